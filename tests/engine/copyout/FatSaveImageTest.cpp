@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "FatImageSession.h"
+#include "copyout/SaveCheckedItems.h"
+#include "posix/PosixOutputFileSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::FatImageSession;
+
+// Deleted files whose clusters a later write took: their bytes are gone.
+bool ClustersWereReused(const std::string& path) { return path == "/Fragments/Gap/gap-B.bin"; }
+
+std::vector<uint8_t> ReadHostFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+
+class FatSaveImageTest : public testing::TestWithParam<const char*> {};
+
+// Ticks every folder and file of the root, saves, and compares every file with
+// the bytes the image was made from.
+TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam());
+  const uint16_t code = std::string(GetParam()).ends_with("fat32") ? engine::kFileSystemFat32 : engine::kFileSystemFat16;
+  FatImageSession session(image.ImagePath, code);
+  ASSERT_EQ(session.QuickScan(), 1);
+
+  const fs::path target = fs::path(testing::TempDir()) / (std::string("fat-save-") + GetParam());
+  fs::remove_all(target);
+  fs::create_directories(target);
+  platform::PosixOutputFileSystem files;
+  session.ctx.Files = &files;
+  session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
+
+  engine::SaveSelection selection;
+  engine::TreeItem item = 1000;
+  for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
+    if (folder.ParentCluster != 0) continue;
+    session.ctx.Results.SetTreeItem(folder, ++item);
+    selection.TickedFolders.push_back(item);
+  }
+  for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) selection.TickedFileIds.push_back(file->FileIndex);
+  const uint64_t written = engine::SaveCheckedItems(session.ctx, selection);
+  EXPECT_EQ(session.host.CallsStartingWith("Question").size(), 0u);
+
+  uint64_t compared = 0;
+  for (const fixtures::ManifestEntry& entry : image.Entries) {
+    if (entry.IsFolder || entry.Size == 0 || ClustersWereReused(entry.Path)) continue;
+    if (image.Find(entry.Path) != &entry) continue;  // made again later
+    // A deleted 8.3 name lost its first character: look for it with 'x'.
+    fs::path saved = target / fs::path(entry.Path.substr(1));
+    if (!fs::exists(saved)) {
+      std::string name = saved.filename().string();
+      name[0] = 'x';
+      saved = saved.parent_path() / name;
+    }
+    ASSERT_TRUE(fs::exists(saved)) << entry.Path;
+    EXPECT_EQ(ReadHostFile(saved), image.ReadOriginal(entry)) << entry.Path;
+    ++compared;
+  }
+  EXPECT_GT(compared, 25u);
+  EXPECT_GE(written, compared);
+  fs::remove_all(target);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, FatSaveImageTest, testing::Values("standard-fat16", "standard-fat32"));
+
+}  // namespace
