@@ -1,7 +1,14 @@
 // Carries calls from the engine's workers to the user-interface thread. Every call
-// goes into one queue, in the order the workers made them; a registered message
-// posted to a message-only window of the user-interface thread drains it, so the
-// calls run inside whatever message loop is running there (modal ones included).
+// goes into one queue, in the order the workers made them; a message-only window of
+// the user-interface thread drains it, so the calls run inside whatever message
+// loop is running there (modal ones included).
+//
+// Posted messages are taken before input and paint, so a worker that reports
+// without pause would keep the window from ever answering a click. Only the first
+// call after a quiet spell posts a message; while calls keep coming the window
+// drains them on a timer, which the system delivers only when no input or paint
+// waits. A call the worker waits for (a question, an insertion that returns its
+// item) is served at once: its worker makes no further call until it is answered.
 #pragma once
 
 #include <windows.h>
@@ -41,11 +48,15 @@ class UiCallQueue {
  private:
   struct Waiter;
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  bool Enqueue(std::function<void()> call);
+  bool Enqueue(std::function<void()> call, bool waited);
+  // The timer drains while calls keep coming and stops at the first quiet tick.
+  void OnDrainTimer();
 
   DWORD uiThread_;
   HWND window_ = nullptr;
   std::mutex mutex_;
   std::deque<std::function<void()>> calls_;
   bool closed_ = false;
+  // A drain message is posted or the timer runs: a new call needs no message.
+  bool deliveryArmed_ = false;
 };
