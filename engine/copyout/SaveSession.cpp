@@ -7,8 +7,6 @@
 namespace engine {
 namespace {
 
-// Name lists of the end text stop after this many; the counts stay whole.
-constexpr size_t kNamesShownPerList = 20;
 // "Copy ( n ) of" names tried for a kept partial file before it is removed instead.
 constexpr uint64_t kPartialNameAttempts = 1000;
 
@@ -52,9 +50,9 @@ void AppendLine(std::u16string& text, const std::u16string& line) {
   text += line;
 }
 
-void AppendNames(std::u16string& text, const std::vector<std::u16string>& paths,
+void AppendNames(std::u16string& text, size_t namesPerList, const std::vector<std::u16string>& paths,
                  const std::vector<std::u16string>& notes = {}) {
-  const size_t shown = std::min(paths.size(), kNamesShownPerList);
+  const size_t shown = std::min(paths.size(), namesPerList);
   for (size_t i = 0; i < shown; ++i) {
     const bool noted = i < notes.size() && !notes[i].empty();
     AppendLine(text, u"    " + paths[i] + (noted ? u" (" + notes[i] + u")" : u""));
@@ -216,37 +214,37 @@ bool SaveSkipRequested(const EngineContext& ctx) { return ctx.SaveControl.SkipRe
 
 namespace {
 
-void AppendRenamedAroundLinks(std::u16string& text, const SaveTally& tally) {
+void AppendRenamedAroundLinks(std::u16string& text, const SaveTally& tally, size_t namesPerList) {
   if (tally.RenamedAroundLinks.empty()) return;
   AppendLine(text, DecimalText(tally.RenamedAroundLinks.size()) +
                        u" files written under a new name, since a link stood at their name:");
-  AppendNames(text, tally.RenamedAroundLinks);
+  AppendNames(text, namesPerList, tally.RenamedAroundLinks);
 }
 
 }  // namespace
 
-std::u16string SaveEndText(const SaveTally& tally) {
+std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
   if (tally.AllSaved()) {
     std::u16string text = u" Files successfully saved.";
-    AppendRenamedAroundLinks(text, tally);
+    AppendRenamedAroundLinks(text, tally, namesPerList);
     return text;
   }
   std::u16string text = DecimalText(tally.Saved) + u" files saved whole.";
-  AppendRenamedAroundLinks(text, tally);
+  AppendRenamedAroundLinks(text, tally, namesPerList);
   if (tally.Damaged != 0) {
     AppendLine(text, DecimalText(tally.Damaged) +
                          u" files saved with damage (unreadable sectors written as zeros, cut at the end of the "
                          u"volume, or as noted):");
-    AppendNames(text, tally.DamagedFiles, tally.DamageNotes);
+    AppendNames(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
   }
   if (!tally.PartialFiles.empty()) {
     AppendLine(text, DecimalText(tally.PartialFiles.size()) + u" files cut short, kept with the ending \".partial\":");
-    AppendNames(text, tally.PartialFiles);
+    AppendNames(text, namesPerList, tally.PartialFiles);
   }
   if (tally.Partial != 0) AppendLine(text, DecimalText(tally.Partial) + u" files stopped or skipped while saving.");
   if (tally.Failed != 0) {
     AppendLine(text, DecimalText(tally.Failed) + u" files could not be saved:");
-    AppendNames(text, tally.FailedFiles);
+    AppendNames(text, namesPerList, tally.FailedFiles);
   }
   if (tally.Skipped != 0) AppendLine(text, DecimalText(tally.Skipped) + u" files skipped.");
   if (tally.UnreadableSectors != 0) {

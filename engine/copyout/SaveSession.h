@@ -151,6 +151,9 @@ bool SaveSkipRequested(const EngineContext& ctx);
 // The text the end of a save shows: " Files successfully saved." when every file
 // was saved whole; else what was saved, damaged, cut short, failed and skipped,
 // the damaged and partial files by name and the sectors that could not be read.
-std::u16string SaveEndText(const SaveTally& tally);
+// A message box names the first `namesPerList` of each list and counts the rest;
+// a report that is kept (the console's) names every file.
+constexpr size_t kEndTextNamesPerList = 20;
+std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 
 }  // namespace engine

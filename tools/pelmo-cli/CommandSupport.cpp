@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -29,11 +30,19 @@ void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice&
 
 namespace {
 
-// Prints what the save did; true when every file was saved whole.
+// Prints what the save did; true when every file was saved whole. The first line
+// counts the files that are in the folder now; the report after it names every
+// file that is not whole, however many.
 bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
-  std::fprintf(stderr, "saved %llu files into %s (%llu skipped)\n", static_cast<unsigned long long>(tally.Saved),
-               folder.c_str(), static_cast<unsigned long long>(tally.Skipped));
-  if (!tally.AllSaved()) std::fprintf(stderr, "%s\n", ForConsole(engine::SaveEndText(tally)).c_str());
+  const uint64_t written = tally.Saved + tally.Damaged + tally.PartialFiles.size();
+  std::fprintf(stderr, "wrote %llu files into %s (%llu whole, %llu with damage, %llu cut short; %llu failed, %llu skipped)\n",
+               static_cast<unsigned long long>(written), folder.c_str(), static_cast<unsigned long long>(tally.Saved),
+               static_cast<unsigned long long>(tally.Damaged),
+               static_cast<unsigned long long>(tally.PartialFiles.size()),
+               static_cast<unsigned long long>(tally.Failed), static_cast<unsigned long long>(tally.Skipped));
+  if (!tally.AllSaved()) {
+    std::fprintf(stderr, "%s\n", ForConsole(engine::SaveEndText(tally, SIZE_MAX)).c_str());
+  }
   return tally.AllSaved();
 }
 
