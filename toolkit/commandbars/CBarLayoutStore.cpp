@@ -1,8 +1,10 @@
 #include "CBarLayoutStore.h"
 
+#include "CBarDragTracker.h"
 #include "CBarTreeStore.h"
 #include "CKitCommandBars.h"
 #include "CKitDockBar.h"
+#include "CKitToolBar.h"
 #include "core/StoredBarLayout.h"
 #include "window/CFrameWnd.h"
 #include "window/CWinApp.h"
@@ -73,6 +75,12 @@ std::vector<LayoutRect> MonitorWorkAreas()
     return monitors;
 }
 
+CBarDragTracker* DragTrackerOf(CKitCommandBar* pBar)
+{
+    auto* pToolBar = dynamic_cast<CKitToolBar*>(pBar);
+    return pToolBar != nullptr ? pToolBar->GetDragTracker() : nullptr;
+}
+
 }  // namespace
 
 CBarLayoutInfo CBarLayoutStore::CollectInfo(CKitCommandBar* pBar) const
@@ -92,6 +100,14 @@ CBarLayoutInfo CBarLayoutStore::CollectInfo(CKitCommandBar* pBar) const
         info.ptPosition = rc.TopLeft();
         if (info.bFloating)
             info.ptMRUFloat = rc.TopLeft();
+    }
+    // Where the bar was docked and floated last, so that a double click sends
+    // it back there after the next start as well.
+    if (const CBarDragTracker* pTracker = DragTrackerOf(pBar))
+    {
+        info.nMRUDockId = static_cast<UINT>(pTracker->m_nDockPosition);
+        info.rcMRUDock = pTracker->m_rcDock;
+        info.ptMRUFloat = pTracker->m_ptFloat;
     }
     info.bDialogBar = pBar->IsDialogBar();
     return info;
@@ -244,6 +260,12 @@ void CBarLayoutStore::ApplyInfo(const CBarLayoutInfo& info) const
         m_pCommandBars->DockCommandBar(pBar, nullptr, CKitCommandBars::kDockTop);
     }
     pBar->m_nFloatingWidth = info.nMRUWidth;
+    if (CBarDragTracker* pTracker = DragTrackerOf(pBar))
+    {
+        pTracker->m_nDockPosition = static_cast<int>(info.nMRUDockId);
+        pTracker->m_rcDock = info.rcMRUDock;
+        pTracker->m_ptFloat = info.ptMRUFloat;
+    }
     if (info.bFloating && ::IsWindow(pBar->m_hWnd))
     {
         pBar->OnRecalcLayout();

@@ -3,6 +3,7 @@
 // its chevron, popups with shadows and the layout kept under "CommandBars
 // Gallery", all drawn by style 4. Driven by real input (SendInput), so the
 // trackers' hooks see it; screenshots go beside the results.
+#include "CBarDragTracker.h"
 #include "CBarShadows.h"
 #include "CCommandBarDrawer.h"
 #include "CKitCommandBars.h"
@@ -525,9 +526,19 @@ TEST_F(CommandBarsGallery, StoredLayoutFirstRun)
     pClose->Execute();
     EXPECT_FALSE(m_pToolBar->IsVisible());
     EXPECT_FALSE(::IsWindowVisible(m_pToolBar->m_hWnd));
+    // Where a double click would send it: docked on the left before, floated at 60, 260.
+    CBarDragTracker* pTracker = m_pToolBar->GetDragTracker();
+    ASSERT_NE(pTracker, nullptr);
+    pTracker->m_nDockPosition = kBarLeft;
+    pTracker->m_rcDock = CRect(0, 12, 30, 212);
+    pTracker->m_ptFloat = CPoint(60, 260);
     pBars->SaveLayout(kProfile, TRUE);
     EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"Floating", 0), 1u);
     EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"Visible", 1), 0u);
+    EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"MRUDockID", 0), static_cast<UINT>(kBarLeft));
+    EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"MRUDockTopPos", 0), 12u);
+    EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"MRUDockBottomPos", 0), 212u);
+    EXPECT_EQ(s_pApp->GetProfileInt(L"CommandBars-Bar1", L"MRUFloatYPos", 0), 260u);
 }
 
 TEST_F(CommandBarsGallery, StoredLayoutSecondRun)
@@ -543,6 +554,11 @@ TEST_F(CommandBarsGallery, StoredLayoutSecondRun)
     EXPECT_EQ(rc.TopLeft(), CPoint(60, 260));
     EXPECT_EQ(m_pMenuBar->GetPosition(), kBarTop);
     EXPECT_TRUE(m_pMenuBar->IsVisible());
+    const CBarDragTracker* pTracker = m_pToolBar->GetDragTracker();
+    ASSERT_NE(pTracker, nullptr);
+    EXPECT_EQ(pTracker->m_nDockPosition, kBarLeft) << "the side it was docked on before";
+    EXPECT_EQ(pTracker->m_rcDock, CRect(0, 12, 30, 212));
+    EXPECT_EQ(pTracker->m_ptFloat, CPoint(60, 260));
 }
 
 TEST_F(CommandBarsGallery, DamagedStoredLayoutStartsSane)
