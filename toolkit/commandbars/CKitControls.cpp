@@ -6,6 +6,8 @@
 #include "CCommandShortcuts.h"
 #include "CKitControlComboBox.h"
 #include "CKitControlEdit.h"
+#include "CKitPopupBar.h"
+#include "ControlCreationRecord.h"
 #include "special/CKitControlCustom.h"
 #include "special/CKitControlOleItems.h"
 #include "special/CKitControlRecentFileList.h"
@@ -152,18 +154,71 @@ CKitControl* CKitControls::AddFromMenuItem(HMENU hMenu, int nPosition)
         ::GetMenuStringW(hMenu, static_cast<UINT>(nPosition), text.data(), nLength + 1, MF_BYPOSITION);
         strCaption = text.data();
     }
-    const int nId = static_cast<int>(info.wID);
-    CKitControl* pControl = info.hSubMenu != nullptr ? CreatePopupFromMenu(info.hSubMenu, strCaption)
-                                                     : CreateButtonForId(nId, TRUE, strCaption);
+
+    // The site may supply the control, or change what is made.
+    CWnd* pSite = CreationSite();
+    ControlCreationRecord record;
+    record.nId = static_cast<int>(info.wID);
+    record.bFromToolbar = FALSE;
+    record.nPosition = nPosition;
+    record.hMenu = hMenu;
+    record.pBar = m_pParent;
+    record.strCaption = strCaption;
+    const int nMadeType = info.hSubMenu != nullptr ? kControlPopup : kControlButton;
+    record.nType = nMadeType;
+    const BOOL bAnswered =
+        pSite != nullptr && pSite->SendMessage(WM_COMMANDBAR_BEFORECREATECONTROL, 0, reinterpret_cast<LPARAM>(&record)) != 0;
+    const int nId = bAnswered ? record.nId : static_cast<int>(info.wID);
+    if (bAnswered)
+        strCaption = record.strCaption;
+
+    CKitControl* pControl = bAnswered ? record.pControl : nullptr;
     if (pControl == nullptr)
-        return nullptr;
-    pControl->m_nStyle = 0;
+    {
+        pControl = CreateControlForMenuItem(bAnswered ? record.nType : nMadeType, nId, info.hSubMenu, strCaption, pSite);
+        if (pControl == nullptr)
+            return nullptr;
+        pControl->m_nStyle = bAnswered ? record.nStyle : 0;
+    }
     pControl->SetId(nId);
     pControl->SetCaption(strCaption);
     pControl->SetDefaultItem(bDefault);
     Insert(pControl, -1);
     pControl->DelayLayoutParent();
+    record.pControl = pControl;
+    if (pSite != nullptr)
+        pSite->SendMessage(WM_COMMANDBAR_AFTERCREATECONTROL, 0, reinterpret_cast<LPARAM>(&record));
     return pControl;
+}
+
+CWnd* CKitControls::CreationSite() const
+{
+    CWnd* pSite = nullptr;
+    if (m_pCommandBars != nullptr)
+        pSite = m_pCommandBars->GetSite();
+    else if (m_pParent != nullptr)
+        pSite = m_pParent->GetNotifySite();
+    return pSite != nullptr && ::IsWindow(pSite->m_hWnd) ? pSite : nullptr;
+}
+
+CKitControl* CKitControls::CreateControlForMenuItem(int nType, int nId, HMENU hSubMenu, const CString& strCaption,
+                                                    CWnd* pSite)
+{
+    switch (nType)
+    {
+    case kControlButton:
+        return CreateButtonForId(nId, TRUE, strCaption);
+    case kControlPopup:
+    case kControlButtonPopup:
+    case kControlSplitButtonPopup:
+        return CreatePopupFromMenu(nType, nId, hSubMenu, strCaption, pSite);
+    case kControlComboBox:
+        return new CKitControlComboBox;
+    case kControlEdit:
+        return new CKitControlEdit;
+    default:
+        return nullptr;  // a site that changes the type must pick one a menu item can become
+    }
 }
 
 CKitControl* CKitControls::FindMnemonic(const std::vector<CKitControl*>& walk, UINT nKey, BOOL bShownCaptionsOnly,
@@ -214,15 +269,47 @@ CKitCommandBars* CKitControls::GetCommandBars() const
     return m_pParent != nullptr ? m_pParent->FindCommandBars() : nullptr;
 }
 
-CKitControl* CKitControls::CreatePopupFromMenu(HMENU hSubMenu, const CString& strCaption)
+CKitControl* CKitControls::CreatePopupFromMenu(int nType, int nId, HMENU hSubMenu, const CString& strCaption,
+                                               CWnd* pSite)
 {
-    auto* pPopup = new CKitControlPopup;
-    if (CKitCommandBar* pBar = CKitCommandBars::NewPopupBar(GetCommandBars()))
+    auto* pPopup = new CKitControlPopup(nType);
+    CString strTitle = StrippedText(strCaption);
+    CKitCommandBar* pBar = nullptr;
+    if (pSite != nullptr)
     {
-        pBar->SetTitle(StrippedText(strCaption));
-        pBar->FillFromMenu(hSubMenu, FALSE);
-        pPopup->SetCommandBar(pBar);
+        // The site may hand over a popup bar of its own, and rename it.
+        CommandBarCreation creation;
+        creation.bPopup = TRUE;
+        creation.lpszTitle = strTitle;
+        creation.nBarId = static_cast<UINT>(nId);
+        if (pSite->SendMessage(WM_COMMANDBAR_CREATE, 0, reinterpret_cast<LPARAM>(&creation)) != 0 &&
+            dynamic_cast<CKitPopupBar*>(creation.pBar) != nullptr)
+        {
+            pBar = creation.pBar;
+            if (creation.lpszTitle != nullptr)
+                strTitle = creation.lpszTitle;
+        }
     }
+    if (pBar == nullptr)
+        pBar = CKitCommandBars::NewPopupBar(GetCommandBars());
+    if (pBar == nullptr)
+        return pPopup;
+    pBar->SetTitle(strTitle);
+    if (hSubMenu != nullptr)
+    {
+        pBar->FillFromMenu(hSubMenu, FALSE);
+    }
+    else if (nId > 0)
+    {
+        // No submenu here: the menu resource of that id holds the items.
+        if (HMENU hResource = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId)))
+        {
+            if (HMENU hFirst = ::GetSubMenu(hResource, 0))
+                pBar->FillFromMenu(hFirst, FALSE);
+            ::DestroyMenu(hResource);
+        }
+    }
+    pPopup->SetCommandBar(pBar);
     return pPopup;
 }
 

@@ -105,8 +105,13 @@ public:
     void SetCommandBars(CKitCommandBars* pCommandBars) { m_pCommandBars = pCommandBars; }
 
 private:
-    // A popup control whose new popup bar holds the submenu's items.
-    CKitControl* CreatePopupFromMenu(HMENU hSubMenu, const CString& strCaption);
+    // Where a control built from a menu item is announced: the site of the
+    // collection's own command bars, else its bar's; none without a window.
+    CWnd* CreationSite() const;
+    CKitControl* CreateControlForMenuItem(int nType, int nId, HMENU hSubMenu, const CString& strCaption, CWnd* pSite);
+    // A popup control whose popup bar (the site's, else a new one) holds the
+    // submenu's items, or those of the menu resource nId without a submenu.
+    CKitControl* CreatePopupFromMenu(int nType, int nId, HMENU hSubMenu, const CString& strCaption, CWnd* pSite);
     void Insert(CKitControl* pControl, int nBefore);
     void Detach(CKitControl* pControl);
 

@@ -14,6 +14,7 @@
 #include "CKitPopupBar.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
+#include "ControlCreationRecord.h"
 #include "CToolBarControls.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
@@ -649,4 +650,110 @@ TEST(MenuSoundPlayer, StoppingTwiceIsHarmlessAndAPlayAfterwardsStartsAgain)
     player.Stop();
     player.Play(CMenuSoundPlayer::kMenuPopup);
     EXPECT_TRUE(player.IsRunning());
+}
+
+// What the frame hears while a bar is built from a menu: one record per item,
+// a control of its own where it answers with one, and its own popup bar.
+namespace
+{
+struct MenuBuildListener
+{
+    std::vector<ControlCreationRecord> before;
+    std::vector<ControlCreationRecord> after;
+    std::vector<UINT> popupRequests;
+    CKitControl* pSupplied = nullptr;
+    CKitCommandBar* pSuppliedBar = nullptr;
+    WNDPROC pOldProc = nullptr;
+};
+MenuBuildListener* g_pMenuBuildListener = nullptr;
+
+LRESULT CALLBACK MenuBuildListenerProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
+{
+    MenuBuildListener& listener = *g_pMenuBuildListener;
+    if (nMessage == WM_COMMANDBAR_BEFORECREATECONTROL)
+    {
+        auto* pRecord = reinterpret_cast<ControlCreationRecord*>(lParam);
+        listener.before.push_back(*pRecord);
+        if (pRecord->nId == 101)
+        {
+            pRecord->pControl = listener.pSupplied;
+            pRecord->strCaption = L"Supplied";
+            return 1;
+        }
+        return 0;
+    }
+    if (nMessage == WM_COMMANDBAR_AFTERCREATECONTROL)
+    {
+        listener.after.push_back(*reinterpret_cast<ControlCreationRecord*>(lParam));
+        return 0;
+    }
+    if (nMessage == WM_COMMANDBAR_CREATE)
+    {
+        auto* pCreation = reinterpret_cast<CommandBarCreation*>(lParam);
+        if (!pCreation->bPopup)
+            return 0;
+        listener.popupRequests.push_back(pCreation->nBarId);
+        pCreation->pBar = listener.pSuppliedBar;
+        pCreation->lpszTitle = L"Renamed";
+        return 1;
+    }
+    return ::CallWindowProcW(listener.pOldProc, hWnd, nMessage, wParam, lParam);
+}
+}  // namespace
+
+TEST_F(CommandBarsGallery, ABarBuiltFromAMenuAsksItsSiteForEachControl)
+{
+    CKitCommandBars* pBars = m_pFrame->GetCommandBars();
+    MenuBuildListener listener;
+    listener.pSupplied = new CKitControlButton;
+    listener.pSuppliedBar = CKitCommandBars::NewPopupBar(pBars);
+    g_pMenuBuildListener = &listener;
+    listener.pOldProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        m_pFrame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MenuBuildListenerProc)));
+
+    HMENU hInner = ::CreatePopupMenu();
+    ::AppendMenuW(hInner, MF_STRING, 102, L"Inner");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuW(hMenu, MF_STRING, 100, L"&Open");
+    ::AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuW(hMenu, MF_STRING, 101, L"&Find");
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hInner), L"&More");
+    CKitCommandBar* pBar = CKitCommandBars::NewPopupBar(pBars);
+    ASSERT_NE(pBar, nullptr);
+    EXPECT_TRUE(pBar->FillFromMenu(hMenu, TRUE));
+    ::SetWindowLongPtrW(m_pFrame->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listener.pOldProc));
+    g_pMenuBuildListener = nullptr;
+    ::DestroyMenu(hMenu);
+
+    CKitControls* pControls = pBar->GetControls();
+    ASSERT_EQ(pControls->GetCount(), 3);
+    ASSERT_EQ(listener.before.size(), 4u) << "one record per item, the submenu's too; the separator makes none";
+    EXPECT_EQ(listener.before[0].nId, 100);
+    EXPECT_FALSE(listener.before[0].bFromToolbar);
+    EXPECT_EQ(listener.before[0].hMenu, hMenu);
+    EXPECT_EQ(listener.before[0].pBar, pBar);
+    EXPECT_EQ(listener.before[0].strCaption, CString(L"&Open"));
+    EXPECT_EQ(listener.before[0].nType, kControlButton);
+    EXPECT_EQ(listener.before[2].nPosition, 3);
+    EXPECT_EQ(listener.before[2].nType, kControlPopup);
+    EXPECT_EQ(listener.before[3].nId, 102);
+    EXPECT_EQ(listener.before[3].pBar, listener.pSuppliedBar) << "the submenu fills the site's popup bar";
+
+    EXPECT_EQ(pControls->GetAt(1), listener.pSupplied) << "the site's control is used as it is";
+    EXPECT_EQ(pControls->GetAt(1)->GetCaption(), CString(L"Supplied"));
+    EXPECT_TRUE(pControls->GetAt(1)->GetBeginGroup()) << "after the separator";
+
+    ASSERT_EQ(listener.popupRequests.size(), 1u) << "the submenu's bar is asked for once";
+    EXPECT_EQ(pControls->GetAt(2)->GetCommandBar(), listener.pSuppliedBar);
+    EXPECT_EQ(listener.pSuppliedBar->GetTitle(), CString(L"Renamed"));
+    ASSERT_EQ(listener.pSuppliedBar->GetControls()->GetCount(), 1);
+    EXPECT_EQ(listener.pSuppliedBar->GetControls()->GetAt(0)->GetId(), 102);
+
+    // Each control is announced once it exists; the popup's after its submenu's.
+    ASSERT_EQ(listener.after.size(), 4u);
+    EXPECT_EQ(listener.after[0].pControl, pControls->GetAt(0));
+    EXPECT_EQ(listener.after[1].pControl, pControls->GetAt(1));
+    EXPECT_EQ(listener.after[2].pControl, listener.pSuppliedBar->GetControls()->GetAt(0));
+    EXPECT_EQ(listener.after[3].pControl, pControls->GetAt(2));
+    pBar->InternalRelease();
 }
