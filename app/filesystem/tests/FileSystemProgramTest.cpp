@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -700,6 +701,12 @@ TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads)
   const std::wstring name = L"pelmo-open-dialog.vbrx";
   const std::wstring snapshot = std::wstring(folder) + (std::wstring(folder).back() == L'\\' ? L"" : L"\\") + name;
   ASSERT_EQ(MakeQuickScanSnapshot(u"F:\\", snapshot), L"");
+  // A file of another kind beside it is left out by the dialog's filter.
+  const std::wstring other = snapshot.substr(0, snapshot.size() - 5) + L".txt";
+  {
+    std::ofstream text(std::string(other.begin(), other.end()));
+    text << "not a snapshot";
+  }
   dialog = openDialog();
   ASSERT_NE(dialog, nullptr) << "no Open dialog the second time";
   HWND files = FindDescendantByClass(dialog, L"SysListView32");
@@ -723,6 +730,13 @@ TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads)
   std::string seen;
   for (const std::wstring& n : listed()) seen += " [" + std::string(n.begin(), n.end()) + "]";
   ASSERT_GE(row, 0) << "the snapshot is not listed; the list holds:" << seen;
+  EXPECT_EQ(seen.find("pelmo-open-dialog.txt"), std::string::npos) << "the filter lets other files in:" << seen;
+  constexpr int kFileTypeComboId = 0x470;
+  // The combo box answers with its chosen item's text (the system marshals WM_GETTEXT).
+  wchar_t fileType[128] = {};
+  ::SendMessageW(FindDescendantById(dialog, kFileTypeComboId), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(fileType));
+  EXPECT_EQ(std::wstring(fileType), L"Pelmo Files (*.vbrx)")
+      << "the file type shows the filter's raw text";
 
   // Picked by a click on its row, then Open.
   RemoteMemory memory(Id(), sizeof(RECT));
@@ -740,6 +754,7 @@ TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads)
   EXPECT_NE(FindItem(FindDescendantById(results, kResultTreeId), L"Documents"), nullptr);
   EXPECT_TRUE(Quit(program));
   ::DeleteFileW(snapshot.c_str());
+  ::DeleteFileW(other.c_str());
 }
 
 // An Extensive Scan's snapshot loaded from the menu offers what a finished scan
