@@ -9,12 +9,14 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <winioctl.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -450,6 +452,62 @@ TEST_F(FileSystemSession, NtfsFormattedAgainGivesBackTheOldFolders) {
   RecoverOldVolume({L'J', L"old-ntfs", L"File System NTFS-", 0, true});
 }
 
+// Back on the file-system page leads to the scan page; Next there scans again, and the
+// results of the volume then chosen show their tree at once, before anything is clicked.
+TEST_F(FileSystemSession, AfterBackOnTheFileSystemPageAndNextTheResultTreeIsShownAtOnce) {
+  HWND scanPage = ReachScanPage(L'I');
+  ASSERT_NE(scanPage, nullptr) << "the scan page did not come";
+  auto scanToFileSystemPage = [&] {
+    Press(scanPage, ID_PAGE_NEXT);
+    return WaitForWindow([&] {
+      HWND shown = ShownPage();
+      return shown != nullptr && shown != scanPage && FindDescendantById(shown, kFormId) != nullptr &&
+                     Visible(shown, ID_PAGE_NEXT)
+                 ? shown
+                 : nullptr;
+    }, 240000);
+  };
+  HWND page = scanToFileSystemPage();
+  ASSERT_NE(page, nullptr) << "the Extensive Scan did not end on the file-system page";
+  Press(page, ID_PAGE_BACK);
+  ASSERT_EQ(WaitForWindow([&] { return ShownPage() == scanPage && Visible(scanPage, ID_PAGE_NEXT) ? scanPage : nullptr; }),
+            scanPage)
+      << "Back on the file-system page did not lead to the scan page";
+  page = scanToFileSystemPage();
+  ASSERT_NE(page, nullptr) << "Next on the scan page did not scan again";
+  HWND tree = FindDescendantById(page, kPartitionTreeId);
+  HTREEITEM volume = nullptr;
+  WaitUntil([&] {
+    return (volume = FindItem(tree, [](const std::wstring& t) { return t.rfind(L"FAT32 @", 0) == 0; })) != nullptr;
+  });
+  ASSERT_NE(volume, nullptr) << "the old volume is not listed again";
+  ClickItemLabel(tree, volume);
+  Press(page, ID_PAGE_NEXT);
+  HWND results = WaitForWindow([&] {
+    HWND shown = ShownPage();
+    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
+    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
+  }, 120000);
+  ASSERT_NE(results, nullptr) << "the results page did not come with rows";
+  HWND resultTree = FindDescendantById(results, kResultTreeId);
+  ::SetForegroundWindow(frame_);
+  EXPECT_TRUE(WaitUntil([&] { return TreeItemPainted(resultTree, Id(), FindItem(resultTree, L"Root")); }, 5000))
+      << "the result tree is blank";
+  EXPECT_TRUE(Screenshot(frame_, L"file-system-results-after-back-and-next"));
+  // Back to the drive page for whatever runs next.
+  Press(results, ID_PAGE_BACK);
+  ASSERT_EQ(WaitForWindow([&] { return ShownPage() == page ? page : nullptr; }), page);
+  WaitUntil([&] { return Visible(page, ID_PAGE_BACK); });
+  Press(page, ID_PAGE_BACK);
+  ASSERT_EQ(WaitForWindow([&] { return ShownPage() == scanPage ? scanPage : nullptr; }), scanPage);
+  WaitUntil([&] { return Visible(scanPage, ID_PAGE_BACK); });
+  Press(scanPage, ID_PAGE_BACK);
+  EXPECT_NE(WaitForWindow([&] {
+    HWND shown = ShownPage();
+    return shown != scanPage && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
+  }), nullptr) << "the drive page did not come back";
+}
+
 // ---- Snapshots: saved from the menu after a Quick Scan, loaded by later runs -----------------
 
 struct Shown {
@@ -610,6 +668,93 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     EXPECT_TRUE(Quit(third));
   }
   ::DeleteFileW(snapshot.c_str());
+}
+
+// The Open dialog of Load Snapshot lists the snapshots of the folder it opens, and
+// the one picked there loads.
+TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads) {
+  ProgramProcess program;
+  ASSERT_TRUE(Launch(program, L""));
+  HWND modePage = WaitForWindow([] { return ShownPage(); });
+  Press(modePage, ID_MODE_QUICK_SCAN);
+  ASSERT_NE(WaitForWindow([&] {
+    HWND shown = ShownPage();
+    return shown != modePage && shown != nullptr && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
+  }), nullptr);
+  auto openDialog = [&] {
+    ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_LOAD_SNAPSHOT, 0), 0);
+    return WaitForWindow([&] {
+      HWND found = FindTopLevel(Id(), L"Open", L"#32770");
+      return found != nullptr && ::IsWindowVisible(found) ? found : nullptr;
+    });
+  };
+  // The folder the dialog opens, asked of the dialog itself; the snapshot is made there
+  // and the dialog opened again.
+  HWND dialog = openDialog();
+  ASSERT_NE(dialog, nullptr) << "no Open dialog";
+  RemoteMemory folderText(Id(), MAX_PATH * sizeof(wchar_t));
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_GT(::SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, folderText.Address()), 0);
+  folderText.Read(folder, sizeof(folder) - sizeof(wchar_t));
+  PressButton(dialog, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+  const std::wstring name = L"pelmo-open-dialog.vbrx";
+  const std::wstring snapshot = std::wstring(folder) + (std::wstring(folder).back() == L'\\' ? L"" : L"\\") + name;
+  ASSERT_EQ(MakeQuickScanSnapshot(u"F:\\", snapshot), L"");
+  // A file of another kind beside it is left out by the dialog's filter.
+  const std::wstring other = snapshot.substr(0, snapshot.size() - 5) + L".txt";
+  {
+    std::ofstream text(std::string(other.begin(), other.end()));
+    text << "not a snapshot";
+  }
+  dialog = openDialog();
+  ASSERT_NE(dialog, nullptr) << "no Open dialog the second time";
+  HWND files = FindDescendantByClass(dialog, L"SysListView32");
+  ASSERT_NE(files, nullptr) << "the Open dialog has no file list";
+  // The files of the folder, as the dialog lists them.
+  auto listed = [&] {
+    std::vector<std::wstring> names;
+    const int rows = static_cast<int>(::SendMessageW(files, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row) names.push_back(ListItemText(files, Id(), row, 0));
+    return names;
+  };
+  int row = -1;
+  WaitUntil([&] {
+    const std::vector<std::wstring> names = listed();
+    const auto at = std::find_if(names.begin(), names.end(),
+                                 [&](const std::wstring& n) { return n == name || n + L".vbrx" == name; });
+    row = at == names.end() ? -1 : static_cast<int>(at - names.begin());
+    return row >= 0;
+  }, 10000);
+  EXPECT_TRUE(Screenshot(dialog, L"load-snapshot-open-dialog"));
+  std::string seen;
+  for (const std::wstring& n : listed()) seen += " [" + std::string(n.begin(), n.end()) + "]";
+  ASSERT_GE(row, 0) << "the snapshot is not listed; the list holds:" << seen;
+  EXPECT_EQ(seen.find("pelmo-open-dialog.txt"), std::string::npos) << "the filter lets other files in:" << seen;
+  constexpr int kFileTypeComboId = 0x470;
+  // The combo box answers with its chosen item's text (the system marshals WM_GETTEXT).
+  wchar_t fileType[128] = {};
+  ::SendMessageW(FindDescendantById(dialog, kFileTypeComboId), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(fileType));
+  EXPECT_EQ(std::wstring(fileType), L"Pelmo Files (*.vbrx)")
+      << "the file type shows the filter's raw text";
+
+  // Picked by a click on its row, then Open.
+  RemoteMemory memory(Id(), sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  ::SendMessageW(files, LVM_GETITEMRECT, row, memory.Address());
+  memory.Read(&label, sizeof(label));
+  ::SetForegroundWindow(dialog);
+  ClickWithMouse(files, {label.left + 5, (label.top + label.bottom) / 2});
+  PressButton(dialog, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+  HWND results = WaitForResults();
+  ASSERT_NE(results, nullptr) << "the snapshot picked in the Open dialog did not load";
+  EXPECT_NE(FindItem(FindDescendantById(results, kResultTreeId), L"Documents"), nullptr);
+  EXPECT_TRUE(Quit(program));
+  ::DeleteFileW(snapshot.c_str());
+  ::DeleteFileW(other.c_str());
 }
 
 // An Extensive Scan's snapshot loaded from the menu offers what a finished scan
