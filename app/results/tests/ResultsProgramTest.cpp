@@ -743,14 +743,20 @@ TEST_F(FatResults, FileNameAndTypeCarryTheirIconsInTheHeader) {
     memory.Read(&item, sizeof(item));
     EXPECT_NE(item.fmt & HDF_IMAGE, 0) << "column " << index;
     EXPECT_EQ(item.iImage, index);
-    // The 16-pixel icon at the item's left, before the text.
+    // The 16-pixel icon at the item's left, before the text: coloured, where the
+    // text and the frame are grey.
     const RECT rect = HeaderItemRect(s, index);
-    const COLORREF face = FaceOf(shot, rect);
     const int middle = (rect.top + rect.bottom) / 2;
-    int painted = 0;
-    for (int y = std::max(0, middle - 8); y < std::min(shot.height, middle + 8); ++y)
-      for (int x = rect.left + 6; x < rect.left + 22; ++x) painted += shot.At(x, y) != face ? 1 : 0;
-    EXPECT_GE(painted, 40) << "no icon drawn in column " << index;
+    int coloured = 0;
+    for (int y = std::max(0, middle - 8); y < std::min(shot.height, middle + 8); ++y) {
+      for (int x = rect.left + 6; x < rect.left + 22; ++x) {
+        const COLORREF c = shot.At(x, y);
+        const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+        const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+        coloured += high - low > 40 ? 1 : 0;
+      }
+    }
+    EXPECT_GE(coloured, 20) << "no icon drawn in column " << index;
   }
 }
 
