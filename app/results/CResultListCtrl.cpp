@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "CResultTreeCtrl.h"
 #include "EngineContext.h"
 #include "ResourceIds.h"
@@ -12,6 +14,10 @@ namespace {
 constexpr COLORREF kDeletedText = RGB(255, 0, 0);
 constexpr COLORREF kParentBackground = RGB(255, 202, 149);
 constexpr int kNoBox = 0, kUncheckedBox = 1, kCheckedBox = 2;
+// The column icons in the header's image list, in this order; the resources hold
+// "File Name"'s and "Type"'s only, and an icon they lack adds nothing.
+constexpr UINT kHeaderIconIds[] = {163, 162, IDI_COLUMN_NAME, IDI_COLUMN_TYPE, 166, 167, 165};
+constexpr int kHeaderImageItems = 7;
 
 int SmallIconOfName(const CString& name, bool folder) {
   SHFILEINFOW info{};
@@ -22,12 +28,75 @@ int SmallIconOfName(const CString& name, bool folder) {
 
 }  // namespace
 
+BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
+  ON_WM_KEYUP()
+  ON_WM_MOUSEMOVE()
+  ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnReflectedCustomDraw)
+  ON_MESSAGE(LVM_SETCOLUMNW, OnSetColumn)
+END_MESSAGE_MAP()
+
 CResultListCtrl::CResultListCtrl(engine::EngineContext& ctx) : ctx_(ctx) {
   boldFont_.CreateFont(14, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+  HINSTANCE resources = AfxGetResourceHandle();
+  if (headerImages_.Create(16, 16, ILC_MASK | ILC_COLOR16, 0, 7)) {
+    for (UINT id : kHeaderIconIds) {
+      // Drawn at 48 pixels and scaled down by the image list.
+      auto icon = static_cast<HICON>(::LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 48, 48, 0));
+      if (icon == nullptr) continue;
+      ImageList_AddIcon(headerImages_.GetSafeHandle(), icon);
+      ::DestroyIcon(icon);
+    }
+  }
+  // Not shared, so that the destructor may destroy it.
+  hoverCursor_ = static_cast<HCURSOR>(::LoadImageW(resources, MAKEINTRESOURCEW(IDC_HAND_POINT), IMAGE_CURSOR, 0, 0,
+                                                   LR_DEFAULTSIZE));
 }
 
-CResultListCtrl::~CResultListCtrl() = default;
+CResultListCtrl::~CResultListCtrl() {
+  if (hoverCursor_ != nullptr) ::DestroyCursor(hoverCursor_);
+}
+
+void CResultListCtrl::SetHeaderImages() {
+  CHeaderCtrl* header = GetHeaderCtrl();
+  if (header == nullptr || headerImages_.GetSafeHandle() == nullptr) return;
+  header->SendMessage(HDM_SETIMAGELIST, HDSIL_NORMAL, reinterpret_cast<LPARAM>(headerImages_.GetSafeHandle()));
+  const int items = std::min(kHeaderImageItems, header->GetItemCount());
+  for (int index = 0; index < items; ++index) SetHeaderImage(index);
+}
+
+void CResultListCtrl::SetHeaderImage(int index) {
+  CHeaderCtrl* header = GetHeaderCtrl();
+  HDITEMW item{};
+  item.mask = HDI_FORMAT;
+  if (header == nullptr || index < 0 || index >= kHeaderImageItems || !header->GetItem(index, &item)) return;
+  item.mask = HDI_FORMAT | HDI_IMAGE;
+  item.fmt |= HDF_IMAGE;
+  item.iImage = index;
+  header->SetItem(index, &item);
+}
+
+// A new alignment from the header's menu rewrites the column's header item: its icon stays.
+LRESULT CResultListCtrl::OnSetColumn(WPARAM column, LPARAM) {
+  const LRESULT result = Default();
+  if (result != 0 && headerImages_.GetSafeHandle() != nullptr) SetHeaderImage(static_cast<int>(column));
+  return result;
+}
+
+// The hover cursor over every row but the way up, unless the page shows the busy one.
+void CResultListCtrl::OnMouseMove(UINT flags, CPoint point) {
+  LVHITTESTINFO hit{};
+  hit.pt = point;
+  const int row = HitTest(&hit);
+  if (row < 0 || IsParentRow(row)) return;
+  if (hoverCursor_ != nullptr && !ResultsPageBusy()) ::SetCursor(hoverCursor_);
+  CUiListCtrl::OnMouseMove(flags, point);
+}
+
+BOOL CResultListCtrl::OnReflectedCustomDraw(NMHDR* notify, LRESULT* result) {
+  *result = OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(notify));
+  return TRUE;
+}
 
 BOOL CResultListCtrl::Create(CWnd* parent, bool editLabels) {
   if (!CListCtrl::Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS |

@@ -3,7 +3,8 @@
 // texts: "Parent..." for the way up, "Folder" or "Deleted Folder" in the type
 // column for folders, and the ID column (a file's ID, a folder's tree item).
 // Deleted items are drawn in red, ticked rows in bold. The list owns the check maps
-// that keep its boxes and the tree's in step.
+// that keep its boxes and the tree's in step. It stands on the toolkit's report
+// list, whose header the results page hands to a toolkit header (sort arrow, menu).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "CUiListCtrl.h"
 #include "Framework.h"
 #include "ResultCheckMaps.h"
 
@@ -22,7 +24,7 @@ namespace engine {
 struct EngineContext;
 }
 
-class CResultListCtrl : public CListCtrl {
+class CResultListCtrl : public CUiListCtrl {
  public:
   static constexpr UINT kId = 165;
 
@@ -33,6 +35,12 @@ class CResultListCtrl : public CListCtrl {
   BOOL Create(CWnd* parent, bool editLabels = false);
   void SetTree(CResultTreeCtrl* tree) { tree_ = tree; }
   ResultCheckMaps& Maps() { return maps_; }
+
+  // The header shows the list's own column images: "File Name" and "Type" carry
+  // theirs; called again whenever the columns are built anew.
+  void SetHeaderImages();
+  // The icon of one header item (the list rewrites an item's format when its column changes).
+  void SetHeaderImage(int index);
 
   // A row as the engine's fillers give it.
   void AddRow(const CString& name, const CString& type, const CStringArray& columns);
@@ -94,6 +102,9 @@ class CResultListCtrl : public CListCtrl {
 
  protected:
   afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnReflectedCustomDraw(NMHDR* notify, LRESULT* result);
+  afx_msg LRESULT OnSetColumn(WPARAM column, LPARAM info);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -101,6 +112,8 @@ class CResultListCtrl : public CListCtrl {
   void CopyAndShow(int row, bool clicked);
   bool TempFolderConfirmed(const CString& folder);
   int SmallIconOf(const CString& name, bool folder);
+  // The results page shows its busy cursor (a preview is being prepared).
+  static bool ResultsPageBusy();
 
   // Shared by every list of the run, so that a file last previewed from either list is not copied again.
   static CString LastPreviewText;
@@ -114,6 +127,9 @@ class CResultListCtrl : public CListCtrl {
   CResultTreeCtrl* tree_ = nullptr;
   ResultCheckMaps maps_;
   CImageList states_;
+  // The header's images (the column icons the resources hold).
+  CImageList headerImages_;
+  HCURSOR hoverCursor_ = nullptr;
   CFont boldFont_;
   std::unordered_map<std::wstring, int> iconByExtension_;
   CString renameOldName_;

@@ -64,6 +64,7 @@ BEGIN_MESSAGE_MAP(CThirdView_HDD, CView)
   ON_WM_CREATE()
   ON_WM_SIZE()
   ON_WM_CTLCOLOR()
+  ON_WM_SETCURSOR()
   ON_COMMAND(ID_PAGE_NEXT, OnRecover)
   ON_COMMAND(ID_PAGE_BACK, OnBack)
   ON_COMMAND(ID_PAGE_HOME, OnHome)
@@ -84,6 +85,7 @@ int CThirdView_HDD::OnCreate(LPCREATESTRUCT cs) {
   tree_.InitImages();
   if (!list_.Create(this, true)) return -1;
   list_.SetTree(&tree_);
+  list_.SetHeaderImages();
   // The context-menu key opens the menu at the selected row.
   list_.SetContextMenuHandler([this] {
     const int row = static_cast<int>(list_.SendMessage(LVM_GETSELECTIONMARK));
@@ -132,6 +134,9 @@ int CThirdView_HDD::OnCreate(LPCREATESTRUCT cs) {
                         kInnerSplitterId, CRect(0, 0, 0, 0), 90, 110);
   splitter_.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN | CSplitterPanel::kSideBySide, this, &tree_,
                    &rightSplitter_, kOuterSplitterId, CRect(0, 0, 0, 0), 90, 110);
+  // The toolkit's header paints the list's header: the sort arrow, its menu.
+  if (HWND header = reinterpret_cast<HWND>(list_.SendMessage(LVM_GETHEADER))) header_.SubclassWindow(header);
+  busy_ = false;
   return 0;
 }
 
@@ -212,6 +217,24 @@ void CThirdView_HDD::UpdateSelectedSize() {
   const std::unordered_set<uint32_t>& ticked = list_.Maps().CheckedFileIds;
   const std::vector<uint32_t> ids(ticked.begin(), ticked.end());
   engine::UpdateSelectedSize(wizard::Engine(), ids);
+}
+
+void CThirdView_HDD::BeginBusyCursor() {
+  busy_ = true;
+  BeginWaitCursor();
+}
+
+void CThirdView_HDD::EndBusyCursor() {
+  EndWaitCursor();
+  busy_ = false;
+}
+
+BOOL CThirdView_HDD::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (busy_) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  return CView::OnSetCursor(window, hitTest, message);
 }
 
 HBRUSH CThirdView_HDD::OnCtlColor(CDC* dc, CWnd* control, UINT controlType) {
@@ -345,10 +368,8 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         break;
     }
   } else if (header->hwndFrom == list_.GetSafeHwnd()) {
+    // The list draws its own rows (its reflected NM_CUSTOMDRAW).
     switch (header->code) {
-      case NM_CUSTOMDRAW:
-        *result = list_.OnCustomDraw(reinterpret_cast<NMLVCUSTOMDRAW*>(lParam));
-        return TRUE;
       case NM_CLICK: {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
         if (list_.ClickAt(click->ptAction)) {
@@ -412,7 +433,7 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       }
       case LVN_COLUMNCLICK: {
         const int column = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
-        SortByColumn(column, column == sortColumn_ ? !sortAscending_ : sortAscending_);
+        SortByColumn(column, ClickedSortOrder(column));
         break;
       }
       default:
@@ -476,9 +497,24 @@ void CThirdView_HDD::ShowContextMenu(UINT menuId, CWnd& owner, CPoint screen) {
 
 // ---- Sorting ------------------------------------------------------------------------------
 
+// A click on the sorted column reverses its order, a click on another column keeps
+// the order of the last sort. "Sort Ascending" and "Sort Descending" of the
+// header's menu set the header's order before their click: that order holds.
+bool CThirdView_HDD::ClickedSortOrder(int column) const {
+  BOOL headerAscending = TRUE;
+  const int headerColumn = header_.GetSafeHwnd() != nullptr ? header_.GetSortImage(&headerAscending) : -1;
+  const bool fromMenu = header_.GetSafeHwnd() != nullptr &&
+                        (headerColumn != shownSortColumn_ || (headerAscending != FALSE) != shownSortAscending_);
+  if (fromMenu && headerColumn == column) return headerAscending != FALSE;
+  return column == sortColumn_ ? !sortAscending_ : sortAscending_;
+}
+
 void CThirdView_HDD::SortByColumn(int column, bool ascending) {
   sortColumn_ = column;
   sortAscending_ = ascending;
+  list_.SetSortImage(column, ascending ? 1 : 0);
+  shownSortColumn_ = column;
+  shownSortAscending_ = ascending;
   const int rows = list_.GetItemCount();
   const int columns = list_.GetHeaderCtrl() != nullptr ? list_.GetHeaderCtrl()->GetItemCount() : 6;
   if (column < 0 || column >= columns) return;

@@ -2,7 +2,8 @@
 // and Back below them. Recover gathers what is ticked, asks for the target folder
 // and saves on a worker under the save dialog; Back releases the results and
 // returns to the page where the user chooses again. Clicking a column header
-// sorts the list, folders first.
+// sorts the list, folders first; the toolkit header that takes over the list's
+// header shows the sort arrow and offers sorting and alignment on a right click.
 #pragma once
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "CResultTreeCtrl.h"
 #include "CSplitterPanel.h"
 #include "CToolButton.h"
+#include "CUiHeaderCtrl.h"
 #include "Framework.h"
 #include "PageReports.h"
 #include "PageSkin.h"
@@ -60,6 +62,12 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   afx_msg void OnHome() { OnBack(); }
   void SortByColumn(int column, bool ascending);
 
+  // The wait cursor while the preview pane prepares a file; the page keeps it
+  // over its children until the end.
+  void BeginBusyCursor();
+  void EndBusyCursor();
+  bool IsBusy() const { return busy_; }
+
  protected:
   void OnDraw(CDC* dc) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
@@ -69,6 +77,7 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   afx_msg int OnCreate(LPCREATESTRUCT cs);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT controlType);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -82,9 +91,13 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   void SetListView(DWORD style);
   void OpenRow(int row);
   void MoveFolderRowsToTop();
+  // A header click on `column`: the order it asks for.
+  bool ClickedSortOrder(int column) const;
 
   CResultTreeCtrl tree_;
   CResultListCtrl list_;
+  // Takes over the list's header window once the list exists.
+  CUiHeaderCtrl header_;
   CSplitterPanel splitter_;
   CSplitterPanel rightSplitter_;
   // The preview pane below the list; a view, so its window deletes it.
@@ -97,5 +110,10 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   PageSkin skin_;
   int sortColumn_ = 1;
   bool sortAscending_ = true;
+  // What the header was last told to show; a change behind the page's back came
+  // from the header's own menu.
+  int shownSortColumn_ = -1;
+  bool shownSortAscending_ = true;
+  bool busy_ = false;
   CSaveProgressDlg* saveDialog_ = nullptr;
 };

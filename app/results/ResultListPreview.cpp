@@ -9,6 +9,7 @@
 #include "CRecoveryApp.h"
 #include "CResultListCtrl.h"
 #include "CResultTreeCtrl.h"
+#include "CThirdView_HDD.h"
 #include "EngineContext.h"
 #include "PreviewSession.h"
 #include "UiText.h"
@@ -31,6 +32,8 @@ CString Lower(CString text) {
   text.MakeLower();
   return text;
 }
+
+CThirdView_HDD* ResultsPage() { return dynamic_cast<CThirdView_HDD*>(wizard::Page(wizard::kResultsPage)); }
 
 CPreviewSession* Session() {
   CMainFrame* frame = RecoveryApp().MainFrame();
@@ -80,18 +83,22 @@ CString CResultListCtrl::LastPreviewText = L"PAth";
 int64_t CResultListCtrl::LastPreviewId = -1;
 int CResultListCtrl::ClearPreviewOnPaint = 0;
 
-BEGIN_MESSAGE_MAP(CResultListCtrl, CListCtrl)
-  ON_WM_KEYUP()
-END_MESSAGE_MAP()
-
 void CResultListCtrl::ShowPreviewOfFile(CString path, int show) {
   if (show == 0) return;
   CMainFrame* frame = RecoveryApp().MainFrame();
   if (frame == nullptr) return;
-  BeginWaitCursor();
+  // The results page keeps the busy cursor while the pane prepares the file, for
+  // the Find Files list as well.
+  CThirdView_HDD* page = ResultsPage();
+  if (page != nullptr) page->BeginBusyCursor(); else BeginWaitCursor();
   frame->ShowPreview(path, PreviewPathExtension(path));
-  EndWaitCursor();
+  if (page != nullptr) page->EndBusyCursor(); else EndWaitCursor();
   if (CPreviewSession* session = Session()) session->LastPreviewable = 0;
+}
+
+bool CResultListCtrl::ResultsPageBusy() {
+  CThirdView_HDD* page = ResultsPage();
+  return page != nullptr && page->IsBusy();
 }
 
 int CResultListCtrl::CheckPreviewable(const CString& name) {

@@ -26,6 +26,8 @@ void PrepareResultColumns(CListCtrl& list, int recoveryMode) {
     list.InsertColumn(index, title, LVCFMT_LEFT, column.Width, index == 0 ? -1 : kColumnSubItem);
     ++index;
   }
+  // New header items: the column icons again.
+  if (auto* results = dynamic_cast<CResultListCtrl*>(&list)) results->SetHeaderImages();
 }
 
 namespace wizard {

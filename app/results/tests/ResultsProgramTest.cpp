@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -470,6 +471,323 @@ TEST_F(FatResults, RecoverWithNoFolderChosenSaysInvalidPathUnderTheProgramsName)
   EXPECT_FALSE(s.RowChecked(s.Row(L"README.TXT")));
 }
 
+// ---- The header: the toolkit's, with its sort arrow, its menu and the column icons ----------
+
+// A real move of the mouse to a screen point.
+INPUT ResultsMouseMove(POINT screen) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+  return input;
+}
+
+// The screen pixels of a window's client rectangle, row by row.
+struct ClientPixels {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+  COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+ClientPixels CaptureClient(HWND window) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  ClientPixels shot;
+  shot.width = client.right;
+  shot.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = shot.width;
+  info.bmiHeader.biHeight = -shot.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, shot.width, shot.height, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const auto* quad = static_cast<const RGBQUAD*>(bits);
+    for (int i = 0; i < shot.width * shot.height; ++i)
+      shot.pixels.push_back(RGB(quad[i].rgbRed, quad[i].rgbGreen, quad[i].rgbBlue));
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+  }
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return shot;
+}
+
+HWND HeaderOf(const ResultsSession& s) {
+  return reinterpret_cast<HWND>(::SendMessageW(s.List(), LVM_GETHEADER, 0, 0));
+}
+
+RECT HeaderItemRect(const ResultsSession& s, int item) {
+  RemoteMemory memory(s.Id(), sizeof(RECT));
+  RECT rect{};
+  ::SendMessageW(HeaderOf(s), HDM_GETITEMRECT, item, memory.Address());
+  memory.Read(&rect, sizeof(rect));
+  return rect;
+}
+
+POINT Middle(const RECT& rect) { return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}; }
+
+// The face of a header item: the colour most of its inside is painted in.
+COLORREF FaceOf(const ClientPixels& shot, const RECT& item) {
+  std::map<COLORREF, int> counts;
+  for (int y = item.top + 2; y < item.bottom - 2; ++y)
+    for (int x = item.left + 2; x < item.right - 3; ++x) ++counts[shot.At(x, y)];
+  return std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+}
+
+enum class Arrow { None, Up, Down };
+
+// The sort arrow in a header item: the rightmost mark inside the item, 10 pixels
+// clear of the text before it, 4 to 10 pixels wide and 5 to 9 high. Its lines are
+// partly drawn in the header's highlight, which may be the face itself; what is
+// left tells the direction: a wide top side points down, a wide bottom side points
+// up, and a lone slanted side rises to the right (up) or falls (down).
+Arrow ArrowIn(const ClientPixels& shot, const RECT& item) {
+  const COLORREF face = FaceOf(shot, item);
+  const int top = item.top + 2, bottom = item.bottom - 3;  // clear of the frame lines
+  auto marked = [&](int x) {
+    for (int y = top; y < bottom; ++y)
+      if (shot.At(x, y) != face) return true;
+    return false;
+  };
+  int right = item.right - 4;
+  while (right > item.left + 24 && !marked(right)) --right;
+  int left = right;
+  while (left - 1 > item.left + 24 && (marked(left - 1) || marked(left - 2))) --left;
+  for (int x = left - 1; x >= std::max(static_cast<int>(item.left), left - 8); --x)
+    if (marked(x)) return Arrow::None;  // part of the text, not an arrow beside it
+  if (right - left + 1 < 4 || right - left + 1 > 10) return Arrow::None;
+  int first = -1, last = -1;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      if (shot.At(x, y) == face) continue;
+      if (first < 0) first = y;
+      last = y;
+    }
+  }
+  if (first < 0 || last - first + 1 < 5 || last - first + 1 > 9) return Arrow::None;
+  auto width = [&](int y, int* leftmost) {
+    int count = 0;
+    *leftmost = right + 1;
+    for (int x = left; x <= right; ++x) {
+      if (shot.At(x, y) == face) continue;
+      ++count;
+      *leftmost = std::min(*leftmost, x);
+    }
+    return count;
+  };
+  int topLeft = 0, bottomLeft = 0;
+  const int topWidth = width(first, &topLeft), bottomWidth = width(last, &bottomLeft);
+  if (topWidth >= bottomWidth + 4) return Arrow::Down;
+  if (bottomWidth >= topWidth + 4) return Arrow::Up;
+  if (bottomLeft < topLeft) return Arrow::Up;
+  if (topLeft < bottomLeft) return Arrow::Down;
+  return Arrow::None;
+}
+
+Arrow HeaderArrow(const ResultsSession& s, int item) {
+  return ArrowIn(CaptureClient(HeaderOf(s)), HeaderItemRect(s, item));
+}
+
+// The names of the rows in order, the way up and the folders first as the page keeps them.
+bool NamesSorted(const ResultsSession& s, bool ascending) {
+  const int rows = static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0));
+  std::wstring previous;
+  bool previousFolder = true;
+  for (int row = 0; row < rows; ++row) {
+    const std::wstring name = ListItemText(s.List(), s.Id(), row, 0);
+    const std::wstring type = ListItemText(s.List(), s.Id(), row, 1);
+    if (name == L"Parent...") continue;
+    const bool folder = type == L"Folder" || type == L"Deleted Folder";
+    if (folder && !previousFolder) return false;
+    if (folder == previousFolder && !previous.empty()) {
+      const int order = ::CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, previous.c_str(), -1, name.c_str(), -1);
+      if (ascending ? order == CSTR_GREATER_THAN : order == CSTR_LESS_THAN) return false;
+    }
+    previous = name;
+    previousFolder = folder;
+  }
+  return rows > 2;
+}
+
+HWND ShownSystemMenu(DWORD processId) {
+  HWND menu = FindTopLevel(processId, nullptr, L"#32768");
+  return menu != nullptr && ::IsWindowVisible(menu) ? menu : nullptr;
+}
+
+// Away from the header, so that its hot item does not stand in the way.
+void MouseToTree(const ResultsSession& s) {
+  RECT tree{};
+  ::GetWindowRect(s.Tree(), &tree);
+  INPUT move = ResultsMouseMove({tree.left + 5, tree.bottom - 5});
+  ::SendInput(1, &move, sizeof(INPUT));
+  ::Sleep(200);
+}
+
+TEST_F(FatResults, TwoClicksOnFileNameSortUpThenDownAndTheArrowSaysWhich) {
+  ResultsSession& s = *session_;
+  s.Choose(s.Item(L"Root"));
+  ASSERT_EQ(HeaderArrow(s, 0), Arrow::None) << "an arrow on a column never sorted";
+  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
+  MouseToTree(s);
+  EXPECT_TRUE(WaitUntil([&] { return NamesSorted(s, true); }, 5000)) << "not sorted up by name";
+  EXPECT_TRUE(WaitUntil([&] { return HeaderArrow(s, 0) == Arrow::Up; }, 5000)) << "no arrow pointing up";
+  EXPECT_EQ(HeaderArrow(s, 1), Arrow::None) << "the arrow stays on the sorted column alone";
+  EXPECT_TRUE(Screenshot(s.Frame(), L"results-sort-arrow-up"));
+  // The same header again, past the double-click time, reverses the order.
+  ::Sleep(::GetDoubleClickTime() + 100);
+  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
+  MouseToTree(s);
+  EXPECT_TRUE(WaitUntil([&] { return NamesSorted(s, false); }, 5000)) << "not sorted down by name";
+  EXPECT_TRUE(WaitUntil([&] { return HeaderArrow(s, 0) == Arrow::Down; }, 5000)) << "no arrow pointing down";
+  EXPECT_TRUE(Screenshot(s.Frame(), L"results-sort-arrow-down"));
+}
+
+// The texts of a menu's items in the program's resources ("-" for a separator,
+// a popup's items after it, indented).
+void CollectMenuTexts(HMENU menu, const std::wstring& indent, std::vector<std::wstring>& texts) {
+  for (int i = 0; i < ::GetMenuItemCount(menu); ++i) {
+    wchar_t text[128] = {};
+    MENUITEMINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = MIIM_STRING | MIIM_FTYPE | MIIM_SUBMENU;
+    info.dwTypeData = text;
+    info.cch = 127;
+    ::GetMenuItemInfoW(menu, i, TRUE, &info);
+    texts.push_back(indent + ((info.fType & MFT_SEPARATOR) != 0 ? L"-" : text));
+    if (info.hSubMenu != nullptr) CollectMenuTexts(info.hSubMenu, indent + L"  ", texts);
+  }
+}
+
+int ColumnAlignment(const ResultsSession& s, int column) {
+  RemoteMemory memory(s.Id(), sizeof(LVCOLUMNW));
+  LVCOLUMNW info{};
+  info.mask = LVCF_FMT;
+  memory.Write(&info, sizeof(info));
+  ::SendMessageW(s.List(), LVM_GETCOLUMNW, column, memory.Address());
+  memory.Read(&info, sizeof(info));
+  return info.fmt & LVCFMT_JUSTIFYMASK;
+}
+
+// A right click on a header item opens the header's menu; the keys choose in it.
+bool ChooseInHeaderMenu(const ResultsSession& s, int item, const std::vector<WORD>& keys,
+                        const wchar_t* screenshot = nullptr) {
+  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, item)), true);
+  if (WaitForWindow([&] { return ShownSystemMenu(s.Id()); }, 5000) == nullptr) return false;
+  if (screenshot != nullptr) {
+    EXPECT_TRUE(Screenshot(s.Frame(), screenshot));
+  }
+  for (WORD key : keys) PressKeys({key});
+  return WaitUntil([&] { return ShownSystemMenu(s.Id()) == nullptr; }, 5000);
+}
+
+TEST_F(FatResults, TheHeadersMenuSortsAndAlignsTheColumnUnderTheClick) {
+  ResultsSession& s = *session_;
+  s.Choose(s.Item(L"Root"));
+  // What the menu holds: the toolkit's header menu of the program's resources.
+  HMODULE program = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  HMENU menus = ::LoadMenuW(program, MAKEINTRESOURCEW(9014));
+  ASSERT_NE(menus, nullptr);
+  std::vector<std::wstring> texts;
+  CollectMenuTexts(::GetSubMenu(menus, 2), L"", texts);
+  ::DestroyMenu(menus);
+  ::FreeLibrary(program);
+  const std::vector<std::wstring> expected = {L"Sort Ascending", L"Sort Descending", L"-", L"Alignment",
+                                              L"  Align Left", L"  Align Center", L"  Align Right"};
+  EXPECT_EQ(texts, expected);
+
+  // "Sort Ascending", "Sort Descending" and "Sort Ascending" again on "File Name",
+  // each time from the other order.
+  for (const bool ascending : {true, false, true}) {
+    const std::vector<WORD> keys =
+        ascending ? std::vector<WORD>{VK_DOWN, VK_RETURN} : std::vector<WORD>{VK_DOWN, VK_DOWN, VK_RETURN};
+    ASSERT_TRUE(ChooseInHeaderMenu(s, 0, keys, ascending ? nullptr : L"results-header-menu"))
+        << "no menu on a right click on the header";
+    MouseToTree(s);
+    EXPECT_TRUE(WaitUntil([&] { return NamesSorted(s, ascending); }, 5000)) << "not sorted, ascending " << ascending;
+    EXPECT_TRUE(WaitUntil([&] { return HeaderArrow(s, 0) == (ascending ? Arrow::Up : Arrow::Down); }, 5000))
+        << "the arrow does not follow, ascending " << ascending;
+  }
+
+  // "Alignment" > "Align Center" on "Type", then "Align Left" again.
+  ASSERT_EQ(ColumnAlignment(s, 1), LVCFMT_LEFT);
+  ASSERT_TRUE(ChooseInHeaderMenu(s, 1, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_DOWN, VK_RETURN}));
+  EXPECT_TRUE(WaitUntil([&] { return ColumnAlignment(s, 1) == LVCFMT_CENTER; }, 5000)) << "not centred";
+  ASSERT_TRUE(ChooseInHeaderMenu(s, 1, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
+  EXPECT_TRUE(WaitUntil([&] { return ColumnAlignment(s, 1) == LVCFMT_LEFT; }, 5000)) << "not left again";
+}
+
+TEST_F(FatResults, FileNameAndTypeCarryTheirIconsInTheHeader) {
+  ResultsSession& s = *session_;
+  s.Choose(s.Item(L"Root"));
+  HWND header = HeaderOf(s);
+  EXPECT_NE(::SendMessageW(header, HDM_GETIMAGELIST, 0, 0), 0) << "the header has no images";
+  const ClientPixels shot = CaptureClient(header);
+  for (int index : {0, 1}) {
+    RemoteMemory memory(s.Id(), sizeof(HDITEMW));
+    HDITEMW item{};
+    item.mask = HDI_FORMAT | HDI_IMAGE;
+    memory.Write(&item, sizeof(item));
+    ::SendMessageW(header, HDM_GETITEMW, index, memory.Address());
+    memory.Read(&item, sizeof(item));
+    EXPECT_NE(item.fmt & HDF_IMAGE, 0) << "column " << index;
+    EXPECT_EQ(item.iImage, index);
+    // The 16-pixel icon at the item's left, before the text: coloured, where the
+    // text and the frame are grey.
+    const RECT rect = HeaderItemRect(s, index);
+    const int middle = (rect.top + rect.bottom) / 2;
+    int coloured = 0;
+    for (int y = std::max(0, middle - 8); y < std::min(shot.height, middle + 8); ++y) {
+      for (int x = rect.left + 6; x < rect.left + 22; ++x) {
+        const COLORREF c = shot.At(x, y);
+        const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+        const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+        coloured += high - low > 40 ? 1 : 0;
+      }
+    }
+    EXPECT_GE(coloured, 20) << "no icon drawn in column " << index;
+  }
+}
+
+HCURSOR CursorShown() {
+  CURSORINFO info{};
+  info.cbSize = sizeof(info);
+  return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+HCURSOR CursorOver(HWND window, POINT client) {
+  ::ClientToScreen(window, &client);
+  INPUT move = ResultsMouseMove(client);
+  ::SendInput(1, &move, sizeof(INPUT));
+  // Once the window has had the move, the cursor stays what it set.
+  ::Sleep(300);
+  return CursorShown();
+}
+
+TEST_F(FatResults, TheHoverCursorShowsOverFileRowsButNotOverTheWayUp) {
+  ResultsSession& s = *session_;
+  ::SetForegroundWindow(s.Frame());
+  s.Choose(s.Item(L"Documents"));
+  const HCURSOR arrow = CursorOver(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
+  ASSERT_NE(arrow, nullptr);
+  const RECT up = s.LabelRect(s.Row(L"Parent..."));
+  EXPECT_EQ(CursorOver(s.List(), {up.left + 10, Middle(up).y}), arrow) << "the way up shows the hover cursor";
+  const RECT file = s.LabelRect(s.Row(L"notes.txt"));
+  EXPECT_NE(CursorOver(s.List(), {file.left + 10, Middle(file).y}), arrow) << "no hover cursor over a file row";
+  MouseToTree(s);
+}
+
 TEST_F(FatResults, SortingBySizeKeepsFoldersFirstAndOrdersNumbers) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Root"));
@@ -723,15 +1041,6 @@ TEST_F(FatResults, TickingAFileShowsTheSelectedSize) {
 
 constexpr int kPreviewPaneId = 0xE901;
 constexpr int kPreviewViewerId = 0xE900;
-
-INPUT ResultsMouseMove(POINT screen) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  input.mi.dx = static_cast<LONG>(screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-  input.mi.dy = static_cast<LONG>(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-  return input;
-}
 
 // A client point of the "Standard" toolbar's button whose prompt the status bar
 // shows while the mouse rests on it; {-1, -1} when no button gives it.

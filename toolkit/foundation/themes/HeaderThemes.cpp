@@ -175,7 +175,7 @@ void CUiHeaderTheme::DrawHeader(CDC* pDC, CUiHeaderCtrl* pHeader)
         rec.pDC = pDC;
         rec.nItem = entry.index;
         wchar_t text[256] = {};
-        rec.item.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT | HDI_BITMAP | HDI_LPARAM | HDI_ORDER;
+        rec.item.mask = HDI_WIDTH | HDI_FORMAT | HDI_TEXT | HDI_BITMAP | HDI_IMAGE | HDI_LPARAM | HDI_ORDER;
         rec.item.pszText = text;
         rec.item.cchTextMax = 255;
         pHeader->GetItem(entry.index, &rec.item);
@@ -247,7 +247,7 @@ void CUiHeaderTheme::DrawItemContent(CHeaderDrawRecord& rec, CUiHeaderCtrl* pHea
         rcText.top = rec.rcItem.top + std::max(0, static_cast<int>((rec.rcItem.Height() - textSize.cy) / 2));
     rcText.bottom = rcText.top + textSize.cy;
 
-    if ((rec.item.fmt & kHeaderFormatBitmap) != 0 && rec.item.hbm != nullptr)
+    if (((rec.item.fmt & kHeaderFormatBitmap) != 0 && rec.item.hbm != nullptr) || (rec.item.fmt & HDF_IMAGE) != 0)
         DrawItemImage(rec, rcText, pHeader);
 
     const int available = std::max(0, static_cast<int>(rcText.Width()));
@@ -329,9 +329,18 @@ void CUiHeaderTheme::DrawArrowShape(CDC* pDC, const CPoint points[3], BOOL bAsce
     }
 }
 
-void CUiHeaderTheme::DrawItemImage(CHeaderDrawRecord& rec, CRect& rcText, CUiHeaderCtrl*)
+void CUiHeaderTheme::DrawItemImage(CHeaderDrawRecord& rec, CRect& rcText, CUiHeaderCtrl* pHeader)
 {
+    // The item's own bitmap list (image 0), else its image in the header's image list.
     auto hList = reinterpret_cast<HIMAGELIST>(rec.item.hbm);
+    int nImage = 0;
+    if ((rec.item.fmt & kHeaderFormatBitmap) == 0 || hList == nullptr)
+    {
+        hList = reinterpret_cast<HIMAGELIST>(pHeader->SendMessage(HDM_GETIMAGELIST));
+        nImage = rec.item.iImage;
+        if (hList == nullptr || nImage < 0 || nImage >= ImageList_GetImageCount(hList))
+            return;
+    }
     int cx = 0, cy = 0;
     if (!ImageList_GetIconSize(hList, &cx, &cy))
         return;
@@ -344,7 +353,7 @@ void CUiHeaderTheme::DrawItemImage(CHeaderDrawRecord& rec, CRect& rcText, CUiHea
         ++y;
     }
     if (x + cx <= rec.rcItem.right && y >= rec.rcItem.top && y + cy <= rec.rcItem.bottom)
-        ImageList_Draw(hList, 0, rec.pDC->GetSafeHdc(), x, y, ILD_TRANSPARENT);
+        ImageList_Draw(hList, nImage, rec.pDC->GetSafeHdc(), x, y, ILD_TRANSPARENT);
 }
 
 // ----- flat theme -----
