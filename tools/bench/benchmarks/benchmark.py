@@ -9,6 +9,7 @@ of the other modes in results.json. Recovered files are deleted once scored
 unless --keep-output is given."""
 
 import json
+import os
 import subprocess
 import sys
 import time
@@ -64,7 +65,7 @@ def main(argv):
         print("pelmo-cli was built without File Trace: leaving the trace mode out", flush=True)
         wanted.remove("trace")
     ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, keep_output=keep_output,
-                          bench=bench, source=Path.cwd(), windows_build=Path.cwd() / "build/windows")
+                          bench=bench, source=Path.cwd(), windows_build=Path(os.environ.get("PELMO_PROGRAM_BUILD", Path.cwd() / "build/windows")).resolve())
     if wanted == ["program"]:
         # The program's mode reads images the engine's modes made; it never makes them.
         missing = [n for n in program.DRIVES.values() if not (ctx.corpus / f"{n}.img").exists()]

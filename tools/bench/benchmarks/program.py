@@ -106,7 +106,7 @@ def run(ctx):
             print(trace.read_text(errors="replace"))
 
         fills = {}
-        for line in wine.drive("list", "n", "Root", "Folder 268"):
+        for line in wine.drive("list", "N", "Root", "Folder 268"):
             if line["measure"] == "snapshot_load":
                 rows.append(_row("ntfs-100k", "pelmo", "snapshot load", line["load_s"], {}))
             else:
@@ -117,7 +117,7 @@ def run(ctx):
 
         target = ctx.bench / "program-wine" / "saved"
         fresh_folder(target)
-        for line in wine.drive("save", "f", wine.windows_path(target)):
+        for line in wine.drive("save", "F", wine.windows_path(target)):
             files = sum(1 for p in target.rglob("*") if p.is_file())
             rows.append(_row("fat32", "pelmo", "save", line["seconds"], {"files": files}))
             print(f"program's save ended: {line['message']}")
@@ -131,7 +131,7 @@ def run(ctx):
                          {"files": files, "scan+save s": m.seconds}))
         shutil.rmtree(cli_target, ignore_errors=True)
 
-        for line in wine.drive("find", "n"):
+        for line in wine.drive("find", "N"):
             rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],
                              {"rows": line["rows"], "rows/s": line["rows_per_s"]}))
     return rows
