@@ -167,6 +167,9 @@ BOOL CRecoveryApp::InitInstance() {
   const CString snapshot = SnapshotArgument();
   CCommandLineInfo commandLine;
   commandLine.m_nShellCommand = CCommandLineInfo::FileNew;
+  // The frame stays unshown until the show sequence below: hiding a frame already
+  // on the screen makes Wine wait up to 2 s for a window manager to withdraw it.
+  m_nCmdShow = SW_HIDE;
   if (!ProcessShellCommand(commandLine)) return FALSE;
 
   MarkStartupStep(L"frame and mode page made");
@@ -178,7 +181,10 @@ BOOL CRecoveryApp::InitInstance() {
   }
 
   MarkStartupStep(L"further pages made");
-  for (int show : {SW_HIDE, SW_MINIMIZE, SW_SHOWNORMAL, SW_SHOW}) frame->ShowWindow(show);
+  for (int show : {SW_HIDE, SW_MINIMIZE, SW_SHOWNORMAL, SW_SHOW}) {
+    frame->ShowWindow(show);
+    MarkStartupStep(L"frame ShowWindow");
+  }
 
   if (snapshot.IsEmpty()) {
     const CString recent = GetRecentSnapshotPath();
@@ -186,9 +192,20 @@ BOOL CRecoveryApp::InitInstance() {
   } else if (!LoadCommandLineSnapshot(snapshot)) {
     return TRUE;
   }
-  for (int i = 0; i < 3; ++i) frame->RestoreAndShow();
-  MarkStartupStep(L"frame shown");
+  for (int i = 0; i < 3; ++i) {
+    frame->RestoreAndShow();
+    MarkStartupStep(L"frame restored and shown");
+  }
   return TRUE;
+}
+
+// The first idle time follows the first paint of the frame and its page.
+BOOL CRecoveryApp::OnIdle(LONG count) {
+  if (!firstIdleMarked_) MarkStartupStep(L"first idle");
+  const BOOL more = CWinApp::OnIdle(count);
+  if (!firstIdleMarked_) MarkStartupStep(L"first idle's work done");
+  firstIdleMarked_ = true;
+  return more;
 }
 
 bool CRecoveryApp::CreateFurtherPages() {

@@ -106,7 +106,7 @@ def run(ctx):
             print(trace.read_text(errors="replace"))
 
         fills = {}
-        for line in wine.drive("list", "N", "Root", "Folder 268"):
+        for line in wine.drive("list", "N", 3, "Root", "Folder 268"):
             if line["measure"] == "snapshot_load":
                 rows.append(_row("ntfs-100k", "pelmo", "snapshot load", line["load_s"], {}))
             else:

@@ -3,9 +3,9 @@
 //
 //   program_bench start RUNS
 //       start to the main window shown, and to its page painted (each run a fresh start)
-//   program_bench list LETTER FOLDER...
+//   program_bench list LETTER RUNS FOLDER...
 //       a Quick Scan snapshot of LETTER: loaded; each folder ("Root", "Folder 268")
-//       chosen in the tree, timed until its rows are in the list and painted
+//       chosen in the tree RUNS times, timed until its rows are in the list and painted
 //   program_bench save LETTER TARGET
 //       Root ticked and saved into TARGET: Recover's folder chosen to the end message
 //   program_bench find LETTER
@@ -160,7 +160,8 @@ struct ResultsSession {
   int Rows() const { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 };
 
-// The first row's label has dark text pixels on the screen.
+// The first row's label has text pixels on the screen: black, or the red of a
+// deleted row and of the way up (on its orange ground).
 bool FirstRowPainted(const ResultsSession& s) {
   RemoteMemory memory(s.program.Id(), sizeof(RECT));
   RECT label{};
@@ -175,7 +176,7 @@ bool FirstRowPainted(const ResultsSession& s) {
       POINT at{x, y};
       ::ClientToScreen(s.list, &at);
       const COLORREF colour = ::GetPixel(screen, at.x, at.y);
-      if (GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 200) ++dark;
+      if (std::min({GetRValue(colour), GetGValue(colour), GetBValue(colour)}) < 60) ++dark;
     }
   }
   ::ReleaseDC(nullptr, screen);
@@ -183,7 +184,7 @@ bool FirstRowPainted(const ResultsSession& s) {
 }
 
 // The item's rows as the list shows them once filled: the count stops moving.
-int MeasureList(wchar_t letter, const std::vector<std::wstring>& folders) {
+int MeasureList(wchar_t letter, const std::vector<std::wstring>& folders, int runs) {
   ResultsSession s;
   if (!s.Start(letter)) return 2;
   char fields[256];
@@ -196,11 +197,9 @@ int MeasureList(wchar_t letter, const std::vector<std::wstring>& folders) {
       std::fprintf(stderr, "no tree item %s\n", Narrow(name).c_str());
       return 3;
     }
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
       // Another folder first, so that choosing this one lists it anew.
-      HTREEITEM other = item != root ? root
-                                     : reinterpret_cast<HTREEITEM>(::SendMessageW(
-                                           s.tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+      HTREEITEM other = item != root ? root : s.Item(L"Folder 000");
       ::SendMessageW(s.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(other));
       int before = -1;
       PollUntil(
@@ -213,6 +212,7 @@ int MeasureList(wchar_t letter, const std::vector<std::wstring>& folders) {
           },
           120000);
       ::SendMessageW(s.list, LVM_DELETEALLITEMS, 0, 0);
+      ::Sleep(500);
       const LARGE_INTEGER start = Now();
       ::SendMessageW(s.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
       int rows = -1;
@@ -356,10 +356,11 @@ int main() {
   const std::vector<std::wstring> args(argv + 1, argv + argc);
   ::LocalFree(argv);
   if (args.size() >= 2 && args[0] == L"start") return MeasureStart(std::max(1, _wtoi(args[1].c_str())));
-  if (args.size() >= 3 && args[0] == L"list")
-    return MeasureList(args[1][0], std::vector<std::wstring>(args.begin() + 2, args.end()));
+  if (args.size() >= 4 && args[0] == L"list")
+    return MeasureList(args[1][0], std::vector<std::wstring>(args.begin() + 3, args.end()),
+                       std::max(1, _wtoi(args[2].c_str())));
   if (args.size() == 3 && args[0] == L"save") return MeasureSave(args[1][0], args[2]);
   if (args.size() == 2 && args[0] == L"find") return MeasureFind(args[1][0]);
-  std::fprintf(stderr, "usage: program_bench start RUNS | list LETTER FOLDER... | save LETTER TARGET | find LETTER\n");
+  std::fprintf(stderr, "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER\n");
   return 1;
 }
