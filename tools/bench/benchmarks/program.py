@@ -100,7 +100,7 @@ def run(ctx):
         for line in wine.drive("start", 5, extra_env={"PELMO_STARTUP_TRACE": wine.windows_path(trace)}):
             rows.append(_row("-", "pelmo", "start: shown", line["shown_s"], {"runs": line["runs"]}))
             rows.append(_row("-", "pelmo", "start: painted", line["painted_s"],
-                             {"runs": line["runs"], "slowest s": line["painted_max_s"]}))
+                             {"runs": line["runs"], "slowest": f"{line['painted_max_s']:.2f} s"}))
         if trace.exists():
             print("start-up milestones (ms since the process began, every run):")
             print(trace.read_text(errors="replace"))
@@ -128,7 +128,7 @@ def run(ctx):
         m = measure([ctx.cli, "quick", image, "--save", cli_target], before=lambda: fresh_folder(cli_target))
         files = sum(1 for p in cli_target.rglob("*") if p.is_file())
         rows.append(_row("fat32", "pelmo-cli", "save", m.seconds - listing.seconds,
-                         {"files": files, "scan+save s": m.seconds}))
+                         {"files": files, "scan+save": f"{m.seconds:.2f} s"}))
         shutil.rmtree(cli_target, ignore_errors=True)
 
         for line in wine.drive("find", "N"):
