@@ -133,12 +133,20 @@ int CResultListCtrl::SmallIconOf(const CString& name, bool folder) {
 void CResultListCtrl::AddRow(const CString& name, const CString& type, const CStringArray& columns) {
   const bool folder = type == L"Folder" || type == L"Deleted Folder" ||
                       (columns.GetSize() > 0 && columns[0] == L"-");
-  const int row = InsertItem(GetItemCount(), name, SmallIconOf(name, folder || name == L"Parent..."));
+  const bool parent = name.CompareNoCase(L"Parent...") == 0;
+  // The row, its icon and its box in one insertion.
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;
+  item.iItem = GetItemCount();
+  item.pszText = const_cast<LPWSTR>(static_cast<LPCWSTR>(name));
+  item.iImage = SmallIconOf(name, folder || parent);
+  item.state = INDEXTOSTATEIMAGEMASK(parent ? kNoBox : kUncheckedBox);
+  item.stateMask = LVIS_STATEIMAGEMASK;
+  const int row = static_cast<int>(SendMessage(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
   if (row < 0) return;
   SetItemText(row, 1, type);
   for (int column = 0; column < static_cast<int>(columns.GetSize()); ++column)
     SetItemText(row, column + 2, columns[column]);
-  SetItemState(row, INDEXTOSTATEIMAGEMASK(IsParentRow(row) ? kNoBox : kUncheckedBox), LVIS_STATEIMAGEMASK);
 }
 
 BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {

@@ -72,12 +72,19 @@ void CResultTreeCtrl::InsertFolderLevel(HTREEITEM parent, uint32_t key, bool fat
   }
 }
 
+// A volume's folders go in as one batch: the tree redraws once, not per folder.
 void CResultTreeCtrl::AddFatFolders(HTREEITEM parent, uint32_t parentCluster) {
+  SetRedraw(FALSE);
   InsertFolderLevel(parent, parentCluster, true, 0);
+  SetRedraw(TRUE);
+  Invalidate(FALSE);
 }
 
 void CResultTreeCtrl::AddNtfsFolders(HTREEITEM parent, uint32_t parentId) {
+  SetRedraw(FALSE);
   InsertFolderLevel(parent, parentId, false, 0);
+  SetRedraw(TRUE);
+  Invalidate(FALSE);
 }
 
 void CResultTreeCtrl::AddFileTypeFolders(HTREEITEM root) {

@@ -197,7 +197,10 @@ void CThirdView_HDD::SyncResultListChecks() {
 void CThirdView_HDD::DeleteAllResultRows() { list_.DeleteAllItems(); }
 
 void CThirdView_HDD::AddResultRows(const std::vector<PendingRow>& rows) {
-  if (rows.size() > 1) list_.SetRedraw(FALSE);
+  if (rows.size() > 1) {
+    list_.SetRedraw(FALSE);
+    list_.SetItemCount(list_.GetItemCount() + static_cast<int>(rows.size()));
+  }
   for (const PendingRow& row : rows) {
     CStringArray columns;
     for (const CString& column : row.Columns) columns.Add(column);

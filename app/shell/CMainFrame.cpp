@@ -20,6 +20,7 @@
 #include "PageReports.h"
 #include "PreviewSession.h"
 #include "ResourceIds.h"
+#include "StartupTrace.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -142,7 +143,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct) {
 
   if (!statusBar_.Create(this, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP, kStatusBarId)) return -1;
   if (!statusBar_.DefinePanes(kStatusPanes, static_cast<int>(std::size(kStatusPanes)))) return -1;
+  MarkStartupStep(L"frame: status bar made");
   if (!CreateBars()) return -1;
+  MarkStartupStep(L"frame: command bars made");
 
   dockingHost_.AttachToFrame(this);
   dockingHost_.SelectDrawingStyle(kDockingDrawingStyle);
@@ -150,6 +153,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT createStruct) {
   dockingHost_.DismissPane(dockingHost_.LookupPaneById(kStrayPaneId));
 
   WritePreviewSettings();
+  MarkStartupStep(L"frame: created");
   return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "MessageDialogs.h"
 #include "PageReports.h"
 #include "ResourceIds.h"
+#include "StartupTrace.h"
 #include "UiEngineHost.h"
 #include "WizardLinks.h"
 #include "UiText.h"
@@ -120,6 +121,7 @@ int CRecoveryApp::ExitInstance() {
 CMainFrame* CRecoveryApp::MainFrame() const { return dynamic_cast<CMainFrame*>(m_pMainWnd); }
 
 BOOL CRecoveryApp::InitInstance() {
+  MarkStartupStep(L"InitInstance");
   if (InstanceMutexCreationCode() == ERROR_ALREADY_EXISTS) {
     AfxMessageBox(kAnotherInstance, MB_OK);
     return FALSE;
@@ -130,6 +132,7 @@ BOOL CRecoveryApp::InitInstance() {
     return FALSE;
   }
   Enable3dControls();
+  MarkStartupStep(L"OLE ready");
 
   // The engine and its platform services, owned here for the program's life.
   deviceOpener_ = std::make_unique<platform::Win32DeviceOpener>();
@@ -144,6 +147,7 @@ BOOL CRecoveryApp::InitInstance() {
   const CString program = ProgramPath();
   engine_->ProgramFolder = ToU16(program.Left(program.ReverseFind(L'\\') + 1));
 
+  MarkStartupStep(L"engine made");
   RegisterSnapshotFileType();
   SetRegistryKey(kProfileKey);
   LoadStdProfileSettings(4);
@@ -159,11 +163,16 @@ BOOL CRecoveryApp::InitInstance() {
 
   // The snapshot named on the command line is this program's to load, after the
   // pages exist; the framework only makes the empty document, frame and mode page.
+  MarkStartupStep(L"file types registered");
   const CString snapshot = SnapshotArgument();
   CCommandLineInfo commandLine;
   commandLine.m_nShellCommand = CCommandLineInfo::FileNew;
+  // The frame stays unshown until the show sequence below: hiding a frame already
+  // on the screen makes Wine wait up to 2 s for a window manager to withdraw it.
+  m_nCmdShow = SW_HIDE;
   if (!ProcessShellCommand(commandLine)) return FALSE;
 
+  MarkStartupStep(L"frame and mode page made");
   CMainFrame* frame = MainFrame();
   Pages[kModePage] = frame->GetActiveView();
   if (!CreateFurtherPages()) {
@@ -171,7 +180,11 @@ BOOL CRecoveryApp::InitInstance() {
     return FALSE;
   }
 
-  for (int show : {SW_HIDE, SW_MINIMIZE, SW_SHOWNORMAL, SW_SHOW}) frame->ShowWindow(show);
+  MarkStartupStep(L"further pages made");
+  for (int show : {SW_HIDE, SW_MINIMIZE, SW_SHOWNORMAL, SW_SHOW}) {
+    frame->ShowWindow(show);
+    MarkStartupStep(L"frame ShowWindow");
+  }
 
   if (snapshot.IsEmpty()) {
     const CString recent = GetRecentSnapshotPath();
@@ -179,8 +192,20 @@ BOOL CRecoveryApp::InitInstance() {
   } else if (!LoadCommandLineSnapshot(snapshot)) {
     return TRUE;
   }
-  for (int i = 0; i < 3; ++i) frame->RestoreAndShow();
+  for (int i = 0; i < 3; ++i) {
+    frame->RestoreAndShow();
+    MarkStartupStep(L"frame restored and shown");
+  }
   return TRUE;
+}
+
+// The first idle time follows the first paint of the frame and its page.
+BOOL CRecoveryApp::OnIdle(LONG count) {
+  if (!firstIdleMarked_) MarkStartupStep(L"first idle");
+  const BOOL more = CWinApp::OnIdle(count);
+  if (!firstIdleMarked_) MarkStartupStep(L"first idle's work done");
+  firstIdleMarked_ = true;
+  return more;
 }
 
 bool CRecoveryApp::CreateFurtherPages() {

@@ -33,6 +33,7 @@ class CRecoveryApp : public CWinApp {
   ~CRecoveryApp() override;
 
   BOOL InitInstance() override;
+  BOOL OnIdle(LONG count) override;
   int ExitInstance() override;
 
   // Makes page n the page shown; returns the page shown before (null when the
@@ -73,6 +74,7 @@ class CRecoveryApp : public CWinApp {
   std::unique_ptr<UiEngineHost> host_;
   std::unique_ptr<engine::EngineContext> engine_;
   engine::FileFilterTable fileFilters_;
+  bool firstIdleMarked_ = false;
 };
 
 // The one application object.

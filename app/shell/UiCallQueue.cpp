@@ -106,6 +106,8 @@ void UiCallQueue::Post(std::function<void()> call) {
   Enqueue(std::move(call), false);
 }
 
+void UiCallQueue::PostLater(std::function<void()> call) { Enqueue(std::move(call), false); }
+
 void UiCallQueue::Invoke(const std::function<void()>& call) {
   if (OnUiThread()) {
     Drain();

@@ -32,6 +32,9 @@ class UiCallQueue {
   // Runs the call on the user-interface thread and returns at once; on that
   // thread itself the call runs now, so it stays in order with earlier ones.
   void Post(std::function<void()> call);
+  // Runs the call on the user-interface thread once its messages are read again,
+  // also when made there.
+  void PostLater(std::function<void()> call);
   // Runs the call on the user-interface thread and waits until it has run.
   void Invoke(const std::function<void()>& call);
 

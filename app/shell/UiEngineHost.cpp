@@ -41,6 +41,10 @@ CString ShellTypeName(const CString& name) {
 
 }  // namespace
 
+struct UiEngineHost::ResultRowBatch {
+  std::vector<ResultsPageReports::PendingRow> Rows;
+};
+
 UiEngineHost::UiEngineHost() = default;
 
 UiEngineHost::~UiEngineHost() {
@@ -297,14 +301,36 @@ void UiEngineHost::ListDeleteAllRows() {
   PostToPage<ResultsPageReports>(kResultsPage, [](ResultsPageReports& page) { page.DeleteAllResultRows(); });
 }
 
-struct UiEngineHost::ResultRowBatch {
-  std::vector<ResultsPageReports::PendingRow> Rows;
-};
-
 // Every other call closes the open batch, so rows made after it are inserted after it.
 void UiEngineHost::CloseRowBatch() {
-  std::lock_guard<std::mutex> lock(rowBatchLock_);
-  openRowBatch_.reset();
+  {
+    std::lock_guard<std::mutex> lock(rowBatchLock_);
+    openRowBatch_.reset();
+  }
+  if (uiRowBatch_ && queue_.OnUiThread()) InsertUiRows();
+}
+
+void UiEngineHost::InsertUiRows() {
+  const std::unique_ptr<ResultRowBatch> batch = std::move(uiRowBatch_);
+  if (!batch) return;
+  if (auto* page = dynamic_cast<ResultsPageReports*>(RecoveryApp().Pages[kResultsPage]))
+    page->AddResultRows(batch->Rows);
+}
+
+CString UiEngineHost::TypeNameOf(const CString& name) {
+  const int dot = name.ReverseFind(L'.');
+  CString extension = dot >= 0 ? name.Mid(dot) : CString();
+  extension.MakeUpper();
+  const std::wstring key(static_cast<LPCWSTR>(extension));
+  {
+    std::lock_guard<std::mutex> lock(typeNameLock_);
+    auto known = typeNames_.find(key);
+    if (known != typeNames_.end()) return known->second;
+  }
+  const CString type = ShellTypeName(name);
+  std::lock_guard<std::mutex> lock(typeNameLock_);
+  typeNames_.emplace(key, type);
+  return type;
 }
 
 void UiEngineHost::PostCall(std::function<void()> call) {
@@ -322,15 +348,20 @@ void UiEngineHost::ListAddRow(const engine::ResultRow& row) {
   pending.Name = ToCString(row.Name);
   pending.Type = ToCString(row.TypeText);
   if (row.RowKind == engine::ResultRow::Kind::File && pending.Type.IsEmpty()) {
-    pending.Type = ShellTypeName(pending.Name);
+    pending.Type = TypeNameOf(pending.Name);
     if (row.Deleted) pending.Type = L"Deleted " + pending.Type;
   }
   for (const std::u16string& column : row.Columns) pending.Columns.push_back(ToCString(column));
   if (queue_.OnUiThread()) {
-    PostCall([pending] {
-      if (auto* page = dynamic_cast<ResultsPageReports*>(RecoveryApp().Pages[kResultsPage]))
-        page->AddResultRows({pending});
-    });
+    if (!uiRowBatch_) {
+      CloseRowBatch();
+      queue_.Drain();  // the workers' earlier calls first
+      uiRowBatch_ = std::make_unique<ResultRowBatch>();
+      // A filler always ends with another call, which inserts the rows; should one
+      // not, they go in once the messages are read again.
+      queue_.PostLater([this] { InsertUiRows(); });
+    }
+    uiRowBatch_->Rows.push_back(std::move(pending));
     return;
   }
   // A worker's rows gather while the user-interface thread is busy and go in together.

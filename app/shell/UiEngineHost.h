@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <unordered_map>
 
 #include "EngineContext.h"
 #include "EngineHost.h"
@@ -123,6 +124,12 @@ class UiEngineHost final : public engine::EngineHost {
   // Rows of the results list made on a worker, inserted together by one call.
   struct ResultRowBatch;
   void CloseRowBatch();
+  // Rows listed on the user-interface thread itself (a folder chosen in the tree)
+  // gather too and go into the list in one go at the filler's next call.
+  void InsertUiRows();
+  // The shell's type name of a file name, asked once per extension: the shell's
+  // answer costs far more than the row it names.
+  CString TypeNameOf(const CString& name);
   void PostCall(std::function<void()> call);
   void InvokeCall(const std::function<void()>& call);
 
@@ -130,6 +137,9 @@ class UiEngineHost final : public engine::EngineHost {
   SaveDialogValues saveValues_;
   std::mutex rowBatchLock_;
   std::shared_ptr<ResultRowBatch> openRowBatch_;
+  std::unique_ptr<ResultRowBatch> uiRowBatch_;
+  std::mutex typeNameLock_;
+  std::unordered_map<std::wstring, CString> typeNames_;
   UiCallQueue queue_;
   engine::EngineContext* ctx_ = nullptr;
   std::thread worker_;

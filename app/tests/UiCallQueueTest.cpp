@@ -80,6 +80,23 @@ TEST(UiCallQueueTest, OnTheUiThreadACallRunsAtOnceAfterTheQueuedOnes) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
+// A call left for later runs once the thread reads its messages again, also when
+// made on the user-interface thread itself, and after the calls queued before it.
+TEST(UiCallQueueTest, ACallLeftForLaterRunsWhenTheMessagesAreReadAgain) {
+  UiCallQueue queue;
+  std::vector<int> seen;
+  std::thread worker([&] { queue.Post([&] { seen.push_back(1); }); });
+  worker.join();
+  std::atomic<bool> done{false};
+  queue.PostLater([&] {
+    seen.push_back(2);
+    done = true;
+  });
+  EXPECT_TRUE(seen.empty()) << "the call ran at once";
+  PumpUntil(done);
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 TEST(UiCallQueueTest, ClosingFreesAWaitingWorkerAndDropsLaterCalls) {
   UiCallQueue queue;
   std::atomic<bool> waiting{false};

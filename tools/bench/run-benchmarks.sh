@@ -3,10 +3,16 @@
 # foremost and TestDisk on the same generated images, scores everyone with one
 # scorer, prints a table per mode and writes build/bench/results.json.
 #
-#   bash tools/bench/run-benchmarks.sh [--keep-output] [quick] [extensive] [trace] [partitions]
+#   bash tools/bench/run-benchmarks.sh [--keep-output] [quick] [extensive] [trace] [partitions] [program]
+#
+# `program` (asked for by name, best under `taskset -c 2-7`) times the Windows
+# build of the program under Wine, on a prefix and Xvfb display of its own: start
+# to the painted main window, a folder's list, a save beside pelmo-cli's, Find
+# File(s). It reads the corpus the other modes made and never makes it.
 #
 # The corpus (build/bench/corpus: 9 GiB of sparse images, 3 GiB on disk) is built
-# once and reused while its recipe is unchanged. Not part of CI.
+# once and reused while its recipe is unchanged. Not part of CI. PELMO_BENCH_JOBS
+# caps the build's parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -14,7 +20,7 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 PACKAGES=(
-  g++ gcc cmake ninja-build python3 time
+  g++ gcc cmake ninja-build python3 time xvfb
   dosfstools mtools ntfs-3g ntfs-3g-dev sleuthkit testdisk foremost util-linux
 )
 missing=()
@@ -32,11 +38,19 @@ BENCH=build/bench
 # the tests are wanted, so the configuration keeps them (and GoogleTest) on.
 build_log=$BENCH/build.log
 mkdir -p "$BENCH"
-if ! { cmake --preset bench -DPELMO_BUILD_TESTS=ON && cmake --build --preset bench --target pelmo-cli -j "$(nproc)"; } \
+if ! { cmake --preset bench -DPELMO_BUILD_TESTS=ON && cmake --build --preset bench --target pelmo-cli -j "${PELMO_BENCH_JOBS:-$(nproc)}"; } \
     >"$build_log" 2>&1; then
   tail -n 30 "$build_log" >&2
   echo "run-benchmarks: the build failed (whole log in $build_log)" >&2
   exit 1
+fi
+if [[ " $* " == *" program "* ]]; then
+  if ! { cmake --preset windows && cmake --build --preset windows --target PelmoRecovery program_bench -j2; } \
+      >>"$build_log" 2>&1; then
+    tail -n 30 "$build_log" >&2
+    echo "run-benchmarks: the Windows build failed (whole log in $build_log)" >&2
+    exit 1
+  fi
 fi
 # The libntfs-3g helper that fills the NTFS images (the same one the test fixtures use).
 gcc -O2 -o "$BENCH/ntfs-populate" tests/fixtures/ntfs_populate.c -lntfs-3g

@@ -3,10 +3,13 @@ images, scores them with one scorer, prints a table per mode and writes
 results.json.
 
 usage: benchmark.py BENCH_DIR PELMO_CLI NTFS_POPULATE [--keep-output] [MODE...]
-MODE: quick extensive trace partitions (default: all). Recovered files are
-deleted once scored unless --keep-output is given."""
+MODE: quick extensive trace partitions (default: all), and program: the Windows
+build (build/windows) under Wine, timed where a user waits; its rows join those
+of the other modes in results.json. Recovered files are deleted once scored
+unless --keep-output is given."""
 
 import json
+import os
 import subprocess
 import sys
 import time
@@ -15,15 +18,19 @@ from types import SimpleNamespace
 
 import corpus
 import modes
+import program
 import report
 import targets
 
 ALL_MODES = ["quick", "extensive", "trace", "partitions"]
+# Asked for by name only: it needs the Windows build.
+EXTRA_MODES = ["program"]
 TITLES = {"quick": "Quick Scan (FAT16, FAT32, NTFS, NTFS with 100,000+ files)",
           "extensive": "Extensive Scan (quick-formatted volumes, one with folders of ~160 files; "
                        "raw-scan throughput on the 4 GiB image)",
           "trace": "File Trace (carving image)",
-          "partitions": "Lost partitions"}
+          "partitions": "Lost partitions",
+          "program": "The program under Wine (start, a folder's list, a save beside pelmo-cli's, Find File(s) *)"}
 
 
 def run_mode(ctx, mode):
@@ -34,6 +41,8 @@ def run_mode(ctx, mode):
                 + modes.extensive_scan(ctx, "fat32-folders-formatted", "fat32")
                 + modes.extensive_scan(ctx, "ntfs-formatted", "ntfs")
                 + modes.raw_scan(ctx, "carving", ["fat32", "ntfs"]))
+    if mode == "program":
+        return program.run(ctx)
     if mode == "trace":
         return modes.file_trace(ctx, "carving")
     return modes.partitions(ctx, "lost-partitions")
@@ -49,17 +58,27 @@ def main(argv):
     options = argv[4:]
     keep_output = "--keep-output" in options
     wanted = [o for o in options if o != "--keep-output"] or ALL_MODES
-    unknown = [w for w in wanted if w not in ALL_MODES]
+    unknown = [w for w in wanted if w not in ALL_MODES + EXTRA_MODES]
     if unknown:
-        sys.exit(f"unknown mode {' '.join(unknown)}; choose from {' '.join(ALL_MODES)}")
+        sys.exit(f"unknown mode {' '.join(unknown)}; choose from {' '.join(ALL_MODES + EXTRA_MODES)}")
     if "trace" in wanted and not _has_file_trace(cli):
         print("pelmo-cli was built without File Trace: leaving the trace mode out", flush=True)
         wanted.remove("trace")
-    ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, keep_output=keep_output)
-    started = time.monotonic()
-    corpus.build_corpus(ctx.corpus, helper, lambda text: print(f"corpus: {text}", flush=True))
-    print(f"corpus ready in {time.monotonic() - started:.0f} s", flush=True)
-    results = {"modes": {}}
+    ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, keep_output=keep_output,
+                          bench=bench, source=Path.cwd(), windows_build=Path(os.environ.get("PELMO_PROGRAM_BUILD", Path.cwd() / "build/windows")).resolve())
+    if wanted == ["program"]:
+        # The program's mode reads images the engine's modes made; it never makes them.
+        missing = [n for n in program.DRIVES.values() if not (ctx.corpus / f"{n}.img").exists()]
+        if missing:
+            sys.exit(f"the corpus lacks {' '.join(missing)}: run the engine's modes once first")
+    else:
+        started = time.monotonic()
+        corpus.build_corpus(ctx.corpus, helper, lambda text: print(f"corpus: {text}", flush=True))
+        print(f"corpus ready in {time.monotonic() - started:.0f} s", flush=True)
+    # The modes run now replace theirs in an earlier results.json; the others stay.
+    previous = bench / "results.json"
+    results = json.loads(previous.read_text()) if previous.exists() else {}
+    results.setdefault("modes", {})
     for mode in wanted:
         print(f"running {mode} ...", flush=True)
         rows = run_mode(ctx, mode)

@@ -71,7 +71,32 @@ def check(results):
                 ratio = ours["mib_per_s"] / cat["mib_per_s"]
                 checks.append((f"{job} throughput at least half of sequential reading (warm cache)", ratio >= 0.5,
                                f"{ours['mib_per_s']:.0f} MiB/s against cat {cat['mib_per_s']:.0f} MiB/s = {ratio:.2f}"))
+    checks += _program_checks(_rows(results, "program"))
     return [{"target": t, "met": m, "figures": f} for t, m, f in checks]
+
+
+def _program_checks(rows):
+    """Where a user of the program waits, under Wine."""
+    checks = []
+    painted = _find(rows, "-", OURS, "start: painted")
+    if painted:
+        checks.append(("Main window painted under 2 s after the start", painted["seconds"] < 2.0,
+                       f"{painted['seconds']:.2f} s (median of {painted['scores']['runs']} starts)"))
+    for r in (r for r in rows if r["tool"] == OURS and r["job"].startswith("list ")):
+        if r["scores"]["rows"] >= 1000:
+            checks.append((f"A folder of 1,000+ rows listed under 0.5 s ({r['job'][5:]})", r["seconds"] < 0.5,
+                           f"{r['scores']['rows']} rows in {r['seconds']:.3f} s"))
+    ours, cli = _find(rows, "fat32", OURS, "save"), _find(rows, "fat32", "pelmo-cli", "save")
+    if ours and cli:
+        ratio = ours["seconds"] / max(cli["seconds"], 0.01)
+        checks.append(("The program's save within 1.5x of pelmo-cli's on the same image", ratio <= 1.5,
+                       f"program {ours['seconds']:.2f} s ({ours['scores']['files']} files), pelmo-cli "
+                       f"{cli['seconds']:.2f} s ({cli['scores']['files']} files) = {ratio:.2f}x"))
+    find = _find(rows, "ntfs-100k", OURS, "find *")
+    if find:
+        checks.append(("Find File(s) * lists 10,000+ rows a second", find["scores"]["rows/s"] >= 10000,
+                       f"{find['scores']['rows']} rows in {find['seconds']:.2f} s"))
+    return checks
 
 
 def print_checks(checks, out):

@@ -1,0 +1,137 @@
+"""The program mode: the Windows build of PelmoRecovery.exe under Wine, on a Wine
+prefix and an Xvfb display of its own, timed where a user waits by the measuring
+driver program_bench.exe (tools/bench/program): start to the painted main window,
+a folder's rows in the results list, a save of the whole FAT32 image beside
+pelmo-cli's save of the same image, and Find File(s) with "*".
+
+The corpus images are lent to the prefix as drive letters (read only, never
+changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
+the root)."""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import time
+from pathlib import Path
+
+from runner import fresh_folder, measure
+
+DRIVES = {"f": "fat32", "n": "ntfs-100k"}
+
+
+class WineSession:
+    """Its own Wine prefix (BENCH/program-wine/wineprefix) and Xvfb display."""
+
+    def __init__(self, source, windows_build, bench):
+        self.source = source
+        self.windows_build = windows_build
+        self.root = bench / "program-wine"
+        self.xvfb = None
+        self.env = dict(os.environ, PELMO_WINE_ROOT=str(self.root))
+
+    def __enter__(self):
+        self.root.mkdir(parents=True, exist_ok=True)
+        for n in range(300, 340):
+            if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(f"/tmp/.X{n}-lock").exists():
+                self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                             start_new_session=True)
+                self.env["DISPLAY"] = f":{n}"
+                break
+        for _ in range(50):
+            if Path(f"/tmp/.X11-unix/X{self.env['DISPLAY'][1:]}").exists():
+                break
+            time.sleep(0.1)
+        self._wine_run(["--prepare"])
+        return self
+
+    def map_drives(self, corpus):
+        for letter, name in DRIVES.items():
+            self._wine_run(["--map", letter, str(corpus / f"{name}.img"), str(self.root / f"mounted-{letter}")])
+        self._wine_run(["--start-session"])
+
+    def _wine_run(self, args, **kwargs):
+        return subprocess.run([str(self.source / "cmake/wine-run.sh")] + args, env=self.env, check=True,
+                              stdin=subprocess.DEVNULL, **kwargs)
+
+    def windows_path(self, path):
+        return "Z:" + str(path).replace("/", "\\")
+
+    def drive(self, *args, extra_env=None):
+        """Runs the driver; its JSON lines."""
+        env = dict(self.env, **(extra_env or {}))
+        driver = self.windows_build / "app/bench/program_bench.exe"
+        result = subprocess.run(["taskset", "-c", "2-7", str(self.source / "cmake/wine-run.sh"), str(driver)]
+                                + [str(a) for a in args], env=env, stdin=subprocess.DEVNULL,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace",
+                                cwd=self.root)
+        lines = [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+        if result.returncode != 0:
+            print(f"program_bench {' '.join(map(str, args))} ended with {result.returncode}: "
+                  f"{result.stderr.strip()[-400:]}", flush=True)
+        return lines
+
+    def __exit__(self, *exc):
+        subprocess.run(["wineserver", "-k"], env=dict(self.env, WINEPREFIX=str(self.root / "wineprefix")),
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+
+def _row(image, tool, job, seconds, scores):
+    return {"mode": "program", "image": image, "tool": tool, "job": job, "seconds": round(seconds, 3),
+            "peak_mib": 0.0, "exit_code": 0, "scores": scores}
+
+
+def _median(values):
+    values = sorted(values)
+    return values[len(values) // 2]
+
+
+def run(ctx):
+    rows = []
+    with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
+        wine.map_drives(ctx.corpus)
+        trace = ctx.bench / "program-wine" / "startup-trace.txt"
+        trace.unlink(missing_ok=True)
+        for line in wine.drive("start", 5, extra_env={"PELMO_STARTUP_TRACE": wine.windows_path(trace)}):
+            rows.append(_row("-", "pelmo", "start: shown", line["shown_s"], {"runs": line["runs"]}))
+            rows.append(_row("-", "pelmo", "start: painted", line["painted_s"],
+                             {"runs": line["runs"], "slowest": f"{line['painted_max_s']:.2f} s"}))
+        if trace.exists():
+            print("start-up milestones (ms since the process began, every run):")
+            print(trace.read_text(errors="replace"))
+
+        fills = {}
+        for line in wine.drive("list", "N", 3, "Root", "Folder 268"):
+            if line["measure"] == "snapshot_load":
+                rows.append(_row("ntfs-100k", "pelmo", "snapshot load", line["load_s"], {}))
+            else:
+                fills.setdefault(line["folder"], []).append(line)
+        for folder, lines in fills.items():
+            rows.append(_row("ntfs-100k", "pelmo", f"list {folder}", _median([l["seconds"] for l in lines]),
+                             {"rows": lines[0]["rows"]}))
+
+        target = ctx.bench / "program-wine" / "saved"
+        fresh_folder(target)
+        for line in wine.drive("save", "F", wine.windows_path(target)):
+            files = sum(1 for p in target.rglob("*") if p.is_file())
+            rows.append(_row("fat32", "pelmo", "save", line["seconds"], {"files": files}))
+            print(f"program's save ended: {line['message']}")
+        shutil.rmtree(target, ignore_errors=True)
+        cli_target = fresh_folder(ctx.bench / "program-wine" / "cli-saved")
+        image = ctx.corpus / "fat32.img"
+        listing = measure([ctx.cli, "quick", image, "--list"], repeat=3)
+        m = measure([ctx.cli, "quick", image, "--save", cli_target], before=lambda: fresh_folder(cli_target))
+        files = sum(1 for p in cli_target.rglob("*") if p.is_file())
+        rows.append(_row("fat32", "pelmo-cli", "save", m.seconds - listing.seconds,
+                         {"files": files, "scan+save": f"{m.seconds:.2f} s"}))
+        shutil.rmtree(cli_target, ignore_errors=True)
+
+        for line in wine.drive("find", "N"):
+            rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],
+                             {"rows": line["rows"], "rows/s": line["rows_per_s"]}))
+    return rows

@@ -1,0 +1,366 @@
+// Times the real PelmoRecovery.exe where a user waits, driving it from outside as
+// the program tests do. Each measure prints one JSON line on standard output:
+//
+//   program_bench start RUNS
+//       start to the main window shown, and to its page painted (each run a fresh start)
+//   program_bench list LETTER RUNS FOLDER...
+//       a Quick Scan snapshot of LETTER: loaded; each folder ("Root", "Folder 268")
+//       chosen in the tree RUNS times, timed until its rows are in the list and painted
+//   program_bench save LETTER TARGET
+//       Root ticked and saved into TARGET: Recover's folder chosen to the end message
+//   program_bench find LETTER
+//       Find File(s) with "*": rows listed per second
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DriveSnapshot.h"
+#include "ProgramDriver.h"
+#include "ResourceIds.h"
+
+namespace {
+
+using namespace programtest;
+
+constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
+constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
+constexpr wchar_t kSaveFolderTitle[] = L"Please select the path to save the data";
+constexpr int kShownPageId = 59648;
+constexpr int kResultTreeId = 162;
+constexpr int kResultListId = 165;
+
+double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
+  LARGE_INTEGER frequency;
+  ::QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+LARGE_INTEGER Now() {
+  LARGE_INTEGER now;
+  ::QueryPerformanceCounter(&now);
+  return now;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 && c != L'"' && c != L'\\' ? static_cast<char>(c) : '_';
+  return out;
+}
+
+// Polls often: a benchmark must see the moment a state arrives.
+bool PollUntil(const std::function<bool()>& condition, DWORD milliseconds) {
+  const DWORD start = ::GetTickCount();
+  while (!condition()) {
+    if (::GetTickCount() - start > milliseconds) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+HWND Frame(const ProgramProcess& program) {
+  HWND window = FindTopLevel(program.Id(), kCaption);
+  return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+}
+
+// Distinct colours on a grid over the window as the screen shows it: a window Wine
+// has not painted yet is one flat colour.
+size_t ColoursOnGrid(HWND window) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  std::set<COLORREF> colours;
+  HDC screen = ::GetDC(nullptr);
+  for (int gy = 1; gy < 24; ++gy) {
+    for (int gx = 1; gx < 24; ++gx) {
+      POINT at{rect.right * gx / 24, rect.bottom * gy / 24};
+      ::ClientToScreen(window, &at);
+      colours.insert(::GetPixel(screen, at.x, at.y));
+    }
+  }
+  ::ReleaseDC(nullptr, screen);
+  return colours.size();
+}
+
+// The shown page is painted: its artwork and buttons put many colours on the grid.
+bool PagePainted(HWND frame) {
+  HWND page = ::GetDlgItem(frame, kShownPageId);
+  return page != nullptr && ::IsWindowVisible(page) && ColoursOnGrid(page) >= 8;
+}
+
+void Report(const char* measure, const std::string& fields) { std::printf("{\"measure\": \"%s\", %s}\n", measure, fields.c_str()); std::fflush(stdout); }
+
+int MeasureStart(int runs) {
+  // A snapshot remembered from an earlier run would be loaded at the start.
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Local AppWizard-Generated Applications");
+  std::vector<double> shown, painted;
+  for (int run = 0; run < runs; ++run) {
+    ProgramProcess program;
+    const LARGE_INTEGER start = Now();
+    if (!program.Start()) return 1;
+    HWND frame = nullptr;
+    if (!PollUntil([&] { return (frame = Frame(program)) != nullptr && ::IsWindowVisible(frame); }, 60000)) return 2;
+    shown.push_back(Seconds(start, Now()));
+    if (!PollUntil([&] { return PagePainted(frame); }, 60000)) return 3;
+    painted.push_back(Seconds(start, Now()));
+    if (run == 0) Screenshot(frame, L"bench-start");
+    program.Terminate();
+    program.WaitForExit(10000);
+    ::Sleep(500);
+  }
+  std::sort(shown.begin(), shown.end());
+  std::sort(painted.begin(), painted.end());
+  char fields[256];
+  std::snprintf(fields, sizeof(fields), "\"runs\": %d, \"shown_s\": %.3f, \"painted_s\": %.3f, \"painted_max_s\": %.3f",
+                runs, shown[shown.size() / 2], painted[painted.size() / 2], painted.back());
+  Report("start", fields);
+  return 0;
+}
+
+// The program with a Quick Scan snapshot of the drive, on its results page.
+struct ResultsSession {
+  ProgramProcess program;
+  HWND frame = nullptr, page = nullptr, tree = nullptr, list = nullptr;
+  double loadSeconds = 0;
+
+  bool Start(wchar_t letter) {
+    const std::wstring snapshot = TempPath(std::wstring(L"Pelmo Bench ") + letter + L".vbrx");
+    const std::u16string root = {static_cast<char16_t>(letter), u':', u'\\'};
+    const std::wstring made = MakeQuickScanSnapshot(root, snapshot);
+    if (!made.empty()) {
+      std::fprintf(stderr, "snapshot: %s\n", Narrow(made).c_str());
+      return false;
+    }
+    const LARGE_INTEGER start = Now();
+    if (!program.Start(L"\"" + snapshot + L"\"")) return false;
+    if (!PollUntil([&] { return (frame = Frame(program)) != nullptr; }, 120000)) return false;
+    const bool reached = PollUntil(
+        [&] {
+          page = ::GetDlgItem(frame, kShownPageId);
+          list = page != nullptr ? FindDescendantById(page, kResultListId) : nullptr;
+          return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0;
+        },
+        300000);
+    loadSeconds = Seconds(start, Now());
+    tree = page != nullptr ? FindDescendantById(page, kResultTreeId) : nullptr;
+    ::SetForegroundWindow(frame);
+    return reached && tree != nullptr;
+  }
+
+  HTREEITEM Item(const std::wstring& text) const {
+    for (const RemoteTreeItem& item : TreeItems(tree, program.Id()))
+      if (item.text == text) return item.item;
+    return nullptr;
+  }
+  int Rows() const { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+};
+
+// The first row's label has text pixels on the screen: black, or the red of a
+// deleted row and of the way up (on its orange ground).
+bool FirstRowPainted(const ResultsSession& s) {
+  RemoteMemory memory(s.program.Id(), sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  if (!::SendMessageW(s.list, LVM_GETITEMRECT, 0, memory.Address())) return false;
+  memory.Read(&label, sizeof(label));
+  HDC screen = ::GetDC(nullptr);
+  int dark = 0;
+  for (int y = label.top; y < label.bottom; ++y) {
+    for (int x = label.left; x < label.right; ++x) {
+      POINT at{x, y};
+      ::ClientToScreen(s.list, &at);
+      const COLORREF colour = ::GetPixel(screen, at.x, at.y);
+      if (std::min({GetRValue(colour), GetGValue(colour), GetBValue(colour)}) < 60) ++dark;
+    }
+  }
+  ::ReleaseDC(nullptr, screen);
+  return dark > 5;
+}
+
+// The item's rows as the list shows them once filled: the count stops moving.
+int MeasureList(wchar_t letter, const std::vector<std::wstring>& folders, int runs) {
+  ResultsSession s;
+  if (!s.Start(letter)) return 2;
+  char fields[256];
+  std::snprintf(fields, sizeof(fields), "\"drive\": \"%c\", \"load_s\": %.3f", static_cast<char>(letter), s.loadSeconds);
+  Report("snapshot_load", fields);
+  HTREEITEM root = s.Item(L"Root");
+  for (const std::wstring& name : folders) {
+    HTREEITEM item = s.Item(name);
+    if (item == nullptr) {
+      std::fprintf(stderr, "no tree item %s\n", Narrow(name).c_str());
+      return 3;
+    }
+    for (int run = 0; run < runs; ++run) {
+      // Another folder first, so that choosing this one lists it anew.
+      HTREEITEM other = item != root ? root : s.Item(L"Folder 000");
+      ::SendMessageW(s.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(other));
+      int before = -1;
+      PollUntil(
+          [&] {
+            const int now = s.Rows();
+            const bool steady = now > 0 && now == before;
+            before = now;
+            if (!steady) ::Sleep(200);
+            return steady;
+          },
+          120000);
+      ::SendMessageW(s.list, LVM_DELETEALLITEMS, 0, 0);
+      ::Sleep(500);
+      const LARGE_INTEGER start = Now();
+      ::SendMessageW(s.tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+      int rows = -1;
+      if (!PollUntil(
+              [&] {
+                const int now = s.Rows();
+                const bool steady = now > 0 && now == rows;
+                rows = now;
+                return steady && FirstRowPainted(s);
+              },
+              120000))
+        return 4;
+      const double seconds = Seconds(start, Now());
+      if (run == 0 && name == folders.front()) Screenshot(s.frame, L"bench-list");
+      std::snprintf(fields, sizeof(fields), "\"drive\": \"%c\", \"folder\": \"%s\", \"rows\": %d, \"seconds\": %.3f",
+                    static_cast<char>(letter), Narrow(name).c_str(), rows, seconds);
+      Report("list_fill", fields);
+    }
+  }
+  return 0;
+}
+
+MessageBoxSeen WaitForProgramMessage(DWORD processId, DWORD milliseconds) {
+  MessageBoxSeen seen;
+  PollUntil(
+      [&] {
+        for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(w, &owner);
+          if (owner == processId && ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr)
+            seen.window = w;
+        }
+        return seen.window != nullptr;
+      },
+      milliseconds);
+  if (seen.window != nullptr) seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
+  return seen;
+}
+
+bool TickRoot(ResultsSession& s) {
+  HTREEITEM root = s.Item(L"Root");
+  if (root == nullptr) return false;
+  RECT text{};
+  if (!TreeItemRect(s.tree, s.program.Id(), root, text)) return false;
+  RemoteMemory memory(s.program.Id(), sizeof(TVHITTESTINFO));
+  for (int x = text.left - 1; x >= 0; --x) {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, (text.top + text.bottom) / 2};
+    memory.Write(&hit, sizeof(hit));
+    ::SendMessageW(s.tree, TVM_HITTEST, 0, memory.Address());
+    memory.Read(&hit, sizeof(hit));
+    if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == root) {
+      ClickWithMouse(s.tree, hit.pt);
+      return true;
+    }
+  }
+  return false;
+}
+
+int MeasureSave(wchar_t letter, const std::wstring& target) {
+  ResultsSession s;
+  if (!s.Start(letter)) return 2;
+  if (!TickRoot(s)) return 3;
+  std::wstring from = target + L'\0';
+  SHFILEOPSTRUCTW remove{};
+  remove.wFunc = FO_DELETE;
+  remove.pFrom = from.c_str();
+  remove.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
+  ::SHFileOperationW(&remove);
+  ::CreateDirectoryW(target.c_str(), nullptr);
+  ::PostMessageW(s.page, WM_COMMAND, MAKEWPARAM(ID_PAGE_NEXT, BN_CLICKED), 0);
+  HWND browser = WaitForWindow([&] {
+    HWND dialog = FindTopLevel(s.program.Id(), nullptr, L"#32770");
+    return dialog != nullptr && FindDescendant(dialog, [](HWND w) { return WindowText(w) == kSaveFolderTitle; }) != nullptr
+               ? dialog
+               : nullptr;
+  });
+  if (browser == nullptr) return 4;
+  RemoteMemory memory(s.program.Id(), (target.size() + 1) * sizeof(wchar_t));
+  memory.Write(target.c_str(), (target.size() + 1) * sizeof(wchar_t));
+  const std::wstring leaf = target.substr(target.find_last_of(L'\\') + 1);
+  HWND folders = FindDescendantByClass(browser, L"SysTreeView32");
+  bool chosen = false;
+  for (int attempt = 0; attempt < 30 && folders != nullptr && !chosen; ++attempt) {
+    ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
+    ::Sleep(200);
+    const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(folders, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (const RemoteTreeItem& item : TreeItems(folders, s.program.Id()))
+      chosen = chosen || (item.item == selected && item.text == leaf);
+  }
+  if (!chosen) return 5;
+  const LARGE_INTEGER start = Now();
+  PressButton(browser, IDOK);
+  // The save dialog comes and goes; its end message stays.
+  const MessageBoxSeen end = WaitForProgramMessage(s.program.Id(), 600000);
+  const double seconds = Seconds(start, Now());
+  if (end.window == nullptr) return 6;
+  char fields[512];
+  std::snprintf(fields, sizeof(fields), "\"drive\": \"%c\", \"seconds\": %.3f, \"message\": \"%s\"",
+                static_cast<char>(letter), seconds, Narrow(end.text).substr(0, 200).c_str());
+  Report("save", fields);
+  PressButton(end.window, IDOK);
+  return 0;
+}
+
+int MeasureFind(wchar_t letter) {
+  ResultsSession s;
+  if (!s.Start(letter)) return 2;
+  ::PostMessageW(s.frame, WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
+  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.program.Id(), L"Find File(s)", L"#32770"); }, 10000);
+  if (dialog == nullptr) return 3;
+  HWND list = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
+  auto rows = [&] { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); };
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
+  const LARGE_INTEGER start = Now();
+  PressButton(dialog, IDOK);
+  PollUntil([&] { return !::IsWindowEnabled(::GetDlgItem(dialog, IDOK)); }, 10000);
+  if (!PollUntil(
+          [&] {
+            return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) &&
+                   !::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) &&
+                   WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)) == std::to_wstring(rows());
+          },
+          600000))
+    return 4;
+  const double seconds = Seconds(start, Now());
+  Screenshot(dialog, L"bench-find");
+  char fields[256];
+  std::snprintf(fields, sizeof(fields), "\"drive\": \"%c\", \"rows\": %d, \"seconds\": %.3f, \"rows_per_s\": %.0f",
+                static_cast<char>(letter), rows(), seconds, rows() / std::max(seconds, 1e-6));
+  Report("find", fields);
+  PressButton(dialog, IDCANCEL);
+  return 0;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  wchar_t** argv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  const std::vector<std::wstring> args(argv + 1, argv + argc);
+  ::LocalFree(argv);
+  if (args.size() >= 2 && args[0] == L"start") return MeasureStart(std::max(1, _wtoi(args[1].c_str())));
+  if (args.size() >= 4 && args[0] == L"list")
+    return MeasureList(args[1][0], std::vector<std::wstring>(args.begin() + 3, args.end()),
+                       std::max(1, _wtoi(args[2].c_str())));
+  if (args.size() == 3 && args[0] == L"save") return MeasureSave(args[1][0], args[2]);
+  if (args.size() == 2 && args[0] == L"find") return MeasureFind(args[1][0]);
+  std::fprintf(stderr, "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER\n");
+  return 1;
+}
