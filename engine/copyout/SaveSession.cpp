@@ -110,14 +110,17 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
 std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
                                             const std::u16string& diskName, bool visibleSave,
                                             std::optional<uint32_t> deletedFlag) {
+  // The filters match the name as the list shows it, not the one written. A file
+  // they leave out is only counted: a save of the deleted files passes over
+  // every live one, and no path is made for those.
+  if (visibleSave && !(PassesFileFilters(session.Filters, diskName) &&
+                       PassesDeletedFilesPolicy(ctx.RecoverySettings.DeletedFilesPolicy, deletedFlag))) {
+    ++session.Tally.Skipped;
+    return std::nullopt;
+  }
   const std::u16string safeName = SanitizeFileName(diskName);
   if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName};
-  // The filters match the name as the list shows it, not the one written.
-  std::optional<SaveTarget> target;
-  if (PassesFileFilters(session.Filters, diskName) &&
-      PassesDeletedFilesPolicy(ctx.RecoverySettings.DeletedFilesPolicy, deletedFlag)) {
-    target = ChooseSaveTarget(ctx, session, folder, safeName);
-  }
+  std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName);
   if (!target) session.Tally.Record(FileSaveOutcome::Skipped, JoinPath(folder, safeName));
   return target;
 }

@@ -42,11 +42,13 @@ struct WalkedRecord {
 WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, const ntfs::NtfsGeometry& geometry,
                             uint32_t recordNumber, uint64_t recordSector, const RecordBuffer& base) {
   WalkedRecord walked;
-  std::vector<ntfs::FileNameInfo> names = ntfs::AllFileNames(base);
-  std::optional<uint64_t> size = ntfs::GetDataSize(base);
+  // Listed once and read three ways: the walk meets every record of the volume.
+  const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(base);
+  std::vector<ntfs::FileNameInfo> names = ntfs::AllFileNames(attributes);
+  std::optional<uint64_t> size = ntfs::GetDataSize(attributes);
   if (size) walked.DataRecordSector = recordSector;
 
-  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, base)) {
+  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes)) {
     const std::vector<uint32_t> segments = ntfs::SegmentRecords(recordNumber, *list);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
@@ -54,14 +56,15 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
       if (!ntfs::Usable(ntfs::ReadMappedRecord(ctx, map, segments[i], segment, sector))) continue;
       const auto header = ntfs::ReadRecordHeader(segment);
       if (!header || header->BaseRecord != recordNumber) continue;
-      for (ntfs::FileNameInfo& name : ntfs::AllFileNames(segment)) names.push_back(std::move(name));
+      const std::vector<ntfs::Attribute> segmentAttributes = ntfs::ListAttributes(segment);
+      for (ntfs::FileNameInfo& name : ntfs::AllFileNames(segmentAttributes)) names.push_back(std::move(name));
       if (!size) {
-        size = ntfs::GetDataSize(segment);
+        size = ntfs::GetDataSize(segmentAttributes);
         if (size) walked.DataRecordSector = sector;
       }
     }
   }
-  walked.Name = ntfs::ChooseDisplayName(names);
+  if (const std::optional<std::size_t> shown = ntfs::DisplayNameIndex(names)) walked.Name = std::move(names[*shown]);
   walked.Size = size.value_or(0);
   if (walked.DataRecordSector == 0) walked.DataRecordSector = recordSector;
   return walked;
@@ -113,14 +116,14 @@ bool WalkMftRecords(EngineContext& ctx) {
     // Sector fields of the result lists are 32-bit.
     if (sector > UINT32_MAX) continue;
 
-    const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
+    WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
     if (!walked.Name) continue;
-    const ntfs::FileNameInfo& name = *walked.Name;
+    ntfs::FileNameInfo& name = *walked.Name;
     const uint8_t flags = header->Flags;
     if (flags == 2 || flags == 3) {
       if (IsDotName(name.Name)) continue;
       TreeFolderNode folder;
-      folder.Name = name.Name;
+      folder.Name = std::move(name.Name);
       folder.Id = recordNumber;
       folder.ParentId = name.ParentRecord;
       folder.Time1 = name.CreationTime;
@@ -133,7 +136,7 @@ bool WalkMftRecords(EngineContext& ctx) {
       continue;
     }
     TreeFileNode file;
-    file.Name = name.Name;
+    file.Name = std::move(name.Name);
     file.Id = recordNumber;
     file.ParentId = name.ParentRecord;
     file.Time1 = name.CreationTime;
@@ -142,11 +145,11 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.Deleted = (flags & ntfs::kRecordInUse) == 0 ? 1 : 0;
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
-    AddTreeFile(ctx, std::move(file));
+    const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
     results.FileCount += 1;
     if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
       host.SetCounterText(ScanCounter::FilesFound, Decimal(static_cast<uint32_t>(results.FileCount)));
-      host.SetCounterText(ScanCounter::LastItem, name.Name);
+      host.SetCounterText(ScanCounter::LastItem, stored.Name);
     }
   }
   ntfs::AppendFolderTree(ctx, folders);

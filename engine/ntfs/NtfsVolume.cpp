@@ -81,9 +81,14 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
 
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
                                                                  std::span<const uint8_t> record) {
-  for (const Attribute& attribute : ListAttributes(record)) {
+  return ReadAttributeList(ctx, geometry, ListAttributes(record));
+}
+
+std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
+                                                                 std::span<const Attribute> attributes) {
+  for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrAttributeList) continue;
-    if (!attribute.NonResident) return ResidentAttributeList(record);
+    if (!attribute.NonResident) return ResidentAttributeList(attributes);
     const auto info = ReadNonResident(attribute);
     if (!info) return std::nullopt;
     const DecodedRunlist runs = DecodeRunlist(info->Runlist);
