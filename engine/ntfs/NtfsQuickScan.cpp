@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsFolderTree.h"
@@ -72,6 +73,24 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
 
 bool IsDotName(const std::u16string& name) { return name == u"."; }
 
+bool HasAttributeList(const std::vector<ntfs::Attribute>& attributes) {
+  return std::any_of(attributes.begin(), attributes.end(),
+                     [](const ntfs::Attribute& a) { return a.Type == ntfs::kAttrAttributeList; });
+}
+
+// The folder of a live file that is counted, not listed: the parent of the name
+// the list would show, read without copying names unless an attribute list
+// spreads them over extension records.
+std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRunMap& map,
+                                          const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
+                                          uint64_t recordSector, const RecordBuffer& record) {
+  const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(record);
+  if (!HasAttributeList(attributes)) return ntfs::DisplayNameParent(attributes);
+  const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, recordSector, record);
+  if (!walked.Name) return std::nullopt;
+  return walked.Name->ParentRecord;
+}
+
 }  // namespace
 
 bool WalkMftRecords(EngineContext& ctx) {
@@ -86,6 +105,21 @@ bool WalkMftRecords(EngineContext& ctx) {
   results.FolderCount = 0;
   results.FileCount = 0;
   EngineHost& host = *ctx.Host;
+
+  // A save of the deleted files alone wants of the live ones only how many each
+  // folder holds (and that their folders exist): nothing of them is listed.
+  const bool countLiveOnly = ctx.ScanControl.CountLiveFilesOnly;
+  std::unordered_set<uint32_t> foldersMet;
+  auto noteFileFolder = [&](uint32_t folderId) {
+    if (countLiveOnly && foldersMet.insert(folderId).second) results.FileFoldersInOrder.push_back(folderId);
+  };
+  auto reportFileCount = [&] {
+    if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
+      host.SetCounterText(ScanCounter::FilesFound, Decimal(static_cast<uint32_t>(results.FileCount)));
+      return true;
+    }
+    return false;
+  };
 
   // Folders are filed once all are known, so that cycles among them can be broken.
   std::vector<TreeFolderNode> folders;
@@ -116,11 +150,22 @@ bool WalkMftRecords(EngineContext& ctx) {
     // Sector fields of the result lists are 32-bit.
     if (sector > UINT32_MAX) continue;
 
+    const uint8_t flags = header->Flags;
+    const bool folderRecord = flags == 2 || flags == 3;
+    if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
+      const std::optional<uint32_t> folderId = CountedFileFolder(ctx, map, geometry, recordNumber, sector, record);
+      if (!folderId) continue;
+      ++results.UnlistedLiveFiles[*folderId];
+      noteFileFolder(*folderId);
+      results.FileCount += 1;
+      reportFileCount();
+      continue;
+    }
+
     WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
     if (!walked.Name) continue;
     ntfs::FileNameInfo& name = *walked.Name;
-    const uint8_t flags = header->Flags;
-    if (flags == 2 || flags == 3) {
+    if (folderRecord) {
       if (IsDotName(name.Name)) continue;
       TreeFolderNode folder;
       folder.Name = std::move(name.Name);
@@ -146,11 +191,9 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
     const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
+    noteFileFolder(stored.ParentId);
     results.FileCount += 1;
-    if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
-      host.SetCounterText(ScanCounter::FilesFound, Decimal(static_cast<uint32_t>(results.FileCount)));
-      host.SetCounterText(ScanCounter::LastItem, stored.Name);
-    }
+    if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
   }
   ntfs::AppendFolderTree(ctx, folders);
   return true;
@@ -189,10 +232,13 @@ void SearchLostNtfsData(EngineContext& ctx) {
     gatherParent(results.TreeFolders[i].ParentId);
   }
   host.SetStatusText(Panel::Scan, u"Searching for Lost Data ( Step 2/2 )...");
-  for (std::size_t i = 0; i < results.TreeFiles.size(); ++i) {
+  // A walk that listed only some files kept the folders of all of them, in order.
+  const bool byFolderOrder = !results.FileFoldersInOrder.empty();
+  const std::size_t steps = byFolderOrder ? results.FileFoldersInOrder.size() : results.TreeFiles.size();
+  for (std::size_t i = 0; i < steps; ++i) {
     if (StopRequested(ctx)) break;
     host.SetProgressPos(Panel::Scan, Percent(i, static_cast<uint64_t>(std::max(results.FileCount, 1))));
-    gatherParent(results.TreeFiles[i].ParentId);
+    gatherParent(byFolderOrder ? results.FileFoldersInOrder[i] : results.TreeFiles[i].ParentId);
   }
   ctx.ScanControl.StopOrDone = 0;
 }

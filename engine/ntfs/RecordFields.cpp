@@ -90,6 +90,25 @@ std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& n
   return names[*index];
 }
 
+std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes) {
+  // The checks of ParseFileName: the fixed fields and every character present.
+  auto nameFields = [](const Attribute& attribute) -> std::optional<std::span<const uint8_t>> {
+    if (attribute.Type != kAttrFileName || !attribute.Name.empty()) return std::nullopt;
+    const auto value = ResidentValue(attribute);
+    if (!value || value->size() < kNameChars || value->size() - kNameChars < uint64_t{(*value)[kNameLength]} * 2) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  for (uint8_t wanted : {kNamespaceWin32, kNamespaceWin32AndDos, kNamespaceDos}) {
+    for (const Attribute& attribute : attributes) {
+      const auto value = nameFields(attribute);
+      if (value && NamespaceAccepted((*value)[kNameNamespace], wanted)) return LeBytes(*value).U32(kNameParent);
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<FileNameInfo> FindFileName(std::span<const uint8_t> record, uint8_t wantedNamespace) {
   for (FileNameInfo& name : AllFileNames(record)) {
     if (NamespaceAccepted(name.Namespace, wantedNamespace)) return std::move(name);

@@ -49,6 +49,9 @@ std::optional<FileNameInfo> FindDisplayName(std::span<const uint8_t> record);
 std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& names);
 // Where in `names` that name is, so that it can be moved out.
 std::optional<std::size_t> DisplayNameIndex(const std::vector<FileNameInfo>& names);
+// The parent of the name ChooseDisplayName would pick among the attributes'
+// $FILE_NAMEs, found without copying any name; nothing when none would be picked.
+std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes);
 // Every $FILE_NAME of a record, or of its attributes already listed (ListAttributes):
 // a walk over many records lists each record's attributes once.
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record);

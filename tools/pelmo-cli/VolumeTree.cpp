@@ -68,6 +68,9 @@ class TreeWalker {
       for (const engine::TreeFileNode* file : results.TreeFilesIn(key)) {
         Take(false, file->Deleted != 0, file->Size, path, file->Name);
       }
+      // Live files the scan counted without listing them (never so when listing).
+      const auto unlisted = results.UnlistedLiveFiles.find(key);
+      if (unlisted != results.UnlistedLiveFiles.end()) counts_.Files += unlisted->second;
     }
     for (const engine::TreeFolderNode* folder : results.TreeFoldersIn(key)) {
       const std::string folderPath = Take(true, folder->Deleted != 0, 0, path, folder->Name);
