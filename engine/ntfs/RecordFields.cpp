@@ -90,21 +90,22 @@ std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& n
   return names[*index];
 }
 
-std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes) {
-  // The checks of ParseFileName: the fixed fields and every character present.
-  auto nameFields = [](const Attribute& attribute) -> std::optional<std::span<const uint8_t>> {
-    if (attribute.Type != kAttrFileName || !attribute.Name.empty()) return std::nullopt;
+std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace) {
+  for (const Attribute& attribute : attributes) {
+    if (attribute.Type != kAttrFileName || !attribute.Name.empty()) continue;
     const auto value = ResidentValue(attribute);
+    // The checks of ParseFileName: the fixed fields and every character present.
     if (!value || value->size() < kNameChars || value->size() - kNameChars < uint64_t{(*value)[kNameLength]} * 2) {
-      return std::nullopt;
+      continue;
     }
-    return value;
-  };
+    if (NamespaceAccepted((*value)[kNameNamespace], wantedNamespace)) return LeBytes(*value).U32(kNameParent);
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes) {
   for (uint8_t wanted : {kNamespaceWin32, kNamespaceWin32AndDos, kNamespaceDos}) {
-    for (const Attribute& attribute : attributes) {
-      const auto value = nameFields(attribute);
-      if (value && NamespaceAccepted((*value)[kNameNamespace], wanted)) return LeBytes(*value).U32(kNameParent);
-    }
+    if (const auto parent = NameParentIn(attributes, wanted)) return parent;
   }
   return std::nullopt;
 }

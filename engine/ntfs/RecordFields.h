@@ -52,6 +52,8 @@ std::optional<std::size_t> DisplayNameIndex(const std::vector<FileNameInfo>& nam
 // The parent of the name ChooseDisplayName would pick among the attributes'
 // $FILE_NAMEs, found without copying any name; nothing when none would be picked.
 std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes);
+// The same among the names of one namespace (Win32 accepting POSIX, as there).
+std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace);
 // Every $FILE_NAME of a record, or of its attributes already listed (ListAttributes):
 // a walk over many records lists each record's attributes once.
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record);
