@@ -20,6 +20,30 @@ bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
   return session.CreatedFiles.count(key) != 0 || session.CreatedFolders.count(key) != 0;
 }
 
+// True when something stands at the path in `folder`. Inside a folder this run
+// made, only what the run put there can, so a name matching none of that (without
+// case, as the strictest file system compares) is free without asking the file
+// system: a save of thousands of files asks once per file less. Any match is
+// left to the file system, which alone knows how it compares names.
+bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u16string& folder,
+                     const std::u16string& path) {
+  // The files of one folder come one after another: its entry is looked up once.
+  if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
+    const auto made = session.CreatedFolders.find(PathKey(folder));
+    session.LastFolderMadeNow =
+        made != session.CreatedFolders.end() && made->second.MadeNow && made->second.Path == folder;
+    session.LastFolderAsked = folder;
+  }
+  if (session.LastFolderMadeNow) {
+    const std::u16string key = PathKey(path);
+    if (session.CreatedFiles.count(key) == 0 && session.CreatedFolders.count(key) == 0 &&
+        session.KeptPartialFiles.count(key) == 0) {
+      return false;
+    }
+  }
+  return files.FileExists(path);
+}
+
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
 bool NotAFile(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
   return session.CreatedFolders.count(PathKey(path)) != 0 || files.FolderExists(path) || files.LinkExists(path);
@@ -89,7 +113,7 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
                                            const std::u16string& sanitizedName) {
   OutputFileSystem& files = *ctx.Files;
   SaveTarget target{JoinPath(folder, sanitizedName), sanitizedName};
-  if (!files.FileExists(target.Path)) return target;
+  if (!SomethingAtPath(files, session, folder, target.Path)) return target;
   const uint16_t policy = ctx.RecoverySettings.ExistingNamePolicy;
   // Only a file the user had before may be skipped or overwritten; a folder never.
   const bool mustRename = TakenByThisRun(session, target.Path) || NotAFile(files, session, target.Path);
@@ -139,9 +163,10 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
       if (made->second.Key == folderKey) return made->second.Path;
       continue;  // another folder of the disk whose name reads the same once made safe
     }
-    if (files.FileExists(path) && !files.FolderExists(path)) continue;  // a file or a link
-    if (!files.CreateFolder(path)) return std::nullopt;
-    session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path});
+    if (SomethingAtPath(files, session, parentPath, path) && !files.FolderExists(path)) continue;  // a file or a link
+    bool madeNow = false;
+    if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
+    session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path, madeNow});
     return path;
   }
 }
@@ -207,7 +232,10 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   }
   if (outcome == FileSaveOutcome::Failed || outcome == FileSaveOutcome::Partial) {
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
-    if (kept) session.Tally.PartialFiles.push_back(*kept);
+    if (kept) {
+      session.Tally.PartialFiles.push_back(*kept);
+      session.KeptPartialFiles.insert(PathKey(*kept));
+    }
   }
   session.Tally.Record(outcome, path, KnownDamageText(known));
   if (writeFailed && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);

@@ -112,8 +112,20 @@ bool WalkMftRecords(EngineContext& ctx) {
   // folder holds (and that their folders exist): nothing of them is listed.
   const bool countLiveOnly = ctx.ScanControl.CountLiveFilesOnly;
   std::unordered_set<uint32_t> foldersMet;
+  // The files of a folder mostly follow each other in the MFT: the folder of the
+  // last one is checked first.
+  uint32_t lastFolder = kRootFolderId;
+  uint32_t* lastFolderCount = nullptr;
   auto noteFileFolder = [&](uint32_t folderId) {
     if (countLiveOnly && foldersMet.insert(folderId).second) results.FileFoldersInOrder.push_back(folderId);
+  };
+  auto countLiveFile = [&](uint32_t folderId) {
+    if (lastFolderCount == nullptr || folderId != lastFolder) {
+      noteFileFolder(folderId);
+      lastFolder = folderId;
+      lastFolderCount = &results.UnlistedLiveFiles[folderId];  // the map's values stay where they are
+    }
+    ++*lastFolderCount;
   };
   auto reportFileCount = [&] {
     if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
@@ -157,8 +169,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
       const std::optional<uint32_t> folderId = CountedFileFolder(ctx, map, geometry, recordNumber, sector, record);
       if (!folderId) continue;
-      ++results.UnlistedLiveFiles[*folderId];
-      noteFileFolder(*folderId);
+      countLiveFile(*folderId);
       results.FileCount += 1;
       reportFileCount();
       continue;
