@@ -108,6 +108,9 @@ struct ScanControlRecord {
   std::atomic<int32_t> ParametersNotFound{0};
   std::atomic<int32_t> AnalysisPart1Done{0};
   std::atomic<int32_t> AnalysisPart2Done{0};
+  // Set by a caller that saves the deleted files only and shows no list: the NTFS
+  // Quick Scan then counts live files instead of listing them (NtfsQuickScan.h).
+  bool CountLiveFilesOnly = false;
 };
 
 // Shared by the save progress dialog and the copy-out routines.

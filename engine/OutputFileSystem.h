@@ -52,6 +52,12 @@ class OutputFileSystem {
   // True when the folder was created or already exists as a folder. A link in
   // the way is no folder: following it could lead out of the target.
   virtual bool CreateFolder(const std::u16string& path) = 0;
+  // CreateFolder that also tells whether this call made the folder: false when it
+  // was there already, or when the system does not say.
+  virtual bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) {
+    madeNow = false;
+    return CreateFolder(path);
+  }
   // Creates the file, or empties it when it exists; null on failure. A link at
   // the path is never followed.
   virtual std::unique_ptr<OutputFile> CreateFileForWriting(const std::u16string& path) = 0;

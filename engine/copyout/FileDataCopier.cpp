@@ -13,7 +13,7 @@ uint32_t SectorsPerCopyRead(const RecoverySettingsRecord& settings) {
   return static_cast<uint32_t>(std::clamp<int32_t>(settings.SectorsPerRead, 1, kMost));
 }
 
-FileDataCopier::FileDataCopier(EngineContext& ctx, std::vector<uint8_t>& buffer, OutputFile& out, uint64_t fileSize,
+FileDataCopier::FileDataCopier(EngineContext& ctx, CopyBuffer& buffer, OutputFile& out, uint64_t fileSize,
                                bool visibleSave, bool honourStop)
     : ctx_(ctx),
       buffer_(buffer),
@@ -23,7 +23,7 @@ FileDataCopier::FileDataCopier(EngineContext& ctx, std::vector<uint8_t>& buffer,
       honourStop_(honourStop),
       sectorsPerRead_(SectorsPerCopyRead(ctx.RecoverySettings)) {
   // Grown once per save and never cleared: every byte handed to the file was read or zeroed first.
-  if (buffer_.size() < kCopyBufferBytes) buffer_.resize(kCopyBufferBytes);
+  buffer_.Reserve(kCopyBufferBytes);
 }
 
 CopyResult FileDataCopier::BeforePiece() {

@@ -18,6 +18,30 @@ bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
   return session.CreatedFiles.count(key) != 0 || session.CreatedFolders.count(key) != 0;
 }
 
+// True when something stands at the path in `folder`. Inside a folder this run
+// made, only what the run put there can, so a name matching none of that (without
+// case, as the strictest file system compares) is free without asking the file
+// system: a save of thousands of files asks once per file less. Any match is
+// left to the file system, which alone knows how it compares names.
+bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u16string& folder,
+                     const std::u16string& path) {
+  // The files of one folder come one after another: its entry is looked up once.
+  if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
+    const auto made = session.CreatedFolders.find(PathKey(folder));
+    session.LastFolderMadeNow =
+        made != session.CreatedFolders.end() && made->second.MadeNow && made->second.Path == folder;
+    session.LastFolderAsked = folder;
+  }
+  if (session.LastFolderMadeNow) {
+    const std::u16string key = PathKey(path);
+    if (session.CreatedFiles.count(key) == 0 && session.CreatedFolders.count(key) == 0 &&
+        session.KeptPartialFiles.count(key) == 0) {
+      return false;
+    }
+  }
+  return files.FileExists(path);
+}
+
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
 bool NotAFile(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
   return session.CreatedFolders.count(PathKey(path)) != 0 || files.FolderExists(path) || files.LinkExists(path);
@@ -87,7 +111,7 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
                                            const std::u16string& sanitizedName) {
   OutputFileSystem& files = *ctx.Files;
   SaveTarget target{JoinPath(folder, sanitizedName), sanitizedName};
-  if (!files.FileExists(target.Path)) return target;
+  if (!SomethingAtPath(files, session, folder, target.Path)) return target;
   const uint16_t policy = ctx.RecoverySettings.ExistingNamePolicy;
   // Only a file the user had before may be skipped or overwritten; a folder never.
   const bool mustRename = TakenByThisRun(session, target.Path) || NotAFile(files, session, target.Path);
@@ -108,14 +132,17 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
 std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
                                             const std::u16string& diskName, bool visibleSave,
                                             std::optional<uint32_t> deletedFlag) {
+  // The filters match the name as the list shows it, not the one written. A file
+  // they leave out is only counted: a save of the deleted files passes over
+  // every live one, and no path is made for those.
+  if (visibleSave && !(PassesFileFilters(session.Filters, diskName) &&
+                       PassesDeletedFilesPolicy(ctx.RecoverySettings.DeletedFilesPolicy, deletedFlag))) {
+    ++session.Tally.Skipped;
+    return std::nullopt;
+  }
   const std::u16string safeName = SanitizeFileName(diskName);
   if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName};
-  // The filters match the name as the list shows it, not the one written.
-  std::optional<SaveTarget> target;
-  if (PassesFileFilters(session.Filters, diskName) &&
-      PassesDeletedFilesPolicy(ctx.RecoverySettings.DeletedFilesPolicy, deletedFlag)) {
-    target = ChooseSaveTarget(ctx, session, folder, safeName);
-  }
+  std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName);
   if (!target) session.Tally.Record(FileSaveOutcome::Skipped, JoinPath(folder, safeName));
   return target;
 }
@@ -134,9 +161,10 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
       if (made->second.Key == folderKey) return made->second.Path;
       continue;  // another folder of the disk whose name reads the same once made safe
     }
-    if (files.FileExists(path) && !files.FolderExists(path)) continue;  // a file or a link
-    if (!files.CreateFolder(path)) return std::nullopt;
-    session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path});
+    if (SomethingAtPath(files, session, parentPath, path) && !files.FolderExists(path)) continue;  // a file or a link
+    bool madeNow = false;
+    if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
+    session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path, madeNow});
     return path;
   }
 }
@@ -202,7 +230,10 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   }
   if (outcome == FileSaveOutcome::Failed || outcome == FileSaveOutcome::Partial) {
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
-    if (kept) session.Tally.PartialFiles.push_back(*kept);
+    if (kept) {
+      session.Tally.PartialFiles.push_back(*kept);
+      session.KeptPartialFiles.insert(PathKey(*kept));
+    }
   }
   session.Tally.Record(outcome, path, KnownDamageText(known));
   if (writeFailed && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);

@@ -23,6 +23,7 @@
 #include "EngineContext.h"
 #include "OutputFileSystem.h"
 #include "SectorWindow.h"
+#include "copyout/CopyBuffer.h"
 #include "listing/FileFilters.h"
 
 namespace engine {
@@ -65,11 +66,17 @@ struct SaveSession {
   struct MadeFolder {
     uint64_t Key = 0;
     std::u16string Path;
+    bool MadeNow = false;  // it was not there before: it holds only what this run put in it
   };
   std::unordered_set<std::u16string> CreatedFiles;
   std::unordered_map<std::u16string, MadeFolder> CreatedFolders;
+  // Files this run cut short and kept under a new name, upper-cased.
+  std::unordered_set<std::u16string> KeptPartialFiles;
+  // The folder whose names were last looked at, and whether this run made it.
+  std::u16string LastFolderAsked;
+  bool LastFolderMadeNow = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
-  std::vector<uint8_t> CopyBuffer;
+  engine::CopyBuffer CopyBuffer;
   // MFT records read ahead for the files that follow.
   SectorWindow RecordWindow;
 };

@@ -78,6 +78,8 @@ std::vector<Attribute> ListAttributes(std::span<const uint8_t> record) {
   std::vector<Attribute> attributes;
   const auto header = ReadRecordHeader(record);
   if (!header) return attributes;
+  // Most records hold a handful: one allocation, not one per doubling.
+  attributes.reserve(8);
   LeBytes used(record.first(header->BytesInUse));
   uint64_t offset = header->FirstAttribute;
   while (used.Has(offset, 4)) {

@@ -134,6 +134,14 @@ CopyResult CopyRuns(EngineContext& ctx, SaveSession& session, const ntfs::DataSt
   return copier.Appended() == size ? CopyResult::Complete : CopyResult::CutAtVolumeEnd;
 }
 
+// Live files that a Quick Scan for a save of the deleted files only counted
+// without listing them (ScanControl.CountLiveFilesOnly): such a save leaves
+// them out, as its policy leaves out the live files it lists.
+void SkipUnlistedLiveFiles(const EngineContext& ctx, SaveSession& session, uint32_t folderId) {
+  const auto& unlisted = ctx.Results.UnlistedLiveFiles;
+  if (const auto found = unlisted.find(folderId); found != unlisted.end()) session.Tally.Skipped += found->second;
+}
+
 // Records every file of a folder (and of the folders below it) that cannot be
 // written: the folder could not be made, or it lies too deep to be re-created.
 // Walked with a stack: a damaged volume can nest folders without end.
@@ -152,6 +160,7 @@ void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t 
       for (const TreeFileNode* file : ctx.Results.TreeFilesIn(id)) {
         session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
       }
+      SkipUnlistedLiveFiles(ctx, session, id);
     }
     for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) {
       pending.emplace_back(child->Id, JoinPath(folderPath, child->Name));
@@ -240,6 +249,7 @@ void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t fold
     if (SaveStopRequested(ctx)) return;
     SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
   }
+  SkipUnlistedLiveFiles(ctx, session, folderId);
 }
 
 SaveTally SaveNtfsFolderFiles(EngineContext& ctx, uint32_t folderId, const std::u16string& folderPath,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsFolderTree.h"
@@ -42,11 +43,13 @@ struct WalkedRecord {
 WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, const ntfs::NtfsGeometry& geometry,
                             uint32_t recordNumber, uint64_t recordSector, const RecordBuffer& base) {
   WalkedRecord walked;
-  std::vector<ntfs::FileNameInfo> names = ntfs::AllFileNames(base);
-  std::optional<uint64_t> size = ntfs::GetDataSize(base);
+  // Listed once and read three ways: the walk meets every record of the volume.
+  const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(base);
+  std::vector<ntfs::FileNameInfo> names = ntfs::AllFileNames(attributes);
+  std::optional<uint64_t> size = ntfs::GetDataSize(attributes);
   if (size) walked.DataRecordSector = recordSector;
 
-  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, base)) {
+  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes)) {
     const std::vector<uint32_t> segments = ntfs::SegmentRecords(recordNumber, *list);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
@@ -54,20 +57,41 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
       if (!ntfs::Usable(ntfs::ReadMappedRecord(ctx, map, segments[i], segment, sector))) continue;
       const auto header = ntfs::ReadRecordHeader(segment);
       if (!header || header->BaseRecord != recordNumber) continue;
-      for (ntfs::FileNameInfo& name : ntfs::AllFileNames(segment)) names.push_back(std::move(name));
+      const std::vector<ntfs::Attribute> segmentAttributes = ntfs::ListAttributes(segment);
+      for (ntfs::FileNameInfo& name : ntfs::AllFileNames(segmentAttributes)) names.push_back(std::move(name));
       if (!size) {
-        size = ntfs::GetDataSize(segment);
+        size = ntfs::GetDataSize(segmentAttributes);
         if (size) walked.DataRecordSector = sector;
       }
     }
   }
-  walked.Name = ntfs::ChooseDisplayName(names);
+  if (const std::optional<std::size_t> shown = ntfs::DisplayNameIndex(names)) walked.Name = std::move(names[*shown]);
   walked.Size = size.value_or(0);
   if (walked.DataRecordSector == 0) walked.DataRecordSector = recordSector;
   return walked;
 }
 
 bool IsDotName(const std::u16string& name) { return name == u"."; }
+
+bool HasAttributeList(const std::vector<ntfs::Attribute>& attributes) {
+  return std::any_of(attributes.begin(), attributes.end(),
+                     [](const ntfs::Attribute& a) { return a.Type == ntfs::kAttrAttributeList; });
+}
+
+// The folder of a live file that is counted, not listed: the parent of the name
+// the list would show, read without copying names. Extension records are read
+// only when they could hold a name that goes before the base record's own.
+std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRunMap& map,
+                                          const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
+                                          uint64_t recordSector, const RecordBuffer& record) {
+  const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(record);
+  if (!HasAttributeList(attributes)) return ntfs::DisplayNameParent(attributes);
+  // The base record's names come first: a Win32 one there is the name shown.
+  if (const auto parent = ntfs::NameParentIn(attributes, ntfs::kNamespaceWin32)) return parent;
+  const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, recordSector, record);
+  if (!walked.Name) return std::nullopt;
+  return walked.Name->ParentRecord;
+}
 
 }  // namespace
 
@@ -83,6 +107,33 @@ bool WalkMftRecords(EngineContext& ctx) {
   results.FolderCount = 0;
   results.FileCount = 0;
   EngineHost& host = *ctx.Host;
+
+  // A save of the deleted files alone wants of the live ones only how many each
+  // folder holds (and that their folders exist): nothing of them is listed.
+  const bool countLiveOnly = ctx.ScanControl.CountLiveFilesOnly;
+  std::unordered_set<uint32_t> foldersMet;
+  // The files of a folder mostly follow each other in the MFT: the folder of the
+  // last one is checked first.
+  uint32_t lastFolder = kRootFolderId;
+  uint32_t* lastFolderCount = nullptr;
+  auto noteFileFolder = [&](uint32_t folderId) {
+    if (countLiveOnly && foldersMet.insert(folderId).second) results.FileFoldersInOrder.push_back(folderId);
+  };
+  auto countLiveFile = [&](uint32_t folderId) {
+    if (lastFolderCount == nullptr || folderId != lastFolder) {
+      noteFileFolder(folderId);
+      lastFolder = folderId;
+      lastFolderCount = &results.UnlistedLiveFiles[folderId];  // the map's values stay where they are
+    }
+    ++*lastFolderCount;
+  };
+  auto reportFileCount = [&] {
+    if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
+      host.SetCounterText(ScanCounter::FilesFound, Decimal(static_cast<uint32_t>(results.FileCount)));
+      return true;
+    }
+    return false;
+  };
 
   // Folders are filed once all are known, so that cycles among them can be broken.
   std::vector<TreeFolderNode> folders;
@@ -113,14 +164,24 @@ bool WalkMftRecords(EngineContext& ctx) {
     // Sector fields of the result lists are 32-bit.
     if (sector > UINT32_MAX) continue;
 
-    const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
-    if (!walked.Name) continue;
-    const ntfs::FileNameInfo& name = *walked.Name;
     const uint8_t flags = header->Flags;
-    if (flags == 2 || flags == 3) {
+    const bool folderRecord = flags == 2 || flags == 3;
+    if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
+      const std::optional<uint32_t> folderId = CountedFileFolder(ctx, map, geometry, recordNumber, sector, record);
+      if (!folderId) continue;
+      countLiveFile(*folderId);
+      results.FileCount += 1;
+      reportFileCount();
+      continue;
+    }
+
+    WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
+    if (!walked.Name) continue;
+    ntfs::FileNameInfo& name = *walked.Name;
+    if (folderRecord) {
       if (IsDotName(name.Name)) continue;
       TreeFolderNode folder;
-      folder.Name = name.Name;
+      folder.Name = std::move(name.Name);
       folder.Id = recordNumber;
       folder.ParentId = name.ParentRecord;
       folder.Time1 = name.CreationTime;
@@ -133,7 +194,7 @@ bool WalkMftRecords(EngineContext& ctx) {
       continue;
     }
     TreeFileNode file;
-    file.Name = name.Name;
+    file.Name = std::move(name.Name);
     file.Id = recordNumber;
     file.ParentId = name.ParentRecord;
     file.Time1 = name.CreationTime;
@@ -142,12 +203,10 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.Deleted = (flags & ntfs::kRecordInUse) == 0 ? 1 : 0;
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
-    AddTreeFile(ctx, std::move(file));
+    const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
+    noteFileFolder(stored.ParentId);
     results.FileCount += 1;
-    if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
-      host.SetCounterText(ScanCounter::FilesFound, Decimal(static_cast<uint32_t>(results.FileCount)));
-      host.SetCounterText(ScanCounter::LastItem, name.Name);
-    }
+    if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
   }
   ntfs::AppendFolderTree(ctx, folders);
   return true;
@@ -186,10 +245,13 @@ void SearchLostNtfsData(EngineContext& ctx) {
     gatherParent(results.TreeFolders[i].ParentId);
   }
   host.SetStatusText(Panel::Scan, u"Searching for Lost Data ( Step 2/2 )...");
-  for (std::size_t i = 0; i < results.TreeFiles.size(); ++i) {
+  // A walk that listed only some files kept the folders of all of them, in order.
+  const bool byFolderOrder = !results.FileFoldersInOrder.empty();
+  const std::size_t steps = byFolderOrder ? results.FileFoldersInOrder.size() : results.TreeFiles.size();
+  for (std::size_t i = 0; i < steps; ++i) {
     if (StopRequested(ctx)) break;
     host.SetProgressPos(Panel::Scan, Percent(i, static_cast<uint64_t>(std::max(results.FileCount, 1))));
-    gatherParent(results.TreeFiles[i].ParentId);
+    gatherParent(byFolderOrder ? results.FileFoldersInOrder[i] : results.TreeFiles[i].ParentId);
   }
   ctx.ScanControl.StopOrDone = 0;
 }

@@ -62,28 +62,36 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
                                                      const std::vector<DataRun>& runs, uint64_t size,
                                                      uint64_t maxBytes) {
   if (size > maxBytes || geometry.SectorsPerCluster == 0) return std::nullopt;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size), 0);
-  std::vector<uint8_t> cluster(static_cast<std::size_t>(geometry.ClusterBytes()));
-  uint64_t written = 0;
+  // Whole clusters, each run read in one call, then cut to the size.
+  const uint64_t clusterBytes = geometry.ClusterBytes();
+  const uint64_t clusters = (size + clusterBytes - 1) / clusterBytes;
+  std::vector<uint8_t> bytes(static_cast<std::size_t>(clusters * clusterBytes), 0);
+  uint64_t done = 0;  // clusters placed
   for (const DataRun& run : runs) {
-    for (uint64_t i = 0; i < run.Length && written < size; ++i) {
-      const uint64_t take = std::min<uint64_t>(cluster.size(), size - written);
-      if (!run.Sparse) {
-        ReadClusters(ctx, geometry, run.FirstCluster + i, 1, cluster);
-        std::copy_n(cluster.begin(), take, bytes.begin() + static_cast<std::ptrdiff_t>(written));
-      }
-      written += take;
+    if (done == clusters) break;
+    const uint64_t take = std::min(run.Length, clusters - done);
+    if (!run.Sparse) {
+      ReadClusters(ctx, geometry, run.FirstCluster, static_cast<uint32_t>(take),
+                   std::span<uint8_t>(bytes).subspan(static_cast<std::size_t>(done * clusterBytes),
+                                                     static_cast<std::size_t>(take * clusterBytes)));
     }
+    done += take;
   }
-  if (written < size) return std::nullopt;
+  if (done < clusters) return std::nullopt;
+  bytes.resize(static_cast<std::size_t>(size));
   return bytes;
 }
 
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
                                                                  std::span<const uint8_t> record) {
-  for (const Attribute& attribute : ListAttributes(record)) {
+  return ReadAttributeList(ctx, geometry, ListAttributes(record));
+}
+
+std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
+                                                                 std::span<const Attribute> attributes) {
+  for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrAttributeList) continue;
-    if (!attribute.NonResident) return ResidentAttributeList(record);
+    if (!attribute.NonResident) return ResidentAttributeList(attributes);
     const auto info = ReadNonResident(attribute);
     if (!info) return std::nullopt;
     const DecodedRunlist runs = DecodeRunlist(info->Runlist);

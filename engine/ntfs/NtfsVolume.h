@@ -50,6 +50,9 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
 // The entries of a record's $ATTRIBUTE_LIST, resident or not; nothing without one.
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
                                                                  std::span<const uint8_t> record);
+// The same from the record's attributes already listed.
+std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
+                                                                 std::span<const Attribute> attributes);
 
 // The record numbers that hold a record's attributes: its own number first, then
 // the other segments of its attribute list in list order, each once.

@@ -48,14 +48,18 @@ std::optional<FileNameInfo> ParseFileName(std::span<const uint8_t> value) {
   info.Namespace = view.U8(kNameNamespace);
   const auto chars = view.Span(kNameChars, uint64_t{length} * 2);
   if (!view.ok()) return std::nullopt;
-  LeBytes name(chars);
-  for (uint32_t i = 0; i < length; ++i) info.Name.push_back(static_cast<char16_t>(name.U16(i * 2)));
+  info.Name.resize(length);
+  for (uint32_t i = 0; i < length; ++i) {
+    info.Name[i] = static_cast<char16_t>(chars[i * 2] | (chars[i * 2 + 1] << 8));
+  }
   return info;
 }
 
-std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record) {
+std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record) { return AllFileNames(ListAttributes(record)); }
+
+std::vector<FileNameInfo> AllFileNames(std::span<const Attribute> attributes) {
   std::vector<FileNameInfo> names;
-  for (const Attribute& attribute : ListAttributes(record)) {
+  for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrFileName || !attribute.Name.empty()) continue;
     const auto value = ResidentValue(attribute);
     if (!value) continue;
@@ -71,11 +75,37 @@ bool NamespaceAccepted(uint8_t found, uint8_t wanted) {
 }
 }  // namespace
 
-std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& names) {
+std::optional<std::size_t> DisplayNameIndex(const std::vector<FileNameInfo>& names) {
   for (uint8_t wanted : {kNamespaceWin32, kNamespaceWin32AndDos, kNamespaceDos}) {
-    for (const FileNameInfo& name : names) {
-      if (NamespaceAccepted(name.Namespace, wanted)) return name;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (NamespaceAccepted(names[i].Namespace, wanted)) return i;
     }
+  }
+  return std::nullopt;
+}
+
+std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& names) {
+  const std::optional<std::size_t> index = DisplayNameIndex(names);
+  if (!index) return std::nullopt;
+  return names[*index];
+}
+
+std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace) {
+  for (const Attribute& attribute : attributes) {
+    if (attribute.Type != kAttrFileName || !attribute.Name.empty()) continue;
+    const auto value = ResidentValue(attribute);
+    // The checks of ParseFileName: the fixed fields and every character present.
+    if (!value || value->size() < kNameChars || value->size() - kNameChars < uint64_t{(*value)[kNameLength]} * 2) {
+      continue;
+    }
+    if (NamespaceAccepted((*value)[kNameNamespace], wantedNamespace)) return LeBytes(*value).U32(kNameParent);
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes) {
+  for (uint8_t wanted : {kNamespaceWin32, kNamespaceWin32AndDos, kNamespaceDos}) {
+    if (const auto parent = NameParentIn(attributes, wanted)) return parent;
   }
   return std::nullopt;
 }
@@ -99,18 +129,31 @@ std::vector<Attribute> DataAttributeExtents(std::span<const uint8_t> record) {
   return extents;
 }
 
-std::optional<Attribute> FindDataAttribute(std::span<const uint8_t> record) {
-  for (Attribute& attribute : DataAttributeExtents(record)) {
-    if (!attribute.NonResident) return std::move(attribute);
+namespace {
+// The attribute FindDataAttribute would give, in place.
+const Attribute* FirstDataAttribute(std::span<const Attribute> attributes) {
+  for (const Attribute& attribute : attributes) {
+    if (attribute.Type != kAttrData || !attribute.Name.empty()) continue;
+    if (!attribute.NonResident) return &attribute;
     const auto info = ReadNonResident(attribute);
-    if (info && info->LowestVcn == 0) return std::move(attribute);
+    if (info && info->LowestVcn == 0) return &attribute;
   }
-  return std::nullopt;
+  return nullptr;
+}
+}  // namespace
+
+std::optional<Attribute> FindDataAttribute(std::span<const uint8_t> record) {
+  const std::vector<Attribute> attributes = ListAttributes(record);
+  const Attribute* data = FirstDataAttribute(attributes);
+  if (data == nullptr) return std::nullopt;
+  return *data;
 }
 
-std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record) {
-  const auto data = FindDataAttribute(record);
-  if (!data) return std::nullopt;
+std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record) { return GetDataSize(ListAttributes(record)); }
+
+std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes) {
+  const Attribute* data = FirstDataAttribute(attributes);
+  if (data == nullptr) return std::nullopt;
   if (!data->NonResident) {
     const auto value = ResidentValue(*data);
     if (!value) return std::nullopt;
@@ -142,7 +185,11 @@ std::vector<AttributeListEntry> ParseAttributeList(std::span<const uint8_t> list
 }
 
 std::optional<std::vector<AttributeListEntry>> ResidentAttributeList(std::span<const uint8_t> record) {
-  for (const Attribute& attribute : ListAttributes(record)) {
+  return ResidentAttributeList(ListAttributes(record));
+}
+
+std::optional<std::vector<AttributeListEntry>> ResidentAttributeList(std::span<const Attribute> attributes) {
+  for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrAttributeList) continue;
     const auto value = ResidentValue(attribute);
     if (!value) return std::nullopt;

@@ -47,8 +47,17 @@ std::optional<FileNameInfo> FindFileName(std::span<const uint8_t> record, uint8_
 std::optional<FileNameInfo> FindDisplayName(std::span<const uint8_t> record);
 // The same over the names of several records (a base record and its extensions).
 std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& names);
-// Every $FILE_NAME of a record.
+// Where in `names` that name is, so that it can be moved out.
+std::optional<std::size_t> DisplayNameIndex(const std::vector<FileNameInfo>& names);
+// The parent of the name ChooseDisplayName would pick among the attributes'
+// $FILE_NAMEs, found without copying any name; nothing when none would be picked.
+std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes);
+// The same among the names of one namespace (Win32 accepting POSIX, as there).
+std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace);
+// Every $FILE_NAME of a record, or of its attributes already listed (ListAttributes):
+// a walk over many records lists each record's attributes once.
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record);
+std::vector<FileNameInfo> AllFileNames(std::span<const Attribute> attributes);
 
 // The unnamed $DATA attribute of a record that starts the stream (lowest VCN 0;
 // later extents of a long runlist hold no size).
@@ -59,6 +68,7 @@ std::vector<Attribute> DataAttributeExtents(std::span<const uint8_t> record);
 // The size of the unnamed data stream: the real size of a non-resident one, the
 // value length of a resident one.
 std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record);
+std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes);
 
 // One entry of an $ATTRIBUTE_LIST.
 struct AttributeListEntry {
@@ -72,6 +82,7 @@ std::vector<AttributeListEntry> ParseAttributeList(std::span<const uint8_t> list
 // The entries of a resident $ATTRIBUTE_LIST; nothing when the list is non-resident
 // or absent (the caller reads a non-resident one from the volume).
 std::optional<std::vector<AttributeListEntry>> ResidentAttributeList(std::span<const uint8_t> record);
+std::optional<std::vector<AttributeListEntry>> ResidentAttributeList(std::span<const Attribute> attributes);
 
 // A directory's own record number: the parent reference of the first entry of its
 // $I30 index root; 0 when the root has no entry or cannot be read.

@@ -155,6 +155,8 @@ void ResultStore::ClearTreeLists() {
   Empty(TreeFileBySector);
   Empty(TreeFoldersByParent);
   Empty(TreeFilesByParent);
+  Empty(UnlistedLiveFiles);
+  Empty(FileFoldersInOrder);
 }
 
 void ResultStore::ClearNtfsCandidateLists() {

@@ -52,6 +52,13 @@ class ResultStore {
   std::deque<SelectedSignature> SelectedSignatures;
   int32_t SelectedSignatureCount = 0;
 
+  // Live files an NTFS Quick Scan counted without listing them
+  // (ScanControl.CountLiveFilesOnly): how many each folder holds by its id, and the
+  // folders that all files lie in, each once, in the order the scan met them.
+  // Both are cleared with the tree lists.
+  std::unordered_map<uint32_t, uint32_t> UnlistedLiveFiles;
+  std::vector<uint32_t> FileFoldersInOrder;
+
   // Counters. Who adds to each is stated at the appenders.
   int32_t FolderCount = 0;
   int32_t FileCount = 0;

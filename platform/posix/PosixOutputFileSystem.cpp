@@ -105,7 +105,13 @@ bool PosixOutputFileSystem::LinkExists(const std::u16string& path) {
 }
 
 bool PosixOutputFileSystem::CreateFolder(const std::u16string& path) {
-  if (::mkdir(ToPosixPath(path).c_str(), 0777) == 0) return true;
+  bool madeNow = false;
+  return CreateFolderReportingNew(path, madeNow);
+}
+
+bool PosixOutputFileSystem::CreateFolderReportingNew(const std::u16string& path, bool& madeNow) {
+  madeNow = ::mkdir(ToPosixPath(path).c_str(), 0777) == 0;
+  if (madeNow) return true;
   return errno == EEXIST && FolderExists(path);
 }
 

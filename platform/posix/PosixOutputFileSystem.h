@@ -18,6 +18,7 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool LinkExists(const std::u16string& path) override;
   bool CreateFolder(const std::u16string& path) override;
+  bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) override;
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;

@@ -29,3 +29,17 @@ done <"$manifest"
 
 echo "$name: $checked files compared, $failed wrong"
 [ "$checked" -gt 0 ] && [ "$failed" -eq 0 ]
+
+# Saving the deleted files only without a list, the NTFS scan counts live files
+# instead of listing them: the totals, the report and the saved tree must be
+# those of the same save made beside a list (which lists every file).
+[[ "$name" == *ntfs* ]] || exit 0
+"$cli" quick "$image" --list --save "$out/listed" --deleted-only 2>"$out/listed.report" >/dev/null
+"$cli" quick "$image" --save "$out/counted" --deleted-only 2>"$out/counted.report" >/dev/null
+sed "s#$out/listed#TARGET#g" "$out/listed.report" >"$out/listed.text"
+sed "s#$out/counted#TARGET#g" "$out/counted.report" >"$out/counted.text"
+cat "$out/counted.text"
+cmp -s "$out/listed.text" "$out/counted.text" || { echo "the reports differ:"; diff "$out/listed.text" "$out/counted.text"; exit 1; }
+grep -q "^saved [1-9][0-9]* files into TARGET" "$out/counted.text" || { echo "no deleted file saved"; exit 1; }
+diff -r "$out/listed" "$out/counted" || { echo "the saved trees differ"; exit 1; }
+echo "$name: a save of the deleted files is the same with live files counted as with them listed"

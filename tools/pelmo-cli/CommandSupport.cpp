@@ -51,18 +51,12 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
 // Lists and saves what the scan left in the result store.
 int Deliver(ImageSession& session, const OutputChoice& output) {
   engine::EngineContext& ctx = session.Context();
-  const std::vector<ListedItem> items = ListResults(ctx);
-  uint64_t files = 0;
-  uint64_t deleted = 0;
-  for (const ListedItem& item : items) {
-    if (output.List) std::printf("%s\n", FormatListedItem(item).c_str());
-    if (!item.IsFolder) {
-      ++files;
-      deleted += item.Deleted ? 1 : 0;
-    }
+  if (output.List) {
+    for (const ListedItem& item : ListResults(ctx)) std::printf("%s\n", FormatListedItem(item).c_str());
   }
-  std::fprintf(stderr, "found %llu files (%llu deleted), %llu folders\n", static_cast<unsigned long long>(files),
-               static_cast<unsigned long long>(deleted), static_cast<unsigned long long>(items.size() - files));
+  const ResultCounts found = CountResults(ctx);
+  std::fprintf(stderr, "found %llu files (%llu deleted), %llu folders\n", static_cast<unsigned long long>(found.Files),
+               static_cast<unsigned long long>(found.DeletedFiles), static_cast<unsigned long long>(found.Folders));
   if (!output.SaveFolder) return 0;
   if (const std::optional<std::string> loop =
           LoopDeviceHoldingTarget(session.ImagePath(), *output.SaveFolder, SysfsRoot())) {

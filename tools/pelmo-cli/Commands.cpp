@@ -20,6 +20,8 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ImageSession session(image.Path, ImageRole::LogicalDrive, image.BadSectors);
   engine::EngineContext& ctx = session.Context();
   ctx.RecoveryMode = engine::kModeQuickScan;
+  // Saving the deleted files without a list: live files need only be counted.
+  ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
   if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) {
     const uint16_t code = ctx.SourceSelection.FileSystemCode;
     std::fprintf(stderr, "quick scan found no %s volume\n",

@@ -23,6 +23,15 @@ struct ListedItem {
 // folder reached twice (a damaged volume can loop) is listed once.
 std::vector<ListedItem> ListResults(engine::EngineContext& ctx);
 
+struct ResultCounts {
+  uint64_t Files = 0;
+  uint64_t DeletedFiles = 0;
+  uint64_t Folders = 0;
+};
+
+// What ListResults would list, counted without building a path.
+ResultCounts CountResults(engine::EngineContext& ctx);
+
 // One line per item: "F|D <TAB> live|deleted <TAB> SIZE <TAB> PATH".
 std::string FormatListedItem(const ListedItem& item);
 

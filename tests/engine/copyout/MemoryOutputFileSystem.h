@@ -30,6 +30,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::set<std::u16string> Links;        // links planted in the target: neither file nor folder to us
   std::map<std::u16string, std::vector<engine::DiskExtent>> Extents;  // by path prefix
   bool RenamesFail = false;
+  bool ReportsNewFolders = false;  // CreateFolderReportingNew tells which folders it made
   int Creations = 0;
 
   bool FileExists(const std::u16string& path) override {
@@ -40,6 +41,10 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     if (Files.count(path) != 0 || Links.count(path) != 0) return false;
     Folders.insert(path);
     return true;
+  }
+  bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) override {
+    madeNow = ReportsNewFolders && !FileExists(path);
+    return CreateFolder(path);
   }
   bool RenameFile(const std::u16string& from, const std::u16string& to) override {
     if (RenamesFail || Files.count(from) == 0 || FileExists(to)) return false;

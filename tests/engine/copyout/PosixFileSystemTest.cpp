@@ -53,6 +53,14 @@ TEST_F(PosixFileSystemTest, LinksAreNeverFollowed) {
   EXPECT_TRUE(files.CreateFolder(At("real")));
   EXPECT_TRUE(files.CreateFolder(At("real")));  // an existing folder is fine
   EXPECT_TRUE(files.FolderExists(At("real")));
+  // Only the call that made a folder says it did; a link is still no folder.
+  bool madeNow = false;
+  EXPECT_TRUE(files.CreateFolderReportingNew(At("new"), madeNow));
+  EXPECT_TRUE(madeNow);
+  EXPECT_TRUE(files.CreateFolderReportingNew(At("new"), madeNow));
+  EXPECT_FALSE(madeNow);
+  EXPECT_FALSE(files.CreateFolderReportingNew(At("folder-link"), madeNow));
+  EXPECT_FALSE(madeNow);
 }
 
 TEST_F(PosixFileSystemTest, RenamesNeverReplaceButRenameOverDoes) {

@@ -75,6 +75,35 @@ TEST_F(SaveSessionTest, AFileCutShortNeverKeepsItsName) {
   EXPECT_EQ(files.Files.size(), 2u);
 }
 
+// A folder this run made holds only what the run put there, and names there are
+// chosen without asking the file system about each: still no two files share a
+// name, a file kept as partial is never written over, and where a name matches
+// one of ours the file system's own comparison decides (this one tells case apart).
+TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
+  files.ReportsNewFolders = true;
+  ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
+  const std::u16string folder = FolderTarget(u"new", 1);
+  ASSERT_EQ(folder, u"C:\\out\\new");
+  const auto fileIn = [&](const std::u16string& name) {
+    const auto target = engine::ChooseSaveTarget(ctx, session, folder, name);
+    if (!target) return std::u16string(u"(skipped)");
+    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    EXPECT_TRUE(file && file->Close());
+    return target->Path;
+  };
+  EXPECT_EQ(fileIn(u"a.bin"), u"C:\\out\\new\\a.bin");
+  EXPECT_EQ(fileIn(u"a.bin"), u"C:\\out\\new\\Copy (1 ) of a.bin");
+  EXPECT_EQ(fileIn(u"A.BIN"), u"C:\\out\\new\\A.BIN");
+  EXPECT_EQ(engine::CreateSaveFolder(ctx, session, folder, u"a.bin", 2), u"C:\\out\\new\\Copy (2 ) of a.bin");
+
+  auto cut = engine::CreateSaveFile(ctx, session, u"C:\\out\\new\\b.bin");
+  ASSERT_TRUE(cut && cut->Write(std::vector<uint8_t>{7}));
+  engine::FinishSaveFile(ctx, session, u"C:\\out\\new\\b.bin", *cut, engine::CopyResult::Interrupted, 0);
+  ASSERT_EQ(files.Files.count(u"C:\\out\\new\\b.bin.partial"), 1u);
+  EXPECT_EQ(fileIn(u"b.bin.partial"), u"C:\\out\\new\\Copy (1 ) of b.bin.partial");
+  EXPECT_EQ(files.Files.at(u"C:\\out\\new\\b.bin.partial").Bytes, std::vector<uint8_t>{7});
+}
+
 TEST_F(SaveSessionTest, EndTextSaysWhatHappened) {
   engine::SaveTally tally;
   tally.Record(engine::FileSaveOutcome::Saved, u"C:\\out\\a");
