@@ -102,7 +102,8 @@ TC
   cmake --build "$tmp/build" --target openjp2 -j 2 >/dev/null
   $SUDO mkdir -p "$PREFIX/lib" "$PREFIX/include/openjpeg"
   $SUDO cp "$tmp/build/bin/libopenjp2.a" "$PREFIX/lib/"
-  $SUDO cp "$tmp/src/src/lib/openjp2/openjpeg.h" "$tmp/build/src/lib/openjp2/opj_config.h" "$PREFIX/include/openjpeg/"
+  $SUDO cp "$tmp/src/src/lib/openjp2/openjpeg.h" "$tmp/src/src/lib/openjp2/opj_stdint.h" \
+    "$tmp/build/src/lib/openjp2/opj_config.h" "$PREFIX/include/openjpeg/"
   rm -rf "$tmp"
 fi
 echo "install-deps: ready"
