@@ -188,7 +188,9 @@ void CDaoTreeView::DeleteCurrentItem()
         wchar_t message[512] = {};
         e->GetErrorMessage(message, 512);
         e->Delete();
-        ::MessageBoxW(GetSafeHwnd(), message, L"DaoView - Warning", MB_OK);
+        // An error without a description still tells what failed.
+        ::MessageBoxW(GetSafeHwnd(), message[0] != 0 ? message : L"The item could not be deleted.",
+                      L"DaoView - Warning", MB_OK);
         return;
     }
     HTREEITEM hDeleted = m_hCurrent;

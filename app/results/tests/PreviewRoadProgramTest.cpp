@@ -410,6 +410,21 @@ class EveryKindPreview : public PreviewRoad {
   }
 
   static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+  // A real click on the row's name. Successive clicks alternate between two points
+  // of the name far enough apart that a row scrolled to where the last one was is
+  // not double-clicked.
+  static bool ClickRowName(HWND list, int row, bool nearStart) {
+    RemoteMemory memory(Id(), sizeof(RECT));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    memory.Write(&label, sizeof(label));
+    if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
+    memory.Read(&label, sizeof(label));
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(list, {label.left + (nearStart ? 8 : 30), (label.top + label.bottom) / 2});
+    return true;
+  }
 };
 
 TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupted) {
@@ -438,7 +453,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
   std::vector<std::wstring> names;
   for (std::u16string_view extension : preview::PreviewableExtensions()) {
     const std::wstring dotted(extension.begin(), extension.end());
-    const std::wstring suffix = dotted == L".largefile" ? L"-large.bin" : dotted;
+    const std::wstring suffix = dotted == L".largefile" ? L"-large.txt" : dotted;
     for (const wchar_t* stem : {L"first", L"second"}) {
       names.push_back(stem + suffix);
       EXPECT_GE(RowOf(list, names.back()), 0) << Narrow(names.back()) << " is not in the folder";
@@ -446,6 +461,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
   }
 
   HWND previous = TopViewer(pane);
+  bool nearStart = false;
   std::wstring firstSignature;
   std::vector<std::wstring> firstMessages;
   for (const std::wstring& name : names) {
@@ -453,7 +469,8 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
     const int row = RowOf(list, name);
     if (row < 0) continue;
     ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-    ASSERT_TRUE(ClickRow(list, row));
+    nearStart = !nearStart;
+    ASSERT_TRUE(ClickRowName(list, row, nearStart));
     // The pane decides what to show on the click's own message, and a viewer may
     // first say why it cannot open the file in a message box, which is answered.
     // The preview is settled once the viewer changed, no message is open and the
@@ -478,7 +495,13 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           return viewer != nullptr;
         },
         20000);
-    ASSERT_NE(viewer, nullptr) << "the preview did not change";
+    if (viewer == nullptr) {
+      Screenshot(frame_, L"every-kind-failed");
+      const int selected = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+      FAIL() << "the preview did not change; top viewer " << TopViewer(pane) << " was " << previous
+             << ", selected row " << selected << " " << Narrow(ListItemText(list, Id(), selected, 0)) << ", wanted row "
+             << row;
+    }
     previous = viewer;
     const std::wstring text = WindowText(viewer);
     const std::wstring signature = ViewSignature(viewer);

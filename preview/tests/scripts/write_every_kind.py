@@ -264,7 +264,7 @@ def main(folder):
         run("python3", os.path.join(HERE, "write_dbf.py"), f"{name}.dbf")
         drawing(name, 100 + 50 * number)
         # Beyond the preview's size limit: not copied, the large-file view instead.
-        with open(f"{name}-large.bin", "wb") as out:
+        with open(f"{name}-large.txt", "wb") as out:
             out.truncate(5242880 + 1 + number)
 
 
