@@ -529,7 +529,7 @@ TEST_F(PreviewGalleryTest, GreyMapAndJpeg2000AreDecodedAndADamagedCodestreamIsCo
     for (const wchar_t* name : {L"photo.jp2", L"photo.j2k"})
     {
         SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
-        Show(name, name[6] == L'p' ? L"preview-jpeg2000.bmp" : nullptr);
+        Show(name, wcscmp(name, L"photo.jp2") == 0 ? L"preview-jpeg2000.bmp" : nullptr);
         pView = Viewer<CImage_View>(PreviewSlot::kImage);
         ASSERT_NE(pView, nullptr);
         ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
