@@ -19,9 +19,9 @@ constexpr uint64_t kJpeg2000MaxPixels = 16ull * 1024 * 1024;
 
 // kBadSignature: neither a JP2 signature box nor a codestream's SOC and SIZ
 // markers; kTruncatedHeader: the main header cannot be read; kBadSize: no pixels
-// or more than the cap; kUnsupportedLayout: components of unequal precision
-// layout the view cannot show; kDamagedData: the header reads but the picture
-// data does not decode.
+// or more than the cap; kUnsupportedLayout: no components, or components without
+// samples or of a precision the scaling cannot take; kDamagedData: the header
+// reads but the picture data does not decode.
 RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image);
 
 }  // namespace preview
