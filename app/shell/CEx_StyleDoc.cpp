@@ -38,6 +38,15 @@ void ForEachFile(const CString& folder, Visit visit) {
 
 CEx_StyleDoc::CEx_StyleDoc() {
   PreviewSession.ShowError = [](const CString& text) { ShowMessageRequest(EscapeMarkupText(text), kMessageError); };
+  PreviewSession.ReportDatabaseError = [this](CException* e) {
+    if (auto* dao = dynamic_cast<CDaoException*>(e)) {
+      ReportDaoException(dao);
+      return;
+    }
+    wchar_t text[512] = {};
+    e->GetErrorMessage(text, 512);
+    PreviewSession.ShowErrorMessage(text);
+  };
 }
 
 CEx_StyleDoc::~CEx_StyleDoc() {

@@ -34,6 +34,12 @@ int CCorrupted_NoPreview_View::OnCreate(LPCREATESTRUCT lpcs)
     {
         m_nBitmapId = preview::kBitmapNotSupported;
     }
+    // The picture's title and the reason, for those who cannot see the picture.
+    const std::u16string_view title = preview::NoPreviewTitle(static_cast<int>(m_nBitmapId));
+    CString name(reinterpret_cast<const wchar_t*>(title.data()), static_cast<int>(title.size()));
+    if (!m_strReason.IsEmpty())
+        name += L"\r\n" + m_strReason;
+    SetWindowText(name);
     return 0;
 }
 

@@ -37,6 +37,9 @@ public:
     virtual std::vector<PreviewDatabaseObject> GetRelations() = 0;
     virtual std::vector<CString> GetFieldNames(const CString& table) = 0;
     virtual std::unique_ptr<IPreviewRecordset> OpenRecordset(const CString& sql) = 0;
+    // Removes a table or a query from the database.
+    virtual void DeleteTableDef(const CString& name) = 0;
+    virtual void DeleteQueryDef(const CString& name) = 0;
 };
 
 // Opens the database at the path; null with the reason when it cannot, and with

@@ -53,6 +53,16 @@ const PreviewGroup* FindPreviewGroup(std::u16string_view extension) {
   return nullptr;
 }
 
+std::vector<std::u16string_view> PreviewableExtensions() {
+  std::vector<std::u16string_view> all;
+  for (const GroupExtensions& entry : kGroups) {
+    for (std::u16string_view extension : entry.extensions) {
+      if (!extension.empty()) all.push_back(extension);
+    }
+  }
+  return all;
+}
+
 int IsPreviewableExtension(std::u16string_view extension) { return FindPreviewGroup(extension) != nullptr ? 1 : 0; }
 
 std::u16string PreviewExtensionOf(std::u16string_view fileName, uint64_t fileSize) {
@@ -70,6 +80,14 @@ int ChooseNoPreviewBitmap(const PreviewFlags& flags) {
   if (flags.nothingToPreview) return kBitmapNothingToPreview;
   if (flags.lastPreviewable || !flags.previewOk) return kBitmapCorrupted;
   return kBitmapNotSupported;
+}
+
+std::u16string_view NoPreviewTitle(int bitmapId) {
+  switch (bitmapId) {
+    case kBitmapCorrupted: return u"File Corrupted";
+    case kBitmapNothingToPreview: return u"Preview Files";
+    default: return u"Preview Not Supported";
+  }
 }
 
 }  // namespace preview

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace preview {
 
@@ -37,6 +38,9 @@ inline constexpr std::u16string_view kLargeFileExtension = u".largefile";
 // 1 for the 68 previewable extensions (lower case with the dot), compared exactly.
 int IsPreviewableExtension(std::u16string_view extension);
 
+// Every previewable extension, in the host's order.
+std::vector<std::u16string_view> PreviewableExtensions();
+
 // The group of a previewable extension, tried in the host's order; nullptr for
 // anything else.
 const PreviewGroup* FindPreviewGroup(std::u16string_view extension);
@@ -55,6 +59,9 @@ struct PreviewFlags {
   bool previewOk = true;
 };
 int ChooseNoPreviewBitmap(const PreviewFlags& flags);
+// The title the picture of the no-preview view carries, which the view also gives
+// as its window text, so that a screen reader (or a test) tells the kinds apart.
+std::u16string_view NoPreviewTitle(int bitmapId);
 
 // The host's whole decision for one file, given which viewers this build has.
 // A previewable file whose viewer is not in the build gets the no-preview view with

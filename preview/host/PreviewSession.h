@@ -39,6 +39,9 @@ struct CPreviewSession
     // Shows an error message of a viewer the way the program shows its messages; a
     // plain message box when empty.
     std::function<void(const CString&)> ShowError;
+    // Reports an error of the database engine while the Access preview reads a
+    // table; the error's own text through ShowError when empty.
+    std::function<void(CException*)> ReportDatabaseError;
 
     void ShowErrorMessage(LPCTSTR text)
     {
@@ -46,6 +49,18 @@ struct CPreviewSession
             ShowError(text);
         else
             ::MessageBoxW(nullptr, text, L"Pelmo Windows Data Recovery", MB_OK | MB_ICONERROR);
+    }
+
+    void ReportDatabaseException(CException* e)
+    {
+        if (ReportDatabaseError)
+        {
+            ReportDatabaseError(e);
+            return;
+        }
+        wchar_t text[512] = {};
+        e->GetErrorMessage(text, 512);
+        ShowErrorMessage(text);
     }
 
     // A viewer that cannot show its file says so, and why.

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ImageFormat.h"
 #include "PreviewDispatch.h"
@@ -25,6 +26,9 @@ TEST(PreviewDispatch, EveryPreviewableExtensionHasAGroup) {
     EXPECT_EQ(IsPreviewableExtension(extension), 1);
     EXPECT_NE(FindPreviewGroup(extension), nullptr);
   }
+  const std::vector<std::u16string_view> listed = PreviewableExtensions();
+  EXPECT_EQ(std::set<std::u16string>(listed.begin(), listed.end()), distinct);
+  EXPECT_EQ(listed.size(), distinct.size());
   for (std::u16string_view other : {u".JPG", u"jpg", u"", u".", u".exe", u".jpg ", u".html5", u".7z"}) {
     EXPECT_EQ(IsPreviewableExtension(other), 0);
     EXPECT_EQ(FindPreviewGroup(other), nullptr);
@@ -68,6 +72,9 @@ TEST(PreviewDispatch, AViewerMissingFromTheBuildGivesNotSupported) {
   EXPECT_TRUE(drawing.viewerMissing);
   // The host then shows "not supported": the file is not to blame.
   EXPECT_EQ(ChooseNoPreviewBitmap({false, false, true}), kBitmapNotSupported);
+  EXPECT_EQ(NoPreviewTitle(kBitmapCorrupted), u"File Corrupted");
+  EXPECT_EQ(NoPreviewTitle(kBitmapNotSupported), u"Preview Not Supported");
+  EXPECT_EQ(NoPreviewTitle(kBitmapNothingToPreview), u"Preview Files");
 
   const PreviewDecision table = DecidePreview(u".dbf", allButDrawing);
   ASSERT_NE(table.group, nullptr);
@@ -80,6 +87,9 @@ TEST(PreviewDispatch, NoPreviewBitmapAndLargeFiles) {
   EXPECT_EQ(ChooseNoPreviewBitmap({false, true, true}), kBitmapCorrupted);
   EXPECT_EQ(ChooseNoPreviewBitmap({false, false, false}), kBitmapCorrupted);
   EXPECT_EQ(ChooseNoPreviewBitmap({false, false, true}), kBitmapNotSupported);
+  EXPECT_EQ(NoPreviewTitle(kBitmapCorrupted), u"File Corrupted");
+  EXPECT_EQ(NoPreviewTitle(kBitmapNotSupported), u"Preview Not Supported");
+  EXPECT_EQ(NoPreviewTitle(kBitmapNothingToPreview), u"Preview Files");
 
   EXPECT_EQ(PreviewExtensionOf(u"Photo.JPG", kLargeFilePreviewBytes), u".jpg");
   EXPECT_EQ(PreviewExtensionOf(u"Photo.JPG", kLargeFilePreviewBytes + 1), u".largefile");

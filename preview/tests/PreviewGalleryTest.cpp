@@ -28,6 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -186,6 +190,7 @@ class CStandInDatabase : public IPreviewDatabase
 {
 public:
     std::vector<CString>* queriesRun = nullptr;
+    std::vector<CString>* deleted = nullptr;
 
     std::vector<PreviewDatabaseObject> GetTableDefs() override
     {
@@ -204,7 +209,22 @@ public:
     {
         if (queriesRun != nullptr)
             queriesRun->push_back(sql);
+        if (sql.Find(L"Odd") >= 0)
+            AfxThrowDaoException(3078, E_FAIL);  // a table the engine cannot read
         return std::make_unique<Records>();
+    }
+    // "Odd]Name" is locked; the rest goes.
+    void DeleteTableDef(const CString& name) override
+    {
+        if (name == L"Odd]Name")
+            AfxThrowDaoException(3211, E_FAIL);
+        if (deleted != nullptr)
+            deleted->push_back(L"table " + name);
+    }
+    void DeleteQueryDef(const CString& name) override
+    {
+        if (deleted != nullptr)
+            deleted->push_back(L"query " + name);
     }
 
 private:
@@ -461,6 +481,20 @@ TEST_F(PreviewGalleryTest, DrawingWithoutHeaderOrLibraryIsNotShown)
     EXPECT_GE(NoPreview()->GetReason().Find(L"DXF.dll"), 0);
 }
 
+TEST_F(PreviewGalleryTest, DrawingFoundByFileTraceGetsNoPreview)
+{
+    s_pGallery->GetSession().FileTraceMode = 1;
+    Show(L"plan.dxf");
+    s_pGallery->GetSession().FileTraceMode = 0;
+    ASSERT_NE(NoPreview(), nullptr);
+    EXPECT_GE(NoPreview()->GetReason().Find(L"File Trace"), 0) << NoPreview()->GetReason().GetString();
+    // The no-preview view lies over whatever the drawing view made.
+    EXPECT_EQ(::GetWindow(Host().GetSafeHwnd(), GW_CHILD), NoPreview()->GetSafeHwnd());
+    // The same file from a scan of the file system is drawn.
+    Show(L"plan.dxf");
+    EXPECT_EQ(NoPreview(), nullptr);
+}
+
 TEST_F(PreviewGalleryTest, ImageFormatsOfTheImagingComponentAreDecoded)
 {
     // PCX and the any-maps (binary and text) come from the view's own readers.
@@ -480,7 +514,7 @@ TEST_F(PreviewGalleryTest, ImageFormatsOfTheImagingComponentAreDecoded)
     }
 }
 
-TEST_F(PreviewGalleryTest, GreyMapIsDecodedAndJpeg2000WithoutADecoderIsNotSupported)
+TEST_F(PreviewGalleryTest, GreyMapAndJpeg2000AreDecodedAndADamagedCodestreamIsCorrupted)
 {
     Show(L"photo.pgm", L"preview-pnm.bmp");
     auto* pView = Viewer<CImage_View>(PreviewSlot::kImage);
@@ -491,11 +525,30 @@ TEST_F(PreviewGalleryTest, GreyMapIsDecodedAndJpeg2000WithoutADecoderIsNotSuppor
     EXPECT_EQ(GetRValue(grey), GetGValue(grey));
     EXPECT_EQ(GetGValue(grey), GetBValue(grey));
     EXPECT_GT(GetGValue(grey), 0x40);  // the green's brightness, not black
-    // Nothing is wrong with the file: this machine has no decoder for it.
-    Show(L"photo.jp2", L"preview-jpeg2000.bmp");
+    // JPEG 2000 in the file format and as a bare codestream: the green picture, drawn.
+    for (const wchar_t* name : {L"photo.jp2", L"photo.j2k"})
+    {
+        SCOPED_TRACE(testing::Message() << std::string(name, name + wcslen(name)));
+        Show(name, wcscmp(name, L"photo.jp2") == 0 ? L"preview-jpeg2000.bmp" : nullptr);
+        pView = Viewer<CImage_View>(PreviewSlot::kImage);
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
+        ASSERT_TRUE(pView->GetImage().IsValid());
+        EXPECT_EQ(pView->GetImage().GetWidth(), 100u);
+        const COLORREF centre = pView->GetImage().GetPixelColor(50, 25);
+        EXPECT_NEAR(GetGValue(centre), 0xC0, 6);
+        EXPECT_LE(GetRValue(centre), 6);
+        CRect client;
+        pView->GetClientRect(&client);
+        const CRect picture = CImage_View::PictureRect(client.Width(), 100, 50);
+        const COLORREF shown = ScreenPixel(pView, picture.CenterPoint().x, picture.CenterPoint().y);
+        EXPECT_NEAR(GetGValue(shown), 0xC0, 6);
+        EXPECT_LE(GetRValue(shown), 6);
+    }
+    // A codestream cut short is damaged: the file is to blame.
+    Show(L"broken.j2k", L"preview-jpeg2000-broken.bmp");
     ASSERT_NE(NoPreview(), nullptr);
-    EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED));
-    EXPECT_GE(NoPreview()->GetReason().Find(L"no decoder"), 0) << NoPreview()->GetReason().GetString();
+    EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_CORRUPTED));
 }
 
 TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
@@ -759,6 +812,138 @@ TEST_F(PreviewGalleryTest, AccessDatabaseShowsItsTreeAndTheRecordsOfTheChosenTab
     // Choosing "Tables" leaves the list as it is.
     ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pTree->GetTablesItem()));
     EXPECT_EQ(ItemCount(hList), 3);
+}
+
+// Answers the message boxes captioned "DaoView - Warning" that the Access tree
+// shows, in turn with the given buttons, and keeps their texts.
+class CDaoWarningAnswerer
+{
+public:
+    explicit CDaoWarningAnswerer(std::vector<int> buttons) : m_buttons(std::move(buttons))
+    {
+        m_thread = std::thread([this] {
+            for (int button : m_buttons)
+            {
+                HWND box = nullptr;
+                for (int i = 0; i < 500 && box == nullptr; ++i, ::Sleep(10))
+                {
+                    HWND found = ::FindWindowW(L"#32770", L"DaoView - Warning");
+                    if (found != nullptr && found != m_last && ::IsWindowVisible(found))
+                        box = found;
+                }
+                if (box == nullptr)
+                    break;
+                m_last = box;
+                wchar_t text[512] = {};
+                ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, 512);
+                m_texts.push_back(text);
+                ::PostMessageW(::GetDlgItem(box, button), BM_CLICK, 0, 0);
+                for (int i = 0; i < 500 && ::IsWindow(box); ++i)
+                    ::Sleep(10);
+            }
+            m_done = true;
+        });
+    }
+    // Pumps the caller's messages (the boxes run there) until every box was answered.
+    std::vector<std::wstring> Finish(const std::function<void()>& pump)
+    {
+        while (!m_done)
+            pump();
+        m_thread.join();
+        return m_texts;
+    }
+
+private:
+    std::vector<int> m_buttons;
+    std::vector<std::wstring> m_texts;
+    HWND m_last = nullptr;
+    std::atomic<bool> m_done{false};
+    std::thread m_thread;
+};
+
+TEST_F(PreviewGalleryTest, AccessTreeAsksBeforeDeleteAndReportsTheErrorsOfTheDatabase)
+{
+    std::vector<CString> deleted;
+    s_pGallery->GetSession().OpenDatabase = [&deleted](const CString&, CString&, bool&) {
+        auto database = std::make_unique<CStandInDatabase>();
+        database->deleted = &deleted;
+        return std::unique_ptr<IPreviewDatabase>(std::move(database));
+    };
+    Show(L"sales.mdb");
+    s_pGallery->GetSession().OpenDatabase = nullptr;
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    CDaoTreeView* pTree = pView->GetTree();
+    HWND hTree = pTree->GetSafeHwnd();
+    auto child = [hTree](HTREEITEM hParent, int index) {
+        auto hItem = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(hParent)));
+        while (hItem != nullptr && index-- > 0)
+            hItem = reinterpret_cast<HTREEITEM>(
+                ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(hItem)));
+        return hItem;
+    };
+    auto pressDelete = [hTree] {
+        ::SetForegroundWindow(::GetAncestor(hTree, GA_ROOT));
+        ::SetFocus(hTree);
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_DELETE;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, keys, sizeof(INPUT));
+    };
+
+    // A table the engine cannot read: its error reaches the user.
+    std::vector<CString> errors;
+    s_pGallery->GetSession().ShowError = [&errors](const CString& text) { errors.push_back(text); };
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child(pTree->GetTablesItem(), 1)));
+    Pump();
+    EXPECT_EQ(errors.size(), 1u) << "the read error of the table was swallowed";
+
+    // Delete on a table asks, and Yes deletes it from the database and the tree.
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child(pTree->GetTablesItem(), 0)));
+    Pump();
+    {
+        CDaoWarningAnswerer answerer({IDYES});
+        pressDelete();
+        const std::vector<std::wstring> texts = answerer.Finish([] { Pump(); });
+        EXPECT_EQ(texts, (std::vector<std::wstring>{L"Are you sure you want to delete this item ?"}));
+    }
+    Pump();
+    EXPECT_EQ(deleted, (std::vector<CString>{L"table Customers"}));
+    wchar_t text[64] = {};
+    TVITEMW item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = child(pTree->GetTablesItem(), 0);
+    item.pszText = text;
+    item.cchTextMax = 64;
+    ASSERT_NE(item.hItem, nullptr);
+    ::SendMessageW(hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_STREQ(text, L"Odd]Name") << "the deleted table is still in the tree";
+    EXPECT_EQ(child(pTree->GetTablesItem(), 1), nullptr);
+
+    // No to the question keeps the query; a table the database refuses to delete
+    // gives its error under the same caption, and stays.
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child(pTree->GetQueriesItem(), 0)));
+    Pump();
+    {
+        CDaoWarningAnswerer answerer({IDNO});
+        pressDelete();
+        EXPECT_EQ(answerer.Finish([] { Pump(); }).size(), 1u);
+    }
+    EXPECT_NE(child(pTree->GetQueriesItem(), 0), nullptr);
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child(pTree->GetTablesItem(), 0)));
+    Pump();
+    {
+        CDaoWarningAnswerer answerer({IDYES, IDOK});
+        pressDelete();
+        const std::vector<std::wstring> texts = answerer.Finish([] { Pump(); });
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_FALSE(texts[1].empty()) << "the refusal says nothing";
+    }
+    EXPECT_NE(child(pTree->GetTablesItem(), 0), nullptr);
+    EXPECT_EQ(deleted.size(), 1u);
+    s_pGallery->GetSession().ShowError = nullptr;
 }
 
 TEST_F(PreviewGalleryTest, FileAboveTheLimitGetsTheLargeFileView)

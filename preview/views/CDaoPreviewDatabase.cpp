@@ -22,6 +22,9 @@ private:
 class CDaoPreviewDatabase : public IPreviewDatabase
 {
 public:
+    // The engine's error number for a change to a database opened read-only.
+    static constexpr int kReadOnlyDatabase = 3027;
+
     ~CDaoPreviewDatabase() override { m_database.Close(); }
     CDaoDatabase& Database() { return m_database; }
 
@@ -57,6 +60,10 @@ public:
     {
         return std::make_unique<CDaoPreviewRecordset>(&m_database, sql);
     }
+    // The copy is opened read-only, so the engine refuses to change it, as it
+    // refuses any write to a read-only database.
+    void DeleteTableDef(const CString&) override { AfxThrowDaoException(kReadOnlyDatabase, E_FAIL); }
+    void DeleteQueryDef(const CString&) override { AfxThrowDaoException(kReadOnlyDatabase, E_FAIL); }
 
 private:
     CDaoDatabase m_database;

@@ -11,6 +11,7 @@ BEGIN_MESSAGE_MAP(CDaoTreeView, CTreeView)
     ON_WM_SYSCOLORCHANGE()
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, OnSelChanged)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+    ON_NOTIFY_REFLECT(TVN_KEYDOWN, OnTreeKeyDown)
     ON_NOTIFY_REFLECT(TVN_BEGINDRAGW, OnBeginDrag)
 END_MESSAGE_MAP()
 
@@ -147,4 +148,52 @@ void CDaoTreeView::OnRightClick(NMHDR*, LRESULT* pResult)
     hit.pt = point;
     m_hCurrent = reinterpret_cast<HTREEITEM>(SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     *pResult = 0;
+}
+
+void CDaoTreeView::OnTreeKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    if (reinterpret_cast<const NMTVKEYDOWN*>(pNMHDR)->wVKey != VK_DELETE)
+        return;
+    if (m_bShowWarnings &&
+        ::MessageBoxW(GetSafeHwnd(), L"Are you sure you want to delete this item ?", L"DaoView - Warning",
+                      MB_YESNO) != IDYES)
+        return;
+    DeleteCurrentItem();
+}
+
+void CDaoTreeView::DeleteCurrentItem()
+{
+    if (m_hCurrent == nullptr || m_pDatabase == nullptr)
+        return;
+    wchar_t text[260] = {};
+    TVITEMW item{};
+    item.mask = TVIF_IMAGE | TVIF_TEXT;
+    item.hItem = m_hCurrent;
+    item.pszText = text;
+    item.cchTextMax = 260;
+    if (!SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ||
+        (item.iImage != kTable && item.iImage != kQuery))
+        return;
+    try
+    {
+        if (item.iImage == kTable)
+            m_pDatabase->DeleteTableDef(text);
+        else
+            m_pDatabase->DeleteQueryDef(text);
+    }
+    catch (CException* e)
+    {
+        // The item stays: the database still holds it.
+        wchar_t message[512] = {};
+        e->GetErrorMessage(message, 512);
+        e->Delete();
+        // An error without a description still tells what failed.
+        ::MessageBoxW(GetSafeHwnd(), message[0] != 0 ? message : L"The item could not be deleted.",
+                      L"DaoView - Warning", MB_OK);
+        return;
+    }
+    HTREEITEM hDeleted = m_hCurrent;
+    m_hCurrent = nullptr;
+    SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(hDeleted));
 }

@@ -33,8 +33,13 @@ public:
     afx_msg void OnSysColorChange();
     afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTreeKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnBeginDrag(NMHDR*, LRESULT* pResult) { *pResult = 0; }
     DECLARE_MESSAGE_MAP()
+
+    // Deletes the table or query of the current item from the database, then the
+    // item; any other kind of item is left alone.
+    void DeleteCurrentItem();
 
 private:
     HTREEITEM AddChild(HTREEITEM hParent, const CString& text, int image);
@@ -46,6 +51,8 @@ private:
     UINT m_nClipboardFormat = 0;
     HTREEITEM m_hCurrent = nullptr;
     BOOL m_bFilling = FALSE;
+    // Whether Delete asks first (the application's warnings setting).
+    BOOL m_bShowWarnings = TRUE;
     HIMAGELIST m_hImages = nullptr;
     HTREEITEM m_hDatabase = nullptr;
     HTREEITEM m_hTables = nullptr;

@@ -1,6 +1,7 @@
 #include "CMDBListView.h"
 
 #include "PreviewDatabase.h"
+#include "PreviewSession.h"
 #include "VariantText.h"
 #include "ViewerWindows.h"
 
@@ -71,6 +72,7 @@ void CMDBListView::OpenTable(const CString& table)
     }
     catch (CException* e)
     {
+        ReportError(e);
         e->Delete();
         fieldCount = 0;
     }
@@ -112,6 +114,13 @@ void CMDBListView::OpenTable(const CString& table)
     catch (CException* e)
     {
         // The rows read so far stay.
+        ReportError(e);
         e->Delete();
     }
+}
+
+void CMDBListView::ReportError(CException* e)
+{
+    if (CPreviewSession* pSession = FindPreviewSession(this))
+        pSession->ReportDatabaseException(e);
 }

@@ -31,6 +31,9 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A database error while reading a table goes to the user.
+    void ReportError(CException* e);
+
     IPreviewDatabase* m_pDatabase = nullptr;
     std::unique_ptr<CStatusListCtrl> m_pList;
     CString m_strStatus;

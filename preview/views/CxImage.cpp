@@ -1,6 +1,7 @@
 #include "CxImage.h"
 
 #include "ImageFormat.h"
+#include "Jpeg2000Image.h"
 #include "RasterImage.h"
 #include "ReaderFile.h"
 
@@ -49,9 +50,10 @@ bool CxImage::Load(LPCWSTR fileName, int imageType)
     Destroy();
     if (fileName == nullptr || imageType == preview::kImageUnknown)
         return false;
-    // PCX, WBMP and the any-maps are the program's own; the imaging component finds
-    // the other formats by the file's content.
-    if (imageType == preview::kImagePcx || imageType == preview::kImageWbmp || imageType == preview::kImagePnm)
+    // PCX, WBMP, the any-maps and JPEG 2000 are the program's own; the imaging
+    // component finds the other formats by the file's content.
+    if (imageType == preview::kImagePcx || imageType == preview::kImageWbmp || imageType == preview::kImagePnm ||
+        imageType == preview::kImageJp2 || imageType == preview::kImageJpc)
         return DecodeOwnFormat(fileName, imageType);
     if (DecodeWithWic(fileName))
         return true;
@@ -76,6 +78,8 @@ bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
         result = preview::DecodePcx(bytes.data(), bytes.size(), image);
     else if (imageType == preview::kImageWbmp)
         result = preview::DecodeWbmp(bytes.data(), bytes.size(), image);
+    else if (imageType == preview::kImageJp2 || imageType == preview::kImageJpc)
+        result = preview::DecodeJpeg2000(bytes.data(), bytes.size(), image);
     else
         result = preview::DecodePnm(bytes.data(), bytes.size(), image);
     if (result != preview::RasterResult::kOk)

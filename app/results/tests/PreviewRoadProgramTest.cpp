@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PreviewDispatch.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
 
@@ -36,6 +37,7 @@ constexpr int kViewerId = 0xE900;
 constexpr int kRichEditId = 183;
 constexpr int kDbfListId = 186;
 constexpr int kArchiveListId = 165;
+constexpr int kResultTreeId = 162;
 constexpr wchar_t kQuickScanEndText[] =
     L"If  file(s) and folder(s) are not found here,  \r\nplease return to the first step and select Extensive Scan "
     L"for recovery.";
@@ -382,6 +384,150 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   ASSERT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
   for (const std::wstring& name : made)
     EXPECT_EQ(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " is left";
+}
+
+// Every extension the preview routes, two valid files of each in a row, in the
+// folder "kinds" of P: (written by write_every_kind.py): one scan, then one click
+// a file. No valid file may be called corrupted, the second file of a kind shows
+// the view the first showed, and a kind whose control this machine lacks says so.
+class EveryKindPreview : public PreviewRoad {
+ protected:
+  // The viewer on top in the pane: the no-preview view over a viewer that failed.
+  static HWND TopViewer(HWND pane) {
+    for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
+    return nullptr;
+  }
+
+  // What the user sees of a viewer: its window text (the no-preview view's title
+  // and reason) and the kinds of its visible child windows.
+  static std::wstring ViewSignature(HWND viewer) {
+    std::wstring signature = ClassOf(viewer) + L" [" + WindowText(viewer) + L"]";
+    for (HWND child : Descendants(viewer))
+      if (::IsWindowVisible(child))
+        signature += L" " + ClassOf(child) + L"#" + std::to_wstring(::GetDlgCtrlID(child));
+    return signature;
+  }
+
+  static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+  // A real click on the row's name. Successive clicks alternate between two points
+  // of the name far enough apart that a row scrolled to where the last one was is
+  // not double-clicked.
+  static bool ClickRowName(HWND list, int row, bool nearStart) {
+    RemoteMemory memory(Id(), sizeof(RECT));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    memory.Write(&label, sizeof(label));
+    if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
+    memory.Read(&label, sizeof(label));
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(list, {label.left + (nearStart ? 8 : 30), (label.top + label.bottom) / 2});
+    return true;
+  }
+};
+
+TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupted) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+
+  // Into the folder, as the user opens it in the result tree.
+  HTREEITEM kinds = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (_wcsicmp(item.text.c_str(), L"kinds") == 0) kinds = item.item;
+    return kinds != nullptr;
+  })) << "no folder \"kinds\" in the result tree";
+  ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(kinds));
+  RECT itemRect{};
+  ASSERT_TRUE(TreeItemRect(tree, Id(), kinds, itemRect));
+  ::SetForegroundWindow(frame_);
+  ClickClientPoint(tree, {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"second.xml") >= 0; })) << "the folder's files are not listed";
+
+  // Two files of every routed extension; the large-file kind by size.
+  std::vector<std::wstring> names;
+  for (std::u16string_view extension : preview::PreviewableExtensions()) {
+    const std::wstring dotted(extension.begin(), extension.end());
+    const std::wstring suffix = dotted == L".largefile" ? L"-large.txt" : dotted;
+    for (const wchar_t* stem : {L"first", L"second"}) {
+      names.push_back(stem + suffix);
+      EXPECT_GE(RowOf(list, names.back()), 0) << Narrow(names.back()) << " is not in the folder";
+    }
+  }
+
+  HWND previous = TopViewer(pane);
+  bool nearStart = false;
+  std::wstring firstSignature;
+  std::vector<std::wstring> firstMessages;
+  for (const std::wstring& name : names) {
+    SCOPED_TRACE(Narrow(name));
+    const int row = RowOf(list, name);
+    if (row < 0) continue;
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    nearStart = !nearStart;
+    ASSERT_TRUE(ClickRowName(list, row, nearStart));
+    // The pane decides what to show on the click's own message, and a viewer may
+    // first say why it cannot open the file in a message box, which is answered.
+    // The preview is settled once the viewer changed, no message is open and the
+    // program answers again.
+    std::vector<std::wstring> messages;
+    HWND viewer = nullptr;
+    WaitUntil(
+        [&] {
+          if (HWND box = FindTopLevel(Id(), nullptr, L"#32770")) {
+            HWND label = ::GetDlgItem(box, 0xFFFF);
+            messages.push_back(label != nullptr ? WindowText(label) : WindowText(box));
+            PressButton(box, IDOK);
+            WaitUntil([&] { return !::IsWindow(box); }, 5000);
+            return false;
+          }
+          HWND top = TopViewer(pane);
+          if (top == previous || top == nullptr) return false;
+          DWORD_PTR answer = 0;
+          if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
+          if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
+          viewer = TopViewer(pane);
+          return viewer != nullptr;
+        },
+        20000);
+    if (viewer == nullptr) {
+      Screenshot(frame_, L"every-kind-failed");
+      const int selected = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_SELECTED));
+      FAIL() << "the preview did not change; top viewer " << TopViewer(pane) << " was " << previous
+             << ", selected row " << selected << " " << Narrow(ListItemText(list, Id(), selected, 0)) << ", wanted row "
+             << row;
+    }
+    previous = viewer;
+    const std::wstring text = WindowText(viewer);
+    const std::wstring signature = ViewSignature(viewer);
+    std::wstring said;
+    for (const std::wstring& message : messages) said += L" {" + message + L"}";
+    std::printf("%-20ls %ls%ls\n", name.c_str(), signature.c_str(), said.c_str());
+    EXPECT_NE(text.rfind(L"File Corrupted", 0), 0u) << "a valid file is called corrupted: " << Narrow(text);
+    EXPECT_NE(text.rfind(L"Preview Files", 0), 0u) << "the pane fell back to its empty view";
+    if (name.rfind(L"first", 0) == 0) {
+      firstSignature = signature;
+      firstMessages = messages;
+    } else {
+      EXPECT_EQ(Narrow(signature), Narrow(firstSignature)) << "the second file of the kind shows another view";
+      EXPECT_EQ(messages, firstMessages) << "the second file of the kind says something else";
+    }
+    if (name == L"second.html" || name == L"second.pnm") {
+      ::Sleep(300);
+      Screenshot(pane, L"every-kind-" + name.substr(0, name.find(L'.')) + L"-" + name.substr(name.find(L'.') + 1));
+    }
+  }
+
+  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+  MessageBoxSeen question = WaitForMessageBox(Id());
+  ASSERT_NE(question.window, nullptr) << "no exit question";
+  PressButton(question.window, IDYES);
+  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
 }
 
 }  // namespace

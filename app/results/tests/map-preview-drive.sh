@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Backs drive P: of the build tree's Wine prefix with a small FAT16 image whose
 # root holds files made by real tools for the preview road: a text, a JPEG, a
-# ZIP, a dBase table, a Photoshop document and two pages of the browser group.
+# ZIP, a dBase table, a Photoshop document and two pages of the browser group;
+# its folder "kinds" holds two valid files of every extension the preview routes.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -25,7 +26,9 @@ convert -size 20x30 xc:'#FF0000' -size 20x30 xc:'#0000FF' +append -compress RLE 
 for page in page second; do
   printf '<html><body bgcolor="#FFFF00"><p>The %s page</p></body></html>' "$page" > "$page.htm"
 done
+python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
 truncate -s 32M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

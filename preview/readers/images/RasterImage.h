@@ -24,6 +24,7 @@ enum class RasterResult {
   kBadSignature,     // not a PCX manufacturer byte / not WBMP type 0 / not P1 to P6
   kUnsupportedLayout,
   kBadSize,          // zero, inverted or beyond the pixel cap
+  kDamagedData,      // the header reads, the picture data does not
 };
 
 // No image of more pixels than this is decoded.

@@ -21,8 +21,9 @@ convert -size 100x50 xc:'#00C000' photo.png
 for format in jpg bmp tif gif ppm pnm; do convert photo.png "photo.$format"; done
 convert photo.png -compress none plain.ppm
 convert photo.png -colorspace Gray photo.pgm
-# JPEG 2000, which the imaging component here has no decoder for.
-convert photo.png photo.jp2
+# JPEG 2000: the file format and a bare codestream, lossless.
+convert photo.png -quality 0 photo.jp2
+convert photo.png -quality 0 photo.j2k
 # A page for the browser group, shown twice in a row.
 printf '<html><body bgcolor="#FFFF00"><p>Gallery page</p></body></html>' > page.htm
 # A valid sound: a tenth of a second of silence, 8 kHz, 8 bits, mono.
@@ -53,6 +54,7 @@ head -c 60 photo.png > broken.png
 head -c 40 files.cab > broken.cab
 head -c 30 badge.ico > broken.ico
 head -c 100 photo.pcx > broken.pcx
+head -c 150 photo.j2k > broken.j2k
 
 # A drawing: a square of lines with a circle inside, after its header section.
 printf '0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n' > plan.dxf
