@@ -40,6 +40,6 @@ sed "s#$out/listed#TARGET#g" "$out/listed.report" >"$out/listed.text"
 sed "s#$out/counted#TARGET#g" "$out/counted.report" >"$out/counted.text"
 cat "$out/counted.text"
 cmp -s "$out/listed.text" "$out/counted.text" || { echo "the reports differ:"; diff "$out/listed.text" "$out/counted.text"; exit 1; }
-grep -q "^saved [1-9][0-9]* files into TARGET" "$out/counted.text" || { echo "no deleted file saved"; exit 1; }
+grep -q "^wrote [1-9][0-9]* files into TARGET" "$out/counted.text" || { echo "no deleted file saved"; exit 1; }
 diff -r "$out/listed" "$out/counted" || { echo "the saved trees differ"; exit 1; }
 echo "$name: a save of the deleted files is the same with live files counted as with them listed"
