@@ -126,14 +126,9 @@ void CDaoTreeView::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult)
     if (m_pRecordList == nullptr)
         return;
     m_pRecordList->SendMessage(WM_SETREDRAW, FALSE);
-    wchar_t text[260] = {};
-    TVITEMW item{};
-    item.mask = TVIF_IMAGE | TVIF_TEXT;
-    item.hItem = m_hCurrent;
-    item.pszText = text;
-    item.cchTextMax = 260;
-    if (m_hCurrent != nullptr && SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) &&
-        item.iImage == kTable)
+    CString text;
+    int image = -1;
+    if (ReadItem(m_hCurrent, text, image) && image == kTable)
         m_pRecordList->OpenTable(text);
     m_pRecordList->SendMessage(WM_SETREDRAW, TRUE);
     m_pRecordList->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -162,22 +157,34 @@ void CDaoTreeView::OnTreeKeyDown(NMHDR* pNMHDR, LRESULT* pResult)
     DeleteCurrentItem();
 }
 
+bool CDaoTreeView::ReadItem(HTREEITEM hItem, CString& text, int& image) const
+{
+    if (hItem == nullptr)
+        return false;
+    wchar_t buffer[260] = {};
+    TVITEMW item{};
+    item.mask = TVIF_IMAGE | TVIF_TEXT;
+    item.hItem = hItem;
+    item.pszText = buffer;
+    item.cchTextMax = 260;
+    if (!SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+        return false;
+    text = buffer;
+    image = item.iImage;
+    return true;
+}
+
 void CDaoTreeView::DeleteCurrentItem()
 {
     if (m_hCurrent == nullptr || m_pDatabase == nullptr)
         return;
-    wchar_t text[260] = {};
-    TVITEMW item{};
-    item.mask = TVIF_IMAGE | TVIF_TEXT;
-    item.hItem = m_hCurrent;
-    item.pszText = text;
-    item.cchTextMax = 260;
-    if (!SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ||
-        (item.iImage != kTable && item.iImage != kQuery))
+    CString text;
+    int image = -1;
+    if (!ReadItem(m_hCurrent, text, image) || (image != kTable && image != kQuery))
         return;
     try
     {
-        if (item.iImage == kTable)
+        if (image == kTable)
             m_pDatabase->DeleteTableDef(text);
         else
             m_pDatabase->DeleteQueryDef(text);

@@ -40,6 +40,8 @@ public:
     // Deletes the table or query of the current item from the database, then the
     // item; any other kind of item is left alone.
     void DeleteCurrentItem();
+    // The item's text and image index; false when there is no such item.
+    bool ReadItem(HTREEITEM hItem, CString& text, int& image) const;
 
 private:
     HTREEITEM AddChild(HTREEITEM hParent, const CString& text, int image);

@@ -534,6 +534,15 @@ class SnapshotRoad : public FileSystemSession {
     });
     return frame_ != nullptr;
   }
+  // A mode chosen on the mode page offers Load Snapshot on the drive page; that page, or null.
+  static HWND ChooseModeUntilTheDrivePage(int modeId) {
+    HWND modePage = WaitForWindow([] { return ShownPage(); });
+    Press(modePage, modeId);
+    return WaitForWindow([&] {
+      HWND shown = ShownPage();
+      return shown != modePage && shown != nullptr && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
+    });
+  }
   static bool Quit(ProgramProcess& program) {
     ::PostMessageW(frame_, WM_CLOSE, 0, 0);
     const MessageBoxSeen question = WaitForMessage(program.Id());
@@ -612,12 +621,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     ProgramProcess second;
     ASSERT_TRUE(Launch(second, L""));
     // A mode chosen offers the load, on the drive page.
-    HWND modePage = WaitForWindow([] { return ShownPage(); });
-    Press(modePage, ID_MODE_QUICK_SCAN);
-    ASSERT_NE(WaitForWindow([&] {
-      HWND shown = ShownPage();
-      return shown != modePage && shown != nullptr && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
-    }), nullptr);
+    ASSERT_NE(ChooseModeUntilTheDrivePage(ID_MODE_QUICK_SCAN), nullptr);
     ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_LOAD_SNAPSHOT, 0), 0);
     ASSERT_TRUE(AnswerFileDialog(L"Open", snapshot)) << "no Open dialog took the name";
     HWND results = WaitForResults();
@@ -675,12 +679,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
 TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads) {
   ProgramProcess program;
   ASSERT_TRUE(Launch(program, L""));
-  HWND modePage = WaitForWindow([] { return ShownPage(); });
-  Press(modePage, ID_MODE_QUICK_SCAN);
-  ASSERT_NE(WaitForWindow([&] {
-    HWND shown = ShownPage();
-    return shown != modePage && shown != nullptr && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
-  }), nullptr);
+  ASSERT_NE(ChooseModeUntilTheDrivePage(ID_MODE_QUICK_SCAN), nullptr);
   auto openDialog = [&] {
     ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_LOAD_SNAPSHOT, 0), 0);
     return WaitForWindow([&] {
@@ -764,12 +763,7 @@ TEST_F(SnapshotRoad, AnExtensiveScanSnapshotLoadedFromTheMenuLeavesTheResultComm
   ASSERT_EQ(MakeExtensiveScanSnapshot(u"F:\\", snapshot), L"");
   ProgramProcess program;
   ASSERT_TRUE(Launch(program, L""));
-  HWND modePage = WaitForWindow([] { return ShownPage(); });
-  Press(modePage, ID_MODE_EXTENSIVE_SCAN);
-  ASSERT_NE(WaitForWindow([&] {
-    HWND shown = ShownPage();
-    return shown != modePage && shown != nullptr && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
-  }), nullptr);
+  ASSERT_NE(ChooseModeUntilTheDrivePage(ID_MODE_EXTENSIVE_SCAN), nullptr);
   ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_LOAD_SNAPSHOT, 0), 0);
   ASSERT_TRUE(AnswerFileDialog(L"Open", snapshot)) << "no Open dialog took the name";
   ASSERT_NE(WaitForResults(), nullptr) << "the snapshot's results did not come";

@@ -218,8 +218,8 @@ class PreviewRoad : public testing::Test {
     return -1;
   }
 
-  // A real click on the row's name, away from its box.
-  static bool ClickRow(HWND list, int row) {
+  // A real click on the row's name, away from its box, `offset` pixels into the label.
+  static bool ClickRow(HWND list, int row, int offset = 12) {
     RemoteMemory memory(Id(), sizeof(RECT));
     RECT label{};
     label.left = LVIR_LABEL;
@@ -227,7 +227,7 @@ class PreviewRoad : public testing::Test {
     if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
     memory.Read(&label, sizeof(label));
     ::SetForegroundWindow(frame_);
-    ClickWithMouse(list, {label.left + 12, (label.top + label.bottom) / 2});
+    ClickWithMouse(list, {label.left + offset, (label.top + label.bottom) / 2});
     return true;
   }
 
@@ -415,15 +415,7 @@ class EveryKindPreview : public PreviewRoad {
   // of the name far enough apart that a row scrolled to where the last one was is
   // not double-clicked.
   static bool ClickRowName(HWND list, int row, bool nearStart) {
-    RemoteMemory memory(Id(), sizeof(RECT));
-    RECT label{};
-    label.left = LVIR_LABEL;
-    memory.Write(&label, sizeof(label));
-    if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
-    memory.Read(&label, sizeof(label));
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(list, {label.left + (nearStart ? 8 : 30), (label.top + label.bottom) / 2});
-    return true;
+    return ClickRow(list, row, nearStart ? 8 : 30);
   }
 };
 
