@@ -2,9 +2,11 @@
 
 #include "CKitCommandBar.h"
 #include "CKitCommandBars.h"
+#include "CKitDialogBar.h"
 #include "CKitDockBar.h"
 #include "CPopupMouseTracker.h"
 #include "core/ControlLayout.h"
+#include "core/RectGeometry.h"
 #include "window/CFrameWnd.h"
 
 #include <algorithm>
@@ -37,18 +39,6 @@ private:
 
 }  // namespace
 
-void EnsureRectContainsPoint(CRect& rc, CPoint pt)
-{
-    if (pt.x < rc.left)
-        rc.OffsetRect(pt.x - rc.left, 0);
-    else if (pt.x >= rc.right)
-        rc.OffsetRect(pt.x - rc.right + 1, 0);
-    if (pt.y < rc.top)
-        rc.OffsetRect(0, pt.y - rc.top);
-    else if (pt.y >= rc.bottom)
-        rc.OffsetRect(0, pt.y - rc.bottom + 1);
-}
-
 void CBarDragTracker::StartDrag(CPoint ptScreen)
 {
     if (!::IsWindow(m_pBar->m_hWnd) || m_pBar->GetCommandBars() == nullptr)
@@ -58,7 +48,7 @@ void CBarDragTracker::StartDrag(CPoint ptScreen)
     const CRect rcDock = m_rcDock;
     const BOOL bWasFloating = m_pBar->GetPosition() == kBarFloating;
     m_pBar->GetWindowRect(&m_rcDrag);
-    EnsureRectContainsPoint(m_rcDrag, ptScreen);
+    kit::EnsureRectContainsPoint(m_rcDrag, ptScreen.x, ptScreen.y);
     m_rcFloat = m_rcDrag;
     m_ptLast = ptScreen;
     ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEALL));
@@ -109,7 +99,7 @@ void CBarDragTracker::FloatAtFloatRect(CPoint ptScreen)
         return;
     const CSize size = m_pBar->CalcDynamicLayout(0, kLayoutHorz | kLayoutUseFloatingWidth | kLayoutCommit);
     m_rcFloat = CRect(m_rcFloat.TopLeft(), size);
-    EnsureRectContainsPoint(m_rcFloat, ptScreen);
+    kit::EnsureRectContainsPoint(m_rcFloat, ptScreen.x, ptScreen.y);
     m_pBar->SetWindowPos(nullptr, m_rcFloat.left, m_rcFloat.top, m_rcFloat.Width(), m_rcFloat.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     pCommandBars->RelayoutFrame(FALSE);
@@ -148,8 +138,44 @@ void CBarDragTracker::MoveTo(CPoint ptScreen)
         FloatAtFloatRect(ptScreen);
 }
 
+void CBarDragTracker::ResizeDialogBarTo(CPoint ptScreen)
+{
+    // The grabbed edges follow the pointer's motion, so that a border
+    // grabbed a few pixels inside does not jump to the pointer first.
+    const CSize motion = ptScreen - m_ptLast;
+    m_ptLast = ptScreen;
+    CRect rc = m_rcFloat;
+    if (m_nMode == HTLEFT || m_nMode == HTTOPLEFT || m_nMode == HTBOTTOMLEFT)
+        rc.left += motion.cx;
+    if (m_nMode == HTRIGHT || m_nMode == HTTOPRIGHT || m_nMode == HTBOTTOMRIGHT)
+        rc.right += motion.cx;
+    if (m_nMode >= HTTOP && m_nMode <= HTTOPRIGHT)
+        rc.top += motion.cy;
+    if (m_nMode >= HTBOTTOM && m_nMode <= HTBOTTOMRIGHT)
+        rc.bottom += motion.cy;
+    m_rcFloat = rc;
+    CRect rcWindow;
+    m_pBar->GetWindowRect(&rcWindow);
+    if (rc.Size() == rcWindow.Size() || !IntersectsWorkArea(rc))
+        return;
+    static_cast<CKitDialogBar*>(m_pBar)->OnResizeTrack(rc, m_nMode);
+}
+
+BOOL CBarDragTracker::IntersectsWorkArea(const CRect& rc) const
+{
+    MONITORINFO monitor = {sizeof(monitor)};
+    ::GetMonitorInfoW(::MonitorFromWindow(m_pBar->m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    CRect rcVisible;
+    return rcVisible.IntersectRect(&rc, &monitor.rcWork);
+}
+
 void CBarDragTracker::ResizeTo(CPoint ptScreen)
 {
+    if (m_pBar->IsDialogBar())
+    {
+        ResizeDialogBarTo(ptScreen);
+        return;
+    }
     CRect rc = m_rcFloat;
     DWORD dwMode = kLayoutHorz | kLayoutCommit;
     int nLength = 0;
@@ -187,10 +213,7 @@ void CBarDragTracker::ResizeTo(CPoint ptScreen)
         rcNew.OffsetRect(rcWindow.right - rcNew.right, 0);
     else if (m_nMode == HTTOP)
         rcNew.OffsetRect(0, rcWindow.bottom - rcNew.bottom);
-    MONITORINFO monitor = {sizeof(monitor)};
-    ::GetMonitorInfoW(::MonitorFromWindow(m_pBar->m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
-    CRect rcVisible;
-    if (!rcVisible.IntersectRect(&rcNew, &monitor.rcWork))
+    if (!IntersectsWorkArea(rcNew))
         return;
     m_pBar->SetWindowPos(nullptr, rcNew.left, rcNew.top, rcNew.Width(), rcNew.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE);

@@ -12,9 +12,6 @@
 class CKitCommandBar;
 class CKitDockBar;
 
-// Moves the rectangle by the least offset that brings the point inside.
-void EnsureRectContainsPoint(CRect& rc, CPoint pt);
-
 class CBarDragTracker
 {
 public:
@@ -24,7 +21,8 @@ public:
     CBarDragTracker& operator=(const CBarDragTracker&) = delete;
 
     virtual void StartDrag(CPoint ptScreen);
-    // nHitCode: HTLEFT, HTRIGHT, HTTOP or HTBOTTOM of a floating bar.
+    // nHitCode: HTLEFT, HTRIGHT, HTTOP or HTBOTTOM of a floating bar; any
+    // edge or corner (HTLEFT to HTBOTTOMRIGHT) of a dialog bar, docked or not.
     virtual void StartResize(int nHitCode, CPoint ptScreen);
     // A floating bar goes back to where it was docked; a docked one floats
     // when the settings let a double click float it. TRUE when it moved.
@@ -38,6 +36,9 @@ protected:
     virtual void TrackLoop();
     void MoveTo(CPoint ptScreen);
     void ResizeTo(CPoint ptScreen);
+    // Every edge and corner; the dialog bar sizes itself.
+    void ResizeDialogBarTo(CPoint ptScreen);
+    BOOL IntersectsWorkArea(const CRect& rc) const;
     // Floats the bar at the float rectangle's corner, sized as it floats.
     void FloatAtFloatRect(CPoint ptScreen);
 

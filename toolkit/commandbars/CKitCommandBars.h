@@ -136,6 +136,7 @@ public:
     CKitCommandBar* GetMenuBar() const { return m_pMenuBar; }
     BOOL IsCustomizationAllowed() const { return m_bCustomizeAllowed; }
     BOOL IsCustomizeMode() const { return m_bCustomizeMode; }
+    BOOL IsQuickCustomizeMode() const { return m_bQuickCustomizeMode; }
     void RelayoutFrame(BOOL bDelay);
     void FlushDelayedLayout();
     void RecalcAllBars();

@@ -112,52 +112,113 @@ void CKitDockBar::RemoveCommandBar(CKitCommandBar* pBar)
         pFrame->DelayRecalcLayout();
 }
 
-int CKitDockBar::LayoutRows(int nLength, HDWP& hDwp)
+DWORD CKitDockBar::GetLayoutMode(CKitCommandBar* pBar) const
+{
+    DWORD dwMode = IsHorizontal() ? kLayoutHorz | kLayoutHorzDock : kLayoutVertDock;
+    if ((pBar->GetFlags() & 0x40) != 0)
+        dwMode |= kLayoutStretch;
+    // While the bars are being customized, controls that do not fit wrap, so
+    // that every one of them can be reached.
+    const BOOL bCustomizing = m_pCommandBars != nullptr && m_pCommandBars->IsCustomizeMode() &&
+                              !m_pCommandBars->IsQuickCustomizeMode();
+    if ((pBar->GetFlags() & 0x20) != 0 && !bCustomizing)
+        dwMode |= kLayoutNoWrap;
+    return dwMode;
+}
+
+int CKitDockBar::AdjustRow(const std::vector<CKitCommandBar*>& bars, int nOrigin, int nLength, HDWP& hDwp,
+                           int& nFailed)
 {
     const BOOL bHorizontal = IsHorizontal();
-    const DWORD dwMode = (bHorizontal ? kLayoutHorzDock : kLayoutVertDock) | kLayoutNoWrap;
+    auto along = [bHorizontal](CSize size) { return static_cast<int>(bHorizontal ? size.cx : size.cy); };
+    auto across = [bHorizontal](CSize size) { return static_cast<int>(bHorizontal ? size.cy : size.cx); };
+    std::vector<RowEntry> entries;
+    for (size_t i = 0; i < bars.size(); ++i)
+    {
+        CKitCommandBar* pBar = bars[i];
+        const DWORD dwMode = GetLayoutMode(pBar);
+        RowEntry entry;
+        entry.bar = IdOf(pBar);
+        entry.left = pBar->m_nDockLeft;
+        entry.right = entry.left + along(pBar->CalcDockedSize(nLength, dwMode));
+        entry.rowIndex = static_cast<int>(i);
+        // A bar that cannot hide its controls never gets shorter than the row.
+        entry.minLength = (dwMode & kLayoutNoWrap) != 0 ? along(pBar->CalcDockedSize(1, dwMode)) : nLength;
+        entries.push_back(entry);
+    }
+    nFailed = ArrangeRow(entries, nLength);
+    if (nFailed >= 0)
+        return -1;
+    int nThickness = 0;
+    for (const RowEntry& entry : entries)
+    {
+        CKitCommandBar* pBar = BarOf(entry.bar);
+        nThickness = std::max(nThickness, across(pBar->CalcDockedSize(entry.right - entry.left, GetLayoutMode(pBar))));
+    }
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        CKitCommandBar* pBar = BarOf(entries[i].bar);
+        int nLeft = entries[i].left;
+        int nRight = entries[i].right;
+        DWORD dwMode = GetLayoutMode(pBar) | kLayoutCommit;
+        if ((pBar->GetBarStyle() & kBarStyleFillRow) != 0)
+        {
+            nLeft = i == 0 ? 0 : entries[i - 1].right;
+            nRight = i + 1 == entries.size() ? nLength : entries[i + 1].left;
+            dwMode |= kLayoutStretch;
+        }
+        pBar->CalcDockedSize(nRight - nLeft, dwMode);
+        const CRect rc = bHorizontal ? CRect(nLeft, nOrigin, nRight, nOrigin + nThickness)
+                                     : CRect(nOrigin, nLeft, nOrigin + nThickness, nRight);
+        if (hDwp != nullptr)
+            hDwp = ::DeferWindowPos(hDwp, pBar->m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            pBar->MoveWindow(rc, FALSE);
+        pBar->m_nPosition = GetPosition();
+        pBar->Invalidate(FALSE);
+    }
+    return nThickness;
+}
+
+int CKitDockBar::CalcRows(std::vector<CKitCommandBar*> bars, int nOrigin, int nLength, HDWP& hDwp)
+{
+    int nTotal = 0;
+    std::vector<CKitCommandBar*> overflow;
+    while (!bars.empty())
+    {
+        int nFailed = -1;
+        const int nThickness = AdjustRow(bars, nOrigin, nLength, hDwp, nFailed);
+        if (nThickness < 0)
+        {
+            // The rightmost bar wraps; the bars wrapped before it stay after it.
+            overflow.insert(overflow.begin(), bars[static_cast<size_t>(nFailed)]);
+            bars.erase(bars.begin() + nFailed);
+            continue;
+        }
+        nOrigin += nThickness;
+        nTotal += nThickness;
+        bars = std::move(overflow);
+        overflow.clear();
+    }
+    return nTotal;
+}
+
+int CKitDockBar::LayoutRows(int nLength, HDWP& hDwp)
+{
     m_rowThickness.clear();
     int nOrigin = 0;
     for (const std::vector<DockBarId>& row : m_rows.Rows())
     {
-        std::vector<RowEntry> entries;
-        for (size_t i = 0; i < row.size(); ++i)
+        std::vector<CKitCommandBar*> bars;
+        for (DockBarId id : row)
         {
-            CKitCommandBar* pBar = BarOf(row[i]);
-            if (!pBar->IsWindowVisible())
-                continue;
-            const CSize size = pBar->CalcDockedSize(nLength, dwMode);
-            const int nAlong = bHorizontal ? size.cx : size.cy;
-            RowEntry entry;
-            entry.bar = row[i];
-            entry.left = pBar->m_nDockLeft;
-            entry.right = entry.left + nAlong;
-            entry.rowIndex = static_cast<int>(i);
-            entry.minLength = bHorizontal ? pBar->CalcDockedSize(1, dwMode).cx : pBar->CalcDockedSize(1, dwMode).cy;
-            entries.push_back(entry);
+            if (BarOf(id)->IsWindowVisible())
+                bars.push_back(BarOf(id));
         }
-        if (entries.empty())
-        {
-            m_rowThickness.push_back(0);
-            continue;
-        }
-        ArrangeRow(entries, nLength);
-        int nThickness = 0;
-        for (const RowEntry& entry : entries)
-        {
-            const CSize size = BarOf(entry.bar)->CalcDockedSize(entry.right - entry.left, dwMode | kLayoutCommit);
-            nThickness = std::max(nThickness, static_cast<int>(bHorizontal ? size.cy : size.cx));
-        }
-        for (const RowEntry& entry : entries)
-        {
-            CKitCommandBar* pBar = BarOf(entry.bar);
-            const CRect rc = bHorizontal ? CRect(entry.left, nOrigin, entry.right, nOrigin + nThickness)
-                                         : CRect(nOrigin, entry.left, nOrigin + nThickness, entry.right);
-            hDwp = ::DeferWindowPos(hDwp, pBar->m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
-                                    SWP_NOZORDER | SWP_NOACTIVATE);
-            pBar->m_nPosition = GetPosition();
-            pBar->Invalidate(FALSE);
-        }
+        // Wrapped bars belong to their row of the array: a drop below it
+        // lands after them.
+        const int nThickness = CalcRows(std::move(bars), nOrigin, nLength, hDwp);
         m_rowThickness.push_back(nThickness);
         nOrigin += nThickness;
     }
@@ -175,7 +236,7 @@ LRESULT CKitDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         CRect rcFree(pLayout->rect);
         const BOOL bHorizontal = IsHorizontal();
-        HDWP hDwp = ::BeginDeferWindowPos(8);
+        HDWP hDwp = ::BeginDeferWindowPos(static_cast<int>(m_rows.Entries().size()));
         const int nThickness = LayoutRows(bHorizontal ? rcFree.Width() : rcFree.Height(), hDwp);
         ::EndDeferWindowPos(hDwp);
         CRect rcStrip = rcFree;

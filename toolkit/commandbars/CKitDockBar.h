@@ -28,6 +28,8 @@ public:
     // The visible bars of the bar's row in their order; just the bar when it
     // is not docked here.
     std::vector<CKitCommandBar*> GetRowBars(CKitCommandBar* pBar) const;
+    // The layout mode a docked bar is measured with on this side.
+    DWORD GetLayoutMode(CKitCommandBar* pBar) const;
     void SetCommandBars(CKitCommandBars* pCommandBars) { m_pCommandBars = pCommandBars; }
     CKitCommandBars* GetCommandBars() const { return m_pCommandBars; }
 
@@ -38,6 +40,14 @@ private:
     // Places the rows in a strip of the given length; returns the strip's
     // thickness.
     int LayoutRows(int nLength, HDWP& hDwp);
+    // Lays out one row of the array: bars that do not fit even at their
+    // minimum lengths wrap into extra rows after it. Returns the thickness
+    // of all of them.
+    int CalcRows(std::vector<CKitCommandBar*> bars, int nOrigin, int nLength, HDWP& hDwp);
+    // Places the bars in one row at nOrigin across the side; returns its
+    // thickness, or -1 with nFailed set to the bar (an index into bars) that
+    // must leave the row for it to fit. Nothing moves on failure.
+    int AdjustRow(const std::vector<CKitCommandBar*>& bars, int nOrigin, int nLength, HDWP& hDwp, int& nFailed);
     std::vector<int> RowFarEdges() const;
 
     DWORD m_dwStyle = 0;

@@ -40,6 +40,8 @@ constexpr DWORD kDockSideFlags = 0x1 | 0x2 | 0x4 | 0x8;
 
 // Bar style flag: the bar draws a gripper.
 constexpr DWORD kBarStyleGripper = 0x400000;
+// Bar style flag: a docked bar widens to fill the free space of its row.
+constexpr DWORD kBarStyleFillRow = 0x100000;
 
 // Kinds of special controls that DrawSpecialControl draws.
 constexpr int kSpecialToolbarExpand = 0;

@@ -12,6 +12,7 @@
 #include "CKitDockingPaneMiniWnd.h"
 #include "CKitDockingPaneTabbedContainer.h"
 #include "DeviceContexts.h"
+#include "core/RectGeometry.h"
 #include "window/CDC.h"
 
 using namespace kit::docking;
@@ -20,19 +21,6 @@ namespace {
 
 constexpr int kDragThreshold = 4;
 constexpr int kOutlineWidth = 4;
-
-CRect EnsureRectContainsPoint(CRect rect, int x, int y)
-{
-    if (x < rect.left)
-        rect.OffsetRect(x - rect.left, 0);
-    else if (x >= rect.right)
-        rect.OffsetRect(x - rect.right + 1, 0);
-    if (y < rect.top)
-        rect.OffsetRect(0, y - rect.top);
-    else if (y >= rect.bottom)
-        rect.OffsetRect(0, y - rect.bottom + 1);
-    return rect;
-}
 
 HRGN BuildFrameRegion(const CRect& rect)
 {
@@ -128,7 +116,8 @@ void CDockingDragTracker::BeginDrag(CDockingNode* pNode, int x, int y)
 {
     if (!pNode || m_pDragged)
         return;
-    m_rectFloating = EnsureRectContainsPoint(pNode->GetScreenRect(), x, y);
+    m_rectFloating = pNode->GetScreenRect();
+    kit::EnsureRectContainsPoint(m_rectFloating, x, y);
     m_ptLast = m_ptStart = CPoint(x, y);
     m_bStarted = FALSE;
     m_pDragged = pNode;
