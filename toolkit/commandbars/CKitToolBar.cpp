@@ -551,6 +551,50 @@ void CKitToolBar::SyncFloatingActivation()
     SendMessage(kFloatStatus, bActive ? kFloatActivate : kFloatDeactivate, 0);
 }
 
+void CKitToolBar::OnSizeParent(AFX_SIZEPARENTPARAMS* pLayout)
+{
+    if ((GetStyle() & WS_VISIBLE) == 0)
+        return;
+    DWORD dwMode = kLayoutHorz | kLayoutHorzDock | kLayoutCommit;
+    if ((m_dwFlags & 0x40) != 0)
+        dwMode |= kLayoutStretch;
+    if ((m_dwFlags & 0x20) != 0)
+        dwMode |= kLayoutNoWrap;
+    // Without a deferral handle the parent only measures.
+    if (pLayout->hDWP == nullptr)
+        dwMode &= ~kLayoutCommit;
+    CRect rcFree(pLayout->rect);
+    CSize size = CalcDockedSize(rcFree.Width(), dwMode);
+    size.cx = std::min(size.cx, static_cast<LONG>(std::max(rcFree.Width(), 0)));
+    size.cy = std::min(size.cy, static_cast<LONG>(std::max(rcFree.Height(), 0)));
+    pLayout->rect.top += size.cy;
+    pLayout->sizeTotal.cy += size.cy;
+    pLayout->sizeTotal.cx = std::max(pLayout->sizeTotal.cx, size.cx);
+    if (pLayout->hDWP != nullptr)
+    {
+        pLayout->hDWP = ::DeferWindowPos(pLayout->hDWP, m_hWnd, nullptr, rcFree.left, rcFree.top, size.cx, size.cy,
+                                         SWP_NOZORDER | SWP_NOACTIVATE);
+        m_bLayoutPending = FALSE;
+    }
+    Invalidate(FALSE);
+}
+
+int CKitToolBar::OnTrackingKeyDown(UINT nKey)
+{
+    const HWND hParent = ::GetParent(m_hWnd);
+    if (nKey == VK_TAB && m_pDragTracker == nullptr && hParent != nullptr)
+    {
+        const HWND hNext = ::GetNextDlgTabItem(hParent, m_hWnd, ::GetKeyState(VK_SHIFT) < 0);
+        if (hNext != nullptr && hNext != m_hWnd)
+        {
+            ::SetFocus(hNext);
+            EndTracking();
+            return 1;
+        }
+    }
+    return CKitCommandBar::OnTrackingKeyDown(nKey);
+}
+
 LRESULT CKitToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
@@ -564,6 +608,18 @@ LRESULT CKitToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETCURSOR:
         return CWnd::WindowProc(message, wParam, lParam);
+    case WM_SIZEPARENT:
+        OnSizeParent(reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam));
+        return 0;
+    case WM_SETFOCUS:
+        if (m_pDragTracker == nullptr)
+        {
+            // A bar in a dialog tabbed into: its first control becomes hot.
+            const LRESULT lResult = CKitCommandBar::WindowProc(message, wParam, lParam);
+            SetTrackingMode(1, TRUE, FALSE);
+            return lResult;
+        }
+        break;
     case WM_CLOSE:
         // Neither the system menu nor Alt+F4 closes a floating toolbar.
         return 0;

@@ -12,6 +12,7 @@
 #include <memory>
 
 class CBarDragTracker;
+struct AFX_SIZEPARENTPARAMS;
 class CCommandIconStore;
 
 // The ids of the special controls bars add for themselves; never stored.
@@ -73,8 +74,15 @@ protected:
     // Caption height of the floating window.
     int GetCaptionHeight(CDC* pDC);
 
+    // Embedded in a dialog (no drag tracker): Tab leaves the bar for the
+    // parent's next tab item.
+    int OnTrackingKeyDown(UINT nKey) override;
+
 private:
     LRESULT OnNcHitTest(CPoint ptScreen);
+    // A bar that is a direct child of a frame or dialog takes the top strip
+    // of the parent's free rectangle.
+    void OnSizeParent(AFX_SIZEPARENTPARAMS* pLayout);
     void OnFloatStatus(WPARAM wParam);
     void SyncFloatingActivation();
 
