@@ -104,8 +104,13 @@ bool Win32OutputFileSystem::LinkExists(const std::u16string& path) {
 }
 
 bool Win32OutputFileSystem::CreateFolder(const std::u16string& path) {
-  if (CreateDirectoryW(ApiPath(path, kFolderPathLimit).c_str(), nullptr)) return true;
-  return FolderExists(path);
+  bool madeNow = false;
+  return CreateFolderReportingNew(path, madeNow);
+}
+
+bool Win32OutputFileSystem::CreateFolderReportingNew(const std::u16string& path, bool& madeNow) {
+  madeNow = CreateDirectoryW(ApiPath(path, kFolderPathLimit).c_str(), nullptr) != FALSE;
+  return madeNow || FolderExists(path);
 }
 
 std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateFileForWriting(const std::u16string& path) {

@@ -21,6 +21,9 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   bool FolderExists(const std::u16string& path) override;
   bool LinkExists(const std::u16string& path) override;
   bool CreateFolder(const std::u16string& path) override;
+  // Tells a folder CreateDirectoryW made from one that was there: a save asks the
+  // system whether a name is free only in folders it did not make itself.
+  bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) override;
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;

@@ -72,6 +72,23 @@ TEST(Win32FileSystemTest, FilesAndFoldersAreMadeRenamedAndReplacedOrLeftAlone) {
   EXPECT_FALSE(file->Close());
 }
 
+// Only the call that made a folder says so; a folder that was there, or a file in
+// the way, is not new.
+TEST(Win32FileSystemTest, OnlyTheCallThatMadeAFolderReportsItNew) {
+  platform::Win32OutputFileSystem files;
+  const std::u16string root = TempRoot(u"pelmo-w32new");
+  const std::u16string folder = root + u"\\made";
+  files.RemoveFolder(folder);  // left by an earlier run
+  bool madeNow = false;
+  EXPECT_TRUE(files.CreateFolderReportingNew(folder, madeNow));
+  EXPECT_TRUE(madeNow);
+  EXPECT_TRUE(files.CreateFolderReportingNew(folder, madeNow));
+  EXPECT_FALSE(madeNow);
+  ASSERT_TRUE(WriteWhole(files, root + u"\\file.bin", {1}));
+  EXPECT_FALSE(files.CreateFolderReportingNew(root + u"\\file.bin", madeNow));
+  EXPECT_FALSE(madeNow);
+}
+
 TEST(Win32FileSystemTest, DiskExtentsAreAskedOfTheVolumeOrNothing) {
   platform::Win32OutputFileSystem files;
   // Wine keeps no disks behind its drives; Windows answers with the disk and the

@@ -51,6 +51,11 @@ class WineSession:
         for letter, name in DRIVES.items():
             self._wine_run(["--map", letter, str(corpus / f"{name}.img"), str(self.root / f"mounted-{letter}")])
         self._wine_run(["--start-session"])
+        # No window manager runs on this display. Wine's X11 driver otherwise waits
+        # up to 2 s for one at each window it hides (the folder browser closing as a
+        # save starts): time no user waits, where a window manager or Windows runs.
+        self._wine_run(["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _wine_run(self, args, **kwargs):
         return subprocess.run([str(self.source / "cmake/wine-run.sh")] + args, env=self.env, check=True,
