@@ -74,45 +74,74 @@ std::optional<RecordHeader> ReadRecordHeader(std::span<const uint8_t> record) {
   return header;
 }
 
+AttributeWalk::AttributeWalk(std::span<const uint8_t> record) {
+  const auto header = ReadRecordHeader(record);
+  if (!header) {
+    ended_ = true;
+    return;
+  }
+  used_ = record.first(header->BytesInUse);
+  offset_ = header->FirstAttribute;
+}
+
+bool AttributeWalk::Next(AttributeView& attribute) {
+  if (ended_) return false;
+  ended_ = true;  // until this attribute proves whole
+  LeBytes used(used_);
+  if (!used.Has(offset_, 4)) return false;
+  LeBytes probe(used_.subspan(static_cast<std::size_t>(offset_)));
+  const uint32_t type = probe.U32(0);
+  if (type == kAttrEnd || type == 0) return false;
+  const uint32_t length = probe.U32(kAttrLength);
+  const uint8_t nonResident = probe.U8(kAttrNonResident);
+  if (!probe.ok() || nonResident > 1) return false;
+  const uint32_t minimum = nonResident ? kNonResidentHeaderSize : kResidentHeaderSize;
+  if (length < minimum || !used.Has(offset_, length)) return false;
+
+  attribute.Type = type;
+  attribute.Bytes = used.Span(offset_, length);
+  attribute.NonResident = nonResident == 1;
+  LeBytes view(attribute.Bytes);
+  attribute.Flags = view.U16(kAttrFlags);
+  const uint8_t nameLength = view.U8(kAttrNameLength);
+  const uint16_t nameOffset = view.U16(kAttrNameOffset);
+  attribute.NameBytes = {};
+  if (nameLength != 0) {
+    attribute.NameBytes = view.Span(nameOffset, uint64_t{nameLength} * 2);
+    if (!view.ok()) return false;
+  }
+  offset_ += length;
+  ended_ = false;
+  return true;
+}
+
 std::vector<Attribute> ListAttributes(std::span<const uint8_t> record) {
   std::vector<Attribute> attributes;
-  const auto header = ReadRecordHeader(record);
-  if (!header) return attributes;
+  AttributeWalk walk(record);
+  AttributeView view;
+  if (!walk.Next(view)) return attributes;
   // Most records hold a handful: one allocation, not one per doubling.
   attributes.reserve(8);
-  LeBytes used(record.first(header->BytesInUse));
-  uint64_t offset = header->FirstAttribute;
-  while (used.Has(offset, 4)) {
-    LeBytes probe(used.bytes().subspan(static_cast<std::size_t>(offset)));
-    const uint32_t type = probe.U32(0);
-    if (type == kAttrEnd || type == 0) break;
-    const uint32_t length = probe.U32(kAttrLength);
-    const uint8_t nonResident = probe.U8(kAttrNonResident);
-    if (!probe.ok() || nonResident > 1) break;
-    const uint32_t minimum = nonResident ? kNonResidentHeaderSize : kResidentHeaderSize;
-    if (length < minimum || !used.Has(offset, length)) break;
-
+  do {
     Attribute attribute;
-    attribute.Type = type;
-    attribute.Bytes = used.Span(offset, length);
-    attribute.NonResident = nonResident == 1;
-    LeBytes view(attribute.Bytes);
-    attribute.Flags = view.U16(kAttrFlags);
-    const uint8_t nameLength = view.U8(kAttrNameLength);
-    const uint16_t nameOffset = view.U16(kAttrNameOffset);
-    if (nameLength != 0) {
-      const auto nameBytes = view.Span(nameOffset, uint64_t{nameLength} * 2);
-      if (!view.ok()) break;
-      LeBytes name(nameBytes);
-      for (uint32_t i = 0; i < nameLength; ++i) attribute.Name.push_back(static_cast<char16_t>(name.U16(i * 2)));
+    attribute.Type = view.Type;
+    attribute.Bytes = view.Bytes;
+    attribute.NonResident = view.NonResident;
+    attribute.Flags = view.Flags;
+    LeBytes name(view.NameBytes);
+    for (uint32_t i = 0; i < view.NameBytes.size() / 2; ++i) {
+      attribute.Name.push_back(static_cast<char16_t>(name.U16(i * 2)));
     }
     attributes.push_back(std::move(attribute));
-    offset += length;
-  }
+  } while (walk.Next(view));
   return attributes;
 }
 
 std::optional<std::span<const uint8_t>> ResidentValue(const Attribute& attribute) {
+  return ResidentValue(AttributeView{attribute.Type, attribute.Bytes, attribute.NonResident, attribute.Flags, {}});
+}
+
+std::optional<std::span<const uint8_t>> ResidentValue(const AttributeView& attribute) {
   if (attribute.NonResident) return std::nullopt;
   LeBytes view(attribute.Bytes);
   const uint32_t length = view.U32(kResidentValueLength);

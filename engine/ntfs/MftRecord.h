@@ -70,14 +70,38 @@ struct Attribute {
   std::u16string Name;             // empty for an unnamed attribute
 };
 
-// The attributes of a record in order. The walk ends quietly at the end marker,
-// at an attribute whose length is too small or runs past the bytes in use, or at
-// a name that lies outside its attribute.
+// An attribute as the walk meets it, its name not yet copied: what a pass over
+// every record of a volume reads without building a list.
+struct AttributeView {
+  uint32_t Type = 0;
+  std::span<const uint8_t> Bytes;      // the whole attribute, header included
+  bool NonResident = false;
+  uint16_t Flags = 0;
+  std::span<const uint8_t> NameBytes;  // UTF-16LE; empty for an unnamed attribute
+};
+
+// The attributes of a record in order, one at a time. The walk ends quietly at
+// the end marker, at an attribute whose length is too small or runs past the
+// bytes in use, or at a name that lies outside its attribute.
+class AttributeWalk {
+ public:
+  explicit AttributeWalk(std::span<const uint8_t> record);
+  // The next attribute; false once the walk has ended.
+  bool Next(AttributeView& attribute);
+
+ private:
+  std::span<const uint8_t> used_;
+  uint64_t offset_ = 0;
+  bool ended_ = false;
+};
+
+// Every attribute of the walk above, in order.
 std::vector<Attribute> ListAttributes(std::span<const uint8_t> record);
 
 // The value of a resident attribute; nothing when its offset or length runs
 // outside the attribute.
 std::optional<std::span<const uint8_t>> ResidentValue(const Attribute& attribute);
+std::optional<std::span<const uint8_t>> ResidentValue(const AttributeView& attribute);
 
 // The header fields of a non-resident attribute and its runlist bytes (from the
 // runlist offset to the attribute's end).

@@ -73,21 +73,17 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
 
 bool IsDotName(const std::u16string& name) { return name == u"."; }
 
-bool HasAttributeList(const std::vector<ntfs::Attribute>& attributes) {
-  return std::any_of(attributes.begin(), attributes.end(),
-                     [](const ntfs::Attribute& a) { return a.Type == ntfs::kAttrAttributeList; });
-}
-
 // The folder of a live file that is counted, not listed: the parent of the name
 // the list would show, read without copying names. Extension records are read
 // only when they could hold a name that goes before the base record's own.
 std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRunMap& map,
                                           const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
                                           uint64_t recordSector, const RecordBuffer& record) {
-  const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(record);
-  if (!HasAttributeList(attributes)) return ntfs::DisplayNameParent(attributes);
+  // Read in place: the walk meets every live file of the volume here.
+  const ntfs::NameParents parents = ntfs::ReadNameParents(record);
+  if (!parents.HasAttributeList) return parents.Display;
   // The base record's names come first: a Win32 one there is the name shown.
-  if (const auto parent = ntfs::NameParentIn(attributes, ntfs::kNamespaceWin32)) return parent;
+  if (parents.Win32) return parents.Win32;
   const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, recordSector, record);
   if (!walked.Name) return std::nullopt;
   return walked.Name->ParentRecord;

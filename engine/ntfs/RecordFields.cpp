@@ -90,17 +90,48 @@ std::optional<FileNameInfo> ChooseDisplayName(const std::vector<FileNameInfo>& n
   return names[*index];
 }
 
+namespace {
+// The value of an unnamed $FILE_NAME that ParseFileName would read; nothing for
+// any other attribute.
+template <class AnyAttribute>
+std::optional<std::span<const uint8_t>> FileNameValue(const AnyAttribute& attribute, bool named) {
+  if (attribute.Type != kAttrFileName || named) return std::nullopt;
+  const auto value = ResidentValue(attribute);
+  // The checks of ParseFileName: the fixed fields and every character present.
+  if (!value || value->size() < kNameChars || value->size() - kNameChars < uint64_t{(*value)[kNameLength]} * 2) {
+    return std::nullopt;
+  }
+  return value;
+}
+}  // namespace
+
 std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace) {
   for (const Attribute& attribute : attributes) {
-    if (attribute.Type != kAttrFileName || !attribute.Name.empty()) continue;
-    const auto value = ResidentValue(attribute);
-    // The checks of ParseFileName: the fixed fields and every character present.
-    if (!value || value->size() < kNameChars || value->size() - kNameChars < uint64_t{(*value)[kNameLength]} * 2) {
-      continue;
-    }
-    if (NamespaceAccepted((*value)[kNameNamespace], wantedNamespace)) return LeBytes(*value).U32(kNameParent);
+    const auto value = FileNameValue(attribute, !attribute.Name.empty());
+    if (value && NamespaceAccepted((*value)[kNameNamespace], wantedNamespace)) return LeBytes(*value).U32(kNameParent);
   }
   return std::nullopt;
+}
+
+NameParents ReadNameParents(std::span<const uint8_t> record) {
+  NameParents parents;
+  // The first name of each namespace DisplayNameParent tries, in its order.
+  std::optional<uint32_t> win32AndDos;
+  std::optional<uint32_t> dos;
+  AttributeWalk walk(record);
+  AttributeView attribute;
+  while (walk.Next(attribute)) {
+    if (attribute.Type == kAttrAttributeList) parents.HasAttributeList = true;
+    const auto value = FileNameValue(attribute, !attribute.NameBytes.empty());
+    if (!value) continue;
+    const uint8_t space = (*value)[kNameNamespace];
+    const uint32_t parent = LeBytes(*value).U32(kNameParent);
+    if (!parents.Win32 && NamespaceAccepted(space, kNamespaceWin32)) parents.Win32 = parent;
+    if (!win32AndDos && NamespaceAccepted(space, kNamespaceWin32AndDos)) win32AndDos = parent;
+    if (!dos && NamespaceAccepted(space, kNamespaceDos)) dos = parent;
+  }
+  parents.Display = parents.Win32 ? parents.Win32 : win32AndDos ? win32AndDos : dos;
+  return parents;
 }
 
 std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes) {

@@ -54,6 +54,15 @@ std::optional<std::size_t> DisplayNameIndex(const std::vector<FileNameInfo>& nam
 std::optional<uint32_t> DisplayNameParent(std::span<const Attribute> attributes);
 // The same among the names of one namespace (Win32 accepting POSIX, as there).
 std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint8_t wantedNamespace);
+// What counting a file needs of its record, read in one pass over its attributes
+// (AttributeWalk) without listing or copying them: whether it has an attribute
+// list, and the parents NameParentIn and DisplayNameParent would give.
+struct NameParents {
+  bool HasAttributeList = false;
+  std::optional<uint32_t> Win32;    // NameParentIn(attributes, kNamespaceWin32)
+  std::optional<uint32_t> Display;  // DisplayNameParent(attributes)
+};
+NameParents ReadNameParents(std::span<const uint8_t> record);
 // Every $FILE_NAME of a record, or of its attributes already listed (ListAttributes):
 // a walk over many records lists each record's attributes once.
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RecordBuilder.h"
 #include "ntfs/IndexBlock.h"
 #include "ntfs/RecordFields.h"
@@ -63,6 +65,66 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Win32AndDos", {{u"SHORT.TXT", kNamespaceWin32AndDos}}, u"SHORT.TXT"},
                     NameCase{"UnknownNamespace", {{u"odd", 9}}, u""},
                     NameCase{"NoName", {}, u""}),
+    [](const auto& info) { return info.param.label; });
+
+// Counting a file reads its names in one pass (ReadNameParents); it must find
+// what the listed attributes give, also where the walk ends early.
+struct ParentsCase {
+  const char* label;
+  std::vector<std::pair<std::u16string, uint8_t>> names;  // in record order; the i-th has parent 10 + i
+  bool withAttributeList = false;
+  std::u16string namedStream;    // an attribute named so goes first: a named $FILE_NAME is no name
+  int brokenNameAt = -1;         // the name length of this name runs past its value
+  int walkEndsAt = -1;           // this attribute's length runs past the bytes in use
+};
+
+class NameParentsTest : public testing::TestWithParam<ParentsCase> {};
+
+TEST_P(NameParentsTest, OnePassFindsWhatTheListedAttributesGive) {
+  const ParentsCase& c = GetParam();
+  RecordBuilder builder;
+  if (!c.namedStream.empty()) {
+    builder.Resident(kAttrFileName, FileNameValue(u"named", kNamespaceWin32, 99), c.namedStream);
+  }
+  if (c.withAttributeList) builder.Resident(kAttrAttributeList, std::vector<uint8_t>(32, 0));
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < c.names.size(); ++i) {
+    std::vector<uint8_t> value = FileNameValue(c.names[i].first, c.names[i].second, static_cast<uint32_t>(10 + i));
+    if (static_cast<int>(i) == c.brokenNameAt) value[64] = 200;
+    offsets.push_back(builder.Resident(kAttrFileName, value));
+  }
+  std::vector<uint8_t> record = builder.Finish();
+  if (c.walkEndsAt >= 0) ntfstest::Put32(record, offsets[static_cast<std::size_t>(c.walkEndsAt)] + 4, 0x7FFFFFF0);
+  ASSERT_EQ(ApplyUpdateSequenceFixup(record), UpdateSequence::Whole);
+
+  const std::vector<Attribute> attributes = ListAttributes(record);
+  const bool listed = std::any_of(attributes.begin(), attributes.end(),
+                                  [](const Attribute& a) { return a.Type == kAttrAttributeList; });
+  const NameParents parents = ReadNameParents(record);
+  EXPECT_EQ(parents.HasAttributeList, listed);
+  EXPECT_EQ(parents.Win32, NameParentIn(attributes, kNamespaceWin32));
+  EXPECT_EQ(parents.Display, DisplayNameParent(attributes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, NameParentsTest,
+    testing::Values(
+        ParentsCase{"DosThenWin32", {{u"LONGFI~1.TXT", kNamespaceDos}, {u"Long file.txt", kNamespaceWin32}}, false,
+                    u"", -1, -1},
+        ParentsCase{"DosThenWin32AndDos", {{u"A~1", kNamespaceDos}, {u"AB", kNamespaceWin32AndDos}}, false, u"", -1,
+                    -1},
+        ParentsCase{"PosixCountsAsWin32", {{u"AB", kNamespaceWin32AndDos}, {u"p:x", kNamespacePosix}}, false, u"", -1,
+                    -1},
+        ParentsCase{"OnlyDos", {{u"ONLY~1.TXT", kNamespaceDos}}, false, u"", -1, -1},
+        ParentsCase{"UnknownNamespace", {{u"odd", 9}}, false, u"", -1, -1},
+        ParentsCase{"NoName", {}, false, u"", -1, -1},
+        ParentsCase{"WithAttributeList", {{u"A~1", kNamespaceDos}, {u"Abc", kNamespaceWin32}}, true, u"", -1, -1},
+        ParentsCase{"NamedFileNameIsNoName", {{u"A~1", kNamespaceDos}}, false, u"x", -1, -1},
+        ParentsCase{"BrokenWin32NameIsSkipped", {{u"Abc", kNamespaceWin32}, {u"A~1", kNamespaceDos}}, false, u"", 0,
+                    -1},
+        ParentsCase{"WalkEndsBeforeTheWin32Name",
+                    {{u"A~1", kNamespaceDos}, {u"Abc", kNamespaceWin32}, {u"Abd", kNamespaceWin32}}, false, u"", -1,
+                    1}),
     [](const auto& info) { return info.param.label; });
 
 TEST(RecordFields, NameLengthPastTheAttributeIsNoName) {
