@@ -14,6 +14,8 @@ constexpr long kNoCurrentRecord = 3021;
 constexpr long kItemNotFound = 3265;
 constexpr long kObjectInvalid = 3420;
 
+// One engine per process, as DBEngine is: the DAO classes are constructed
+// without one and find it here.
 CDaoStandInEngine* g_pInstalledEngine = nullptr;
 
 [[noreturn]] void ThrowEngineUnavailable()
