@@ -11,6 +11,7 @@
 #include "CDaoTreeView.h"
 #include "CMDBListView.h"
 #include "CMDB_View.h"
+#include "CSplitterPanel.h"
 #include "CDFXView.h"
 #include "CCustomHTMLViewer.h"
 #include "CHtml_View.h"
@@ -812,6 +813,187 @@ TEST_F(PreviewGalleryTest, AccessDatabaseShowsItsTreeAndTheRecordsOfTheChosenTab
     // Choosing "Tables" leaves the list as it is.
     ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(pTree->GetTablesItem()));
     EXPECT_EQ(ItemCount(hList), 3);
+}
+
+// The tree's children of an item: text and image of each, in order.
+std::vector<std::pair<std::wstring, int>> AccessTreeChildren(HWND hTree, HTREEITEM hParent)
+{
+    std::vector<std::pair<std::wstring, int>> children;
+    for (auto hItem = reinterpret_cast<HTREEITEM>(
+             ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(hParent)));
+         hItem != nullptr;
+         hItem = reinterpret_cast<HTREEITEM>(::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(hItem))))
+    {
+        wchar_t text[64] = {};
+        TVITEMW item{};
+        item.mask = TVIF_TEXT | TVIF_IMAGE;
+        item.hItem = hItem;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        ::SendMessageW(hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        children.emplace_back(text, item.iImage);
+    }
+    return children;
+}
+
+// A fixture database served by the DAO classes' engine: what the program's own
+// road through the DAO interface reads, with a system object of each kind.
+CDaoStandInDatabaseFile SalesDatabaseFile()
+{
+    CDaoStandInDatabaseFile file;
+    file.tableDefs = {{L"MSysObjects", CDaoTreeView::kSystemAttributes, 0}, {L"Customers", 0, 0}, {L"Orders", 0, 0}};
+    CDaoQueryDefInfo spenders;
+    spenders.m_strName = L"Big spenders";
+    spenders.m_strSQL = L"SELECT * FROM Orders WHERE Total > 1000";
+    CDaoQueryDefInfo formQuery;
+    formQuery.m_strName = L"~sq_cOrders";
+    formQuery.m_nType = CDaoTreeView::kSystemQueryType;
+    file.queryDefs = {formQuery, spenders};
+    CDaoRelationInfo customerOrders;
+    customerOrders.m_strName = L"CustomersOrders";
+    customerOrders.m_strTable = L"Customers";
+    customerOrders.m_strForeignTable = L"Orders";
+    CDaoRelationInfo systemRelation;
+    systemRelation.m_strName = L"MSysAccessStorage";
+    systemRelation.m_lAttributes = static_cast<long>(0x80000000);
+    file.relations = {customerOrders, systemRelation};
+    return file;
+}
+
+TEST_F(PreviewGalleryTest, AccessTreeListsTheQueriesAndRelationsOfTheDatabase)
+{
+    CDaoStandInEngine engine;
+    engine.AddDatabase(File(L"sales.mdb").c_str(), SalesDatabaseFile());
+    Show(L"sales.mdb");
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
+    CDaoTreeView* pTree = pView->GetTree();
+    HWND hTree = pTree->GetSafeHwnd();
+    using Children = std::vector<std::pair<std::wstring, int>>;
+    EXPECT_EQ(AccessTreeChildren(hTree, nullptr), (Children{{L"Access DataBase", CDaoTreeView::kDatabase}}));
+    EXPECT_EQ(AccessTreeChildren(hTree, reinterpret_cast<HTREEITEM>(::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_ROOT, 0))),
+              (Children{{L"Tables", CDaoTreeView::kTables},
+                        {L"Relations", CDaoTreeView::kRelations},
+                        {L"QueryDefs", CDaoTreeView::kQueries}}));
+    // System objects of each kind stay out.
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetTablesItem()),
+              (Children{{L"Customers", CDaoTreeView::kTable}, {L"Orders", CDaoTreeView::kTable}}));
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetQueriesItem()), (Children{{L"Big spenders", CDaoTreeView::kQuery}}));
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetRelationsItem()),
+              (Children{{L"CustomersOrders", CDaoTreeView::kRelation}}));
+
+    // An empty table gives its "Index" column, no rows and the count of none.
+    std::vector<CString> errors;
+    s_pGallery->GetSession().ShowError = [&errors](const CString& text) { errors.push_back(text); };
+    const auto hCustomers = reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(pTree->GetTablesItem())));
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hCustomers));
+    for (HTREEITEM hSection : {pTree->GetRelationsItem(), pTree->GetQueriesItem()})
+        ::SendMessageW(hTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(hSection));
+    Pump();
+    s_pGallery->GetSession().ShowError = nullptr;
+    EXPECT_EQ(errors.size(), 0u) << "reading the empty table failed";
+    HWND hList = pView->GetRecordList()->GetList()->GetSafeHwnd();
+    EXPECT_EQ(ColumnCount(hList), 1);
+    EXPECT_STREQ(ColumnHeading(hList, 0).GetString(), L"Index");
+    EXPECT_EQ(ItemCount(hList), 0);
+    EXPECT_STREQ(pView->GetRecordList()->GetStatusText().GetString(), L"Loaded 0 of 0 total records");
+    EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-access-queries.bmp"));
+}
+
+// One mouse event at a screen point, as the user's hand makes it.
+void SendMouseAt(POINT screen, DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    input.mi.dy = screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+// A pane's window rectangle in the client coordinates of the panel that holds it.
+CRect PaneRectIn(CWnd* pPane, CWnd* pPanel)
+{
+    CRect rect;
+    ::GetWindowRect(pPane->GetSafeHwnd(), &rect);
+    ::MapWindowPoints(nullptr, pPanel->GetSafeHwnd(), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+TEST_F(PreviewGalleryTest, AccessTreeAndRecordListShareTheWidthByTheDraggedBar)
+{
+    CDaoStandInEngine engine;
+    engine.AddDatabase(File(L"sales.mdb").c_str(), SalesDatabaseFile());
+    Show(L"sales.mdb");
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    CSplitterPanel& splitter = pView->GetSplitter();
+    ASSERT_NE(splitter.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(splitter.GetDlgCtrlID(), static_cast<int>(CMDB_View::kSplitterId));
+    CWnd* pTree = pView->GetTree();
+    CWnd* pList = pView->GetRecordList();
+    ASSERT_EQ(::GetParent(pTree->GetSafeHwnd()), splitter.GetSafeHwnd());
+    CRect client;
+    splitter.GetClientRect(&client);
+    ASSERT_GT(client.Width(), 600) << "the preview is too narrow to drag in";
+    // The panel starts its tree 200 pixels wide with the 5-pixel bar after it.
+    EXPECT_EQ(PaneRectIn(pTree, &splitter), CRect(0, 0, 200, client.bottom));
+    EXPECT_EQ(PaneRectIn(pList, &splitter), CRect(205, 0, client.right, client.bottom));
+
+    ::SetForegroundWindow(s_pGallery->GetFrame()->GetSafeHwnd());
+    Pump();
+    auto toScreen = [&splitter](int x, int y) {
+        POINT point{x, y};
+        ::ClientToScreen(splitter.GetSafeHwnd(), &point);
+        return point;
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 300 && !done(); ++i)
+            Pump();
+        return done();
+    };
+    auto cursorAt = [](POINT target) {
+        return [target] {
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            return cursor.x == target.x && cursor.y == target.y;
+        };
+    };
+    // Press on the bar, move, release: the panes follow on release only.
+    auto drag = [&](int fromX, int toX) {
+        const int y = client.Height() / 2;
+        const int treeRight = PaneRectIn(pTree, &splitter).right;
+        const POINT start = toScreen(fromX, y);
+        SendMouseAt(start, 0);
+        EXPECT_TRUE(waitFor(cursorAt(start)));
+        SendMouseAt(start, MOUSEEVENTF_LEFTDOWN);
+        EXPECT_TRUE(waitFor([&splitter] { return splitter.IsDragging(); })) << "the press on the bar started no drag";
+        const int step = (toX - fromX) / 4;
+        for (int i = 1; i <= 4; ++i)
+        {
+            SendMouseAt(toScreen(fromX + (i == 4 ? toX - fromX : i * step), y), 0);
+            Pump();
+        }
+        EXPECT_TRUE(waitFor(cursorAt(toScreen(toX, y))));
+        EXPECT_EQ(PaneRectIn(pTree, &splitter).right, treeRight) << "the tree moved before the button was released";
+        SendMouseAt(toScreen(toX, y), MOUSEEVENTF_LEFTUP);
+        EXPECT_TRUE(waitFor([&splitter] { return !splitter.IsDragging(); }));
+    };
+
+    drag(202, 322);
+    EXPECT_EQ(PaneRectIn(pTree, &splitter), CRect(0, 0, 320, client.bottom));
+    EXPECT_EQ(PaneRectIn(pList, &splitter), CRect(325, 0, client.right, client.bottom));
+    Pump();
+    EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-access-dragged.bmp"));
+
+    // Neither pane gets narrower than 170 pixels, however far the bar is dragged.
+    drag(322, 40);
+    EXPECT_EQ(PaneRectIn(pTree, &splitter), CRect(0, 0, 168, client.bottom));
+    EXPECT_EQ(PaneRectIn(pList, &splitter).left, 173);
+    drag(170, client.right - 10);
+    EXPECT_EQ(PaneRectIn(pList, &splitter), CRect(client.right - 170 + 3, 0, client.right, client.bottom));
 }
 
 // Answers the message boxes captioned "DaoView - Warning" that the Access tree

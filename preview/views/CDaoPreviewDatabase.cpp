@@ -39,9 +39,28 @@ public:
         }
         return tables;
     }
-    // The engine's classes here give no query or relation records.
-    std::vector<PreviewDatabaseObject> GetQueryDefs() override { return {}; }
-    std::vector<PreviewDatabaseObject> GetRelations() override { return {}; }
+    std::vector<PreviewDatabaseObject> GetQueryDefs() override
+    {
+        std::vector<PreviewDatabaseObject> queries;
+        for (int i = 0; i < m_database.GetQueryDefCount(); ++i)
+        {
+            CDaoQueryDefInfo info;
+            m_database.GetQueryDefInfo(i, info);
+            queries.push_back({info.m_strName, 0, info.m_nType});
+        }
+        return queries;
+    }
+    std::vector<PreviewDatabaseObject> GetRelations() override
+    {
+        std::vector<PreviewDatabaseObject> relations;
+        for (int i = 0; i < m_database.GetRelationCount(); ++i)
+        {
+            CDaoRelationInfo info;
+            m_database.GetRelationInfo(i, info);
+            relations.push_back({info.m_strName, info.m_lAttributes, 0});
+        }
+        return relations;
+    }
     std::vector<CString> GetFieldNames(const CString& table) override
     {
         CDaoTableDef tableDef(&m_database);

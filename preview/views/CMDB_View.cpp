@@ -3,8 +3,6 @@
 #include "CDaoTreeView.h"
 #include "CMDBListView.h"
 
-#include <algorithm>
-
 IMPLEMENT_DYNCREATE(CMDB_View, CView)
 
 BEGIN_MESSAGE_MAP(CMDB_View, CView)
@@ -31,6 +29,9 @@ int CMDB_View::OnCreate(LPCREATESTRUCT lpcs)
     m_pTree->ShowWindow(SW_SHOW);
     m_pList->OnInitialUpdate();
     m_pList->ShowWindow(SW_SHOW);
+    // The user drags the bar between the tree and the list to share the width.
+    m_splitter.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | CSplitterPanel::kSideBySide, this, m_pTree,
+                      m_pList, kSplitterId, CRect(0, 0, 0, 0), kMinPaneWidth, kMinPaneWidth);
     return 0;
 }
 
@@ -47,12 +48,9 @@ void CMDB_View::ShowDatabase(IPreviewDatabase* pDatabase)
 void CMDB_View::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    if (m_pTree == nullptr || m_pList == nullptr)
+    if (m_splitter.GetSafeHwnd() == nullptr)
         return;
     CRect client;
     GetClientRect(&client);
-    const int treeWidth = std::min(kTreeWidth, client.Width());
-    m_pTree->MoveWindow(0, 0, treeWidth, client.Height(), TRUE);
-    const int listLeft = std::min(treeWidth + kBarWidth, static_cast<int>(client.Width()));
-    m_pList->MoveWindow(listLeft, 0, client.Width() - listLeft, client.Height(), TRUE);
+    m_splitter.MoveWindow(&client, TRUE);
 }

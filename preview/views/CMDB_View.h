@@ -2,6 +2,7 @@
 // the table chosen in it.
 #pragma once
 
+#include "CSplitterPanel.h"
 #include "Framework.h"
 
 class CDaoTreeView;
@@ -14,12 +15,13 @@ class CMDB_View : public CView
 public:
     static constexpr UINT kTreeId = 189;
     static constexpr UINT kListId = 190;
-    // Where the panes meet, and the bar between them.
-    static constexpr int kTreeWidth = 170;
-    static constexpr int kBarWidth = 5;
+    static constexpr UINT kSplitterId = 157;
+    // Neither pane is dragged narrower than this.
+    static constexpr int kMinPaneWidth = 170;
 
     CDaoTreeView* GetTree() const { return m_pTree; }
     CMDBListView* GetRecordList() const { return m_pList; }
+    CSplitterPanel& GetSplitter() { return m_splitter; }
     // Hands the open database to both panes and fills them.
     void ShowDatabase(IPreviewDatabase* pDatabase);
 
@@ -32,4 +34,5 @@ private:
     // Both panes are windows that delete themselves when destroyed.
     CDaoTreeView* m_pTree = nullptr;
     CMDBListView* m_pList = nullptr;
+    CSplitterPanel m_splitter;
 };
