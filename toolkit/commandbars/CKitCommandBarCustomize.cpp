@@ -64,6 +64,10 @@ BOOL CKitCommandBar::OnCustomizeMessage(UINT message, WPARAM /*wParam*/, LPARAM 
     const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (!pCommandBars->IsCustomizeMode())
         return message == WM_LBUTTONDOWN && OnAltDrag(pCommandBars, point);
+    // A popup that takes no customization (the customize menu itself and
+    // its submenus) is chosen from as always.
+    if (!m_bCustomizable && m_nPosition == kBarPopup)
+        return FALSE;
     CKitControl* pControl = m_controls.HitTest(point);
     if (message == WM_MOUSEMOVE)
     {

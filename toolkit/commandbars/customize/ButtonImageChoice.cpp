@@ -46,6 +46,7 @@ CKitControl* MakeButtonImageChoicePopup(CKitCommandBars* pCommandBars, const But
     const int nSide = static_cast<int>(std::sqrt(static_cast<double>(nCount)));
     pGrid->m_nFloatingWidth = nSide * kChoiceButtonWidth + kChoiceBlockMargin;
     pGrid->SetTitle(strCaption);
+    pGrid->m_bCustomizable = FALSE;
 
     auto* pPopup = new CKitControlPopup(kControlPopup);
     pPopup->SetCaption(strCaption);

@@ -251,6 +251,8 @@ void CKitCustomizeSheet::ShowControlMenu(CPoint ptScreen)
     if (pPopup == nullptr)
         return;
     pPopup->FillFromMenu(hMenu, TRUE);
+    // Its items are chosen, not picked up.
+    pPopup->m_bCustomizable = FALSE;
     // "Name:" is a field holding the selection's caption; Enter in it confirms.
     CKitControlEdit* pNameField = nullptr;
     CKitControls* pItems = pPopup->GetControls();

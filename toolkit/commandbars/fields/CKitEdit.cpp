@@ -125,7 +125,9 @@ LRESULT CKitEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (bCustomizing && pBar != nullptr)
+        // A field in a bar that takes no customization (the customize menu's
+        // name field) is typed into as always.
+        if (bCustomizing && pBar != nullptr && (message == WM_RBUTTONDOWN || pBar->IsCustomizable()))
         {
             // In customization the field is a control to select and drag.
             CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));

@@ -81,6 +81,8 @@ private:
         {
             pScript->m_bGaveUp = true;
             pScript->m_nNext = pScript->m_steps.size();
+            // What showed when the step waited in vain.
+            CaptureWindowToBmp(::GetDesktopWindow(), L"cbfieldmenu_step_gave_up.bmp");
             CKitCommandBars::ClosePopups();
             ::EndMenu();
             INPUT inputs[3] = {};
