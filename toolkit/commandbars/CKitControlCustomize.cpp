@@ -16,6 +16,8 @@ namespace
 constexpr int kResizeEdgeSlack = 2;
 constexpr int kResizeFrameWidth = 2;
 constexpr int kMaxPopupNesting = 16;
+// How long the resize loop waits for input before it looks at the button again.
+constexpr DWORD kResizeIdleWaitMs = 100;
 
 // Which edge a press at the point grabs: -1 left, 1 right, 0 none.
 int ResizeEdgeAt(const CRect& rc, CPoint point)
@@ -124,7 +126,18 @@ int CKitControl::OnCustomizeResize(CPoint point)
     MSG msg;
     while (::GetCapture() == hBar)
     {
-        if (!::GetMessageW(&msg, nullptr, 0, 0))
+        if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            // A release that never reached the queue still ends the resize.
+            if (::GetAsyncKeyState(::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON) >= 0)
+            {
+                bAccepted = TRUE;
+                break;
+            }
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kResizeIdleWaitMs, QS_ALLINPUT);
+            continue;
+        }
+        if (msg.message == WM_QUIT)
         {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;
