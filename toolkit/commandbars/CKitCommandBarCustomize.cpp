@@ -64,7 +64,16 @@ BOOL CKitCommandBar::OnCustomizeMessage(UINT message, WPARAM /*wParam*/, LPARAM 
     const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     if (!pCommandBars->IsCustomizeMode())
         return message == WM_LBUTTONDOWN && OnAltDrag(pCommandBars, point);
+    // A popup that takes no customization (the customize menu itself and
+    // its submenus) is chosen from as always.
+    if (!m_bCustomizable && m_nPosition == kBarPopup)
+        return FALSE;
     CKitControl* pControl = m_controls.HitTest(point);
+    if (message == WM_MOUSEMOVE)
+    {
+        if (CKitControl* pSelection = pCommandBars->GetDragControl(); pSelection != nullptr && pSelection->GetParent() == this)
+            pSelection->SetResizeCursorAtEdge(point);
+    }
     if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP || message == WM_RBUTTONUP || pControl == nullptr)
     {
         // Nothing turns hot while customizing; presses beside the controls
@@ -220,8 +229,12 @@ int CKitCommandBar::OnCustomizeDragOver(CKitControl* pControl, CPoint point)
         m_bVerticalMark = bVerticalMark;
         Invalidate(FALSE);
     }
-    if (m_nPopuped >= 0 && m_controls.HitTest(point) != m_controls.GetAt(m_nPopuped))
+    CKitControl* pUnder = m_controls.HitTest(point);
+    if (m_nPopuped >= 0 && pUnder != m_controls.GetAt(m_nPopuped))
         SetPopuped(-1, FALSE);
+    // A popup under the pointer opens, so that the control can go inside.
+    if (pUnder != nullptr && pUnder != pControl)
+        pUnder->OnCustomizeDragOver(pControl, point);
     return nEffect;
 }
 

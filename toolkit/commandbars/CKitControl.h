@@ -196,6 +196,20 @@ public:
     // it becomes the customize selection and is dragged; moved away or
     // dropped off every bar it leaves its bar. The drag's result.
     virtual int OnCustomizeMouseDown(CPoint point);
+    // Customize mode: a press within 2 pixels of the left or right edge of
+    // a resizable control drags that edge until the button goes up (Esc
+    // cancels); 1 when the press was taken, 0 when it was not at an edge.
+    virtual int OnCustomizeResize(CPoint point);
+    virtual BOOL CanCustomizeResize() const { return FALSE; }
+    // The narrowest width a customize resize leaves.
+    virtual int GetMinCustomizeWidth() const { return 0; }
+    virtual void SetWidth(int /*nWidth*/) {}
+    // The resize cursor while the pointer (bar client coordinates) is at a
+    // resizable edge; TRUE when it was set.
+    BOOL SetResizeCursorAtEdge(CPoint point);
+    // A control is dragged over this one in customization: its bar's open
+    // popup closes and the bar lets go of its hot control.
+    virtual void OnCustomizeDragOver(CKitControl* pDragged, CPoint point);
     // Copies what is stored and shown; not index, parent, state or place.
     virtual void CopyFrom(CKitControl* pSource, BOOL bRecursive);
     // A new control of the same kind holding one reference, copied from this.
@@ -262,6 +276,12 @@ public:
     // A submenu or button popup: opens, then runs the popup's default item,
     // or shows its rarely used items.
     BOOL OnLButtonDblClk(CPoint point) override;
+    // A control dragged over it opens its popup (when the popup takes
+    // drops), so that it can be dropped inside; a popup is never opened
+    // over itself or one of its own submenus.
+    void OnCustomizeDragOver(CKitControl* pDragged, CPoint point) override;
+    // Whether the popup bar is this control's bar or lies inside it.
+    BOOL ContainsPopup(CKitCommandBar* pPopupBar, int nDepth = 0);
     void CopyFrom(CKitControl* pSource, BOOL bRecursive) override;
     BOOL IsEqual(CKitControl* pOther) override;
     // "CommandBarId": stored as the id of the popup bar; loaded into

@@ -7,6 +7,7 @@
 #include "CKitCommandBar.h"
 #include "CKitCommandBars.h"
 #include "CKitControl.h"
+#include "window/OleDataTransfer.h"
 
 #include <cstring>
 
@@ -113,11 +114,37 @@ BOOL CanPasteButtonImage()
     return ::IsClipboardFormatAvailable(CF_BITMAP);
 }
 
+namespace
+{
+// The icon store's own copy of an icon set, every width and kind of picture
+// as it was (a transparent icon stays transparent): the new custom id, or 0
+// when the clipboard holds none or it cannot be read.
+UINT PasteStoreIconSet(CCommandIconStore* pStore)
+{
+    if (!::IsClipboardFormatAvailable(GetToolBarImageClipFormat()))
+        return 0;
+    COleDataObject data;
+    if (!data.AttachClipboard())
+        return 0;
+    return pStore->PasteIconSet(&data);
+}
+}  // namespace
+
 BOOL PasteButtonImageFromClipboard(CKitControl* pControl, CWnd* pOwner)
 {
     CKitCommandBar* pBar = pControl != nullptr ? pControl->GetParent() : nullptr;
     if (pBar == nullptr || !CanPasteButtonImage())
         return FALSE;
+    CKitCommandBars* pCommandBars = pBar->FindCommandBars();
+    CCommandIconStore* pStore = pCommandBars != nullptr ? pCommandBars->GetIconManager() : GetCommandIconStore();
+    if (const UINT nPasted = PasteStoreIconSet(pStore); nPasted != 0)
+    {
+        pControl->m_nCustomIconId = static_cast<int>(nPasted);
+        pBar->DelayLayout();
+        if (pBar->m_hWnd != nullptr)
+            ::InvalidateRect(pBar->m_hWnd, nullptr, TRUE);
+        return TRUE;
+    }
     const CSize szIcon = pBar->GetIconSize();
     HBITMAP hCopy = nullptr;
     {

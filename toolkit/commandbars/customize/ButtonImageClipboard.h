@@ -13,6 +13,7 @@ class CKitControl;
 BOOL CopyButtonImageToClipboard(CKitControl* pControl, CWnd* pOwner);
 // Whether the clipboard holds a bitmap to paste.
 BOOL CanPasteButtonImage();
-// Makes the clipboard's bitmap, scaled to the bar's icon size, the control's
-// custom picture; FALSE when there is none or it cannot be stored.
+// Makes the icon store's own copy of an icon set on the clipboard the
+// control's custom icon, else the clipboard's bitmap scaled to the bar's
+// icon size; FALSE when there is none or it cannot be stored.
 BOOL PasteButtonImageFromClipboard(CKitControl* pControl, CWnd* pOwner);

@@ -70,10 +70,7 @@ void CControlDragSource::OnMouseMove(CPoint ptScreen, WPARAM wParam)
         // The control's own bar closes its popups and lets go of its hot control.
         m_bMoved = TRUE;
         if (CKitCommandBar* pParent = m_pControl->GetParent(); pParent != nullptr && ::IsWindow(pParent->m_hWnd))
-        {
-            pParent->SetPopuped(-1, FALSE);
-            pParent->SetSelected(-1, FALSE);
-        }
+            m_pControl->OnCustomizeDragOver(m_pControl, ToClient(pParent, ptScreen));
     }
     m_bCopy = (wParam & MK_CONTROL) != 0;
     CKitCommandBar* pHit = HitTarget(ptScreen);

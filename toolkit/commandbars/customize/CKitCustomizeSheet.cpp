@@ -1,12 +1,16 @@
 #include "CKitCustomizeSheet.h"
 
+#include "ButtonImageChoice.h"
 #include "ButtonImageClipboard.h"
+#include "CCommandIcon.h"
 #include "ButtonImageEditing.h"
 #include "CKitCommandBars.h"
 #include "CKitControlEdit.h"
 #include "CKitControls.h"
 #include "CToolkitResources.h"
 #include "ResourceIds.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -162,10 +166,45 @@ void CKitCustomizeSheet::BuildCategoriesFromBars()
         CollectControls(sources[i].second, indexes[i], nAll, 0);
 }
 
+void CKitCustomizeSheet::AddButtonImage(const CIconImage& image)
+{
+    if (image.IsEmpty())
+        return;
+    auto pCopy = std::make_unique<CIconImage>();
+    pCopy->CopyFrom(image);
+    m_buttonImages.push_back(std::move(pCopy));
+}
+
+void CKitCustomizeSheet::AddButtonImagesOfCommands()
+{
+    constexpr int kImageSize = 16;
+    std::vector<int> seen;
+    for (const Category& category : m_categories)
+    {
+        for (int i = 0; i < category.pControls->GetCount(); ++i)
+        {
+            CKitControl* pControl = category.pControls->GetAt(i);
+            CCommandIcon* pIcon = pControl->GetIcon(kImageSize);
+            if (pIcon == nullptr)
+                continue;
+            const SIZE extent = pIcon->GetImage().GetExtent();
+            const int nIconId = static_cast<int>(pIcon->GetID());
+            // Only pictures of the grid's size; larger ones would not fit its cells.
+            if (extent.cx != kImageSize || extent.cy != kImageSize ||
+                std::find(seen.begin(), seen.end(), nIconId) != seen.end())
+                continue;
+            seen.push_back(nIconId);
+            AddButtonImage(pIcon->GetImage());
+        }
+    }
+}
+
 BOOL CKitCustomizeSheet::Create(CWnd* pParentWnd)
 {
     if (GetCategoryCount() == 0)
         BuildCategoriesFromBars();
+    if (m_buttonImages.empty())
+        AddButtonImagesOfCommands();
     CKitCommandBars::ClosePopups();
     m_pCommandBars->SetCustomizeMode(TRUE);
     m_pCommandBars->SetCustomizeSheet(this);
@@ -212,6 +251,8 @@ void CKitCustomizeSheet::ShowControlMenu(CPoint ptScreen)
     if (pPopup == nullptr)
         return;
     pPopup->FillFromMenu(hMenu, TRUE);
+    // Its items are chosen, not picked up.
+    pPopup->m_bCustomizable = FALSE;
     // "Name:" is a field holding the selection's caption; Enter in it confirms.
     CKitControlEdit* pNameField = nullptr;
     CKitControls* pItems = pPopup->GetControls();
@@ -233,6 +274,21 @@ void CKitCustomizeSheet::ShowControlMenu(CPoint ptScreen)
             pNameField->InternalAddRef();
         }
     }
+    // "Change Button Image" opens the grid of the sheet's pictures.
+    if (CKitControl* pChange = pItems->FindControl(ID_KIT_CUSTOMIZE_CHANGE_IMAGE))
+    {
+        const int nIndex = pChange->GetIndex();
+        const BOOL bGroup = pChange->GetBeginGroup();
+        CKitControl* pGrid = MakeButtonImageChoicePopup(m_pCommandBars, m_buttonImages, pChange->m_strCaption);
+        if (pGrid != nullptr)
+        {
+            pItems->Remove(pChange);
+            pItems->Add(pGrid, 0, CString(), nIndex);
+            pGrid->SetBeginGroup(bGroup);
+            CKitControl* pSelection = m_pCommandBars->GetDragControl();
+            pGrid->SetEnabled(pSelection != nullptr && IsImageType(pSelection) && pSelection->GetIcon(16) != nullptr);
+        }
+    }
     const int nCommand = CKitCommandBars::RunPopupBar(pPopup, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON,
                                                       ptScreen.x, ptScreen.y, this, nullptr, this);
     CString strName;
@@ -242,9 +298,16 @@ void CKitCustomizeSheet::ShowControlMenu(CPoint ptScreen)
         pNameField->InternalRelease();
     }
     pPopup->InternalRelease();
+    int nImage = -1;
     if (nCommand == static_cast<int>(ID_KIT_CUSTOMIZE_NAME))
     {
         SetSelectionName(strName);
+    }
+    else if (IsButtonImageChoice(nCommand, m_buttonImages, nImage))
+    {
+        CKitControl* pSelection = m_pCommandBars->GetDragControl();
+        if (pSelection != nullptr && IsImageType(pSelection))
+            ApplyButtonImageChoice(pSelection, *m_buttonImages[static_cast<size_t>(nImage)]);
     }
     else if (nCommand != 0 && !RunControlCommand(static_cast<UINT>(nCommand)))
     {
@@ -290,8 +353,7 @@ void CKitCustomizeSheet::UpdateControlCommand(CCmdUI* pCmdUI)
         pCmdUI->Enable(bImageType && pControl->GetIcon(16) != nullptr);
         break;
     case ID_KIT_CUSTOMIZE_CHANGE_IMAGE:
-        // The sheet offers no icon list to choose from.
-        pCmdUI->Enable(FALSE);
+        pCmdUI->Enable(bImageType && !m_buttonImages.empty() && pControl->GetIcon(16) != nullptr);
         break;
     case ID_KIT_CUSTOMIZE_EDIT_IMAGE:
         // A control without a picture starts from an empty one.

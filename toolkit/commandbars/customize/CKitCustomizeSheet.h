@@ -5,6 +5,7 @@
 // button image, style, group start).
 #pragma once
 
+#include "ButtonImageChoice.h"
 #include "CCustomizeCommandsPage.h"
 #include "CCustomizeKeyboardPage.h"
 #include "CCustomizeOptionsPage.h"
@@ -52,6 +53,14 @@ public:
     // category where the program set one), and "All Commands".
     void BuildCategoriesFromBars();
 
+    // --- the pictures "Change Button Image" offers ---
+    // Adds a copy of the picture (owned by the sheet).
+    void AddButtonImage(const CIconImage& image);
+    const ButtonImageList& GetButtonImages() const { return m_buttonImages; }
+    // Every 16-pixel picture of the listed commands, each icon once; the
+    // sheet takes these when it opens without pictures of its own.
+    void AddButtonImagesOfCommands();
+
     // Opens the sheet beside the site and puts the bars in customize mode;
     // closing the sheet ends the mode (and deletes a sheet made with new).
     BOOL Create(CWnd* pParentWnd = nullptr) override;
@@ -90,4 +99,5 @@ private:
     CKitCommandBars* m_pCommandBars;
     std::vector<Category> m_categories;
     CString m_strTitle;
+    ButtonImageList m_buttonImages;
 };

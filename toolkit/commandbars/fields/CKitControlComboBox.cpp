@@ -113,6 +113,11 @@ void CKitControlComboBox::SetWidth(int nWidth)
     DelayLayoutParent();
 }
 
+int CKitControlComboBox::GetMinCustomizeWidth() const
+{
+    return m_nLabelWidth + m_nButtonWidth + 5;
+}
+
 BOOL CKitControlComboBox::IsListOpen() const
 {
     CKitControlComboBoxList* pList = GetList();

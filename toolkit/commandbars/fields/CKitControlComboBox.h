@@ -36,7 +36,9 @@ public:
     CString GetListText() const;
     // Makes (TRUE) or removes the editable field.
     void SetDropDown(BOOL bDropDown);
-    void SetWidth(int nWidth);
+    void SetWidth(int nWidth) override;
+    BOOL CanCustomizeResize() const override { return TRUE; }
+    int GetMinCustomizeWidth() const override;
     CKitEdit* GetEditWindow() const { return m_pEditWindow; }
     // The list is open for this combo.
     BOOL IsListOpen() const override;

@@ -56,6 +56,12 @@ void CKitControlEdit::SetWidth(int nWidth)
     DelayLayoutParent();
 }
 
+int CKitControlEdit::GetMinCustomizeWidth() const
+{
+    // Room for the label and a few characters.
+    return m_bShowLabel && !GetCaption().IsEmpty() ? m_nLabelWidth + 10 : 10;
+}
+
 void CKitControlEdit::EnableShellAutoComplete(DWORD dwFlags)
 {
     m_dwShellAutoCompleteFlags = dwFlags;

@@ -24,7 +24,9 @@ public:
     BOOL m_bFocused = FALSE;
 
     void SetReadOnly(BOOL bReadOnly);
-    void SetWidth(int nWidth);
+    void SetWidth(int nWidth) override;
+    BOOL CanCustomizeResize() const override { return TRUE; }
+    int GetMinCustomizeWidth() const override;
     // Binds the shell's completion to the window (flags 0: none).
     void EnableShellAutoComplete(DWORD dwFlags);
     CKitEdit* GetEditWindow() const { return m_pEditWindow; }

@@ -47,13 +47,16 @@ BOOL CKitEdit::ShowContextMenu(CKitControl* pControl, CPoint ptScreen)
     CKitCommandBar* pPopup = CKitCommandBars::NewPopupBar(pBar->FindCommandBars());
     if (pPopup == nullptr)
         return FALSE;
-    // The menu is a nested popup: the field's own lock must not keep it from closing.
+    // The focused field holds one lock; the menu must close on a click
+    // elsewhere, so that lock is let go while it runs.
     CPopupMouseTracker* pTracker = CPopupMouseTracker::GetThreadTracker();
     const int nLock = pTracker->m_nLock;
-    pTracker->m_nLock = 0;
+    if (pTracker->m_nLock > 0)
+        --pTracker->m_nLock;
     for (UINT nId : {kCut, kCopy, kPaste})
         pPopup->GetControls()->Add(kControlButton, static_cast<int>(nId));
-    UINT nFlags = TPM_RETURNCMD | TPM_NONOTIFY | 0x100;
+    // Nested: a popup holding the field stays open under the menu.
+    UINT nFlags = TPM_RETURNCMD | TPM_NONOTIFY | TPM_RECURSE;
     if ((pBar->GetExStyle() & (WS_EX_LAYOUTRTL | WS_EX_RIGHT)) != 0)
         nFlags |= TPM_RIGHTALIGN;
     const int nCommand = CKitCommandBars::RunPopupBar(pPopup, nFlags, ptScreen.x, ptScreen.y, this, nullptr, this);
@@ -122,7 +125,9 @@ LRESULT CKitEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-        if (bCustomizing && pBar != nullptr)
+        // A field in a bar that takes no customization (the customize menu's
+        // name field) is typed into as always.
+        if (bCustomizing && pBar != nullptr && (message == WM_RBUTTONDOWN || pBar->IsCustomizable()))
         {
             // In customization the field is a control to select and drag.
             CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
