@@ -163,7 +163,8 @@ void CBarDragTracker::ResizeDialogBarTo(CPoint ptScreen)
 
 BOOL CBarDragTracker::IntersectsWorkArea(const CRect& rc) const
 {
-    MONITORINFO monitor = {sizeof(monitor)};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
     ::GetMonitorInfoW(::MonitorFromWindow(m_pBar->m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
     CRect rcVisible;
     return rcVisible.IntersectRect(&rc, &monitor.rcWork);
