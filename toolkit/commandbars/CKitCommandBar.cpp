@@ -28,6 +28,7 @@ constexpr UINT_PTR kFullMenuTimer = 112224;
 constexpr UINT kFullMenuDelay = 5000;
 constexpr LRESULT kHelpBaseCommand = 0x10000;  // a control's command id in help hit tests
 constexpr LRESULT kHelpBaseControl = 0x50000;  // the bar's window id in help hit tests
+constexpr int kBarListPosition = 6;            // the drop-down list of a combo control
 
 // The command update of one control: disabling also clears its check.
 class CControlCmdUI : public CCmdUI
@@ -599,10 +600,11 @@ void CKitCommandBar::RestoreCaret()
 
 BOOL CKitCommandBar::IsLaidOutInRows() const
 {
-    // Popup menus and drop-down lists are columns; a bar not placed yet keeps
-    // walking along its row.
-    return m_nPosition == kBarTop || m_nPosition == kBarBottom || m_nPosition == kBarFloating ||
-           (m_nPosition == kBarPopup && m_nType == kBarTypeToolBar) || m_nPosition > kBarPopup + 1;
+    // Bars docked at the sides, popup menus and drop-down lists are columns;
+    // a bar not placed yet keeps walking along its row.
+    if (m_nPosition == kBarPopup)
+        return m_nType == kBarTypeToolBar;
+    return !IsVertical() && m_nPosition != kBarListPosition;
 }
 
 BOOL CKitCommandBar::NotifyKeyDown(UINT nKey, UINT nFlags)
