@@ -301,6 +301,16 @@ TEST_F(CommandBarTracking, MenuThatStaysOpenShowsItsHiddenCommandsAfterTheDelay)
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbtrack_full_menu.bmp"));
     PressKey(VK_ESCAPE);
     PressKey(VK_ESCAPE);
+    ASSERT_EQ(m_pMenuBar->GetTrackingMode(), 0);
+
+    // Opened again after the menus were left, it hides them again at first.
+    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
+    ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
+    pPopup = OpenPopupOf(m_pMenuBar);
+    EXPECT_TRUE(pPopup->HasHiddenCommands());
+    EXPECT_FALSE(pPopup->IsExpanded()) << "the full menu outlived the menus";
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
 }
 
 TEST_F(CommandBarTracking, MenuBarTellsTheSiteWhenItTracksAndOfEachKeyFirst)
