@@ -9,9 +9,14 @@ void CBarTrackingLink::Track(BOOL bTracking)
     m_bTracked = bTracking;
     CPopupMouseTracker* pTracker = CPopupMouseTracker::GetThreadTracker();
     if (bTracking)
+    {
         pTracker->AddTrackedPopup(this);
-    else
-        pTracker->RemoveTrackedPopup(this);
+        return;
+    }
+    pTracker->RemoveTrackedPopup(this);
+    // The menus were left: the next one shows its rarely used commands hidden again.
+    if (!pTracker->IsTracking())
+        pTracker->m_bFullMenus = FALSE;
 }
 
 HWND CBarTrackingLink::GetTrackedWindow() const

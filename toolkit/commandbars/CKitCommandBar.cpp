@@ -5,6 +5,7 @@
 #include "CCommandShortcuts.h"
 #include "CKitCommandBars.h"
 #include "CKitDockBar.h"
+#include "CKitPopupBar.h"
 #include "CCommandIconStore.h"
 #include "CPopupMouseTracker.h"
 #include "core/ControlLayout.h"
@@ -22,6 +23,12 @@ namespace
 
 constexpr UINT_PTR kHoverTimer = 112223;
 constexpr UINT kHoverDelay = 300;
+// A personalized menu that stays open this long shows all its commands.
+constexpr UINT_PTR kFullMenuTimer = 112224;
+constexpr UINT kFullMenuDelay = 5000;
+constexpr LRESULT kHelpBaseCommand = 0x10000;  // a control's command id in help hit tests
+constexpr LRESULT kHelpBaseControl = 0x50000;  // the bar's window id in help hit tests
+constexpr int kBarListPosition = 6;            // the drop-down list of a combo control
 
 // The command update of one control: disabling also clears its check.
 class CControlCmdUI : public CCmdUI
@@ -83,6 +90,7 @@ CKitCommandBar::~CKitCommandBar()
         m_pDockBar->RemoveCommandBar(this);
     if (m_nTracking != 0)
         CPopupKeyboardTracker::GetThreadTracker()->RemoveSink(&m_keySink);
+    RestoreCaret();
     m_controls.RemoveAll();
     SetOwnIconManager(nullptr);
     if (m_pOwnDrawer != nullptr)
@@ -269,8 +277,25 @@ BOOL CKitCommandBar::SetPopuped(int nIndex, BOOL bKeyboard)
         m_nPopuped = -1;
     pControl->InternalRelease();
     if (::IsWindow(hBar))
+    {
+        CKitCommandBars* pCommandBars = FindCommandBars();
+        if (pCommandBars != nullptr && pCommandBars->GetSettings()->m_bShowFullAfterDelay && m_nPopuped == nIndex)
+            ::SetTimer(hBar, kFullMenuTimer, kFullMenuDelay, nullptr);
         DelayRedraw();
+    }
     return TRUE;
+}
+
+void CKitCommandBar::OnFullMenuTimer()
+{
+    ::KillTimer(m_hWnd, kFullMenuTimer);
+    // Only while the menu the timer was set for is still open and hot.
+    CKitControl* pOpen = m_controls.GetAt(m_nPopuped);
+    if (pOpen == nullptr || m_nHot != m_nPopuped || pOpen->GetType() != kControlPopup)
+        return;
+    auto* pPopup = dynamic_cast<CKitPopupBar*>(pOpen->GetCommandBar());
+    if (pPopup != nullptr && pPopup->GetTrackingMode() != 0 && pPopup->HasHiddenCommands())
+        pPopup->Expand();
 }
 
 CKitCommandBar* CKitCommandBar::Clone(BOOL bRecursive)
@@ -526,7 +551,24 @@ BOOL CKitCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
     CPopupKeyboardTracker* pKeys = CPopupKeyboardTracker::GetThreadTracker();
     if (nMode != 0)
     {
+        if (m_nType == kBarTypeMenuBar)
+        {
+            CWnd* pSite = GetSite();
+            if (pSite != nullptr && ::IsWindow(pSite->m_hWnd))
+                pSite->SendMessage(WM_COMMANDBAR_TRACKING, reinterpret_cast<WPARAM>(this), 0);
+        }
+        if (m_bHideCaret && m_hCaretWnd == nullptr)
+        {
+            CWnd* pSite = GetSite();
+            HWND hCaret = ::GetFocus();
+            if (hCaret == nullptr && pSite != nullptr)
+                hCaret = pSite->m_hWnd;
+            // Remembered only when it owned a caret, so showing it again balances.
+            if (hCaret != nullptr && ::HideCaret(hCaret))
+                m_hCaretWnd = hCaret;
+        }
         pKeys->AddSink(&m_keySink);
+        ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
         if (bSelectFirst)
             SetSelected(m_controls.GetNextIndex(-1, 1), TRUE);
         else if (bKeyboard && m_nHot >= 0)
@@ -538,6 +580,7 @@ BOOL CKitCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
         SetPopuped(-1, FALSE);
         if (bSelectFirst)
             SetSelected(-1, FALSE);
+        RestoreCaret();
         if (::IsWindow(m_hWnd))
             Invalidate(FALSE);
     }
@@ -546,9 +589,40 @@ BOOL CKitCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
     return TRUE;
 }
 
+void CKitCommandBar::RestoreCaret()
+{
+    if (m_hCaretWnd == nullptr)
+        return;
+    if (::IsWindow(m_hCaretWnd))
+        ::ShowCaret(m_hCaretWnd);
+    m_hCaretWnd = nullptr;
+}
+
+BOOL CKitCommandBar::IsLaidOutInRows() const
+{
+    // Bars docked at the sides, popup menus and drop-down lists are columns;
+    // a bar not placed yet keeps walking along its row.
+    if (m_nPosition == kBarPopup)
+        return m_nType == kBarTypeToolBar;
+    return !IsVertical() && m_nPosition != kBarListPosition;
+}
+
+BOOL CKitCommandBar::NotifyKeyDown(UINT nKey, UINT nFlags)
+{
+    CWnd* pSite = GetSite();
+    if (pSite == nullptr || !::IsWindow(pSite->m_hWnd))
+        return TRUE;
+    CommandBarKeyDown key = {nKey, nFlags};
+    const HWND hBar = m_hWnd;
+    pSite->SendMessage(WM_COMMANDBAR_KEYDOWN, reinterpret_cast<WPARAM>(&key), reinterpret_cast<LPARAM>(this));
+    return ::IsWindow(hBar);
+}
+
 int CKitCommandBar::OnTrackingKeyDown(UINT nKey)
 {
-    const BOOL bHorizontal = !IsVertical();
+    const BOOL bHorizontal = IsLaidOutInRows();
+    // Left and Right trade places in a right-to-left bar.
+    const BOOL bRightToLeft = ::IsWindow(m_hWnd) && (GetExStyle() & WS_EX_LAYOUTRTL) != 0;
     switch (nKey)
     {
     case VK_RETURN:
@@ -569,11 +643,15 @@ int CKitCommandBar::OnTrackingKeyDown(UINT nKey)
         return 1;
     }
     case VK_LEFT:
-        Navigate(bHorizontal ? kNavigatePrevious : kNavigateClosePopup);
-        return 1;
     case VK_RIGHT:
-        Navigate(bHorizontal ? kNavigateNext : kNavigateOpenPopup);
+    {
+        const BOOL bForward = (nKey == VK_RIGHT) != (bRightToLeft != FALSE);
+        if (bHorizontal)
+            Navigate(bForward ? kNavigateNext : kNavigatePrevious);
+        else
+            Navigate(bForward ? kNavigateOpenPopup : kNavigateClosePopup);
         return 1;
+    }
     case VK_UP:
         Navigate(bHorizontal ? kNavigateClosePopup : kNavigatePrevious);
         return 1;
@@ -622,6 +700,37 @@ int CKitCommandBar::FindMnemonicInBar(UINT nKey, BOOL& bAmbiguous) const
 
 BOOL CKitCommandBar::Navigate(int nCode)
 {
+    const BOOL bPopupToolBar = m_nPosition == kBarPopup && m_nType == kBarTypeToolBar;
+    CKitControl* pHot = GetHotControl();
+    const BOOL bHotOpens = pHot != nullptr && pHot->IsPopupControl() && pHot->GetEnabled();
+    if (bPopupToolBar && m_nPopuped >= 0 && m_nPopuped == m_nHot)
+    {
+        // The open popup of a block of buttons has the arrows; the way back closes it.
+        if (nCode == kNavigateNext)
+            return FALSE;
+        if (nCode == kNavigatePrevious)
+            nCode = kNavigateClosePopup;
+    }
+    else if (nCode == kNavigateClosePopup && m_nPopuped < 0 && bHotOpens && (bPopupToolBar || GetParentBar() == nullptr))
+    {
+        // Up on a menu title opens it as Down would.
+        nCode = kNavigateOpenPopup;
+    }
+    if ((nCode == kNavigateClosePopup || nCode == kNavigateOpenPopup) && m_nPopuped < 0 &&
+        (bPopupToolBar || m_nPosition == kBarFloating))
+    {
+        const int nStep = nCode == kNavigateOpenPopup ? 1 : -1;
+        if (pHot == nullptr)
+        {
+            SetSelected(m_controls.GetNextIndex(-1, nStep), TRUE);
+            return TRUE;
+        }
+        if (!bHotOpens)
+        {
+            NavigateToRow(nStep);
+            return TRUE;
+        }
+    }
     switch (nCode)
     {
     case kNavigateNext:
@@ -646,7 +755,6 @@ BOOL CKitCommandBar::Navigate(int nCode)
         return TRUE;
     case kNavigateRun:
     {
-        CKitControl* pHot = GetHotControl();
         if (pHot == nullptr)
             return FALSE;
         pHot->m_nSelected = kSelectedByKeyboard;
@@ -655,18 +763,11 @@ BOOL CKitCommandBar::Navigate(int nCode)
     }
     case kNavigateClosePopup:
         if (m_nPopuped < 0)
-        {
-            // Up on a menu title opens it as Down would.
-            CKitControl* pHot = GetHotControl();
-            if (pHot != nullptr && pHot->IsPopupControl() && pHot->GetEnabled() && GetParentBar() == nullptr)
-                return Navigate(kNavigateOpenPopup);
             return FALSE;
-        }
         SetPopuped(-1, FALSE);
         return TRUE;
     case kNavigateOpenPopup:
     {
-        CKitControl* pHot = GetHotControl();
         if (pHot == nullptr || m_nPopuped == m_nHot)
             return FALSE;
         pHot->m_nSelected = kSelectedByKeyboard;
@@ -675,6 +776,43 @@ BOOL CKitCommandBar::Navigate(int nCode)
     default:
         return FALSE;
     }
+}
+
+void CKitCommandBar::NavigateToRow(int nStep)
+{
+    const CRect rcHot = GetHotControl()->GetRect();
+    int nCandidate = -1;
+    CRect rcCandidate;
+    int nIndex = m_nHot;
+    for (int nTries = 0; nTries < m_controls.GetCount(); ++nTries)
+    {
+        nIndex = m_controls.GetNextIndex(nIndex, nStep);
+        if (nIndex < 0 || nIndex == m_nHot)
+            break;
+        const CRect rc = m_controls.GetAt(nIndex)->GetRect();
+        if (nCandidate < 0)
+        {
+            // The hot control's own row is passed over, and so are controls not placed.
+            if (!rc.IsRectEmpty() && rc.top != rcHot.top)
+            {
+                nCandidate = nIndex;
+                rcCandidate = rc;
+            }
+            continue;
+        }
+        if (rc.top != rcCandidate.top)
+            break;
+        // The candidate moves towards the column of the hot control.
+        const BOOL bNearer = rc.left <= rcHot.left
+                                 ? rc.left > rcCandidate.left || (rc.left == rcHot.left && rcCandidate.left > rcHot.left)
+                                 : rc.left < rcCandidate.left;
+        if (!bNearer)
+            break;
+        nCandidate = nIndex;
+        rcCandidate = rc;
+    }
+    if (nCandidate >= 0)
+        SetSelected(nCandidate, TRUE);
 }
 
 int CKitCommandBar::IndexAt(CPoint point) const
@@ -737,6 +875,23 @@ BOOL CKitCommandBar::OnLButtonDblClk(CPoint point)
     return pControl->OnLButtonDblClk(point);
 }
 
+BOOL CKitCommandBar::OnRButtonUp(CPoint point)
+{
+    CKitControl* pControl = m_controls.GetAt(IndexAt(point));
+    if (pControl == nullptr)
+        return FALSE;
+    CWnd* pSite = GetSite();
+    CPoint ptClient = point;
+    if (pSite != nullptr && ::IsWindow(pSite->m_hWnd) &&
+        pSite->SendMessage(WM_COMMANDBAR_RBUTTONUP, reinterpret_cast<WPARAM>(&ptClient),
+                           reinterpret_cast<LPARAM>(pControl)) == 1)
+        return TRUE;
+    // A menu run with the right-button flag chooses with either button.
+    if (GetRootBar()->m_bRightButtonChooses)
+        OnLButtonUp(point);
+    return TRUE;
+}
+
 void CKitCommandBar::StopHoverTimer()
 {
     if (::IsWindow(m_hWnd))
@@ -773,7 +928,33 @@ LRESULT CKitCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
         OnLButtonDown(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
         return 0;
+    case WM_PRINT:
+    {
+        // Drawn as on screen, into the caller's context.
+        CDC* pDC = CDC::FromHandle(reinterpret_cast<HDC>(wParam));
+        Paint(pDC);
+        PaintCustomizeMarks(pDC);
+        return 1;
+    }
+    case WM_HELPHITTEST:
+    {
+        const INT_PTR nTool = OnToolHitTest(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))),
+                                            nullptr);
+        if (nTool != -1)
+            return kHelpBaseCommand + nTool;
+        const int nId = ::GetDlgCtrlID(m_hWnd);
+        return nId != 0 ? kHelpBaseControl + nId : 0;
+    }
+    case WM_RBUTTONUP:
+        if (OnRButtonUp(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
+            return 0;
+        break;
     case WM_TIMER:
+        if (wParam == kFullMenuTimer)
+        {
+            OnFullMenuTimer();
+            return 0;
+        }
         if (wParam != kHoverTimer)
             break;
         ::KillTimer(m_hWnd, kHoverTimer);
@@ -830,5 +1011,13 @@ int CKitCommandBar::CKeySink::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam,
         if (nResult == 2)
             return kStopAsking;
     }
+    // The site hears of the key first; it may close the bar.
+    CKitCommandBar* pBar = m_pBar;
+    pBar->InternalAddRef();
+    const BOOL bBarLives = pBar->NotifyKeyDown(static_cast<UINT>(wParam), HIWORD(lParam));
+    const BOOL bTracking = bBarLives && pBar->GetTrackingMode() != 0;
+    pBar->InternalRelease();
+    if (!bTracking)
+        return kHandled;
     return m_pBar->OnTrackingKeyDown(static_cast<UINT>(wParam)) == 1 ? kHandled : kNotHandled;
 }

@@ -19,6 +19,22 @@ constexpr UINT kControlNotifyExecuted = 100;
 // stops being selected (wParam 0).
 constexpr UINT WM_COMMANDBAR_CONTROLSELECTED = 0x2856;
 
+// Sent to the site when a menu bar starts tracking (wParam the bar).
+constexpr UINT WM_COMMANDBAR_TRACKING = 0x2858;
+// Sent to the site when the right button is released over a control
+// (wParam a pointer to the client point, lParam the control); the reply 1
+// says the site took it.
+constexpr UINT WM_COMMANDBAR_RBUTTONUP = 0x2859;
+// Sent to the site before a tracking bar handles a key (wParam a pointer to
+// a CommandBarKeyDown, lParam the bar).
+constexpr UINT WM_COMMANDBAR_KEYDOWN = 0x285A;
+
+struct CommandBarKeyDown
+{
+    UINT nKey;
+    UINT nFlags;  // the key data's high word
+};
+
 // What a control passes with WM_COMMANDBAR_EXECUTE.
 struct ControlNotify
 {
@@ -210,6 +226,8 @@ public:
     BOOL m_bNoNotify = FALSE;
     BOOL m_bNested = FALSE;
     int* m_pnResult = nullptr;
+    // The caret of the focus window hides while the bar tracks.
+    BOOL m_bHideCaret = TRUE;
 
     int GetBarId() const { return m_nBarId; }
     int GetType() const { return m_nType; }
@@ -304,6 +322,21 @@ private:
     };
 
     void OnMouseMove(CPoint point);
+    // The right button released over a control: the site may take it; a
+    // menu run with the right-button flag chooses. TRUE over a control.
+    BOOL OnRButtonUp(CPoint point);
+    // The full-menu delay ran out while the menu was open.
+    void OnFullMenuTimer();
+    // Shows the caret hidden when tracking began.
+    void RestoreCaret();
+    // Arrows: Left and Right walk the controls (Up and Down open and close
+    // popups) on bars laid out in rows; the other way on vertical bars.
+    BOOL IsLaidOutInRows() const;
+    // Tells the site of a key; FALSE when the bar's window is gone afterwards.
+    BOOL NotifyKeyDown(UINT nKey, UINT nFlags);
+    // Down (+1) or Up (-1) on a block of buttons: the control of the next or
+    // previous row nearest to the hot control's column becomes hot.
+    void NavigateToRow(int nStep);
     void OnLButtonDown(CPoint point);
     void OnLButtonUp(CPoint point);
     BOOL OnLButtonDblClk(CPoint point);
@@ -313,6 +346,7 @@ private:
 
     int m_nHot = -1;
     int m_nPopuped = -1;
+    HWND m_hCaretWnd = nullptr;  // whose caret tracking hid
     int m_nTracking = 0;
     BOOL m_bHotByKeyboard = FALSE;
     int m_nLastPrompt = -1;  // the control whose description is on the status bar

@@ -16,6 +16,7 @@
 #include "CPopupMouseTracker.h"
 #include "CScreenTipContext.h"
 #include "KitEditFocus.h"
+#include "core/PopupPlacement.h"
 #include "window/AfxMessages.h"
 #include "window/CFrameWnd.h"
 #include "window/CWinApp.h"
@@ -99,6 +100,7 @@ CKitCommandBars::~CKitCommandBars()
         pDockBar = nullptr;
     }
     SetOwnDrawer(nullptr);
+    SetOwnIconManager(nullptr);
     m_pScreenTips->InternalRelease();
     CMenuSoundPlayer::Instance().Stop();
 }
@@ -226,9 +228,18 @@ CCommandBarDrawer* CKitCommandBars::GetBarDrawer()
     return m_pOwnDrawer != nullptr ? m_pOwnDrawer : GetCommandBarDrawer();
 }
 
+void CKitCommandBars::SetOwnIconManager(CCommandIconStore* pStore)
+{
+    if (pStore != nullptr)
+        pStore->InternalAddRef();
+    if (m_pOwnIconStore != nullptr)
+        m_pOwnIconStore->InternalRelease();
+    m_pOwnIconStore = pStore;
+}
+
 CCommandIconStore* CKitCommandBars::GetIconManager()
 {
-    return GetCommandIconStore();
+    return m_pOwnIconStore != nullptr ? m_pOwnIconStore : GetCommandIconStore();
 }
 
 void CKitCommandBars::ExchangeProfileOptions(LPCTSTR lpszProfile, BOOL bLoading)
@@ -841,7 +852,18 @@ void CKitCommandBars::AddExpandPopupItems(CKitCommandBar* pBar, CKitCommandBar* 
         pItem->SetFlags(kControlFlagManualUpdate);
         pPopup->GetControls()->Add(pItem, 0);
         pItem->SetCaption(pRowBar->GetTitle());
-        pItem->SetEnabled(m_bCustomizeAllowed && pRowBar->m_bCustomizable);
+        auto* pToolBar = dynamic_cast<CKitToolBar*>(pRowBar);
+        const BOOL bListed = m_bCustomizeAllowed && pToolBar != nullptr && pToolBar->m_bBuiltIn &&
+                             pRowBar->m_bCustomizable;
+        pItem->SetEnabled(bListed);
+        if (!bListed)
+            continue;
+        // The bar's buttons to switch on and off, check marks and icons apart.
+        CKitPopupBar* pList = CKitPopupBar::NewPopupBar(this);
+        pList->SetTitle(pRowBar->GetTitle());
+        pToolBar->FillAddRemovePopup(pList);
+        pList->m_bDoubleGripper = TRUE;
+        pItem->SetCommandBar(pList);
     }
     if (m_bCustomizeAllowed)
     {
@@ -886,6 +908,8 @@ void CKitCommandBars::ShowToolbarsMenu(CKitCommandBar* pBar, int x, int y)
                              reinterpret_cast<LPARAM>(pPopup));
     if (pPopup->GetControls()->GetCount() > 0)
     {
+        // A mirrored frame opens the menu to the left of the point.
+        pPopup->SetPopupDirection(IsLayoutRTL() ? kit::commandbars::kPopupExtendLeft : 0);
         ClosePopups();
         if (pPopup->PopupAt(x, y, nullptr))
         {

@@ -102,6 +102,10 @@ public:
     void SetOwnDrawer(CCommandBarDrawer* pDrawer);
     // The own drawer, else the process-wide one (made when none exists).
     CCommandBarDrawer* GetBarDrawer();
+    // An icon store of the set's own (its reference is held; null drops it):
+    // the set's bars take their icons from it instead of the process-wide one.
+    void SetOwnIconManager(CCommandIconStore* pStore);
+    // The own icon store, else the process-wide one.
     CCommandIconStore* GetIconManager();
     CScreenTipContext* GetScreenTipContext() const { return m_pScreenTips; }
     void LoadSettings(LPCTSTR lpszProfile) { ExchangeProfileOptions(lpszProfile, TRUE); }
@@ -260,6 +264,7 @@ private:
     CScreenTipContext* m_pScreenTips = nullptr;
     BOOL m_bMenuKeyUsedByMnemonic = FALSE;
     CCommandBarDrawer* m_pOwnDrawer = nullptr;
+    CCommandIconStore* m_pOwnIconStore = nullptr;
     CPopupMouseTracker* m_pMouseTracker = nullptr;
     BOOL m_bKeyboardCuesShown = TRUE;
     CCommandShortcuts m_shortcuts{this};
