@@ -74,10 +74,16 @@ CKitControl* CKitControls::Add(int nType, int nId, const CString& strParameter, 
     case kControlComboBox:
         pControl = new CKitControlComboBox;
         break;
+    case kControlPopup:
+    case kControlButtonPopup:
+    case kControlSplitButtonPopup:
+        pControl = CreatePopupForId(nType, nId);
+        break;
     default:
         return nullptr;
     }
-    pControl->SetId(nId);
+    if (nType != kControlPopup)  // a plain popup is known by its bar, not by a command
+        pControl->SetId(nId);
     pControl->m_strParameter = strParameter;
     pControl->m_bTemporary = bTemporary;
     Insert(pControl, nBefore);
@@ -269,8 +275,39 @@ CKitCommandBars* CKitControls::GetCommandBars() const
     return m_pParent != nullptr ? m_pParent->FindCommandBars() : nullptr;
 }
 
+CKitControl* CKitControls::CreatePopupForId(int nType, int nId)
+{
+    if (nId <= 0)
+    {
+        auto* pPopup = new CKitControlPopup(nType);
+        if (CKitCommandBar* pBar = CKitCommandBars::NewPopupBar(GetCommandBars()))
+            pPopup->SetCommandBar(pBar);
+        return pPopup;
+    }
+    // The menu resource of the id gives the caption (its first item) and the
+    // items (that item's submenu); without one the popup bar stays empty.
+    CString strCaption;
+    HMENU hResource = ::LoadMenuW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId));
+    HMENU hFirst = nullptr;
+    if (hResource != nullptr)
+    {
+        const int nLength = ::GetMenuStringW(hResource, 0, nullptr, 0, MF_BYPOSITION);
+        if (nLength > 0)
+        {
+            std::vector<wchar_t> text(static_cast<size_t>(nLength) + 1);
+            ::GetMenuStringW(hResource, 0, text.data(), nLength + 1, MF_BYPOSITION);
+            strCaption = text.data();
+        }
+        hFirst = ::GetSubMenu(hResource, 0);
+    }
+    CKitControl* pPopup = CreatePopupFromMenu(nType, nId, hFirst, strCaption, CreationSite(), TRUE);
+    if (hResource != nullptr)
+        ::DestroyMenu(hResource);
+    return pPopup;
+}
+
 CKitControl* CKitControls::CreatePopupFromMenu(int nType, int nId, HMENU hSubMenu, const CString& strCaption,
-                                               CWnd* pSite)
+                                               CWnd* pSite, BOOL bClearFirst)
 {
     auto* pPopup = new CKitControlPopup(nType);
     CString strTitle = StrippedText(strCaption);
@@ -297,7 +334,7 @@ CKitControl* CKitControls::CreatePopupFromMenu(int nType, int nId, HMENU hSubMen
     pBar->SetTitle(strTitle);
     if (hSubMenu != nullptr)
     {
-        pBar->FillFromMenu(hSubMenu, FALSE);
+        pBar->FillFromMenu(hSubMenu, bClearFirst);
     }
     else if (nId > 0)
     {

@@ -111,7 +111,11 @@ private:
     CKitControl* CreateControlForMenuItem(int nType, int nId, HMENU hSubMenu, const CString& strCaption, CWnd* pSite);
     // A popup control whose popup bar (the site's, else a new one) holds the
     // submenu's items, or those of the menu resource nId without a submenu.
-    CKitControl* CreatePopupFromMenu(int nType, int nId, HMENU hSubMenu, const CString& strCaption, CWnd* pSite);
+    CKitControl* CreatePopupFromMenu(int nType, int nId, HMENU hSubMenu, const CString& strCaption, CWnd* pSite,
+                                     BOOL bClearFirst = FALSE);
+    // A popup control added by type: an empty popup bar for id 0, else one
+    // filled from the menu resource of the id (empty when there is none).
+    CKitControl* CreatePopupForId(int nType, int nId);
     void Insert(CKitControl* pControl, int nBefore);
     void Detach(CKitControl* pControl);
 

@@ -4,6 +4,7 @@
 #include "CCommandBarDrawer.h"
 #include "CKitCommandBar.h"
 #include "CKitControls.h"
+#include "CKitPopupBar.h"
 #include "PixelCanvas.h"
 #include "core/ControlLayout.h"
 
@@ -57,6 +58,32 @@ TEST(KitControls, InsertsByIndexAndKeepsIndexesParentAndCollection)
         EXPECT_EQ(controls.GetAt(i)->GetControls(), &controls);
     }
     EXPECT_EQ(controls.Add(99, 5), nullptr) << "an unknown type makes no control";
+}
+
+// Popups added by type hold a popup bar of their own, empty when no menu
+// resource has their id; only the plain popup goes without a command id.
+TEST(KitControls, PopupsAddedByTypeHoldAnEmptyPopupBarWithoutAMenuResource)
+{
+    struct Case
+    {
+        int nType;
+        int nId;
+        int nExpectedId;
+    };
+    for (const Case& c : {Case{kControlPopup, 0, 0}, Case{kControlPopup, 4321, 0},
+                          Case{kControlButtonPopup, 4321, 4321}, Case{kControlSplitButtonPopup, 4321, 4321}})
+    {
+        ToolBarFixture fixture({L"A"});
+        CKitControl* pPopup = fixture.Controls().Add(c.nType, c.nId);
+        ASSERT_NE(pPopup, nullptr) << "type " << c.nType << " id " << c.nId;
+        EXPECT_EQ(pPopup->GetType(), c.nType);
+        EXPECT_EQ(pPopup->GetId(), c.nExpectedId) << "type " << c.nType;
+        EXPECT_EQ(fixture.Controls().GetCount(), 2);
+        CKitCommandBar* pBar = pPopup->GetCommandBar();
+        ASSERT_NE(pBar, nullptr) << "type " << c.nType << " id " << c.nId;
+        EXPECT_NE(dynamic_cast<CKitPopupBar*>(pBar), nullptr);
+        EXPECT_EQ(pBar->GetControls()->GetCount(), 0);
+    }
 }
 
 TEST(KitControls, RemoveReleasesTheControlAndDetachesIt)

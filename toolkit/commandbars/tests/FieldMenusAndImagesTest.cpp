@@ -283,9 +283,7 @@ protected:
         for (LPCWSTR pszFruit : {L"Apple", L"Banana", L"Cherry"})
             m_pCombo->AddString(pszFruit);
         // "More" opens a popup holding a field of its own.
-        auto* pMore = new CKitControlPopup(kControlPopup);
-        pMore->SetCommandBar(CKitPopupBar::NewPopupBar(m_pBars));
-        m_pMore = pControls->Add(pMore, 0);
+        m_pMore = pControls->Add(kControlPopup, 0);
         ASSERT_NE(m_pMore, nullptr);
         m_pMore->SetCaption(L"More");
         ASSERT_NE(m_pMore->GetCommandBar(), nullptr);
