@@ -17,6 +17,7 @@
 #include "CScreenTipContext.h"
 #include "KitEditFocus.h"
 #include "core/PopupPlacement.h"
+#include "ToolkitPopupMenu.h"
 #include "window/AfxMessages.h"
 #include "window/CFrameWnd.h"
 #include "window/CWinApp.h"
@@ -86,6 +87,8 @@ CKitCommandBars::CKitCommandBars()
     m_pScreenTips = new CScreenTipContext;
     // The common tooltip control; its tips lose the mnemonic markers.
     m_pScreenTips->ModifyTipStyle(TTS_NOPREFIX, 0);
+    // The edit fields and headers of the frame show their menus as popup bars too.
+    InstallToolkitPopupMenus();
 }
 
 CKitCommandBars::~CKitCommandBars()

@@ -3,6 +3,7 @@
 #include "CCommandBarDrawer.h"
 #include "CCommandIconStore.h"
 #include "CKitCommandBars.h"
+#include "ControlContextMenus.h"
 
 int AFXAPI TrackToolkitPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner, int nToolBarId)
 {
@@ -29,4 +30,9 @@ int AFXAPI TrackToolkitPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* 
     const int nResult = CKitCommandBars::RunPopupBar(pPopup, nFlags | TPM_NONOTIFY, x, y, pOwner, nullptr, nullptr);
     pPopup->InternalRelease();
     return nResult;
+}
+
+void AFXAPI InstallToolkitPopupMenus()
+{
+    SetControlContextMenuTracker(TrackToolkitPopupMenu);
 }

@@ -13,3 +13,8 @@ class CWnd;
 // TrackPopupMenu's: the chosen command with TPM_RETURNCMD, else TRUE; 0 when
 // the menu cannot be shown or made into a popup.
 int AFXAPI TrackToolkitPopupMenu(CMenu* pMenu, UINT nFlags, int x, int y, CWnd* pOwner, int nToolBarId);
+
+// Makes the toolkit controls' context menus run through TrackToolkitPopupMenu.
+// Every command bars object does this when it is made; a program without
+// command bars calls it to get the same menus.
+void AFXAPI InstallToolkitPopupMenus();

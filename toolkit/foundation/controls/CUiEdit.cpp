@@ -3,6 +3,7 @@
 #include "CColorTable.h"
 #include "CSharedMetrics.h"
 #include "CToolkitResources.h"
+#include "ControlContextMenus.h"
 #include "DeviceContexts.h"
 
 IMPLEMENT_DYNAMIC(CUiEdit, CEdit)
@@ -10,6 +11,7 @@ IMPLEMENT_DYNAMIC(CUiEdit, CEdit)
 namespace {
 constexpr UINT kContextMenus = 9014; // toolkit menu resource: popup 1 is the edit menu
 constexpr int kEditPopup = 1;
+constexpr int kEditMenuIcons = 9017; // toolbar resource of that menu's icons
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUiEdit, CEdit)
@@ -60,8 +62,13 @@ void CUiEdit::OnContextMenu(CWnd*, CPoint point)
     CMenu menu;
     if (!GetToolkitResources()->LoadMenu(menu, kContextMenus))
         return;
-    if (CMenu* pPopup = menu.GetSubMenu(kEditPopup))
-        pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, this);
+    CMenu* pPopup = menu.GetSubMenu(kEditPopup);
+    if (pPopup == nullptr)
+        return;
+    // A popup bar takes its item states from the menu and asks nobody while
+    // open, so the states are settled before it is made.
+    UpdateMenuItems(pPopup);
+    TrackControlContextMenu(pPopup, TPM_RIGHTBUTTON, point.x, point.y, this, kEditMenuIcons);
 }
 
 void CUiEdit::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
@@ -69,6 +76,11 @@ void CUiEdit::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu)
     Default();
     if (bSysMenu || pPopupMenu == nullptr)
         return;
+    UpdateMenuItems(pPopupMenu);
+}
+
+void CUiEdit::UpdateMenuItems(CMenu* pPopupMenu)
+{
     const int nCount = pPopupMenu->GetMenuItemCount();
     for (int i = 0; i < nCount; ++i)
     {

@@ -1,6 +1,7 @@
-// CUiEdit: an edit control with the standard edit context menu, whose items
-// follow the edit's state (undo, selection, clipboard, text), and
-// double-buffered painting.
+// CUiEdit: an edit control with the standard edit context menu (a popup bar
+// with icons where the command bars are present), whose items follow the
+// edit's state (undo, selection, clipboard, text), and double-buffered
+// painting.
 #pragma once
 
 #include "Framework.h"
@@ -36,5 +37,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Enables each item of the menu through the edit's own update handlers.
+    void UpdateMenuItems(CMenu* pPopupMenu);
+
     CWnd* m_pOwner = nullptr;
 };

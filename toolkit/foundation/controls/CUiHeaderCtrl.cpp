@@ -2,6 +2,7 @@
 
 #include "CSharedMetrics.h"
 #include "CToolkitResources.h"
+#include "ControlContextMenus.h"
 #include "DeviceContexts.h"
 #include "core/ColumnLayout.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr UINT_PTR kHotTimer = 1;
 constexpr UINT kContextMenus = 9014;   // toolkit menu resource: popup 2 is the header menu
 constexpr int kHeaderPopup = 2;
+constexpr int kHeaderMenuIcons = 9015; // toolbar resource of that menu's icons
 
 } // namespace
 
@@ -448,7 +450,7 @@ void CUiHeaderCtrl::OnRButtonDown(UINT nFlags, CPoint point)
             pPopup->CheckMenuItem(id, MF_BYCOMMAND | MF_CHECKED);
         }
     }
-    pPopup->TrackPopupMenu(TPM_RIGHTBUTTON, screen.x, screen.y, this);
+    TrackControlContextMenu(pPopup, TPM_RIGHTBUTTON, screen.x, screen.y, this, kHeaderMenuIcons);
 }
 
 BOOL CUiHeaderCtrl::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -1,13 +1,17 @@
 // The standard controls on a real display: the gallery page driven with real
-// input (header clicks, the cursor over a frozen divider), the edit's context
-// menu read while it is open, the button's icon sampled from the screen, and
-// the placement carried from one run of the gallery program to the next.
+// input (header clicks, the cursor over a frozen divider), the edit's and the
+// header's context menus read, sampled and clicked while they are open, the
+// button's icon sampled from the screen, and the placement carried from one
+// run of the gallery program to the next.
 #include "CControlsGalleryFrame.h"
 #include "CColorTable.h"
 #include "ComboEditThemes.h"
 #include "CSavedWindowPlacement.h"
 #include "CUiCaptionPopupWnd.h"
 #include "CUserSettingsStore.h"
+#include "CKitPopupBar.h"
+#include "ControlContextMenus.h"
+#include "ToolkitPopupMenu.h"
 #include "WindowCapture.h"
 #include "core/PlacementRecord.h"
 
@@ -15,6 +19,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -104,6 +110,178 @@ bool HasHorizontalRun(HWND hWnd, const RECT& area, COLORREF color, int length)
     return found;
 }
 
+// ----- popup bars of the controls' context menus -----
+
+constexpr COLORREF kNavy = RGB(18, 52, 90);   // outlines and arrows of the menu icons
+constexpr COLORREF kBlue = RGB(31, 111, 178); // the header icons' bars
+constexpr COLORREF kAmber = RGB(255, 196, 84); // the paste icon's board
+
+void PressKey(WORD nKey)
+{
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = nKey;
+    inputs[1] = inputs[0];
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+void RightClickAt(POINT pt)
+{
+    MoveMouseTo(pt);
+    INPUT inputs[2] = {};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+BOOL CALLBACK FindShownPopupBar(HWND hWnd, LPARAM lParam)
+{
+    auto* pBar = dynamic_cast<CKitPopupBar*>(CWnd::FromHandlePermanent(hWnd));
+    if (pBar == nullptr || !::IsWindowVisible(hWnd) || pBar->GetParentBar() != nullptr)
+        return TRUE;
+    *reinterpret_cast<CKitPopupBar**>(lParam) = pBar;
+    return FALSE;
+}
+
+// The open popup bar of this thread (its submenus left out), found by its class.
+CKitPopupBar* ShownPopupBar()
+{
+    CKitPopupBar* pBar = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownPopupBar, reinterpret_cast<LPARAM>(&pBar));
+    return pBar;
+}
+
+CKitControl* PopupItem(CKitCommandBar& bar, UINT nId)
+{
+    return bar.GetControls()->FindControl(0, static_cast<int>(nId), FALSE, FALSE);
+}
+
+CKitControl* PopupItemByCaption(CKitCommandBar& bar, LPCTSTR lpszCaption)
+{
+    for (int i = 0; i < bar.GetControls()->GetCount(); ++i)
+        if (bar.GetControls()->GetAt(i)->GetCaption() == lpszCaption)
+            return bar.GetControls()->GetAt(i);
+    return nullptr;
+}
+
+std::vector<CString> PopupCaptions(CKitCommandBar& bar)
+{
+    std::vector<CString> captions;
+    for (int i = 0; i < bar.GetControls()->GetCount(); ++i)
+        captions.push_back(bar.GetControls()->GetAt(i)->GetCaption());
+    return captions;
+}
+
+CPoint ScreenCentre(CKitCommandBar& bar, CKitControl& control)
+{
+    CPoint centre = control.GetRect().CenterPoint();
+    bar.ClientToScreen(&centre);
+    return centre;
+}
+
+void ClickPopupItem(CKitCommandBar& bar, UINT nId)
+{
+    if (CKitControl* pControl = PopupItem(bar, nId))
+    {
+        MoveMouseTo(ScreenCentre(bar, *pControl));
+        INPUT inputs[2] = {};
+        inputs[0].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].type = INPUT_MOUSE;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+// Pixels near one of the colours in the icon column of an item: the 24
+// pixels at the item's left edge, where the popup draws the item's icon.
+int IconPixelsNear(CKitCommandBar& bar, UINT nId, std::initializer_list<COLORREF> colors)
+{
+    CKitControl* pControl = PopupItem(bar, nId);
+    if (pControl == nullptr)
+        return 0;
+    bar.UpdateWindow();
+    const CRect rc = pControl->GetRect();
+    HDC hDC = ::GetDC(bar.GetSafeHwnd());
+    int count = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.left + 24; ++x)
+        {
+            const COLORREF pixel = ::GetPixel(hDC, x, y);
+            for (COLORREF color : colors)
+                if (Near(pixel, color, 24))
+                {
+                    ++count;
+                    break;
+                }
+        }
+    ::ReleaseDC(bar.GetSafeHwnd(), hDC);
+    return count;
+}
+
+// What a test does while a context menu is open: each step runs from a
+// thread timer inside the popup's own loop until it answers true, the next
+// step after it. The last step must close the popup (a click or Escape).
+// When no popup bar opens in time (a plain menu came up instead), the menu is
+// closed and `found` stays false; a popup still open well after its steps is
+// closed, so a broken menu fails the test instead of holding it.
+struct PopupScript
+{
+    std::vector<std::function<bool(CKitPopupBar&)>> steps;
+    bool found = false;
+    bool finished = false;
+    size_t next = 0;
+    DWORD start = 0;
+    bool busy = false; // a step that pumps messages must not be entered again
+};
+PopupScript* g_pPopupScript = nullptr;
+
+void CALLBACK StepPopupScript(HWND, UINT, UINT_PTR, DWORD)
+{
+    PopupScript& script = *g_pPopupScript;
+    if (script.busy)
+        return;
+    CKitPopupBar* pBar = ShownPopupBar();
+    const DWORD elapsed = ::GetTickCount() - script.start;
+    if (pBar == nullptr)
+    {
+        if (!script.found && elapsed > 3000)
+            ::EndMenu();
+        return;
+    }
+    script.found = true;
+    if (elapsed > 6000)
+    {
+        pBar->EndTracking();
+        return;
+    }
+    if (script.next < script.steps.size())
+    {
+        script.busy = true;
+        if (script.steps[script.next](*pBar))
+            script.finished = ++script.next == script.steps.size();
+        script.busy = false;
+    }
+}
+
+// Opens the menu with the given input and runs the script until the popup is
+// closed again.
+void RunPopupScript(PopupScript& script, const std::function<void()>& open)
+{
+    script.start = ::GetTickCount();
+    g_pPopupScript = &script;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, StepPopupScript);
+    open();
+    PumpUntil([&] { return (script.finished || ::GetTickCount() - script.start > 7000) && ShownPopupBar() == nullptr; },
+              8000);
+    ::KillTimer(nullptr, timer);
+    g_pPopupScript = nullptr;
+    PumpFor(100);
+}
+
 constexpr LPCTSTR kPlacementKey = L"Software\\Pelmo Tests\\Toolkit Controls Gallery\\Settings";
 
 class StandardControlsTest : public ::testing::Test
@@ -113,6 +291,8 @@ protected:
     {
         app = new CWinApp(CControlsGalleryFrame::kAppName);
         app->SetRegistryKey(CControlsGalleryFrame::kRegistryKey);
+        // The context menus run as the program runs them: as popup bars.
+        InstallToolkitPopupMenus();
         // Widths of an earlier run must not change the page's columns.
         CUserSettingsStore().WriteString(CStandardControlsPage::kColumnSection, nullptr, nullptr);
         frame = new CControlsGalleryFrame();
@@ -187,64 +367,94 @@ TEST_F(StandardControlsTest, HeaderClickSortsAndShowsTheArrowThenReverses)
     EXPECT_EQ(list.GetItemText(0, 2), CString(L"Archive"));
 }
 
-struct HeaderMenuProbe
-{
-    bool seen = false;
-    UINT checked[5] = {}; // sort ascending, sort descending, align left, centre, right
-};
-HeaderMenuProbe g_headerProbe;
-
-void CALLBACK ReadHeaderMenu(HWND, UINT, UINT_PTR idTimer, DWORD)
-{
-    HWND hMenuWnd = ::FindWindowW(L"#32768", nullptr);
-    if (hMenuWnd == nullptr || !::IsWindowVisible(hMenuWnd))
-        return;
-    ::KillTimer(nullptr, idTimer);
-    auto hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0));
-    const UINT ids[5] = {kHeaderSortAscending, kHeaderSortDescending, kHeaderAlignLeft, kHeaderAlignCenter, kHeaderAlignRight};
-    for (int i = 0; i < 5; ++i)
-        g_headerProbe.checked[i] = (::GetMenuState(hMenu, ids[i], MF_BYCOMMAND) & MF_CHECKED) != 0 ? 1 : 0;
-    g_headerProbe.seen = true;
-    ::EndMenu();
-}
-
-TEST_F(StandardControlsTest, HeaderMenuShowsOrderAndAlignmentAndSortsDescending)
+TEST_F(StandardControlsTest, HeaderMenuIsAPopupBarWithIconsThatShowsOrderAndAlignmentAndSorts)
 {
     CSortingListCtrl& list = Page().m_list;
     CUiFlatHeaderCtrl& header = list.GetFlatHeader();
     list.SetSortImage(1, TRUE); // "Size" sorts ascending
     CRect item;
     header.GetItemRect(1, &item);
-    const CPoint point = item.CenterPoint();
+    CPoint point = item.CenterPoint();
+    header.ClientToScreen(&point);
 
-    g_headerProbe = HeaderMenuProbe{};
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, ReadHeaderMenu);
-    header.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
-    ::KillTimer(nullptr, timer);
-    ASSERT_TRUE(g_headerProbe.seen);
-    const UINT expected[5] = {1, 0, 1, 0, 0};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(g_headerProbe.checked[i], expected[i]) << "item " << i;
+    // The checks as the popup shows them: sort ascending, sort descending,
+    // and in "Alignment" align left, centre, right.
+    std::vector<BOOL> checked;
+    auto readChecks = [&checked](CKitPopupBar& bar) {
+        checked.clear();
+        for (UINT id : {kHeaderSortAscending, kHeaderSortDescending})
+            checked.push_back(PopupItem(bar, id) != nullptr && PopupItem(bar, id)->GetChecked());
+        CKitControl* pAlignment = PopupItemByCaption(bar, L"Alignment");
+        CKitCommandBar* pSubBar = pAlignment != nullptr ? pAlignment->GetCommandBar() : nullptr;
+        for (UINT id : {kHeaderAlignLeft, kHeaderAlignCenter, kHeaderAlignRight})
+        {
+            CKitControl* pAlign = pSubBar != nullptr ? pSubBar->GetControls()->FindControl(0, static_cast<int>(id), FALSE, FALSE) : nullptr;
+            checked.push_back(pAlign != nullptr && pAlign->GetChecked());
+        }
+    };
+    std::vector<CString> captions;
+    int iconPixels = 0;
+    const int sortsBefore = list.GetSortCount();
+    PopupScript script;
+    script.steps.push_back([&](CKitPopupBar& bar) {
+        captions = PopupCaptions(bar);
+        readChecks(bar);
+        // The sort-ascending icon: its navy arrow and blue bars.
+        iconPixels = IconPixelsNear(bar, kHeaderSortAscending, {kNavy, kBlue});
+        CaptureWindowToBmp(bar.GetSafeHwnd(), L"header-context-menu.bmp");
+        ClickPopupItem(bar, kHeaderSortDescending);
+        return true;
+    });
+    RunPopupScript(script, [&] { RightClickAt(point); });
+    ASSERT_TRUE(script.found) << "the header menu is not a popup bar";
+    const std::vector<CString> expectedCaptions = {L"Sort Ascending", L"Sort Descending", L"Alignment"};
+    EXPECT_EQ(captions, expectedCaptions);
+    const std::vector<BOOL> expected = {TRUE, FALSE, TRUE, FALSE, FALSE};
+    EXPECT_EQ(checked, expected);
+    EXPECT_GE(iconPixels, 6) << "no sort icon beside \"Sort Ascending\"";
 
     // "Sort Descending" on the column under the click re-sorts the list.
-    const int sortsBefore = list.GetSortCount();
-    header.SendMessage(WM_COMMAND, kHeaderSortDescending);
     BOOL bAscending = TRUE;
     EXPECT_EQ(header.GetSortImage(&bAscending), 1);
     EXPECT_FALSE(bAscending);
     EXPECT_EQ(list.GetSortColumn(), 1);
     EXPECT_FALSE(list.IsSortAscending());
     EXPECT_EQ(list.GetSortCount(), sortsBefore + 1);
-    // Asking again for the order it already has does nothing.
-    header.SendMessage(WM_COMMAND, kHeaderSortDescending);
-    EXPECT_EQ(list.GetSortCount(), sortsBefore + 1);
 
-    // "Align Right" changes the column's format.
-    header.SendMessage(WM_COMMAND, kHeaderAlignRight);
+    // Opened again, the checks follow; "Alignment" > "Align Right" changes
+    // the column's format.
+    PopupScript again;
+    again.steps.push_back([&](CKitPopupBar& bar) {
+        readChecks(bar);
+        CKitControl* pAlignment = PopupItemByCaption(bar, L"Alignment");
+        if (pAlignment == nullptr)
+            return true; // the checks above fail the test
+        MoveMouseTo(ScreenCentre(bar, *pAlignment));
+        return true;
+    });
+    again.steps.push_back([&](CKitPopupBar& bar) {
+        CKitControl* pAlignment = PopupItemByCaption(bar, L"Alignment");
+        CKitCommandBar* pSubBar = pAlignment != nullptr ? pAlignment->GetCommandBar() : nullptr;
+        if (pSubBar == nullptr || !::IsWindowVisible(pSubBar->GetSafeHwnd()))
+            return false; // the submenu opens after a pause
+        // The frame holds both popups: they open over the header.
+        CaptureWindowToBmp(frame->GetSafeHwnd(), L"header-alignment-menu.bmp");
+        ClickPopupItem(*pSubBar, kHeaderAlignRight);
+        return true;
+    });
+    RunPopupScript(again, [&] { RightClickAt(point); });
+    ASSERT_TRUE(again.found);
+    EXPECT_TRUE(again.finished) << "the Alignment submenu did not open";
+    const std::vector<BOOL> expectedAgain = {FALSE, TRUE, TRUE, FALSE, FALSE};
+    EXPECT_EQ(checked, expectedAgain);
     LVCOLUMNW column{};
     column.mask = LVCF_FMT;
     list.SendMessage(LVM_GETCOLUMNW, 1, reinterpret_cast<LPARAM>(&column));
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_RIGHT);
+
+    // Asking again for the order it already has does nothing.
+    header.SendMessage(WM_COMMAND, kHeaderSortDescending);
+    EXPECT_EQ(list.GetSortCount(), sortsBefore + 1);
     header.SendMessage(WM_COMMAND, kHeaderAlignLeft);
 }
 
@@ -349,40 +559,6 @@ TEST_F(StandardControlsTest, ColumnWidthsRoundTripThroughTheProfileAfterAReorder
 
 // ----- edit context menu -----
 
-struct MenuProbe
-{
-    bool seen = false;
-    RECT menuRect{};
-    UINT states[6] = {}; // undo, cut, copy, paste, delete, select all: 1 = enabled
-};
-MenuProbe g_probe;
-
-void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR idTimer, DWORD)
-{
-    HWND hMenuWnd = ::FindWindowW(L"#32768", nullptr);
-    if (hMenuWnd == nullptr || !::IsWindowVisible(hMenuWnd))
-        return;
-    ::KillTimer(nullptr, idTimer);
-    auto hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0));
-    const UINT ids[6] = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL};
-    for (int i = 0; i < 6; ++i)
-        g_probe.states[i] = (::GetMenuState(hMenu, ids[i], MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0 ? 1 : 0;
-    ::GetWindowRect(hMenuWnd, &g_probe.menuRect);
-    g_probe.seen = true;
-    ::EndMenu();
-}
-
-// Opens the context menu from the keyboard and reads it while it is open.
-MenuProbe OpenContextMenu(CUiEdit& edit)
-{
-    g_probe = MenuProbe{};
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, ReadOpenMenu);
-    edit.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit.GetSafeHwnd()), MAKELPARAM(-1, -1));
-    ::KillTimer(nullptr, timer);
-    PumpFor(50);
-    return g_probe;
-}
-
 void SetClipboardText(const wchar_t* text)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
@@ -398,7 +574,33 @@ void SetClipboardText(const wchar_t* text)
     ::CloseClipboard();
 }
 
-TEST_F(StandardControlsTest, EditContextMenuItemsFollowTheEditsState)
+std::wstring ClipboardText()
+{
+    std::wstring text;
+    if (!::OpenClipboard(nullptr))
+        return text;
+    if (HANDLE hData = ::GetClipboardData(CF_UNICODETEXT))
+    {
+        text = static_cast<const wchar_t*>(::GlobalLock(hData));
+        ::GlobalUnlock(hData);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+constexpr UINT kEditCommands[6] = {ID_EDIT_UNDO, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_CLEAR, ID_EDIT_SELECT_ALL};
+
+// A right click on the edit's text, away from its left end.
+CPoint EditPoint(CUiEdit& edit)
+{
+    CRect client;
+    edit.GetClientRect(&client);
+    CPoint point(client.left + 40, client.CenterPoint().y);
+    edit.ClientToScreen(&point);
+    return point;
+}
+
+TEST_F(StandardControlsTest, EditContextMenuIsAPopupBarWhoseItemsFollowTheEditsState)
 {
     CUiEdit& edit = Page().m_edit;
     CUiEdit& readOnly = Page().m_readOnlyEdit;
@@ -409,7 +611,7 @@ TEST_F(StandardControlsTest, EditContextMenuItemsFollowTheEditsState)
         const wchar_t* text;
         int selStart, selEnd;
         const wchar_t* clipboard;
-        UINT expected[6]; // undo, cut, copy, paste, delete, select all
+        BOOL expected[6]; // undo, cut, copy, paste, delete, select all
     };
     const Case cases[] = {
         {"no selection", &edit, L"C:\\Recovered", 0, 0, L"x", {0, 0, 0, 1, 0, 1}},
@@ -422,24 +624,148 @@ TEST_F(StandardControlsTest, EditContextMenuItemsFollowTheEditsState)
         SetClipboardText(c.clipboard);
         c.pEdit->SetWindowText(c.text);
         c.pEdit->SetSel(c.selStart, c.selEnd);
-        const MenuProbe probe = OpenContextMenu(*c.pEdit);
-        ASSERT_TRUE(probe.seen) << c.name;
-        for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(probe.states[i], c.expected[i]) << c.name << ", item " << i;
+        std::vector<BOOL> states;
+        PopupScript script;
+        script.steps.push_back([&](CKitPopupBar& bar) {
+            for (UINT id : kEditCommands)
+                states.push_back(PopupItem(bar, id) != nullptr && PopupItem(bar, id)->GetEnabled());
+            PressKey(VK_ESCAPE);
+            return true;
+        });
+        RunPopupScript(script, [&] { RightClickAt(EditPoint(*c.pEdit)); });
+        ASSERT_TRUE(script.found) << c.name << ": the edit menu is not a popup bar";
+        EXPECT_EQ(states, std::vector<BOOL>(std::begin(c.expected), std::end(c.expected))) << c.name;
     }
 
     // Undo follows the edit's own undo buffer.
     edit.SetWindowText(L"abc");
     edit.SetSel(3, 3);
     edit.ReplaceSel(L"d", TRUE);
-    EXPECT_EQ(OpenContextMenu(edit).states[0], 1u);
+    BOOL bUndo = FALSE;
+    PopupScript undo;
+    undo.steps.push_back([&](CKitPopupBar& bar) {
+        bUndo = PopupItem(bar, ID_EDIT_UNDO) != nullptr && PopupItem(bar, ID_EDIT_UNDO)->GetEnabled();
+        PressKey(VK_ESCAPE);
+        return true;
+    });
+    RunPopupScript(undo, [&] { RightClickAt(EditPoint(edit)); });
+    ASSERT_TRUE(undo.found);
+    EXPECT_TRUE(bUndo);
+    edit.SetWindowText(L"C:\\Recovered files");
+}
 
-    // From the keyboard the menu opens 5 pixels in from the edit's corner.
+TEST_F(StandardControlsTest, EditContextMenuShowsItsIconsAndItsCommandsReachTheEdit)
+{
+    CUiEdit& edit = Page().m_edit;
+    edit.SetWindowText(L"C:\\Recovered files");
+    edit.SetSel(0, 2);
+    SetClipboardText(L"before");
+
+    std::vector<CString> captions;
+    int copyIconPixels = 0, pasteIconPixels = 0, selectAllIconPixels = 0;
+    PopupScript copy;
+    copy.steps.push_back([&](CKitPopupBar& bar) {
+        captions = PopupCaptions(bar);
+        copyIconPixels = IconPixelsNear(bar, ID_EDIT_COPY, {kNavy});
+        pasteIconPixels = IconPixelsNear(bar, ID_EDIT_PASTE, {kAmber});
+        selectAllIconPixels = IconPixelsNear(bar, ID_EDIT_SELECT_ALL, {kNavy, kAmber});
+        CaptureWindowToBmp(bar.GetSafeHwnd(), L"edit-context-menu.bmp");
+        ClickPopupItem(bar, ID_EDIT_COPY);
+        return true;
+    });
+    RunPopupScript(copy, [&] { RightClickAt(EditPoint(edit)); });
+    ASSERT_TRUE(copy.found) << "the edit menu is not a popup bar";
+    const std::vector<CString> expectedCaptions = {L"&Undo", L"Cu&t", L"&Copy", L"&Paste", L"&Delete", L"Select &All"};
+    EXPECT_EQ(captions, expectedCaptions);
+    EXPECT_GE(copyIconPixels, 6) << "no Copy icon";
+    EXPECT_GE(pasteIconPixels, 20) << "no Paste icon";
+    EXPECT_EQ(selectAllIconPixels, 0) << "Select All has no icon of its own";
+    EXPECT_EQ(ClipboardText(), L"C:") << "Copy did not reach the edit";
+
+    PopupScript selectAll;
+    selectAll.steps.push_back([&](CKitPopupBar& bar) {
+        ClickPopupItem(bar, ID_EDIT_SELECT_ALL);
+        return true;
+    });
+    RunPopupScript(selectAll, [&] { RightClickAt(EditPoint(edit)); });
+    ASSERT_TRUE(selectAll.found);
+    int start = -1, end = -1;
+    edit.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, edit.GetWindowTextLength()) << "Select All did not reach the edit";
+}
+
+TEST_F(StandardControlsTest, ShiftF10OpensTheEditMenuFivePixelsInFromTheCorner)
+{
+    CUiEdit& edit = Page().m_edit;
+    frame->SetForegroundWindow();
+    edit.SetFocus();
+    PumpFor(50);
     CPoint corner(5, 5);
     edit.ClientToScreen(&corner);
-    const MenuProbe probe = OpenContextMenu(edit);
-    EXPECT_EQ(probe.menuRect.left, corner.x);
-    EXPECT_EQ(probe.menuRect.top, corner.y);
+    CRect shown;
+    PopupScript script;
+    script.steps.push_back([&](CKitPopupBar& bar) {
+        bar.GetWindowRect(&shown);
+        PressKey(VK_ESCAPE);
+        return true;
+    });
+    RunPopupScript(script, [] {
+        INPUT inputs[4] = {};
+        for (INPUT& input : inputs)
+            input.type = INPUT_KEYBOARD;
+        inputs[0].ki.wVk = VK_SHIFT;
+        inputs[1].ki.wVk = VK_F10;
+        inputs[2].ki.wVk = VK_F10;
+        inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs[3].ki.wVk = VK_SHIFT;
+        inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(4, inputs, sizeof(INPUT));
+    });
+    ASSERT_TRUE(script.found) << "Shift+F10 opened no popup bar";
+    EXPECT_EQ(shown.left, corner.x);
+    EXPECT_EQ(shown.top, corner.y);
+}
+
+// Without command bars in the program the menu stays a plain one, its items
+// updated by the edit when it opens.
+struct PlainMenuProbe
+{
+    bool seen = false;
+    UINT states[6] = {}; // 1 = enabled
+};
+PlainMenuProbe g_plainProbe;
+
+void CALLBACK ReadPlainMenu(HWND, UINT, UINT_PTR idTimer, DWORD)
+{
+    HWND hMenuWnd = ::FindWindowW(L"#32768", nullptr);
+    if (hMenuWnd == nullptr || !::IsWindowVisible(hMenuWnd))
+        return;
+    ::KillTimer(nullptr, idTimer);
+    auto hMenu = reinterpret_cast<HMENU>(::SendMessageW(hMenuWnd, MN_GETHMENU, 0, 0));
+    for (int i = 0; i < 6; ++i)
+        g_plainProbe.states[i] = (::GetMenuState(hMenu, kEditCommands[i], MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) == 0 ? 1 : 0;
+    g_plainProbe.seen = true;
+    ::EndMenu();
+}
+
+TEST_F(StandardControlsTest, WithoutCommandBarsTheEditMenuIsAPlainMenuThatFollowsTheEdit)
+{
+    CUiEdit& edit = Page().m_edit;
+    const ControlContextMenuTracker pfnTracker = SetControlContextMenuTracker(nullptr);
+    SetClipboardText(nullptr);
+    edit.SetWindowText(L"C:\\Recovered");
+    edit.SetSel(0, 3);
+    g_plainProbe = PlainMenuProbe{};
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 30, ReadPlainMenu);
+    edit.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit.GetSafeHwnd()), MAKELPARAM(-1, -1));
+    ::KillTimer(nullptr, timer);
+    SetControlContextMenuTracker(pfnTracker);
+    PumpFor(50);
+    ASSERT_TRUE(g_plainProbe.seen);
+    const UINT expected[6] = {0, 1, 1, 0, 1, 1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(g_plainProbe.states[i], expected[i]) << "item " << i;
     edit.SetWindowText(L"C:\\Recovered files");
 }
 

@@ -1,11 +1,13 @@
 // The standard-controls gallery as a program of its own: it comes back where
 // the previous run was closed.
 #include "CControlsGalleryFrame.h"
+#include "ToolkitPopupMenu.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
     CWinApp app(CControlsGalleryFrame::kAppName);
     app.SetRegistryKey(CControlsGalleryFrame::kRegistryKey);
+    InstallToolkitPopupMenus();
     CControlsGalleryFrame gallery;
     gallery.m_bQuitOnDestroy = TRUE;
     gallery.m_bStorePlacementOnClose = TRUE;
