@@ -683,12 +683,14 @@ int ColumnAlignment(const ResultsSession& s, int column) {
 bool ChooseInHeaderMenu(const ResultsSession& s, int item, const std::vector<WORD>& keys,
                         const wchar_t* screenshot = nullptr) {
   ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, item)), true);
-  if (WaitForWindow([&] { return ShownSystemMenu(s.Id()); }, 5000) == nullptr) return false;
+  // The toolkit's header menu is one of the program's popup bars, never the system's menu.
+  if (WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000) == nullptr) return false;
+  EXPECT_EQ(ShownSystemMenu(s.Id()), nullptr) << "a system menu opened";
   if (screenshot != nullptr) {
     EXPECT_TRUE(Screenshot(s.Frame(), screenshot));
   }
   for (WORD key : keys) PressKeys({key});
-  return WaitUntil([&] { return ShownSystemMenu(s.Id()) == nullptr; }, 5000);
+  return WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000);
 }
 
 TEST_F(FatResults, TheHeadersMenuSortsAndAlignsTheColumnUnderTheClick) {
