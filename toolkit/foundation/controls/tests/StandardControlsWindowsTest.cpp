@@ -241,9 +241,9 @@ PopupScript* g_pPopupScript = nullptr;
 
 void CALLBACK StepPopupScript(HWND, UINT, UINT_PTR, DWORD)
 {
-    PopupScript& script = *g_pPopupScript;
-    if (script.busy)
+    if (g_pPopupScript == nullptr || g_pPopupScript->busy)
         return;
+    PopupScript& script = *g_pPopupScript;
     CKitPopupBar* pBar = ShownPopupBar();
     const DWORD elapsed = ::GetTickCount() - script.start;
     if (pBar == nullptr)
