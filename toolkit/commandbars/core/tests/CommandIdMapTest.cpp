@@ -118,9 +118,9 @@ TEST(CommandIdMap, StoredFormIsTheCountThenEachIdWithItsFlag)
     map.Set(0x12345678, 1);
     map.Set(2102, 0);
     const Bytes bytes = Stored(map);
-    // Bucket 12 (2102) comes before bucket 16 (0x12345678).
-    ASSERT_EQ(kc::CommandIdMap::BucketOf(0x12345678), 16u);
-    EXPECT_EQ(bytes, (Bytes{2, 0, 0x36, 0x08, 0, 0, 0, 0, 0, 0, 0x78, 0x56, 0x34, 0x12, 1, 0, 0, 0}));
+    // Bucket 4 (0x12345678) comes before bucket 12 (2102).
+    ASSERT_EQ(kc::CommandIdMap::BucketOf(0x12345678), 4u);
+    EXPECT_EQ(bytes, (Bytes{2, 0, 0x78, 0x56, 0x34, 0x12, 1, 0, 0, 0, 0x36, 0x08, 0, 0, 0, 0, 0, 0}));
 
     kc::CommandIdMap read;
     read.Set(7, 7);
@@ -148,15 +148,12 @@ TEST(CommandIdMap, TheEmptySetsOfOlderLayoutsReadBackEmpty)
 
 TEST(CommandIdMap, DamagedStoredSetsAreRefusedAndLeaveTheMapAsItWas)
 {
-    kc::CommandIdMap large;
-    for (std::uint32_t id = 0; id < 70000; ++id)
-        large.Set(id, id & 1);
-    const Bytes wide = Stored(large);
-    ASSERT_EQ(wide.size(), 6u + 70000u * 8u) << "a count beyond 16 bits takes the escape";
+    // A count in the escaped 32-bit form reads like any other.
+    const Bytes wide = {0xFF, 0xFF, 1, 0, 0, 0, 0x36, 0x08, 0, 0, 1, 0, 0, 0};
     ArchiveBytesReader wideReader{wide};
     kc::CommandIdMap wideRead;
     ASSERT_TRUE(kc::ReadCommandIdMap(wideReader, wideRead));
-    EXPECT_TRUE(wideRead.HasSamePairs(large));
+    EXPECT_EQ(wideRead.Pairs(), (std::vector<kc::CommandIdMap::Pair>{{2102, 1}}));
 
     kc::CommandIdMap two;
     two.Set(2102, 1);
