@@ -11,6 +11,7 @@
 #include "InputDriving.h"
 #include "WindowCapture.h"
 #include "window/AfxMessages.h"
+#include "window/CCmdUI.h"
 #include "window/CCreateContext.h"
 #include "window/CDocTemplate.h"
 #include "window/CDocument.h"
