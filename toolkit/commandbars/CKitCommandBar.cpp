@@ -52,10 +52,44 @@ private:
 
 }  // namespace
 
+BOOL CKitCommandBar::UpdateDocumentTemplateVisibility()
+{
+    CKitCommandBars* pCommandBars = FindCommandBars();
+    if (pCommandBars == nullptr)
+        return FALSE;
+    const UINT nActiveId = pCommandBars->GetActiveMenuId();
+    BOOL bChanged = FALSE;
+    for (int i = 0; i < m_controls.GetCount(); ++i)
+    {
+        CKitControl* pControl = m_controls.GetAt(i);
+        const DWORD dwHideFlags = HideFlagsForTemplate(pControl->GetHideFlags(), nActiveId,
+                                                       pControl->m_docTemplatesExcluded,
+                                                       pControl->m_docTemplatesAssigned);
+        if (dwHideFlags != pControl->GetHideFlags())
+        {
+            pControl->SetHideFlags(dwHideFlags);
+            bChanged = TRUE;
+        }
+    }
+    if (bChanged)
+        DelayLayout();
+    return bChanged;
+}
+
 void CKitCommandBar::OnIdleUpdate(BOOL bDisableIfNoHandler)
 {
     if (!::IsWindow(m_hWnd) || (GetStyle() & WS_VISIBLE) == 0)
         return;
+    // The controls of the active document type come and go first; the bar
+    // (a docked toolbar: the frame) is laid out again once the states are in.
+    const BOOL bShownChanged = UpdateDocumentTemplateVisibility();
+    UpdateControlStates(bDisableIfNoHandler);
+    if (bShownChanged && m_bLayoutPending && ::IsWindow(m_hWnd))
+        OnRecalcLayout();
+}
+
+void CKitCommandBar::UpdateControlStates(BOOL bDisableIfNoHandler)
+{
     CWnd* pTarget = GetNotifySite();
     if (pTarget == nullptr || GetRootBar()->m_bNoNotify)
         return;

@@ -128,6 +128,9 @@ public:
     virtual void SetPopupDirection(DWORD /*dwFlags*/) {}
     // At idle: the controls follow their commands' update handlers.
     virtual void OnIdleUpdate(BOOL bDisableIfNoHandler);
+    // Shows and hides the controls by the command bars' active document
+    // template (hide bit 0x40); TRUE when one changed, the layout then pending.
+    BOOL UpdateDocumentTemplateVisibility();
     // Print preview comes (TRUE) or goes (FALSE).
     virtual void OnPrintPreviewMode(BOOL /*bPreview*/) {}
     void SetTitle(const CString& strTitle);
@@ -321,6 +324,8 @@ private:
         CKitCommandBar* m_pBar;
     };
 
+    // The controls' command states from their update handlers.
+    void UpdateControlStates(BOOL bDisableIfNoHandler);
     void OnMouseMove(CPoint point);
     // The right button released over a control: the site may take it; a
     // menu run with the right-button flag chooses. TRUE over a control.

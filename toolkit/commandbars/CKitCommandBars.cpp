@@ -19,6 +19,8 @@
 #include "core/PopupPlacement.h"
 #include "ToolkitPopupMenu.h"
 #include "window/AfxMessages.h"
+#include "window/CDocTemplate.h"
+#include "window/CDocument.h"
 #include "window/CFrameWnd.h"
 #include "window/CWinApp.h"
 
@@ -778,16 +780,46 @@ BOOL CKitCommandBars::IsControlHiddenInMenus(CKitControl* pControl) const
     return TRUE;
 }
 
+namespace
+{
+
+// The application's multi-document template whose document the child frame
+// shows, or null (a child without a document, or one of a template the
+// application does not hold).
+CMultiDocTemplate* MultiDocTemplateOfChild(CFrameWnd* pChild)
+{
+    CWinApp* pApp = AfxGetApp();
+    CDocument* pDocument = pChild->GetActiveDocument();
+    CDocTemplate* pShown = pDocument != nullptr ? pDocument->GetDocTemplate() : nullptr;
+    if (pApp == nullptr || pShown == nullptr || !pShown->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)))
+        return nullptr;
+    for (POSITION pos = pApp->GetFirstDocTemplatePosition(); pos != nullptr;)
+    {
+        if (pApp->GetNextDocTemplate(pos) == pShown)
+            return static_cast<CMultiDocTemplate*>(pShown);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 UINT CKitCommandBars::GetActiveMenuId() const
 {
-    // The frames of this program hold one document: only a multi-document
-    // frame changes menus with its active child.
+    // Only a multi-document frame changes menus with its active child.
     auto* pMdiFrame = dynamic_cast<CMDIFrameWnd*>(m_pSite);
     if (pMdiFrame == nullptr)
         return 0;
-    CWnd* pChild = pMdiFrame->MDIGetActive();
-    auto* pChildFrame = dynamic_cast<CFrameWnd*>(pChild);
-    if (pChildFrame != nullptr && pChildFrame->m_nIDHelp != 0)
+    auto* pChildFrame = dynamic_cast<CFrameWnd*>(pMdiFrame->MDIGetActive());
+    if (pChildFrame == nullptr)
+        return m_nDefaultMenuId;
+    // A frame of the template names its menu with the template's resource id;
+    // a second window onto a document may come from another resource.
+    if (CMultiDocTemplate* pTemplate = MultiDocTemplateOfChild(pChildFrame))
+    {
+        if (pTemplate->m_nIDResource != 0)
+            return pTemplate->m_nIDResource;
+    }
+    if (pChildFrame->m_nIDHelp != 0)
         return pChildFrame->m_nIDHelp;
     return m_nDefaultMenuId;
 }

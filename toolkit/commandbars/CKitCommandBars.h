@@ -206,6 +206,9 @@ public:
 
     virtual BOOL IsCommandHiddenInMenus(UINT nId) const;
     virtual BOOL IsControlHiddenInMenus(CKitControl* pControl) const;
+    // 0 outside a multi-document frame; there the menu resource id of the
+    // active child's document template, else the child's own resource id,
+    // else the default menu id.
     virtual UINT GetActiveMenuId() const;
     // The bars' context menu at the screen point (bar: the one clicked, or
     // null for an empty dock bar).

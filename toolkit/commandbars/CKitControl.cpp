@@ -202,6 +202,8 @@ void CKitControl::CopyFrom(CKitControl* pSource, BOOL /*bRecursive*/)
     m_nStyle = pSource->m_nStyle;
     m_bChecked = pSource->m_bChecked;
     m_bCloseSubMenuOnClick = pSource->m_bCloseSubMenuOnClick;
+    m_docTemplatesAssigned = pSource->m_docTemplatesAssigned;
+    m_docTemplatesExcluded = pSource->m_docTemplatesExcluded;
 }
 
 CKitControl* CKitControl::Clone(BOOL bRecursive)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "CommandBarKinds.h"
+#include "core/CommandIdMap.h"
 #include "window/CCmdTarget.h"
 #include "window/CDC.h"
 
@@ -22,7 +23,7 @@ constexpr DWORD kHideVerticalField = 0x04;
 constexpr DWORD kHideScrolledOut = 0x08;
 constexpr DWORD kHideByUser = 0x10;
 constexpr DWORD kHideRarelyUsed = 0x20;
-constexpr DWORD kHideForDocument = 0x40;
+constexpr DWORD kHideForDocument = kit::commandbars::kHideForDocumentTemplate;
 
 // Behaviour flags.
 constexpr DWORD kControlFlagFarEnd = 0x01;
@@ -65,6 +66,11 @@ public:
     CKitCommandBar* m_pParent = nullptr;
     BOOL m_bHiddenInMenu = FALSE;
     BOOL m_bDefaultItem = FALSE;
+    // Document-template (menu) ids of a multi-document frame: shown only
+    // while one of the assigned ids is active (when there are any), hidden
+    // while an excluded one is.
+    kit::commandbars::CommandIdMap m_docTemplatesAssigned;
+    kit::commandbars::CommandIdMap m_docTemplatesExcluded;
     int m_nStyle = 0;
     int m_nCustomStyle = 0;
     BOOL m_bTemporary = FALSE;

@@ -32,42 +32,59 @@ CCommandIconStore* IconStoreOf(CKitPropExchange* pPX)
     return GetCommandIconStore();
 }
 
-// A document-template id set. This program keeps none, so storing writes an
-// empty set and loading reads one past; in a stream the set is the count and
-// one 4-byte key and 4-byte flag per id.
-void ExchangeTemplateSet(CKitPropExchange* pPX, LPCTSTR pszName)
+// The framework archive as a stream for the stored id sets.
+class CIdMapArchiveStream
 {
-    if (pPX->IsStoring() && pPX->CanOmitDefaults())
-        return;
-    if (!pPX->CanStoreBlobs())
+public:
+    explicit CIdMapArchiveStream(CArchive& ar) : m_ar(ar) {}
+    void WriteCount(std::uint64_t nCount) { m_ar.WriteCount(static_cast<DWORD_PTR>(nCount)); }
+    void WriteUint32(std::uint32_t nValue) { m_ar << static_cast<DWORD>(nValue); }
+    // Reads past the end raise the archive's exception, as every read of the tree does.
+    bool ReadCount(std::uint64_t& nCount)
     {
-        CKitPropSectionRef section(pPX->OpenSection(pszName));
-        if (section.Get() == nullptr)
-            return;
-        long nCount = 0;
-        ExchangeLong(section.Get(), L"Count", nCount, 0);
-        return;
+        nCount = m_ar.ReadCount();
+        return true;
     }
+    bool ReadUint32(std::uint32_t& nValue)
+    {
+        DWORD dwValue = 0;
+        m_ar >> dwValue;
+        nValue = dwValue;
+        return true;
+    }
+    bool HasBytes(std::uint64_t nSize)
+    {
+        m_ar.RequireBytes(static_cast<ULONGLONG>(nSize));
+        return true;
+    }
+
+private:
+    CArchive& m_ar;
+};
+
+// A document-template id set, through the exchange's archive: inline in a
+// stream, a binary value in the registry. An empty set is left out where
+// the exchange may omit defaults; a stream always holds it, so layouts
+// written while the sets were not kept (a zero count) load as before.
+void ExchangeTemplateSet(CKitPropExchange* pPX, LPCTSTR pszName, kit::commandbars::CommandIdMap& ids)
+{
+    if (pPX->IsStoring() && pPX->CanOmitDefaults() && ids.IsEmpty())
+        return;
     CArchive* pArchive = pPX->OpenArchive(pszName);
     if (pArchive == nullptr)
+    {
+        // Nothing stored under the name: the set is empty.
+        if (pPX->IsLoading())
+            ids.Clear();
         return;
+    }
     try
     {
+        CIdMapArchiveStream stream(*pArchive);
         if (pArchive->IsStoring())
-        {
-            pArchive->WriteCount(0);
-        }
+            kit::commandbars::WriteCommandIdMap(ids, stream);
         else
-        {
-            const DWORD_PTR nCount = pArchive->ReadCount();
-            pArchive->RequireBytes(static_cast<ULONGLONG>(nCount) * 8);
-            for (DWORD_PTR i = 0; i < nCount; ++i)
-            {
-                DWORD dwKey = 0;
-                DWORD dwFlag = 0;
-                *pArchive >> dwKey >> dwFlag;
-            }
-        }
+            kit::commandbars::ReadCommandIdMap(stream, ids);
     }
     catch (...)
     {
@@ -152,8 +169,8 @@ void CKitControl::ExchangeProperties(CKitPropExchange* pPX)
         m_nCustomIconId = 0;
     if (nSchema > 3)
     {
-        ExchangeTemplateSet(pPX, L"DocTemplatesExcluded");
-        ExchangeTemplateSet(pPX, L"DocTemplatesAssigned");
+        ExchangeTemplateSet(pPX, L"DocTemplatesExcluded", m_docTemplatesExcluded);
+        ExchangeTemplateSet(pPX, L"DocTemplatesAssigned", m_docTemplatesAssigned);
         ExchangeBool(pPX, L"DefaultItem", m_bDefaultItem, FALSE);
     }
     if (nSchema > 6)

@@ -12,11 +12,14 @@
 #include "CKitMenuBar.h"
 #include "CKitPopupBar.h"
 #include "CKitPropExchangeArchive.h"
+#include "CKitPropExchangeRegistry.h"
 #include "CKitToolBar.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <ostream>
 #include <vector>
 
@@ -492,6 +495,166 @@ TEST_F(BarTree, MenuBarKeepsTheControlsOfOtherMenus)
     ASSERT_NE(pReloaded->GetKeptMenuControls(130), nullptr);
     EXPECT_TRUE(pReloaded->GetKeptMenuControls(130)->IsEqualTo(pLoaded->GetKeptMenuControls(130)));
     EXPECT_TRUE(pReloaded->HasKeptMenus());
+}
+
+// The document-template sets of a control travel with it, in a stream and in
+// the registry, and a copy of the control takes them along.
+kit::commandbars::CommandIdMap IdSet(std::initializer_list<std::uint32_t> ids)
+{
+    kit::commandbars::CommandIdMap set;
+    for (std::uint32_t nId : ids)
+        set.Set(nId, 1);
+    return set;
+}
+
+TEST_F(BarTree, DocumentTemplateSetsComeBackWithTheirControls)
+{
+    auto* pBar = new CKitToolBar;
+    pBar->m_nBarId = 306;
+    CKitControl* pText = pBar->GetControls()->Add(kControlButton, 0x8001);
+    pText->m_docTemplatesAssigned = IdSet({2102, 2374});
+    CKitControl* pNotPicture = pBar->GetControls()->Add(kControlButton, 0x8002);
+    pNotPicture->m_docTemplatesExcluded = IdSet({2103});
+    pBar->GetControls()->Add(kControlButton, 0x8003);  // shown for every document
+    const Bytes bytes = StoreCollected(pBar);
+    BarList loaded;
+    ASSERT_TRUE(Load(bytes, loaded));
+    CKitControls* pControls = loaded.Find(306)->GetControls();
+    ASSERT_EQ(pControls->GetCount(), 3);
+    EXPECT_TRUE(pControls->GetAt(0)->m_docTemplatesAssigned.HasSamePairs(pText->m_docTemplatesAssigned));
+    EXPECT_TRUE(pControls->GetAt(0)->m_docTemplatesExcluded.IsEmpty());
+    EXPECT_TRUE(pControls->GetAt(1)->m_docTemplatesExcluded.HasSamePairs(pNotPicture->m_docTemplatesExcluded));
+    EXPECT_TRUE(pControls->GetAt(1)->m_docTemplatesAssigned.IsEmpty());
+    EXPECT_TRUE(pControls->GetAt(2)->m_docTemplatesAssigned.IsEmpty());
+    EXPECT_TRUE(pControls->GetAt(2)->m_docTemplatesExcluded.IsEmpty());
+
+    CKitControl* pCopy = pText->Clone(FALSE);
+    EXPECT_TRUE(pCopy->m_docTemplatesAssigned.HasSamePairs(pText->m_docTemplatesAssigned)) << "a copy keeps the sets";
+    pCopy->InternalRelease();
+    pBar->InternalRelease();
+}
+
+TEST_F(BarTree, DocumentTemplateSetsInTheRegistryAreWrittenOnlyWhenNotEmpty)
+{
+    constexpr LPCWSTR kKey = L"Software\\Pelmo Tests\\Control Sets";
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    HKEY hKey = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr),
+              ERROR_SUCCESS);
+    auto* pStored = new CKitControlButton;
+    pStored->m_nId = 0x8001;
+    pStored->m_docTemplatesExcluded = IdSet({2103, 2104});
+    {
+        CKitPropExchangeRegistry exchange(FALSE, hKey, L"Control0");
+        pStored->ExchangeProperties(&exchange);
+    }
+    HKEY hSection = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(hKey, L"Control0", 0, KEY_READ, &hSection), ERROR_SUCCESS);
+    DWORD dwType = 0;
+    DWORD nSize = 0;
+    EXPECT_EQ(::RegQueryValueExW(hSection, L"DocTemplatesExcluded", nullptr, &dwType, nullptr, &nSize), ERROR_SUCCESS);
+    EXPECT_EQ(dwType, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(nSize, 2u + 2u * 8u) << "the count and two pairs";
+    EXPECT_NE(::RegQueryValueExW(hSection, L"DocTemplatesAssigned", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS)
+        << "an empty set leaves no value";
+    ::RegCloseKey(hSection);
+
+    auto* pLoaded = new CKitControlButton;
+    pLoaded->m_docTemplatesAssigned = IdSet({7});
+    {
+        CKitPropExchangeRegistry exchange(TRUE, hKey, L"Control0");
+        pLoaded->ExchangeProperties(&exchange);
+    }
+    EXPECT_TRUE(pLoaded->m_docTemplatesExcluded.HasSamePairs(pStored->m_docTemplatesExcluded));
+    EXPECT_TRUE(pLoaded->m_docTemplatesAssigned.IsEmpty()) << "no value: no set";
+    pLoaded->InternalRelease();
+    pStored->InternalRelease();
+    ::RegCloseKey(hKey);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+}
+
+// Controls as older releases stored them: this schema with empty sets (a
+// zero count each) and schema 3 (no keys for the sets). Both load beside a
+// control with a set, and the stream stays in step after each.
+TEST_F(BarTree, ControlsStoredBeforeTheSetsWereKeptStillLoad)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CKitPropExchangeArchive exchange(ar);
+        CKitPropSectionRef section(exchange.OpenSection(L"Controls"));
+        section->StoreCount(3);
+
+        const auto storeControl = [&](LPCWSTR pszSection, CKitControl* pControl) {
+            CKitPropSectionRef current(section->OpenSection(pszSection));
+            CObject* pObject = pControl;
+            ASSERT_TRUE(current->ExchangeInstance(&pObject, RUNTIME_CLASS(CKitControl)));
+            pControl->ExchangeProperties(current.Get());
+            pControl->InternalRelease();
+        };
+        auto* pEmpty = new CKitControlButton;  // as every release wrote it: two zero counts
+        pEmpty->m_nId = 0x8002;
+        pEmpty->m_strCaption = L"Empty";
+        storeControl(L"Control0", pEmpty);
+        auto* pWithSets = new CKitControlButton;
+        pWithSets->m_nId = 0x8003;
+        pWithSets->m_strCaption = L"With sets";
+        pWithSets->m_docTemplatesExcluded = IdSet({2102});
+        pWithSets->m_bCloseSubMenuOnClick = FALSE;
+        storeControl(L"Control1", pWithSets);
+        // Schema 3: the class record written by hand with that schema (last,
+        // so that no later class reference counts it), then its keys.
+        CKitPropSectionRef older(section->OpenSection(L"Control2"));
+        const char szClass[] = "CKitControlButton";
+        ar << static_cast<WORD>(0xFFFF) << static_cast<WORD>(3) << static_cast<WORD>(sizeof(szClass) - 1);
+        ar.Write(szClass, sizeof(szClass) - 1);
+        auto* pOlder = new CKitControlButton;
+        pOlder->m_nId = 0x8001;
+        pOlder->m_strCaption = L"Older";
+        pOlder->m_bDefaultItem = TRUE;  // no key for it at schema 3
+        older->m_nSchema = 3;
+        pOlder->ExchangeProperties(older.Get());
+        pOlder->InternalRelease();
+        BOOL bFalse = FALSE;
+        ExchangeBool(section.Get(), L"OriginalControls", bFalse, FALSE);
+        ExchangeBool(section.Get(), L"CustomizedControls", bFalse, FALSE);
+        ar.Close();
+    }
+    const auto nSize = static_cast<UINT>(file.GetLength());
+    BYTE* pBytes = file.Detach();
+    {
+        CMemFile image(pBytes, nSize);
+        CArchive ar(&image, CArchive::load);
+        CKitPropExchangeArchive exchange(ar);
+        CKitPropSectionRef section(exchange.OpenSection(L"Controls"));
+        auto* pControls = new CKitControls;
+        try
+        {
+            pControls->ExchangeControls(section.Get());
+        }
+        catch (CException* pError)
+        {
+            pError->Delete();
+            ADD_FAILURE() << "the stored controls did not load";
+        }
+        ASSERT_EQ(pControls->GetCount(), 3);
+        EXPECT_EQ(pControls->GetAt(0)->GetCaption(), CString(L"Empty"));
+        EXPECT_TRUE(pControls->GetAt(0)->m_docTemplatesExcluded.IsEmpty());
+        EXPECT_TRUE(pControls->GetAt(0)->m_docTemplatesAssigned.IsEmpty());
+        CKitControl* pOlder = pControls->GetAt(2);
+        EXPECT_EQ(pOlder->GetCaption(), CString(L"Older"));
+        EXPECT_FALSE(pOlder->m_bDefaultItem);
+        EXPECT_TRUE(pOlder->m_docTemplatesExcluded.IsEmpty());
+        EXPECT_TRUE(pOlder->m_docTemplatesAssigned.IsEmpty());
+        CKitControl* pWithSets = pControls->GetAt(1);
+        EXPECT_EQ(pWithSets->GetCaption(), CString(L"With sets"));
+        EXPECT_TRUE(pWithSets->m_docTemplatesExcluded.HasSamePairs(IdSet({2102})));
+        EXPECT_FALSE(pWithSets->m_bCloseSubMenuOnClick) << "the keys after the sets are read in step";
+        pControls->InternalRelease();
+        ar.Abort();
+        image.Detach();
+    }
+    std::free(pBytes);
 }
 
 }  // namespace
