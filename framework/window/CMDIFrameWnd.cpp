@@ -176,10 +176,12 @@ void CMDIFrameWnd::MDIIconArrange()
 
 HMENU CMDIFrameWnd::MDISetMenu(HMENU hFrameMenu, HMENU hWindowMenu)
 {
-    HMENU hCurrent = ::GetMenu(m_hWnd);
-    if (m_hWndMDIClient == nullptr || hCurrent == nullptr || hFrameMenu == nullptr)
-        return hCurrent;
-    if (hWindowMenu == nullptr)
+    // Sent even while the frame shows no menu of its own: a menu bar drawn in
+    // the frame's place takes the message and shows the new menu instead. A
+    // null frame menu leaves the frame's menu as it is.
+    if (m_hWndMDIClient == nullptr)
+        return ::GetMenu(m_hWnd);
+    if (hWindowMenu == nullptr && hFrameMenu != nullptr)
         hWindowMenu = GetWindowMenuPopup(hFrameMenu);
     auto hOld = reinterpret_cast<HMENU>(::SendMessageW(m_hWndMDIClient, WM_MDISETMENU,
                                                        reinterpret_cast<WPARAM>(hFrameMenu),

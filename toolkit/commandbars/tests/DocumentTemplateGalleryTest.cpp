@@ -173,6 +173,16 @@ protected:
     }
 
     CKitControl* Control(int nId) const { return m_pToolBar->GetControls()->FindControl(nId); }
+    // The titles the menu bar shows, in order.
+    std::vector<std::wstring> MenuTitles() const
+    {
+        std::vector<std::wstring> titles;
+        const CKitControls* pControls = m_pBars->GetMenuBar()->GetControls();
+        for (int i = 0; i < pControls->GetCount(); ++i)
+            if (pControls->GetAt(i)->IsVisible())
+                titles.emplace_back(static_cast<LPCTSTR>(pControls->GetAt(i)->GetCaption()));
+        return titles;
+    }
     std::vector<int> ShownButtons() const
     {
         std::vector<int> shown;
@@ -258,11 +268,14 @@ TEST_F(DocumentTemplates, ActiveDocumentTypeShowsItsButtonsAndHidesTheExcludedOn
         CDocument* pDocument;
         UINT nMenuId;
         std::vector<int> shown;
+        std::vector<std::wstring> menus;
         const wchar_t* pszShot;
     } steps[] = {
-        {"text", pText, kTextTemplate, {kIdOpen, kIdCopy, kIdPrint}, L"cb_doc_templates_text.bmp"},
-        {"picture", pPicture, kPictureTemplate, {kIdOpen, kIdRotate}, L"cb_doc_templates_picture.bmp"},
-        {"text again", pText, kTextTemplate, {kIdOpen, kIdCopy, kIdPrint}, nullptr},
+        {"text", pText, kTextTemplate, {kIdOpen, kIdCopy, kIdPrint}, {L"&File", L"&Edit", L"&Window"},
+         L"cb_doc_templates_text.bmp"},
+        {"picture", pPicture, kPictureTemplate, {kIdOpen, kIdRotate}, {L"&File", L"&Picture", L"&Window"},
+         L"cb_doc_templates_picture.bmp"},
+        {"text again", pText, kTextTemplate, {kIdOpen, kIdCopy, kIdPrint}, {L"&File", L"&Edit", L"&Window"}, nullptr},
     };
     int nTextWidth = 0;
     for (const auto& step : steps)
@@ -270,6 +283,7 @@ TEST_F(DocumentTemplates, ActiveDocumentTypeShowsItsButtonsAndHidesTheExcludedOn
         SCOPED_TRACE(step.what);
         ClickDocument(step.pDocument);
         EXPECT_EQ(m_pBars->GetActiveMenuId(), step.nMenuId);
+        EXPECT_EQ(MenuTitles(), step.menus) << "the menu bar shows the document type's menu";
         ASSERT_TRUE(IdleUntilShown(step.shown));
         EXPECT_EQ(Control(kIdCopy)->GetHideFlags(), step.nMenuId == kTextTemplate ? 0u : kHideForDocument);
         EXPECT_EQ(Control(kIdRotate)->GetHideFlags(), step.nMenuId == kPictureTemplate ? 0u : kHideForDocument);
@@ -313,5 +327,6 @@ TEST_F(DocumentTemplates, SecondWindowOntoADocumentCountsAsItsDocumentType)
     s_pApp->CloseAllDocuments(FALSE);
     ASSERT_TRUE(PumpUntil([&] { return m_pFrame->MDIGetActive() == nullptr; }));
     EXPECT_EQ(m_pBars->GetActiveMenuId(), kFrameMenu);
+    EXPECT_EQ(MenuTitles(), (std::vector<std::wstring>{L"&File", L"&Window"}));
     EXPECT_TRUE(IdleUntilShown({kIdOpen, kIdPrint}));
 }
