@@ -30,36 +30,15 @@ public:
 
     std::vector<PreviewDatabaseObject> GetTableDefs() override
     {
-        std::vector<PreviewDatabaseObject> tables;
-        for (int i = 0; i < m_database.GetTableDefCount(); ++i)
-        {
-            CDaoTableDefInfo info;
-            m_database.GetTableDefInfo(i, info);
-            tables.push_back({info.m_strName, info.m_lAttributes, 0});
-        }
-        return tables;
+        return ListObjects(&CDaoDatabase::GetTableDefCount, &CDaoDatabase::GetTableDefInfo);
     }
     std::vector<PreviewDatabaseObject> GetQueryDefs() override
     {
-        std::vector<PreviewDatabaseObject> queries;
-        for (int i = 0; i < m_database.GetQueryDefCount(); ++i)
-        {
-            CDaoQueryDefInfo info;
-            m_database.GetQueryDefInfo(i, info);
-            queries.push_back({info.m_strName, 0, info.m_nType});
-        }
-        return queries;
+        return ListObjects(&CDaoDatabase::GetQueryDefCount, &CDaoDatabase::GetQueryDefInfo);
     }
     std::vector<PreviewDatabaseObject> GetRelations() override
     {
-        std::vector<PreviewDatabaseObject> relations;
-        for (int i = 0; i < m_database.GetRelationCount(); ++i)
-        {
-            CDaoRelationInfo info;
-            m_database.GetRelationInfo(i, info);
-            relations.push_back({info.m_strName, info.m_lAttributes, 0});
-        }
-        return relations;
+        return ListObjects(&CDaoDatabase::GetRelationCount, &CDaoDatabase::GetRelationInfo);
     }
     std::vector<CString> GetFieldNames(const CString& table) override
     {
@@ -85,6 +64,32 @@ public:
     void DeleteQueryDef(const CString&) override { AfxThrowDaoException(kReadOnlyDatabase, E_FAIL); }
 
 private:
+    // Tables and relations have attributes, queries a type.
+    static PreviewDatabaseObject ObjectOf(const CDaoTableDefInfo& info)
+    {
+        return {info.m_strName, info.m_lAttributes, 0};
+    }
+    static PreviewDatabaseObject ObjectOf(const CDaoQueryDefInfo& info) { return {info.m_strName, 0, info.m_nType}; }
+    static PreviewDatabaseObject ObjectOf(const CDaoRelationInfo& info)
+    {
+        return {info.m_strName, info.m_lAttributes, 0};
+    }
+
+    // Every object of one kind, read from the engine by index.
+    template <typename Info>
+    std::vector<PreviewDatabaseObject> ListObjects(short (CDaoDatabase::*countOf)() const,
+                                                   void (CDaoDatabase::*readInfo)(int, Info&, DWORD) const) const
+    {
+        std::vector<PreviewDatabaseObject> objects;
+        for (int i = 0; i < (m_database.*countOf)(); ++i)
+        {
+            Info info;
+            (m_database.*readInfo)(i, info, AFX_DAO_PRIMARY_INFO);
+            objects.push_back(ObjectOf(info));
+        }
+        return objects;
+    }
+
     CDaoDatabase m_database;
 };
 

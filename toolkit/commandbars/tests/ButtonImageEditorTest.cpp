@@ -18,7 +18,9 @@
 #include "CToolkitResources.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 #include "window/CWinApp.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +72,6 @@ HICON CreateSolidIcon(int nSize, COLORREF clr)
     return hIcon;
 }
 
-COLORREF ScreenPixel(POINT pt)
-{
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clr = ::GetPixel(hScreen, pt.x, pt.y);
-    ::ReleaseDC(nullptr, hScreen);
-    return clr;
-}
-
 HWND WaitForEditor()
 {
     for (int i = 0; i < 100; ++i)
@@ -88,13 +82,6 @@ HWND WaitForEditor()
         ::Sleep(50);
     }
     return nullptr;
-}
-
-POINT CenterOf(HWND hWnd)
-{
-    RECT rc = {};
-    ::GetWindowRect(hWnd, &rc);
-    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
 // The screen point in the middle of a canvas cell.
@@ -256,11 +243,11 @@ TEST_F(ButtonImageEditor, PencilPixelDrawnWithTheMouseShowsOnTheButtonAfterOk)
 
     CEditorDriver driver([](HWND hDialog) {
         ::Sleep(300);
-        ClickAt(CenterOf(::GetDlgItem(hDialog, kRedSwatch)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, kRedSwatch)));
         ClickAt(CanvasCell(hDialog, 5, 7));
         ::Sleep(300);
         CaptureWindowToBmp(hDialog, L"cbimageeditor_editor.bmp");
-        ClickAt(CenterOf(::GetDlgItem(hDialog, IDOK)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, IDOK)));
         return true;
     });
     const BOOL bStored = EditControlButtonImage(m_pGreen, m_pFrame);
@@ -289,11 +276,11 @@ TEST_F(ButtonImageEditor, PencilPixelDrawnWithTheMouseShowsOnTheButtonAfterOk)
     const UINT nNextId = GetCommandIconStore()->GetNextCustomId();
     CEditorDriver second([](HWND hDialog) {
         ::Sleep(300);
-        ClickAt(CenterOf(::GetDlgItem(hDialog, kRedSwatch)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, kRedSwatch)));
         ClickAt(CanvasCell(hDialog, 0, 0));
         ::Sleep(300);
         CaptureWindowToBmp(hDialog, L"cbimageeditor_second_edit.bmp");
-        ClickAt(CenterOf(::GetDlgItem(hDialog, IDOK)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, IDOK)));
         return true;
     });
     ASSERT_TRUE(EditControlButtonImage(m_pGreen, m_pFrame));
@@ -318,9 +305,9 @@ TEST_F(ButtonImageEditor, CancelLeavesTheIconAsItWas)
 
     CEditorDriver driver([](HWND hDialog) {
         ::Sleep(300);
-        ClickAt(CenterOf(::GetDlgItem(hDialog, kRedSwatch)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, kRedSwatch)));
         ClickAt(CanvasCell(hDialog, 3, 3));
-        ClickAt(CenterOf(::GetDlgItem(hDialog, IDCANCEL)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, IDCANCEL)));
         return true;
     });
     const BOOL bStored = EditControlButtonImage(m_pBlue, m_pFrame);
@@ -424,7 +411,7 @@ TEST_F(ButtonImageEditor, IconOfAnotherWidthOpensScaledToTheBarsIconSize)
     ASSERT_EQ(ControlIconSize(m_pGreen), CSize(24, 24));
     CEditorDriver driver([](HWND hDialog) {
         ::Sleep(200);
-        ClickAt(CenterOf(::GetDlgItem(hDialog, IDOK)));
+        ClickAt(WindowCentre(::GetDlgItem(hDialog, IDOK)));
         return true;
     });
     ASSERT_TRUE(EditControlButtonImage(m_pGreen, m_pFrame));

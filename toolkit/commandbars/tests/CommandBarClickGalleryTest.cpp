@@ -4,6 +4,7 @@
 // drop-down buttons opening their popups, Alt held over a menu title, and
 // the toolbar's screen tips with their shortcuts. Screenshots go beside the
 // results.
+#include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CCommandBarSettings.h"
 #include "CCommandShortcuts.h"
@@ -14,6 +15,8 @@
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
 #include "CScreenTipContext.h"
+#include "CommandRecordingFrame.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
 #include "WindowCapture.h"
@@ -31,62 +34,16 @@ constexpr int kIdListButton = 0x9102;  // a drop-down button's command
 constexpr int kIdListFirst = 0x9103;
 constexpr int kIdListDefault = 0x9104;
 
-// Every command of the program's menus and of the added buttons is enabled
-// here; the commands that reach the frame are recorded.
-class CClickFrame : public CKitFrameWnd
-{
-public:
-    std::vector<UINT> m_commands;
-
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
-    {
-        if (nID >= 0x8000 && nID < 0xF000 && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr)
-        {
-            static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
-            return TRUE;
-        }
-        if (nID >= 0x8000 && nID < 0xF000 && nCode == static_cast<int>(CN_COMMAND))
-        {
-            if (pHandlerInfo == nullptr)
-                m_commands.push_back(nID);
-            return TRUE;
-        }
-        return CKitFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-};
-
-INPUT MouseMoveTo(POINT pt)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>(pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = static_cast<LONG>(pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    return input;
-}
-
-INPUT MouseButton(DWORD dwFlags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = dwFlags;
-    return input;
-}
-
-void Send(std::vector<INPUT> inputs)
-{
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // The left button pressed at the first point, moved through the others and
 // released at the last, in one batch as a user's quick gesture.
 void PressMoveRelease(const std::vector<POINT>& path)
 {
-    std::vector<INPUT> inputs{MouseMoveTo(path.front()), MouseButton(MOUSEEVENTF_LEFTDOWN)};
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, path.front()),
+                              MouseInput(MOUSEEVENTF_LEFTDOWN)};
     for (size_t i = 1; i < path.size(); ++i)
-        inputs.push_back(MouseMoveTo(path[i]));
-    inputs.push_back(MouseButton(MOUSEEVENTF_LEFTUP));
-    Send(inputs);
+        inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, path[i]));
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+    SendInputs(inputs);
     PumpFor(400);
 }
 
@@ -133,7 +90,7 @@ void CALLBACK StepHeldPress(HWND, UINT, UINT_PTR nTimer, DWORD)
         h.nSelectedInside = h.pButton->GetSelected();
         h.clrInside = PixelOf(h.hBar, SamplePointOf(h.pButton));
         CaptureWindowToBmp(h.hFrame, L"click_button_pressed.bmp");
-        Send({MouseMoveTo(h.ptOutside)});
+        SendMouseAt(h.ptOutside, {});
         ++h.nStep;
         return;
     }
@@ -147,35 +104,19 @@ void CALLBACK StepHeldPress(HWND, UINT, UINT_PTR nTimer, DWORD)
     h.nStep = 2;
     if (h.bEndWithEscape)
     {
-        INPUT keys[2] = {};
-        keys[0].type = keys[1].type = INPUT_KEYBOARD;
-        keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
-        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-        ::SendInput(2, keys, sizeof(INPUT));
+        SendKeyPress(VK_ESCAPE);
     }
     else
-        Send({MouseButton(MOUSEEVENTF_LEFTUP)});
+        SendInputs({MouseInput(MOUSEEVENTF_LEFTUP)});
 }
 
 // Alt held around a key, as a user types a mnemonic; Alt alone without one.
 void PressWithAlt(WORD nKey)
 {
-    std::vector<INPUT> inputs;
-    auto key = [&](WORD nVk, DWORD dwFlags) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = nVk;
-        input.ki.dwFlags = dwFlags;
-        inputs.push_back(input);
-    };
-    key(VK_MENU, 0);
     if (nKey != 0)
-    {
-        key(nKey, 0);
-        key(nKey, KEYEVENTF_KEYUP);
-    }
-    key(VK_MENU, KEYEVENTF_KEYUP);
-    Send(inputs);
+        SendKeyChord({VK_MENU, nKey});
+    else
+        SendKeyChord({VK_MENU});
     PumpThroughFramesFor(500);
 }
 
@@ -185,13 +126,12 @@ protected:
     static void SetUpTestSuite() { SelectCommandBarDrawingStyle(4); }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override
     {
-        m_pFrame = new CClickFrame;
+        m_pFrame = new CCommandRecordingFrame;
         ASSERT_TRUE(m_pFrame->Create(nullptr, L"Pelmo clicks", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(40, 40, 900, 420)));
         ASSERT_TRUE(m_pFrame->InitCommandBars());
         m_pBars = m_pFrame->GetCommandBars();
@@ -211,7 +151,7 @@ protected:
     void TearDown() override
     {
         CKitCommandBars::ClosePopups();
-        Send({MouseMoveTo({5, 1000})});
+        SendMouseAt({5, 1000}, {});
         m_pFrame->DestroyWindow();
         PumpFor(50);
     }
@@ -236,12 +176,7 @@ protected:
         pListPopup->GetControls()->GetAt(1)->SetDefaultItem(TRUE);
         static_cast<CKitControlPopup*>(pList)->SetCommandBar(pListPopup);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
     CKitControl* Button(int nId) const { return m_pToolBar->GetControls()->FindControl(nId); }
     POINT ScreenPoint(CKitCommandBar* pBar, CKitControl* pControl, int dx = 0) const
     {
@@ -252,14 +187,8 @@ protected:
             pt.x = rc.right + dx;
         return pt;
     }
-    static CKitPopupBar* OpenPopupOf(CKitCommandBar* pBar)
-    {
-        CKitControl* pControl = pBar->GetControls()->GetAt(pBar->GetPopupedIndex());
-        auto* pPopup = pControl != nullptr ? dynamic_cast<CKitPopupBar*>(pControl->GetCommandBar()) : nullptr;
-        return pPopup != nullptr && pPopup->IsVisible() ? pPopup : nullptr;
-    }
 
-    CClickFrame* m_pFrame = nullptr;
+    CCommandRecordingFrame* m_pFrame = nullptr;
     CKitCommandBars* m_pBars = nullptr;
     CKitMenuBar* m_pMenuBar = nullptr;
     CKitToolBar* m_pToolBar = nullptr;
@@ -299,7 +228,7 @@ TEST_F(CommandBarClickGallery, AHeldButtonLooksPressedAndEscapeRunsNothing)
     CKitControl* pRecover = Button(ID_RECOVER_SELECTED);
     const POINT ptRecover = ScreenPoint(m_pToolBar, pRecover);
     // The hot look first, as a reference for the raised one.
-    Send({MouseMoveTo(ptRecover)});
+    SendMouseAt(ptRecover, {});
     ASSERT_TRUE(PumpUntil([&] { return pRecover->GetSelected() == kSelectedByMouse; }));
     ::UpdateWindow(m_pToolBar->m_hWnd);
     const COLORREF clrHot = PixelOf(m_pToolBar->m_hWnd, SamplePointOf(pRecover));
@@ -314,12 +243,12 @@ TEST_F(CommandBarClickGallery, AHeldButtonLooksPressedAndEscapeRunsNothing)
         g_held.ptOutside = {ptRecover.x, ptRecover.y + 120};
         g_held.bEndWithEscape = bEscape;
         ::SetTimer(nullptr, 0, 300, &StepHeldPress);
-        Send({MouseMoveTo(ptRecover), MouseButton(MOUSEEVENTF_LEFTDOWN)});
+        SendMouseAt(ptRecover, {MOUSEEVENTF_LEFTDOWN});
         ASSERT_TRUE(PumpUntil([] { return g_held.nStep == 2; }, 5000)) << "the press never held the mouse";
         if (bEscape)
         {
             PumpFor(200);
-            Send({MouseButton(MOUSEEVENTF_LEFTUP)});
+            SendInputs({MouseInput(MOUSEEVENTF_LEFTUP)});
         }
         PumpFor(300);
 
@@ -368,8 +297,7 @@ TEST_F(CommandBarClickGallery, SplitAndDropDownButtonsOpenTheirPopupsByMouse)
     PumpFor(100);
     ASSERT_EQ(OpenPopupOf(m_pToolBar), nullptr);
     const POINT ptList = ScreenPoint(m_pToolBar, pList);
-    Send({MouseMoveTo(ptList), MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP),
-          MouseButton(MOUSEEVENTF_LEFTDOWN), MouseButton(MOUSEEVENTF_LEFTUP)});
+    SendMouseAt(ptList, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
     ASSERT_TRUE(PumpUntil([&] { return !m_pFrame->m_commands.empty(); })) << "the double click ran nothing";
     EXPECT_EQ(m_pFrame->m_commands, std::vector<UINT>{static_cast<UINT>(kIdListDefault)});
 }
@@ -425,11 +353,11 @@ TEST_F(CommandBarClickGallery, AToolbarButtonShowsItsTipWithItsShortcut)
         pSettings->m_bToolBarScreenTips = c.bScreenTips;
         pSettings->m_bToolBarAccelTips = c.bShortcuts;
         // Over Exit first (another tool), then a real hover over Recover.
-        Send({MouseMoveTo(ptExit)});
+        SendMouseAt(ptExit, {});
         PumpFor(300);
-        Send({MouseMoveTo({ptRecover.x - 2, ptRecover.y})});
+        SendMouseAt({ptRecover.x - 2, ptRecover.y}, {});
         PumpFor(50);
-        Send({MouseMoveTo(ptRecover)});
+        SendMouseAt(ptRecover, {});
         auto tipShown = [&] {
             CWnd* pTip = pTips->GetTipWindow();
             return pTip != nullptr && ::IsWindowVisible(pTip->m_hWnd);

@@ -5,6 +5,7 @@
 // in rows and in mirrored bars, printing, help hit tests, the toolbars menu
 // of a mirrored frame, the toolbar's add-or-remove lists and the bars' own
 // icon store. Screenshots go beside the results.
+#include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CCommandIconStore.h"
 #include "CKitCommandBars.h"
@@ -15,9 +16,11 @@
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
 #include "CToolBarControls.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "PixelCanvas.h"
 #include "ResourceIds.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
 #include "window/AfxMessages.h"
 #include "window/CCmdUI.h"
@@ -93,35 +96,6 @@ protected:
 // The frame under test, for the timer procedures that drive modal loops.
 CTrackingFrame* s_pDrivenFrame = nullptr;
 
-void SendMouse(POINT ptScreen, std::initializer_list<DWORD> buttons)
-{
-    std::vector<INPUT> inputs;
-    INPUT move = {};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = static_cast<LONG>(ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    move.mi.dy = static_cast<LONG>(ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs.push_back(move);
-    for (DWORD dwButton : buttons)
-    {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = dwButton;
-        inputs.push_back(input);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-void SendKeyPress(WORD nKey)
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nKey;
-    inputs[1] = inputs[0];
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-}
-
 // The caret of the field drawn on screen at some moment within the time:
 // the blinking caret inverts the white field at its place.
 bool CaretDrawnWithin(HWND hField, DWORD dwMs)
@@ -132,10 +106,7 @@ bool CaretDrawnWithin(HWND hField, DWORD dwMs)
             if (::GetFocus() != hField || !::GetCaretPos(&pt))
                 return false;
             pt.y += 4;
-            ::ClientToScreen(hField, &pt);
-            HDC hScreen = ::GetDC(nullptr);
-            const COLORREF clr = ::GetPixel(hScreen, pt.x, pt.y);
-            ::ReleaseDC(nullptr, hScreen);
+            const COLORREF clr = ScreenPixelOf(hField, pt);
             return GetRValue(clr) + GetGValue(clr) + GetBValue(clr) < 3 * 128;
         },
         dwMs);
@@ -157,8 +128,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override
@@ -193,31 +163,14 @@ protected:
         s_pDrivenFrame = nullptr;
         PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
     // The pointer rests over the notes field, away from every bar.
     void MoveAway()
     {
         CRect rc;
         ::GetWindowRect(m_hNotes, &rc);
-        SendMouse(CPoint(rc.left + 20, rc.bottom - 20), {});
+        SendMouseAt(CPoint(rc.left + 20, rc.bottom - 20), {});
         PumpFor(100);
-    }
-    static CPoint ScreenCentre(CKitCommandBar* pBar, CKitControl* pControl)
-    {
-        CRect rc = pControl->GetRect();
-        pBar->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    }
-    static CKitPopupBar* OpenPopupOf(CKitCommandBar* pBar)
-    {
-        CKitControl* pControl = pBar->GetControls()->GetAt(pBar->GetPopupedIndex());
-        auto* pPopup = pControl != nullptr ? dynamic_cast<CKitPopupBar*>(pControl->GetCommandBar()) : nullptr;
-        return pPopup != nullptr && pPopup->IsVisible() ? pPopup : nullptr;
     }
     static bool IsCell(CKitControl* pControl)
     {
@@ -285,7 +238,7 @@ TEST_F(CommandBarTracking, MenuThatStaysOpenShowsItsHiddenCommandsAfterTheDelay)
     m_pBars->GetSettings()->m_bAlwaysShowFullMenus = FALSE;
     const UINT hidden[] = {ID_RESULTS_DETAILS, ID_VIEW_ICONS};
     m_pBars->HideCommandIds(hidden, 2);
-    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
+    ClickAt(ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
     CKitPopupBar* pPopup = OpenPopupOf(m_pMenuBar);
     ASSERT_TRUE(pPopup->HasHiddenCommands());
@@ -304,7 +257,7 @@ TEST_F(CommandBarTracking, MenuThatStaysOpenShowsItsHiddenCommandsAfterTheDelay)
     ASSERT_EQ(m_pMenuBar->GetTrackingMode(), 0);
 
     // Opened again after the menus were left, it hides them again at first.
-    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
+    ClickAt(ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
     pPopup = OpenPopupOf(m_pMenuBar);
     EXPECT_TRUE(pPopup->HasHiddenCommands());
@@ -315,7 +268,7 @@ TEST_F(CommandBarTracking, MenuThatStaysOpenShowsItsHiddenCommandsAfterTheDelay)
 
 TEST_F(CommandBarTracking, MenuBarTellsTheSiteWhenItTracksAndOfEachKeyFirst)
 {
-    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(0)));
+    ClickAt(ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(0)));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
     ASSERT_EQ(m_pFrame->m_tracking.size(), 1u);
     EXPECT_EQ(m_pFrame->m_tracking[0], reinterpret_cast<WPARAM>(static_cast<CKitCommandBar*>(m_pMenuBar)));
@@ -387,7 +340,7 @@ void CALLBACK DrivePopup(HWND hWnd, UINT, UINT_PTR, DWORD)
         CKitControl* pItem = pPopup->GetControls()->FindControl(static_cast<int>(s_nClickedCommand));
         CRect rc = pItem->GetRect();
         pPopup->ClientToScreen(&rc);
-        SendMouse(rc.CenterPoint(), {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+        SendRightClick(rc.CenterPoint());
     }
     else if (s_nDriverTicks == 6)
     {
@@ -542,11 +495,7 @@ TEST_F(CommandBarTracking, PrintDrawsTheBarIntoTheGivenContext)
     EXPECT_EQ(nResult, 1);
     // Right of the titles only the bar's background is drawn.
     const CPoint spot(rc.right - 30, rc.Height() / 2);
-    CPoint ptScreen = spot;
-    m_pMenuBar->ClientToScreen(&ptScreen);
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clrScreen = ::GetPixel(hScreen, ptScreen.x, ptScreen.y);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrScreen = ScreenPixelOf(m_pMenuBar->m_hWnd, spot);
     EXPECT_NE(canvas.Pixel(spot.x, spot.y), RGB(255, 0, 255)) << "nothing was drawn";
     EXPECT_TRUE(ColorNear(canvas.Pixel(spot.x, spot.y), clrScreen, 2)) << "not as on screen";
     // A title is drawn where it stands.
@@ -621,7 +570,7 @@ TEST_F(CommandBarTracking, ExpandPopupListsTheButtonsOfEachBarOfTheRow)
     ASSERT_TRUE(m_pBars->IsCustomizationAllowed()) << "the frame handles the customize command";
     auto* pChevron = dynamic_cast<CToolBarExpandButton*>(m_pToolBar->GetControls()->FindControl(kToolBarExpandId));
     ASSERT_NE(pChevron, nullptr);
-    ClickAt(ScreenCentre(m_pToolBar, pChevron));
+    ClickAt(ScreenCentreOf(m_pToolBar, pChevron));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pToolBar) != nullptr; }));
     CKitPopupBar* pPopup = OpenPopupOf(m_pToolBar);
     CKitControl* pAddRemove = pPopup->GetControls()->GetAt(pPopup->GetControls()->GetCount() - 1);
@@ -694,11 +643,7 @@ TEST_F(CommandBarTracking, BarsOwnIconStoreGivesTheirButtonsTheirIcons)
     pCell->m_nStyle = 0;  // the icon alone
     pCells->OnRecalcLayout();
     Relayout();
-    CPoint ptIcon = pCell->GetRect().CenterPoint();
-    pCells->ClientToScreen(&ptIcon);
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clrIcon = ::GetPixel(hScreen, ptIcon.x, ptIcon.y);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrIcon = ScreenPixelOf(pCells->m_hWnd, pCell->GetRect().CenterPoint());
     // Red, though the drawer fades icons of buttons that are not hot.
     EXPECT_GT(GetRValue(clrIcon) - GetGValue(clrIcon), 80) << std::hex << clrIcon;
     EXPECT_GT(GetRValue(clrIcon) - GetBValue(clrIcon), 80) << std::hex << clrIcon;

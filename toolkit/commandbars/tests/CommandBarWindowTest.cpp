@@ -7,6 +7,7 @@
 #include "CKitCommandBar.h"
 #include "InputDriving.h"
 #include "PixelCanvas.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
 
 #include <gtest/gtest.h>
@@ -218,16 +219,6 @@ TEST_F(CommandBarWindow, MnemonicOfAHiddenControlOrTwiceUsedLetterOnlySelects)
 
 namespace
 {
-// The colour on screen of a bar's client point.
-COLORREF ScreenPixel(HWND hWnd, CPoint point)
-{
-    ::ClientToScreen(hWnd, &point);
-    HDC hdc = ::GetDC(nullptr);
-    const COLORREF clr = ::GetPixel(hdc, point.x, point.y);
-    ::ReleaseDC(nullptr, hdc);
-    return clr;
-}
-
 // What a drawer paints for the bar's background at a client point.
 COLORREF BackgroundOf(CCommandBarDrawer* pDrawer, CKitCommandBar* pBar, CPoint point)
 {
@@ -263,8 +254,8 @@ TEST_F(CommandBarWindow, BarWithItsOwnDrawerPaintsInThatStyleAndItsPopupFollowsI
 
     // A point right of the controls, where only the background is painted.
     const CPoint spot(480, 15);
-    const COLORREF clrOwn = ScreenPixel(pBar->m_hWnd, spot);
-    const COLORREF clrNeighbour = ScreenPixel(pNeighbour->m_hWnd, spot);
+    const COLORREF clrOwn = ScreenPixelOf(pBar->m_hWnd, spot);
+    const COLORREF clrNeighbour = ScreenPixelOf(pNeighbour->m_hWnd, spot);
     EXPECT_EQ(clrOwn, BackgroundOf(pOwn, pBar, spot));
     EXPECT_EQ(clrNeighbour, BackgroundOf(GetCommandBarDrawer(), pNeighbour, spot));
     EXPECT_NE(clrOwn, clrNeighbour) << "the two styles paint the bars differently";
@@ -290,10 +281,10 @@ TEST_F(CommandBarWindow, BarWithItsOwnDrawerPaintsInThatStyleAndItsPopupFollowsI
     EXPECT_EQ(pBar->ResolveDrawer(), pReplacement);
     ::RedrawWindow(pBar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     PumpMessages();
-    EXPECT_EQ(ScreenPixel(pBar->m_hWnd, spot), BackgroundOf(pReplacement, pBar, spot));
+    EXPECT_EQ(ScreenPixelOf(pBar->m_hWnd, spot), BackgroundOf(pReplacement, pBar, spot));
     pBar->InternalRelease();
     PumpMessages();
     ::RedrawWindow(s_pHost->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     PumpMessages();
-    EXPECT_EQ(ScreenPixel(pNeighbour->m_hWnd, spot), clrNeighbour);
+    EXPECT_EQ(ScreenPixelOf(pNeighbour->m_hWnd, spot), clrNeighbour);
 }

@@ -16,8 +16,10 @@
 #include "CKitPropExchangeArchive.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
 #include "window/CCmdUI.h"
 #include "window/CWinApp.h"
@@ -32,7 +34,6 @@
 namespace
 {
 
-constexpr LPCTSTR kRegistryKey = L"Pelmo Tests";
 constexpr LPCTSTR kAppName = L"CommandBars Contents";
 constexpr LPCTSTR kAppKey = L"Software\\Pelmo Tests\\CommandBars Contents";
 constexpr LPCTSTR kProfile = L"CommandBars";
@@ -74,14 +75,11 @@ class CommandBarsContents : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(kAppName);
-        s_pApp->SetRegistryKey(kRegistryKey);
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(kAppName);
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override { OpenFrame(); }
@@ -109,18 +107,10 @@ protected:
     }
     void CloseFrame()
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr && ::IsWindow(m_pFrame->m_hWnd))
-            m_pFrame->DestroyWindow();
+        CloseGalleryFrame(m_pFrame);
         m_pFrame = nullptr;
-        PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(150);
-    }
+    void Relayout() { RelayoutFrame(m_pFrame, 150); }
 
     // The ids of the toolbar's stored (not temporary) controls in order.
     std::vector<int> ToolBarIds() const
@@ -184,14 +174,6 @@ UINT AddCustomIcon(CCommandIconStore* pStore)
     const UINT nId = pStore->AddCustomIcon(image);
     ::DestroyIcon(hIcon);
     return nId;
-}
-
-COLORREF ScreenPixel(CPoint pt)
-{
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clr = ::GetPixel(hScreen, pt.x, pt.y);
-    ::ReleaseDC(nullptr, hScreen);
-    return clr;
 }
 
 // The custom icon's magenta, also as style 4 draws icons faded while the

@@ -3,6 +3,7 @@
 // its chevron, popups with shadows and the layout kept under "CommandBars
 // Gallery", all drawn by style 4. Driven by real input (SendInput), so the
 // trackers' hooks see it; screenshots go beside the results.
+#include "BarProbing.h"
 #include "CBarDragTracker.h"
 #include "CBarShadows.h"
 #include "CCommandBarDrawer.h"
@@ -14,10 +15,13 @@
 #include "CKitPopupBar.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
+#include "CommandRecordingFrame.h"
 #include "ControlCreationRecord.h"
 #include "CToolBarControls.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
 #include "window/CCmdUI.h"
 #include "window/CWinApp.h"
@@ -29,48 +33,20 @@
 namespace
 {
 
-constexpr LPCTSTR kRegistryKey = L"Pelmo Tests";
 constexpr LPCTSTR kAppName = L"CommandBars Gallery";
 constexpr LPCTSTR kProfile = L"CommandBars";
 constexpr LPCTSTR kAppKey = L"Software\\Pelmo Tests\\CommandBars Gallery";
-
-// The frame handles every command of the program's menus (its update
-// handlers enable them) and records the commands that reach it.
-class CGalleryFrame : public CKitFrameWnd
-{
-public:
-    std::vector<UINT> m_commands;
-
-    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
-    {
-        if (nID >= 0x8000 && nID < 0xF000 && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr)
-        {
-            static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
-            return TRUE;
-        }
-        if (nID >= 0x8000 && nID < 0xF000 && nCode == static_cast<int>(CN_COMMAND))
-        {
-            if (pHandlerInfo == nullptr)
-                m_commands.push_back(nID);
-            return TRUE;
-        }
-        return CKitFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-    }
-};
 
 class CommandBarsGallery : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(kAppName);
-        s_pApp->SetRegistryKey(kRegistryKey);
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(kAppName);
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override { OpenFrame(CRect(40, 40, 760, 480)); }
@@ -78,7 +54,7 @@ protected:
 
     void OpenFrame(const CRect& rc)
     {
-        m_pFrame = new CGalleryFrame;
+        m_pFrame = new CCommandRecordingFrame;
         ASSERT_TRUE(m_pFrame->Create(nullptr, L"Pelmo command bars", WS_OVERLAPPEDWINDOW | WS_VISIBLE, rc));
         ASSERT_TRUE(m_pFrame->InitCommandBars());
         CKitCommandBars* pBars = m_pFrame->GetCommandBars();
@@ -95,35 +71,14 @@ protected:
     }
     void CloseFrame()
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr)
-            m_pFrame->DestroyWindow();
+        CloseGalleryFrame(m_pFrame);
         m_pFrame = nullptr;
-        PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    static CPoint ScreenCentre(CKitCommandBar* pBar, CKitControl* pControl)
-    {
-        CRect rc = pControl->GetRect();
-        pBar->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    }
-    // The popup bar that a control of the bar has open, or null.
-    static CKitPopupBar* OpenPopupOf(CKitCommandBar* pBar)
-    {
-        CKitControl* pControl = pBar->GetControls()->GetAt(pBar->GetPopupedIndex());
-        auto* pPopup = pControl != nullptr ? dynamic_cast<CKitPopupBar*>(pControl->GetCommandBar()) : nullptr;
-        return pPopup != nullptr && pPopup->IsVisible() ? pPopup : nullptr;
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
     static bool IsDark(COLORREF clr) { return GetRValue(clr) + GetGValue(clr) + GetBValue(clr) < 3 * 200; }
 
     static CWinApp* s_pApp;
-    CGalleryFrame* m_pFrame = nullptr;
+    CCommandRecordingFrame* m_pFrame = nullptr;
     CKitMenuBar* m_pMenuBar = nullptr;
     CKitToolBar* m_pToolBar = nullptr;
 };
@@ -161,7 +116,7 @@ TEST_F(CommandBarsGallery, MenuBarAndToolBarComeFromTheResources)
 TEST_F(CommandBarsGallery, ClickOnATitleOpensItsPopupWithAShadowAndAClickElsewhereClosesIt)
 {
     CKitControl* pView = m_pMenuBar->GetControls()->GetAt(1);
-    ClickAt(ScreenCentre(m_pMenuBar, pView));
+    ClickAt(ScreenCentreOf(m_pMenuBar, pView));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
     CKitPopupBar* pPopup = OpenPopupOf(m_pMenuBar);
     CRect rcPopup;
@@ -178,9 +133,7 @@ TEST_F(CommandBarsGallery, ClickOnATitleOpensItsPopupWithAShadowAndAClickElsewhe
             ++nShadows;
     EXPECT_EQ(nShadows, 2) << "a right and a bottom shadow";
     // The bottom shadow darkens the frame below the popup's lower edge.
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clrShadow = ::GetPixel(hScreen, rcPopup.left + rcPopup.Width() / 2, rcPopup.bottom + 1);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrShadow = ScreenPixel(CPoint(rcPopup.left + rcPopup.Width() / 2, rcPopup.bottom + 1));
     EXPECT_TRUE(IsDark(clrShadow)) << std::hex << clrShadow;
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbbars_popup.bmp"));
 
@@ -215,9 +168,9 @@ TEST_F(CommandBarsGallery, AltThenArrowsOpenAMenuAndEnterRunsTheItem)
 
 TEST_F(CommandBarsGallery, PointerMovedToAnotherTitleOpensItsMenuInstead)
 {
-    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
+    ClickAt(ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
-    const CPoint ptTools = ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(2));
+    const CPoint ptTools = ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(2));
     INPUT move = {};
     move.type = INPUT_MOUSE;
     move.mi.dx = static_cast<LONG>(ptTools.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
@@ -270,7 +223,7 @@ TEST_F(CommandBarsGallery, RarelyUsedCommandsWaitBehindTheExpandButton)
     pBars->GetSettings()->m_bAlwaysShowFullMenus = FALSE;
     const UINT hidden[] = {ID_RESULTS_DETAILS, ID_VIEW_ICONS};
     pBars->HideCommandIds(hidden, 2);
-    ClickAt(ScreenCentre(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
+    ClickAt(ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(1)));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pMenuBar) != nullptr; }));
     CKitPopupBar* pPopup = OpenPopupOf(m_pMenuBar);
     CKitControls* pItems = pPopup->GetControls();
@@ -284,7 +237,7 @@ TEST_F(CommandBarsGallery, RarelyUsedCommandsWaitBehindTheExpandButton)
     pPopup->GetWindowRect(&rcBefore);
     PumpFor(100);
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbbars_personalized.bmp"));
-    ClickAt(ScreenCentre(pPopup, pExpand));
+    ClickAt(ScreenCentreOf(pPopup, pExpand));
     ASSERT_TRUE(PumpUntil([&] { return pPopup->IsExpanded(); }));
     EXPECT_TRUE(pItems->FindControl(ID_RESULTS_DETAILS)->IsVisible());
     EXPECT_FALSE(pExpand->IsVisible());
@@ -344,7 +297,7 @@ TEST_F(CommandBarsGallery, NarrowedToolBarShowsItsHiddenButtonsInTheChevronPopup
     ASSERT_NE(pChevron, nullptr);
     EXPECT_TRUE(pChevron->HasHiddenControls());
 
-    ClickAt(ScreenCentre(m_pToolBar, pChevron));
+    ClickAt(ScreenCentreOf(m_pToolBar, pChevron));
     ASSERT_TRUE(PumpUntil([&] { return OpenPopupOf(m_pToolBar) != nullptr; }));
     CKitPopupBar* pPopup = OpenPopupOf(m_pToolBar);
     CKitControls* pItems = pPopup->GetControls();
@@ -363,32 +316,6 @@ TEST_F(CommandBarsGallery, NarrowedToolBarShowsItsHiddenButtonsInTheChevronPopup
 
 namespace
 {
-
-// One batch, so that the tear-off loop finds the whole gesture in its queue.
-void SendDrag(POINT from, POINT to)
-{
-    std::vector<INPUT> inputs;
-    auto move = [&](int x, int y) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        input.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs.push_back(input);
-    };
-    auto button = [&](DWORD dwFlags) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = dwFlags;
-        inputs.push_back(input);
-    };
-    move(from.x, from.y);
-    button(MOUSEEVENTF_LEFTDOWN);
-    for (int i = 1; i <= 6; ++i)
-        move(from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6);
-    button(MOUSEEVENTF_LEFTUP);
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
 
 CKitPopupBar* NewTearOffPopup(CKitCommandBars* pBars)
 {
@@ -414,7 +341,7 @@ TEST_F(CommandBarsGallery, PopupTornOffByItsGripperFloatsAsAToolBar)
     CRect rcGripper = pPopup->GetTearOffGripperRect();
     ASSERT_FALSE(rcGripper.IsRectEmpty());
     pPopup->ClientToScreen(&rcGripper);
-    SendDrag(rcGripper.CenterPoint(), CPoint(rcClient.left + 420, rcClient.top + 260));
+    SendDrag(rcGripper.CenterPoint(), CPoint(rcClient.left + 420, rcClient.top + 260), 6);
     ASSERT_TRUE(PumpUntil([&] { return pBars->FindBarById(900) != nullptr && pPopup->GetTrackingMode() == 0; }));
     auto* pTorn = dynamic_cast<CKitToolBar*>(pBars->FindBarById(900));
     ASSERT_NE(pTorn, nullptr);

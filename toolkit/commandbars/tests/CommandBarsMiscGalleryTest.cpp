@@ -3,6 +3,7 @@
 // icons, a menu bar that keeps customized controls per document type of a
 // multi-document frame, and a bar in a rebar band. Screenshots go beside the
 // results.
+#include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CCommandIconStore.h"
 #include "CKitCommandBar.h"
@@ -12,7 +13,9 @@
 #include "CKitDockBar.h"
 #include "CKitReBar.h"
 #include "CKitStatusBar.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
+#include "MdiDocuments.h"
 #include "ToolkitPopupMenu.h"
 #include "WindowCapture.h"
 #include "window/AfxMessages.h"
@@ -61,29 +64,8 @@ protected:
 // The pointer moved to a screen point by real input.
 void MoveMouseTo(POINT ptScreen)
 {
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dx = static_cast<LONG>(ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = static_cast<LONG>(ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    ::SendInput(1, &input, sizeof(INPUT));
+    SendMouseAt(ptScreen, {});
     PumpFor(100);
-}
-
-// A key pressed with a modifier held, through the frames' filters.
-void PressWithModifier(WORD nModifier, WORD nKey)
-{
-    INPUT inputs[4] = {};
-    for (INPUT& input : inputs)
-        input.type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nModifier;
-    inputs[1].ki.wVk = nKey;
-    inputs[2].ki.wVk = nKey;
-    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs[3].ki.wVk = nModifier;
-    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, inputs, sizeof(INPUT));
-    PumpThroughFramesFor(300);
 }
 
 class CommandBarsMisc : public testing::Test
@@ -129,18 +111,8 @@ protected:
         m_pFrame->DestroyWindow();
         ReleaseCommandBarDrawer();
     }
-    void Layout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    CPoint ControlCentre(int nId)
-    {
-        CRect rc = m_pBar->GetControls()->FindControl(nId)->GetRect();
-        m_pBar->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    }
+    void Layout() { RelayoutFrame(m_pFrame); }
+    CPoint ControlCentre(int nId) { return ScreenCentreOf(m_pBar, m_pBar->GetControls()->FindControl(nId)); }
     CString Prompt() const { return m_statusBar.GetPaneText(0); }
     bool PromptBecomes(LPCTSTR lpszText)
     {
@@ -318,29 +290,9 @@ public:
     }
 };
 
-LRESULT CALLBACK DocumentProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
-{
-    return ::DefMDIChildProcW(hWnd, nMessage, wParam, lParam);
-}
-
 HWND CreateDocument(HWND hClient, LPCWSTR lpszTitle)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DocumentProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"PelmoMiscDocument";
-    ::RegisterClassW(&wc);  // already there on a second call
-    MDICREATESTRUCTW create = {};
-    create.szClass = wc.lpszClassName;
-    create.szTitle = lpszTitle;
-    create.hOwner = wc.hInstance;
-    create.x = create.y = 10;
-    create.cx = 240;
-    create.cy = 140;
-    create.style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
-    return reinterpret_cast<HWND>(::SendMessageW(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    return CreateMdiDocument(hClient, lpszTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 240, 140);
 }
 
 CKitControl* FindByCaption(CKitControls* pControls, LPCTSTR lpszCaption)
@@ -383,11 +335,8 @@ TEST(CommandBarsMdiMenus, CustomizedMenuOfEachDocumentTypeComesBackWithItsDocume
         // The free area holds the MDI client, made here when the frame made none.
         if (pFrame->m_hWndMDIClient == nullptr)
         {
-            CLIENTCREATESTRUCT client = {};
-            pFrame->m_hWndMDIClient = ::CreateWindowExW(
-                WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES,
-                0, 0, 100, 100, pFrame->m_hWnd, reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST), ::GetModuleHandleW(nullptr),
-                &client);
+            pFrame->m_hWndMDIClient = CreateMdiClient(
+                pFrame->m_hWnd, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES, 100, 100);
         }
         const HWND hClient = pFrame->m_hWndMDIClient;
         ASSERT_NE(hClient, nullptr);

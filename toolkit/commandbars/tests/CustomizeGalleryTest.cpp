@@ -10,8 +10,11 @@
 #include "CKitFrameWnd.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
+#include "TestMessages.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 #include "window/CCmdUI.h"
 #include "window/CWinApp.h"
 
@@ -72,14 +75,11 @@ class CustomizeGallery : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(L"CommandBars Customize Gallery");
-        s_pApp->SetRegistryKey(L"Pelmo Tests");
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(L"CommandBars Customize Gallery");
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override
@@ -111,34 +111,14 @@ protected:
     }
     void TearDown() override
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr)
-            m_pFrame->DestroyWindow();
+        CloseGalleryFrame(m_pFrame);
         m_pFrame = nullptr;
-        PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    static CPoint WindowCentre(HWND hWnd)
-    {
-        CRect rc;
-        ::GetWindowRect(hWnd, &rc);
-        return rc.CenterPoint();
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
     static void TypeText(const char* pszKeys)
     {
         for (const char* p = pszKeys; *p != 0; ++p)
             PressKey(static_cast<WORD>(*p));
-    }
-    static CString WindowText(HWND hWnd)
-    {
-        wchar_t sz[256] = {};
-        ::GetWindowTextW(hWnd, sz, 256);
-        return CString(sz);
     }
     bool Notified(UINT nCode) const
     {
@@ -156,14 +136,6 @@ protected:
 };
 
 CWinApp* CustomizeGallery::s_pApp = nullptr;
-
-std::string Narrow(const CString& str)
-{
-    std::string out;
-    for (int i = 0; i < str.GetLength(); ++i)
-        out += static_cast<char>(str[i] < 128 ? str[i] : '?');
-    return out;
-}
 
 }  // namespace
 

@@ -10,10 +10,12 @@
 #include "CMenuSoundPlayer.h"
 #include "CCommandBarDrawer.h"
 #include "CToolkitResources.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "ResourceIds.h"
 #include "WindowCapture.h"
 #include "CustomizeGalleryFrame.h"
+#include "WindowLookup.h"
 #include "customize/CKitCustomizeSheet.h"
 #include "window/CCmdUI.h"
 #include "window/CWinApp.h"
@@ -52,36 +54,10 @@ private:
         CBoxAnswer* pThis = s_pCurrent;
         if (pThis == nullptr || pThis->m_bAnswered)
             return;
-        struct Search
-        {
-            const wchar_t* pszText;
-            HWND hFound;
-        } search{pThis->m_pszText, nullptr};
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND hWnd, LPARAM lParam) -> BOOL {
-                auto* pSearch = reinterpret_cast<Search*>(lParam);
-                wchar_t szClass[64] = {};
-                ::GetClassNameW(hWnd, szClass, 64);
-                if (wcscmp(szClass, L"#32770") != 0 || !::IsWindowVisible(hWnd))
-                    return TRUE;
-                for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-                {
-                    wchar_t sz[512] = {};
-                    ::GetWindowTextW(hChild, sz, 512);
-                    if (wcsstr(sz, pSearch->pszText) != nullptr)
-                    {
-                        pSearch->hFound = hWnd;
-                        return FALSE;
-                    }
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.hFound != nullptr)
+        if (HWND hBox = FindDialogShowing(pThis->m_pszText))
         {
             pThis->m_bAnswered = true;
-            ::PostMessageW(search.hFound, WM_COMMAND, pThis->m_nAnswer, 0);
+            ::PostMessageW(hBox, WM_COMMAND, pThis->m_nAnswer, 0);
         }
     }
 
@@ -92,33 +68,10 @@ private:
 };
 CBoxAnswer* CBoxAnswer::s_pCurrent = nullptr;
 
-CString WindowText(HWND hWnd)
-{
-    wchar_t sz[256] = {};
-    ::GetWindowTextW(hWnd, sz, 256);
-    return CString(sz);
-}
-
 // The keys pressed in order and released in reverse order, by real input.
 void TypeChord(std::initializer_list<WORD> keys)
 {
-    std::vector<INPUT> inputs;
-    for (WORD nKey : keys)
-    {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = nKey;
-        inputs.push_back(input);
-    }
-    for (auto it = keys.end(); it != keys.begin();)
-    {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *--it;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        inputs.push_back(input);
-    }
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SendKeyChord(keys);
     PumpFor(150);
 }
 
@@ -139,14 +92,11 @@ class CustomizeKeyboardGallery : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(L"CommandBars Customize Keyboard");
-        s_pApp->SetRegistryKey(L"Pelmo Tests");
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(L"CommandBars Customize Keyboard");
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
     void SetUp() override
     {
@@ -164,10 +114,7 @@ protected:
     }
     void TearDown() override
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr)
-            m_pFrame->DestroyWindow();
-        PumpFor(50);
+        CloseGalleryFrame(m_pFrame);
     }
     // The command the key runs through the frame's table in force, or 0.
     UINT CommandOfKey(WORD nKey)

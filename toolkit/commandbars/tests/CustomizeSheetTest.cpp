@@ -4,6 +4,7 @@
 // capture, so it must see SendInput), and the toolbar-name dialog makes a
 // new toolbar and refuses an empty or a taken name. Screenshots go beside
 // the results.
+#include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CKitCommandBars.h"
 #include "CKitFrameWnd.h"
@@ -13,10 +14,16 @@
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
 #include "CToolkitResources.h"
+#include "CustomizeSheetDriving.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
+#include "LoopScript.h"
 #include "ResourceIds.h"
+#include "ScreenPixels.h"
+#include "TestMessages.h"
 #include "WindowCapture.h"
 #include "CustomizeGalleryFrame.h"
+#include "WindowLookup.h"
 #include "customize/CControlDragSource.h"
 #include "customize/CKitCustomizeSheet.h"
 #include "customize/CNewToolBarDlg.h"
@@ -38,51 +45,6 @@ constexpr LPCTSTR kProfile = L"CommandBars";
 // Set when this process stored the bars, so the reading half waits for a process of its own.
 bool g_bStoredInThisProcess = false;
 
-// Steps run one per timer tick while a modal loop (a dialog, a message box,
-// the drag loop) holds the thread; each step returns true when done.
-class CTimerScript
-{
-public:
-    explicit CTimerScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
-    {
-        s_pCurrent = this;
-        m_nTimer = ::SetTimer(nullptr, 0, 100, &CTimerScript::Tick);
-    }
-    ~CTimerScript()
-    {
-        ::KillTimer(nullptr, m_nTimer);
-        s_pCurrent = nullptr;
-    }
-    bool Finished() const { return m_nNext >= m_steps.size(); }
-    size_t StepsDone() const { return m_nNext; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        CTimerScript* pScript = s_pCurrent;
-        if (pScript == nullptr || pScript->Finished() || pScript->m_bRunning)
-            return;
-        pScript->m_bRunning = true;
-        if (pScript->m_steps[pScript->m_nNext]())
-            ++pScript->m_nNext;
-        pScript->m_bRunning = false;
-    }
-
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_nNext = 0;
-    bool m_bRunning = false;
-    UINT_PTR m_nTimer = 0;
-    static CTimerScript* s_pCurrent;
-};
-CTimerScript* CTimerScript::s_pCurrent = nullptr;
-
-CString WindowText(HWND hWnd)
-{
-    wchar_t sz[512] = {};
-    ::GetWindowTextW(hWnd, sz, 512);
-    return CString(sz);
-}
-
 CString ToolkitString(UINT nId)
 {
     CString str;
@@ -90,129 +52,16 @@ CString ToolkitString(UINT nId)
     return str;
 }
 
-std::string Narrow(const CString& str)
-{
-    std::string out;
-    for (int i = 0; i < str.GetLength(); ++i)
-        out += static_cast<char>(str[i] < 128 ? str[i] : '?');
-    return out;
-}
-
-// A visible top-level dialog window of this thread other than the ones
-// given, whose static texts hold the text (empty: any).
-HWND FindBox(const CString& strText, std::vector<HWND> except)
-{
-    struct Search
-    {
-        CString strText;
-        std::vector<HWND> except;
-        HWND hFound = nullptr;
-    } search{strText, std::move(except), nullptr};
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* pSearch = reinterpret_cast<Search*>(lParam);
-            wchar_t szClass[64] = {};
-            ::GetClassNameW(hWnd, szClass, 64);
-            if (wcscmp(szClass, L"#32770") != 0 || !::IsWindowVisible(hWnd))
-                return TRUE;
-            for (HWND h : pSearch->except)
-                if (h == hWnd)
-                    return TRUE;
-            CString strAll;
-            for (HWND hChild = ::GetWindow(hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT))
-                strAll += WindowText(hChild) + L"\n";
-            if (pSearch->strText.IsEmpty() || strAll.Find(pSearch->strText) >= 0)
-            {
-                pSearch->hFound = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.hFound;
-}
-
-INPUT MouseInput(DWORD dwFlags, POINT pt = {0, 0})
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = dwFlags;
-    if ((dwFlags & MOUSEEVENTF_ABSOLUTE) != 0)
-    {
-        input.mi.dx = static_cast<LONG>(pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        input.mi.dy = static_cast<LONG>(pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    }
-    return input;
-}
-
-// The left button pressed at one point and moved in steps to another, left
-// down: the caller releases it.
-void PressAndMove(POINT from, POINT to, int nSteps)
-{
-    std::vector<INPUT> inputs;
-    inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, from));
-    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTDOWN));
-    for (int i = 1; i <= nSteps; ++i)
-        inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
-                                    POINT{from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps}));
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-void ReleaseLeftButton()
-{
-    INPUT input = MouseInput(MOUSEEVENTF_LEFTUP);
-    ::SendInput(1, &input, sizeof(INPUT));
-}
-
-// The popup bar of this thread that shows, or null.
-CKitPopupBar* FindOpenPopup()
-{
-    CKitPopupBar* pFound = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* pPopup = dynamic_cast<CKitPopupBar*>(CWnd::FromHandlePermanent(hWnd));
-            if (pPopup != nullptr && ::IsWindowVisible(hWnd))
-            {
-                *reinterpret_cast<CKitPopupBar**>(lParam) = pPopup;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&pFound));
-    return pFound;
-}
-
-void SendKey(WORD nKey)
-{
-    INPUT inputs[2] = {};
-    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = inputs[1].ki.wVk = nKey;
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
-}
-
-void RightClickAt(POINT pt)
-{
-    INPUT inputs[3] = {MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, pt), MouseInput(MOUSEEVENTF_RIGHTDOWN),
-                       MouseInput(MOUSEEVENTF_RIGHTUP)};
-    ::SendInput(3, inputs, sizeof(INPUT));
-}
-
 class CustomizeSheetGallery : public testing::Test
 {
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(kAppName);
-        s_pApp->SetRegistryKey(L"Pelmo Tests");
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(kAppName);
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override
@@ -234,43 +83,12 @@ protected:
     }
     void TearDown() override
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr)
-            m_pFrame->DestroyWindow();
+        CloseGalleryFrame(m_pFrame);
         m_pFrame = nullptr;
-        PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
     // The frame's customize command; the sheet is moved beside the frame.
-    CKitCustomizeSheet* OpenSheet()
-    {
-        m_pFrame->SendMessage(WM_COMMAND, ID_COMMANDBARS_CUSTOMIZE, 0);
-        PumpFor(200);
-        auto* pSheet = dynamic_cast<CKitCustomizeSheet*>(m_pBars->GetCustomizeSheet());
-        if (pSheet != nullptr)
-        {
-            pSheet->SetWindowPos(nullptr, 630, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            PumpFor(200);
-        }
-        return pSheet;
-    }
-    void CloseSheet(CKitCustomizeSheet* pSheet)
-    {
-        const HWND hSheet = pSheet->m_hWnd;
-        ::PostMessageW(::GetDlgItem(hSheet, IDCANCEL), BM_CLICK, 0, 0);
-        PumpUntil([&] { return !::IsWindow(hSheet); });
-    }
-    static CPoint ScreenCentre(CKitCommandBar* pBar, CKitControl* pControl)
-    {
-        CRect rc = pControl->GetRect();
-        pBar->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    }
+    CKitCustomizeSheet* OpenSheet() { return OpenCustomizeSheet(m_pFrame, m_pBars); }
     // The first command of the "All Commands" list the toolbar does not hold,
     // and its row in the list.
     int FindCommandNotOnToolBar(CKitCustomizeSheet* pSheet, CKitControl*& pCommand)
@@ -305,7 +123,7 @@ protected:
         CRect rcRow;
         pList->GetItemRect(nRow, &rcRow);
         pList->ClientToScreen(&rcRow);
-        CTimerScript script({
+        CLoopScript script({
             [&] {
                 if (!m_pBars->GetDragSource()->IsDragging())
                     return false;
@@ -315,19 +133,15 @@ protected:
                 if (!rcMark.IsRectEmpty())
                 {
                     // The I-beam's upright, inverted over the light bar.
-                    CPoint ptMark = rcMark.CenterPoint();
-                    pTargetBar->ClientToScreen(&ptMark);
-                    HDC hScreen = ::GetDC(nullptr);
-                    clrMark = ::GetPixel(hScreen, ptMark.x, ptMark.y);
-                    ::ReleaseDC(nullptr, hScreen);
+                    clrMark = ScreenPixelOf(pTargetBar->m_hWnd, rcMark.CenterPoint());
                 }
                 if (pszScreenshot != nullptr)
                     CaptureWindowToBmp(::GetDesktopWindow(), pszScreenshot);
-                ReleaseLeftButton();
+                SendInputs({MouseInput(MOUSEEVENTF_LEFTUP)});
                 return true;
             },
         });
-        PressAndMove(rcRow.CenterPoint(), ptTarget, 12);
+        SendPressAndMove(rcRow.CenterPoint(), ptTarget, 12);
         EXPECT_TRUE(PumpUntil([&] { return script.Finished() && !m_pBars->GetDragSource()->IsDragging(); }, 8000))
             << "the drag loop did not start or end";
         PumpFor(200);
@@ -382,7 +196,7 @@ TEST_F(CustomizeSheetGallery, CustomizeCommandOpensTheSheetInCustomizeMode)
     EXPECT_EQ(pBarList->GetCheck(1), 1);
     EXPECT_TRUE(CaptureWindowToBmp(::GetDesktopWindow(), L"cbcustomize_sheet_toolbars.bmp"));
 
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
     EXPECT_EQ(m_pBars->GetCustomizeSheet(), nullptr);
     EXPECT_FALSE(m_pBars->IsCustomizeMode());
 }
@@ -433,14 +247,12 @@ TEST_F(CustomizeSheetGallery, CommandDraggedFromTheSheetLandsOnTheToolBarWhereTh
         // The customize selection is framed in black.
         CPoint ptCorner = pDropped->GetRect().TopLeft();
         m_pToolBar->ClientToScreen(&ptCorner);
-        HDC hScreen = ::GetDC(nullptr);
-        EXPECT_EQ(::GetPixel(hScreen, ptCorner.x, ptCorner.y), RGB(0, 0, 0));
-        EXPECT_EQ(::GetPixel(hScreen, ptCorner.x + 1, ptCorner.y + 1), RGB(0, 0, 0));
-        ::ReleaseDC(nullptr, hScreen);
+        EXPECT_EQ(ScreenPixel(ptCorner), RGB(0, 0, 0));
+        EXPECT_EQ(ScreenPixel(CPoint(ptCorner.x + 1, ptCorner.y + 1)), RGB(0, 0, 0));
     }
 
     // A press on the new button without moving changes nothing.
-    const CPoint ptDropped = ScreenCentre(m_pToolBar, pDropped);
+    const CPoint ptDropped = ScreenCentreOf(m_pToolBar, pDropped);
     ClickAt(ptDropped);
     PumpFor(200);
     EXPECT_EQ(pControls->GetCount(), nBefore + 1);
@@ -456,7 +268,7 @@ TEST_F(CustomizeSheetGallery, CommandDraggedFromTheSheetLandsOnTheToolBarWhereTh
     EXPECT_EQ(pControls->GetCount(), nBefore);
     EXPECT_EQ(pControls->FindControl(nId), nullptr);
     EXPECT_EQ(m_pBars->GetDragControl(), nullptr);
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFromOtherBars)
@@ -478,7 +290,7 @@ TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFr
     const std::vector<HWND> sheetOnly{pSheet->m_hWnd};
     auto typeAndConfirm = [&](LPCTSTR pszName) {
         return [&, pszName] {
-            if (FindBox(CString(), {pSheet->m_hWnd, hDialog}) != nullptr)
+            if (FindDialogShowing(CString(), {pSheet->m_hWnd, hDialog}) != nullptr)
                 return false;  // the previous message is still up
             ::SetDlgItemTextW(hDialog, IDC_KIT_TOOLBAR_NAME, pszName);
             ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
@@ -493,7 +305,7 @@ TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFr
                 CString strFormat = strText;
                 strText.Format(strFormat, pszName);
             }
-            HWND hBox = FindBox(strText, {pSheet->m_hWnd, hDialog});
+            HWND hBox = FindDialogShowing(strText, {pSheet->m_hWnd, hDialog});
             if (hBox == nullptr)
                 return false;
             messages.push_back(strText);
@@ -502,9 +314,9 @@ TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFr
             return true;
         };
     };
-    CTimerScript script({
+    CLoopScript script({
         [&] {
-            hDialog = FindBox(L"&Toolbar name:", sheetOnly);
+            hDialog = FindDialogShowing(L"&Toolbar name:", sheetOnly);
             if (hDialog == nullptr)
                 return false;
             strTitle = WindowText(hDialog);
@@ -555,7 +367,7 @@ TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFr
     const int nMovedId = pMoved->GetId();
     CRect rcNew;
     pNew->GetWindowRect(&rcNew);
-    DragWithMouse(ScreenCentre(m_pToolBar, pMoved), CPoint(rcNew.left + 8, rcNew.CenterPoint().y), 12);
+    DragWithMouse(ScreenCentreOf(m_pToolBar, pMoved), CPoint(rcNew.left + 8, rcNew.CenterPoint().y), 12);
     ASSERT_TRUE(PumpUntil([&] { return !m_pBars->GetDragSource()->IsDragging(); }));
     PumpFor(200);
     EXPECT_EQ(pStandard->GetCount(), nStandardCount - 1);
@@ -568,7 +380,7 @@ TEST_F(CustomizeSheetGallery, NewToolBarNamedInTheDialogAppearsAndTakesButtonsFr
         EXPECT_TRUE(pNew->GetControls()->GetAt(i)->IsTemporary());
     Relayout();
     EXPECT_TRUE(CaptureWindowToBmp(::GetDesktopWindow(), L"cbcustomize_new_toolbar.bmp"));
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(CustomizeSheetGallery, NameDialogRefusesWhenEveryToolBarIdIsTaken)
@@ -586,9 +398,9 @@ TEST_F(CustomizeSheetGallery, NameDialogRefusesWhenEveryToolBarIdIsTaken)
     EXPECT_EQ(CNewToolBarDlg::FindFreeBarId(m_pBars), 0);
     HWND hDialog = nullptr;
     bool bLimitShown = false;
-    CTimerScript script({
+    CLoopScript script({
         [&] {
-            hDialog = FindBox(L"&Toolbar name:", {});
+            hDialog = FindDialogShowing(L"&Toolbar name:", {});
             if (hDialog == nullptr)
                 return false;
             ::SetDlgItemTextW(hDialog, IDC_KIT_TOOLBAR_NAME, L"One Too Many");
@@ -596,7 +408,7 @@ TEST_F(CustomizeSheetGallery, NameDialogRefusesWhenEveryToolBarIdIsTaken)
             return true;
         },
         [&] {
-            HWND hBox = FindBox(ToolkitString(9332), {hDialog});
+            HWND hBox = FindDialogShowing(ToolkitString(9332), {hDialog});
             if (hBox == nullptr)
                 return false;
             bLimitShown = true;
@@ -634,7 +446,7 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
         std::vector<std::function<bool()>> steps;
         if (after)
             steps.push_back(after);
-        CTimerScript script(std::vector<std::function<bool()>>{
+        CLoopScript script(std::vector<std::function<bool()>>{
             [&] {
                 CKitPopupBar* pPopup = FindOpenPopup();
                 if (pPopup == nullptr)
@@ -649,12 +461,12 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
                     offer.bDefaultStyleChecked = p->GetChecked();
                 offer.bSeen = true;
                 CaptureWindowToBmp(::GetDesktopWindow(), L"cbcustomize_context_menu.bmp");
-                SendKey(nKey);
+                SendKeyPress(nKey);
                 return true;
             },
             [&] { return steps.empty() || steps.front()(); },
         });
-        RightClickAt(ScreenCentre(m_pToolBar, pControls->GetAt(2)));
+        SendRightClick(ScreenCentreOf(m_pToolBar, pControls->GetAt(2)));
         EXPECT_TRUE(PumpUntil([&] { return script.Finished() && FindOpenPopup() == nullptr; }, 6000));
         PumpFor(200);
         return offer;
@@ -683,7 +495,7 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
     bool bEditorSeen = false;
     const int nIconBefore = pTarget->m_nCustomIconId;
     choose('E', [&] {
-        HWND hEditor = FindBox(L"Transparent", {pSheet->m_hWnd});
+        HWND hEditor = FindDialogShowing(L"Transparent", {pSheet->m_hWnd});
         if (hEditor == nullptr)
             return false;
         bEditorSeen = true;
@@ -706,13 +518,13 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
         if (nStage++ == 0)
         {
             strFieldStart = pField->GetEditText();
-            SendKey('Q');
-            SendKey('Q');
+            SendKeyPress('Q');
+            SendKeyPress('Q');
             return false;
         }
         if (pField->GetEditText() != CString(L"qq"))
             return false;
-        SendKey(VK_RETURN);
+        SendKeyPress(VK_RETURN);
         return true;
     });
     EXPECT_EQ(strFieldStart, pTarget->m_strCaption);
@@ -727,7 +539,7 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
     EXPECT_EQ(pControls->GetCount(), nCount - 1);
     EXPECT_EQ(pControls->FindControl(nId), nullptr);
     EXPECT_EQ(m_pBars->GetDragControl(), nullptr);
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(CustomizeSheetGallery, StoredContentsFirstRun)
@@ -755,7 +567,7 @@ TEST_F(CustomizeSheetGallery, StoredContentsFirstRun)
     ASSERT_NE(pMine, nullptr);
     pMine->GetControls()->AddCopy(pCommand, 0, TRUE);
     pMine->OnRecalcLayout();
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 
     m_pBars->SaveLayout(kProfile, TRUE);
     s_pApp->WriteProfileInt(L"CustomizeSheetTest", L"DroppedId", nId);
@@ -828,9 +640,9 @@ TEST_F(CustomizeSheetGallery, OptionsPageWritesEachChangeIntoTheSettings)
     for (UINT nAnswer : {static_cast<UINT>(IDNO), static_cast<UINT>(IDYES)})
     {
         bool bAsked = false;
-        CTimerScript script({
+        CLoopScript script({
             [&] {
-                HWND hBox = FindBox(L"Are you sure you want to do this?", {pSheet->m_hWnd});
+                HWND hBox = FindDialogShowing(L"Are you sure you want to do this?", {pSheet->m_hWnd});
                 if (hBox == nullptr)
                     return false;
                 bAsked = true;
@@ -845,7 +657,7 @@ TEST_F(CustomizeSheetGallery, OptionsPageWritesEachChangeIntoTheSettings)
         EXPECT_TRUE(bAsked);
         EXPECT_EQ(pSettings->m_usedCommands.empty(), nAnswer == IDYES);
     }
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
     pSettings->m_bLargeIcons = FALSE;
 }
 
@@ -868,9 +680,9 @@ TEST_F(CustomizeSheetGallery, UserToolBarIsRenamedOnlyToAFreeNameAndDeletedAfter
     CString strStart;
     CString strTitle;
     bool bTakenShown = false;
-    CTimerScript rename({
+    CLoopScript rename({
         [&] {
-            hDialog = FindBox(L"&Toolbar name:", {pSheet->m_hWnd});
+            hDialog = FindDialogShowing(L"&Toolbar name:", {pSheet->m_hWnd});
             if (hDialog == nullptr)
                 return false;
             strTitle = WindowText(hDialog);
@@ -882,7 +694,7 @@ TEST_F(CustomizeSheetGallery, UserToolBarIsRenamedOnlyToAFreeNameAndDeletedAfter
         [&] {
             CString strText;
             strText.Format(ToolkitString(9333), L"Standard");
-            HWND hBox = FindBox(strText, {pSheet->m_hWnd, hDialog});
+            HWND hBox = FindDialogShowing(strText, {pSheet->m_hWnd, hDialog});
             if (hBox == nullptr)
                 return false;
             bTakenShown = ::IsWindow(hDialog) != FALSE;
@@ -890,7 +702,7 @@ TEST_F(CustomizeSheetGallery, UserToolBarIsRenamedOnlyToAFreeNameAndDeletedAfter
             return true;
         },
         [&] {
-            if (FindBox(CString(), {pSheet->m_hWnd, hDialog}) != nullptr)
+            if (FindDialogShowing(CString(), {pSheet->m_hWnd, hDialog}) != nullptr)
                 return false;
             ::SetDlgItemTextW(hDialog, IDC_KIT_TOOLBAR_NAME, L"Renamed");
             ::PostMessageW(hDialog, WM_COMMAND, IDOK, 0);
@@ -915,11 +727,11 @@ TEST_F(CustomizeSheetGallery, UserToolBarIsRenamedOnlyToAFreeNameAndDeletedAfter
     for (UINT nAnswer : {static_cast<UINT>(IDCANCEL), static_cast<UINT>(IDOK)})
     {
         bool bAsked = false;
-        CTimerScript ask({
+        CLoopScript ask({
             [&] {
                 CString strText;
                 strText.Format(ToolkitString(9335), L"Renamed");
-                HWND hBox = FindBox(strText, {pSheet->m_hWnd});
+                HWND hBox = FindDialogShowing(strText, {pSheet->m_hWnd});
                 if (hBox == nullptr)
                     return false;
                 bAsked = true;
@@ -943,7 +755,7 @@ TEST_F(CustomizeSheetGallery, UserToolBarIsRenamedOnlyToAFreeNameAndDeletedAfter
     pList->SetCheck(1, 1);
     pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KIT_TOOLBAR_LIST, CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(pList->m_hWnd));
     EXPECT_TRUE(m_pToolBar->IsVisible());
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(CustomizeSheetGallery, AltDragMovesAButtonWithoutTheSheet)
@@ -963,13 +775,13 @@ TEST_F(CustomizeSheetGallery, AltDragMovesAButtonWithoutTheSheet)
     alt.ki.wVk = VK_MENU;
     ::SendInput(1, &alt, sizeof(INPUT));
     PumpFor(50);
-    DragWithMouse(ScreenCentre(m_pToolBar, pThird), CPoint(rcFirst.left + 4, rcFirst.CenterPoint().y), 10);
+    DragWithMouse(ScreenCentreOf(m_pToolBar, pThird), CPoint(rcFirst.left + 4, rcFirst.CenterPoint().y), 10);
     ASSERT_TRUE(PumpUntil([&] { return !m_pBars->GetDragSource()->IsDragging(); }));
     alt.ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(1, &alt, sizeof(INPUT));
     PumpFor(100);
     // Alt released alone would put the menu bar into keyboard mode.
-    SendKey(VK_ESCAPE);
+    SendKeyPress(VK_ESCAPE);
     PumpFor(100);
 
     EXPECT_FALSE(m_pBars->IsCustomizeMode());
@@ -991,7 +803,7 @@ TEST_F(CustomizeSheetGallery, AltDragMovesAButtonWithoutTheSheet)
     alt.ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(1, &alt, sizeof(INPUT));
     PumpFor(100);
-    SendKey(VK_ESCAPE);
+    SendKeyPress(VK_ESCAPE);
     PumpFor(100);
     EXPECT_EQ(pControls->GetCount(), nCount) << "a drop on itself deleted the button";
     EXPECT_EQ(pControls->GetAt(0), pMoved);

@@ -8,8 +8,10 @@
 #include "CKitDockBar.h"
 #include "CKitFrameWnd.h"
 #include "CommandBarKinds.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -81,18 +83,7 @@ protected:
         Layout();
         return pPanel;
     }
-    void Layout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    static CRect WindowRectOf(CWnd& wnd)
-    {
-        CRect rc;
-        wnd.GetWindowRect(&rc);
-        return rc;
-    }
+    void Layout() { RelayoutFrame(m_pFrame); }
     // Pressed on the point, moved by the offset and released, by real input.
     void DragBy(CPoint from, CSize offset)
     {

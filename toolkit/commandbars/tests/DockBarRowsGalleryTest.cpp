@@ -8,9 +8,12 @@
 #include "CKitCommandBars.h"
 #include "CKitDockBar.h"
 #include "CKitFrameWnd.h"
+#include "CaptionButtons.h"
 #include "CommandBarKinds.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +50,7 @@ protected:
         auto* pBar = new CKitCommandBar;
         pBar->m_dwStyle = dwStyle;
         pBar->EnableBarDocking(dwFlags);
-        for (LPCTSTR lpszCaption : captions)
-        {
-            CKitControl* pControl = pBar->GetControls()->Add(kControlButton, nId++);
-            pControl->SetCaption(lpszCaption);
-            pControl->m_nStyle = 1;
-        }
+        AddCaptionButtons(pBar, nId, captions);
         m_pBars->AddBar(pBar);
         EXPECT_TRUE(m_pBars->DockCommandBar(pBar, nullptr, CKitCommandBars::kDockTop));
         Layout();
@@ -69,18 +67,7 @@ protected:
         m_bars.push_back(pBar);
         return pBar;
     }
-    void Layout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    static CRect WindowRectOf(CWnd& wnd)
-    {
-        CRect rc;
-        wnd.GetWindowRect(&rc);
-        return rc;
-    }
+    void Layout() { RelayoutFrame(m_pFrame); }
     // The frame made narrower or wider from its right edge, as its sizing
     // border does, to end at the screen x.
     void MoveRightEdgeTo(int x)

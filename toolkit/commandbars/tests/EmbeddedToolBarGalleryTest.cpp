@@ -4,8 +4,10 @@
 // it for the next and previous field. Screenshots go beside the results.
 #include "CCommandBarDrawer.h"
 #include "CKitToolBar.h"
+#include "CaptionButtons.h"
 #include "InputDriving.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +32,7 @@ protected:
                                      CRect(10, 150, 150, 175), &m_window, kFirstFieldId));
         m_pToolBar = new CKitToolBar;
         m_pToolBar->SetTitle(L"Search");
-        for (auto [nId, lpszCaption] : {std::pair<int, LPCTSTR>{201, L"&Find"}, {202, L"&Next"}, {203, L"&Clear"}})
-        {
-            CKitControl* pControl = m_pToolBar->GetControls()->Add(kControlButton, nId);
-            pControl->SetCaption(lpszCaption);
-            pControl->m_nStyle = 1;
-        }
+        AddCaptionButtons(m_pToolBar, 201, {L"&Find", L"&Next", L"&Clear"});
         ASSERT_TRUE(m_pToolBar->Create(&m_window, kToolBarId, CRect(0, 100, 50, 120)));
         ASSERT_TRUE(m_last.CreateEx(WS_EX_CLIENTEDGE, L"EDIT", L"last", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
                                     CRect(160, 150, 300, 175), &m_window, kLastFieldId));
@@ -47,12 +44,6 @@ protected:
         m_window.DestroyWindow();
         ReleaseCommandBarDrawer();
     }
-    static CRect WindowRectOf(CWnd& wnd)
-    {
-        CRect rc;
-        wnd.GetWindowRect(&rc);
-        return rc;
-    }
 
     CWnd m_window;
     CWnd m_first;
@@ -62,16 +53,7 @@ protected:
 
 void PressShiftTab()
 {
-    INPUT inputs[4] = {};
-    for (INPUT& input : inputs)
-        input.type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = VK_SHIFT;
-    inputs[1].ki.wVk = VK_TAB;
-    inputs[2].ki.wVk = VK_TAB;
-    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs[3].ki.wVk = VK_SHIFT;
-    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, inputs, sizeof(INPUT));
+    SendKeyChord({VK_SHIFT, VK_TAB});
     PumpFor(100);
 }
 

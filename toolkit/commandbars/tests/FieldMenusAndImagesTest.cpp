@@ -6,6 +6,7 @@
 // which opens the menu so that the button can go inside. Menus and drags run
 // their own loops, so the steps inside them run from a timer. Screenshots go
 // beside the results.
+#include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CCommandIcon.h"
 #include "CCommandIconStore.h"
@@ -17,9 +18,13 @@
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
 #include "CustomizeGalleryFrame.h"
+#include "CustomizeSheetDriving.h"
+#include "GalleryFrame.h"
 #include "GalleryIcons.h"
 #include "InputDriving.h"
+#include "LoopScript.h"
 #include "ResourceIds.h"
+#include "TestMessages.h"
 #include "WindowCapture.h"
 #include "customize/CControlDragSource.h"
 #include "customize/CKitCustomizeSheet.h"
@@ -43,137 +48,33 @@ constexpr int kFruitComboId = 0x8302;
 constexpr int kNameFieldId = 0x8303;
 constexpr DWORD kStepDeadlineMs = 4000;
 
-// Steps run one per timer tick while a loop of its own (a popup menu, the
-// drag loop) holds the thread; a step returns true when done. A step that
-// does not come true before its deadline gives up: the open menus are
-// closed and the left button let go, so a fault fails the test, never
-// hangs it.
-class CLoopScript
+// Steps run inside the loops of popup menus and drags. A step that does not
+// come true before its deadline gives up: the open menus are closed and the
+// left button let go, so a fault fails the test, never hangs it.
+class CBoundedLoopScript : public CLoopScript
 {
 public:
-    explicit CLoopScript(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps))
+    explicit CBoundedLoopScript(std::vector<std::function<bool()>> steps)
+        : CLoopScript(std::move(steps), kStepDeadlineMs, &CBoundedLoopScript::GiveUp)
     {
-        s_pCurrent = this;
-        m_dwStepStart = ::GetTickCount();
-        m_nTimer = ::SetTimer(nullptr, 0, 100, &CLoopScript::Tick);
     }
-    ~CLoopScript()
-    {
-        ::KillTimer(nullptr, m_nTimer);
-        s_pCurrent = nullptr;
-    }
-    bool Finished() const { return m_nNext >= m_steps.size(); }
-    bool GaveUp() const { return m_bGaveUp; }
 
 private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    static void GiveUp()
     {
-        CLoopScript* pScript = s_pCurrent;
-        if (pScript == nullptr || pScript->Finished() || pScript->m_bRunning)
-            return;
-        pScript->m_bRunning = true;
-        if (pScript->m_steps[pScript->m_nNext]())
-        {
-            ++pScript->m_nNext;
-            pScript->m_dwStepStart = ::GetTickCount();
-        }
-        else if (::GetTickCount() - pScript->m_dwStepStart > kStepDeadlineMs)
-        {
-            pScript->m_bGaveUp = true;
-            pScript->m_nNext = pScript->m_steps.size();
-            // What showed when the step waited in vain.
-            CaptureWindowToBmp(::GetDesktopWindow(), L"cbfieldmenu_step_gave_up.bmp");
-            CKitCommandBars::ClosePopups();
-            ::EndMenu();
-            INPUT inputs[3] = {};
-            inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
-            inputs[0].ki.wVk = inputs[1].ki.wVk = VK_ESCAPE;
-            inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-            inputs[2].type = INPUT_MOUSE;
-            inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-            ::SendInput(3, inputs, sizeof(INPUT));
-        }
-        pScript->m_bRunning = false;
+        // What showed when the step waited in vain.
+        CaptureWindowToBmp(::GetDesktopWindow(), L"cbfieldmenu_step_gave_up.bmp");
+        CKitCommandBars::ClosePopups();
+        ::EndMenu();
+        INPUT inputs[3] = {};
+        inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+        inputs[0].ki.wVk = inputs[1].ki.wVk = VK_ESCAPE;
+        inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs[2].type = INPUT_MOUSE;
+        inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        ::SendInput(3, inputs, sizeof(INPUT));
     }
-
-    std::vector<std::function<bool()>> m_steps;
-    size_t m_nNext = 0;
-    bool m_bRunning = false;
-    bool m_bGaveUp = false;
-    DWORD m_dwStepStart = 0;
-    UINT_PTR m_nTimer = 0;
-    static CLoopScript* s_pCurrent;
 };
-CLoopScript* CLoopScript::s_pCurrent = nullptr;
-
-INPUT MouseAt(DWORD dwFlags, POINT pt = {0, 0})
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = dwFlags;
-    if ((dwFlags & MOUSEEVENTF_ABSOLUTE) != 0)
-    {
-        input.mi.dx = static_cast<LONG>(pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        input.mi.dy = static_cast<LONG>(pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    }
-    return input;
-}
-
-// Input only: sent from inside a loop, which pumps it itself.
-void SendClick(POINT pt)
-{
-    INPUT inputs[3] = {MouseAt(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, pt), MouseAt(MOUSEEVENTF_LEFTDOWN),
-                       MouseAt(MOUSEEVENTF_LEFTUP)};
-    ::SendInput(3, inputs, sizeof(INPUT));
-}
-
-void SendRightClick(POINT pt)
-{
-    INPUT inputs[3] = {MouseAt(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, pt), MouseAt(MOUSEEVENTF_RIGHTDOWN),
-                       MouseAt(MOUSEEVENTF_RIGHTUP)};
-    ::SendInput(3, inputs, sizeof(INPUT));
-}
-
-void SendMovesTo(POINT from, POINT to, int nSteps)
-{
-    std::vector<INPUT> inputs;
-    for (int i = 1; i <= nSteps; ++i)
-        inputs.push_back(MouseAt(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
-                                 POINT{from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps}));
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-// The visible popup bars of this thread, topmost first.
-std::vector<CKitPopupBar*> OpenPopups()
-{
-    std::vector<CKitPopupBar*> popups;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* pPopup = dynamic_cast<CKitPopupBar*>(CWnd::FromHandlePermanent(hWnd));
-            if (pPopup != nullptr && ::IsWindowVisible(hWnd))
-                reinterpret_cast<std::vector<CKitPopupBar*>*>(lParam)->push_back(pPopup);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&popups));
-    return popups;
-}
-
-// The open popup holding a control with the id, or null.
-CKitPopupBar* OpenPopupWith(int nId)
-{
-    for (CKitPopupBar* pPopup : OpenPopups())
-        if (pPopup->GetControls()->FindControl(nId) != nullptr)
-            return pPopup;
-    return nullptr;
-}
-
-CPoint ScreenCentreOf(CKitControl* pControl)
-{
-    CRect rc = pControl->GetRect();
-    pControl->GetParent()->ClientToScreen(&rc);
-    return rc.CenterPoint();
-}
 
 CString ClipboardText()
 {
@@ -231,9 +132,7 @@ protected:
     static void SetUpTestSuite()
     {
         ::OleInitialize(nullptr);
-        s_pApp = new CWinApp(L"CommandBars Field Menus");
-        s_pApp->SetRegistryKey(L"Pelmo Tests");
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(L"CommandBars Field Menus");
         const COLORREF colours[kToolCount] = {RGB(255, 255, 255), RGB(240, 200, 60), RGB(40, 90, 200),
                                               RGB(20, 20, 20),    RGB(200, 40, 40),  RGB(30, 150, 60)};
         const GalleryShape shapes[kToolCount] = {GalleryShape::Page,   GalleryShape::Folder, GalleryShape::Disk,
@@ -247,8 +146,7 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
         ::OleUninitialize();
     }
 
@@ -297,43 +195,18 @@ protected:
     }
     void TearDown() override
     {
-        CKitCommandBars::ClosePopups();
-        if (m_pFrame != nullptr)
-            m_pFrame->DestroyWindow();
+        CloseGalleryFrame(m_pFrame);
         m_pFrame = nullptr;
-        PumpFor(50);
     }
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    CKitCustomizeSheet* OpenSheet()
-    {
-        m_pFrame->SendMessage(WM_COMMAND, ID_COMMANDBARS_CUSTOMIZE, 0);
-        PumpFor(200);
-        auto* pSheet = dynamic_cast<CKitCustomizeSheet*>(m_pBars->GetCustomizeSheet());
-        if (pSheet != nullptr)
-        {
-            pSheet->SetWindowPos(nullptr, 630, 10, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            PumpFor(200);
-        }
-        return pSheet;
-    }
-    void CloseSheet(CKitCustomizeSheet* pSheet)
-    {
-        const HWND hSheet = pSheet->m_hWnd;
-        ::PostMessageW(::GetDlgItem(hSheet, IDCANCEL), BM_CLICK, 0, 0);
-        PumpUntil([&] { return !::IsWindow(hSheet); });
-    }
+    void Relayout() { RelayoutFrame(m_pFrame); }
+    CKitCustomizeSheet* OpenSheet() { return OpenCustomizeSheet(m_pFrame, m_pBars); }
     CKitControl* Tool(int nIndex) { return m_pTools->GetControls()->FindControl(kFirstToolId + nIndex); }
 
     // Right-clicks the point and, once the menu holding nId shows, clicks
     // that item. The screenshot of the open menu goes to the file.
     bool ChooseFromContextMenu(CPoint ptRightClick, int nId, LPCTSTR pszScreenshot = nullptr)
     {
-        CLoopScript script({
+        CBoundedLoopScript script({
             [&] {
                 CKitPopupBar* pMenu = OpenPopupWith(nId);
                 if (pMenu == nullptr)
@@ -365,14 +238,6 @@ protected:
 
 CWinApp* FieldMenusAndImages::s_pApp = nullptr;
 
-std::string Narrow(const CString& str)
-{
-    std::string out;
-    for (int i = 0; i < str.GetLength(); ++i)
-        out += static_cast<char>(str[i] < 128 ? str[i] : '?');
-    return out;
-}
-
 }  // namespace
 
 TEST_F(FieldMenusAndImages, EditFieldMenuCutsAndPastesThroughTheClipboard)
@@ -390,7 +255,7 @@ TEST_F(FieldMenusAndImages, EditFieldMenuCutsAndPastesThroughTheClipboard)
 
     // The menu is a toolkit popup bar with the three clipboard commands.
     std::vector<CString> captions;
-    CLoopScript script({
+    CBoundedLoopScript script({
         [&] {
             CKitPopupBar* pMenu = OpenPopupWith(ID_EDIT_CUT);
             if (pMenu == nullptr)
@@ -434,7 +299,7 @@ TEST_F(FieldMenusAndImages, FieldInAnOpenPopupKeepsThePopupOpenUnderItsMenu)
     PutClipboardText(L"before");
 
     bool bHolderShownUnderMenu = false;
-    CLoopScript script({
+    CBoundedLoopScript script({
         [&] {
             CKitPopupBar* pMenu = OpenPopupWith(ID_EDIT_COPY);
             if (pMenu == nullptr)
@@ -469,7 +334,7 @@ TEST_F(FieldMenusAndImages, ChangeButtonImageGridGivesTheButtonThePictureChosen)
     int nGridButtons = 0;
     CRect rcGrid;
     int nRows = 0;
-    CLoopScript script({
+    CBoundedLoopScript script({
         [&] {
             // The context menu: "Change Button Image" is a submenu; a click opens it.
             CKitPopupBar* pMenu = OpenPopupWith(ID_KIT_CUSTOMIZE_RESET);
@@ -537,7 +402,7 @@ TEST_F(FieldMenusAndImages, ChangeButtonImageGridGivesTheButtonThePictureChosen)
         ::ReleaseDC(nullptr, hScreen);
         EXPECT_GE(nSame, 40) << "of 49 pixels";
     }
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(FieldMenusAndImages, PastedButtonImageKeepsTheTransparencyOfTheCopiedIcon)
@@ -563,7 +428,7 @@ TEST_F(FieldMenusAndImages, PastedButtonImageKeepsTheTransparencyOfTheCopiedIcon
     EXPECT_EQ(pasted, copied);
     Relayout();
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbcustomize_pasted_image.bmp"));
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(FieldMenusAndImages, ButtonDraggedOverAMenuTitleOpensTheMenuAndDropsInside)
@@ -582,7 +447,7 @@ TEST_F(FieldMenusAndImages, ButtonDraggedOverAMenuTitleOpensTheMenuAndDropsInsid
 
     bool bMenuOpenedWhileDragging = false;
     CRect rcMarkInMenu;
-    CLoopScript script({
+    CBoundedLoopScript script({
         [&] {
             if (!m_pBars->GetDragSource()->IsDragging() || !pTitle->GetPopped() || !::IsWindowVisible(pMenu->m_hWnd))
                 return false;
@@ -601,16 +466,12 @@ TEST_F(FieldMenusAndImages, ButtonDraggedOverAMenuTitleOpensTheMenuAndDropsInsid
                 return false;
             PumpFor(150);
             CaptureWindowToBmp(::GetDesktopWindow(), L"cbcustomize_drag_into_menu.bmp");
-            INPUT up = MouseAt(MOUSEEVENTF_LEFTUP);
-            ::SendInput(1, &up, sizeof(INPUT));
+            SendInputs({MouseInput(MOUSEEVENTF_LEFTUP)});
             return true;
         },
     });
-    {
-        std::vector<INPUT> inputs{MouseAt(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ptFrom), MouseAt(MOUSEEVENTF_LEFTDOWN)};
-        ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-        SendMovesTo(ptFrom, ptTitle, 8);
-    }
+    SendMouseAt(ptFrom, {MOUSEEVENTF_LEFTDOWN});
+    SendMovesTo(ptFrom, ptTitle, 8);
     ASSERT_TRUE(PumpUntil([&] { return script.Finished() && !m_pBars->GetDragSource()->IsDragging(); }, 12000));
     PumpFor(200);
     EXPECT_TRUE(bMenuOpenedWhileDragging) << "the menu did not open under the dragged button";
@@ -618,7 +479,7 @@ TEST_F(FieldMenusAndImages, ButtonDraggedOverAMenuTitleOpensTheMenuAndDropsInsid
     ASSERT_EQ(pMenu->GetControls()->GetCount(), nMenuCount + 1);
     EXPECT_EQ(pMenu->GetControls()->GetAt(1)->GetId(), kFirstToolId + 1) << "the button went elsewhere in the menu";
     EXPECT_EQ(m_pTools->GetControls()->FindControl(kFirstToolId + 1), nullptr) << "the button was copied, not moved";
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }
 
 TEST_F(FieldMenusAndImages, FieldEdgeDraggedInCustomizeModeChangesTheFieldsWidth)
@@ -655,5 +516,5 @@ TEST_F(FieldMenusAndImages, FieldEdgeDraggedInCustomizeModeChangesTheFieldsWidth
     }
     Relayout();
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbcustomize_resized_fields.bmp"));
-    CloseSheet(pSheet);
+    CloseCustomizeSheet(pSheet);
 }

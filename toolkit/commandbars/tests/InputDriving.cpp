@@ -2,8 +2,6 @@
 
 #include "window/CWinThread.h"
 
-#include <vector>
-
 void PumpMessages()
 {
     MSG msg;
@@ -49,54 +47,127 @@ void PumpThroughFramesFor(DWORD ms)
     }
 }
 
+INPUT MouseInput(DWORD dwFlags, POINT ptScreen)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = dwFlags;
+    if ((dwFlags & MOUSEEVENTF_ABSOLUTE) != 0)
+    {
+        input.mi.dx = static_cast<LONG>(ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+        input.mi.dy = static_cast<LONG>(ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    }
+    return input;
+}
+
+void SendInputs(std::vector<INPUT> inputs)
+{
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void SendMouseAt(POINT ptScreen, std::initializer_list<DWORD> buttons)
+{
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, ptScreen)};
+    for (DWORD dwButton : buttons)
+        inputs.push_back(MouseInput(dwButton));
+    SendInputs(inputs);
+}
+
+void SendClick(POINT ptScreen)
+{
+    SendMouseAt(ptScreen, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void SendRightClick(POINT ptScreen)
+{
+    SendMouseAt(ptScreen, {MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP});
+}
+
+namespace
+{
+
+void AppendMovesTo(std::vector<INPUT>& inputs, POINT from, POINT to, int nSteps)
+{
+    for (int i = 1; i <= nSteps; ++i)
+        inputs.push_back(MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE,
+                                    POINT{from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps}));
+}
+
+std::vector<INPUT> PressAndMoveInputs(POINT from, POINT to, int nSteps)
+{
+    std::vector<INPUT> inputs{MouseInput(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, from),
+                              MouseInput(MOUSEEVENTF_LEFTDOWN)};
+    AppendMovesTo(inputs, from, to, nSteps);
+    return inputs;
+}
+
+}  // namespace
+
+void SendMovesTo(POINT from, POINT to, int nSteps)
+{
+    std::vector<INPUT> inputs;
+    AppendMovesTo(inputs, from, to, nSteps);
+    SendInputs(inputs);
+}
+
+void SendPressAndMove(POINT from, POINT to, int nSteps)
+{
+    SendInputs(PressAndMoveInputs(from, to, nSteps));
+}
+
+void SendDrag(POINT from, POINT to, int nSteps)
+{
+    std::vector<INPUT> inputs = PressAndMoveInputs(from, to, nSteps);
+    inputs.push_back(MouseInput(MOUSEEVENTF_LEFTUP));
+    SendInputs(inputs);
+}
+
+void SendKeyPress(WORD nKey)
+{
+    SendKeyChord({nKey});
+}
+
+void SendKeyChord(std::initializer_list<WORD> keys)
+{
+    std::vector<INPUT> inputs;
+    for (WORD nKey : keys)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = nKey;
+        inputs.push_back(input);
+    }
+    for (auto it = keys.end(); it != keys.begin();)
+    {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--it;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        inputs.push_back(input);
+    }
+    SendInputs(inputs);
+}
+
 void PressKey(WORD nKey)
 {
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nKey;
-    inputs[1] = inputs[0];
-    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    SendKeyPress(nKey);
     PumpFor(100);
+}
+
+void PressWithModifier(WORD nModifier, WORD nKey)
+{
+    SendKeyChord({nModifier, nKey});
+    PumpThroughFramesFor(300);
 }
 
 void ClickAt(POINT ptScreen)
 {
-    INPUT inputs[3] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dx = static_cast<LONG>(ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    inputs[0].mi.dy = static_cast<LONG>(ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    inputs[2].type = INPUT_MOUSE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(3, inputs, sizeof(INPUT));
+    SendClick(ptScreen);
     PumpFor(200);
 }
 
 void DragWithMouse(POINT from, POINT to, int nSteps)
 {
-    std::vector<INPUT> inputs;
-    auto move = [&](int x, int y) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dx = static_cast<LONG>(x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-        input.mi.dy = static_cast<LONG>(y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        inputs.push_back(input);
-    };
-    auto button = [&](DWORD dwFlags) {
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = dwFlags;
-        inputs.push_back(input);
-    };
-    move(from.x, from.y);
-    button(MOUSEEVENTF_LEFTDOWN);
-    for (int i = 1; i <= nSteps; ++i)
-        move(from.x + (to.x - from.x) * i / nSteps, from.y + (to.y - from.y) * i / nSteps);
-    button(MOUSEEVENTF_LEFTUP);
-    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    SendDrag(from, to, nSteps);
     PumpFor(500);
 }

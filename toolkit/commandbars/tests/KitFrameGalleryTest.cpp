@@ -1,6 +1,7 @@
 // A frame with the four dock bars, a status bar with the message pane and
 // CAP/NUM/SCRL, and bars of controls drawn by style 4: docked in rows, moved
 // from the top side to the left one. Screenshots go beside the results.
+#include "BarProbing.h"
 #include "CAccessibleBase.h"
 #include "CBarDragTracker.h"
 #include "CCommandBarDrawer.h"
@@ -11,8 +12,13 @@
 #include "CKitDockBar.h"
 #include "CKitStatusBar.h"
 #include "CKitStatusBarPaneWnd.h"
+#include "CaptionButtons.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
+#include "MdiDocuments.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
+#include "WindowLookup.h"
 #include "window/AfxMessages.h"
 #include "window/CCmdUI.h"
 #include "window/CFrameWnd.h"
@@ -89,28 +95,12 @@ protected:
         pBar->m_dwStyle = dwStyle;
         pBar->EnableBarDocking(0x3F);
         pBar->SetTitle(lpszTitle);
-        for (LPCTSTR lpszCaption : captions)
-        {
-            CKitControl* pControl = pBar->GetControls()->Add(kControlButton, nId++);
-            pControl->SetCaption(lpszCaption);
-            pControl->m_nStyle = 1;
-        }
+        AddCaptionButtons(pBar, nId, captions);
         m_pBars->AddBar(pBar);
         EXPECT_TRUE(m_pBars->DockCommandBar(pBar, nullptr, CKitCommandBars::kDockTop));
         return pBar;
     }
-    void Layout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(100);
-    }
-    CRect WindowRectOf(CWnd& wnd)
-    {
-        CRect rc;
-        wnd.GetWindowRect(&rc);
-        return rc;
-    }
+    void Layout() { RelayoutFrame(m_pFrame); }
 
     CGalleryFrame* m_pFrame = nullptr;
     CKitCommandBars* m_pBars = nullptr;
@@ -231,9 +221,7 @@ TEST_F(KitFrameGallery, BarDraggedAwayFromEverySideFloatsAndDocksAgain)
     EXPECT_TRUE(rcFloating.PtInRect(target)) << "under the pointer";
     EXPECT_EQ(m_pDockBars[0]->GetRows().Rows().size(), 1u) << "the top side keeps the other bar";
     // The bar is drawn on the frame's white client area in the style's face colour.
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clrInside = ::GetPixel(hScreen, rcFloating.right - 2, rcFloating.CenterPoint().y);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrInside = ScreenPixel(CPoint(rcFloating.right - 2, rcFloating.CenterPoint().y));
     EXPECT_NE(clrInside, RGB(255, 255, 255));
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"kit_frame_floating.bmp"));
 
@@ -256,25 +244,6 @@ TEST_F(KitFrameGallery, QuitDuringADragEndsItAndReachesTheApplication)
     EXPECT_GE(m_pDockBars[0]->FindBar(m_pStandard), 0) << "the bar stays where it was";
     EXPECT_EQ(::GetCapture(), nullptr);
 }
-
-namespace
-{
-// Alt held around a key, as a user types a mnemonic.
-void PressWithModifier(WORD nModifier, WORD nKey)
-{
-    INPUT inputs[4] = {};
-    for (INPUT& input : inputs)
-        input.type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = nModifier;
-    inputs[1].ki.wVk = nKey;
-    inputs[2].ki.wVk = nKey;
-    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs[3].ki.wVk = nModifier;
-    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, inputs, sizeof(INPUT));
-    PumpThroughFramesFor(300);
-}
-} // namespace
 
 TEST_F(KitFrameGallery, AltMnemonicsReachEveryBarThroughTheFrameFilter)
 {
@@ -424,10 +393,7 @@ TEST_F(KitFrameGallery, PaneWindowSitsInsideItsPaneAndPanesGiveTips)
     m_statusBar.ScreenToClient(&rcChild);
     const int nEdge = ::GetSystemMetrics(SM_CXEDGE);
     EXPECT_EQ(rcChild, CRect(rcPane.left + nEdge, rcPane.top + nEdge, rcPane.right - nEdge, rcPane.bottom - nEdge));
-    HDC hScreen = ::GetDC(nullptr);
-    const CPoint ptChild = WindowRectOf(*pPaneWnd).CenterPoint();
-    const COLORREF clrChild = ::GetPixel(hScreen, ptChild.x, ptChild.y);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrChild = ScreenPixel(WindowRectOf(*pPaneWnd).CenterPoint());
     EXPECT_EQ(clrChild, ::GetSysColor(COLOR_BTNFACE)) << "the pane window paints the button face";
 
     CRect rcNum;
@@ -443,30 +409,10 @@ TEST_F(KitFrameGallery, PaneWindowSitsInsideItsPaneAndPanesGiveTips)
 
 namespace
 {
-LRESULT CALLBACK MdiChildProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
-{
-    return ::DefMDIChildProcW(hWnd, nMessage, wParam, lParam);
-}
-
 // A document window of the MDI client with the given frame style.
 HWND CreateMdiChild(HWND hClient, DWORD dwStyle)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MdiChildProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"PelmoGalleryDocument";
-    ::RegisterClassW(&wc);  // already there on a second call
-    MDICREATESTRUCTW create = {};
-    create.szClass = wc.lpszClassName;
-    create.szTitle = L"Document";
-    create.hOwner = wc.hInstance;
-    create.x = create.y = 10;
-    create.cx = 200;
-    create.cy = 120;
-    create.style = dwStyle;
-    return reinterpret_cast<HWND>(::SendMessageW(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
+    return CreateMdiDocument(hClient, L"Document", dwStyle, 10, 10, 200, 120);
 }
 } // namespace
 
@@ -474,11 +420,8 @@ TEST_F(KitFrameGallery, MaximizedMdiChildShowsItsWindowButtonsOnTheMenuBar)
 {
     // The frame's free area holds an MDI client, as a multi-document frame's;
     // its children keep the styles they are given.
-    CLIENTCREATESTRUCT client = {};
-    HWND hClient = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                     WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES,
-                                     0, 0, 100, 100, m_pFrame->m_hWnd, reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST),
-                                     ::GetModuleHandleW(nullptr), &client);
+    HWND hClient = CreateMdiClient(m_pFrame->m_hWnd, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | MDIS_ALLCHILDSTYLES,
+                                   100, 100);
     ASSERT_NE(hClient, nullptr);
     auto* pMenuBar = dynamic_cast<CKitMenuBar*>(m_pBars->CreateMenuBar(L"Menu Bar", 128));
     ASSERT_NE(pMenuBar, nullptr);
@@ -492,11 +435,7 @@ TEST_F(KitFrameGallery, MaximizedMdiChildShowsItsWindowButtonsOnTheMenuBar)
                 ids.push_back(pControls->GetAt(i)->GetId());
         return ids;
     };
-    auto screenCentre = [&](int nId) {
-        CRect rc = pControls->FindControl(nId)->GetRect();
-        pMenuBar->ClientToScreen(&rc);
-        return rc.CenterPoint();
-    };
+    auto screenCentre = [&](int nId) { return ScreenCentreOf(pMenuBar, pControls->FindControl(nId)); };
 
     HWND hDocument = CreateMdiChild(hClient, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
     ASSERT_NE(hDocument, nullptr);

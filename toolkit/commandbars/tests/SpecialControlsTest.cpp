@@ -4,13 +4,17 @@
 // watchdog ends the process when a step hangs (a layout that never settles
 // spins inside the paint or the pump), so a hang fails instead of stalling
 // the run. Screenshots go beside the results.
+#include "BarProbing.h"
 #include "CKitCommandBars.h"
 #include "CKitPropExchangeArchive.h"
 #include "CKitFrameWnd.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
 #include "CCommandBarDrawer.h"
+#include "GalleryFrame.h"
 #include "InputDriving.h"
+#include "MdiDocuments.h"
+#include "ScreenPixels.h"
 #include "WindowCapture.h"
 #include "special/CKitControlCustom.h"
 #include "special/CKitControlOleItems.h"
@@ -158,36 +162,10 @@ public:
     }
 };
 
-LRESULT CALLBACK DocumentProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam)
-{
-    return ::DefMDIChildProcW(hWnd, nMessage, wParam, lParam);
-}
-
 HWND CreateDocument(HWND hClient, LPCWSTR pszTitle, BOOL bVisible)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = DocumentProc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"PelmoSpecialDocument";
-    ::RegisterClassW(&wc);  // already there on a second call
-    MDICREATESTRUCTW create = {};
-    create.szClass = wc.lpszClassName;
-    create.szTitle = pszTitle;
-    create.hOwner = wc.hInstance;
-    create.x = create.y = CW_USEDEFAULT;
-    create.cx = 180;
-    create.cy = 90;
-    create.style = WS_OVERLAPPEDWINDOW | (bVisible ? WS_VISIBLE : 0);
-    return reinterpret_cast<HWND>(::SendMessageW(hClient, WM_MDICREATE, 0, reinterpret_cast<LPARAM>(&create)));
-}
-
-CPoint ScreenCentre(CKitControl* pControl)
-{
-    CRect rc = pControl->GetRect();
-    pControl->GetParent()->ClientToScreen(&rc);
-    return rc.CenterPoint();
+    return CreateMdiDocument(hClient, pszTitle, WS_OVERLAPPEDWINDOW | (bVisible ? WS_VISIBLE : 0), CW_USEDEFAULT,
+                             CW_USEDEFAULT, 180, 90);
 }
 
 void SendMouse(DWORD dwFlags, CPoint ptScreen)
@@ -239,17 +217,14 @@ class SpecialControls : public testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_pApp = new CWinApp(L"CommandBars Special Controls");
-        s_pApp->SetRegistryKey(L"Pelmo Tests");
-        SelectCommandBarDrawingStyle(4);
+        s_pApp = StartGalleryApp(L"CommandBars Special Controls");
         g_pWatchdog = new HangWatchdog;
     }
     static void TearDownTestSuite()
     {
         delete g_pWatchdog;
         g_pWatchdog = nullptr;
-        ReleaseCommandBarDrawer();
-        CMenuSoundPlayer::Instance().Stop();
+        ReleaseGalleryDrawing();
     }
 
     void SetUp() override
@@ -274,12 +249,7 @@ protected:
         g_pWatchdog->Disarm();
     }
     // The frame lays its bars out and paints them at once, as a first show does.
-    void Relayout()
-    {
-        m_pFrame->RecalcLayout();
-        m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(150);
-    }
+    void Relayout() { RelayoutFrame(m_pFrame, 150); }
     // A layout that has settled asks for no further one and leaves nothing to paint.
     static bool IsSettled(CKitCommandBar* pBar)
     {
@@ -364,7 +334,7 @@ TEST_F(SpecialControls, RecentFilesOnAToolbarExpandAtLayoutAndTheLayoutSettles)
 
     // A click on the second item runs the second recent-file command.
     m_pFrame->m_commands.clear();
-    const CPoint ptSecond = ScreenCentre(item(2));
+    const CPoint ptSecond = ScreenCentreOf(item(2));
     ClickAt(ptSecond);
     ASSERT_TRUE(PumpUntil([&] { return !m_pFrame->m_commands.empty(); }, 3000));
     EXPECT_EQ(m_pFrame->m_commands, std::vector<UINT>{kFirstRecentCommand + 1})
@@ -426,7 +396,7 @@ TEST_F(SpecialControls, RecentFilesInAMenuFollowTheFileListAndRunTheirCommand)
     EXPECT_TRUE(CaptureWindowToBmp(pPopup->m_hWnd, L"cbspecial_recent_menu.bmp"));
 
     m_pFrame->m_commands.clear();
-    ClickAt(ScreenCentre(pControls->GetAt(4)));
+    ClickAt(ScreenCentreOf(pControls->GetAt(4)));
     ASSERT_TRUE(PumpUntil([&] { return !m_pFrame->m_commands.empty(); }, 3000));
     EXPECT_EQ(m_pFrame->m_commands, std::vector<UINT>{kFirstRecentCommand + 2}) << "the third file";
     EXPECT_EQ(pPopup->GetTrackingMode(), 0) << "the menu closed";
@@ -460,7 +430,7 @@ TEST_F(SpecialControls, ToolbarListShowsTheClosableToolbarsAndTogglesOne)
     m_pFrame->GetWindowRect(&rcFrame);
     OpenPopup(pPopup, CPoint(rcFrame.left + 200, rcFrame.top + 120));
     EXPECT_TRUE(CaptureWindowToBmp(pPopup->m_hWnd, L"cbspecial_toolbars_menu.bmp"));
-    ClickAt(ScreenCentre(pControls->GetAt(1)));
+    ClickAt(ScreenCentreOf(pControls->GetAt(1)));
     ASSERT_TRUE(PumpUntil([&] { return pFiles->IsVisible() != FALSE; }, 3000)) << "the click shows the Files bar";
     EXPECT_EQ(pPopup->GetTrackingMode(), 0);
     EXPECT_TRUE(m_pFrame->m_commands.empty()) << "no command is sent";
@@ -478,7 +448,7 @@ TEST_F(SpecialControls, ToolbarListShowsTheClosableToolbarsAndTogglesOne)
     EXPECT_EQ(pMenu->GetControls()->GetAt(2)->GetCaption(), CString(L"Standard"));
     EXPECT_EQ(pMenu->GetControls()->GetAt(3)->GetCaption(), CString(L"Files"));
     EXPECT_TRUE(pMenu->GetControls()->GetAt(3)->GetChecked());
-    ClickAt(ScreenCentre(pMenu->GetControls()->GetAt(2)));
+    ClickAt(ScreenCentreOf(pMenu->GetControls()->GetAt(2)));
     ASSERT_TRUE(PumpUntil([&] { return pStandard->IsVisible() == FALSE; }, 3000)) << "the click hides Standard";
     pMenu->InternalRelease();
 }
@@ -488,12 +458,7 @@ TEST_F(SpecialControls, WindowListNamesTheMdiChildrenAndActivatesTheOneClicked)
     auto* pMdi = new CSpecialMdiFrame;
     ASSERT_TRUE(pMdi->Create(nullptr, L"Pelmo MDI", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                              CRect(60, 60, 700, 440)));
-    CLIENTCREATESTRUCT client = {};
-    client.idFirstChild = 0xFF00;
-    pMdi->m_hWndMDIClient = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 620, 340, pMdi->m_hWnd,
-                                              reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST),
-                                              ::GetModuleHandleW(nullptr), &client);
+    pMdi->m_hWndMDIClient = CreateMdiClient(pMdi->m_hWnd, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 620, 340, 0xFF00);
     ASSERT_NE(pMdi->m_hWndMDIClient, nullptr);
     auto* pBars = new CKitCommandBars;
     pBars->AttachToFrame(pMdi);
@@ -531,7 +496,7 @@ TEST_F(SpecialControls, WindowListNamesTheMdiChildrenAndActivatesTheOneClicked)
     EXPECT_EQ(pControls->GetAt(2)->GetId(), ::GetDlgCtrlID(documents[0]));
     EXPECT_TRUE(CaptureWindowToBmp(pMenu->m_hWnd, L"cbspecial_window_list.bmp"));
 
-    ClickAt(ScreenCentre(pControls->GetAt(3)));
+    ClickAt(ScreenCentreOf(pControls->GetAt(3)));
     EXPECT_TRUE(PumpUntil(
         [&] {
             return reinterpret_cast<HWND>(::SendMessageW(pMdi->m_hWndMDIClient, WM_MDIGETACTIVE, 0, 0)) ==
@@ -609,12 +574,7 @@ TEST_F(SpecialControls, TabGroupCommandsAreListedWhenTheWorkspaceOffersThem)
     auto* pMdi = new CSpecialMdiFrame;
     ASSERT_TRUE(pMdi->Create(nullptr, L"Pelmo MDI tabs", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN,
                              CRect(60, 60, 700, 440)));
-    CLIENTCREATESTRUCT client = {};
-    client.idFirstChild = 0xFF00;
-    pMdi->m_hWndMDIClient = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"MDICLIENT", nullptr,
-                                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 620, 340, pMdi->m_hWnd,
-                                              reinterpret_cast<HMENU>(AFX_IDW_PANE_FIRST),
-                                              ::GetModuleHandleW(nullptr), &client);
+    pMdi->m_hWndMDIClient = CreateMdiClient(pMdi->m_hWnd, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 620, 340, 0xFF00);
     ASSERT_NE(pMdi->m_hWndMDIClient, nullptr);
     auto* pBars = new CKitCommandBars;
     pBars->AttachToFrame(pMdi);
@@ -693,13 +653,13 @@ TEST_F(SpecialControls, LabelIsNeverHotAndKeyboardWalksPastIt)
     EXPECT_EQ(pLabel->GetFlags(), kControlFlagNoKeyboard | kControlFlagNotCustomizable);
     ASSERT_FALSE(pLabel->GetRect().IsRectEmpty());
 
-    SendMouse(MOUSEEVENTF_MOVE, ScreenCentre(pLabel));
-    SendMouse(MOUSEEVENTF_MOVE, CPoint(ScreenCentre(pLabel).x + 1, ScreenCentre(pLabel).y));
+    SendMouse(MOUSEEVENTF_MOVE, ScreenCentreOf(pLabel));
+    SendMouse(MOUSEEVENTF_MOVE, CPoint(ScreenCentreOf(pLabel).x + 1, ScreenCentreOf(pLabel).y));
     PumpFor(150);
     EXPECT_EQ(pBar->GetHotIndex(), -1) << "the label is never selected";
     EXPECT_EQ(pLabel->GetSelected(), kNotSelected);
     m_pFrame->m_commands.clear();
-    ClickAt(ScreenCentre(pLabel));
+    ClickAt(ScreenCentreOf(pLabel));
     PumpFor(100);
     EXPECT_TRUE(m_pFrame->m_commands.empty()) << "a click on a label runs nothing";
     EXPECT_EQ(pControls->GetNextIndex(nOpen, 1), nOpen + 2) << "keyboard navigation walks past it " << Describe(pControls);
@@ -737,10 +697,8 @@ TEST_F(SpecialControls, SelectorChoosesTheCellDraggedTo)
     EXPECT_EQ(pSelector->m_szSelection, CSize(3, 2)) << "the selection follows the pointer";
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbspecial_selector.bmp"));
     // The highlighted cell's middle shows the selection colour, an outside one the window colour.
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF clrInside = ::GetPixel(hScreen, ptTarget.x, ptTarget.y);
-    const COLORREF clrOutside = ::GetPixel(hScreen, ptTarget.x + 40, ptTarget.y + 16);
-    ::ReleaseDC(nullptr, hScreen);
+    const COLORREF clrInside = ScreenPixel(ptTarget);
+    const COLORREF clrOutside = ScreenPixel(CPoint(ptTarget.x + 40, ptTarget.y + 16));
     EXPECT_NE(clrInside, clrOutside);
     m_pFrame->m_commands.clear();
     SendMouse(MOUSEEVENTF_LEFTUP, ptTarget);
