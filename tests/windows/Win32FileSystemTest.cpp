@@ -143,8 +143,9 @@ TEST(Win32FileSystemTest, AFreeNameIsMadeWholeAndACaseVariantElsewhereIsStillFou
     ASSERT_TRUE(file->Write(std::vector<uint8_t>{1, 2, 3}) && file->SetTimes(times) && file->Close());
     EXPECT_EQ(files.FilesInFolder(place), std::vector<std::u16string>{u"Report 1.txt"});
     // The times before any read, which may move the access time.
-    const std::wstring widePath(reinterpret_cast<const wchar_t*>(platform::LongPathForm(place + u"\\report 1.txt").c_str()));
-    HANDLE handle = CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::u16string otherCase = platform::LongPathForm(place + u"\\report 1.txt");
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(otherCase.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     FILETIME creation{}, access{}, write{};
     EXPECT_TRUE(GetFileTime(handle, &creation, &access, &write));
