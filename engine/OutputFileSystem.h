@@ -61,6 +61,12 @@ class OutputFileSystem {
   // Creates the file, or empties it when it exists; null on failure. A link at
   // the path is never followed.
   virtual std::unique_ptr<OutputFile> CreateFileForWriting(const std::u16string& path) = 0;
+  // CreateFileForWriting for a file in a folder the caller made, whose name it
+  // knows differs, also without case, from everything in that folder: a system
+  // that matches names without case may skip looking for another case of it.
+  virtual std::unique_ptr<OutputFile> CreateFileWithFreeName(const std::u16string& path) {
+    return CreateFileForWriting(path);
+  }
   virtual bool RemoveFile(const std::u16string& path) = 0;
   // Gives a file a new name in the same file system; false, changing nothing,
   // when a file or folder already has that name.

@@ -42,6 +42,35 @@ bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u
   return files.FileExists(path);
 }
 
+bool IsPlainName(const std::u16string& name) {
+  for (char16_t c : name) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
+// Remembers that a name other than plain ASCII went into a folder this run made.
+void NoteNameInFolder(SaveSession& session, const std::u16string& folder, const std::u16string& name) {
+  if (IsPlainName(name)) return;
+  const auto made = session.CreatedFolders.find(PathKey(folder));
+  if (made != session.CreatedFolders.end()) made->second.PlainNamesOnly = false;
+}
+
+// True when no other case of the name can be in `folder`: the run made the
+// folder, put only plain names in it, and none of them matches this one.
+bool NameSurelyFree(const SaveSession& session, const std::u16string& folder, const std::u16string& path,
+                    const std::u16string& name) {
+  if (!IsPlainName(name)) return false;
+  const auto made = session.CreatedFolders.find(PathKey(folder));
+  if (made == session.CreatedFolders.end() || !made->second.MadeNow || !made->second.PlainNamesOnly ||
+      made->second.Path != folder) {
+    return false;
+  }
+  const std::u16string key = PathKey(path);
+  return session.CreatedFiles.count(key) == 0 && session.CreatedFolders.count(key) == 0 &&
+         session.KeptPartialFiles.count(key) == 0;
+}
+
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
 bool NotAFile(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
   return session.CreatedFolders.count(PathKey(path)) != 0 || files.FolderExists(path) || files.LinkExists(path);
@@ -165,6 +194,7 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
     bool madeNow = false;
     if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
     session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path, madeNow});
+    NoteNameInFolder(session, parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
     return path;
   }
 }
@@ -194,13 +224,18 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
 }
 
 std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path) {
-  std::unique_ptr<OutputFile> file = ctx.Files->CreateFileForWriting(path);
+  std::u16string folder, name;
+  SplitPath(path, folder, name);
+  std::unique_ptr<OutputFile> file = NameSurelyFree(session, folder, path, name)
+                                         ? ctx.Files->CreateFileWithFreeName(path)
+                                         : ctx.Files->CreateFileForWriting(path);
   if (!file) {
     session.Tally.Record(FileSaveOutcome::Failed, path);
     if (session.AskAfterFailures) AskAfterCreateFailure(ctx, path);
     return nullptr;
   }
   session.CreatedFiles.insert(PathKey(path));
+  NoteNameInFolder(session, folder, name);
   return file;
 }
 

@@ -67,6 +67,9 @@ struct SaveSession {
     uint64_t Key = 0;
     std::u16string Path;
     bool MadeNow = false;  // it was not there before: it holds only what this run put in it
+    // Every name this run put in it is plain ASCII, whose case every file system
+    // folds as PathKey does; other letters may fold differently there.
+    bool PlainNamesOnly = true;
   };
   std::unordered_set<std::u16string> CreatedFiles;
   std::unordered_map<std::u16string, MadeFolder> CreatedFolders;

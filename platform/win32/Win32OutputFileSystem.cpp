@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winioctl.h>
 
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -118,6 +119,46 @@ std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateFileForWriting(
       CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32OutputFile>(handle);
+}
+
+std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateFileWithFreeName(const std::u16string& path) {
+  const size_t slash = path.rfind(u'\\');
+  if (slash != std::u16string::npos) {
+    const std::u16string folder = UnixFormOfFolder(path.substr(0, slash));
+    if (!folder.empty()) {
+      // CREATE_NEW: whatever stands at the name is left alone and the plain call decides.
+      const std::u16string unixPath = folder + path.substr(slash);
+      HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(unixPath.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32OutputFile>(handle);
+    }
+  }
+  return CreateFileForWriting(path);
+}
+
+std::u16string Win32OutputFileSystem::UnixFormOfFolder(const std::u16string& folder) {
+  // A save and a preview copy may ask from two threads.
+  const std::lock_guard lock(lastFolderLock_);
+  if (folder == lastFolder_) return lastFolderUnixForm_;
+  lastFolder_ = folder;
+  lastFolderUnixForm_.clear();
+  // Wine's own export; Windows has none.
+  using UnixFileName = char*(CDECL*)(const wchar_t*);
+  const auto unixFileName = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixFileName == nullptr) return lastFolderUnixForm_;
+  char* unixPath = unixFileName(ApiPath(folder).c_str());
+  if (unixPath == nullptr) return lastFolderUnixForm_;
+  // Only a plain ASCII path: how Wine reads other bytes back depends on its locale.
+  std::u16string form = u"\\\\?\\unix";
+  bool plain = unixPath[0] == '/';
+  for (const char* c = unixPath; *c != 0 && plain; ++c) {
+    plain = static_cast<unsigned char>(*c) < 0x80 && *c != '\\';
+    form += *c == '/' ? u'\\' : static_cast<char16_t>(*c);
+  }
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  if (plain) lastFolderUnixForm_ = form;
+  return lastFolderUnixForm_;
 }
 
 bool Win32OutputFileSystem::RemoveFile(const std::u16string& path) {

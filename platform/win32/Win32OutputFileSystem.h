@@ -2,6 +2,7 @@
 // The output file system over the Win32 file calls.
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "OutputFileSystem.h"
@@ -25,6 +26,11 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   // system whether a name is free only in folders it did not make itself.
   bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) override;
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override;
+  // Under Wine a name that is not there yet makes Wine read the whole folder,
+  // looking for it in another case: creating n files in a folder reads it n times.
+  // A name known to be free goes by the folder's Unix path, which Wine takes as
+  // it is. Elsewhere, or when that fails, it is CreateFileForWriting.
+  std::unique_ptr<engine::OutputFile> CreateFileWithFreeName(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override;
@@ -34,6 +40,14 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   // The volume holding the path (also one mounted in a folder) asked for its
   // disk extents (IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS).
   std::vector<engine::DiskExtent> DiskExtentsOf(const std::u16string& path) override;
+
+ private:
+  // The "\\?\unix\..." form of a folder; empty when there is none (not Wine).
+  std::u16string UnixFormOfFolder(const std::u16string& folder);
+
+  std::mutex lastFolderLock_;
+  std::u16string lastFolder_;
+  std::u16string lastFolderUnixForm_;
 };
 
 }  // namespace platform

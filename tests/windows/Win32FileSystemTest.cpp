@@ -117,4 +117,64 @@ TEST(Win32FileSystemTest, AFolderInTheWayOfAFileIsNeverOverwritten) {
   EXPECT_TRUE(files.FolderExists(root + u"\\report.txt"));
 }
 
+// Files a save makes in a folder of its own, by a name it knows is free, land
+// whole under that name with their times, also down a path past MAX_PATH; a name
+// already there is emptied, never doubled. In a folder the save did not make, a
+// name that is there in another case is still found.
+TEST(Win32FileSystemTest, AFreeNameIsMadeWholeAndACaseVariantElsewhereIsStillFound) {
+  platform::Win32OutputFileSystem files;
+  platform::Win32InputFileReader reader;
+  const std::u16string root = TempRoot(u"pelmo-w32free");
+  std::u16string folder = root + u"\\made";
+  std::vector<std::u16string> levels{folder};
+  for (char16_t letter = u'a'; folder.size() < 300; ++letter) {
+    folder += u"\\level " + std::u16string(1, letter) + u" of a long path";
+    levels.push_back(folder);
+  }
+  // What an earlier run left is removed; the folders stay.
+  for (const std::u16string& level : levels) {
+    ASSERT_TRUE(files.CreateFolder(level));
+    for (const std::u16string& file : files.FilesInFolder(level)) files.RemoveFile(level + u"\\" + file);
+  }
+  for (const std::u16string& place : {root + u"\\made", folder}) {
+    const engine::OutputFileTimes times{0x01D5000011112222ull, 0x01D6000033334444ull, 0x01D7000055556666ull};
+    std::unique_ptr<engine::OutputFile> file = files.CreateFileWithFreeName(place + u"\\Report 1.txt");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Write(std::vector<uint8_t>{1, 2, 3}) && file->SetTimes(times) && file->Close());
+    EXPECT_EQ(files.FilesInFolder(place), std::vector<std::u16string>{u"Report 1.txt"});
+    // The times before any read, which may move the access time.
+    const std::u16string otherCase = platform::LongPathForm(place + u"\\report 1.txt");
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(otherCase.c_str()), GENERIC_READ, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    FILETIME creation{}, access{}, write{};
+    EXPECT_TRUE(GetFileTime(handle, &creation, &access, &write));
+    CloseHandle(handle);
+    const auto value = [](const FILETIME& time) { return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
+    EXPECT_EQ(value(write), *times.LastWrite);
+    EXPECT_EQ(value(access), *times.LastAccess);
+    EXPECT_EQ(reader.ReadWholeFile(place + u"\\REPORT 1.TXT", 100), (std::vector<uint8_t>{1, 2, 3}));
+
+    file = files.CreateFileWithFreeName(place + u"\\Report 1.txt");
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(file->Write(std::vector<uint8_t>{9}) && file->Close());
+    EXPECT_EQ(files.FilesInFolder(place), std::vector<std::u16string>{u"Report 1.txt"});
+    EXPECT_EQ(reader.ReadWholeFile(place + u"\\Report 1.txt", 100), std::vector<uint8_t>{9});
+  }
+
+  testsupport::RecordingHost host;
+  testsupport::FakeDeviceOpener opener;
+  engine::EngineContext ctx(host, opener);
+  ctx.Files = &files;
+  ctx.RecoverySettings.ExistingNamePolicy = 1;
+  engine::SaveSession session;
+  const auto target = engine::PrepareSaveTarget(ctx, session, root + u"\\made", u"REPORT 1.TXT", true, 0);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->Name, u"Copy (1 ) of REPORT 1.TXT");
+  std::unique_ptr<engine::OutputFile> copy = engine::CreateSaveFile(ctx, session, target->Path);
+  ASSERT_TRUE(copy && copy->Write(std::vector<uint8_t>{4}) && copy->Close());
+  EXPECT_EQ(reader.ReadWholeFile(root + u"\\made\\Report 1.txt", 100), std::vector<uint8_t>{9});
+  EXPECT_EQ(reader.ReadWholeFile(target->Path, 100), std::vector<uint8_t>{4});
+}
+
 }  // namespace

@@ -6,7 +6,9 @@
 #include <stdexcept>
 
 #include "ConsoleHost.h"
+#ifndef _WIN32
 #include "MountedImage.h"
+#endif
 #include "ResultSaving.h"
 #include "VolumeTree.h"
 
@@ -58,6 +60,8 @@ int Deliver(ImageSession& session, const OutputChoice& output) {
   std::fprintf(stderr, "found %llu files (%llu deleted), %llu folders\n", static_cast<unsigned long long>(found.Files),
                static_cast<unsigned long long>(found.DeletedFiles), static_cast<unsigned long long>(found.Folders));
   if (!output.SaveFolder) return 0;
+#ifndef _WIN32
+  // Linux mounts; Windows locks a volume's device while its file system is mounted.
   if (const std::optional<std::string> loop =
           LoopDeviceHoldingTarget(session.ImagePath(), *output.SaveFolder, SysfsRoot())) {
     std::fprintf(stderr, "refusing to save into %s: it lies on /dev/%s, which is backed by the image being read\n",
@@ -70,6 +74,7 @@ int Deliver(ImageSession& session, const OutputChoice& output) {
                  output.SaveFolder->c_str(), source->c_str());
     return 2;
   }
+#endif
   const engine::SaveTally tally = SaveAllResults(ctx, *output.SaveFolder, output.DeletedOnly);
   return ReportSave(tally, *output.SaveFolder) ? 0 : 1;
 }

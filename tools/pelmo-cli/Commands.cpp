@@ -5,7 +5,6 @@
 
 #include "CommandSupport.h"
 #include "ImageSession.h"
-#include "PosixOutputFileSystem.h"
 #include "ResultSaving.h"
 #include "VolumeTree.h"
 #include "extensive/ExtensiveScan.h"

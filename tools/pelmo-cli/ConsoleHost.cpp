@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "PosixOutputFileSystem.h"
+#include "SystemFiles.h"
 #include "Utf8Text.h"
 
 namespace cli {
@@ -10,7 +10,7 @@ namespace cli {
 std::string ToUtf8(const std::u16string& text) { return engine::Utf16ToUtf8(text); }
 
 std::string ForConsole(const std::u16string& text) {
-  std::string shown = platform::ToPosixPath(text);
+  std::string shown = ConsolePath(text);
   for (size_t at = 0; (at = shown.find("\r\n", at)) != std::string::npos;) shown.erase(at, 1);
   return shown;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One image file opened the way the program opens a drive: as logical drive D:
 // (its sector 0 is a boot sector) or as physical disk 0 (for partition work),
-// with the engine context, the console host and a POSIX output file system.
+// with the engine context, the console host and the system's output file system.
 
 #include <cstdint>
 #include <memory>
@@ -11,8 +11,7 @@
 #include "BadSectorOpener.h"
 #include "ConsoleHost.h"
 #include "EngineContext.h"
-#include "ImageFileSource.h"
-#include "PosixOutputFileSystem.h"
+#include "SystemFiles.h"
 
 namespace cli {
 
@@ -36,10 +35,10 @@ class ImageSession {
 
  private:
   std::string imagePath_;
-  platform::ImageDeviceOpener images_;
+  ImageDrives images_;
   BadSectorOpener opener_;
   ConsoleHost host_;
-  platform::PosixOutputFileSystem files_;
+  SystemOutputFiles files_;
   std::unique_ptr<engine::EngineContext> ctx_;
   uint64_t sectorCount_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "PosixOutputFileSystem.h"
+#include "SystemFiles.h"
 #include "ReadErrorReport.h"
 #include "copyout/CarvedFileSaving.h"
 #include "copyout/FatFileSaving.h"
@@ -48,7 +48,7 @@ void SaveCarved(engine::EngineContext& ctx, engine::SaveSession& session, const 
 
 engine::SaveTally SaveAllResults(engine::EngineContext& ctx, const std::string& targetFolder, bool deletedOnly) {
   std::filesystem::create_directories(targetFolder);
-  const std::u16string target = platform::FromUtf8(std::filesystem::absolute(targetFolder).string());
+  const std::u16string target = EnginePath(std::filesystem::absolute(targetFolder).string());
   ctx.RecoverySettings.DeletedFilesPolicy = deletedOnly ? kDeletedOnly : kAllFiles;
   ctx.SaveControl.TargetFolder = target;
   const engine::ReadErrorCounts readErrorsAtStart = engine::BeginReadErrorCount(ctx);

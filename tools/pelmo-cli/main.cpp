@@ -108,7 +108,8 @@ uint16_t FileSystemCode(const std::string& name) {
   throw UsageError("unknown file system \"" + name + "\"");
 }
 
-std::vector<std::string> SplitList(const std::string& text) {
+// Only File Trace takes lists.
+[[maybe_unused]] std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> parts;
   std::istringstream in(text);
   std::string part;

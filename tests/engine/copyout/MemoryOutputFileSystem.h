@@ -77,6 +77,12 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     Files[path] = StoredFile{};
     return std::make_unique<File>(Files[path], Unwritable.count(path) != 0);
   }
+  // Made through CreateFileWithFreeName: the caller vouched that no other case of the name is there.
+  std::set<std::u16string> MadeWithFreeName;
+  std::unique_ptr<engine::OutputFile> CreateFileWithFreeName(const std::u16string& path) override {
+    MadeWithFreeName.insert(path);
+    return CreateFileForWriting(path);
+  }
   bool RemoveFile(const std::u16string& path) override { return Files.erase(path) != 0; }
   bool RemoveFolder(const std::u16string& path) override { return Folders.erase(path) != 0; }
   std::vector<std::u16string> FilesInFolder(const std::u16string&) override { return {}; }

@@ -104,6 +104,51 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
   EXPECT_EQ(files.Files.at(u"C:\\out\\new\\b.bin.partial").Bytes, std::vector<uint8_t>{7});
 }
 
+// A file system may skip looking for other cases of a name only where the run
+// vouches for it: in a folder the run made, for a plain name none of the run's
+// names there matches, while the folder holds plain names only (letters beyond
+// ASCII may fold differently there than in PathKey: "ı" is "I" to Windows).
+TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
+  files.ReportsNewFolders = true;
+  ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
+  files.Folders.insert(u"C:\\out\\old");       // the user's own folder
+  const std::u16string plain = FolderTarget(u"new", 1);
+  const std::u16string mixed = FolderTarget(u"mixed", 2);
+  const std::u16string lettered = engine::CreateSaveFolder(ctx, session, mixed, u"\u00C9t\u00E9", 3).value();
+  const std::u16string old = FolderTarget(u"old", 4);
+  const auto create = [&](const std::u16string& folder, const std::u16string& name) {
+    const auto target = engine::ChooseSaveTarget(ctx, session, folder, name);
+    if (!target) return std::u16string(u"(skipped)");
+    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    EXPECT_TRUE(file && file->Close());
+    return target->Path;
+  };
+  struct Case {
+    std::u16string folder, name, path;
+    bool freeName;
+  };
+  const Case cases[] = {
+      {plain, u"a.bin", plain + u"\\a.bin", true},
+      {plain, u"A.BIN", plain + u"\\A.BIN", false},  // matches one of the run's: the file system decides
+      {plain, u"b.bin", plain + u"\\b.bin", true},
+      {plain, u"b.bin", plain + u"\\Copy (1 ) of b.bin", true},  // the file system found no other case
+      {old, u"a.bin", old + u"\\a.bin", false},                  // the user's folder may hold anything
+      {mixed, u"a.bin", mixed + u"\\a.bin", false},              // holds a folder with another name
+      {lettered, u"c.bin", lettered + u"\\c.bin", true},         // its own path does not matter
+      {lettered, u"\u0131.bin", lettered + u"\\\u0131.bin", false},
+      {lettered, u"i.bin", lettered + u"\\i.bin", false},        // "\u0131.bin" may be its other case
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(create(c.folder, c.name), c.path);
+    EXPECT_EQ(files.MadeWithFreeName.count(c.path), c.freeName ? 1u : 0u) << "case " << &c - cases;
+  }
+  // A name of the run's, asked for again (as a caller overwriting it would), is never vouched for.
+  auto again = engine::CreateSaveFile(ctx, session, plain + u"\\b.bin");
+  ASSERT_TRUE(again && again->Close());
+  EXPECT_EQ(files.Creations, 10);
+  EXPECT_EQ(files.MadeWithFreeName.size(), 4u);
+}
+
 TEST_F(SaveSessionTest, EndTextSaysWhatHappened) {
   engine::SaveTally tally;
   tally.Record(engine::FileSaveOutcome::Saved, u"C:\\out\\a");

@@ -4,6 +4,10 @@ driver program_bench.exe (tools/bench/program): start to the painted main window
 a folder's rows in the results list, a save of the whole FAT32 image beside
 pelmo-cli's save of the same image, and Find File(s) with "*".
 
+pelmo-cli runs natively, the program under Wine, whose file calls cost more than
+Linux's: the Windows build of pelmo-cli saves the same image under Wine too
+(tool "pelmo-cli (Wine)"), so the save is also compared like with like.
+
 The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root)."""
@@ -96,6 +100,24 @@ def _median(values):
     return values[len(values) // 2]
 
 
+def _cli_under_wine(ctx, wine, image):
+    """pelmo-cli.exe under the same Wine: its save is its scan+save less its scan+list,
+    which also takes Wine's start out."""
+    exe = ctx.windows_build / "tools/pelmo-cli/pelmo-cli.exe"
+    if not exe.exists():
+        print(f"no {exe}: the row of pelmo-cli under Wine is left out", flush=True)
+        return []
+    target = ctx.bench / "program-wine" / "cli-wine-saved"
+    command = ["taskset", "-c", "2-7", ctx.source / "cmake/wine-run.sh", exe, "quick", wine.windows_path(image)]
+    listing = measure(command + ["--list"], repeat=3, env=wine.env)
+    m = measure(command + ["--save", wine.windows_path(target)], repeat=3, before=lambda: fresh_folder(target),
+                env=wine.env)
+    files = sum(1 for p in target.rglob("*") if p.is_file())
+    shutil.rmtree(target, ignore_errors=True)
+    return [_row("fat32", "pelmo-cli (Wine)", "save", m.seconds - listing.seconds,
+                 {"files": files, "scan+save": f"{m.seconds:.2f} s", "exit": m.exit_code})]
+
+
 def run(ctx):
     rows = []
     with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
@@ -135,6 +157,7 @@ def run(ctx):
         rows.append(_row("fat32", "pelmo-cli", "save", m.seconds - listing.seconds,
                          {"files": files, "scan+save": f"{m.seconds:.2f} s"}))
         shutil.rmtree(cli_target, ignore_errors=True)
+        rows += _cli_under_wine(ctx, wine, image)
 
         for line in wine.drive("find", "N"):
             rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],

@@ -22,22 +22,23 @@ def fresh_folder(path: Path) -> Path:
     return path
 
 
-def measure(command, cwd: Path = None, repeat: int = 1, before=None) -> Measurement:
+def measure(command, cwd: Path = None, repeat: int = 1, before=None, env=None) -> Measurement:
     """Best wall time of `repeat` runs (throughput figures want the warm-cache best);
-    `before` runs ahead of each, e.g. to empty an output folder."""
+    `before` runs ahead of each, e.g. to empty an output folder. `env` adds to the
+    environment."""
     runs = []
     for _ in range(repeat):
         if before:
             before()
-        runs.append(_measure_once(command, cwd))
+        runs.append(_measure_once(command, cwd, env or {}))
     return min(runs, key=lambda m: m.seconds)
 
 
-def _measure_once(command, cwd: Path) -> Measurement:
+def _measure_once(command, cwd: Path, env) -> Measurement:
     with tempfile.NamedTemporaryFile("r", suffix=".time") as timing:
         result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing.name] + [str(c) for c in command],
                                 cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                text=True, errors="replace", env=dict(os.environ, LC_ALL="C.UTF-8"))
+                                text=True, errors="replace", env=dict(os.environ, LC_ALL="C.UTF-8", **env))
         fields = timing.read().split()
     # /usr/bin/time writes "Command exited with non-zero status N" before the figures.
     seconds, peak = float(fields[-2]), int(fields[-1])

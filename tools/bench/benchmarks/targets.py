@@ -92,6 +92,12 @@ def _program_checks(rows):
         checks.append(("The program's save within 1.5x of pelmo-cli's on the same image", ratio <= 1.5,
                        f"program {ours['seconds']:.2f} s ({ours['scores']['files']} files), pelmo-cli "
                        f"{cli['seconds']:.2f} s ({cli['scores']['files']} files) = {ratio:.2f}x"))
+    wine_cli = _find(rows, "fat32", "pelmo-cli (Wine)", "save")
+    if ours and wine_cli:
+        ratio = ours["seconds"] / max(wine_cli["seconds"], 0.01)
+        checks.append(("The program's save within 1.5x of pelmo-cli's under the same Wine", ratio <= 1.5,
+                       f"program {ours['seconds']:.2f} s, pelmo-cli.exe under Wine {wine_cli['seconds']:.2f} s "
+                       f"({wine_cli['scores']['files']} files) = {ratio:.2f}x"))
     find = _find(rows, "ntfs-100k", OURS, "find *")
     if find:
         checks.append(("Find File(s) * lists 10,000+ rows a second", find["scores"]["rows/s"] >= 10000,
