@@ -77,7 +77,7 @@ public:
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
         // The toolbar's commands are handled, so they stay enabled.
-        if (nID >= kIdOpen && nID <= kIdPrint)
+        if (nID >= static_cast<UINT>(kIdOpen) && nID <= static_cast<UINT>(kIdPrint))
         {
             if (nCode == CN_UPDATE_COMMAND_UI && pExtra != nullptr)
                 static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
