@@ -19,7 +19,7 @@ class SaveSessionTest : public testing::Test {
     const auto target = engine::ChooseSaveTarget(ctx, session, u"C:\\out", engine::SanitizeFileName(name));
     if (!target) return u"(skipped)";
     files.CreateFileForWriting(target->Path);
-    session.CreatedFiles.insert(engine::UpperCaseText(target->Path));
+    session.Created.AddFile(target->Path);
     return target->Path;
   }
   std::u16string FolderTarget(const std::u16string& name, uint64_t key) {
