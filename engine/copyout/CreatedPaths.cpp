@@ -1,6 +1,7 @@
 #include "copyout/CreatedPaths.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "listing/FileFilters.h"
@@ -8,28 +9,49 @@
 namespace engine {
 namespace {
 
-// Code units per name block: a save's names fill a block at a time.
-constexpr std::size_t kBlockUnits = 16384;
+// Bytes per name block: a save's names fill a block at a time.
+constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kFirstSlotCount = 64;
 
-uint64_t CaseFoldedHash(uint32_t parent, std::u16string_view name) {
+// Units are read through `text[i]`: a view of the caller's text or a kept one.
+template <class Text>
+uint64_t CaseFoldedHash(uint32_t parent, const Text& text, std::size_t length) {
   uint64_t hash = 0xcbf29ce484222325ull ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
-  for (char16_t c : name) {
-    hash ^= UpperCaseChar(c);
+  for (std::size_t i = 0; i < length; ++i) {
+    hash ^= UpperCaseChar(text[i]);
     hash *= 0x100000001b3ull;
   }
   return hash ^ (hash >> 29);
 }
 
-bool SameWithoutCase(std::u16string_view a, const char16_t* b, uint32_t bLength) {
+uint64_t CaseFoldedHash(uint32_t parent, std::u16string_view name) {
+  return CaseFoldedHash(parent, name, name.size());
+}
+
+template <class Text>
+bool SameWithoutCase(std::u16string_view a, const Text& b, std::size_t bLength) {
   if (a.size() != bLength) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && UpperCaseChar(a[i]) != UpperCaseChar(b[i])) return false;
+    const char16_t c = b[i];
+    if (a[i] != c && UpperCaseChar(a[i]) != UpperCaseChar(c)) return false;
   }
   return true;
 }
 
 }  // namespace
+
+char16_t CreatedPaths::KeptText::operator[](std::size_t i) const {
+  if (Narrow) return At[i];
+  char16_t unit = 0;
+  std::memcpy(&unit, At + 2 * i, sizeof unit);
+  return unit;
+}
+
+std::u16string CreatedPaths::KeptText::ToString() const {
+  std::u16string text(Length, u'\0');
+  for (std::size_t i = 0; i < Length; ++i) text[i] = (*this)[i];
+  return text;
+}
 
 void CreatedPaths::AddFile(std::u16string_view path) { entries_[FindOrAddPath(path)].Kinds |= kFile; }
 
@@ -41,7 +63,8 @@ void CreatedPaths::AddFolder(std::u16string_view path, uint64_t key, bool madeNo
   Entry& entry = entries_[FindOrAddPath(path)];
   if ((entry.Kinds & kFolder) != 0) return;
   if (path.size() > UINT32_MAX) throw std::bad_alloc();
-  folders_.push_back({key, Keep(path), static_cast<uint32_t>(path.size()), madeNow});
+  const KeptText kept = Keep(path);
+  folders_.push_back({key, kept.At, kept.Length, kept.Narrow, madeNow});
   entry.Folder = static_cast<uint32_t>(folders_.size() - 1);
   entry.Kinds |= kFolder;
 }
@@ -55,7 +78,8 @@ CreatedPaths::Made CreatedPaths::Find(std::u16string_view path) const {
   made.KeptPartial = (entry.Kinds & kKeptPartial) != 0;
   if ((entry.Kinds & kFolder) != 0) {
     const FolderFacts& folder = folders_[entry.Folder];
-    made.Folder = MadeFolder{folder.Key, std::u16string_view(folder.Path, folder.PathLength), folder.MadeNow};
+    made.Folder = MadeFolder{folder.Key, KeptText{folder.Path, folder.PathLength, folder.Narrow}.ToString(),
+                             folder.MadeNow};
   }
   return made;
 }
@@ -97,7 +121,7 @@ uint32_t CreatedPaths::FindChild(uint32_t parent, std::u16string_view name, uint
     const uint32_t slot = slots_[i];
     if (slot == 0) return kNone;
     const Entry& entry = entries_[slot - 1];
-    if (entry.Parent == parent && SameWithoutCase(name, entry.Name, entry.Length)) return slot - 1;
+    if (entry.Parent == parent && SameWithoutCase(name, entry.NameText(), entry.Length)) return slot - 1;
   }
 }
 
@@ -107,7 +131,8 @@ uint32_t CreatedPaths::AddChild(uint32_t parent, std::u16string_view name, uint6
     Grow();
   }
   if (entries_.size() >= kNone - 1 || name.size() > UINT32_MAX) throw std::bad_alloc();
-  entries_.push_back({Keep(name), static_cast<uint32_t>(name.size()), parent, kNone, 0});
+  const KeptText kept = Keep(name);
+  entries_.push_back({kept.At, kept.Length, parent, kNone, 0, kept.Narrow});
   const auto index = static_cast<uint32_t>(entries_.size() - 1);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
@@ -121,31 +146,40 @@ void CreatedPaths::Grow() {
   const std::size_t mask = slots.size() - 1;
   for (uint32_t index = 0; index < entries_.size(); ++index) {
     const Entry& entry = entries_[index];
-    std::size_t i = CaseFoldedHash(entry.Parent, std::u16string_view(entry.Name, entry.Length)) & mask;
+    std::size_t i = CaseFoldedHash(entry.Parent, entry.NameText(), entry.Length) & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
     slots[i] = index + 1;
   }
   slots_.swap(slots);
 }
 
-const char16_t* CreatedPaths::Keep(std::u16string_view text) {
-  if (text.empty()) return u"";
-  if (text.size() > kBlockUnits / 4) {
+CreatedPaths::KeptText CreatedPaths::Keep(std::u16string_view text) {
+  if (text.size() > UINT32_MAX / 2) throw std::bad_alloc();
+  const bool narrow = std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x100; });
+  const std::size_t bytes = text.size() * (narrow ? 1 : 2);
+  if (bytes == 0) return {nullptr, 0, true};
+  uint8_t* at = nullptr;
+  if (bytes > kBlockBytes / 4) {
     // A long text gets a block of its own, put before the block being filled.
-    auto own = std::make_unique_for_overwrite<char16_t[]>(text.size());
-    std::copy(text.begin(), text.end(), own.get());
-    const char16_t* at = own.get();
+    auto own = std::make_unique_for_overwrite<uint8_t[]>(bytes);
+    at = own.get();
     blocks_.insert(blocks_.end() - (blockLeft_ > 0 ? 1 : 0), std::move(own));
-    return at;
+  } else {
+    if (blockLeft_ < bytes) {
+      blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes));
+      blockLeft_ = kBlockBytes;
+    }
+    at = blocks_.back().get() + (kBlockBytes - blockLeft_);
+    blockLeft_ -= bytes;
   }
-  if (blockLeft_ < text.size()) {
-    blocks_.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlockUnits));
-    blockLeft_ = kBlockUnits;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (narrow) {
+      at[i] = static_cast<uint8_t>(text[i]);
+    } else {
+      std::memcpy(at + 2 * i, &text[i], 2);
+    }
   }
-  char16_t* at = blocks_.back().get() + (kBlockUnits - blockLeft_);
-  std::copy(text.begin(), text.end(), at);
-  blockLeft_ -= text.size();
-  return at;
+  return {at, static_cast<uint32_t>(text.size()), narrow};
 }
 
 }  // namespace engine

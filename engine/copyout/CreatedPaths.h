@@ -7,14 +7,16 @@
 // A save of the deleted files of a large volume adds thousands of paths, and
 // every page of memory it touches costs a fault, so no string is kept per path:
 // a path is a name under the path of its folder (split at '\'), the names lie
-// side by side in large blocks, and one open-addressing table finds a (folder,
-// name) pair. A path costs its last name and a few dozen bytes.
+// side by side in large blocks (a byte a unit where every unit fits one), and one
+// open-addressing table finds a (folder, name) pair. A path costs its last name
+// and a few dozen bytes.
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -24,7 +26,7 @@ class CreatedPaths {
  public:
   struct MadeFolder {
     uint64_t Key = 0;            // the disk folder it stands for
-    std::u16string_view Path;    // as it was first made (its case); valid while the table lives
+    std::u16string Path;         // as it was first made (its case)
     bool MadeNow = false;        // it was not there before: it holds only what this run put in it
   };
   // What the run made at a path; all empty when it made nothing there.
@@ -50,18 +52,29 @@ class CreatedPaths {
   static constexpr uint32_t kNone = UINT32_MAX;
   enum Kind : uint8_t { kFile = 1, kFolder = 2, kKeptPartial = 4 };
 
+  // Text in a block: one byte a code unit when every unit is below 0x100, else two.
+  struct KeptText {
+    const uint8_t* At = nullptr;
+    uint32_t Length = 0;  // in code units
+    bool Narrow = true;
+    char16_t operator[](std::size_t i) const;
+    std::u16string ToString() const;
+  };
   // One name under its folder; Kinds is 0 for a folder that only leads to a path.
   struct Entry {
-    const char16_t* Name = nullptr;
+    const uint8_t* Name = nullptr;
     uint32_t Length = 0;
     uint32_t Parent = kNone;
     uint32_t Folder = kNone;  // index into folders_
     uint8_t Kinds = 0;
+    bool Narrow = true;
+    KeptText NameText() const { return {Name, Length, Narrow}; }
   };
   struct FolderFacts {
     uint64_t Key = 0;
-    const char16_t* Path = nullptr;
+    const uint8_t* Path = nullptr;
     uint32_t PathLength = 0;
+    bool Narrow = true;
     bool MadeNow = false;
   };
 
@@ -70,12 +83,12 @@ class CreatedPaths {
   uint32_t FindChild(uint32_t parent, std::u16string_view name, uint64_t hash) const;
   uint32_t AddChild(uint32_t parent, std::u16string_view name, uint64_t hash);
   void Grow();
-  const char16_t* Keep(std::u16string_view text);
+  KeptText Keep(std::u16string_view text);
 
   std::deque<Entry> entries_;  // a deque: growing never moves nor copies what is there
   std::deque<FolderFacts> folders_;
   std::vector<uint32_t> slots_;  // entry index + 1; 0 is free
-  std::vector<std::unique_ptr<char16_t[]>> blocks_;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   std::size_t blockLeft_ = 0;
 };
 

@@ -71,6 +71,8 @@ TEST(CreatedPathsTest, KindsAndTheFirstFolderStay) {
   paths.AddFile(u"C:\\out\\photos");
   EXPECT_TRUE(paths.Find(u"C:\\out\\photos").File);
   EXPECT_EQ(paths.Find(u"C:\\out\\photos").Folder->Key, 7u);
+  paths.AddFolder(u"C:\\out\\\u0424\u043e\u0442\u043e", 9, false);  // kept two bytes a unit
+  EXPECT_EQ(paths.Find(u"C:\\OUT\\\u0424\u041e\u0422\u041e").Folder->Path, u"C:\\out\\\u0424\u043e\u0442\u043e");
 }
 
 // Thousands of paths, long names and names of every case: each is found,
@@ -78,11 +80,12 @@ TEST(CreatedPathsTest, KindsAndTheFirstFolderStay) {
 TEST(CreatedPathsTest, ManyPathsStayFindable) {
   CreatedPaths paths;
   const std::u16string longName(5000, u'\u00e9');
+  const std::u16string longWideName(5000, u'\u0436');
   const auto folderOf = [](int i) { return u"C:\\out\\Folder " + std::u16string(1, char16_t(u'a' + i % 26)); };
   const auto fileOf = [&](int i) {
     std::u16string name = folderOf(i) + u"\\File ";
     for (char c : std::to_string(i)) name += static_cast<char16_t>(c);
-    return name + (i % 1000 == 0 ? longName : u".bin");
+    return name + (i % 1000 == 0 ? longName : i % 1000 == 500 ? longWideName : u".bin");
   };
   for (int i = 0; i < 26; ++i) paths.AddFolder(folderOf(i), static_cast<uint64_t>(i), i % 2 == 0);
   for (int i = 0; i < 6000; ++i) paths.AddFile(fileOf(i));
