@@ -13,12 +13,18 @@ namespace {
 constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kFirstSlotCount = 64;
 
+// ASCII, nearly every unit of a saved name, without the call.
+char16_t FoldedUnit(char16_t c) {
+  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+  return UpperCaseChar(c);
+}
+
 // Units are read through `text[i]`: a view of the caller's text or a kept one.
 template <class Text>
 uint64_t CaseFoldedHash(uint32_t parent, const Text& text, std::size_t length) {
   uint64_t hash = 0xcbf29ce484222325ull ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
   for (std::size_t i = 0; i < length; ++i) {
-    hash ^= UpperCaseChar(text[i]);
+    hash ^= FoldedUnit(text[i]);
     hash *= 0x100000001b3ull;
   }
   return hash ^ (hash >> 29);
@@ -33,7 +39,7 @@ bool SameWithoutCase(std::u16string_view a, const Text& b, std::size_t bLength) 
   if (a.size() != bLength) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const char16_t c = b[i];
-    if (a[i] != c && UpperCaseChar(a[i]) != UpperCaseChar(c)) return false;
+    if (a[i] != c && FoldedUnit(a[i]) != FoldedUnit(c)) return false;
   }
   return true;
 }
@@ -84,16 +90,37 @@ CreatedPaths::Made CreatedPaths::Find(std::u16string_view path) const {
   return made;
 }
 
-// Walks the path a name at a time from its first; nothing when a folder on the
-// way was never met.
+// A path is walked a name at a time; the files of a folder come one after
+// another, so a walk starts at the folder of the last path walked when the path
+// lies in it (the same text), else at the path's first name.
+std::size_t CreatedPaths::WalkStart(std::u16string_view path, uint32_t& parent) const {
+  const std::size_t lastSlash = path.rfind(u'\\');
+  if (lastFolder_ == kNone || lastSlash == std::u16string_view::npos ||
+      path.substr(0, lastSlash) != std::u16string_view(lastFolderText_)) {
+    return 0;
+  }
+  parent = lastFolder_;
+  return lastSlash + 1;
+}
+
+void CreatedPaths::NoteFolder(std::u16string_view path, uint32_t folder) const {
+  if (folder == kNone || folder == lastFolder_) return;
+  lastFolderText_.assign(path.substr(0, path.rfind(u'\\')));
+  lastFolder_ = folder;
+}
+
+// Nothing when a folder on the way was never met.
 uint32_t CreatedPaths::FindPath(std::u16string_view path) const {
   uint32_t parent = kNone;
-  std::size_t start = 0;
-  for (;;) {
+  for (std::size_t start = WalkStart(path, parent);;) {
     const std::size_t slash = path.find(u'\\', start);
     const std::u16string_view name = path.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
     const uint32_t found = FindChild(parent, name, CaseFoldedHash(parent, name));
-    if (found == kNone || slash == std::u16string_view::npos) return found;
+    if (slash == std::u16string_view::npos) {
+      NoteFolder(path, parent);
+      return found;
+    }
+    if (found == kNone) return kNone;
     parent = found;
     start = slash + 1;
   }
@@ -101,14 +128,16 @@ uint32_t CreatedPaths::FindPath(std::u16string_view path) const {
 
 uint32_t CreatedPaths::FindOrAddPath(std::u16string_view path) {
   uint32_t parent = kNone;
-  std::size_t start = 0;
-  for (;;) {
+  for (std::size_t start = WalkStart(path, parent);;) {
     const std::size_t slash = path.find(u'\\', start);
     const std::u16string_view name = path.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
     const uint64_t hash = CaseFoldedHash(parent, name);
     uint32_t found = FindChild(parent, name, hash);
     if (found == kNone) found = AddChild(parent, name, hash);
-    if (slash == std::u16string_view::npos) return found;
+    if (slash == std::u16string_view::npos) {
+      NoteFolder(path, parent);
+      return found;
+    }
     parent = found;
     start = slash + 1;
   }

@@ -80,6 +80,8 @@ class CreatedPaths {
 
   uint32_t FindPath(std::u16string_view path) const;
   uint32_t FindOrAddPath(std::u16string_view path);
+  std::size_t WalkStart(std::u16string_view path, uint32_t& parent) const;
+  void NoteFolder(std::u16string_view path, uint32_t folder) const;
   uint32_t FindChild(uint32_t parent, std::u16string_view name, uint64_t hash) const;
   uint32_t AddChild(uint32_t parent, std::u16string_view name, uint64_t hash);
   void Grow();
@@ -90,6 +92,9 @@ class CreatedPaths {
   std::vector<uint32_t> slots_;  // entry index + 1; 0 is free
   std::vector<std::unique_ptr<uint8_t[]>> blocks_;
   std::size_t blockLeft_ = 0;
+  // The folder of the last path walked, and its text as given (WalkStart).
+  mutable uint32_t lastFolder_ = kNone;
+  mutable std::u16string lastFolderText_;
 };
 
 }  // namespace engine

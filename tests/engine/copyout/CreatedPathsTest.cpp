@@ -75,6 +75,26 @@ TEST(CreatedPathsTest, KindsAndTheFirstFolderStay) {
   EXPECT_EQ(paths.Find(u"C:\\OUT\\\u0424\u041e\u0422\u041e").Folder->Path, u"C:\\out\\\u0424\u043e\u0442\u043e");
 }
 
+// The files of one folder are looked up one after another from that folder;
+// other folders and other cases of its name are still told apart correctly.
+TEST(CreatedPathsTest, FilesOfOneFolderInARow) {
+  CreatedPaths paths;
+  paths.AddFile(u"C:\\out\\a\\x");
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\X").File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\y").Any());
+  EXPECT_FALSE(paths.Find(u"C:\\out\\b\\x").Any());
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\x\\x").Any());
+  EXPECT_TRUE(paths.Find(u"C:\\OUT\\A\\x").File);
+  paths.AddFile(u"C:\\out\\b\\x");
+  EXPECT_TRUE(paths.Find(u"c:\\out\\b\\X").File);
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\x").File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a").Any());
+  EXPECT_FALSE(paths.Find(u"x").Any());
+  paths.AddFile(u"x");
+  EXPECT_TRUE(paths.Find(u"X").File);
+  EXPECT_TRUE(paths.Find(u"C:\\out\\b\\x").File);
+}
+
 // Thousands of paths, long names and names of every case: each is found,
 // nothing else is, and what was kept for a folder reads back unchanged.
 TEST(CreatedPathsTest, ManyPathsStayFindable) {
