@@ -10,12 +10,9 @@ namespace {
 // "Copy ( n ) of" names tried for a kept partial file before it is removed instead.
 constexpr uint64_t kPartialNameAttempts = 1000;
 
-// Paths compare as the Windows file systems compare names: without case.
-std::u16string PathKey(const std::u16string& path) { return UpperCaseText(path); }
-
 bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
-  const std::u16string key = PathKey(path);
-  return session.CreatedFiles.count(key) != 0 || session.CreatedFolders.count(key) != 0;
+  const CreatedPaths::Made made = session.Created.Find(path);
+  return made.File || made.Folder.has_value();
 }
 
 // True when something stands at the path in `folder`. Inside a folder this run
@@ -27,18 +24,11 @@ bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u
                      const std::u16string& path) {
   // The files of one folder come one after another: its entry is looked up once.
   if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
-    const auto made = session.CreatedFolders.find(PathKey(folder));
-    session.LastFolderMadeNow =
-        made != session.CreatedFolders.end() && made->second.MadeNow && made->second.Path == folder;
+    const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
+    session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
     session.LastFolderAsked = folder;
   }
-  if (session.LastFolderMadeNow) {
-    const std::u16string key = PathKey(path);
-    if (session.CreatedFiles.count(key) == 0 && session.CreatedFolders.count(key) == 0 &&
-        session.KeptPartialFiles.count(key) == 0) {
-      return false;
-    }
-  }
+  if (session.LastFolderMadeNow && !session.Created.Find(path).Any()) return false;
   return files.FileExists(path);
 }
 
@@ -51,9 +41,7 @@ bool IsPlainName(const std::u16string& name) {
 
 // Remembers that a name other than plain ASCII went into a folder this run made.
 void NoteNameInFolder(SaveSession& session, const std::u16string& folder, const std::u16string& name) {
-  if (IsPlainName(name)) return;
-  const auto made = session.CreatedFolders.find(PathKey(folder));
-  if (made != session.CreatedFolders.end()) made->second.PlainNamesOnly = false;
+  if (!IsPlainName(name)) session.Created.NoteOtherNameIn(folder);
 }
 
 // True when no other case of the name can be in `folder`: the run made the
@@ -61,19 +49,14 @@ void NoteNameInFolder(SaveSession& session, const std::u16string& folder, const 
 bool NameSurelyFree(const SaveSession& session, const std::u16string& folder, const std::u16string& path,
                     const std::u16string& name) {
   if (!IsPlainName(name)) return false;
-  const auto made = session.CreatedFolders.find(PathKey(folder));
-  if (made == session.CreatedFolders.end() || !made->second.MadeNow || !made->second.PlainNamesOnly ||
-      made->second.Path != folder) {
-    return false;
-  }
-  const std::u16string key = PathKey(path);
-  return session.CreatedFiles.count(key) == 0 && session.CreatedFolders.count(key) == 0 &&
-         session.KeptPartialFiles.count(key) == 0;
+  const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
+  if (!made || !made->MadeNow || !made->PlainNamesOnly || made->Path != folder) return false;
+  return !session.Created.Find(path).Any();
 }
 
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
 bool NotAFile(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
-  return session.CreatedFolders.count(PathKey(path)) != 0 || files.FolderExists(path) || files.LinkExists(path);
+  return session.Created.Find(path).Folder.has_value() || files.FolderExists(path) || files.LinkExists(path);
 }
 
 void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& name) {
@@ -183,17 +166,16 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
   const std::u16string safeName = SanitizeFileName(diskName);
   for (uint64_t n = 0;; ++n) {
     const std::u16string path = JoinPath(parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
-    const std::u16string key = PathKey(path);
-    if (session.CreatedFiles.count(key) != 0) continue;
-    const auto made = session.CreatedFolders.find(key);
-    if (made != session.CreatedFolders.end()) {
-      if (made->second.Key == folderKey) return made->second.Path;
+    const CreatedPaths::Made made = session.Created.Find(path);
+    if (made.File) continue;
+    if (made.Folder) {
+      if (made.Folder->Key == folderKey) return std::u16string(made.Folder->Path);
       continue;  // another folder of the disk whose name reads the same once made safe
     }
     if (SomethingAtPath(files, session, parentPath, path) && !files.FolderExists(path)) continue;  // a file or a link
     bool madeNow = false;
     if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
-    session.CreatedFolders.emplace(key, SaveSession::MadeFolder{folderKey, path, madeNow});
+    session.Created.AddFolder(path, folderKey, madeNow);
     NoteNameInFolder(session, parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
     return path;
   }
@@ -234,7 +216,7 @@ std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& sess
     if (session.AskAfterFailures) AskAfterCreateFailure(ctx, path);
     return nullptr;
   }
-  session.CreatedFiles.insert(PathKey(path));
+  session.Created.AddFile(path);
   NoteNameInFolder(session, folder, name);
   return file;
 }
@@ -267,7 +249,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
     if (kept) {
       session.Tally.PartialFiles.push_back(*kept);
-      session.KeptPartialFiles.insert(PathKey(*kept));
+      session.Created.AddKeptPartial(*kept);
     }
   }
   session.Tally.Record(outcome, path, KnownDamageText(known));

@@ -16,14 +16,13 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "EngineContext.h"
 #include "OutputFileSystem.h"
 #include "SectorWindow.h"
 #include "copyout/CopyBuffer.h"
+#include "copyout/CreatedPaths.h"
 #include "listing/FileFilters.h"
 
 namespace engine {
@@ -61,20 +60,9 @@ struct SaveSession {
   uint64_t TickedFileCount = 0;
   bool AskAfterFailures = true;  // "Continue Recovery ?" after a file fails (not for preview copies)
   SaveTally Tally;
-  // Paths this run created, upper-cased: files, and folders with the key of the
-  // folder on the disk they stand for.
-  struct MadeFolder {
-    uint64_t Key = 0;
-    std::u16string Path;
-    bool MadeNow = false;  // it was not there before: it holds only what this run put in it
-    // Every name this run put in it is plain ASCII, whose case every file system
-    // folds as PathKey does; other letters may fold differently there.
-    bool PlainNamesOnly = true;
-  };
-  std::unordered_set<std::u16string> CreatedFiles;
-  std::unordered_map<std::u16string, MadeFolder> CreatedFolders;
-  // Files this run cut short and kept under a new name, upper-cased.
-  std::unordered_set<std::u16string> KeptPartialFiles;
+  // Paths this run created: files, folders with the key of the folder on the disk
+  // they stand for, and files cut short and kept under a new name.
+  CreatedPaths Created;
   // The folder whose names were last looked at, and whether this run made it.
   std::u16string LastFolderAsked;
   bool LastFolderMadeNow = false;

@@ -27,7 +27,9 @@ void BuildFoundNtfsTree(EngineContext& ctx) {
   progress.Reset(0);
   uint64_t seen = 0;
   // Folders are filed once all are known, so that cycles among them can be broken.
-  std::vector<TreeFolderNode> folders;
+  // A deque: growing copies nothing, and its blocks come back to the heap for the
+  // lists that follow instead of a large buffer going back to the system.
+  std::deque<TreeFolderNode> folders;
   for (const NtfsFolderNode& node : ctx.Results.NtfsFolders) {
     if (StopRequested(ctx)) break;
     ++seen;

@@ -3,7 +3,6 @@
 #include "WildcardMatch.h"
 
 namespace engine {
-namespace {
 
 char16_t UpperCaseChar(char16_t c) {
   if (c >= u'a' && c <= u'z') return static_cast<char16_t>(c - 0x20);
@@ -20,8 +19,6 @@ char16_t UpperCaseChar(char16_t c) {
   if (c >= 0x450 && c <= 0x45F) return static_cast<char16_t>(c - 0x50);
   return c;
 }
-
-}  // namespace
 
 std::u16string UpperCaseText(std::u16string_view text) {
   std::u16string upper(text);

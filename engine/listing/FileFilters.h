@@ -18,6 +18,8 @@ struct FileFilterTable {
 // Upper case as the filters compare: ASCII, Latin-1, Latin Extended-A, Greek and
 // Cyrillic letters; every other character stays as it is.
 std::u16string UpperCaseText(std::u16string_view text);
+// One code unit of UpperCaseText: names compare without case one unit at a time.
+char16_t UpperCaseChar(char16_t c);
 
 // True when there are no filters, or the upper-cased name matches at least one
 // upper-cased pattern (MatchWildcard).

@@ -8,7 +8,7 @@
 
 namespace engine::ntfs {
 
-void AppendFolderTree(EngineContext& ctx, std::vector<TreeFolderNode>& folders) {
+void AppendFolderTree(EngineContext& ctx, std::deque<TreeFolderNode>& folders) {
   std::erase_if(folders, [](const TreeFolderNode& folder) { return folder.Id == kRootRecord; });
   std::vector<snapshot::FolderLink> links;
   links.reserve(folders.size());

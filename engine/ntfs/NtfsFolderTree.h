@@ -3,7 +3,7 @@
 // come from damaged or reused records too: a folder can name itself or a folder
 // below it as its parent, and a cycle would hide it and everything under it.
 
-#include <vector>
+#include <deque>
 
 #include "EngineContext.h"
 
@@ -12,6 +12,6 @@ namespace engine::ntfs {
 // Appends `folders` with AddTreeFolder. The root's own record (id 5) is not
 // filed: the tree's "Root" stands for it. A folder that is its own parent or
 // closes a cycle is placed below "Lost Dir".
-void AppendFolderTree(EngineContext& ctx, std::vector<TreeFolderNode>& folders);
+void AppendFolderTree(EngineContext& ctx, std::deque<TreeFolderNode>& folders);
 
 }  // namespace engine::ntfs

@@ -132,7 +132,9 @@ bool WalkMftRecords(EngineContext& ctx) {
   };
 
   // Folders are filed once all are known, so that cycles among them can be broken.
-  std::vector<TreeFolderNode> folders;
+  // A deque: growing copies nothing, and its blocks come back to the heap for the
+  // lists that follow instead of a large buffer going back to the system.
+  std::deque<TreeFolderNode> folders;
   RecordBuffer record{};
   SectorWindow window;
   int shownPercent = -1;

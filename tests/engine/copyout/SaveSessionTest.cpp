@@ -19,7 +19,7 @@ class SaveSessionTest : public testing::Test {
     const auto target = engine::ChooseSaveTarget(ctx, session, u"C:\\out", engine::SanitizeFileName(name));
     if (!target) return u"(skipped)";
     files.CreateFileForWriting(target->Path);
-    session.CreatedFiles.insert(engine::UpperCaseText(target->Path));
+    session.Created.AddFile(target->Path);
     return target->Path;
   }
   std::u16string FolderTarget(const std::u16string& name, uint64_t key) {
@@ -107,7 +107,7 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
 // A file system may skip looking for other cases of a name only where the run
 // vouches for it: in a folder the run made, for a plain name none of the run's
 // names there matches, while the folder holds plain names only (letters beyond
-// ASCII may fold differently there than in PathKey: "ı" is "I" to Windows).
+// ASCII may fold differently there than the run compares them: "ı" is "I" to Windows).
 TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   files.ReportsNewFolders = true;
   ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
