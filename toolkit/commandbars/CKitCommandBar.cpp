@@ -598,7 +598,7 @@ BOOL CKitCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
             Invalidate(FALSE);
             // A bar that took the focus (a toolbar in a dialog) hands it on
             // rather than keep it after its keys are done.
-            const HWND hParent = ::GetParent(m_hWnd);
+            const HWND hParent = (GetStyle() & WS_CHILD) != 0 ? ::GetParent(m_hWnd) : nullptr;
             if (::GetFocus() == m_hWnd && hParent != nullptr)
             {
                 if (const HWND hNext = ::GetNextDlgTabItem(hParent, m_hWnd, FALSE); hNext != nullptr && hNext != m_hWnd)
@@ -1055,8 +1055,10 @@ int CKitCommandBar::CKeySink::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam,
         return bFieldFocused ? kStopAsking : kHandled;
     if (nMessage != WM_KEYDOWN)
         return kNotHandled;
-    // Customizing and picking help leave the keys to the frame (Escape ends help mode).
-    if (m_pBar->IsCustomizeMode() || m_pBar->IsSiteInHelpMode())
+    // Customizing and picking help leave the keys to the frame (Escape ends
+    // help mode); the customize sheet's own menus, which take no part in the
+    // customization, keep their keys.
+    if ((m_pBar->IsCustomizeMode() && m_pBar->GetRootBar()->IsCustomizable()) || m_pBar->IsSiteInHelpMode())
         return kStopAsking;
     if (m_pBar->IsInputSuspended())
         return kHandled;
