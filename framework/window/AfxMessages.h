@@ -148,8 +148,24 @@
 #define AFX_IDM_FIRST_MDICHILD 0xFF00
 #define ID_APP_ABOUT 0xE140
 #define ID_APP_EXIT 0xE141
+#define ID_HELP_INDEX 0xE142
+#define ID_HELP_FINDER 0xE143
+#define ID_HELP_USING 0xE144
+#define ID_CONTEXT_HELP 0xE145
+#define ID_HELP 0xE146
+#define ID_DEFAULT_HELP 0xE147
 #define ID_VIEW_TOOLBAR 0xE800
 #define ID_VIEW_STATUS_BAR 0xE801
+
+// Help contexts: what was picked in context-help mode, as a base plus its id
+// (a command, a resource such as the frame's, a prompt, a non-client hit
+// code, a control or dialog-bar window id, a dispatch id).
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+#define HID_BASE_PROMPT 0x00030000UL
+#define HID_BASE_NCAREAS 0x00040000UL
+#define HID_BASE_CONTROL 0x00050000UL
+#define HID_BASE_DISPATCH 0x00060000UL
 
 // RepositionBars modes.
 enum AfxRepositionMode { reposDefault = 0, reposQuery = 1, reposExtra = 2 };

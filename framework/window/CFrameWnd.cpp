@@ -37,6 +37,10 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
     ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
+    ON_MESSAGE(WM_EXITHELPMODE, OnExitHelpMode)
 END_MESSAGE_MAP()
 
 CFrameWnd::CFrameWnd()
@@ -406,6 +410,9 @@ void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL)
 void CFrameWnd::OnActivateApp(BOOL bActive, DWORD)
 {
     Default();
+    // Another program's windows are no place to pick help from.
+    if (!bActive)
+        ExitHelpMode();
     // Another program took over while one of our dialogs was active.
     if (!bActive && !(GetStyle() & WS_CHILD))
         SyncFloatingActivation(nullptr);

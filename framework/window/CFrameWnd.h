@@ -100,7 +100,26 @@ public:
     virtual void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     virtual BOOL OnBarCheck(UINT nID);
 
+    // Context help (ID_CONTEXT_HELP, usually Shift+F1 in the accelerators):
+    // the pointer becomes the help cursor and the next left click names what
+    // help is asked for instead of acting: the client area through
+    // WM_HELPHITTEST (from the window under the point up to its top-level
+    // window, then this frame), a non-client part by its hit code
+    // (HID_BASE_NCAREAS); a press on a window's menu (HTMENU, HTSYSMENU) goes
+    // through as a non-client click, so a menu opens and a command chosen in
+    // it asks for its help. Escape, WM_EXITHELPMODE, a press outside the
+    // frame's windows or the application losing the activation leave.
+    // The help asked goes to WinHelp; a point nothing names sends
+    // ID_DEFAULT_HELP.
+    virtual void OnContextHelp();
+    BOOL IsInHelpMode() const { return m_bHelpMode; }
+    // Leaves context-help mode without asking for help.
+    void ExitHelpMode();
+
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // In context-help mode a command from a menu, an accelerator or a bar
+    // asks for its help (HID_BASE_COMMAND) instead of running.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void PostNcDestroy() override { delete this; }
@@ -127,6 +146,11 @@ public:
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
     afx_msg BOOL OnToggleBar(UINT nID);
+    // The frame's own help: its resource id (HID_BASE_RESOURCE), 0 without one.
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    // WM_COMMANDHELP: help for the context in lParam (0: the frame's own).
+    afx_msg LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnExitHelpMode(WPARAM wParam, LPARAM lParam);
 
     static const AFX_MSGMAP* GetThisMessageMap();
     const AFX_MSGMAP* GetMessageMap() const override;
@@ -139,6 +163,20 @@ protected:
     CView* m_pViewActive = nullptr;
     // Whether the floating windows were last told FS_ACTIVATE.
     BOOL m_bFloatersActive = FALSE;
+    BOOL m_bHelpMode = FALSE;
+
+private:
+    // One message of the context-help loop; FALSE ends the mode.
+    BOOL ProcessHelpModeMessage(MSG& msg, HCURSOR hHelpCursor);
+    // Whether the window is this frame, one of its descendants or a window
+    // it owns (popup menus, floating bars).
+    BOOL IsHelpModeTarget(HWND hWnd) const;
+    // The help context of a client point: the first non-zero WM_HELPHITTEST
+    // answer from the window up through its parents, else the frame's.
+    DWORD ClientHelpContext(HWND hWnd, POINT ptScreen);
+    // What the ending mode asks help for; asked is FALSE when nothing was picked.
+    DWORD m_dwHelpContext = 0;
+    BOOL m_bHelpPicked = FALSE;
 };
 
 

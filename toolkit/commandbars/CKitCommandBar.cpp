@@ -211,6 +211,18 @@ CFrameWnd* CKitCommandBar::GetSiteFrame() const
     return pSite != nullptr && pSite->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pSite) : nullptr;
 }
 
+BOOL CKitCommandBar::IsSiteInHelpMode() const
+{
+    CFrameWnd* pFrame = GetSiteFrame();
+    return pFrame != nullptr && pFrame->IsInHelpMode();
+}
+
+BOOL CKitCommandBar::IsInputSuspended()
+{
+    CTrackedBar* pTracked = GetTrackedBar();
+    return pTracked != nullptr && pTracked->m_nInputSuspended > 0;
+}
+
 BOOL CKitCommandBar::IsKeyboardCuesVisible() const
 {
     CKitCommandBars* pCommandBars = FindCommandBars();
@@ -616,7 +628,19 @@ BOOL CKitCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
             SetSelected(-1, FALSE);
         RestoreCaret();
         if (::IsWindow(m_hWnd))
+        {
             Invalidate(FALSE);
+            // A bar that took the focus (a toolbar in a dialog) hands it on
+            // rather than keep it after its keys are done.
+            const HWND hParent = (GetStyle() & WS_CHILD) != 0 ? ::GetParent(m_hWnd) : nullptr;
+            if (::GetFocus() == m_hWnd && hParent != nullptr)
+            {
+                if (const HWND hNext = ::GetNextDlgTabItem(hParent, m_hWnd, FALSE); hNext != nullptr && hNext != m_hWnd)
+                    ::SetFocus(hNext);
+            }
+        }
+        if (CTrackedBar* pTracked = GetTrackedBar())
+            pTracked->m_nInputSuspended = 0;
     }
     if (CKitCommandBars* pCommandBars = FindCommandBars())
         pCommandBars->OnTrackingModeChanged(this, nMode);
@@ -849,6 +873,18 @@ void CKitCommandBar::NavigateToRow(int nStep)
         SetSelected(nCandidate, TRUE);
 }
 
+LRESULT CKitCommandBar::HelpModeHitTest(CPoint ptScreen) const
+{
+    CPoint point = ptScreen;
+    ScreenToClient(&point);
+    CKitControl* pControl = m_controls.GetAt(IndexAt(point));
+    // A submenu's id is its menu handle, not a command.
+    if (pControl != nullptr && pControl->IsPopupControl() &&
+        (pControl->GetType() == kControlPopup || pControl->GetId() <= 0))
+        return HTMENU;
+    return HTCLIENT;
+}
+
 int CKitCommandBar::IndexAt(CPoint point) const
 {
     // A label is never hot and never clicked.
@@ -979,6 +1015,20 @@ LRESULT CKitCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int nId = ::GetDlgCtrlID(m_hWnd);
         return nId != 0 ? kHelpBaseControl + nId : 0;
     }
+    case WM_NCHITTEST:
+        if (IsSiteInHelpMode())
+            return HelpModeHitTest(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        break;
+    case WM_NCLBUTTONDOWN:
+        if (IsSiteInHelpMode())
+        {
+            // The help mode's press on a menu opens it as a click would.
+            CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+            ScreenToClient(&point);
+            OnLButtonDown(point);
+            return 0;
+        }
+        break;
     case WM_RBUTTONUP:
         if (OnRButtonUp(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))))
             return 0;
@@ -991,6 +1041,9 @@ LRESULT CKitCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         if (wParam != kHoverTimer)
             break;
+        // A nested menu runs over this one: the hover waits until it is gone.
+        if (IsInputSuspended())
+            return 0;
         ::KillTimer(m_hWnd, kHoverTimer);
         if (CKitControl* pHot = GetHotControl(); pHot != nullptr && !m_bHotByKeyboard)
             pHot->OnMouseHover();
@@ -1036,6 +1089,13 @@ int CKitCommandBar::CKeySink::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam,
         return bFieldFocused ? kStopAsking : kHandled;
     if (nMessage != WM_KEYDOWN)
         return kNotHandled;
+    // Customizing and picking help leave the keys to the frame (Escape ends
+    // help mode); the customize sheet's own menus, which take no part in the
+    // customization, keep their keys.
+    if ((m_pBar->IsCustomizeMode() && m_pBar->GetRootBar()->IsCustomizable()) || m_pBar->IsSiteInHelpMode())
+        return kStopAsking;
+    if (m_pBar->IsInputSuspended())
+        return kHandled;
     if (bFieldFocused)
     {
         // A focused field takes its keys; Enter, Tab and Esc it leaves to the bar.

@@ -43,6 +43,7 @@ struct ControlNotify
 };
 
 class CKitCommandBars;
+class CTrackedBar;
 class CCommandIconStore;
 class CCommandBarDrawer;
 class CKitPropExchange;
@@ -106,6 +107,15 @@ public:
     CCommandBarDrawer* ResolveDrawer() const;
     // The command bars' site frame, or null.
     CFrameWnd* GetSiteFrame() const;
+    // The site frame picks the object to ask help for (Shift+F1): keys pass
+    // the bar by, and a click picks rather than acts.
+    BOOL IsSiteInHelpMode() const;
+    // The bar as the thread's mouse tracker knows it while it tracks; null
+    // for bars that never join it.
+    virtual CTrackedBar* GetTrackedBar() { return nullptr; }
+    // While a nested popup loop runs over this tracking bar, its hover timer
+    // does nothing and its keys are taken without effect.
+    BOOL IsInputSuspended();
 
     // Visibility as the command bars see it: the flag, kept with the window.
     virtual void SetVisible(BOOL bVisible);
@@ -343,6 +353,9 @@ private:
     // previous row nearest to the hot control's column becomes hot.
     void NavigateToRow(int nStep);
     void OnLButtonDown(CPoint point);
+    // Context-help mode: a popup control without a command of its own is a
+    // menu to open (HTMENU), everything else a place to pick (HTCLIENT).
+    LRESULT HelpModeHitTest(CPoint ptScreen) const;
     void OnLButtonUp(CPoint point);
     BOOL OnLButtonDblClk(CPoint point);
     int IndexAt(CPoint point) const;

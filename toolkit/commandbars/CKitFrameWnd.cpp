@@ -66,11 +66,19 @@ BOOL CKitFrameWnd::PreTranslateMessage(MSG* pMsg)
     return m_pCommandBars != nullptr && m_pCommandBars->FilterFrameMessage(pMsg);
 }
 
+void CKitFrameWnd::OnContextHelp()
+{
+    CKitCommandBars::ClosePopups();
+    CFrameWnd::OnContextHelp();
+    CKitCommandBars::ClosePopups();
+}
+
 BOOL CKitFrameWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     if (m_pCommandBars != nullptr && m_pCommandBars->HookFrameMessage(message, wParam, lParam, pResult))
         return TRUE;
-    if (message == WM_COMMANDBAR_EXECUTE)
+    // In help mode the control's command goes as WM_COMMAND, which asks for its help.
+    if (message == WM_COMMANDBAR_EXECUTE && !IsInHelpMode())
     {
         auto* pHeader = reinterpret_cast<NMHDR*>(lParam);
         if (pHeader == nullptr)

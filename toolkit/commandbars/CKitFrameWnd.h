@@ -29,6 +29,8 @@ public:
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    // Open menus close when the help mode begins and when it ends.
+    void OnContextHelp() override;
 
 protected:
     CKitCommandBars* m_pCommandBars = nullptr;

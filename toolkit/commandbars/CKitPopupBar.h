@@ -58,6 +58,7 @@ public:
     void OnRecalcLayout() override { OnControlsChanged(); }
     void OnControlsChanged() override;
     BOOL SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard) override;
+    CTrackedBar* GetTrackedBar() override { return &m_trackingLink; }
     void SetSelected(int nIndex, BOOL bKeyboard) override;
     int OnTrackingKeyDown(UINT nKey) override;
     BOOL IsDoubleGutter() const override { return m_bDoubleGripper; }

@@ -52,6 +52,7 @@ public:
     void EnableBarDocking(DWORD dwFlags) override;
     void OnRecalcLayout() override;
     BOOL SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard) override;
+    CTrackedBar* GetTrackedBar() override { return &m_trackingLink; }
     CSize CalcDockedSize(int nLength, DWORD dwMode) override;
     // The floating size; commits the controls' places with the commit bit.
     virtual CSize CalcDynamicLayout(int nLength, DWORD dwMode);

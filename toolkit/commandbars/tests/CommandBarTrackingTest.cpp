@@ -3,8 +3,10 @@
 // menu stayed open, what the site hears (tracking, keys, right-button
 // releases), the caret of the focus window, the arrow keys on bars laid out
 // in rows and in mirrored bars, printing, help hit tests, the toolbars menu
-// of a mirrored frame, the toolbar's add-or-remove lists and the bars' own
-// icon store. Screenshots go beside the results.
+// of a mirrored frame, the toolbar's add-or-remove lists, the bars' own
+// icon store, the frame's context-help mode (Shift+F1), keys in customize
+// mode and a tracking bar whose input a nested menu loop suspends.
+// Screenshots go beside the results.
 #include "BarProbing.h"
 #include "CCommandBarDrawer.h"
 #include "CCommandIconStore.h"
@@ -15,6 +17,7 @@
 #include "CKitPopupBar.h"
 #include "CKitToolBar.h"
 #include "CMenuSoundPlayer.h"
+#include "CPopupMouseTracker.h"
 #include "CToolBarControls.h"
 #include "GalleryFrame.h"
 #include "InputDriving.h"
@@ -29,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -51,10 +55,26 @@ public:
     LRESULT m_nRightReleaseReply = 0;
     CKitCommandBar* m_pLastPopup = nullptr;
     CKitCommandBar* m_pContextPopup = nullptr;
+    std::vector<UINT> m_commands;          // the commands run
+    std::vector<DWORD_PTR> m_helpAsked;    // the help contexts asked for
+
+    // Shift+F1 enters the context-help mode, as a program's accelerators map it.
+    void MapContextHelpKey()
+    {
+        ACCEL accel = {FVIRTKEY | FSHIFT, VK_F1, ID_CONTEXT_HELP};
+        m_hAccelTable = ::CreateAcceleratorTableW(&accel, 1);
+    }
+    // The help system is not on this machine: the frame notes what was asked.
+    void WinHelp(DWORD_PTR dwData, UINT nCmd) override
+    {
+        if (nCmd == HELP_CONTEXT)
+            m_helpAsked.push_back(dwData);
+    }
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override
     {
-        const bool bOurs = (nID >= 0x8000 && nID < 0xF000) ||
+        // The context-help command is the frame's own.
+        const bool bOurs = ((nID >= 0x8000 && nID < 0xF000) && nID != ID_CONTEXT_HELP) ||
                            (nID >= static_cast<UINT>(kCellFirstId) && nID < static_cast<UINT>(kCellFirstId + kCellCount));
         if (bOurs && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr)
         {
@@ -62,7 +82,11 @@ public:
             return TRUE;
         }
         if (bOurs && nCode == static_cast<int>(CN_COMMAND))
+        {
+            if (pHandlerInfo == nullptr)
+                m_commands.push_back(nID);
             return TRUE;
+        }
         return CKitFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
     }
 
@@ -650,4 +674,226 @@ TEST_F(CommandBarTracking, BarsOwnIconStoreGivesTheirButtonsTheirIcons)
     EXPECT_TRUE(CaptureWindowToBmp(m_pFrame->m_hWnd, L"cbtrack_own_icons.bmp"));
     m_pBars->SetOwnIconManager(nullptr);
     EXPECT_EQ(m_pBars->GetIconManager(), GetCommandIconStore());
+}
+
+namespace
+{
+// What the driver of a help mode saw and did from inside the mode's loop.
+struct HelpModeDrive
+{
+    CKitCommandBar* pMenuBar = nullptr;
+    POINT ptClick{};         // the help mode's click
+    POINT ptMenuTitle{};     // hit-tested while the mode runs
+    POINT ptButton{};
+    bool bClicked = false;
+    bool bHelpCursor = false;
+    LRESULT nHitMenuTitle = -1;
+    LRESULT nHitButton = -1;
+    bool bPopupOpened = false;
+    bool bEscapeSent = false;
+    int nTicks = 0;
+};
+HelpModeDrive s_helpDrive;
+
+LRESULT NonClientHitAt(POINT ptScreen)
+{
+    return ::SendMessageW(::WindowFromPoint(ptScreen), WM_NCHITTEST, 0, MAKELPARAM(ptScreen.x, ptScreen.y));
+}
+
+// Ticks of the help mode's loop: the first notes the cursor and the hit
+// tests and clicks; once a menu opened by that click shows, Escape.
+void CALLBACK DriveHelpMode(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (s_pDrivenFrame == nullptr || !s_pDrivenFrame->IsInHelpMode())
+        return;
+    HelpModeDrive& drive = s_helpDrive;
+    // A mode that never ends must not hang the run.
+    if (++drive.nTicks > 40)
+        s_pDrivenFrame->PostMessage(WM_EXITHELPMODE);
+    if (!drive.bClicked)
+    {
+        drive.bHelpCursor = ::GetCursor() == ::LoadCursorW(nullptr, IDC_HELP);
+        drive.nHitMenuTitle = NonClientHitAt(drive.ptMenuTitle);
+        drive.nHitButton = NonClientHitAt(drive.ptButton);
+        SendMouseAt(drive.ptClick, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+        drive.bClicked = true;
+        return;
+    }
+    if (!drive.bEscapeSent && drive.pMenuBar->GetPopupedIndex() >= 0)
+    {
+        drive.bPopupOpened = true;
+        CaptureWindowToBmp(s_pDrivenFrame->m_hWnd, L"cbtrack_help_mode_menu.bmp");
+        SendKeyPress(VK_ESCAPE);
+        drive.bEscapeSent = true;
+    }
+}
+
+void SendShiftF1()
+{
+    INPUT inputs[4] = {};
+    for (INPUT& input : inputs)
+        input.type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = VK_SHIFT;
+    inputs[1].ki.wVk = VK_F1;
+    inputs[2].ki.wVk = VK_F1;
+    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs[3].ki.wVk = VK_SHIFT;
+    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, inputs, sizeof(INPUT));
+}
+
+// As the application's loop pumps, until the condition holds; FALSE after the time.
+bool PumpThroughFramesUntil(const std::function<bool()>& condition, DWORD dwMs)
+{
+    for (DWORD dwWaited = 0; dwWaited < dwMs; dwWaited += 50)
+    {
+        if (condition())
+            return true;
+        PumpThroughFramesFor(50);
+    }
+    return condition();
+}
+
+CKitControl* FirstCommandButton(CKitCommandBar* pBar)
+{
+    CKitControls* pControls = pBar->GetControls();
+    for (int i = 0; i < pControls->GetCount(); ++i)
+    {
+        CKitControl* pControl = pControls->GetAt(i);
+        if (pControl->GetType() == kControlButton && pControl->GetId() > 0 && pControl->GetEnabled() &&
+            pControl->IsVisible())
+            return pControl;
+    }
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(CommandBarTracking, ShiftF1ThenAClickOnAButtonAsksForItsHelpInsteadOfRunningIt)
+{
+    m_pFrame->MapContextHelpKey();
+    CKitControl* pButton = FirstCommandButton(m_pToolBar);
+    ASSERT_NE(pButton, nullptr);
+    const UINT nButtonId = static_cast<UINT>(pButton->GetId());
+    s_helpDrive = HelpModeDrive{};
+    s_helpDrive.pMenuBar = m_pMenuBar;
+    s_helpDrive.ptClick = ScreenCentreOf(m_pToolBar, pButton);
+    s_helpDrive.ptButton = s_helpDrive.ptClick;
+    s_helpDrive.ptMenuTitle = ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(0));
+    ::SetTimer(m_pFrame->m_hWnd, kDriverTimer, 150, &DriveHelpMode);
+    SendShiftF1();
+    const bool bAsked = PumpThroughFramesUntil([&] { return !m_pFrame->m_helpAsked.empty(); }, 6000);
+    ::KillTimer(m_pFrame->m_hWnd, kDriverTimer);
+    ASSERT_TRUE(bAsked) << "no help was asked for (help mode entered: " << s_helpDrive.bClicked << ")";
+    EXPECT_TRUE(s_helpDrive.bHelpCursor) << "the pointer did not show the help cursor";
+    EXPECT_EQ(s_helpDrive.nHitButton, HTCLIENT);
+    ASSERT_EQ(m_pFrame->m_helpAsked.size(), 1u);
+    EXPECT_EQ(m_pFrame->m_helpAsked[0], static_cast<DWORD_PTR>(HID_BASE_COMMAND + nButtonId));
+    EXPECT_EQ(std::count(m_pFrame->m_commands.begin(), m_pFrame->m_commands.end(), nButtonId), 0)
+        << "the button ran its command";
+    EXPECT_FALSE(m_pFrame->IsInHelpMode());
+    EXPECT_NE(::GetCapture(), m_pFrame->m_hWnd) << "the mode kept the mouse";
+
+    // Outside the mode the same click runs the command.
+    ClickAt(s_helpDrive.ptClick);
+    PumpThroughFramesFor(200);
+    EXPECT_EQ(std::count(m_pFrame->m_commands.begin(), m_pFrame->m_commands.end(), nButtonId), 1);
+    EXPECT_EQ(m_pFrame->m_helpAsked.size(), 1u);
+}
+
+TEST_F(CommandBarTracking, HelpModeClickOnAMenuTitleOpensTheMenuAndEscapeLeavesTheMode)
+{
+    m_pFrame->MapContextHelpKey();
+    CKitControl* pButton = FirstCommandButton(m_pToolBar);
+    ASSERT_NE(pButton, nullptr);
+    s_helpDrive = HelpModeDrive{};
+    s_helpDrive.pMenuBar = m_pMenuBar;
+    s_helpDrive.ptMenuTitle = ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(0));
+    s_helpDrive.ptClick = s_helpDrive.ptMenuTitle;
+    s_helpDrive.ptButton = ScreenCentreOf(m_pToolBar, pButton);
+    ::SetTimer(m_pFrame->m_hWnd, kDriverTimer, 150, &DriveHelpMode);
+    SendShiftF1();
+    const bool bLeft = PumpThroughFramesUntil(
+        [&] { return s_helpDrive.bClicked && !m_pFrame->IsInHelpMode() && ::GetCapture() != m_pFrame->m_hWnd; }, 6000);
+    ::KillTimer(m_pFrame->m_hWnd, kDriverTimer);
+    ASSERT_TRUE(s_helpDrive.bClicked) << "the help mode did not begin";
+    // A menu title has no command of its own: a menu to open, not a thing to explain.
+    EXPECT_EQ(s_helpDrive.nHitMenuTitle, HTMENU);
+    EXPECT_EQ(s_helpDrive.nHitButton, HTCLIENT);
+    EXPECT_TRUE(s_helpDrive.bPopupOpened) << "the click on the title did not open its menu";
+    EXPECT_TRUE(s_helpDrive.bEscapeSent);
+    EXPECT_TRUE(bLeft) << "Escape did not reach the help mode through the open menu";
+    EXPECT_TRUE(m_pFrame->m_helpAsked.empty()) << "help was asked for " << m_pFrame->m_helpAsked[0];
+    EXPECT_EQ(m_pMenuBar->GetPopupedIndex(), -1) << "the menu outlived the help mode";
+    EXPECT_EQ(m_pMenuBar->GetTrackingMode(), 0);
+}
+
+TEST_F(CommandBarTracking, KeysPassATrackingBarByInCustomizeMode)
+{
+    ::SetWindowTextW(m_hNotes, L"");
+    m_pBars->SetCustomizeMode(TRUE);
+    m_pMenuBar->SetTrackingMode(1, TRUE, TRUE);
+    const int nHot = m_pMenuBar->GetHotIndex();
+    m_pFrame->m_keys.clear();
+    PressKey('Q');
+    PressKey(VK_RIGHT);
+    wchar_t szText[32] = {};
+    ::GetWindowTextW(m_hNotes, szText, 32);
+    EXPECT_STREQ(szText, L"q") << "the key did not reach the focus window";
+    EXPECT_TRUE(m_pFrame->m_keys.empty()) << "the bar took the key in customize mode";
+    EXPECT_EQ(m_pMenuBar->GetHotIndex(), nHot) << "Right walked the bar in customize mode";
+    m_pBars->SetCustomizeMode(FALSE);
+    m_pMenuBar->EndTracking();
+
+    // Outside customize mode the tracking bar has the keys.
+    m_pMenuBar->SetTrackingMode(1, TRUE, TRUE);
+    PressKey(VK_RIGHT);
+    EXPECT_NE(m_pMenuBar->GetHotIndex(), nHot);
+    EXPECT_FALSE(m_pFrame->m_keys.empty());
+    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE);
+}
+
+TEST_F(CommandBarTracking, NestedMenuLoopSuspendsTheHoverAndKeysOfTheMenuBelowUntilItEnds)
+{
+    constexpr UINT kHoverTimerId = 112223;
+    HMENU hDeeper = ::CreatePopupMenu();
+    ::AppendMenuW(hDeeper, MF_STRING, kCellFirstId, L"Deeper");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuW(hMenu, MF_STRING, kCellFirstId + 1, L"First");
+    ::AppendMenuW(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hDeeper), L"More");
+    CKitPopupBar* pPopup = CKitPopupBar::NewPopupBar(m_pBars);
+    ASSERT_TRUE(pPopup->FillFromMenu(hMenu, TRUE));
+    ::DestroyMenu(hMenu);
+    CRect rcClient;
+    m_pFrame->GetClientRect(&rcClient);
+    m_pFrame->ClientToScreen(&rcClient);
+    ASSERT_TRUE(pPopup->PopupAt(rcClient.left + 200, rcClient.top + 120, nullptr));
+    PumpFor(100);
+    ASSERT_NE(pPopup->GetTrackingMode(), 0);
+    const int nMore = 1;
+    ASSERT_TRUE(pPopup->GetControls()->GetAt(nMore)->IsPopupControl());
+    pPopup->SetSelected(nMore, FALSE);  // hot by the mouse: the hover timer runs
+
+    // What a nested popup loop (TPM_RECURSE) does to the menus below it.
+    CPopupMouseTracker* pTracker = CPopupMouseTracker::GetThreadTracker();
+    pTracker->LockTrackedPopups(TRUE);
+    EXPECT_TRUE(pPopup->IsInputSuspended());
+    pPopup->SendMessage(WM_TIMER, kHoverTimerId);
+    EXPECT_EQ(pPopup->GetPopupedIndex(), -1) << "the hover opened the submenu below a nested loop";
+    m_pFrame->m_keys.clear();
+    PressKey(VK_UP);
+    EXPECT_EQ(pPopup->GetHotIndex(), nMore) << "Up walked a suspended menu";
+    EXPECT_TRUE(m_pFrame->m_keys.empty()) << "the site heard a key of a suspended menu";
+
+    // The nested loop ends: the hover opens the submenu.
+    pTracker->LockTrackedPopups(FALSE);
+    EXPECT_FALSE(pPopup->IsInputSuspended());
+    pPopup->SendMessage(WM_TIMER, kHoverTimerId);
+    EXPECT_EQ(pPopup->GetPopupedIndex(), nMore);
+
+    // Leaving tracking clears what a loop left suspended.
+    pTracker->LockTrackedPopups(TRUE);
+    pPopup->EndTracking();
+    EXPECT_FALSE(pPopup->IsInputSuspended());
+    pPopup->InternalRelease();
 }

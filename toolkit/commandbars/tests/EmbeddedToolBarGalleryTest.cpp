@@ -1,7 +1,7 @@
 // A toolbar embedded in a plain window, not a frame: it takes the top strip
 // when the window lays out its bars, and it is part of the window's tab
 // order: tabbed into, its first button becomes hot; Tab and Shift+Tab leave
-// it for the next and previous field. Screenshots go beside the results.
+// it for the next and previous field, and so does Escape for the next one. Screenshots go beside the results.
 #include "CCommandBarDrawer.h"
 #include "CKitToolBar.h"
 #include "CaptionButtons.h"
@@ -106,4 +106,15 @@ TEST_F(EmbeddedToolBarGallery, FocusedBarTracksFromItsFirstButtonAndTabLeavesItF
     PressShiftTab();
     EXPECT_EQ(::GetFocus(), m_first.m_hWnd) << "Shift+Tab goes back to the field before";
     EXPECT_EQ(m_pToolBar->GetTrackingMode(), 0);
+}
+
+TEST_F(EmbeddedToolBarGallery, EscapeInTheFocusedBarHandsTheFocusToTheNextField)
+{
+    m_window.RepositionBars(0xE800, 0xE8FF, 0xFFFF);
+    m_pToolBar->SetFocus();
+    PumpFor(100);
+    ASSERT_EQ(m_pToolBar->GetTrackingMode(), 1);
+    PressKey(VK_ESCAPE);
+    EXPECT_EQ(m_pToolBar->GetTrackingMode(), 0);
+    EXPECT_EQ(::GetFocus(), m_last.m_hWnd) << "the bar kept the focus after its tracking ended";
 }
