@@ -728,20 +728,6 @@ void CALLBACK DriveHelpMode(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-void SendShiftF1()
-{
-    INPUT inputs[4] = {};
-    for (INPUT& input : inputs)
-        input.type = INPUT_KEYBOARD;
-    inputs[0].ki.wVk = VK_SHIFT;
-    inputs[1].ki.wVk = VK_F1;
-    inputs[2].ki.wVk = VK_F1;
-    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs[3].ki.wVk = VK_SHIFT;
-    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(4, inputs, sizeof(INPUT));
-}
-
 // As the application's loop pumps, until the condition holds; FALSE after the time.
 bool PumpThroughFramesUntil(const std::function<bool()>& condition, DWORD dwMs)
 {
@@ -780,7 +766,7 @@ TEST_F(CommandBarTracking, ShiftF1ThenAClickOnAButtonAsksForItsHelpInsteadOfRunn
     s_helpDrive.ptButton = s_helpDrive.ptClick;
     s_helpDrive.ptMenuTitle = ScreenCentreOf(m_pMenuBar, m_pMenuBar->GetControls()->GetAt(0));
     ::SetTimer(m_pFrame->m_hWnd, kDriverTimer, 150, &DriveHelpMode);
-    SendShiftF1();
+    SendKeyChord({VK_SHIFT, VK_F1});
     const bool bAsked = PumpThroughFramesUntil([&] { return !m_pFrame->m_helpAsked.empty(); }, 6000);
     ::KillTimer(m_pFrame->m_hWnd, kDriverTimer);
     ASSERT_TRUE(bAsked) << "no help was asked for (help mode entered: " << s_helpDrive.bClicked << ")";
@@ -811,7 +797,7 @@ TEST_F(CommandBarTracking, HelpModeClickOnAMenuTitleOpensTheMenuAndEscapeLeavesT
     s_helpDrive.ptClick = s_helpDrive.ptMenuTitle;
     s_helpDrive.ptButton = ScreenCentreOf(m_pToolBar, pButton);
     ::SetTimer(m_pFrame->m_hWnd, kDriverTimer, 150, &DriveHelpMode);
-    SendShiftF1();
+    SendKeyChord({VK_SHIFT, VK_F1});
     const bool bLeft = PumpThroughFramesUntil(
         [&] { return s_helpDrive.bClicked && !m_pFrame->IsInHelpMode() && ::GetCapture() != m_pFrame->m_hWnd; }, 6000);
     ::KillTimer(m_pFrame->m_hWnd, kDriverTimer);

@@ -64,15 +64,21 @@ void MoveMouseTo(POINT pt)
     PumpFor(60);
 }
 
-void ClickAt(POINT pt)
+// One press and release of a mouse button at the point.
+void PressButtonAt(POINT pt, DWORD dwDown, DWORD dwUp)
 {
     MoveMouseTo(pt);
     INPUT inputs[2] = {};
     inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[0].mi.dwFlags = dwDown;
     inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs[1].mi.dwFlags = dwUp;
     ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+void ClickAt(POINT pt)
+{
+    PressButtonAt(pt, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
     PumpFor(200);
 }
 
@@ -128,13 +134,7 @@ void PressKey(WORD nKey)
 
 void RightClickAt(POINT pt)
 {
-    MoveMouseTo(pt);
-    INPUT inputs[2] = {};
-    inputs[0].type = INPUT_MOUSE;
-    inputs[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    inputs[1].type = INPUT_MOUSE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    ::SendInput(2, inputs, sizeof(INPUT));
+    PressButtonAt(pt, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
 }
 
 BOOL CALLBACK FindShownPopupBar(HWND hWnd, LPARAM lParam)
