@@ -20,14 +20,20 @@ bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
 // case, as the strictest file system compares) is free without asking the file
 // system: a save of thousands of files asks once per file less. Any match is
 // left to the file system, which alone knows how it compares names.
+// The files of one folder come one after another: its entry is looked up once.
+// Making that folder forgets the entry, and a name beyond ASCII put in it clears
+// the cached flag as it is noted.
+void LookUpFolder(SaveSession& session, const std::u16string& folder) {
+  if (!session.LastFolderAsked.empty() && session.LastFolderAsked == folder) return;
+  const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
+  session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
+  session.LastFolderPlainNamesOnly = made && made->PlainNamesOnly;
+  session.LastFolderAsked = folder;
+}
+
 bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u16string& folder,
                      const std::u16string& path) {
-  // The files of one folder come one after another: its entry is looked up once.
-  if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
-    const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
-    session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
-    session.LastFolderAsked = folder;
-  }
+  LookUpFolder(session, folder);
   if (session.LastFolderMadeNow && !session.Created.Find(path).Any()) return false;
   return files.FileExists(path);
 }
@@ -41,17 +47,18 @@ bool IsPlainName(const std::u16string& name) {
 
 // Remembers that a name other than plain ASCII went into a folder this run made.
 void NoteNameInFolder(SaveSession& session, const std::u16string& folder, const std::u16string& name) {
-  if (!IsPlainName(name)) session.Created.NoteOtherNameIn(folder);
+  if (IsPlainName(name)) return;
+  session.Created.NoteOtherNameIn(folder);
+  if (session.LastFolderAsked == folder) session.LastFolderPlainNamesOnly = false;
 }
 
 // True when no other case of the name can be in `folder`: the run made the
 // folder, put only plain names in it, and none of them matches this one.
-bool NameSurelyFree(const SaveSession& session, const std::u16string& folder, const std::u16string& path,
+bool NameSurelyFree(SaveSession& session, const std::u16string& folder, const std::u16string& path,
                     const std::u16string& name) {
   if (!IsPlainName(name)) return false;
-  const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
-  if (!made || !made->MadeNow || !made->PlainNamesOnly || made->Path != folder) return false;
-  return !session.Created.Find(path).Any();
+  LookUpFolder(session, folder);
+  return session.LastFolderMadeNow && session.LastFolderPlainNamesOnly && !session.Created.Find(path).Any();
 }
 
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
@@ -176,6 +183,7 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
     bool madeNow = false;
     if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
     session.Created.AddFolder(path, folderKey, madeNow);
+    if (session.LastFolderAsked == path) session.LastFolderAsked.clear();  // asked before it was made
     NoteNameInFolder(session, parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
     return path;
   }
