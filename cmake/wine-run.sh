@@ -15,6 +15,9 @@
 #   wine-run.sh --map X IMAGE DIR   back drive X: with an image in the program's lane
 #   wine-run.sh --start-session     make the prefix, the display and the server
 #
+# PELMO_DISPLAYS=FIRST-LAST chooses the Xvfb display numbers tried (90-140 when
+# unset), so that two build trees on one machine can keep apart.
+#
 # PELMO_WINE_LANE=NAME gives a test a Wine of its own beside the others: the
 # prefix wineprefix-NAME with its own display and server. Window tests that
 # drive real input must not share a desktop, so each lane runs one at a time,
@@ -68,7 +71,8 @@ if [ -z "${DISPLAY:-}" ]; then
   (
     flock 9
     if [ -f "$display_file" ] && kill -0 "$(cut -d' ' -f2 "$display_file")" 2>/dev/null; then exit 0; fi
-    for n in $(seq 90 140); do
+    displays=${PELMO_DISPLAYS:-90-140}
+    for n in $(seq "${displays%-*}" "${displays#*-}"); do
       [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
       setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 9>&- &
       pid=$!

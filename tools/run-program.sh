@@ -15,8 +15,9 @@ if [ -n "${DISPLAY:-}" ]; then
   exec cmake/wine-run.sh "$program" "$@"
 fi
 
-# A display of our own, on the first free number.
-for n in $(seq 99 140); do
+# A display of our own, on the first free number of PELMO_DISPLAYS (99-140 when unset).
+displays=${PELMO_DISPLAYS:-99-140}
+for n in $(seq "${displays%-*}" "${displays#*-}"); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || break
 done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &

@@ -37,7 +37,8 @@ class WineSession:
 
     def __enter__(self):
         self.root.mkdir(parents=True, exist_ok=True)
-        for n in range(300, 340):
+        first, last = (int(n) for n in os.environ.get("PELMO_DISPLAYS", "300-339").split("-"))
+        for n in range(first, last + 1):
             if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(f"/tmp/.X{n}-lock").exists():
                 self.xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
