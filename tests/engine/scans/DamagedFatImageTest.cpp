@@ -104,6 +104,42 @@ TEST(DamagedFatImage, Fat32BootSectorDamagedIsReadFromItsBackup) {
   }
 }
 
+// The root-entry count places the data area. A count that cannot be right (not
+// whole sectors, or putting the root's folders where they do not begin) is mended
+// from where the root's folders lie; with no folder to show it, the scan says the
+// parameters are damaged instead of listing every folder empty.
+TEST(DamagedFatImage, Fat16RootEntryCountIsCheckedAgainstTheRootsFolders) {
+  FatImageSession pristine(Fixture("standard-fat16"), engine::kFileSystemFat16);
+  ASSERT_EQ(pristine.QuickScan(), 1);
+  const auto expected = pristine.ListedPaths();
+  ASSERT_GT(expected.size(), 20u);
+  ASSERT_EQ(pristine.ctx.ActiveVolume.RootDirSectors, 32u);
+
+  for (const uint16_t count : {uint16_t{32813}, uint16_t{1024}, uint16_t{0}}) {
+    SCOPED_TRACE(count);
+    DamagedImage image(Fixture("standard-fat16"), "fat16-root-count");
+    image.Write(17, std::vector<uint8_t>{static_cast<uint8_t>(count & 0xFF), static_cast<uint8_t>(count >> 8)});
+    FatImageSession session(image.Path(), engine::kFileSystemFat16);
+    ASSERT_EQ(session.QuickScan(), 1);
+    EXPECT_EQ(session.ctx.ActiveVolume.RootDirSectors, 32u);
+    EXPECT_EQ(session.ctx.ActiveVolume.ClusterBase, pristine.ctx.ActiveVolume.ClusterBase);
+    const auto listed = session.ListedPaths();
+    EXPECT_EQ(listed.size(), expected.size());
+    for (const auto& [path, entry] : expected) {
+      const auto found = listed.find(path);
+      ASSERT_NE(found, listed.end()) << path;
+      EXPECT_EQ(found->second.Size, entry.Size) << path;
+    }
+  }
+
+  DamagedImage flat(Fixture("flat-root-fat16"), "fat16-flat-root-count");
+  flat.Write(17, std::vector<uint8_t>{0x2D, 0x80});  // 32,813
+  FatImageSession session(flat.Path(), engine::kFileSystemFat16);
+  EXPECT_EQ(session.QuickScan(), 0);
+  EXPECT_EQ(session.ctx.MessageRequest.Text, engine::kParametersNotFoundText);
+  EXPECT_EQ(session.ctx.Results.FileCount, 0);
+}
+
 TEST(DamagedFatImage, UnknownFileSystemEndsWithTheParametersMessage) {
   FatImageSession session(Fixture("standard-fat16"), engine::kFileSystemUnknown);
   EXPECT_EQ(session.QuickScan(), 0);
