@@ -197,7 +197,7 @@ void CFirstDisplay::ShowLogicalDriveFacts(int drive) {
   SetValue(1, ToCString(pages::CapacityText(entry.SectorCount)));
   SetValue(2, Unsigned(entry.SectorsPerCluster));
   SetValue(3, L"512");
-  SetValue(4, ToCString(pages::FileSystemName(entry.FileSystemCode)));
+  SetValue(4, ToCString(pages::DriveFileSystemText(entry.FileSystemCode, entry.UnsupportedFileSystem)));
   std::string root;
   for (char16_t c : entry.RootPath) root.push_back(c < 0x80 ? static_cast<char>(c) : '?');
   chart_.SetDrive(root.c_str());

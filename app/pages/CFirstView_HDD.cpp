@@ -149,6 +149,17 @@ void CFirstView_HDD::OnNext() {
     Refuse(kChooseDriveText);
     return;
   }
+  // Quick Scan reads the drive's own file system: one it does not read is said so
+  // here. Extensive Scan may still find an older FAT or NTFS volume, File Trace
+  // searches any drive by contents.
+  if (kind == engine::kSourceLogicalDrive && mode == engine::kModeQuickScan &&
+      ctx.SourceSelection.EntryIndex < ctx.LogicalDriveCount) {
+    const std::u16string& unsupported = ctx.LogicalDriveTable[ctx.SourceSelection.EntryIndex].UnsupportedFileSystem;
+    if (!unsupported.empty()) {
+      Refuse(ToCString(engine::UnsupportedFileSystemText(unsupported)));
+      return;
+    }
+  }
 
   if (kind == engine::kSourceLogicalDrive) {
     GoOnWithLogicalDrive();

@@ -59,6 +59,11 @@ std::u16string FileSystemName(uint16_t fileSystemCode) {
   }
 }
 
+std::u16string DriveFileSystemText(uint16_t fileSystemCode, std::u16string_view unsupportedName) {
+  if (unsupportedName.empty()) return FileSystemName(fileSystemCode);
+  return std::u16string(unsupportedName) + u" (not supported)";
+}
+
 std::vector<PieSliceSpec> PartitionPieSlices(std::span<const engine::PartitionEntry> partitions,
                                              uint64_t diskSectors) {
   std::vector<PieSliceSpec> slices;

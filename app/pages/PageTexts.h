@@ -33,6 +33,9 @@ std::u16string SourceSummaryText(int32_t recoveryMode, uint16_t sourceKind, Summ
 std::u16string CapacityText(uint64_t sectors);
 // "FAT16", "FAT32", "NTFS" or "UNKNOWN".
 std::u16string FileSystemName(uint16_t fileSystemCode);
+// A drive's file system in its facts: as FileSystemName, but a file system the
+// boot sector names and this program does not read shows as "exFAT (not supported)".
+std::u16string DriveFileSystemText(uint16_t fileSystemCode, std::u16string_view unsupportedName);
 
 // One slice of the partition pie.
 struct PieSliceSpec {

@@ -290,6 +290,12 @@ void CSecondDisplay::ShowFileSystemFacts(uint16_t code, int row) {
   SetValue(row, row == 0 ? L"" : L"UNKNOWN");
 }
 
+void CSecondDisplay::ShowDriveFileSystemFacts(const engine::LogicalDriveEntry& drive) {
+  ShowFileSystemFacts(drive.FileSystemCode, 3);
+  if (!drive.UnsupportedFileSystem.empty())
+    SetValue(3, ToCString(pages::DriveFileSystemText(drive.FileSystemCode, drive.UnsupportedFileSystem)));
+}
+
 void CSecondDisplay::ShowDriveChart(bool shown) {
   const engine::EngineContext& ctx = wizard::Engine();
   if (shown && ctx.SourceSelection.EntryIndex < ctx.LogicalDriveCount) {
@@ -346,7 +352,7 @@ void CSecondDisplay::ShowLogicalDriveFacts() {
   SetValue(0, ToCString(drive.Label) + L" ( " + root + L" )");
   SetValue(1, ToCString(pages::CapacityText(drive.SectorCount)));
   SetValue(2, Decimal(drive.SectorsPerCluster));
-  ShowFileSystemFacts(drive.FileSystemCode, 3);
+  ShowDriveFileSystemFacts(drive);
   ShowDriveChart(true);
 }
 
@@ -360,7 +366,7 @@ void CSecondDisplay::ShowLogicalDriveRange() {
     const engine::LogicalDriveEntry& drive = ctx.LogicalDriveTable[ShownLogicalDriveIndex];
     SetValue(1, ToCString(pages::CapacityText(drive.SectorCount)));
     SetValue(2, Decimal(drive.SectorsPerCluster));
-    ShowFileSystemFacts(drive.FileSystemCode, 3);
+    ShowDriveFileSystemFacts(drive);
     SetValue(0, firstRow);
   }
   SetValue(4, L"");

@@ -10,6 +10,7 @@
 #include "EngineHost.h"
 #include "Framework.h"
 #include "WizardLinks.h"
+#include "drives/DriveTables.h"
 
 class CSecondDisplay : public CView, public ScanPanelLink {
   DECLARE_DYNCREATE(CSecondDisplay)
@@ -86,6 +87,8 @@ class CSecondDisplay : public CView, public ScanPanelLink {
   void SetCaptions(const wchar_t* const (&captions)[kRows], bool keepLastRow);
   void SetValue(int row, const CString& text);
   void ShowFileSystemFacts(uint16_t code, int row);
+  // Row 3 of a logical drive's facts, which names a file system this program does not read.
+  void ShowDriveFileSystemFacts(const engine::LogicalDriveEntry& drive);
   void ShowDriveChart(bool shown);
   void MakeScanPageActive();
 

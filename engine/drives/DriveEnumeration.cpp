@@ -76,14 +76,44 @@ const PhysicalDriveEntry* FindPhysicalDrive(const EngineContext& ctx, uint16_t d
   return nullptr;
 }
 
-bool ProbeBootSector(EngineContext& ctx, const std::u16string& devicePath, std::span<uint8_t, kSectorSize> bootSector) {
-  std::fill(bootSector.begin(), bootSector.end(), uint8_t{0});
+namespace {
+
+constexpr uint64_t kFat32BackupBootSector = 6;
+
+// The sector read as a boot sector of the file system `code`, when it is one.
+bool IsBootSectorOf(std::span<const uint8_t> sector, uint16_t code) {
+  return HasBootMark(sector) && ClassifyBootSector(sector) == code;
+}
+
+}  // namespace
+
+VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount) {
+  VolumeIdentity identity;
   ctx.SourceDevice.VolumeHandle.reset();
   ctx.SourceDevice.VolumeHandle = ctx.Devices->OpenForReading(devicePath, DeviceShare::ReadWrite);
-  if (!ctx.SourceDevice.VolumeHandle) return false;
-  const bool read = ReadVolumeSectors(ctx, 0, 1, bootSector);
+  if (!ctx.SourceDevice.VolumeHandle) return identity;
+
+  std::array<uint8_t, kSectorSize> sector{};
+  const auto take = [&](uint16_t code) {
+    identity.FileSystemCode = code;
+    identity.SectorsPerCluster = sector[13];
+  };
+  if (ReadVolumeSectors(ctx, 0, 1, sector)) {
+    const uint16_t code = ClassifyBootSector(sector);
+    if (code != kFileSystemUnknown) take(code);
+    identity.UnsupportedFileSystem = UnsupportedFileSystemName(sector);
+  }
+  // A damaged boot sector leaves its backup, which Quick Scan reads as well.
+  if (identity.FileSystemCode == kFileSystemUnknown && identity.UnsupportedFileSystem.empty()) {
+    if (ReadVolumeSectors(ctx, kFat32BackupBootSector, 1, sector) && IsBootSectorOf(sector, kFileSystemFat32)) {
+      take(kFileSystemFat32);
+    } else if (sectorCount > 1 && ReadVolumeSectors(ctx, sectorCount - 1, 1, sector) &&
+               IsBootSectorOf(sector, kFileSystemNtfs)) {
+      take(kFileSystemNtfs);
+    }
+  }
   ctx.SourceDevice.VolumeHandle.reset();
-  return read;
+  return identity;
 }
 
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector) {
@@ -91,6 +121,45 @@ uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector) {
   if (BytesAre(bootSector, 57, "16")) return kFileSystemFat16;
   if (BytesAre(bootSector, 85, "32")) return kFileSystemFat32;
   return kFileSystemUnknown;
+}
+
+namespace {
+
+struct NamedFileSystem {
+  uint64_t Offset;
+  std::string_view Text;
+  const char16_t* Name;
+};
+
+// exFAT and ReFS name themselves where NTFS does (the OEM name at 3); FAT12 where
+// FAT16 does (the type text at 54).
+constexpr std::array<NamedFileSystem, 3> kUnsupportedFileSystems{{
+    {3, "EXFAT   ", u"exFAT"},
+    {3, "ReFS", u"ReFS"},
+    {54, "FAT12   ", u"FAT12"},
+}};
+
+}  // namespace
+
+std::u16string UnsupportedFileSystemName(std::span<const uint8_t> bootSector) {
+  if (ClassifyBootSector(bootSector) != kFileSystemUnknown) return {};
+  for (const NamedFileSystem& named : kUnsupportedFileSystems) {
+    if (BytesAre(bootSector, named.Offset, named.Text)) return named.Name;
+  }
+  return {};
+}
+
+std::u16string UnsupportedFileSystemAt(EngineContext& ctx, uint64_t sector) {
+  std::array<uint8_t, kSectorSize> bootSector{};
+  if (!TryReadSectors(ctx, sector, 1, bootSector)) return {};
+  return UnsupportedFileSystemName(bootSector);
+}
+
+std::u16string UnsupportedFileSystemText(std::u16string_view name) {
+  return u"The file system of this drive (" + std::u16string(name) +
+         u") is not supported.\r\n"
+         u"Pelmo Windows Data Recovery reads FAT16, FAT32 and NTFS drives.\r\n"
+         u"To search this drive for files by their contents, return to the first step and choose File Trace.";
 }
 
 std::string LogicalDriveTreePath(const std::u16string& rootPath) {
@@ -113,13 +182,12 @@ void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue) {
     if (totalBytes && *totalBytes != 0) {
       entry.SectorCount = *totalBytes / kSectorSize;
       entry.Label = catalogue.VolumeLabel(letter);
-      std::array<uint8_t, kSectorSize> bootSector{};
-      // A boot sector that cannot be read, or shows no known text, leaves the
-      // drive unknown (400) so that no scan runs on bytes that were never read.
-      if (ProbeBootSector(ctx, VolumeDevicePath(letter), bootSector)) {
-        entry.FileSystemCode = ClassifyBootSector(bootSector);
-        if (entry.FileSystemCode != kFileSystemUnknown) entry.SectorsPerCluster = bootSector[13];
-      }
+      // No boot sector that can be read and shows a known text leaves the drive
+      // unknown (400), so that no scan runs on bytes that were never read.
+      VolumeIdentity identity = IdentifyVolume(ctx, VolumeDevicePath(letter), entry.SectorCount);
+      entry.FileSystemCode = identity.FileSystemCode;
+      entry.SectorsPerCluster = identity.SectorsPerCluster;
+      entry.UnsupportedFileSystem = std::move(identity.UnsupportedFileSystem);
     }
 
     const uint16_t index = ctx.LogicalDriveCount;

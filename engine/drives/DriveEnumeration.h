@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "EngineContext.h"
 #include "drives/DriveCatalogue.h"
@@ -28,13 +29,35 @@ const PhysicalDriveEntry* FindPhysicalDrive(const EngineContext& ctx, uint16_t d
 // entries) and adds each drive to the drive tree.
 void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue);
 
-// Reads sector 0 of a volume device into `bootSector` (zeros when it cannot be
-// read), opening and closing SourceDevice.VolumeHandle. True when it was read.
-bool ProbeBootSector(EngineContext& ctx, const std::u16string& devicePath, std::span<uint8_t, kSectorSize> bootSector);
+// What a volume's boot sector tells of its file system.
+struct VolumeIdentity {
+  uint16_t FileSystemCode = kFileSystemUnknown;
+  uint16_t SectorsPerCluster = 0;      // boot-sector byte 13; 0 when unknown
+  std::u16string UnsupportedFileSystem;  // see UnsupportedFileSystemName
+};
+
+// Reads the boot sector of a volume device of `sectorCount` sectors, opening and
+// closing SourceDevice.VolumeHandle. When sector 0 cannot be read or names no file
+// system, the backup copies Quick Scan also reads are tried: FAT32's at sector 6
+// and NTFS's on the volume's last sector. Unknown when none can be read.
+VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount);
 
 // The file-system code a boot sector's texts show: "NTFS" at 3, "16" at 57-58,
 // "32" at 85-86; kFileSystemUnknown for anything else.
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector);
+
+// The name the boot sector gives of a file system this program does not read
+// ("exFAT", "FAT12", "ReFS"): the drive page and Quick Scan say that it is not
+// supported instead of treating the drive as damaged. Empty for FAT16, FAT32 and
+// NTFS and for a sector that names nothing.
+std::u16string UnsupportedFileSystemName(std::span<const uint8_t> bootSector);
+
+// The same for the boot sector at `sector` of the chosen source; empty when it
+// cannot be read (the scan that follows reads it again and counts a failure).
+std::u16string UnsupportedFileSystemAt(EngineContext& ctx, uint64_t sector);
+
+// What the user is told about a drive of such a file system.
+std::u16string UnsupportedFileSystemText(std::u16string_view name);
 
 // "My Computer\Logical Devices\Logical Drives X: \" for the root path "X:\".
 std::string LogicalDriveTreePath(const std::u16string& rootPath);

@@ -5,12 +5,17 @@
 #include "FileSystemDetection.h"
 #include "ReadErrorReport.h"
 #include "SectorReader.h"
+#include "drives/DriveEnumeration.h"
 #include "drives/SectorRange.h"
 #include "ntfs/NtfsQuickScan.h"
 #include "signatures/FileTrace.h"
 
 namespace engine {
 namespace {
+
+bool IsReadFileSystem(uint16_t code) {
+  return code == kFileSystemFat16 || code == kFileSystemFat32 || code == kFileSystemNtfs;
+}
 
 int EndEarly(EngineContext& ctx) {
   ctx.ScanControl.Running = 0;
@@ -49,6 +54,16 @@ int QuickScan(EngineContext& ctx, const FileFilterTable& filters) {
     return EndEarly(ctx);
   }
   const ReadErrorCounts readErrorsAtStart = BeginReadErrorCount(ctx);
+
+  // A file system the boot sector names but this program does not read is said
+  // to be so: no rebuild of parameters and no advice to try another scan mode.
+  if (!IsReadFileSystem(ctx.SourceSelection.FileSystemCode)) {
+    const std::u16string unsupported = UnsupportedFileSystemAt(ctx, ChosenVolumeStart(ctx));
+    if (!unsupported.empty()) {
+      GiveUp(ctx, UnsupportedFileSystemText(unsupported).c_str());
+      return 0;
+    }
+  }
 
   const int detected = DetectFileSystem(ctx);
   if (StopRequested(ctx)) return EndEarly(ctx);

@@ -1,7 +1,6 @@
 #include "ImageSession.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <stdexcept>
 
 #include "SectorReader.h"
+#include "drives/DriveEnumeration.h"
 
 namespace cli {
 
@@ -55,6 +55,9 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
   disk.DeviceNumber = 0;
   ctx.PhysicalDriveCount = 1;
   ctx.SourceDevice.DriveNumber = 0;
+  // The drive page's own identification: a FAT12 volume taken for FAT16 would
+  // give wrong bytes, and a damaged boot sector is read from its backup.
+  const uint16_t fileSystemCode = engine::IdentifyVolume(ctx, u"\\\\.\\D:", sectorCount_).FileSystemCode;
   if (role == ImageRole::LogicalDrive) {
     ctx.SourceDevice.SourceKind = engine::kSourceLogicalDrive;
     if (engine::OpenLogicalVolume(ctx, u'D') == nullptr) throw std::runtime_error("cannot open " + imagePath);
@@ -62,7 +65,7 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
     ctx.SourceDevice.SourceKind = engine::kSourceWholeDisk;
     if (engine::OpenPhysicalDrive(ctx) == nullptr) throw std::runtime_error("cannot open " + imagePath);
   }
-  ChooseRange(SniffFileSystem(imagePath), 0, sectorCount_);
+  ChooseRange(fileSystemCode, 0, sectorCount_);
 }
 
 void ImageSession::ChooseRange(uint16_t fileSystemCode, uint64_t start, uint64_t count) {
@@ -74,19 +77,6 @@ void ImageSession::ChooseRange(uint16_t fileSystemCode, uint64_t start, uint64_t
   selection.EndSector = static_cast<uint32_t>(std::min<uint64_t>(last, UINT32_MAX));
   selection.EntryIndex = 0;
   ctx_->ActiveVolume.FileSystemCode = fileSystemCode;
-}
-
-uint16_t SniffFileSystem(const std::string& imagePath) {
-  std::array<char, engine::kSectorSize> boot{};
-  std::ifstream in(imagePath, std::ios::binary);
-  if (!in.read(boot.data(), boot.size())) return engine::kFileSystemUnknown;
-  auto at = [&](std::size_t offset, const char* text) {
-    return std::memcmp(boot.data() + offset, text, std::strlen(text)) == 0;
-  };
-  if (at(3, "NTFS    ")) return engine::kFileSystemNtfs;
-  if (at(82, "FAT32")) return engine::kFileSystemFat32;
-  if (at(54, "FAT16") || at(54, "FAT12")) return engine::kFileSystemFat16;
-  return engine::kFileSystemUnknown;
 }
 
 }  // namespace cli

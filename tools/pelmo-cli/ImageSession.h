@@ -43,7 +43,4 @@ class ImageSession {
   uint64_t sectorCount_ = 0;
 };
 
-// The file system whose boot sector opens the image: FAT16, FAT32, NTFS or unknown.
-uint16_t SniffFileSystem(const std::string& imagePath);
-
 }  // namespace cli

@@ -125,6 +125,43 @@ TEST_F(DriveEnumerationTest, AnUnreadableOrUnknownBootSectorLeavesTheDriveUnknow
     EXPECT_EQ(ctx.LogicalDriveTable[i].SectorsPerCluster, 0);
   }
   EXPECT_EQ(ctx.LogicalDriveTable[1].SectorCount, (1ULL << 30) / 512);  // the size is still known
+  EXPECT_EQ(ctx.LogicalDriveTable[0].UnsupportedFileSystem, u"FAT12");
+  EXPECT_EQ(ctx.LogicalDriveTable[2].UnsupportedFileSystem, u"");
+}
+
+// A damaged boot sector leaves the backup Quick Scan reads: FAT32's at sector 6,
+// NTFS's on the volume's last sector.
+TEST_F(DriveEnumerationTest, ADamagedBootSectorIsTakenFromItsBackup) {
+  ApplyDefaultRecoverySettings(ctx.RecoverySettings);
+  constexpr uint64_t kSectors = 64;
+  const auto volumeWithBackup = [](uint64_t backupSector, size_t offset, const char* text, uint8_t perCluster) {
+    std::vector<uint8_t> bytes(kSectors * kSectorSize, 0);
+    std::vector<uint8_t> boot = BootSectorWith(offset, text);
+    boot[13] = perCluster;
+    std::copy(boot.begin(), boot.end(), bytes.begin() + static_cast<std::ptrdiff_t>(backupSector * kSectorSize));
+    return bytes;
+  };
+  AddVolume(u'C', volumeWithBackup(6, 82, "FAT32   ", 4), {DriveKind::Fixed, kSectors * kSectorSize, u"fat32"});
+  AddVolume(u'D', volumeWithBackup(kSectors - 1, 3, "NTFS    ", 2), {DriveKind::Fixed, kSectors * kSectorSize, u"ntfs"});
+  // A backup copy without the boot mark is no boot sector.
+  std::vector<uint8_t> unmarked = volumeWithBackup(6, 82, "FAT32   ", 4);
+  unmarked[6 * kSectorSize + 511] = 0;
+  AddVolume(u'E', unmarked, {DriveKind::Fixed, kSectors * kSectorSize, u"gone"});
+  // A sector 0 that cannot be read is passed over the same way.
+  AddVolume(u'F', volumeWithBackup(6, 82, "FAT32   ", 8), {DriveKind::Fixed, kSectors * kSectorSize, u"bad"});
+  opener.Devices[VolumeDevicePath(u'F')].BadSectors = {0};
+
+  EnumerateLogicalDrives(ctx, catalogue);
+
+  ASSERT_EQ(ctx.LogicalDriveCount, 4);
+  EXPECT_EQ(ctx.LogicalDriveTable[0].FileSystemCode, kFileSystemFat32);
+  EXPECT_EQ(ctx.LogicalDriveTable[0].SectorsPerCluster, 4);
+  EXPECT_EQ(ctx.LogicalDriveTable[1].FileSystemCode, kFileSystemNtfs);
+  EXPECT_EQ(ctx.LogicalDriveTable[1].SectorsPerCluster, 2);
+  EXPECT_EQ(ctx.LogicalDriveTable[2].FileSystemCode, kFileSystemUnknown);
+  EXPECT_EQ(ctx.LogicalDriveTable[3].FileSystemCode, kFileSystemFat32);
+  EXPECT_EQ(ctx.PartitionTable[0].FileSystemCode, kFileSystemFat32);
+  EXPECT_EQ(ctx.SourceDevice.VolumeHandle, nullptr);
 }
 
 TEST(BootSectorClassification, ByTextsOnly) {
@@ -141,6 +178,21 @@ TEST(BootSectorClassification, ByTextsOnly) {
     EXPECT_EQ(ClassifyBootSector(BootSectorWith(c.offset, c.text)), c.code);
   }
   EXPECT_EQ(ClassifyBootSector({}), kFileSystemUnknown);
+}
+
+TEST(BootSectorClassification, FileSystemsNotReadHereAreNamed) {
+  struct Case {
+    size_t offset;
+    const char* text;
+    const char16_t* name;
+  };
+  const Case cases[] = {{3, "EXFAT   ", u"exFAT"}, {3, "ReFS", u"ReFS"},  {54, "FAT12   ", u"FAT12"},
+                        {3, "NTFS    ", u""},      {54, "FAT16   ", u""}, {82, "FAT32   ", u""},
+                        {0, "", u""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(UnsupportedFileSystemName(BootSectorWith(c.offset, c.text)), c.name);
+  }
 }
 
 }  // namespace
