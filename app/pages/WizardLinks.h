@@ -114,6 +114,8 @@ void SetExitEnabled(int enabled);
 // put into a text goes through markup::EscapeMarkup first.
 void ShowMessage(const CString& text, int kind);
 bool AskQuestion(const CString& text);
+// The same question with No as the answer Enter gives, where Yes may cost data.
+bool AskQuestionNoByDefault(const CString& text);
 
 // The results page's list, whose columns the mode page prepares; null while
 // there is no results page.

@@ -120,7 +120,9 @@ class CResultListCtrl : public CUiListCtrl {
   static int64_t LastPreviewId;
   CString tempCopyName_;
   int tempCopyCounter_ = 0;
-  bool tempFolderConfirmed_ = false;
+  // The user's answer to writing preview copies onto the source drive, asked once
+  // until the copies are deleted (a new scan, Back, exit).
+  std::optional<bool> tempFolderAnswer_;
 
  private:
   engine::EngineContext& ctx_;

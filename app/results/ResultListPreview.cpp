@@ -11,6 +11,7 @@
 #include "CResultTreeCtrl.h"
 #include "CThirdView_HDD.h"
 #include "EngineContext.h"
+#include "MessageDialogs.h"
 #include "PreviewSession.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -27,6 +28,11 @@ constexpr uint64_t kLargestPreviewBytes = 5242880;
 constexpr DWORD kOfficeClosePauseMs = 200;
 // A hidden Office window that ignores WM_CLOSE is left after this many tries.
 constexpr int kOfficeCloseTries = 10;
+constexpr wchar_t kTempFolderOnSourceQuestion[] =
+    L"Your temporary folder (%s) is on the drive the data is recovered from.\r\n"
+    L"To preview a file, a copy of it is written there, which can overwrite the files that are being "
+    L"recovered.\r\n"
+    L"Do you want to write preview copies there anyway ?";
 
 CString Lower(CString text) {
   text.MakeLower();
@@ -179,13 +185,22 @@ void CResultListCtrl::DeleteTempCopies() {
   paths.reserve(TempCopyFiles.size());
   for (const auto& [number, path] : TempCopyFiles) paths.push_back(ToU16(path));
   engine::DeleteTempPreviewFiles(ctx_, paths);
+  tempFolderAnswer_.reset();
 }
 
 bool CResultListCtrl::TempFolderConfirmed(const CString& folder) {
-  // Writing a copy onto the drive being recovered may overwrite what is still to be found.
-  if (tempFolderConfirmed_ || !engine::TargetIsOnSourceVolume(ctx_, ToU16(folder))) return true;
-  tempFolderConfirmed_ = wizard::AskQuestion(ToCString(engine::kTargetOnSourceQuestion));
-  return tempFolderConfirmed_;
+  // Writing a copy onto the drive being recovered may overwrite what is still to be
+  // found. The user chose no folder here: the question names the temporary folder,
+  // keeps No as its default and is asked once for the results on show.
+  if (!engine::TargetIsOnSourceVolume(ctx_, ToU16(folder))) return true;
+  if (!tempFolderAnswer_) {
+    CString shown = folder;
+    if (shown.GetLength() > 3 && shown.Right(1) == L"\\") shown = shown.Left(shown.GetLength() - 1);
+    CString question;
+    question.Format(kTempFolderOnSourceQuestion, EscapeMarkupText(shown).GetString());
+    tempFolderAnswer_ = wizard::AskQuestionNoByDefault(question);
+  }
+  return *tempFolderAnswer_;
 }
 
 void CResultListCtrl::PreviewClickedRow(int row) {
@@ -299,7 +314,12 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     return;
   }
   if (IsNewPreviewItem(folder, record.name, fileId) == 0) return;
-  if (!TempFolderConfirmed(folder)) return;
+  if (!TempFolderConfirmed(folder)) {
+    // Nothing is written: the pane shows no file rather than the last one.
+    SetNothingToPreview(1, 0);
+    ShowPreviewOfFile(CString(), 1);
+    return;
+  }
   CloseOfficeApplications();
   if (!fileTrace && record.hasParent) BuildPreviewItemPath(record.parentKey, record.name);
 

@@ -96,7 +96,8 @@ void CQuestionDlg::DoDataExchange(CDataExchange* exchange) {
 
 INT_PTR CQuestionDlg::DoModal() {
   if (!IsMarkupKind(MessageRequest().Kind)) return CDialog::DoModal() == IDOK ? 1 : 2;
-  return ShowMarkupBox(kQuestionCaption, MB_YESNO, ::GetSysColor(COLOR_BTNFACE)) == IDYES ? 1 : 2;
+  const UINT buttons = MB_YESNO | (noByDefault_ ? MB_DEFBUTTON2 : 0);
+  return ShowMarkupBox(kQuestionCaption, buttons, ::GetSysColor(COLOR_BTNFACE)) == IDYES ? 1 : 2;
 }
 
 void ShowMessageRequest(const CString& text, int kind) {
@@ -106,9 +107,10 @@ void ShowMessageRequest(const CString& text, int kind) {
   dialog.DoModal();
 }
 
-bool AskQuestionRequest(const CString& text, int kind) {
+bool AskQuestionRequest(const CString& text, int kind, bool noByDefault) {
   MessageRequest().Text = ToU16(text);
   CQuestionDlg dialog;
+  dialog.SetNoByDefault(noByDefault);
   MessageRequest().Kind = kind;
   return dialog.DoModal() == 1;
 }

@@ -46,17 +46,20 @@ class CQuestionDlg : public CAppMessageDlg {
   explicit CQuestionDlg(CWnd* parent = nullptr);
   ~CQuestionDlg() override;
   INT_PTR DoModal() override;
+  // No becomes the button Enter presses: for questions whose Yes may cost data.
+  void SetNoByDefault(bool noByDefault) { noByDefault_ = noByDefault; }
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
 
   CButton cancel_;
+  bool noByDefault_ = false;
 };
 
 // The calling sequence in one place: fill MessageRequest, run the dialog.
 void ShowMessageRequest(const CString& text, int kind);
-// True when the user answered Yes.
-bool AskQuestionRequest(const CString& text, int kind = kMessageQuestion);
+// True when the user answered Yes; with `noByDefault` Enter answers No.
+bool AskQuestionRequest(const CString& text, int kind = kMessageQuestion, bool noByDefault = false);
 
 // Plain text made safe to put into a markup message.
 CString EscapeMarkupText(const CString& text);

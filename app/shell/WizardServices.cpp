@@ -51,6 +51,8 @@ void ShowMessage(const CString& text, int kind) { ShowMessageRequest(text, kind)
 
 bool AskQuestion(const CString& text) { return AskQuestionRequest(text); }
 
+bool AskQuestionNoByDefault(const CString& text) { return AskQuestionRequest(text, kMessageQuestion, true); }
+
 CListCtrl* ResultsList() {
   auto* results = dynamic_cast<ResultsPageReports*>(Page(kResultsPage));
   return results != nullptr ? results->ResultList() : nullptr;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "copyout/SaveCheckedItems.h"
 #include "snapshot/SnapshotEncoder.h"
 #include "snapshot/SnapshotFormat.h"
 #include "snapshot/SnapshotMessages.h"
@@ -14,10 +15,22 @@ namespace {
 // Added to the snapshot's name while it is being written.
 constexpr char16_t kNewSnapshotEnding[] = u".new";
 
+// The folder part of a file path: up to its last backslash, kept for a drive root.
+std::u16string FolderOfFile(const std::u16string& path) {
+  const std::size_t slash = path.find_last_of(u'\\');
+  if (slash == std::u16string::npos) return {};
+  return path.substr(0, slash == 2 && path[1] == u':' ? 3 : slash);
+}
+
 std::optional<std::u16string> ChooseTarget(EngineContext& ctx) {
   const std::optional<std::u16string> chosen = ctx.Host->AskSnapshotPath(false);
   if (!chosen) return std::nullopt;
   std::u16string path = WithSnapshotExtension(*chosen);
+  // Written onto the source, the snapshot may take the place of the very files it lists.
+  if (TargetIsOnSourceVolume(ctx, FolderOfFile(path)) && !AskYesNo(ctx, kSnapshotOnSourceQuestion)) {
+    ctx.MessageRequest.Text.clear();
+    return std::nullopt;
+  }
   if (ctx.Files != nullptr && ctx.Files->FileExists(path) && !AskYesNo(ctx, path + kReplaceQuestionSuffix)) {
     ctx.MessageRequest.Text.clear();
     return std::nullopt;

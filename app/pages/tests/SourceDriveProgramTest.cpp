@@ -1,0 +1,320 @@
+// The real PelmoRecovery.exe under Wine, driven from outside as a user would,
+// around the drive being recovered (map-source-drives.sh): an exFAT drive behind
+// U: is said to be unsupported on the drive page instead of being scanned; a
+// snapshot saved onto V: while V: is recovered, and a preview copy written into a
+// temporary folder on V:, each ask first, the preview with No as its default.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <winioctl.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ProgramDriver.h"
+#include "ResourceIds.h"
+
+namespace {
+
+using namespace programtest;
+
+constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
+constexpr int kShownPageId = 59648;
+constexpr int kDriveTreeId = 156;
+constexpr int kFirstCaptionId = 32812;
+constexpr int kResultListId = 165;
+constexpr wchar_t kQuickScanEndText[] =
+    L"If  file(s) and folder(s) are not found here,  \r\nplease return to the first step and select Extensive Scan "
+    L"for recovery.";
+constexpr wchar_t kUnsupportedText[] =
+    L"The file system of this drive (exFAT) is not supported.\r\n"
+    L"Pelmo Windows Data Recovery reads FAT16, FAT32 and NTFS drives.\r\n"
+    L"To search this drive for files by their contents, return to the first step and choose File Trace.";
+constexpr wchar_t kSnapshotQuestion[] =
+    L"The selected file is on the drive the data is recovered from.\r\n"
+    L"Saving the snapshot there can overwrite the files that are being recovered.\r\n"
+    L"Do you want to save it there anyway ?";
+constexpr wchar_t kPreviewQuestion[] =
+    L"Your temporary folder (V:\\temp) is on the drive the data is recovered from.\r\n"
+    L"To preview a file, a copy of it is written there, which can overwrite the files that are being recovered.\r\n"
+    L"Do you want to write preview copies there anyway ?";
+
+// Wine's mount manager learns of the prefix's drive letters when it starts; a
+// server that outlived the mapping does not list them. They are then defined
+// through the manager's own request for a drive backed by a host device.
+struct UnixDriveRequest {
+  ULONG size;
+  ULONG type;
+  ULONG fs_type;
+  DWORD serial;
+  ULONGLONG unix_dev;
+  WCHAR letter;
+  USHORT mount_point_offset;
+  USHORT device_offset;
+  USHORT label_offset;
+};
+constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+
+bool EnsureDrive(wchar_t letter, const std::string& image) {
+  if (::GetLogicalDrives() & (1u << (letter - L'A'))) return true;
+  const std::string folder = SOURCE_DRIVES_UNIX_DIR;
+  const std::string mountPoint = folder + "/mounted-" + static_cast<char>(letter - L'A' + 'a');
+  const std::string device = folder + "/" + image;
+  std::vector<char> request(sizeof(UnixDriveRequest) + mountPoint.size() + device.size() + 2, '\0');
+  UnixDriveRequest head{};
+  head.size = static_cast<ULONG>(request.size());
+  head.type = DRIVE_FIXED;
+  head.letter = static_cast<WCHAR>(letter - L'A' + L'a');
+  head.mount_point_offset = sizeof(UnixDriveRequest);
+  head.device_offset = static_cast<USHORT>(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
+  std::copy(mountPoint.begin(), mountPoint.end(), request.begin() + head.mount_point_offset);
+  std::copy(device.begin(), device.end(), request.begin() + head.device_offset);
+  std::memcpy(request.data(), &head, sizeof(head));
+  HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (manager == INVALID_HANDLE_VALUE) return false;
+  DWORD returned = 0;
+  const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
+                                      nullptr, 0, &returned, nullptr);
+  ::CloseHandle(manager);
+  return done && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
+}
+
+// A message box of the program: the one with the markup box's hidden text.
+MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
+  MessageBoxSeen seen;
+  seen.window = WaitForWindow(
+      [&]() -> HWND {
+        return FindTopLevelWhere(processId, [](HWND w) {
+          return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+        });
+      },
+      milliseconds);
+  if (seen.window != nullptr) {
+    seen.caption = WindowText(seen.window);
+    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
+  }
+  return seen;
+}
+
+// The names of the files in a folder.
+std::vector<std::wstring> FilesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+class SourceDrive : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(EnsureDrive(L'U', "exfat.img")) << "drive U: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'V', "source-fat16.img")) << "drive V: is not known to Wine";
+  }
+  void TearDown() override {
+    if (program_.Running()) Quit();
+    program_.Terminate();
+  }
+
+  // The program started; with `temporaryFolder` as its TMP and TEMP.
+  bool Launch(const std::wstring& temporaryFolder = L"") {
+    std::wstring tmp(MAX_PATH, L'\0'), temp(MAX_PATH, L'\0');
+    tmp.resize(::GetEnvironmentVariableW(L"TMP", tmp.data(), MAX_PATH));
+    temp.resize(::GetEnvironmentVariableW(L"TEMP", temp.data(), MAX_PATH));
+    if (!temporaryFolder.empty()) {
+      ::SetEnvironmentVariableW(L"TMP", temporaryFolder.c_str());
+      ::SetEnvironmentVariableW(L"TEMP", temporaryFolder.c_str());
+    }
+    const bool started = program_.Start();
+    ::SetEnvironmentVariableW(L"TMP", tmp.c_str());
+    ::SetEnvironmentVariableW(L"TEMP", temp.c_str());
+    if (!started) return false;
+    frame_ = WaitForWindow([&] {
+      HWND window = FindTopLevel(program_.Id(), kCaption);
+      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+    });
+    return frame_ != nullptr;
+  }
+  void Quit() {
+    ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+    const MessageBoxSeen question = WaitForMessage(Id());
+    if (question.window != nullptr) PressButton(question.window, IDYES);
+    program_.WaitForExit(30000);
+  }
+
+  DWORD Id() const { return program_.Id(); }
+  HWND ShownPage() const { return ::GetDlgItem(frame_, kShownPageId); }
+  static void Press(HWND page, int id) { ::PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+  static void Answer(const MessageBoxSeen& box, int button) {
+    PressButton(box.window, button);
+    WaitUntil([&] { return !::IsWindow(box.window); });
+  }
+
+  // The drive page in `mode` with drive `letter` clicked in its tree; null when it did not come.
+  HWND ChooseDrive(int mode, wchar_t letter) {
+    HWND modePage = WaitForWindow([&] { return ShownPage(); });
+    Press(modePage, mode);
+    HWND tree = WaitForWindow([&] {
+      HWND page = ShownPage();
+      return page != modePage && page != nullptr ? FindDescendantById(page, kDriveTreeId) : nullptr;
+    });
+    if (tree == nullptr) return nullptr;
+    const std::wstring label = std::wstring(L"Logical Drives ") + letter + L": ";
+    HTREEITEM drive = nullptr;
+    WaitUntil([&] {
+      for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+        if (item.text == label) drive = item.item;
+      return drive != nullptr;
+    });
+    RECT rect{};
+    if (drive == nullptr || !TreeItemRect(tree, Id(), drive, rect)) return nullptr;
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(drive); });
+    return ShownPage();
+  }
+
+  // A Quick Scan of drive `letter`; the results page once its list has rows.
+  HWND QuickScanToResults(wchar_t letter) {
+    HWND drivePage = ChooseDrive(ID_MODE_QUICK_SCAN, letter);
+    if (drivePage == nullptr) return nullptr;
+    Press(drivePage, ID_PAGE_NEXT);
+    HWND scanPage = WaitForWindow([&] {
+      HWND page = ShownPage();
+      return page != drivePage && page != nullptr && FindDescendantById(page, kFirstCaptionId) != nullptr ? page
+                                                                                                         : nullptr;
+    });
+    if (scanPage == nullptr) return nullptr;
+    Press(scanPage, ID_PAGE_NEXT);
+    const MessageBoxSeen end = WaitForMessage(Id(), 60000);
+    if (end.window == nullptr || end.text != kQuickScanEndText) return nullptr;
+    Answer(end, IDOK);
+    return WaitForWindow([&] {
+      HWND page = ShownPage();
+      HWND list = page != nullptr ? FindDescendantById(page, kResultListId) : nullptr;
+      return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? page : nullptr;
+    });
+  }
+
+  // The system's file dialog: the name typed, then OK.
+  bool AnswerFileDialog(const wchar_t* caption, const std::wstring& path) {
+    HWND dialog = WaitForWindow([&] {
+      HWND found = FindTopLevel(Id(), caption, L"#32770");
+      return found != nullptr && ::IsWindowVisible(found) ? found : nullptr;
+    });
+    if (dialog == nullptr) return false;
+    HWND name = FindDescendantById(dialog, 0x47C);  // the file-name box
+    if (name == nullptr) name = FindDescendantById(dialog, 0x480);
+    if (name == nullptr) return false;
+    ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PressButton(dialog, IDOK);
+    return WaitUntil([&] { return !::IsWindow(dialog); });
+  }
+
+  int RowOf(HWND list, const std::wstring& name) const {
+    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+      if (ListItemText(list, Id(), row, 0) == name) return row;
+    return -1;
+  }
+  // A real click on the row's name, away from its box.
+  bool ClickRow(HWND list, int row) {
+    RemoteMemory memory(Id(), sizeof(RECT));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    memory.Write(&label, sizeof(label));
+    if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
+    memory.Read(&label, sizeof(label));
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(list, {label.left + 12, (label.top + label.bottom) / 2});
+    return true;
+  }
+
+  ProgramProcess program_;
+  HWND frame_ = nullptr;
+};
+
+TEST_F(SourceDrive, AnExfatDriveIsSaidToBeUnsupportedOnTheDrivePageAndIsNotScanned) {
+  ASSERT_TRUE(Launch());
+  HWND drivePage = ChooseDrive(ID_MODE_QUICK_SCAN, L'U');
+  ASSERT_NE(drivePage, nullptr) << "drive U: could not be chosen";
+  HWND fileSystem = WaitForWindow([&] {
+    return FindDescendant(frame_, [](HWND w) { return ::IsWindowVisible(w) && WindowText(w) == L"exFAT (not supported)"; });
+  });
+  EXPECT_NE(fileSystem, nullptr) << "the drive's facts do not name its file system as not supported";
+  EXPECT_TRUE(Screenshot(frame_, L"source-drive-unsupported-facts"));
+
+  Press(drivePage, ID_PAGE_NEXT);
+  const MessageBoxSeen told = WaitForMessage(Id());
+  ASSERT_NE(told.window, nullptr) << "Next went on without a word";
+  EXPECT_EQ(told.text, kUnsupportedText);
+  EXPECT_TRUE(Screenshot(told.window, L"source-drive-unsupported-message"));
+  Answer(told, IDOK);
+  EXPECT_EQ(ShownPage(), drivePage) << "the drive page stays";
+}
+
+TEST_F(SourceDrive, ASnapshotSavedOntoTheDriveBeingRecoveredIsAskedFirst) {
+  const std::wstring snapshot = L"V:\\on-the-source.vbrx";
+  ::DeleteFileW(snapshot.c_str());
+  ASSERT_TRUE(Launch());
+  ASSERT_NE(QuickScanToResults(L'V'), nullptr) << "the Quick Scan of V: did not reach the results page";
+
+  // No: nothing is written.
+  ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_SAVE_SNAPSHOT, 0), 0);
+  ASSERT_TRUE(AnswerFileDialog(L"Save As", snapshot)) << "no Save As dialog took the name";
+  MessageBoxSeen question = WaitForMessage(Id());
+  ASSERT_NE(question.window, nullptr) << "the snapshot was saved onto the drive being recovered without a question";
+  EXPECT_EQ(question.text, kSnapshotQuestion);
+  EXPECT_TRUE(Screenshot(question.window, L"source-drive-snapshot-question"));
+  Answer(question, IDNO);
+  EXPECT_EQ(WaitForMessage(Id(), 2000).window, nullptr) << "No is the end of it";
+  EXPECT_EQ(::GetFileAttributesW(snapshot.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // Yes: the user's choice stands.
+  ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_SAVE_SNAPSHOT, 0), 0);
+  ASSERT_TRUE(AnswerFileDialog(L"Save As", snapshot));
+  question = WaitForMessage(Id());
+  ASSERT_NE(question.window, nullptr);
+  Answer(question, IDYES);
+  EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(snapshot.c_str()) != INVALID_FILE_ATTRIBUTES; }));
+  ::DeleteFileW(snapshot.c_str());
+}
+
+TEST_F(SourceDrive, APreviewCopyIntoATemporaryFolderOnTheDriveIsAskedWithNoAsTheDefault) {
+  const std::wstring temporary = L"V:\\temp";
+  ::CreateDirectoryW(temporary.c_str(), nullptr);
+  for (const std::wstring& name : FilesIn(temporary)) ::DeleteFileW((temporary + L"\\" + name).c_str());
+  ASSERT_TRUE(Launch(temporary));
+  HWND results = QuickScanToResults(L'V');
+  ASSERT_NE(results, nullptr) << "the Quick Scan of V: did not reach the results page";
+  HWND list = FindDescendantById(results, kResultListId);
+
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"notes.txt")));
+  const MessageBoxSeen question = WaitForMessage(Id());
+  ASSERT_NE(question.window, nullptr) << "the copy was written onto the drive being recovered without a question";
+  EXPECT_EQ(question.text, kPreviewQuestion);
+  const LRESULT defaultButton = ::SendMessageW(question.window, DM_GETDEFID, 0, 0);
+  EXPECT_EQ(HIWORD(defaultButton), DC_HASDEFID);
+  EXPECT_EQ(LOWORD(defaultButton), IDNO) << "Enter must not write onto the drive";
+  EXPECT_TRUE(Screenshot(question.window, L"source-drive-preview-question"));
+  // Enter, as a user in a hurry would press it.
+  ::SetForegroundWindow(question.window);
+  PressKeys({VK_RETURN});
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question.window); })) << "Enter did not answer the question";
+  EXPECT_TRUE(FilesIn(temporary).empty()) << "a preview copy was written onto the drive being recovered";
+
+  // The answer holds for the results on show: no question again, nothing written.
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"second.txt")));
+  EXPECT_EQ(WaitForMessage(Id(), 3000).window, nullptr) << "the question came again";
+  EXPECT_TRUE(FilesIn(temporary).empty());
+}
+
+}  // namespace
