@@ -1,6 +1,7 @@
 #pragma once
 // "&Save Recovery Snapshot...": asks the host for the file (".vbrx" appended when
-// missing), asks before replacing one, and writes the snapshot. No message on
+// missing), asks before writing it onto the source (the test of the save of
+// recovered files) and before replacing one, and writes the snapshot. No message on
 // success; a file that cannot be created or written completely is reported and
 // not left behind half written. The snapshot is written under a new name and
 // then put in place, so a snapshot it replaces is kept when the write fails.
