@@ -1,6 +1,7 @@
 #include "CSecondDisplay.h"
 
 #include "CFirstDisplay.h"
+#include "DriveSpace.h"
 #include "EngineContext.h"
 #include "PageTexts.h"
 #include "PanelProgressBar.h"
@@ -293,10 +294,7 @@ void CSecondDisplay::ShowFileSystemFacts(uint16_t code, int row) {
 void CSecondDisplay::ShowDriveChart(bool shown) {
   const engine::EngineContext& ctx = wizard::Engine();
   if (shown && ctx.SourceSelection.EntryIndex < ctx.LogicalDriveCount) {
-    std::string root;
-    for (char16_t c : ctx.LogicalDriveTable[ctx.SourceSelection.EntryIndex].RootPath)
-      root.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    chart_.SetDrive(root.c_str());
+    ShowDriveSpace(chart_, ctx.LogicalDriveTable[ctx.SourceSelection.EntryIndex].RootPath);
   } else {
     shown = false;
   }
