@@ -310,6 +310,34 @@ TEST_F(ProgramSession, HelpHandsTheManualBesideTheProgramToTheShell) {
   ::DeleteFileW(record.c_str());
 }
 
+TEST_F(ProgramSession, HelpWithoutAPdfViewerSaysSoAndNamesTheManual) {
+  // No program opens .pdf files while the association is away.
+  wchar_t association[256] = {};
+  DWORD size = sizeof(association) - sizeof(wchar_t);
+  const bool hadAssociation = ::RegGetValueW(HKEY_CLASSES_ROOT, L".pdf", nullptr, RRF_RT_REG_SZ, nullptr, association,
+                                             &size) == ERROR_SUCCESS;
+  ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".pdf");
+  ::PostMessageW(frame_, WM_COMMAND, ID_HELP_MANUAL, 0);
+  const MessageBoxSeen box = WaitForMessageBox(program_->Id());
+  if (hadAssociation) {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, L".pdf", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+      ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(association),
+                       static_cast<DWORD>((wcslen(association) + 1) * sizeof(wchar_t)));
+      ::RegCloseKey(key);
+    }
+  }
+  ASSERT_NE(box.window, nullptr) << "Help did nothing";
+  const std::wstring program = ProgramPath();
+  const std::wstring manual = program.substr(0, program.find_last_of(L'\\') + 1) + L"Pelmo Windows Data Recovery.pdf";
+  EXPECT_NE(box.text.find(L"could not be opened"), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(manual), std::wstring::npos) << box.text;
+  EXPECT_TRUE(Screenshot(box.window, L"help-without-pdf-viewer"));
+  PressButton(box.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box.window); }));
+}
+
 TEST_F(ProgramSession, TheAboutBoxShowsTheProductAndVersion) {
   ::PostMessageW(frame_, WM_COMMAND, ID_ABOUT_PROGRAM, 0);
   HWND about = WaitForWindow([&] { return FindTopLevel(program_->Id(), L"Pelmo Windows Data Recovery Software"); });
