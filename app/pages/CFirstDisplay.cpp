@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "DriveSpace.h"
 #include "EngineContext.h"
 #include "PageTexts.h"
 #include "PanelProgressBar.h"
@@ -112,7 +113,9 @@ void CFirstDisplay::OnSize(UINT type, int cx, int cy) {
     captions_[row].MoveWindow(L + 30, T + 100 + 20 * row, 210, kRowHeights[row]);
     values_[row].MoveWindow(L + 220, T + 100 + 20 * row, 190, kRowHeights[row]);
   }
-  chart_.MoveWindow(60, T + 160, 200, 190);
+  // Ten pixels short of 190, so that its legend ends inside the facts box and
+  // its background never paints over the box's bottom border at T + 344.
+  chart_.MoveWindow(60, T + 160, 200, 180);
   status_.MoveWindow(L + 10, M + 327, 510 - L, 18);
   progress_.MoveWindow(L + 10, M + 345, 510 - L, 18);
   pieBox_.MoveWindow(0, 0, 0, 0);
@@ -198,9 +201,7 @@ void CFirstDisplay::ShowLogicalDriveFacts(int drive) {
   SetValue(2, Unsigned(entry.SectorsPerCluster));
   SetValue(3, L"512");
   SetValue(4, ToCString(pages::DriveFileSystemText(entry.FileSystemCode, entry.UnsupportedFileSystem)));
-  std::string root;
-  for (char16_t c : entry.RootPath) root.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  chart_.SetDrive(root.c_str());
+  ShowDriveSpace(chart_, entry.RootPath);
 }
 
 void CFirstDisplay::ClearFacts() {

@@ -1,6 +1,7 @@
 #include "CSecondDisplay.h"
 
 #include "CFirstDisplay.h"
+#include "DriveSpace.h"
 #include "EngineContext.h"
 #include "PageTexts.h"
 #include "PanelProgressBar.h"
@@ -163,7 +164,9 @@ void CSecondDisplay::OnSize(UINT type, int cx, int cy) {
   fileSystems_.MoveWindow(L + 280, T + 180, 130, 205);
   startEdit_.MoveWindow(L + 280, T + 210, 130, 23);
   endEdit_.MoveWindow(L + 280, T + 240, 130, 23);
-  chart_.MoveWindow(60, T + 180, 200, 170);
+  // Ten pixels short of 170, so that its background never paints over the
+  // facts box's bottom border at T + 349.
+  chart_.MoveWindow(60, T + 180, 200, 160);
   if (logicalDrive) {
     progressToggle_.MoveWindow(L + 530, T + 130, 170, 40);
     hint_.MoveWindow(L + 530, T + 70, R - L - 560, 80);
@@ -299,10 +302,7 @@ void CSecondDisplay::ShowDriveFileSystemFacts(const engine::LogicalDriveEntry& d
 void CSecondDisplay::ShowDriveChart(bool shown) {
   const engine::EngineContext& ctx = wizard::Engine();
   if (shown && ctx.SourceSelection.EntryIndex < ctx.LogicalDriveCount) {
-    std::string root;
-    for (char16_t c : ctx.LogicalDriveTable[ctx.SourceSelection.EntryIndex].RootPath)
-      root.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    chart_.SetDrive(root.c_str());
+    ShowDriveSpace(chart_, ctx.LogicalDriveTable[ctx.SourceSelection.EntryIndex].RootPath);
   } else {
     shown = false;
   }

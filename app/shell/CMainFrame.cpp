@@ -412,7 +412,13 @@ void CMainFrame::OnItemProperties() { ShowResultProperties(this); }
 void CMainFrame::OnHelp() {
   const CString manual = ProgramFolder() + kManualName;
   if (::GetFileAttributesW(manual) != INVALID_FILE_ATTRIBUTES) {
-    ::ShellExecuteW(nullptr, L"open", manual, nullptr, nullptr, SW_SHOWNORMAL);
+    // The shell answers 32 or less when nothing opens the file (no PDF viewer is installed).
+    const auto opened = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, L"open", manual, nullptr, nullptr, SW_SHOWNORMAL));
+    if (opened <= 32) {
+      ShowMessageRequest(L"The user's manual could not be opened: no program on this computer opens PDF files.\n\n"
+                         L"The manual is the file " + EscapeMarkupText(manual),
+                         kMessageError);
+    }
     return;
   }
   ShowMessageRequest(EscapeMarkupText(CString(kManualName)) + L" file does not exist. Please, reinstall the software.",

@@ -23,6 +23,10 @@ constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
 constexpr wchar_t kQuestionCaption[] = L"Pelmo Windows Recovery";
 constexpr int kShownPageId = 59648;
 constexpr int kDriveTreeId = 156;
+constexpr int kDriveSpaceChartId = 61467;
+constexpr int kFactsBoxId = 61479;
+constexpr COLORREF kUsedSpaceColour = 0xFF8080;
+constexpr COLORREF kFreeSpaceColour = 0xFFD3BD;
 
 // The program's frame: its top-level window with the program's caption that is no dialog.
 HWND WaitForFrame(const ProgramProcess& program) {
@@ -182,6 +186,31 @@ TEST_F(ProgramSession, ChoosingDriveDShowsItsLabelCapacityAndFileSystem) {
   if (label[0] != L'\0') EXPECT_TRUE(HasText(page, [&](const std::wstring& t) { return t == label; })) << "the label";
   // The capacity is the 16 MiB image's own, never the size of the disk that holds it.
   EXPECT_TRUE(HasText(page, [&](const std::wstring& t) { return t == L"16 MB (Approx)"; })) << "the capacity";
+  // The space chart shows the image's own use (61%: its last 10 MB are marked
+  // bad), never that of the disk that holds the image.
+  HWND chart = FindDescendantById(page, kDriveSpaceChartId);
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(chart) != FALSE; }));
+  int used = 0, free = 0;
+  EXPECT_TRUE(WaitUntil([&] {
+    used = ScreenPixelsNear(chart, kUsedSpaceColour, 6);
+    free = ScreenPixelsNear(chart, kFreeSpaceColour, 6);
+    return used + free > 2000;
+  })) << "no pie was painted";
+  const double usedShare = used / static_cast<double>(used + free);
+  EXPECT_GT(usedShare, 0.5) << used << " used and " << free << " free pixels";
+  EXPECT_LT(usedShare, 0.75) << used << " used and " << free << " free pixels";
+  // The legend keeps inside the group box around the facts.
+  // The facts box; the pie's box of the same id is laid out with no size.
+  RECT chartRect{}, boxRect{};
+  for (HWND window : Descendants(page)) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    if (::GetDlgCtrlID(window) == kFactsBoxId && rect.bottom - rect.top > boxRect.bottom - boxRect.top) boxRect = rect;
+  }
+  ASSERT_GT(boxRect.bottom - boxRect.top, 0) << "no facts box";
+  ::GetWindowRect(chart, &chartRect);
+  EXPECT_LT(chartRect.bottom, boxRect.bottom - 2) << "the chart's legend reaches the group box's border";
   EXPECT_TRUE(Screenshot(frame_, L"drive-page"));
 }
 
@@ -279,6 +308,34 @@ TEST_F(ProgramSession, HelpHandsTheManualBesideTheProgramToTheShell) {
   EXPECT_NE(opened.find("\\Pelmo Windows Data Recovery.pdf"), std::string::npos) << opened;
   EXPECT_EQ(FindTopLevel(program_->Id(), kCaption, L"#32770"), nullptr) << "Help showed a message";
   ::DeleteFileW(record.c_str());
+}
+
+TEST_F(ProgramSession, HelpWithoutAPdfViewerSaysSoAndNamesTheManual) {
+  // No program opens .pdf files while the association is away.
+  wchar_t association[256] = {};
+  DWORD size = sizeof(association) - sizeof(wchar_t);
+  const bool hadAssociation = ::RegGetValueW(HKEY_CLASSES_ROOT, L".pdf", nullptr, RRF_RT_REG_SZ, nullptr, association,
+                                             &size) == ERROR_SUCCESS;
+  ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".pdf");
+  ::PostMessageW(frame_, WM_COMMAND, ID_HELP_MANUAL, 0);
+  const MessageBoxSeen box = WaitForMessageBox(program_->Id());
+  if (hadAssociation) {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CLASSES_ROOT, L".pdf", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS) {
+      ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(association),
+                       static_cast<DWORD>((wcslen(association) + 1) * sizeof(wchar_t)));
+      ::RegCloseKey(key);
+    }
+  }
+  ASSERT_NE(box.window, nullptr) << "Help did nothing";
+  const std::wstring program = ProgramPath();
+  const std::wstring manual = program.substr(0, program.find_last_of(L'\\') + 1) + L"Pelmo Windows Data Recovery.pdf";
+  EXPECT_NE(box.text.find(L"could not be opened"), std::wstring::npos) << box.text;
+  EXPECT_NE(box.text.find(manual), std::wstring::npos) << box.text;
+  EXPECT_TRUE(Screenshot(box.window, L"help-without-pdf-viewer"));
+  PressButton(box.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box.window); }));
 }
 
 TEST_F(ProgramSession, TheAboutBoxShowsTheProductAndVersion) {

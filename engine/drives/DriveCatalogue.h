@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "drives/VolumeSpace.h"
+
 namespace engine {
 
 // What the storage descriptor and the geometry query of one physical disk report.
@@ -35,6 +37,8 @@ class DriveCatalogue {
   virtual std::optional<uint64_t> TotalBytes(char16_t driveLetter) = 0;
   // Volume label; empty when there is none or it cannot be read.
   virtual std::u16string VolumeLabel(char16_t driveLetter) = 0;
+  // The volume's allocatable and free space; nothing when it cannot be measured.
+  virtual std::optional<VolumeSpace> Space(char16_t driveLetter) = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "LeBytes.h"
+#include "Win32DeviceSource.h"
 #include "drives/BootSectorLength.h"
 
 namespace platform {
@@ -128,6 +129,21 @@ std::u16string Win32DriveCatalogue::VolumeLabel(char16_t driveLetter) {
     return {};
   }
   return std::u16string(reinterpret_cast<const char16_t*>(label));
+}
+
+std::optional<engine::VolumeSpace> Win32DriveCatalogue::Space(char16_t driveLetter) {
+  ULARGE_INTEGER available{}, total{}, free{};
+  const bool answered = GetDiskFreeSpaceExW(RootPath(driveLetter).c_str(), &available, &total, &free);
+  const std::optional<uint64_t> volumeBytes = TotalBytes(driveLetter);
+  if (answered && (!volumeBytes || engine::SpaceQueryFitsVolume(total.QuadPart, *volumeBytes))) {
+    return engine::VolumeSpace{total.QuadPart, free.QuadPart};
+  }
+  // The query answered for another file system (under Wine, the disk that holds
+  // the image behind the letter): the volume's own allocation records tell.
+  const std::u16string volumePath = std::u16string(u"\\\\.\\") + driveLetter + u':';
+  const std::unique_ptr<Win32DeviceSource> volume = Win32DeviceSource::Open(volumePath, engine::DeviceShare::ReadWrite);
+  if (!volume) return std::nullopt;
+  return engine::CountVolumeSpace(*volume);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@ class Win32DriveCatalogue final : public engine::DriveCatalogue {
   engine::DriveKind KindOf(char16_t driveLetter) override;
   std::optional<uint64_t> TotalBytes(char16_t driveLetter) override;
   std::u16string VolumeLabel(char16_t driveLetter) override;
+  std::optional<engine::VolumeSpace> Space(char16_t driveLetter) override;
 };
 
 // The product id of a storage device descriptor held in `descriptor` (the bytes

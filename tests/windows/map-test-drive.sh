@@ -8,9 +8,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 work="$build_root/tests/windows/drive-d"
 mkdir -p "$work/mounted"
 image="$work/fat16.img"
-if [ ! -f "$image" ]; then
+if [ ! -f "$image" ] || [ "$0" -nt "$image" ]; then
   rm -f "$image.tmp"
-  mkfs.fat -C -F 16 -n PELMOTEST -i 12345678 "$image.tmp" 16384 >/dev/null
+  # The clusters of its last 10 MB are marked bad, so that the volume is as used
+  # as a drive in service (61%) without files the tests would have to list.
+  seq 6000 15999 >"$work/bad-blocks.txt"
+  mkfs.fat -C -F 16 -n PELMOTEST -i 12345678 -l "$work/bad-blocks.txt" "$image.tmp" 16384 >/dev/null
   # A few files for the program's tests to find: two kept, one deleted.
   printf 'Notes kept on the test drive.\r\n' >"$work/notes.txt"
   printf 'A report that will be deleted.\r\n' >"$work/report.txt"

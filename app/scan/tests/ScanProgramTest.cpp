@@ -22,6 +22,7 @@ namespace {
 
 using namespace programtest;
 
+constexpr int kFactsBoxId = 61479;
 constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
 constexpr wchar_t kQuestionCaption[] = L"Pelmo Windows Recovery";
 constexpr int kShownPageId = 59648;
@@ -424,6 +425,15 @@ TEST_F(ScanSession, ExtensiveScanOfALogicalDriveEndsOnTheFileSystemPage) {
       if (colour == RGB(0x80, 0x80, 0xFF) || colour == RGB(0xBD, 0xD3, 0xFF)) ++pieSeen;
     }
   EXPECT_GT(pieSeen, 100) << "the pie is not seen";
+  // ... and leaves the box's bottom border whole (the pie's own box is laid out with no size).
+  RECT chartRect{}, boxRect{};
+  for (HWND window : Descendants(scanPage)) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    if (::GetDlgCtrlID(window) == kFactsBoxId && rect.bottom - rect.top > boxRect.bottom - boxRect.top) boxRect = rect;
+  }
+  ::GetWindowRect(chart, &chartRect);
+  EXPECT_LT(chartRect.bottom, boxRect.bottom - 2) << "the chart reaches the facts box's border";
 
   // The range the scan reads is the drive's: the 16 MiB of the image.
   EXPECT_EQ(Value(scanPage, 1), L"16 MB (Approx)");

@@ -13,6 +13,7 @@ class TableDriveCatalogue final : public engine::DriveCatalogue {
     engine::DriveKind Kind = engine::DriveKind::Fixed;
     std::optional<uint64_t> TotalBytes;
     std::u16string Label;
+    std::optional<engine::VolumeSpace> Space;
   };
   std::map<uint16_t, engine::PhysicalDiskReport> Disks;  // by device number
   std::map<char16_t, Letter> Letters;
@@ -30,6 +31,7 @@ class TableDriveCatalogue final : public engine::DriveCatalogue {
   engine::DriveKind KindOf(char16_t letter) override { return Letters.at(letter).Kind; }
   std::optional<uint64_t> TotalBytes(char16_t letter) override { return Letters.at(letter).TotalBytes; }
   std::u16string VolumeLabel(char16_t letter) override { return Letters.at(letter).Label; }
+  std::optional<engine::VolumeSpace> Space(char16_t letter) override { return Letters.at(letter).Space; }
 };
 
 }  // namespace testsupport

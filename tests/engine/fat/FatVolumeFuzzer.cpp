@@ -1,6 +1,6 @@
 // Fuzzes the FAT reader: the input is a whole volume (boot sector, FATs,
 // directories) served as a logical drive; the boot sector is made acceptable. Detection, the directory walk with its
-// chains and long names, the listing of every folder and the copy-out of every
+// chains and long names, the count of its free space, the listing of every folder and the copy-out of every
 // file must stay inside their buffers and end.
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "RecordingHost.h"
 #include "SectorReader.h"
 #include "copyout/FatFileSaving.h"
+#include "drives/VolumeSpace.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryParser.h"
 #include "listing/FatListing.h"
@@ -62,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t perFat = fat32 ? (image[36] | image[37] << 8) : (image[22] | image[23] << 8);
     const size_t secondFat = (reserved + perFat) * 512;
     if (secondFat < image.size()) image[secondFat] = 0xF8;
+  }
+  {
+    testsupport::FaultySectorSource volume(image);
+    (void)engine::CountVolumeSpace(volume);
   }
   opener.Devices[u"\\\\.\\Z:"].Bytes = image;
   engine::EngineContext ctx(host, opener);

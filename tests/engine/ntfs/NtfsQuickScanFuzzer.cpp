@@ -17,8 +17,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "FaultySectorSource.h"
 #include "MemoryDisk.h"
 #include "RecordBuilder.h"
+#include "drives/VolumeSpace.h"
 #include "ntfs/NtfsQuickScan.h"
 #include "results/ResultStore.h"
 
@@ -111,6 +113,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     disk.Sector(firstSector + static_cast<uint32_t>(i / 512))[i % 512] ^= data[2 + i];
   }
   if (badSector != 0xFF) disk.BadSectors.insert(badSector);
+  {
+    std::vector<uint8_t> volumeBytes;
+    for (uint32_t sector = 0; sector < sectorCount; ++sector) {
+      const std::span<uint8_t> bytes = disk.Sector(sector);
+      volumeBytes.insert(volumeBytes.end(), bytes.begin(), bytes.end());
+    }
+    testsupport::FaultySectorSource volume(std::move(volumeBytes));
+    (void)engine::CountVolumeSpace(volume);
+  }
   disk.Attach();
 
   engine::EngineContext& ctx = disk.ctx;
