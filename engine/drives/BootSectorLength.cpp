@@ -25,6 +25,13 @@ std::optional<uint64_t> TimesSectorSize(uint64_t sectors, uint32_t bytesPerSecto
 
 std::optional<uint64_t> VolumeBytesFromBootSector(std::span<const uint8_t> bootSector) {
   LeBytes bytes(bootSector);
+  // exFAT leaves the old parameter block zero; its sector size is a shift at 108.
+  if (BootTextAt(bootSector, 3, "EXFAT   ")) {
+    const uint8_t shift = bytes.U8(108);
+    const uint64_t sectors = bytes.U64(72);
+    if (!bytes.ok() || shift < 9 || shift > 12) return std::nullopt;
+    return TimesSectorSize(sectors, uint32_t{1} << shift);
+  }
   const uint32_t bytesPerSector = bytes.U16(11);
   if (!bytes.ok() || !SaneSectorSize(bytesPerSector)) return std::nullopt;
   if (BootTextAt(bootSector, 3, "NTFS    ")) {

@@ -9,7 +9,8 @@
 namespace engine {
 
 // NTFS: the counted sectors plus the backup boot sector that follows them; FAT:
-// the 16-bit total, else the 32-bit one. Nothing when the sector shows no sane
+// the 16-bit total, else the 32-bit one; exFAT: its volume length, in sectors of
+// its own shift. Nothing when the sector shows no sane
 // sector size, no count, or a count whose bytes do not fit 64 bits.
 std::optional<uint64_t> VolumeBytesFromBootSector(std::span<const uint8_t> bootSector);
 

@@ -33,6 +33,14 @@ Sector FatBoot(size_t typeOffset, uint16_t small, uint32_t large) {
   return sector;
 }
 
+Sector ExfatBoot(uint8_t sectorShift, uint64_t sectors) {
+  Sector sector{};
+  std::memcpy(sector.data() + 3, "EXFAT   ", 8);
+  PutLe(sector, 72, sectors, 8);
+  sector[108] = sectorShift;
+  return sector;
+}
+
 TEST(BootSectorLengthTest, GivesTheBytesEachFileSystemRecords) {
   struct Case {
     const char* name;
@@ -44,6 +52,9 @@ TEST(BootSectorLengthTest, GivesTheBytesEachFileSystemRecords) {
       {"NTFS with 4 KiB sectors", NtfsBoot(4096, 65535), 65536ull * 4096},
       {"FAT16 uses its 16-bit total", FatBoot(54, 32768, 0), 16ull << 20},
       {"FAT32 uses its 32-bit total", FatBoot(82, 0, 8388608), 4ull << 30},
+      {"exFAT of 64 MiB in 512-byte sectors", ExfatBoot(9, 131072), 64ull << 20},
+      {"exFAT with 4 KiB sectors", ExfatBoot(12, 1024), 4ull << 20},
+      {"exFAT with a sector shift of 8 is refused", ExfatBoot(8, 1024), std::nullopt},
       {"a sector size of 300 is refused", [] { Sector s = NtfsBoot(300, 100); return s; }(), std::nullopt},
       {"a count of zero is refused", FatBoot(54, 0, 0), std::nullopt},
       {"a count whose bytes overflow is refused", NtfsBoot(4096, UINT64_MAX - 1), std::nullopt},
