@@ -709,8 +709,8 @@ ParsedHtmlPage ParseHtmlPage(std::u16string_view page, const HtmlPageSettings& s
   parsed.title = std::move(prepared.title);
   if (prepared.backgroundColour) parsed.backgroundColour = *prepared.backgroundColour;
   if (!prepared.backgroundUrl.empty()) {
-    const bool mayFetch = settings.origin == PageOrigin::Browsing || IsLocalFileUrl(prepared.backgroundUrl);
-    parsed.backgroundImage = images.FindOrAddImage(prepared.backgroundUrl, true, mayFetch);
+    parsed.backgroundImage =
+        images.FindOrAddImage(prepared.backgroundUrl, true, MayFetchResource(prepared.backgroundUrl, settings.origin));
   }
   BaseStyle base{plainText ? std::u16string(kFixedFace) : settings.face, ClampFontHeight(settings.fontHeight),
                  settings.textColour};
