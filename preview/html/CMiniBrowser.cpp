@@ -549,8 +549,8 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       Paint();
       return TRUE;
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED && lParam != 0)
-        ::PostMessageW(window, BWM_SUBMITFORM, LOWORD(wParam), lParam);
+      if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return FALSE;
+      ::PostMessageW(window, BWM_SUBMITFORM, LOWORD(wParam), lParam);
       return TRUE;
     case BWM_SUBMITFORM:
       SubmitForm(-1, reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
