@@ -29,7 +29,10 @@ run_one() {
   corpus="build/fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   rm -f "$corpus.verdict"
-  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" >"$corpus.log" 2>&1; then
+  # The kept seeds (tests/fuzz/corpus) are read beside the corpus the runs grow.
+  seeds="tests/fuzz/corpus/$(basename "$target")"
+  [ -d "$seeds" ] || seeds=
+  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" $seeds >"$corpus.log" 2>&1; then
     echo passed >"$corpus.verdict"
   else
     echo failed >"$corpus.verdict"

@@ -548,6 +548,13 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_PAINT:
       Paint();
       return TRUE;
+    case WM_COMMAND:
+      if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return FALSE;
+      ::PostMessageW(window, BWM_SUBMITFORM, LOWORD(wParam), lParam);
+      return TRUE;
+    case BWM_SUBMITFORM:
+      SubmitForm(-1, reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
+      return TRUE;
     case WM_GETDLGCODE:
       return DialogResult(window, DLGC_WANTALLKEYS);
     case WM_CTLCOLORBTN:

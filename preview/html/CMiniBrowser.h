@@ -21,6 +21,10 @@ namespace preview {
 
 // Posted to the canvas by image loaders: wParam images finished, lParam images in all.
 constexpr UINT BWM_IMAGESLOADED = 0x417;
+// Posted by the canvas to itself when a form's push button is clicked: wParam the
+// button's control id, lParam its handle. The form is submitted once the button's
+// own click handling has returned, since submitting destroys the button.
+constexpr UINT BWM_SUBMITFORM = 0x418;
 constexpr int kMaxRedirects = 10;
 
 class CMiniBrowser : public CMiniBrowserCallbacks {

@@ -31,16 +31,34 @@ HFONT CreateRunFont(std::u16string_view face, int height, bool bold, bool italic
                        DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(name));
 }
 
+GdiTextMeasurer::~GdiTextMeasurer() {
+  ReleaseFont();
+  if (dc_ != nullptr) ::DeleteDC(dc_);
+}
+
+void GdiTextMeasurer::ReleaseFont() {
+  if (font_ == nullptr) return;
+  ::SelectObject(dc_, originalFont_);
+  ::DeleteObject(font_);
+  font_ = nullptr;
+}
+
 TextExtent GdiTextMeasurer::MeasureText(std::u16string_view face, int height, bool bold, bool italic,
                                         std::u16string_view text) {
-  HDC screen = ::GetDC(nullptr);
-  HFONT font = CreateRunFont(face, height, bold, italic, false, false);
-  HGDIOBJ old = ::SelectObject(screen, font);
+  if (dc_ == nullptr) dc_ = ::CreateCompatibleDC(nullptr);  // the screen's metrics
+  if (dc_ == nullptr) return {};
+  if (font_ == nullptr || face != face_ || height != height_ || bold != bold_ || italic != italic_) {
+    ReleaseFont();
+    font_ = CreateRunFont(face, height, bold, italic, false, false);
+    if (font_ == nullptr) return {};
+    originalFont_ = ::SelectObject(dc_, font_);
+    face_ = face;
+    height_ = height;
+    bold_ = bold;
+    italic_ = italic;
+  }
   SIZE size{};
-  ::GetTextExtentPoint32W(screen, reinterpret_cast<const wchar_t*>(text.data()), ClampLength(text.size()), &size);
-  ::SelectObject(screen, old);
-  ::DeleteObject(font);
-  ::ReleaseDC(nullptr, screen);
+  ::GetTextExtentPoint32W(dc_, reinterpret_cast<const wchar_t*>(text.data()), ClampLength(text.size()), &size);
   return {size.cx, size.cy};
 }
 

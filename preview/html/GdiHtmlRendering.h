@@ -13,10 +13,28 @@ namespace preview {
 // A font as a text run asks for it: Wingdings gets the symbol character set.
 HFONT CreateRunFont(std::u16string_view face, int height, bool bold, bool italic, bool underline, bool strike);
 
+// Measures on a memory context of its own that keeps the last run's font: a page's
+// runs mostly share a few fonts, and making a context and a font for every run made
+// a page of many runs slow to load.
 class GdiTextMeasurer : public HtmlTextMeasurer {
  public:
+  GdiTextMeasurer() = default;
+  ~GdiTextMeasurer() override;
+  GdiTextMeasurer(const GdiTextMeasurer&) = delete;
+  GdiTextMeasurer& operator=(const GdiTextMeasurer&) = delete;
+
   TextExtent MeasureText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text) override;
   int ScrollBarWidth() override;
+
+ private:
+  void ReleaseFont();
+
+  HDC dc_ = nullptr;
+  HFONT font_ = nullptr;
+  HGDIOBJ originalFont_ = nullptr;
+  std::u16string face_;
+  int height_ = 0;
+  bool bold_ = false, italic_ = false;
 };
 
 class GdiBitmap : public HtmlBitmap {

@@ -54,10 +54,25 @@ std::optional<std::vector<std::uint8_t>> ReadBody(HINTERNET request, const ReadP
   return body;
 }
 
-std::wstring FileUrlPath(const std::wstring& url) {
-  std::wstring path = url.substr(7);
-  std::replace(path.begin(), path.end(), L'/', L'\\');
-  return path;
+std::u16string_view View16(const std::wstring& text) {
+  return {reinterpret_cast<const char16_t*>(text.c_str()), text.size()};
+}
+
+// A drive whose files are local: not a network drive, and not a letter defined as a
+// share's path (as "subst X: \\server\share" makes).
+bool IsLocalDrive(wchar_t letter) {
+  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+  switch (::GetDriveTypeW(root)) {
+    case DRIVE_FIXED: case DRIVE_REMOVABLE: case DRIVE_CDROM: case DRIVE_RAMDISK: break;
+    default: return false;
+  }
+  const wchar_t device[] = {letter, L':', L'\0'};
+  wchar_t target[1024] = {};
+  if (::QueryDosDeviceW(device, target, 1024) == 0) return true;
+  const std::wstring name(target);
+  for (const wchar_t* share : {L"\\??\\UNC\\", L"\\Device\\Mup", L"\\Device\\LanmanRedirector", L"\\Device\\WebDav"})
+    if (StartsWithIgnoringCase(name, share)) return false;
+  return true;
 }
 
 }  // namespace
@@ -83,10 +98,26 @@ std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& ur
   return std::vector<std::uint8_t>(bytes, bytes + ::SizeofResource(module, found));
 }
 
+std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url) {
+  const std::optional<std::u16string> named = DrivePathOfFileUrl(View16(url));
+  if (!named) return std::nullopt;
+  const std::wstring path(named->begin(), named->end());
+  // Resolving is done on the text alone: ".." and doubled separators fold away, and a
+  // device name ("C:\\x\\COM1") comes back as a device path, which is refused.
+  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return std::nullopt;
+  std::wstring full(needed, L'\0');
+  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return std::nullopt;
+  full.resize(length);
+  if (!IsFullDrivePath(View16(full)) || !IsLocalDrive(full[0])) return std::nullopt;
+  return full;
+}
+
 std::optional<std::vector<std::uint8_t>> ReadLocalFileUrl(const std::wstring& url) {
-  if (!IsLocalFileUrl(std::u16string_view(reinterpret_cast<const char16_t*>(url.c_str()), url.size())))
-    return std::nullopt;
-  HANDLE file = ::CreateFileW(FileUrlPath(url).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  const std::optional<std::wstring> path = LocalFileOfUrl(url);
+  if (!path) return std::nullopt;
+  HANDLE file = ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<std::vector<std::uint8_t>> result;
@@ -119,21 +150,34 @@ std::optional<FetchedBytes> HttpGet(const std::wstring& url, const std::wstring&
 
 std::optional<std::vector<std::uint8_t>> HttpPost(const std::wstring& url, const std::string& body,
                                                   const ReadProgress& progress) {
-  const std::size_t mark = url.find(L"://");
-  const std::size_t hostStart = mark == std::wstring::npos ? 0 : mark + 3;
-  const std::size_t pathStart = url.find(L'/', hostStart);
-  const std::wstring host = url.substr(hostStart, pathStart == std::wstring::npos ? std::wstring::npos : pathStart - hostStart);
-  const std::wstring path = pathStart == std::wstring::npos ? L"/" : url.substr(pathStart);
+  // Only a web address is posted to; "host:port" gives the port to connect to.
+  std::wstring host(256, L'\0'), path(2048, L'\0'), extra(2048, L'\0');
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.lpszHostName = host.data();
+  parts.dwHostNameLength = static_cast<DWORD>(host.size());
+  parts.lpszUrlPath = path.data();
+  parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+  parts.lpszExtraInfo = extra.data();
+  parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+  if (!::InternetCrackUrlW(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return std::nullopt;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return std::nullopt;
+  host.resize(parts.dwHostNameLength);
+  path.resize(parts.dwUrlPathLength);
+  extra.resize(parts.dwExtraInfoLength);
+  if (host.empty()) return std::nullopt;
+  const std::wstring object = path.empty() ? L"/" + extra : path + extra;
 
   InternetHandle internet(::InternetOpenW(L"Dorvik Browser", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
   if (internet.handle == nullptr) return std::nullopt;
   LimitTime(internet.handle);
-  InternetHandle connection(::InternetConnectW(internet.handle, host.c_str(), INTERNET_DEFAULT_HTTP_PORT, nullptr,
-                                               nullptr, INTERNET_SERVICE_HTTP, 0, 1));
+  InternetHandle connection(::InternetConnectW(internet.handle, host.c_str(), parts.nPort, nullptr, nullptr,
+                                               INTERNET_SERVICE_HTTP, 0, 1));
   if (connection.handle == nullptr) return std::nullopt;
   const wchar_t* accept[] = {L"*/*", nullptr};
-  InternetHandle request(::HttpOpenRequestW(connection.handle, L"POST", path.c_str(), nullptr, nullptr, accept,
-                                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 1));
+  DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+  InternetHandle request(::HttpOpenRequestW(connection.handle, L"POST", object.c_str(), nullptr, nullptr, accept, flags, 1));
   if (request.handle == nullptr) return std::nullopt;
   const wchar_t* contentType = L"Content-Type: application/x-www-form-urlencoded";
   if (!::HttpSendRequestW(request.handle, contentType, static_cast<DWORD>(-1), const_cast<char*>(body.data()),

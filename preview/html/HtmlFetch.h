@@ -31,15 +31,23 @@ bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix);
 // the text after the last "/"; nothing when neither exists.
 std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& url);
 
-// The bytes of a local file named by a "file://" address; nothing for a network share,
-// a missing file or one above the size limit.
+// The one answer to "may a page read this file": the full path of a file on a local
+// drive named by a "file://" address, or nothing. The address must have the form of a
+// full drive path (DrivePathOfFileUrl); the path is then resolved, must keep that
+// form, and its drive must be neither a network drive nor a drive letter that stands
+// for a share. Nothing is opened to answer.
+std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url);
+
+// The bytes of the local file named by a "file://" address (LocalFileOfUrl); nothing
+// for any other address, a missing file or one above the size limit.
 std::optional<std::vector<std::uint8_t>> ReadLocalFileUrl(const std::wstring& url);
 
 // One GET through WinInet, redirects not followed (their Location is returned).
 // `referer` empty: no Referer header.
 std::optional<FetchedBytes> HttpGet(const std::wstring& url, const std::wstring& referer, const ReadProgress& progress);
 
-// A form POST of an url-encoded body; the response bytes, or nothing.
+// A form POST of an url-encoded body to an http:// or https:// address (any other
+// is refused); the response bytes, or nothing.
 std::optional<std::vector<std::uint8_t>> HttpPost(const std::wstring& url, const std::string& body,
                                                   const ReadProgress& progress);
 

@@ -89,8 +89,10 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
                                  context.measurer);
     field->width += 8;
     field->height += 4;
+    // A plain button belongs to no form: clicking it submits nothing.
     if (host != nullptr)
-      SetControl(*field, host->CreatePushButton(field->width, field->height, value, name, context.form));
+      SetControl(*field, host->CreatePushButton(field->width, field->height, value, name,
+                                                type == u"submit" ? context.form : -1));
     return field;
   }
   if (type == u"radio" || type == u"checkbox") {

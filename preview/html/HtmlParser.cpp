@@ -72,7 +72,7 @@ class TagParser {
     Level level(text, out, base, depth, alignment, preformatted);
     page_.deepestNesting = std::max(page_.deepestNesting, depth);
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-    while (level.pos < text.size()) {
+    while (level.pos < text.size() && !Full()) {
       if (depth == 0 && host_ != nullptr)
         host_->OnParseProgress(0, static_cast<int>(std::min<std::size_t>(level.pos, INT_MAX)), length);
       Step(level);
@@ -104,6 +104,14 @@ class TagParser {
 
     std::int32_t CurrentAlignment() const { return centring ? kAlignCentre : alignment; }
   };
+
+  // True once the page has all the elements it may have; every loop of the parse
+  // stops then, whatever text is left.
+  bool Full() {
+    if (page_.elementCount < kMaxHtmlElements) return false;
+    page_.cutShort = true;
+    return true;
+  }
 
   void Append(Level& level, std::unique_ptr<BrowserElement> element) {
     ++page_.elementCount;
@@ -463,7 +471,7 @@ class TagParser {
     Break(level, level.CurrentAlignment());
     const bool oddLevel = listLevel_ % 2 != 0;
     std::int32_t item = 0;
-    for (std::size_t itemStart = NextListItem(level.text, contentStart, listEnd); itemStart < listEnd; ++item) {
+    for (std::size_t itemStart = NextListItem(level.text, contentStart, listEnd); itemStart < listEnd && !Full(); ++item) {
       const std::size_t contentBegin = std::min(PastTagEnd(level.text, itemStart), listEnd);
       const std::size_t next = NextListItem(level.text, contentBegin, listEnd);
 
@@ -569,7 +577,7 @@ class TagParser {
       rowHasCells = false;
       column = 0;
     };
-    for (pos = text.find(u'<', pos); pos < tableEnd; pos = text.find(u'<', pos)) {
+    for (pos = text.find(u'<', pos); pos < tableEnd && !Full(); pos = text.find(u'<', pos)) {
       const HtmlTag tag = MatchHtmlTag(text, pos);
       const std::size_t tagEnd = std::min(PastTagEnd(text, pos), tableEnd);
       CStringRowArray attributes;
@@ -709,8 +717,8 @@ ParsedHtmlPage ParseHtmlPage(std::u16string_view page, const HtmlPageSettings& s
   parsed.title = std::move(prepared.title);
   if (prepared.backgroundColour) parsed.backgroundColour = *prepared.backgroundColour;
   if (!prepared.backgroundUrl.empty()) {
-    const bool mayFetch = settings.origin == PageOrigin::Browsing || IsLocalFileUrl(prepared.backgroundUrl);
-    parsed.backgroundImage = images.FindOrAddImage(prepared.backgroundUrl, true, mayFetch);
+    parsed.backgroundImage =
+        images.FindOrAddImage(prepared.backgroundUrl, true, MayFetchResource(prepared.backgroundUrl, settings.origin));
   }
   BaseStyle base{plainText ? std::u16string(kFixedFace) : settings.face, ClampFontHeight(settings.fontHeight),
                  settings.textColour};

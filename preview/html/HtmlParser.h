@@ -15,6 +15,10 @@
 namespace preview {
 
 constexpr int kMaxHtmlNesting = 64;
+// Elements of one page. A page that would make more shows its first part: the
+// parse stops where the count is reached, so that a huge page (a table of a million
+// cells) costs no more time and memory than one this size.
+constexpr int kMaxHtmlElements = 50000;
 // Font sizes from attributes and headings stay within this many pixels.
 constexpr int kMaxHtmlFontHeight = 500;
 
@@ -34,6 +38,7 @@ struct ParsedHtmlPage {
   int backgroundImage = -1;
   int elementCount = 0;    // elements made
   int deepestNesting = 0;  // deepest recursion of the parser
+  bool cutShort = false;   // the page had more than kMaxHtmlElements: its rest is not shown
 };
 
 // With a host, the parse reports its progress and form fields get the host's controls;

@@ -62,18 +62,32 @@ std::u16string ResolveUrl(std::u16string_view relative, std::u16string_view base
   return result;
 }
 
-bool IsLocalFileUrl(std::u16string_view url) {
-  if (!HtmlStartsWithIgnoringCase(url, kFileScheme)) return false;
-  const std::u16string_view path = url.substr(kFileScheme.size());
-  // file://\\server\share and file:////server reach the network through the share.
-  const auto isSlash = [](char16_t c) { return c == u'\\' || c == u'/'; };
-  return !(path.size() >= 2 && isSlash(path[0]) && isSlash(path[1])) && !path.empty();
+bool IsFullDrivePath(std::u16string_view path) {
+  if (path.size() < 3 || path[1] != u':' || path[2] != u'\\') return false;
+  const char16_t letter = path[0];
+  return (letter >= u'A' && letter <= u'Z') || (letter >= u'a' && letter <= u'z');
+}
+
+std::optional<std::u16string> DrivePathOfFileUrl(std::u16string_view url) {
+  if (!HtmlStartsWithIgnoringCase(url, kFileScheme)) return std::nullopt;
+  std::u16string path(url.substr(kFileScheme.size()));
+  std::replace(path.begin(), path.end(), u'/', u'\\');
+  // "file:///C:/x": the empty host of the standard form.
+  if (path.size() > 3 && path[0] == u'\\' && path[2] == u':') path.erase(0, 1);
+  if (!IsFullDrivePath(path)) return std::nullopt;
+  return path;
+}
+
+bool IsLocalFileUrl(std::u16string_view url) { return DrivePathOfFileUrl(url).has_value(); }
+
+bool MayFetchResource(std::u16string_view url, PageOrigin origin) {
+  return origin == PageOrigin::Browsing || IsLocalFileUrl(url);
 }
 
 ResourceUrl ResolveResourceUrl(std::u16string_view relative, std::u16string_view base, PageOrigin origin) {
   ResourceUrl resource;
   resource.url = ResolveUrl(relative, base);
-  resource.mayFetch = origin == PageOrigin::Browsing || IsLocalFileUrl(resource.url);
+  resource.mayFetch = MayFetchResource(resource.url, origin);
   return resource;
 }
 

@@ -3,6 +3,7 @@
 // rule that keeps a recovered page from reaching the network.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,22 @@ struct ResourceUrl {
 // to fetch.
 ResourceUrl ResolveResourceUrl(std::u16string_view relative, std::u16string_view base, PageOrigin origin);
 
-// True for a file:// address that names a local path (not a \\server share).
+// Whether a resource at `url` of a page from `origin` may be loaded at all.
+bool MayFetchResource(std::u16string_view url, PageOrigin origin);
+
+// The path of a file:// address when it has the form of a full path on a drive
+// letter ("C:\dir\file", also written "file:///C:/dir/file"); nothing for every other
+// form: a share (\\server\share, "file://server/share"), the device and object
+// namespaces (\\?\, \\.\, \??\), which reach shares through their UNC links, a path
+// relative to the current folder or drive, or an empty path. Opening a share sends the
+// user's credentials to its server and tells it the page was opened. Whether the drive
+// is local, and what the path resolves to, the Windows side asks before opening.
+std::optional<std::u16string> DrivePathOfFileUrl(std::u16string_view url);
+
+// True for a path of the form "X:\..." with an ASCII drive letter.
+bool IsFullDrivePath(std::u16string_view path);
+
+// True for a file:// address that DrivePathOfFileUrl accepts.
 bool IsLocalFileUrl(std::u16string_view url);
 
 }  // namespace preview

@@ -72,6 +72,7 @@ void CPsdDecoder::Reset() {
   resolutionX_ = resolutionY_ = 0;
   hasResolution_ = false;
   pixels_.clear();
+  peakBytes_ = 0;
 }
 
 int32_t CPsdDecoder::Load(const std::filesystem::path& path) {
@@ -157,11 +158,14 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   const uint64_t pixels = static_cast<uint64_t>(width_) * height_;
   const uint64_t planeBytes = pixels * b;
   const uint64_t total = planeBytes * channels_;
-  if (total > kMaxSampleBytes) return kPsdNoBitmap;
+  // The samples and the pixels are held together while the one becomes the other.
+  const uint64_t held = colourData_.size() + total + pixels * sizeof(PsdRgb);
+  if (held > kMaxDecodeBytes) return kPsdTooLarge;
 
   // The samples are kept plane by plane (as stored), so the conversion reads
   // every channel at the same pixel whatever the mode.
   std::vector<uint8_t> planes(static_cast<size_t>(total), kUnsetSample);
+  peakBytes_ = colourData_.size() + planes.size();
   if (compression == 0) {
     switch (mode_) {
       case kPsdGreyscale: case kPsdDuotone: case kPsdIndexed: case kPsdCmyk: break;
@@ -199,6 +203,7 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   }
   if (width_ == 0 || height_ == 0) return kPsdNoBitmap;
   pixels_.assign(static_cast<size_t>(pixels), PsdRgb{255, 255, 255});
+  peakBytes_ = colourData_.size() + planes.size() + pixels_.size() * sizeof(PsdRgb);
   Convert(planes, b);
   return kPsdOk;
 }

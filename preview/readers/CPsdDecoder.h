@@ -20,6 +20,7 @@ enum PsdResult : int32_t {
   kPsdZipCompression = -10,
   kPsdZipPredictionCompression = -11,
   kPsdUnknownCompression = -12,
+  kPsdTooLarge = -13,
 };
 
 enum PsdColourMode : int16_t {
@@ -34,8 +35,9 @@ struct PsdRgb {
 
 class CPsdDecoder {
  public:
-  // No more samples than this are held, whatever the header claims.
-  static constexpr uint64_t kMaxSampleBytes = 256ull * 1024 * 1024;
+  // All one decode holds at once, whatever the header claims: the samples as stored
+  // and the pixels made from them (an 8192 x 8192 colour picture takes 384 MB).
+  static constexpr uint64_t kMaxDecodeBytes = 512ull * 1024 * 1024;
 
   int32_t Load(const std::filesystem::path& path);
   // Decodes a document held in memory (what Load does after reading the file).
@@ -50,6 +52,9 @@ class CPsdDecoder {
   int32_t PixelsPerMetreX() const { return hasResolution_ ? 10000 * resolutionX_ / 254 : 3780; }
   int32_t PixelsPerMetreY() const { return hasResolution_ ? 10000 * resolutionY_ / 254 : 3780; }
   int32_t LastResult() const { return result_; }
+  // The most memory the last decode held at once for the picture: its colour data,
+  // samples and pixels.
+  uint64_t PeakBytes() const { return peakBytes_; }
 
   static PsdRgb LabToRgb(double l, double a, double b);
 
@@ -70,6 +75,7 @@ class CPsdDecoder {
   bool hasResolution_ = false;
   std::vector<PsdRgb> pixels_;
   int32_t result_ = 0;
+  uint64_t peakBytes_ = 0;
 };
 
 }  // namespace preview

@@ -69,7 +69,7 @@ TEST(PsdDecoder, DamagedDocuments) {
       {"reserved", withByte(good, 8, 1), kPsdBadHeader, false},
       {"short-header", std::vector<uint8_t>(good.begin(), good.begin() + 20), kPsdBadHeader, false},
       {"huge-width", Psd(3, 1, 0x7FFFFFFF, 8, 3, 0, rgb), kPsdBadHeader, false},
-      {"overflowing-size", Psd(56, 30000, 30000, 16, 3, 1, {}), kPsdNoBitmap, false},
+      {"overflowing-size", Psd(56, 30000, 30000, 16, 3, 1, {}), kPsdTooLarge, false},
       {"zip", Psd(3, 1, 2, 8, 3, 2, rgb), kPsdZipCompression, false},
       {"zip-prediction", Psd(3, 1, 2, 8, 3, 3, rgb), kPsdZipPredictionCompression, false},
       {"other-compression", Psd(3, 1, 2, 8, 3, 9, rgb), kPsdUnknownCompression, false},
@@ -93,6 +93,26 @@ TEST(PsdDecoder, DamagedDocuments) {
   ASSERT_EQ(decoder.Decode(good.data(), good.size()), kPsdOk);
   EXPECT_EQ(decoder.Pixels()[0], (PsdRgb{10, 30, 50}));
   EXPECT_EQ(decoder.Pixels()[1], (PsdRgb{20, 40, 60}));
+}
+
+TEST(PsdDecoder, AHugeHeaderIsRefusedBeforeItsMemoryIsTaken) {
+  // 104 bytes claiming 16384 x 16384 grey samples: 256 MB of samples and, three
+  // bytes a pixel, 768 MB of pixels beside them. Refused whole.
+  const auto huge = Psd(1, 16384, 16384, 8, 1, 1, std::vector<uint8_t>(64, 0x80));
+  ASSERT_EQ(huge.size(), 104u);
+  CPsdDecoder decoder;
+  EXPECT_EQ(decoder.Decode(huge.data(), huge.size()), kPsdTooLarge);
+  EXPECT_FALSE(decoder.HasPicture());
+  EXPECT_LE(decoder.PeakBytes(), CPsdDecoder::kMaxDecodeBytes);
+  EXPECT_LT(decoder.PeakBytes(), 1024u);
+
+  // A picture within the bound is decoded, and its samples and pixels are counted:
+  // 4096 x 4096 grey is 16 MB of samples and 48 MB of pixels.
+  const auto large = Psd(1, 4096, 4096, 8, 1, 1, {});
+  ASSERT_EQ(decoder.Decode(large.data(), large.size()), kPsdOk);
+  EXPECT_TRUE(decoder.HasPicture());
+  EXPECT_EQ(decoder.PeakBytes(), 4096ull * 4096 * 4);
+  EXPECT_LE(decoder.PeakBytes(), CPsdDecoder::kMaxDecodeBytes);
 }
 
 TEST(PsdDecoder, RunLengthRowsNeverReadOrWritePastTheirInput) {

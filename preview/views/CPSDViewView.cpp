@@ -28,6 +28,7 @@ LPCTSTR ReasonOf(int result)
     case preview::kPsdZipCompression:
     case preview::kPsdZipPredictionCompression: return L"The Photoshop document's image data is ZIP-compressed.";
     case preview::kPsdUnknownCompression: return L"The Photoshop document's image data uses an unknown compression.";
+    case preview::kPsdTooLarge: return L"The Photoshop document's picture is too large to preview.";
     default: return L"The Photoshop document holds no composite image that can be shown.";
     }
 }

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <winioctl.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -514,6 +515,101 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
       Screenshot(pane, L"every-kind-" + name.substr(0, name.find(L'.')) + L"-" + name.substr(name.find(L'.') + 1));
     }
   }
+
+  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+  MessageBoxSeen question = WaitForMessageBox(Id());
+  ASSERT_NE(question.window, nullptr) << "no exit question";
+  PressButton(question.window, IDYES);
+  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+}
+
+// A recovered page of 5 MB holding a table of 1000 x 1000 cells, in the folder "big"
+// of P:. Parsing and laying it out run on the window's thread: while it loads the
+// main window must keep answering, and the pane then shows the page's first part.
+class HugePagePreview : public EveryKindPreview {
+ protected:
+  // The HTML viewer's status bar and canvas, once the viewer is there.
+  static HWND ViewerPart(HWND pane, const wchar_t* className) {
+    HWND viewer = TopViewer(pane);
+    return viewer != nullptr ? FindDescendantByClass(viewer, className) : nullptr;
+  }
+};
+
+TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFirstPart) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  HTREEITEM big = nullptr;
+  ASSERT_TRUE(WaitUntil([&] {
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (_wcsicmp(item.text.c_str(), L"big") == 0) big = item.item;
+    return big != nullptr;
+  })) << "no folder \"big\" in the result tree";
+  ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(big));
+  RECT itemRect{};
+  ASSERT_TRUE(TreeItemRect(tree, Id(), big, itemRect));
+  ::SetForegroundWindow(frame_);
+  ClickClientPoint(tree, {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"table.html") >= 0; })) << "the folder's page is not listed";
+
+  PROCESS_MEMORY_COUNTERS before{};
+  ::K32GetProcessMemoryInfo(program_->Handle(), &before, sizeof(before));
+  const ULONGLONG clicked = ::GetTickCount64();
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"table.html")));
+  // Every question to the main window is answered within its bounded wait, from the
+  // click until the page says it is ready.
+  int asked = 0, unanswered = 0;
+  std::wstring status;
+  WaitUntil(
+      [&] {
+        DWORD_PTR answer = 0;
+        ++asked;
+        if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer) == 0) ++unanswered;
+        HWND viewer = TopViewer(pane);
+        status = viewer != nullptr ? StatusText(viewer) : L"";
+        return status.rfind(L"Ready, items:", 0) == 0;
+      },
+      60000);
+  PROCESS_MEMORY_COUNTERS after{};
+  ::K32GetProcessMemoryInfo(program_->Handle(), &after, sizeof(after));
+  std::printf("the page was ready %llu ms after the click; %d of %d questions unanswered; peak working set %llu MB "
+              "before the click, %llu MB after\n",
+              static_cast<unsigned long long>(::GetTickCount64() - clicked), unanswered, asked,
+              static_cast<unsigned long long>(before.PeakWorkingSetSize >> 20),
+              static_cast<unsigned long long>(after.PeakWorkingSetSize >> 20));
+  EXPECT_EQ(unanswered, 0) << "the main window did not answer " << unanswered << " of " << asked << " times";
+  if (status.rfind(L"Ready, items:", 0) != 0) {
+    Screenshot(frame_, L"huge-page-failed");
+    for (HWND child : Descendants(pane))
+      std::printf("%ls id %d visible %d text %ls\n", ClassOf(child).c_str(), ::GetDlgCtrlID(child),
+                  ::IsWindowVisible(child), WindowText(child).c_str());
+  }
+  ASSERT_EQ(status.rfind(L"Ready, items:", 0), 0u) << "the page did not load: " << Narrow(status);
+  EXPECT_EQ(WindowText(TopViewer(pane)), L"Huge table");
+  const int items = _wtoi(status.c_str() + wcslen(L"Ready, items:"));
+  EXPECT_GT(items, 10000) << Narrow(status);
+  EXPECT_LE(items, 50010) << Narrow(status);
+
+  // The first rows of cells are drawn: the digits' dark pixels in the canvas's
+  // top-left corner.
+  HWND canvas = ViewerPart(pane, L"#32770");
+  ASSERT_NE(canvas, nullptr);
+  bool text = false;
+  WaitUntil(
+      [&] {
+        RECT area{};
+        ::GetClientRect(canvas, &area);
+        for (int y = 2; y < std::min<LONG>(area.bottom, 120) && !text; y += 2)
+          for (int x = 2; x < std::min<LONG>(area.right, 200) && !text; x += 1) text = Near(ScreenPixel(canvas, x, y), 0, 0, 0);
+        return text;
+      },
+      5000);
+  EXPECT_TRUE(text) << "no cell text drawn";
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(pane, L"huge-page-preview"));
 
   ::PostMessageW(frame_, WM_CLOSE, 0, 0);
   MessageBoxSeen question = WaitForMessageBox(Id());

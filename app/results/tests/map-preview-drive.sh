@@ -2,7 +2,8 @@
 # Backs drive P: of the build tree's Wine prefix with a small FAT16 image whose
 # root holds files made by real tools for the preview road: a text, a JPEG, a
 # ZIP, a dBase table, a Photoshop document and two pages of the browser group;
-# its folder "kinds" holds two valid files of every extension the preview routes.
+# its folder "kinds" holds two valid files of every extension the preview routes,
+# and its folder "big" a 5 MB page holding a table of 1000 x 1000 cells.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -27,8 +28,14 @@ for page in page second; do
   printf '<html><body bgcolor="#FFFF00"><p>The %s page</p></body></html>' "$page" > "$page.htm"
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
+mkdir -p big
+python3 - big/table.html <<'PAGE'
+import sys
+rows = ''.join('<tr>' + ''.join('<td>%d' % (column % 10) for column in range(1000)) for row in range(1000))
+open(sys.argv[1], 'w').write('<html><title>Huge table</title><body><table border=1>' + rows + '</table></body></html>')
+PAGE
 truncate -s 32M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

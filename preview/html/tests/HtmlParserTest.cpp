@@ -188,5 +188,42 @@ TEST(HtmlParserTest, DamagedPagesStayBounded) {
   EXPECT_EQ(Parse(tabs, u"file://C:\\t.txt").page.elements.size(), tabs.size());
 }
 
+// Every element of a page at any depth.
+std::size_t CountElements(const BrowserElementList& elements) {
+  std::size_t count = elements.size();
+  for (const auto& e : elements) count += CountElements(e->children);
+  return count;
+}
+
+TEST(HtmlParserTest, AHugePageKeepsItsFirstPartWithinTheElementCap) {
+  // A table of 300 x 300 cells would make 180,000 elements: the page keeps its first
+  // rows, whole cells with their text, and says it was cut short.
+  std::u16string table = u"<p>Before<table>";
+  for (int row = 0; row < 300; ++row) {
+    table += u"<tr>";
+    for (int column = 0; column < 300; ++column) table += u"<td>c" + std::u16string(1, u'0' + column % 10);
+  }
+  table += u"</table>After";
+  const Parsed huge = Parse(table);
+  EXPECT_TRUE(huge.page.cutShort);
+  EXPECT_LE(huge.page.elementCount, kMaxHtmlElements + 8);
+  EXPECT_EQ(CountElements(huge.page.elements), static_cast<std::size_t>(huge.page.elementCount));
+  std::size_t boxes = 0;
+  bool before = false, after = false;
+  for (const auto& e : huge.page.elements) {
+    before = before || (e->kind == kElementText && e->text == u"Before");
+    after = after || (e->kind == kElementText && e->text == u"After");
+    if (e->kind != kElementBox) continue;
+    ++boxes;
+    ASSERT_EQ(e->children.size(), 1u);  // every cell kept has its text
+    EXPECT_EQ(e->children[0]->text[0], u'c');
+  }
+  EXPECT_TRUE(before);
+  EXPECT_FALSE(after);
+  EXPECT_GT(boxes, 300u * 10);
+
+  EXPECT_FALSE(Parse(u"<table><tr><td>small</table>").page.cutShort);
+}
+
 }  // namespace
 }  // namespace preview

@@ -118,12 +118,30 @@ TEST(HtmlUrlTest, RecoveredPagesFetchOnlyLocalFiles) {
       {u"ftp://files.example/a.gif", false},
       {u"file://\\\\server\\share\\a.gif", false},
       {u"file:////server/share/a.gif", false},
+      // The object and device namespaces reach shares through their UNC links.
+      {u"file://\\??\\UNC\\server\\share\\a.gif", false},
+      {u"file:///??/UNC/server/share/a.gif", false},
+      {u"file://\\\\?\\UNC\\server\\share\\a.gif", false},
+      {u"file://\\\\.\\UNC\\server\\share\\a.gif", false},
+      {u"file://\\\\?\\C:\\a.gif", false},
+      // A host name is a share, not a folder under the current one.
+      {u"file://server/share/a.gif", false},
+      {u"file://C:a.gif", false},
+      {u"file:///C:/site/a.gif", true},
   };
   for (const FetchCase& c : cases) {
     EXPECT_EQ(ResolveResourceUrl(c.relative, base, PageOrigin::RecoveredFile).mayFetch, c.mayFetch)
         << std::string(c.relative.begin(), c.relative.end());
   }
   EXPECT_TRUE(ResolveResourceUrl(u"http://a.example/x.gif", base, PageOrigin::Browsing).mayFetch);
+}
+
+TEST(HtmlUrlTest, AFileAddressGivesItsDrivePathOnly) {
+  EXPECT_EQ(DrivePathOfFileUrl(u"file://C:\\site\\a.gif"), u"C:\\site\\a.gif");
+  EXPECT_EQ(DrivePathOfFileUrl(u"FILE:///d:/site/a.gif"), u"d:\\site\\a.gif");
+  for (std::u16string_view other : {u"file://", u"file://\\", u"file://1:\\a", u"file://\\??\\C:\\a.gif",
+                                    u"http://C:\\a.gif", u"C:\\a.gif"})
+    EXPECT_FALSE(DrivePathOfFileUrl(other).has_value()) << std::string(other.begin(), other.end());
 }
 
 std::vector<std::vector<std::u16string>> RowsOf(const CStringRowArray& table) {

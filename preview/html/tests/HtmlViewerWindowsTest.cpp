@@ -10,8 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+#include <winioctl.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <map>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -515,9 +518,10 @@ TEST_F(HtmlViewerWindowsTest, ThePreviewPaneShowsHtmlPagesInTheOwnRenderer)
         EXPECT_NE(host->GetViewer(preview::PreviewSlot::kNoPreview), nullptr);
 }
 
-// A web server of our own on the loopback address, one request a connection: "/loop"
-// answers with a redirect to itself, anything else with a small page. It keeps each
-// request's head for the test to read.
+// A web server of our own on the loopback address, one request a connection: a path
+// given an answer gets it, "/loop" answers with a redirect to itself, anything else
+// with a small page. It keeps each request (its head, and the body a POST sends) for
+// the test to read.
 class LoopbackServer {
  public:
   LoopbackServer() {
@@ -548,6 +552,16 @@ class LoopbackServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return requests_;
   }
+  // `path` is answered with a page (status 200) or, from `location`, a redirect.
+  void AnswerWithPage(const std::string& path, const std::string& body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[path] = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                     "\r\nConnection: close\r\n\r\n" + body;
+  }
+  void AnswerWithRedirect(const std::string& path, const std::string& location) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[path] = "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+  }
 
  private:
   void Serve() {
@@ -568,16 +582,32 @@ class LoopbackServer {
         if (got <= 0) break;
         head.append(buffer, static_cast<std::size_t>(got));
       }
+      // A POST's body, as long as its Content-Length says.
+      std::string lower(head);
+      for (char& c : lower) c = static_cast<char>(::tolower(static_cast<unsigned char>(c)));
+      const std::size_t lengthAt = lower.find("\r\ncontent-length:");
+      const std::size_t headEnd = head.find("\r\n\r\n");
+      if (lengthAt != std::string::npos && headEnd != std::string::npos) {
+        const std::size_t wanted = headEnd + 4 + std::strtoul(head.c_str() + lengthAt + 17, nullptr, 10);
+        while (head.size() < wanted && head.size() < 65536) {
+          const int got = ::recv(client, buffer, sizeof(buffer), 0);
+          if (got <= 0) break;
+          head.append(buffer, static_cast<std::size_t>(got));
+        }
+      }
+      const std::string path = head.substr(head.find(' ') + 1, head.find(' ', head.find(' ') + 1) - head.find(' ') - 1);
+      std::string reply;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(head);
+        if (answers_.count(path) != 0) reply = answers_[path];
       }
       const std::string body = "<title>Web page</title>Served";
-      const std::string reply =
-          head.rfind("GET /loop", 0) == 0
-              ? "HTTP/1.0 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
-              : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-                    "\r\nConnection: close\r\n\r\n" + body;
+      if (reply.empty())
+        reply = head.rfind("GET /loop", 0) == 0
+                    ? "HTTP/1.0 302 Found\r\nLocation: /loop\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+                    : "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body;
       ::send(client, reply.data(), static_cast<int>(reply.size()), 0);
       ::shutdown(client, SD_SEND);
       ::closesocket(client);
@@ -590,6 +620,7 @@ class LoopbackServer {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::map<std::string, std::string> answers_;
 };
 
 bool HasReferer(const std::string& head) {
@@ -624,6 +655,303 @@ TEST_F(HtmlViewerWindowsTest, WebPagesAreFetchedWithoutAFileRefererAndRedirectsA
     ASSERT_GE(requests.size(), 2u);
     EXPECT_TRUE(HasReferer(requests[1])) << requests[1];
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page");  // the page shown stays
+}
+
+// Wine maps the network namespace (\??\UNC\host\share, \\host\share) to the
+// prefix's dosdevices/unc/host/share. A share of our own lies there, and a second
+// one under the test's folder where "file://host/share/..." used to lead: their
+// files must never be opened. Each file's last access is set back to 2001 (before
+// its last write, so that any read moves it on) and checked afterwards.
+class UntouchedShares {
+ public:
+  static constexpr const wchar_t* kHost = L"pelmohost";
+
+  explicit UntouchedShares(const std::wstring& testFolder) {
+    wchar_t prefix[MAX_PATH] = {};
+    if (::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH) == 0) return;
+    std::wstring unc = std::wstring(L"Z:") + prefix + L"\\dosdevices\\unc";
+    for (wchar_t& c : unc)
+      if (c == L'/') c = L'\\';
+    unixShare_ = std::string(prefix, prefix + wcslen(prefix)) + "/dosdevices/unc/pelmohost/share";
+    for (const std::wstring& root : {unc, testFolder}) {
+      const std::wstring share = root + L"\\" + kHost + L"\\share";
+      ::CreateDirectoryW(root.c_str(), nullptr);
+      ::CreateDirectoryW((root + L"\\" + kHost).c_str(), nullptr);
+      ::CreateDirectoryW(share.c_str(), nullptr);
+      WriteBmp(share + L"\\secret.bmp", 40, 30, RGB(255, 0, 0));
+      WriteText(share + L"\\page.html", "<title>Leaked page</title>Leaked");
+      for (const wchar_t* name : {L"\\secret.bmp", L"\\page.html"}) files_.push_back(share + name);
+    }
+    for (const std::wstring& file : files_) {
+      HANDLE handle = ::CreateFileW(file.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+      const FILETIME accessed = Time(2001), written = Time(2002);
+      ::SetFileTime(handle, nullptr, &accessed, &written);
+      ::CloseHandle(handle);
+    }
+  }
+  bool Ready() const { return files_.size() == 4 && !Touched(); }
+  const std::string& UnixShare() const { return unixShare_; }
+
+  // The files whose last access is no longer the one set.
+  std::vector<std::wstring> TouchedFiles() const {
+    std::vector<std::wstring> touched;
+    for (const std::wstring& file : files_) {
+      WIN32_FILE_ATTRIBUTE_DATA data{};
+      const FILETIME set = Time(2001);
+      if (!::GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) ||
+          ::CompareFileTime(&data.ftLastAccessTime, &set) != 0)
+        touched.push_back(file);
+    }
+    return touched;
+  }
+  bool Touched() const { return !TouchedFiles().empty(); }
+
+ private:
+  static FILETIME Time(WORD year) {
+    SYSTEMTIME time{};
+    time.wYear = year;
+    time.wMonth = 1;
+    time.wDay = 1;
+    FILETIME file{};
+    ::SystemTimeToFileTime(&time, &file);
+    return file;
+  }
+
+  std::vector<std::wstring> files_;
+  std::string unixShare_;
+};
+
+// A drive letter that Wine's mount manager reports as a network drive, backed by
+// the share's folder; removed again when the object goes.
+class NetworkDrive {
+ public:
+  NetworkDrive(wchar_t letter, const std::string& folder) : letter_(letter) {
+    defined_ = Define(DRIVE_REMOTE, folder) && ::GetDriveTypeW(Root().c_str()) == DRIVE_REMOTE;
+  }
+  ~NetworkDrive() { Define(DRIVE_NO_ROOT_DIR, ""); }
+  bool Defined() const { return defined_; }
+  std::wstring Root() const { return std::wstring(1, letter_) + L":\\"; }
+
+ private:
+  // The mount manager's request for a drive backed by a host folder, as Wine's
+  // configuration tool makes it; no folder removes the drive.
+  struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fs_type;
+    DWORD serial;
+    ULONGLONG unix_dev;
+    WCHAR letter;
+    USHORT mount_point_offset;
+    USHORT device_offset;
+    USHORT label_offset;
+  };
+  bool Define(ULONG type, const std::string& folder) {
+    std::vector<char> request(sizeof(UnixDriveRequest) + folder.size() + 1, '\0');
+    UnixDriveRequest head{};
+    head.size = static_cast<ULONG>(request.size());
+    head.type = type;
+    head.letter = static_cast<WCHAR>(::towlower(letter_));
+    head.mount_point_offset = folder.empty() ? 0 : sizeof(UnixDriveRequest);
+    std::copy(folder.begin(), folder.end(), request.begin() + sizeof(UnixDriveRequest));
+    std::memcpy(request.data(), &head, sizeof(head));
+    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (manager == INVALID_HANDLE_VALUE) return false;
+    DWORD returned = 0;
+    const DWORD defineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+    const BOOL done = ::DeviceIoControl(manager, defineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
+                                        nullptr, 0, &returned, nullptr);
+    ::CloseHandle(manager);
+    return done != FALSE;
+  }
+
+  wchar_t letter_;
+  bool defined_ = false;
+};
+
+// The addresses of every form of the share's picture a page may write: the object
+// namespace's UNC link, the device namespaces, the UNC form itself, an address whose
+// host part was once read as a folder under the current one, and a drive that is a
+// network drive.
+std::vector<std::string> ShareAddresses(const std::string& file, const std::string& networkDrive)
+{
+    const std::string host = "pelmohost";
+    return {"file://\\??\\UNC\\" + host + "\\share\\" + file,
+            "file:///??/UNC/" + host + "/share/" + file,
+            "file://\\\\?\\UNC\\" + host + "\\share\\" + file,
+            "file://\\\\.\\UNC\\" + host + "\\share\\" + file,
+            "file://\\\\" + host + "\\share\\" + file,
+            "file://" + host + "/share/" + file,
+            "file://C:\\..\\..\\??\\UNC\\" + host + "\\share\\" + file,
+            "file://" + networkDrive + file};
+}
+
+// The pictures of the page's store whose address names the share (the store keeps
+// the pictures of earlier pages too).
+std::vector<preview::CBrowserImage*> SharePictures(preview::CBrowserImageCache& images)
+{
+    std::vector<preview::CBrowserImage*> found;
+    for (int i = 0; i < images.GetCount(); ++i)
+        if (preview::CBrowserImage* image = images.GetImage(i))
+        {
+            const std::u16string& url = image->GetUrl();
+            if (url.find(u"pelmohost") != std::u16string::npos || url.rfind(u"file://W:", 0) == 0)
+                found.push_back(image);
+        }
+    return found;
+}
+
+// Clicks a window's middle through SendInput, as the user's button press.
+void ClickWithMouse(HWND window)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    Pump(50);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    Pump(100);
+    ::SetCursorPos(1270, 1010);
+}
+
+TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
+{
+    UntouchedShares shares(s_folder);
+    ASSERT_TRUE(shares.Ready()) << "the shares could not be laid out in the prefix";
+    NetworkDrive drive(L'W', shares.UnixShare());
+    ASSERT_TRUE(drive.Defined()) << "drive W: could not be made a network drive";
+    const std::string networkDrive = "W:\\";
+
+    // Pictures: every form of the share's address, as an image, a page background,
+    // a table background and an image button of a form whose action is the share.
+    std::string page = "<title>Roads</title><body background=\"file://\\??\\UNC\\pelmohost\\share\\secret.bmp\">";
+    for (const std::string& address : ShareAddresses("secret.bmp", networkDrive))
+        page += "<img src=\"" + address + "\"> ";
+    page += "<table background=\"file://\\??\\UNC\\pelmohost\\share\\secret.bmp\"><tr><td>cell</table>"
+            "<form action=\"file://\\??\\UNC\\pelmohost\\share\\page.html\" method=get>"
+            "<input type=image src=\"file://\\??\\UNC\\pelmohost\\share\\secret.bmp\"></form>"
+            "<form action=\"file://\\??\\UNC\\pelmohost\\share\\page.html\" method=post>"
+            "<input name=q value=x><input type=submit value=Post></form>"
+            "<a href=\"file://\\??\\UNC\\pelmohost\\share\\page.html\">away</a>";
+    WriteText(s_folder + L"\\roads.html", page);
+    const std::wstring roads = L"file://" + s_folder + L"\\roads.html";
+    Browser().OnLinkClicked(std::u16string(roads.begin(), roads.end()));
+    HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
+    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
+    const std::vector<preview::CBrowserImage*> pictures = SharePictures(Browser().Document().Images());
+    EXPECT_EQ(pictures.size(), ShareAddresses("secret.bmp", networkDrive).size() + 1);
+    for (preview::CBrowserImage* image : pictures)
+    {
+        const std::u16string& url = image->GetUrl();
+        EXPECT_TRUE(image->IsPlaceholder()) << "the picture at " << std::string(url.begin(), url.end()) << " was read";
+    }
+
+    // Links, the image button's GET form, the POST form's button and a click on
+    // the link itself: the page stays.
+    const int rows = Browser().History().GetCount();
+    for (const std::string& address : ShareAddresses("page.html", networkDrive))
+        Browser().OnLinkClicked(std::u16string(address.begin(), address.end()));
+    HWND canvas = Canvas();
+    const preview::BrowserElement* imageButton = nullptr;
+    for (const auto& e : Browser().Document().Elements())
+        if (e->kind == preview::kElementImage && e->link >= 0)
+            imageButton = e.get();
+    ASSERT_NE(imageButton, nullptr);
+    const LPARAM onButton = MAKELPARAM(imageButton->x + 1, imageButton->y + 1);
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, onButton);
+    HWND post = ::FindWindowExW(canvas, nullptr, L"button", L"Post");
+    ASSERT_NE(post, nullptr);
+    ClickWithMouse(post);
+    const preview::BrowserElement* away = FindRun(Browser().Document().Elements(), u"away");
+    ASSERT_NE(away, nullptr);
+    const LPARAM onLink = MAKELPARAM(away->x + 2, away->y + away->height / 2);
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onLink);
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, onLink);
+    Pump(200);
+    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
+    EXPECT_EQ(Browser().History().GetCount(), rows);
+
+    // A web page that redirects to the share, and one whose picture lies on it:
+    // a page from the web may load pictures from anywhere but the network namespace.
+    LoopbackServer server;
+    server.AnswerWithRedirect("/toshare", "file://\\??\\UNC\\pelmohost\\share\\page.html");
+    server.AnswerWithPage("/shared-picture.html",
+                          "<title>Web page with a shared picture</title>"
+                          "<img src=\"file://\\??\\UNC\\pelmohost\\share\\.\\secret.bmp\">");
+    const std::wstring redirect = server.Url("/toshare");
+    Browser().OnLinkClicked(std::u16string(redirect.begin(), redirect.end()));
+    Pump(100);
+    EXPECT_NE(TextOf(s_viewer->GetSafeHwnd()), L"Leaked page");
+    const std::wstring web = server.Url("/shared-picture.html");
+    Browser().OnLinkClicked(std::u16string(web.begin(), web.end()));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
+    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page with a shared picture");
+    int webPictures = 0;
+    for (preview::CBrowserImage* image : SharePictures(Browser().Document().Images()))
+        if (image->GetUrl().find(u"share\\.\\secret") != std::u16string::npos)
+        {
+            ++webPictures;
+            EXPECT_TRUE(image->MayFetch());
+            EXPECT_TRUE(image->IsPlaceholder()) << "the web page's picture on the share was read";
+        }
+    EXPECT_EQ(webPictures, 1);
+
+    // A page whose own address is on the share, as the base of its parts.
+    CTestPreviewDocument document;
+    document.m_session.PreviewFilePath = L"\\??\\UNC\\pelmohost\\share\\page.html";
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), L"share", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    auto* viewer = new CCustomHTMLViewer;
+    ASSERT_TRUE(viewer->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 280, 160), &parent, 0xE900,
+                               &context));
+    Pump(200);
+    EXPECT_NE(TextOf(viewer->GetSafeHwnd()), L"Leaked page");
+    parent.DestroyWindow();
+
+    for (const std::wstring& file : shares.TouchedFiles())
+        ADD_FAILURE() << "a share's file was opened: " << std::string(file.begin(), file.end());
+}
+
+TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
+{
+    LoopbackServer server;
+    ASSERT_FALSE(server.Url("").empty());
+    const std::wstring action = server.Url("/post");
+    WriteText(s_folder + L"\\post.html",
+              "<title>Post form</title><form action=\"" + std::string(action.begin(), action.end()) +
+                  "\" method=post>Words <input name=q value=\"a b\"> <input type=button value=Nothing> "
+                  "<input type=submit value=Send></form>");
+    const std::wstring page = L"file://" + s_folder + L"\\post.html";
+    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Post form");
+    HWND canvas = Canvas();
+
+    // A plain button belongs to no form: its click sends nothing.
+    HWND nothing = ::FindWindowExW(canvas, nullptr, L"button", L"Nothing");
+    ASSERT_NE(nothing, nullptr);
+    ClickWithMouse(nothing);
+    Pump(200);
+    EXPECT_TRUE(server.Requests().empty());
+
+    HWND send = ::FindWindowExW(canvas, nullptr, L"button", L"Send");
+    ASSERT_NE(send, nullptr);
+    ClickWithMouse(send);
+    EXPECT_TRUE(WaitFor([&] { return TextOf(s_viewer->GetSafeHwnd()) == L"Web page"; })) << "the form was not posted";
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].rfind("POST /post ", 0), 0u) << requests[0];
+    EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4), "q=a+b") << requests[0];
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+
+#include "Jpeg2000Memory.h"
+#include "Jpeg2000Header.h"
 
 namespace preview {
 
@@ -74,22 +78,25 @@ uint32_t Jpeg2000Sample(const opj_image_comp_t& component, uint32_t x, uint32_t 
   return static_cast<uint32_t>((value * 255 + top / 2) / top);
 }
 
-}  // namespace
-
-RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image) {
-  image = RasterImage{};
-  OPJ_CODEC_FORMAT format;
-  if (size >= sizeof(kJp2Signature) && std::memcmp(data, kJp2Signature, sizeof(kJp2Signature)) == 0)
-    format = OPJ_CODEC_JP2;
-  else if (size >= sizeof(kCodestreamStart) && std::memcmp(data, kCodestreamStart, sizeof(kCodestreamStart)) == 0)
-    format = OPJ_CODEC_J2K;
-  else
-    return RasterResult::kBadSignature;
+// The decode itself, within the budget that DecodeJpeg2000 holds around it.
+RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT format, const uint8_t* data,
+                                  size_t size, RasterImage& image) {
+  // What the main header claims is checked before the library reads it.
+  const std::optional<Jpeg2000Header> claimed = ReadJpeg2000Header(data, size, kJpeg2000MaxComponents);
+  if (!claimed) return RasterResult::kTruncatedHeader;
+  if (static_cast<uint64_t>(claimed->Width()) * claimed->Height() > kJpeg2000MaxPixels) return RasterResult::kBadSize;
+  if (claimed->claimedComponents > kJpeg2000MaxComponents) return RasterResult::kUnsupportedLayout;
+  if (claimed->tiles > kJpeg2000MaxTiles) return RasterResult::kBadSize;
+  if (Jpeg2000DecodeBytes(*claimed) > budget.Limit()) return RasterResult::kBadSize;
 
   Jpeg2000Source source{data, size, 0};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
-  if (!stream || !codec) return RasterResult::kDamagedData;
+  // Past the budget: the library gave up because it was refused memory.
+  const auto failed = [&budget](RasterResult otherwise) {
+    return budget.Exceeded() ? RasterResult::kBadSize : otherwise;
+  };
+  if (!stream || !codec) return failed(RasterResult::kDamagedData);
   opj_stream_set_user_data(stream.get(), &source, nullptr);
   opj_stream_set_user_data_length(stream.get(), size);
   opj_stream_set_read_function(stream.get(), ReadJpeg2000Bytes);
@@ -101,11 +108,11 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
 
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
-  if (!opj_setup_decoder(codec.get(), &parameters)) return RasterResult::kDamagedData;
+  if (!opj_setup_decoder(codec.get(), &parameters)) return failed(RasterResult::kDamagedData);
   opj_image_t* header = nullptr;
   if (!opj_read_header(stream.get(), codec.get(), &header)) {
     opj_image_destroy(header);
-    return RasterResult::kTruncatedHeader;
+    return failed(RasterResult::kTruncatedHeader);
   }
   std::unique_ptr<opj_image_t, ImageDeleter> decoded(header);
   if (decoded->x1 <= decoded->x0 || decoded->y1 <= decoded->y0) return RasterResult::kBadSize;
@@ -115,7 +122,7 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
   if (decoded->numcomps == 0) return RasterResult::kUnsupportedLayout;
 
   if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get()))
-    return RasterResult::kDamagedData;
+    return failed(RasterResult::kDamagedData);
 
   // The components used: one grey, or red, green and blue; each must hold its
   // samples at a precision the scaling can take.
@@ -126,6 +133,7 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
         component.dy == 0 || component.prec == 0 || component.prec > 31)
       return RasterResult::kUnsupportedLayout;
   }
+  if (!budget.Reserve(static_cast<uint64_t>(width) * height * sizeof(uint32_t))) return RasterResult::kBadSize;
   image.width = width;
   image.height = height;
   image.pixels.resize(static_cast<size_t>(width) * height);
@@ -143,6 +151,27 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
     }
   }
   return RasterResult::kOk;
+}
+
+}  // namespace
+
+RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image, Jpeg2000MemoryUse* memory) {
+  image = RasterImage{};
+  OPJ_CODEC_FORMAT format;
+  if (size >= sizeof(kJp2Signature) && std::memcmp(data, kJp2Signature, sizeof(kJp2Signature)) == 0)
+    format = OPJ_CODEC_JP2;
+  else if (size >= sizeof(kCodestreamStart) && std::memcmp(data, kCodestreamStart, sizeof(kCodestreamStart)) == 0)
+    format = OPJ_CODEC_J2K;
+  else
+    return RasterResult::kBadSignature;
+  RasterResult result;
+  {
+    Jpeg2000MemoryBudget budget(memory != nullptr ? memory->limit : kJpeg2000MaxDecodeBytes);
+    result = DecodeJpeg2000Within(budget, format, data, size, image);
+    if (memory != nullptr) memory->peak = budget.Peak();
+  }
+  if (result != RasterResult::kOk) image = RasterImage{};
+  return result;
 }
 
 }  // namespace preview

@@ -16,12 +16,30 @@ namespace preview {
 // Fewer pixels than the other decoders allow: the library keeps every sample of
 // every component as a 32-bit number while it decodes.
 constexpr uint64_t kJpeg2000MaxPixels = 16ull * 1024 * 1024;
+// A picture has at most four components (grey or colour, and alpha); the library
+// allocates for every component of every tile as soon as it reads the header.
+constexpr uint32_t kJpeg2000MaxComponents = 4;
+// Tiles of one picture: the library keeps some 10 KB of coding parameters for every
+// tile the header claims, before it reads any of them.
+constexpr uint64_t kJpeg2000MaxTiles = 4096;
+// All the memory one decode may take: the library's blocks (counted through its
+// allocation functions, Jpeg2000Memory.h) and the picture made from them. The
+// largest pictures the pixel cap lets through take some 350 MB.
+constexpr uint64_t kJpeg2000MaxDecodeBytes = 512ull * 1024 * 1024;
+
+// The memory of one decode: the most it may take, and the most it took.
+struct Jpeg2000MemoryUse {
+  uint64_t limit = kJpeg2000MaxDecodeBytes;
+  uint64_t peak = 0;
+};
 
 // kBadSignature: neither a JP2 signature box nor a codestream's SOC and SIZ
-// markers; kTruncatedHeader: the main header cannot be read; kBadSize: no pixels
-// or more than the cap; kUnsupportedLayout: no components, or components without
-// samples or of a precision the scaling cannot take; kDamagedData: the header
-// reads but the picture data does not decode.
-RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image);
+// markers; kTruncatedHeader: the main header cannot be read; kBadSize: no pixels,
+// more than the pixel cap, more tiles than their cap, or a decode that would take
+// more memory than its limit (refused from the main header when it says so, else
+// when the library asks for more); kUnsupportedLayout: no components, more than
+// four, or components without samples or of a precision the scaling cannot take;
+// kDamagedData: the header reads but the picture data does not decode.
+RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image, Jpeg2000MemoryUse* memory = nullptr);
 
 }  // namespace preview

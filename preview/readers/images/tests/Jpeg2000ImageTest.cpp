@@ -2,6 +2,8 @@
 // time, in the file format and as bare codestreams, and damaged variants.
 #include "Jpeg2000Image.h"
 
+#include "Jpeg2000Header.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +83,157 @@ TEST(Jpeg2000Image, DamagedAndForeignBytesAreRefused) {
   std::vector<uint8_t> scrambled = bytes;
   for (size_t i = scrambled.size() / 2; i < scrambled.size() - 2; ++i) scrambled[i] = 0xFF;
   EXPECT_NE(DecodeJpeg2000(scrambled.data(), scrambled.size(), image), RasterResult::kOk);
+}
+
+// A bare codestream written field by field: the main header (SIZ, COD, QCD), one
+// tile-part with a few bytes of data, and the end marker. Only what the headers
+// claim matters to the tests; the data does not decode.
+struct CodestreamClaims {
+  uint32_t width = 64, height = 64;
+  uint32_t tileWidth = 64, tileHeight = 64;
+  uint16_t components = 1;
+  uint8_t levels = 0;                  // decomposition levels: levels + 1 resolutions
+  uint8_t codeBlockExponent = 4;       // code-blocks 2^(e+2) samples on a side
+  std::vector<uint8_t> precincts;      // one byte per resolution (PPy << 4 | PPx); none: the largest
+  std::vector<uint8_t> tilePartCoding; // a COD in the tile-part header: its precincts (with 2 x 2 code-blocks)
+};
+
+std::vector<uint8_t> Codestream(const CodestreamClaims& c) {
+  std::vector<uint8_t> b;
+  auto put = [&b](uint64_t v, int width) {
+    for (int i = width - 1; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto codingStyle = [&](const std::vector<uint8_t>& precincts, uint8_t codeBlockExponent) {
+    put(0xFF52, 2);                            // COD
+    put(12 + precincts.size(), 2);             //   Lcod
+    put(precincts.empty() ? 0 : 1, 1);         //   Scod: precinct sizes follow
+    put(0, 1); put(1, 2); put(0, 1);           //   LRCP, one layer, no colour transform
+    put(c.levels, 1);
+    put(codeBlockExponent, 1); put(codeBlockExponent, 1);
+    put(0, 1); put(1, 1);                      //   no code-block style, 5/3 wavelet
+    for (uint8_t p : precincts) put(p, 1);
+  };
+  put(0xFF4F, 2);                              // SOC
+  put(0xFF51, 2);                              // SIZ
+  put(38 + 3 * c.components, 2);               //   Lsiz
+  put(0, 2);                                   //   Rsiz: no profile
+  put(c.width, 4); put(c.height, 4);           //   Xsiz, Ysiz
+  put(0, 4); put(0, 4);                        //   XOsiz, YOsiz
+  put(c.tileWidth, 4); put(c.tileHeight, 4);   //   XTsiz, YTsiz
+  put(0, 4); put(0, 4);                        //   XTOsiz, YTOsiz
+  put(c.components, 2);                        //   Csiz
+  for (uint16_t i = 0; i < c.components; ++i) {
+    put(7, 1); put(1, 1); put(1, 1);           //   8-bit unsigned, not subsampled
+  }
+  codingStyle(c.precincts, c.codeBlockExponent);
+  const int subbands = 3 * c.levels + 1;
+  put(0xFF5C, 2);                              // QCD
+  put(3 + subbands, 2);
+  put(0x40, 1);                                //   no quantisation, two guard bits
+  for (int i = 0; i < subbands; ++i) put(9 << 3, 1);
+  put(0xFF90, 2);                              // SOT
+  put(10, 2); put(0, 2); put(0, 4);            //   tile 0, length: to the end
+  put(0, 1); put(1, 1);                        //   part 0 of 1
+  if (!c.tilePartCoding.empty()) codingStyle(c.tilePartCoding, 0);
+  put(0xFF93, 2);                              // SOD
+  for (int i = 0; i < 16; ++i) put(0, 1);      //   empty packets
+  put(0xFFD9, 2);                              // EOC
+  return b;
+}
+
+// The pixel cap in one tile with 2 x 2 precincts: a code-block for every sample.
+CodestreamClaims CodeBlockPerSample() {
+  CodestreamClaims c;
+  c.width = c.height = c.tileWidth = c.tileHeight = 4096;
+  c.levels = 5;
+  c.codeBlockExponent = 0;
+  c.precincts = {0x00, 0x11, 0x11, 0x11, 0x11, 0x11};
+  return c;
+}
+
+TEST(Jpeg2000Image, TheLibrarysMemoryIsCountedAndTheHeaderForeseesIt) {
+  // The peak a decode reports holds the library's blocks, not only the picture made
+  // from them: the library's allocation functions are the reader's own. What the
+  // main header foresees is never below what the decode took.
+  struct Picture {
+    const char* arguments;
+    const char* name;
+  };
+  const Picture pictures[] = {
+      {"-size 64x64 plasma:fractal -seed 7", "counted.j2k"},
+      {"-size 300x200 plasma:fractal -seed 3", "counted.jp2"},
+      {"-size 96x96 xc:'#808080' -colorspace Gray", "counted-grey.j2k"},
+  };
+  for (const Picture& p : pictures) {
+    SCOPED_TRACE(p.name);
+    const auto bytes = MadeJpeg2000(p.arguments, p.name);
+    ASSERT_FALSE(bytes.empty());
+    const auto header = ReadJpeg2000Header(bytes.data(), bytes.size(), kJpeg2000MaxComponents);
+    ASSERT_TRUE(header.has_value());
+    RasterImage image;
+    Jpeg2000MemoryUse memory;
+    ASSERT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kOk);
+    const uint64_t pixels = uint64_t{image.width} * image.height * sizeof(uint32_t);
+    EXPECT_GT(memory.peak, pixels + Jpeg2000SampleBytes(*header) / 2);
+    EXPECT_LE(memory.peak, Jpeg2000DecodeBytes(*header));
+  }
+}
+
+TEST(Jpeg2000Image, HeadersThatClaimFarMoreThanTheyHoldAreRefusedBeforeTheLibraryReadsThem) {
+  CodestreamClaims tiles;  // 255 x 257 one-pixel tiles: 65535, the most the format allows
+  tiles.width = 255;
+  tiles.height = 257;
+  tiles.tileWidth = tiles.tileHeight = 1;
+  tiles.components = 4;
+  CodestreamClaims components;  // 16384 components: the most the format allows
+  components.components = 16384;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    RasterResult expected;
+  };
+  const Case cases[] = {
+      {"65535 tiles", Codestream(tiles), RasterResult::kBadSize},
+      {"16384 components", Codestream(components), RasterResult::kUnsupportedLayout},
+      {"a code-block per sample", Codestream(CodeBlockPerSample()), RasterResult::kBadSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RasterImage image;
+    Jpeg2000MemoryUse memory;
+    memory.peak = 1;
+    EXPECT_EQ(DecodeJpeg2000(c.bytes.data(), c.bytes.size(), image, &memory), c.expected);
+    EXPECT_TRUE(image.pixels.empty());
+    EXPECT_EQ(memory.peak, 0u) << "the library took memory";
+  }
+  // The same headers within their caps are read on to their (empty) data.
+  tiles.tileWidth = tiles.tileHeight = 16;
+  components.components = 3;
+  for (const CodestreamClaims& c : {tiles, components}) {
+    const auto bytes = Codestream(c);
+    RasterImage image;
+    Jpeg2000MemoryUse memory;
+    EXPECT_NE(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kBadSize);
+    EXPECT_GT(memory.peak, 0u);
+  }
+}
+
+TEST(Jpeg2000Image, WhatTheMainHeaderHidesIsRefusedWhenTheLibraryAsksForMore) {
+  // A plain main header, then a tile-part header that codes the tile with 2 x 2
+  // precincts: only the library sees it, and it is refused memory at the limit.
+  CodestreamClaims hidden = CodeBlockPerSample();
+  hidden.width = hidden.height = hidden.tileWidth = hidden.tileHeight = 1024;
+  hidden.codeBlockExponent = 4;
+  hidden.tilePartCoding = hidden.precincts;
+  hidden.precincts.clear();
+  const auto bytes = Codestream(hidden);
+  RasterImage image;
+  Jpeg2000MemoryUse memory;
+  memory.limit = 32ull * 1024 * 1024;
+  EXPECT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kBadSize);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_GT(memory.peak, memory.limit / 2);
+  EXPECT_LE(memory.peak, memory.limit);
 }
 
 }  // namespace
