@@ -29,12 +29,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mmsystem.h>
+
 #include <atomic>
 #include <functional>
 #include <thread>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -567,23 +570,68 @@ TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
     EXPECT_EQ(CTextView::HimetricToPixels(1, 96), 0);
 }
 
-TEST_F(PreviewGalleryTest, MetafileIsShownByThePictureView)
+// An enhanced metafile drawn by GDI: a blue square on its own.
+bool WriteBlueSquareMetafile(const std::wstring& path)
 {
-    // An enhanced metafile drawn here: a blue square on its own.
-    const std::wstring path = File(L"shape.emf");
     HDC hMeta = ::CreateEnhMetaFileW(nullptr, path.c_str(), nullptr, nullptr);
-    ASSERT_NE(hMeta, nullptr);
+    if (hMeta == nullptr)
+        return false;
     const RECT square{0, 0, 100, 100};
     HBRUSH hBlue = ::CreateSolidBrush(RGB(0, 0, 255));
     ::FillRect(hMeta, &square, hBlue);
     ::DeleteObject(hBlue);
     ::DeleteEnhMetaFile(::CloseEnhMetaFile(hMeta));
+    return true;
+}
 
+TEST_F(PreviewGalleryTest, MetafileIsShownByThePictureView)
+{
+    ASSERT_TRUE(WriteBlueSquareMetafile(File(L"shape.emf")));
     Show(L"shape.emf", L"preview-metafile.bmp");
     auto* pView = Viewer<CTextView>(PreviewSlot::kPicture);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
     EXPECT_GT(pView->GetPixelSize().cx, 0);
+}
+
+TEST_F(PreviewGalleryTest, DamagedMetafileIsCalledCorruptedAndNotShownBlank)
+{
+    ASSERT_TRUE(WriteBlueSquareMetafile(File(L"whole.emf")));
+    std::vector<char> whole(std::filesystem::file_size(File(L"whole.emf")));
+    FILE* in = _wfopen(File(L"whole.emf").c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(fread(whole.data(), 1, whole.size(), in), whole.size());
+    fclose(in);
+    struct Case
+    {
+        const wchar_t* name;
+        std::function<void(std::vector<char>&)> damage;
+    };
+    const Case cases[] = {
+        // The last records lost: cut where the header does not say it ends.
+        {L"cut.emf", [](std::vector<char>& bytes) { bytes.resize(bytes.size() - 24); }},
+        // A frame of no size: the picture would be drawn nowhere.
+        {L"flat.emf", [](std::vector<char>& bytes) { std::memset(bytes.data() + 24, 0, 16); }},
+        // A record in the middle claiming no size.
+        {L"knotted.emf", [](std::vector<char>& bytes) {
+             const uint32_t headerSize = *reinterpret_cast<const uint32_t*>(bytes.data() + 4);
+             std::memset(bytes.data() + headerSize + 4, 0, 4);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        std::vector<char> bytes = whole;
+        c.damage(bytes);
+        FILE* out = _wfopen(File(c.name).c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+        Show(c.name, std::wstring(c.name) == L"cut.emf" ? L"preview-damaged-metafile.bmp" : nullptr);
+        ASSERT_NE(NoPreview(), nullptr) << "the damaged metafile left the pane blank";
+        EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_CORRUPTED));
+        EXPECT_GE(NoPreview()->GetReason().Find(L"metafile is damaged"), 0) << NoPreview()->GetReason().GetString();
+    }
 }
 
 TEST_F(PreviewGalleryTest, WindowsMetafileIsShownByThePictureView)
@@ -1185,8 +1233,12 @@ TEST_F(PreviewGalleryTest, MissingComponentsGivePreviewNotSupportedWithTheReason
         EXPECT_NE(::GetDlgItem(pMedia->GetSafeHwnd(), CMyMedia::kPlayerId), nullptr) << "the player is not hosted";
         if (NoPreview() != nullptr)
         {
-            EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED))
-                << NoPreview()->GetReason().GetString();
+            // A player that cannot play here names what the machine lacks, never the kind of file.
+            const CString reason = NoPreview()->GetReason();
+            EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED)) << reason.GetString();
+            EXPECT_GE(reason.Find(L"this machine lacks"), 0) << reason.GetString();
+            if (::waveOutGetNumDevs() == 0)
+                EXPECT_GE(reason.Find(L"a sound output device"), 0) << reason.GetString();
         }
     }
 }
