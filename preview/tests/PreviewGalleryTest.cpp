@@ -52,7 +52,8 @@ class PreviewGalleryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ::CoInitialize(nullptr);
+        // OLE as the program starts it: drop targets need more than COM.
+        ::OleInitialize(nullptr);
         s_pGallery = new CPreviewGallery;
         ASSERT_TRUE(s_pGallery->Create(CRect(20, 20, 820, 560)));
         // Other programs may share the display: the frame stays above them while sampled.
@@ -1042,6 +1043,135 @@ TEST_F(PreviewGalleryTest, AccessTreeAndRecordListShareTheWidthByTheDraggedBar)
     EXPECT_EQ(PaneRectIn(pList, &splitter).left, 173);
     drag(170, client.right - 10);
     EXPECT_EQ(PaneRectIn(pList, &splitter), CRect(client.right - 170 + 3, 0, client.right, client.bottom));
+}
+
+// The drag loop's source: the mouse button ends the drag with a drop, Escape with
+// a cancel; the effect each feedback gives while the cursor is over the watched
+// window is kept.
+class CRecordingDropSource : public IDropSource
+{
+public:
+    explicit CRecordingDropSource(HWND hWatched) : m_hWatched(hWatched) {}
+    std::vector<DWORD> effectsOverWatched;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDropSource)
+        {
+            *ppv = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keyState) override
+    {
+        if (escape)
+            return DRAGDROP_S_CANCEL;
+        return (keyState & MK_LBUTTON) == 0 ? DRAGDROP_S_DROP : S_OK;
+    }
+    STDMETHODIMP GiveFeedback(DWORD effect) override
+    {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        if (::WindowFromPoint(cursor) == m_hWatched)
+            effectsOverWatched.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+
+private:
+    HWND m_hWatched;
+};
+
+// Data offered in one clipboard format, as a drag source of another program offers it.
+COleDataSource* DataInFormat(CLIPFORMAT format, const char* text)
+{
+    auto* pSource = new COleDataSource;
+    const size_t bytes = std::strlen(text) + 1;
+    HGLOBAL hData = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(::GlobalLock(hData), text, bytes);
+    ::GlobalUnlock(hData);
+    pSource->CacheGlobalData(format, hData);
+    return pSource;
+}
+
+TEST_F(PreviewGalleryTest, AccessTreeTakesDataOfItsOwnFormatAsACopyAndDropsNothing)
+{
+    s_pGallery->GetSession().OpenDatabase = [](const CString&, CString&, bool&) {
+        return std::unique_ptr<IPreviewDatabase>(std::make_unique<CStandInDatabase>());
+    };
+    Show(L"sales.mdb");
+    s_pGallery->GetSession().OpenDatabase = nullptr;
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    CDaoTreeView* pTree = pView->GetTree();
+    ASSERT_TRUE(pTree->IsDropTargetRegistered());
+    const HWND hTree = pTree->GetSafeHwnd();
+    const HWND hList = pView->GetRecordList()->GetList()->GetSafeHwnd();
+    ::SetForegroundWindow(s_pGallery->GetFrame()->GetSafeHwnd());
+    Pump();
+
+    // From the record list onto the tree, pressed, moved and released by the hand.
+    auto dragOntoTree = [&](COleDataSource* pSource, CRecordingDropSource& dropSource) {
+        CRect from, to;
+        ::GetWindowRect(hList, &from);
+        ::GetWindowRect(hTree, &to);
+        const POINT start = from.CenterPoint(), end = to.CenterPoint();
+        std::atomic<bool> pressed{false};
+        std::thread input([&] {
+            SendMouseAt(start, 0);
+            ::Sleep(150);
+            SendMouseAt(start, MOUSEEVENTF_LEFTDOWN);
+            pressed = true;
+            ::Sleep(300);
+            for (int i = 1; i <= 8; ++i)
+            {
+                SendMouseAt({start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8}, 0);
+                ::Sleep(80);
+            }
+            SendMouseAt({end.x + 1, end.y}, 0);
+            ::Sleep(400);
+            SendMouseAt({end.x + 1, end.y}, MOUSEEVENTF_LEFTUP);
+        });
+        while (!pressed)
+            ::Sleep(5);
+        // The press is read before the drag starts, as a real drag source sees it.
+        Pump();
+        DWORD effect = DROPEFFECT_NONE;
+        ::DoDragDrop(static_cast<IDataObject*>(pSource), &dropSource, DROPEFFECT_COPY, &effect);
+        input.join();
+        Pump();
+        return effect;
+    };
+
+    // Data of the tree's own format is offered a copy while over it; the drop takes nothing.
+    const auto daoView = static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"DaoView"));
+    COleDataSource* pOwn = DataInFormat(daoView, "Customers");
+    CRecordingDropSource ownDrag(hTree);
+    EXPECT_EQ(dragOntoTree(pOwn, ownDrag), static_cast<DWORD>(DROPEFFECT_NONE)) << "the tree took the drop";
+    ASSERT_FALSE(ownDrag.effectsOverWatched.empty()) << "the drag never reached the tree";
+    for (DWORD effect : ownDrag.effectsOverWatched)
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+
+    // Other data gets no effect.
+    COleDataSource* pText = DataInFormat(CF_TEXT, "Customers");
+    CRecordingDropSource textDrag(hTree);
+    dragOntoTree(pText, textDrag);
+    ASSERT_FALSE(textDrag.effectsOverWatched.empty()) << "the drag never reached the tree";
+    for (DWORD effect : textDrag.effectsOverWatched)
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    pText->InternalRelease();
+
+    // Without an open database the tree's own data gets no effect either.
+    COleDataObject offered;
+    offered.Attach(static_cast<IDataObject*>(pOwn), FALSE);
+    EXPECT_EQ(pTree->DropEffectFor(&offered), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    pTree->SetDatabase(nullptr);
+    EXPECT_EQ(pTree->DropEffectFor(&offered), static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    offered.Release();
+    pOwn->InternalRelease();
 }
 
 // Answers the message boxes captioned "DaoView - Warning" that the Access tree
