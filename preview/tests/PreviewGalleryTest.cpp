@@ -64,7 +64,7 @@ protected:
     {
         delete s_pGallery;
         s_pGallery = nullptr;
-        ::CoUninitialize();
+        ::OleUninitialize();
     }
     static void Pump()
     {
@@ -312,6 +312,74 @@ TEST_F(PreviewGalleryTest, WordDocumentWithoutWordGoesThroughTheTextConverters)
     wchar_t folder[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, folder);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.rtf"));
+}
+
+// The document view's roads the pane never routes to it: it takes them when it is
+// given such a file.
+void OpenInDocumentView(CMainPreviewView& host, const std::wstring& path)
+{
+    host.ShowFile(L"thing.xyz", L".xyz");
+    host.ClosePreviewWindows();
+    host.CreateDocumentView(path.c_str());
+}
+
+TEST_F(PreviewGalleryTest, WorkbookInTheDocumentViewGoesThroughTheTextConverters)
+{
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"WORDCNV_DIR", L"" PREVIEW_CONVERTER_DIR));
+    OpenInDocumentView(Host(), File(L"book.xls"));
+    ::SetEnvironmentVariableW(L"WORDCNV_DIR", nullptr);
+    Pump();
+    auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1) << s_pGallery->GetSession().FailureReason.GetString();
+    CString text;
+    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"not a real workbook");
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.xls"));
+
+    // Without converters the view names what is missing.
+    OpenInDocumentView(Host(), File(L"book.xlsx"));
+    Pump();
+    ASSERT_NE(Viewer<CAdobeReaderView>(PreviewSlot::kDocument), nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 0);
+    EXPECT_EQ(s_pGallery->GetSession().ComponentMissing, 1);
+    EXPECT_GE(s_pGallery->GetSession().FailureReason.Find(L"text converters"), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.xlsx"));
+}
+
+TEST_F(PreviewGalleryTest, CompressedFileInTheDocumentViewShowsItsContentAsText)
+{
+    OpenInDocumentView(Host(), File(L"packed.txt.gz"));
+    Pump();
+    auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1) << s_pGallery->GetSession().FailureReason.GetString();
+    CString text;
+    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"Gr\u00FC\u00DFe aus dem Archiv");
+    EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-gzip.bmp"));
+
+    OpenInDocumentView(Host(), File(L"empty.gz"));
+    Pump();
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 0);
+    EXPECT_GE(s_pGallery->GetSession().FailureReason.Find(L"compressed file"), 0)
+        << s_pGallery->GetSession().FailureReason.GetString();
+}
+
+TEST_F(PreviewGalleryTest, WorkbooksInTheBrowserViewAreGivenAPauseAfterTheViewIsMade)
+{
+    // What the pane waits for, and whether the browser view existed by then.
+    std::vector<std::pair<DWORD, bool>> pauses;
+    s_pGallery->GetSession().Pause = [&pauses](DWORD milliseconds) {
+        pauses.emplace_back(milliseconds, Host().GetViewer(PreviewSlot::kHtml) != nullptr);
+    };
+    Show(L"book.xlsx");
+    Show(L"page.htm");
+    Show(L"book.xls");
+    s_pGallery->GetSession().Pause = nullptr;
+    EXPECT_EQ(pauses, (std::vector<std::pair<DWORD, bool>>{{100, true}, {100, true}}));
 }
 
 TEST_F(PreviewGalleryTest, DbaseTableFillsOneColumnPerField)
