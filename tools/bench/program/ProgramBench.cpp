@@ -361,11 +361,13 @@ struct PrivateMemory {
 };
 
 PrivateMemory PrivateMemoryOf(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
+  PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
   PrivateMemory memory;
-  if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters))) {
-    memory.now = static_cast<double>(counters.PrivateUsage) / (1024.0 * 1024.0);
+  // The page-file count is the private bytes; Wine gives it for another process,
+  // where it leaves the extended PrivateUsage at 0.
+  if (::GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
+    memory.now = static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
     memory.peak = static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
   }
   return memory;
