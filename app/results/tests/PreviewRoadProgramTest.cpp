@@ -745,6 +745,22 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
     ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
     return true;
   };
+  // The tree is drawn once it is filled, down to its last item, before anyone touches it.
+  auto itemDrawn = [&](const wchar_t* text) {
+    HTREEITEM found = nullptr;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.text == text) found = item.item;
+    RECT rect{};
+    if (found == nullptr || !TreeItemRect(tree, Id(), found, rect)) return false;
+    int dark = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) {
+        const COLORREF colour = ScreenPixel(tree, x, y);
+        if (std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}) < 96) ++dark;
+      }
+    return dark > 5;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return itemDrawn(L"QueryDefs"); }, 5000)) << "the database's tree is not drawn";
   ASSERT_TRUE(clickItem(L"Tables"));
   PressKeys({VK_RIGHT});
   ASSERT_TRUE(WaitUntil([&] { return clickItem(L"Customers"); })) << "the tables could not be opened";
