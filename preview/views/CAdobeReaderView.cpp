@@ -316,8 +316,11 @@ void CAdobeReaderView::AppendPendingText()
     m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     const LRESULT firstLine = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
     m_richEdit.SendMessage(WM_SETREDRAW, FALSE);
+    // A read-only rich edit may refuse to replace its selection, even for its owner.
+    m_richEdit.SetReadOnly(FALSE);
     m_richEdit.SendMessage(EM_SETSEL, -1, -1);
     m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+    m_richEdit.SetReadOnly(TRUE);
     m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     const LRESULT nowFirst = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
     if (nowFirst != firstLine)

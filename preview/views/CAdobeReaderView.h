@@ -41,8 +41,6 @@ public:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnAppendText(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
-    // Whether part of a plain text is still to be added.
-    bool IsTextArriving() const { return m_pendingOffset < m_pendingText.size(); }
 
 private:
     int ShowPdf(const CString& strPath);
