@@ -38,7 +38,8 @@ std::string EnhancedMetafileDefect(std::span<const uint8_t> bytes) {
   uint64_t records = 0;
   uint32_t lastType = 0;
   while (offset < declared) {
-    if (!view.Has(offset, 8) || declared - offset < 8) return "a record at byte " + std::to_string(offset) + " is cut short";
+    if (!view.Has(offset, 8) || declared - offset < 8)
+      return "a record at byte " + std::to_string(offset) + " is cut short";
     const uint32_t type = view.U32(offset);
     const uint32_t size = view.U32(offset + 4);
     if (size < 8 || size % 4 != 0 || size > declared - offset)

@@ -39,8 +39,8 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
         const std::string defect = preview::EnhancedMetafileDefect(bytes);
         if (!defect.empty())
         {
-            const CString reason = L"The metafile is damaged: " + CString(std::wstring(defect.begin(), defect.end()).c_str()) + L".";
-            pSession->ReportFailure(reason);
+            const std::wstring words(defect.begin(), defect.end());
+            pSession->ReportFailure(L"The metafile is damaged: " + CString(words.c_str()) + L".");
             return 0;
         }
     }

@@ -697,8 +697,10 @@ class AccessPreview : public PreviewRoad {
     if (tree == nullptr) return tables;
     HTREEITEM tablesItem = nullptr;
     for (const RemoteTreeItem& item : TreeItems(tree, Id())) {
-      if (item.text == L"Tables") tablesItem = item.item;
-      else if (tablesItem != nullptr && item.text != L"Relations" && item.text != L"QueryDefs") tables.push_back(item.text);
+      if (item.text == L"Tables")
+        tablesItem = item.item;
+      else if (tablesItem != nullptr && item.text != L"Relations" && item.text != L"QueryDefs")
+        tables.push_back(item.text);
       if (item.text == L"Relations") break;
     }
     return tables;

@@ -348,7 +348,8 @@ using RecordSource = std::function<const std::vector<std::wstring>*()>;
 StandInObject* FieldsOf(const std::shared_ptr<DatabaseFile>& database, size_t table, RecordSource record)
 {
     return Collection(
-        database->tables[table].fields.size(), [database, table](size_t i) { return database->tables[table].fields[i].name; },
+        database->tables[table].fields.size(),
+        [database, table](size_t i) { return database->tables[table].fields[i].name; },
         [database, table, record](size_t i) {
             const Field& field = database->tables[table].fields[i];
             auto* object = new StandInObject;
@@ -424,7 +425,9 @@ StandInObject* Database(const std::shared_ptr<DatabaseFile>& database)
     object->Add(L"QueryDefs", [database, readOnlyRefusal](const std::vector<VARIANT*>&) {
         StandInObject* queries = Collection(
             database->queries.size(), [database](size_t i) { return database->queries[i].name; },
-            [database](size_t i) { return NamedObject(database->queries[i].name, L"Type", database->queries[i].number); });
+            [database](size_t i) {
+                return NamedObject(database->queries[i].name, L"Type", database->queries[i].number);
+            });
         queries->Add(L"Delete", readOnlyRefusal);
         return Object(queries);
     });
