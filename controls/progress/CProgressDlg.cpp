@@ -134,10 +134,6 @@ void CProgressDlg::UpdatePercentText(int position) {
     percentLabel_.GetWindowText(current);
     if (current != label) percentLabel_.SetWindowText(label);
   }
-  const CString caption(progress::CaptionWithPercent(static_cast<LPCWSTR>(caption_), percent).c_str());
-  CString current;
-  GetWindowText(current);
-  if (current != caption) SetWindowText(caption);
 }
 
 void CProgressDlg::OnCancel() { cancelled_ = TRUE; }

@@ -22,10 +22,6 @@ int FilledLength(int position, int lower, int upper, int length) {
 
 std::wstring PercentLabel(int percent) { return std::to_wstring(percent) + L"%"; }
 
-std::wstring CaptionWithPercent(const std::wstring& caption, int percent) {
-  return caption + L" " + PercentLabel(percent);
-}
-
 SnakeState MoveSnake(int current, int tail, int value, bool relative, int lower, int upper, int length) {
   SnakeState state;
   long long head;

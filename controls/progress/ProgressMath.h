@@ -18,9 +18,6 @@ int FilledLength(int position, int lower, int upper, int length);
 // The percent label of the progress dialog: "37%", "100%".
 std::wstring PercentLabel(int percent);
 
-// The dialog's caption while it shows a percentage: "Progress... 37%".
-std::wstring CaptionWithPercent(const std::wstring& caption, int percent);
-
 // The snake style's head and tail after a position change.
 struct SnakeState {
   int head = 0;

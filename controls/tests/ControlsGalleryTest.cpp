@@ -219,11 +219,12 @@ TEST(ControlsGalleryTest, ProgressDialogShowsOneHundredPercentAtTheEnd) {
   for (int position = 0; position <= 100; position += 5) dialog.SetPos(position);
   std::wstring caption;
   EXPECT_EQ(LabelPercent(dialog, &caption), 100);
-  EXPECT_EQ(caption, L"Progress... 100%");
+  EXPECT_EQ(caption, L"Progress...") << "the percentage is the label's, the caption stays its string";
   dialog.SetPos(150);
   EXPECT_EQ(LabelPercent(dialog), 100) << "past the end is still 100 %, not 50";
   dialog.SetPos(37);
-  EXPECT_EQ(LabelPercent(dialog), 37);
+  EXPECT_EQ(LabelPercent(dialog, &caption), 37);
+  EXPECT_EQ(caption, L"Progress...");
   dialog.SetPos(100);
   Pump(200);
   Screenshot(dialog.m_hWnd, L"progress-dialog");

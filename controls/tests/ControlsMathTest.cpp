@@ -120,7 +120,6 @@ TEST(ProgressMathTest, PercentNeverWrapsNorDividesByAnEmptyRange) {
   EXPECT_EQ(progress::FilledLength(500, 0, 100, 300), 300);
   EXPECT_EQ(progress::FilledLength(3, 3, 3, 300), 300);
   EXPECT_EQ(progress::PercentLabel(100), L"100%");
-  EXPECT_EQ(progress::CaptionWithPercent(L"Progress...", 37), L"Progress... 37%");
 }
 
 TEST(ProgressMathTest, SnakeRunsBackAndForth) {

@@ -190,7 +190,7 @@ void CMainPreviewView::CreateViewerForGroup(PreviewSlot slot, const CString& str
     }
 }
 
-CView* CMainPreviewView::CreateViewer(PreviewSlot slot, const CString* pPath)
+CView* CMainPreviewView::CreateViewer(PreviewSlot slot, const CString* pPath, DWORD pauseBeforeShowing)
 {
     CPreviewSession* pSession = GetSession();
     CRuntimeClass* pClass = ViewerClassOf(slot);
@@ -209,13 +209,17 @@ CView* CMainPreviewView::CreateViewer(PreviewSlot slot, const CString* pPath)
         delete pObject;
         return nullptr;
     }
+    // The viewer is created where it will lie, so that what it lays out while it
+    // loads (a text wrapped to its width) has its real size from the start.
     // A viewer whose OnCreate fails destroys its window and deletes itself.
-    if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, CRect(0, 0, 0, 0), this, kViewerId, &context))
+    if (!pView->Create(nullptr, nullptr, AFX_WS_DEFAULT_VIEW, ViewerRect(), this, kViewerId, &context))
     {
         pSession->ReportFailure(L"The viewer could not be created for this file.");
         return nullptr;
     }
     m_slotWindows[static_cast<int>(slot)] = pView->GetSafeHwnd();
+    if (pauseBeforeShowing != 0)
+        pSession->Wait(pauseBeforeShowing);
     // A later viewer (the no-preview view over a failed one) lies on top.
     ::SetWindowPos(pView->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     pView->ShowWindow(SW_SHOW);
@@ -225,7 +229,13 @@ CView* CMainPreviewView::CreateViewer(PreviewSlot slot, const CString* pPath)
 
 void CMainPreviewView::CreateImageView(CString strPath) { CreateViewer(PreviewSlot::kImage, &strPath); }
 void CMainPreviewView::CreatePictureView(CString strPath) { CreateViewer(PreviewSlot::kPicture, &strPath); }
-void CMainPreviewView::CreateHtmlView(CString strPath) { CreateViewer(PreviewSlot::kHtml, &strPath); }
+void CMainPreviewView::CreateHtmlView(CString strPath)
+{
+    // The browser control is given a moment to open a workbook it was sent to.
+    const CString extension = PreviewPathExtension(strPath);
+    const bool workbook = extension == L".xls" || extension == L".xlsx";
+    CreateViewer(PreviewSlot::kHtml, &strPath, workbook ? kWorkbookPause : 0);
+}
 void CMainPreviewView::CreateCustomHtmlView(CString strPath) { CreateViewer(PreviewSlot::kCustomHtml, &strPath); }
 void CMainPreviewView::CreateDocumentView(CString strPath) { CreateViewer(PreviewSlot::kDocument, &strPath); }
 void CMainPreviewView::CreateArchiveView(CString strPath) { CreateViewer(PreviewSlot::kArchive, &strPath); }
@@ -356,16 +366,24 @@ void CMainPreviewView::ClosePreviewWindows()
         pSession->Database.reset();
 }
 
-void CMainPreviewView::OnSize(UINT nType, int cx, int cy)
+CRect CMainPreviewView::ViewerRect() const
 {
-    CView::OnSize(nType, cx, cy);
     CRect client;
     GetClientRect(&client);
     client.top += kViewerTop;
+    if (client.bottom < client.top)
+        client.bottom = client.top;
+    return client;
+}
+
+void CMainPreviewView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    const CRect area = ViewerRect();
     for (HWND hWnd : m_slotWindows)
     {
         if (hWnd != nullptr && ::IsWindow(hWnd))
-            ::MoveWindow(hWnd, client.left, client.top, client.Width(), client.Height(), TRUE);
+            ::MoveWindow(hWnd, area.left, area.top, area.Width(), area.Height(), TRUE);
     }
 }
 

@@ -20,6 +20,8 @@ public:
     // The viewers start this far down: the lower part of the drawn band lies under them.
     static constexpr int kViewerTop = 35;
     static constexpr COLORREF kBodyColor = RGB(189, 211, 255);
+    // Milliseconds the browser view is given to open a workbook before it is shown.
+    static constexpr DWORD kWorkbookPause = 100;
 
     CMainPreviewView();
 
@@ -63,7 +65,9 @@ public:
 private:
     // The class record of a slot's viewer; null for a viewer this program lacks.
     static CRuntimeClass* ViewerClassOf(preview::PreviewSlot slot);
-    CView* CreateViewer(preview::PreviewSlot slot, const CString* pPath);
+    CView* CreateViewer(preview::PreviewSlot slot, const CString* pPath, DWORD pauseBeforeShowing = 0);
+    // Where every viewer lies: the client area below the band's upper part.
+    CRect ViewerRect() const;
     void CreateViewerForGroup(preview::PreviewSlot slot, const CString& strPath);
     void ShowNoPreview(UINT nBitmapId, const CString& strReason);
     void DrawBand(CDC* pDC);

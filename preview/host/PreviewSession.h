@@ -36,6 +36,9 @@ struct CPreviewSession
     PreviewDatabaseOpener OpenDatabase;
     // The window that gets the keyboard focus after each preview (the results list).
     HWND FocusAfterPreview = nullptr;
+    // How the pane waits for a viewer's control to load its file before it shows
+    // the viewer; a plain sleep when empty.
+    std::function<void(DWORD)> Pause;
     // Shows an error message of a viewer the way the program shows its messages; a
     // plain message box when empty.
     std::function<void(const CString&)> ShowError;
@@ -61,6 +64,14 @@ struct CPreviewSession
         wchar_t text[512] = {};
         e->GetErrorMessage(text, 512);
         ShowErrorMessage(text);
+    }
+
+    void Wait(DWORD milliseconds)
+    {
+        if (Pause)
+            Pause(milliseconds);
+        else
+            ::Sleep(milliseconds);
     }
 
     // A viewer that cannot show its file says so, and why.

@@ -29,12 +29,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mmsystem.h>
+
 #include <atomic>
 #include <functional>
 #include <thread>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,7 +52,8 @@ class PreviewGalleryTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ::CoInitialize(nullptr);
+        // OLE as the program starts it: drop targets need more than COM.
+        ::OleInitialize(nullptr);
         s_pGallery = new CPreviewGallery;
         ASSERT_TRUE(s_pGallery->Create(CRect(20, 20, 820, 560)));
         // Other programs may share the display: the frame stays above them while sampled.
@@ -60,7 +64,7 @@ protected:
     {
         delete s_pGallery;
         s_pGallery = nullptr;
-        ::CoUninitialize();
+        ::OleUninitialize();
     }
     static void Pump()
     {
@@ -308,6 +312,74 @@ TEST_F(PreviewGalleryTest, WordDocumentWithoutWordGoesThroughTheTextConverters)
     wchar_t folder[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, folder);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.rtf"));
+}
+
+// The document view's roads the pane never routes to it: it takes them when it is
+// given such a file.
+void OpenInDocumentView(CMainPreviewView& host, const std::wstring& path)
+{
+    host.ShowFile(L"thing.xyz", L".xyz");
+    host.ClosePreviewWindows();
+    host.CreateDocumentView(path.c_str());
+}
+
+TEST_F(PreviewGalleryTest, WorkbookInTheDocumentViewGoesThroughTheTextConverters)
+{
+    ASSERT_TRUE(::SetEnvironmentVariableW(L"WORDCNV_DIR", L"" PREVIEW_CONVERTER_DIR));
+    OpenInDocumentView(Host(), File(L"book.xls"));
+    ::SetEnvironmentVariableW(L"WORDCNV_DIR", nullptr);
+    Pump();
+    auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1) << s_pGallery->GetSession().FailureReason.GetString();
+    CString text;
+    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"not a real workbook");
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.xls"));
+
+    // Without converters the view names what is missing.
+    OpenInDocumentView(Host(), File(L"book.xlsx"));
+    Pump();
+    ASSERT_NE(Viewer<CAdobeReaderView>(PreviewSlot::kDocument), nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 0);
+    EXPECT_EQ(s_pGallery->GetSession().ComponentMissing, 1);
+    EXPECT_GE(s_pGallery->GetSession().FailureReason.Find(L"text converters"), 0);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(folder) / L"New.xlsx"));
+}
+
+TEST_F(PreviewGalleryTest, CompressedFileInTheDocumentViewShowsItsContentAsText)
+{
+    OpenInDocumentView(Host(), File(L"packed.txt.gz"));
+    Pump();
+    auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1) << s_pGallery->GetSession().FailureReason.GetString();
+    CString text;
+    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    EXPECT_STREQ(text.GetString(), L"Gr\u00FC\u00DFe aus dem Archiv");
+    EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-gzip.bmp"));
+
+    OpenInDocumentView(Host(), File(L"empty.gz"));
+    Pump();
+    EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 0);
+    EXPECT_GE(s_pGallery->GetSession().FailureReason.Find(L"compressed file"), 0)
+        << s_pGallery->GetSession().FailureReason.GetString();
+}
+
+TEST_F(PreviewGalleryTest, WorkbooksInTheBrowserViewAreGivenAPauseAfterTheViewIsMade)
+{
+    // What the pane waits for, and whether the browser view existed by then.
+    std::vector<std::pair<DWORD, bool>> pauses;
+    s_pGallery->GetSession().Pause = [&pauses](DWORD milliseconds) {
+        pauses.emplace_back(milliseconds, Host().GetViewer(PreviewSlot::kHtml) != nullptr);
+    };
+    Show(L"book.xlsx");
+    Show(L"page.htm");
+    Show(L"book.xls");
+    s_pGallery->GetSession().Pause = nullptr;
+    EXPECT_EQ(pauses, (std::vector<std::pair<DWORD, bool>>{{100, true}, {100, true}}));
 }
 
 TEST_F(PreviewGalleryTest, DbaseTableFillsOneColumnPerField)
@@ -567,23 +639,68 @@ TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
     EXPECT_EQ(CTextView::HimetricToPixels(1, 96), 0);
 }
 
-TEST_F(PreviewGalleryTest, MetafileIsShownByThePictureView)
+// An enhanced metafile drawn by GDI: a blue square on its own.
+bool WriteBlueSquareMetafile(const std::wstring& path)
 {
-    // An enhanced metafile drawn here: a blue square on its own.
-    const std::wstring path = File(L"shape.emf");
     HDC hMeta = ::CreateEnhMetaFileW(nullptr, path.c_str(), nullptr, nullptr);
-    ASSERT_NE(hMeta, nullptr);
+    if (hMeta == nullptr)
+        return false;
     const RECT square{0, 0, 100, 100};
     HBRUSH hBlue = ::CreateSolidBrush(RGB(0, 0, 255));
     ::FillRect(hMeta, &square, hBlue);
     ::DeleteObject(hBlue);
     ::DeleteEnhMetaFile(::CloseEnhMetaFile(hMeta));
+    return true;
+}
 
+TEST_F(PreviewGalleryTest, MetafileIsShownByThePictureView)
+{
+    ASSERT_TRUE(WriteBlueSquareMetafile(File(L"shape.emf")));
     Show(L"shape.emf", L"preview-metafile.bmp");
     auto* pView = Viewer<CTextView>(PreviewSlot::kPicture);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
     EXPECT_GT(pView->GetPixelSize().cx, 0);
+}
+
+TEST_F(PreviewGalleryTest, DamagedMetafileIsCalledCorruptedAndNotShownBlank)
+{
+    ASSERT_TRUE(WriteBlueSquareMetafile(File(L"whole.emf")));
+    std::vector<char> whole(std::filesystem::file_size(File(L"whole.emf")));
+    FILE* in = _wfopen(File(L"whole.emf").c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(fread(whole.data(), 1, whole.size(), in), whole.size());
+    fclose(in);
+    struct Case
+    {
+        const wchar_t* name;
+        std::function<void(std::vector<char>&)> damage;
+    };
+    const Case cases[] = {
+        // The last records lost: cut where the header does not say it ends.
+        {L"cut.emf", [](std::vector<char>& bytes) { bytes.resize(bytes.size() - 24); }},
+        // A frame of no size: the picture would be drawn nowhere.
+        {L"flat.emf", [](std::vector<char>& bytes) { std::memset(bytes.data() + 24, 0, 16); }},
+        // A record in the middle claiming no size.
+        {L"knotted.emf", [](std::vector<char>& bytes) {
+             const uint32_t headerSize = *reinterpret_cast<const uint32_t*>(bytes.data() + 4);
+             std::memset(bytes.data() + headerSize + 4, 0, 4);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.name, c.name + wcslen(c.name)));
+        std::vector<char> bytes = whole;
+        c.damage(bytes);
+        FILE* out = _wfopen(File(c.name).c_str(), L"wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+        Show(c.name, std::wstring(c.name) == L"cut.emf" ? L"preview-damaged-metafile.bmp" : nullptr);
+        ASSERT_NE(NoPreview(), nullptr) << "the damaged metafile left the pane blank";
+        EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_CORRUPTED));
+        EXPECT_GE(NoPreview()->GetReason().Find(L"metafile is damaged"), 0) << NoPreview()->GetReason().GetString();
+    }
 }
 
 TEST_F(PreviewGalleryTest, WindowsMetafileIsShownByThePictureView)
@@ -996,6 +1113,135 @@ TEST_F(PreviewGalleryTest, AccessTreeAndRecordListShareTheWidthByTheDraggedBar)
     EXPECT_EQ(PaneRectIn(pList, &splitter), CRect(client.right - 170 + 3, 0, client.right, client.bottom));
 }
 
+// The drag loop's source: the mouse button ends the drag with a drop, Escape with
+// a cancel; the effect each feedback gives while the cursor is over the watched
+// window is kept.
+class CRecordingDropSource : public IDropSource
+{
+public:
+    explicit CRecordingDropSource(HWND hWatched) : m_hWatched(hWatched) {}
+    std::vector<DWORD> effectsOverWatched;
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDropSource)
+        {
+            *ppv = static_cast<IDropSource*>(this);
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP QueryContinueDrag(BOOL escape, DWORD keyState) override
+    {
+        if (escape)
+            return DRAGDROP_S_CANCEL;
+        return (keyState & MK_LBUTTON) == 0 ? DRAGDROP_S_DROP : S_OK;
+    }
+    STDMETHODIMP GiveFeedback(DWORD effect) override
+    {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        if (::WindowFromPoint(cursor) == m_hWatched)
+            effectsOverWatched.push_back(effect);
+        return DRAGDROP_S_USEDEFAULTCURSORS;
+    }
+
+private:
+    HWND m_hWatched;
+};
+
+// Data offered in one clipboard format, as a drag source of another program offers it.
+COleDataSource* DataInFormat(CLIPFORMAT format, const char* text)
+{
+    auto* pSource = new COleDataSource;
+    const size_t bytes = std::strlen(text) + 1;
+    HGLOBAL hData = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    std::memcpy(::GlobalLock(hData), text, bytes);
+    ::GlobalUnlock(hData);
+    pSource->CacheGlobalData(format, hData);
+    return pSource;
+}
+
+TEST_F(PreviewGalleryTest, AccessTreeTakesDataOfItsOwnFormatAsACopyAndDropsNothing)
+{
+    s_pGallery->GetSession().OpenDatabase = [](const CString&, CString&, bool&) {
+        return std::unique_ptr<IPreviewDatabase>(std::make_unique<CStandInDatabase>());
+    };
+    Show(L"sales.mdb");
+    s_pGallery->GetSession().OpenDatabase = nullptr;
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    CDaoTreeView* pTree = pView->GetTree();
+    ASSERT_TRUE(pTree->IsDropTargetRegistered());
+    const HWND hTree = pTree->GetSafeHwnd();
+    const HWND hList = pView->GetRecordList()->GetList()->GetSafeHwnd();
+    ::SetForegroundWindow(s_pGallery->GetFrame()->GetSafeHwnd());
+    Pump();
+
+    // From the record list onto the tree, pressed, moved and released by the hand.
+    auto dragOntoTree = [&](COleDataSource* pSource, CRecordingDropSource& dropSource) {
+        CRect from, to;
+        ::GetWindowRect(hList, &from);
+        ::GetWindowRect(hTree, &to);
+        const POINT start = from.CenterPoint(), end = to.CenterPoint();
+        std::atomic<bool> pressed{false};
+        std::thread input([&] {
+            SendMouseAt(start, 0);
+            ::Sleep(150);
+            SendMouseAt(start, MOUSEEVENTF_LEFTDOWN);
+            pressed = true;
+            ::Sleep(300);
+            for (int i = 1; i <= 8; ++i)
+            {
+                SendMouseAt({start.x + (end.x - start.x) * i / 8, start.y + (end.y - start.y) * i / 8}, 0);
+                ::Sleep(80);
+            }
+            SendMouseAt({end.x + 1, end.y}, 0);
+            ::Sleep(400);
+            SendMouseAt({end.x + 1, end.y}, MOUSEEVENTF_LEFTUP);
+        });
+        while (!pressed)
+            ::Sleep(5);
+        // The press is read before the drag starts, as a real drag source sees it.
+        Pump();
+        DWORD effect = DROPEFFECT_NONE;
+        ::DoDragDrop(static_cast<IDataObject*>(pSource), &dropSource, DROPEFFECT_COPY, &effect);
+        input.join();
+        Pump();
+        return effect;
+    };
+
+    // Data of the tree's own format is offered a copy while over it; the drop takes nothing.
+    const auto daoView = static_cast<CLIPFORMAT>(::RegisterClipboardFormatW(L"DaoView"));
+    COleDataSource* pOwn = DataInFormat(daoView, "Customers");
+    CRecordingDropSource ownDrag(hTree);
+    EXPECT_EQ(dragOntoTree(pOwn, ownDrag), static_cast<DWORD>(DROPEFFECT_NONE)) << "the tree took the drop";
+    ASSERT_FALSE(ownDrag.effectsOverWatched.empty()) << "the drag never reached the tree";
+    for (DWORD effect : ownDrag.effectsOverWatched)
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+
+    // Other data gets no effect.
+    COleDataSource* pText = DataInFormat(CF_TEXT, "Customers");
+    CRecordingDropSource textDrag(hTree);
+    dragOntoTree(pText, textDrag);
+    ASSERT_FALSE(textDrag.effectsOverWatched.empty()) << "the drag never reached the tree";
+    for (DWORD effect : textDrag.effectsOverWatched)
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    pText->InternalRelease();
+
+    // Without an open database the tree's own data gets no effect either.
+    COleDataObject offered;
+    offered.Attach(static_cast<IDataObject*>(pOwn), FALSE);
+    EXPECT_EQ(pTree->DropEffectFor(&offered), static_cast<DROPEFFECT>(DROPEFFECT_COPY));
+    pTree->SetDatabase(nullptr);
+    EXPECT_EQ(pTree->DropEffectFor(&offered), static_cast<DROPEFFECT>(DROPEFFECT_NONE));
+    offered.Release();
+    pOwn->InternalRelease();
+}
+
 // Answers the message boxes captioned "DaoView - Warning" that the Access tree
 // shows, in turn with the given buttons, and keeps their texts.
 class CDaoWarningAnswerer
@@ -1185,8 +1431,12 @@ TEST_F(PreviewGalleryTest, MissingComponentsGivePreviewNotSupportedWithTheReason
         EXPECT_NE(::GetDlgItem(pMedia->GetSafeHwnd(), CMyMedia::kPlayerId), nullptr) << "the player is not hosted";
         if (NoPreview() != nullptr)
         {
-            EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED))
-                << NoPreview()->GetReason().GetString();
+            // A player that cannot play here names what the machine lacks, never the kind of file.
+            const CString reason = NoPreview()->GetReason();
+            EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED)) << reason.GetString();
+            EXPECT_GE(reason.Find(L"this machine lacks"), 0) << reason.GetString();
+            if (::waveOutGetNumDevs() == 0)
+                EXPECT_GE(reason.Find(L"a sound output device"), 0) << reason.GetString();
         }
     }
 }

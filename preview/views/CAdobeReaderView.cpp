@@ -1,5 +1,6 @@
 #include "CAdobeReaderView.h"
 
+#include "AnsiText.h"
 #include "CTextFileReader.h"
 #include "ConvertFile.h"
 #include "CWordDriver.h"
@@ -8,6 +9,7 @@
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
 
+#include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
@@ -15,6 +17,7 @@ IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
 BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_MESSAGE(kAppendTextMessage, OnAppendText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -71,6 +74,10 @@ int CAdobeReaderView::OnCreate(LPCREATESTRUCT lpcs)
         ShowRtf(path);
     else if (extension == L".doc" || extension == L".docx")
         ShowWordDocument(path);
+    else if (extension == L".xls" || extension == L".xlsx")
+        ShowSpreadsheet(path, extension);
+    else if (extension == L".gz")
+        ShowCompressedFile(path);
     else
         return ShowText(path);
     return 0;
@@ -112,7 +119,8 @@ BOOL CAdobeReaderView::CreateRichEdit()
 {
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL |
                              ES_MULTILINE;
-    if (!m_richEdit.Create(kStyle, CRect(0, 0, 0, 0), this, kRichEditId))
+    // The text arrives right after: the control wraps it to the width it has now.
+    if (!m_richEdit.Create(kStyle, RichEditRect(), this, kRichEditId))
     {
         ReportFailure(this, L"The text window could not be created.");
         return FALSE;
@@ -137,13 +145,18 @@ void CAdobeReaderView::ShowRtf(const CString& strPath)
     FinishRichEdit();
 }
 
-CString CAdobeReaderView::TemporaryRtfPath()
+CString CAdobeReaderView::TemporaryPath(LPCTSTR name)
 {
     wchar_t folder[MAX_PATH + 1] = {};
     const DWORD length = ::GetTempPathW(255, folder);
     if (length == 0 || length > 255)
         return CString();
-    return CString(folder) + L"New.rtf";
+    return CString(folder) + name;
+}
+
+CString CAdobeReaderView::TemporaryRtfPath()
+{
+    return TemporaryPath(L"New.rtf");
 }
 
 int CAdobeReaderView::ConvertWordToRtf(const CString& strPath)
@@ -199,6 +212,59 @@ void CAdobeReaderView::ShowThroughConverters(const CString& strPath, const CStri
     FinishRichEdit();
 }
 
+void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& extension)
+{
+    // The converter writes the workbook as RTF into a file named like a workbook.
+    const CString rtfPath = TemporaryPath(L"New" + extension);
+    const std::string input = ToAnsi(strPath), output = ToAnsi(rtfPath);
+    ConverterOutcome outcome;
+    if (!input.empty() && !output.empty())
+    {
+        CConverterContext context;
+        ConvertFile(context, "MSBiff", "MSWord6RTFExp", input.c_str(), output.c_str(), &outcome);
+    }
+    if (CreateRichEdit())
+    {
+        if (!m_richEdit.StreamInFile(rtfPath))
+        {
+            if (!outcome.convertersFound)
+                ReportMissingComponent(this, L"Excel workbooks are shown here through the Office text converters, "
+                                             L"which are not installed.");
+            else
+                ReportFailure(this, L"The Office text converter could not read the workbook.");
+        }
+        FinishRichEdit();
+    }
+    if (!rtfPath.IsEmpty())
+        ::DeleteFileW(rtfPath);
+}
+
+void CAdobeReaderView::ShowCompressedFile(const CString& strPath)
+{
+    if (!CreateRichEdit())
+        return;
+    WaitCursor wait;
+    m_richEdit.SetWindowText(ReadFirstArchiveEntry(strPath));
+    FinishRichEdit();
+}
+
+CString CAdobeReaderView::ReadFirstArchiveEntry(const CString& strPath)
+{
+    if (m_archive.Open(ToPath(strPath)) == 0)
+    {
+        ReportFailure(this, L"The compressed file could not be opened.");
+        return CString();
+    }
+    preview::ArchiveEntry entry;
+    if (m_archive.GetEntry(0, entry) == 0 || (entry.data == nullptr && entry.size != 0))
+    {
+        ReportFailure(this, L"The compressed file could not be read.");
+        return CString();
+    }
+    const std::string_view bytes(reinterpret_cast<const char*>(entry.data), static_cast<size_t>(entry.size));
+    return ToCString(preview::AnsiToWide(bytes));
+}
+
 int CAdobeReaderView::ShowText(const CString& strPath)
 {
     if (!CreateRichEdit())
@@ -212,14 +278,87 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     }
     std::u16string text;
     reader.ReadAll(text, u"\r\n");
-    m_richEdit.SetWindowText(ToCString(text));
+    // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
+    m_pendingText.assign(text.begin(), text.end());
+    m_pendingOffset = 0;
+    AppendPendingText();
     return 0;
+}
+
+size_t CAdobeReaderView::PendingPieceEnd() const
+{
+    const size_t end = std::min(m_pendingText.size(), m_pendingOffset + kTextPieceChars);
+    if (end == m_pendingText.size())
+        return end;
+    // A piece ends after a line break, so that no break is cut in two.
+    const size_t lineEnd = m_pendingText.rfind(L'\n', end - 1);
+    if (lineEnd != std::wstring::npos && lineEnd >= m_pendingOffset)
+        return lineEnd + 1;
+    // One line longer than a piece: cut it between two characters.
+    const wchar_t last = m_pendingText[end - 1];
+    return (last >= 0xD800 && last <= 0xDBFF) || last == L'\r' ? end - 1 : end;
+}
+
+void CAdobeReaderView::AppendPendingText()
+{
+    if (m_richEdit.GetSafeHwnd() == nullptr || m_pendingOffset >= m_pendingText.size())
+    {
+        m_pendingText = std::wstring();
+        return;
+    }
+    const size_t end = PendingPieceEnd();
+    const std::wstring piece = m_pendingText.substr(m_pendingOffset, end - m_pendingOffset);
+    m_pendingOffset = end;
+
+    // Added at the end while the reader keeps the selection and the lines in view.
+    CHARRANGE selection{};
+    m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const LRESULT firstLine = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
+    m_richEdit.SendMessage(WM_SETREDRAW, FALSE);
+    // A read-only rich edit may refuse to replace its selection, even for its owner.
+    m_richEdit.SetReadOnly(FALSE);
+    m_richEdit.SendMessage(EM_SETSEL, -1, -1);
+    m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+    m_richEdit.SetReadOnly(TRUE);
+    m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const LRESULT nowFirst = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
+    if (nowFirst != firstLine)
+        m_richEdit.SendMessage(EM_LINESCROLL, 0, firstLine - nowFirst);
+    m_richEdit.SendMessage(WM_SETREDRAW, TRUE);
+    m_richEdit.Invalidate();
+
+    if (m_pendingOffset < m_pendingText.size())
+        PostMessage(kAppendTextMessage);
+    else
+        m_pendingText = std::wstring();
+}
+
+LRESULT CAdobeReaderView::OnAppendText(WPARAM, LPARAM)
+{
+    AppendPendingText();
+    return 0;
+}
+
+CRect CAdobeReaderView::RichEditRect() const
+{
+    CRect client;
+    GetClientRect(&client);
+    // A rich edit wraps its whole text at every change of width, one row per
+    // character when it has no width at all: a large file then takes gigabytes
+    // and minutes. However narrow the view, the text keeps a readable width
+    // and the view clips the rest.
+    if (client.Width() < kMinimumTextWidth)
+        client.right = client.left + kMinimumTextWidth;
+    return client;
 }
 
 void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     FillClientWith(*this, &m_pdfControl);
-    FillClientWith(*this, &m_richEdit);
+    if (m_richEdit.GetSafeHwnd() == nullptr)
+        return;
+    const CRect place = RichEditRect();
+    m_richEdit.MoveWindow(&place, TRUE);
 }

@@ -1,10 +1,14 @@
 // The viewer of documents: PDF in the PDF viewer control, RTF in a read-only rich
-// edit, Word documents as RTF made by Word (or by the Office text converters), and
-// every other file as plain text read in its own encoding.
+// edit, Word documents as RTF made by Word (or by the Office text converters), Excel
+// workbooks as RTF made by the converters, the first member of a gzip file as text,
+// and every other file as plain text read in its own encoding.
 #pragma once
 
 #include "Framework.h"
 
+#include <string>
+
+#include "CArchiveFile.h"
 #include "CPreviewRichEdit.h"
 
 class CAdobeReaderView : public CView
@@ -14,6 +18,13 @@ public:
     static constexpr UINT kPdfControlId = 182;
     static constexpr UINT kRichEditId = 183;
     static constexpr LPCTSTR kPdfControlClsid = L"{D8D3A8F6-46EF-4424-AE49-4376F1FE1EB4}";
+    // The narrowest width the text is wrapped to, in pixels.
+    static constexpr int kMinimumTextWidth = 200;
+    // A plain text goes into the rich edit in pieces of about this many characters,
+    // one piece a message, so that the window answers while a large file arrives:
+    // given whole, a rich edit lays out a text of megabytes for minutes.
+    static constexpr size_t kTextPieceChars = 65536;
+    static constexpr UINT kAppendTextMessage = WM_APP + 0x183;
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -21,10 +32,14 @@ public:
     CPreviewRichEdit& GetRichEdit() { return m_richEdit; }
     // 1 when Word wrote the temporary RTF file.
     int ConvertWordToRtf(const CString& strPath);
+    // The first member of a gzip, tar-in-gzip or ZIP file as text of the ANSI code
+    // page; empty, with the preview marked failed, when it cannot be read.
+    CString ReadFirstArchiveEntry(const CString& strPath);
 
     void OnDraw(CDC*) override {}
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnAppendText(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -32,12 +47,23 @@ private:
     void ShowRtf(const CString& strPath);
     void ShowWordDocument(const CString& strPath);
     void ShowThroughConverters(const CString& strPath, const CString& rtfPath);
+    void ShowSpreadsheet(const CString& strPath, const CString& extension);
+    void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
+    // Adds the next piece of the plain text and asks for the one after it.
+    void AppendPendingText();
+    size_t PendingPieceEnd() const;
     BOOL CreateRichEdit();
+    // The rich edit's place: the client area, never narrower than the minimum text width.
+    CRect RichEditRect() const;
     void FinishRichEdit();
+    static CString TemporaryPath(LPCTSTR name);
     static CString TemporaryRtfPath();
 
     CWnd m_pdfControl;
     CPreviewRichEdit m_richEdit;
+    preview::CArchiveFile m_archive;
     CFont* m_pFont = nullptr;
+    std::wstring m_pendingText;
+    size_t m_pendingOffset = 0;
 };

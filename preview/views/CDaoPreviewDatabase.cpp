@@ -1,5 +1,7 @@
 #include "CDaoPreviewDatabase.h"
 
+#include "CDaoEngineDatabase.h"
+
 namespace {
 
 class CDaoPreviewRecordset : public IPreviewRecordset
@@ -98,12 +100,10 @@ private:
 std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& reason, bool& engineMissing)
 {
     engineMissing = false;
+    // The DAO classes have an engine only where a test installed its stand-in;
+    // everywhere else the machine's own engine is asked for.
     if (!CDaoDatabase::IsEngineAvailable())
-    {
-        engineMissing = true;
-        reason = L"Access databases are shown through the DAO database engine, which is not installed.";
-        return nullptr;
-    }
+        return OpenDaoEngineDatabase(path, reason, engineMissing);
     auto database = std::make_unique<CDaoPreviewDatabase>();
     try
     {

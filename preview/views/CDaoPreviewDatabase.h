@@ -1,5 +1,6 @@
-// The Access preview's database through the DAO classes: opened read-only, so
-// that browsing never changes the recovered file.
+// The Access preview's database: through the machine's DAO engine where it is
+// registered, through the DAO classes where a test gave them a stand-in engine;
+// opened read-only, so that browsing never changes the recovered file.
 #pragma once
 
 #include "PreviewDatabase.h"

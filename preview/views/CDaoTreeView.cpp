@@ -9,6 +9,7 @@ IMPLEMENT_DYNCREATE(CDaoTreeView, CTreeView)
 BEGIN_MESSAGE_MAP(CDaoTreeView, CTreeView)
     ON_WM_CREATE()
     ON_WM_SYSCOLORCHANGE()
+    ON_WM_DESTROY()
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, OnSelChanged)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
     ON_NOTIFY_REFLECT(TVN_KEYDOWN, OnTreeKeyDown)
@@ -54,7 +55,41 @@ int CDaoTreeView::OnCreate(LPCREATESTRUCT lpcs)
         ::ImageList_SetBkColor(m_hImages, ::GetSysColor(COLOR_WINDOW));
         SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_hImages));
     }
+    m_bDropTargetRegistered = m_dropTarget.Register(this);
     return 0;
+}
+
+void CDaoTreeView::OnDestroy()
+{
+    // The system forgets the target with the window.
+    m_dropTarget.Revoke();
+    m_bDropTargetRegistered = FALSE;
+    CTreeView::OnDestroy();
+}
+
+DROPEFFECT CDaoTreeView::DropEffectFor(COleDataObject* pDataObject) const
+{
+    if (m_pDatabase == nullptr || pDataObject == nullptr ||
+        !pDataObject->IsDataAvailable(static_cast<CLIPFORMAT>(m_nClipboardFormat)))
+        return DROPEFFECT_NONE;
+    return DROPEFFECT_COPY;
+}
+
+DROPEFFECT CDaoTreeDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    const DROPEFFECT effect = m_tree.DropEffectFor(pDataObject);
+    return effect != DROPEFFECT_NONE ? effect : COleDropTarget::OnDragEnter(pWnd, pDataObject, dwKeyState, point);
+}
+
+DROPEFFECT CDaoTreeDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    const DROPEFFECT effect = m_tree.DropEffectFor(pDataObject);
+    return effect != DROPEFFECT_NONE ? effect : COleDropTarget::OnDragOver(pWnd, pDataObject, dwKeyState, point);
+}
+
+BOOL CDaoTreeDropTarget::OnDrop(CWnd*, COleDataObject*, DROPEFFECT, CPoint)
+{
+    return FALSE;
 }
 
 void CDaoTreeView::OnSysColorChange()

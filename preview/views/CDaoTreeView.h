@@ -8,6 +8,21 @@
 #include <vector>
 
 class CMDBListView;
+class CDaoTreeView;
+
+// The tree's drop target: data in the tree's own "DaoView" format may be copied
+// onto an open database; nothing is taken on a drop.
+class CDaoTreeDropTarget : public COleDropTarget
+{
+public:
+    explicit CDaoTreeDropTarget(const CDaoTreeView& tree) : m_tree(tree) {}
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+
+private:
+    const CDaoTreeView& m_tree;
+};
 
 class CDaoTreeView : public CTreeView
 {
@@ -27,10 +42,15 @@ public:
     HTREEITEM GetTablesItem() const { return m_hTables; }
     HTREEITEM GetRelationsItem() const { return m_hRelations; }
     HTREEITEM GetQueriesItem() const { return m_hQueries; }
+    // The copy effect for dragged data that offers the "DaoView" format while a
+    // database is open; no effect otherwise.
+    DROPEFFECT DropEffectFor(COleDataObject* pDataObject) const;
+    BOOL IsDropTargetRegistered() const { return m_bDropTargetRegistered; }
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSysColorChange();
+    afx_msg void OnDestroy();
     afx_msg void OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnRightClick(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnTreeKeyDown(NMHDR* pNMHDR, LRESULT* pResult);
@@ -60,4 +80,6 @@ private:
     HTREEITEM m_hTables = nullptr;
     HTREEITEM m_hRelations = nullptr;
     HTREEITEM m_hQueries = nullptr;
+    CDaoTreeDropTarget m_dropTarget{*this};
+    BOOL m_bDropTargetRegistered = FALSE;
 };

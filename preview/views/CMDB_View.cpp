@@ -43,6 +43,9 @@ void CMDB_View::ShowDatabase(IPreviewDatabase* pDatabase)
     m_pList->SetDatabase(pDatabase);
     m_pList->ClearList();
     m_pTree->FillDatabaseTree();
+    // The tree painted itself when it was filled, before the windows around it,
+    // whose first painting covers it: it paints again after them.
+    m_pTree->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void CMDB_View::OnSize(UINT nType, int cx, int cy)

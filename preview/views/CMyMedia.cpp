@@ -1,5 +1,6 @@
 #include "CMyMedia.h"
 
+#include "MediaPlaybackCheck.h"
 #include "PreviewSession.h"
 #include "ViewerWindows.h"
 
@@ -14,16 +15,6 @@ SCODE MediaErrorCode(CException* e)
     if (auto* dispatch = dynamic_cast<COleDispatchException*>(e))
         return dispatch->m_scError;
     return E_FAIL;
-}
-
-// The player's answers that blame the file's bytes; any other failure is the
-// player's or the machine's (no sound device, no codec, an unfinished player).
-bool IsDamagedMediaError(SCODE code)
-{
-    constexpr SCODE kInvalidFileFormat = static_cast<SCODE>(0x8004022F);  // VFW_E_INVALID_FILE_FORMAT
-    constexpr SCODE kUnknownFileType = static_cast<SCODE>(0x80040240);    // VFW_E_UNKNOWN_FILE_TYPE
-    constexpr SCODE kFileCorrupt = static_cast<SCODE>(0x80070570);        // ERROR_FILE_CORRUPT
-    return code == kInvalidFileFormat || code == kUnknownFileType || code == kFileCorrupt;
 }
 
 }  // namespace
@@ -56,9 +47,17 @@ int CMyMedia::OnCreate(LPCREATESTRUCT lpcs)
         const SCODE code = MediaErrorCode(e);
         e->Delete();
         if (IsDamagedMediaError(code))
+        {
             pSession->ReportFailure(L"Windows Media Player could not open the file.");
+            return 1;
+        }
+        // Any other failure is the player's or the machine's: the media
+        // framework it plays through says which part is missing.
+        const PlaybackCheck check = CheckPlayback(pSession->PreviewFilePath);
+        if (check.damaged)
+            pSession->ReportFailure(L"The file's format could not be read.");
         else
-            pSession->ReportMissingComponent(L"Windows Media Player cannot play files of this kind here.");
+            pSession->ReportMissingComponent(check.missing);
         return 1;
     }
     // The states say nothing of the file: a player that does not answer them is no failure.

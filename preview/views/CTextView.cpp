@@ -1,6 +1,9 @@
 #include "CTextView.h"
 
+#include "MetafileStructure.h"
 #include "PreviewSession.h"
+#include "ReaderFile.h"
+#include "ViewerText.h"
 
 #include <olectl.h>
 
@@ -21,8 +24,30 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     CPreviewSession* pSession = FindPreviewSession(this);
-    if (pSession != nullptr && LoadPicture(pSession->PreviewFilePath) == 0)
+    if (pSession == nullptr)
+        return 0;
+    const CString& path = pSession->PreviewFilePath;
+    // A damaged metafile may still load as a picture that draws nothing.
+    if (PreviewPathExtension(path) == L".emf")
+    {
+        std::vector<uint8_t> bytes;
+        if (!preview::ReadFileBytes(ToPath(path), kLargestMetafile, bytes))
+        {
+            pSession->ReportFailure(L"The metafile could not be opened.");
+            return 0;
+        }
+        const std::string defect = preview::EnhancedMetafileDefect(bytes);
+        if (!defect.empty())
+        {
+            const std::wstring words(defect.begin(), defect.end());
+            pSession->ReportFailure(L"The metafile is damaged: " + CString(words.c_str()) + L".");
+            return 0;
+        }
+    }
+    if (LoadPicture(path) == 0)
         pSession->ReportFailure(L"The picture could not be loaded.");
+    else if (m_nPixelWidth <= 0 || m_nPixelHeight <= 0)
+        pSession->ReportFailure(L"The picture has no size to show.");
     return 0;
 }
 

@@ -10,6 +10,10 @@ class CTextView : public CView
 {
     DECLARE_DYNCREATE(CTextView)
 public:
+    // Metafiles are read whole for the structure check up to this size; the
+    // preview copies no larger file.
+    static constexpr uint64_t kLargestMetafile = 64ull * 1024 * 1024;
+
     CTextView() = default;
     ~CTextView() override;
 

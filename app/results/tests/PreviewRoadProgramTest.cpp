@@ -618,4 +618,273 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
   EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
 }
 
+// A text file of the preview's size limit, 5,242,880 bytes: the program answers
+// while the preview loads it, and its first and last lines are shown.
+class LargeTextPreview : public PreviewRoad {
+ protected:
+  // The program answers a message within the bound.
+  static bool Answers(DWORD milliseconds) {
+    DWORD_PTR answer = 0;
+    return ::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, milliseconds, &answer) != 0;
+  }
+
+  // Characters [from, to) of the rich edit, read in the program's own memory.
+  static std::wstring RichRange(HWND edit, LONG from, LONG to) {
+    const size_t chars = static_cast<size_t>(to - from) + 1;
+    RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+    TEXTRANGEW range{};
+    range.chrg = {from, to};
+    range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+    memory.Write(&range, sizeof(range));
+    ::SendMessageW(edit, EM_GETTEXTRANGE, 0, memory.Address());
+    std::vector<wchar_t> text(chars, L'\0');
+    memory.Read(sizeof(TEXTRANGEW), text.data(), chars * sizeof(wchar_t));
+    return text.data();
+  }
+
+  // The text of a line of the rich edit, without its break.
+  static std::wstring Line(HWND edit, int line) {
+    const LONG start = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, line, 0));
+    const LONG length = static_cast<LONG>(::SendMessageW(edit, EM_LINELENGTH, start, 0));
+    return start < 0 ? std::wstring() : RichRange(edit, start, start + length);
+  }
+
+  // Whether the line lies within the rich edit's client area.
+  static bool LineShown(HWND edit, int line) {
+    const LONG start = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, line, 0));
+    if (start < 0) return false;
+    RemoteMemory memory(Id(), sizeof(POINTL));
+    ::SendMessageW(edit, EM_POSFROMCHAR, memory.Address(), start);
+    POINTL at{};
+    memory.Read(&at, sizeof(at));
+    RECT client{};
+    ::GetClientRect(edit, &client);
+    return at.y >= 0 && at.y + 8 <= client.bottom;
+  }
+};
+
+TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLines) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
+                              << std::string(failedStep_.begin(), failedStep_.end());
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"big.txt") >= 0; })) << "the large text is not listed";
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"big.txt")));
+
+  // Asked again and again while the file arrives, the program answers each time
+  // within the bound (a rich edit given the whole text at once took minutes);
+  // the first line is in view from the start and stays there.
+  bool answered = true, firstLineKept = true;
+  HWND edit = nullptr;
+  WaitUntil(
+      [&] {
+        if (!Answers(10000)) {
+          answered = false;
+          return true;
+        }
+        HWND viewer = FindDescendantById(pane, kViewerId);
+        edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
+        firstLineKept = firstLineKept && ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) == 0;
+        const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+        return Line(edit, lines - 1) == L"Last line of the large text";
+      },
+      120000);
+  ASSERT_TRUE(answered) << "the program did not answer within 10 s while the text loaded";
+  ASSERT_NE(edit, nullptr) << "the text was not shown";
+  const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+  ASSERT_EQ(Line(edit, lines - 1), L"Last line of the large text") << "the text did not arrive whole";
+  EXPECT_GE(lines, 74900);
+  EXPECT_EQ(Line(edit, 0), L"First line of the large text");
+  EXPECT_TRUE(firstLineKept) << "the text scrolled away from its first line while it arrived";
+  EXPECT_EQ(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_TRUE(LineShown(edit, 0));
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-start"));
+
+  // Ctrl+End in the text, as the user presses it, brings the last line into view.
+  RECT client{};
+  ::GetClientRect(edit, &client);
+  ::SetForegroundWindow(frame_);
+  ClickWithMouse(edit, {client.right / 2, client.bottom / 2});
+  PressKeys({VK_CONTROL, VK_END});
+  EXPECT_TRUE(WaitUntil([&] { return Answers(10000) && LineShown(edit, lines - 1); }, 20000))
+      << "the last line did not come into view";
+  EXPECT_EQ(Line(edit, lines - 1), L"Last line of the large text");
+  EXPECT_TRUE(Answers(10000));
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-end"));
+}
+
+// Access databases through the DAO engine's automation names, served by the
+// stand-in engine of the tests registered in the prefix under each name in turn.
+class AccessPreview : public PreviewRoad {
+ protected:
+  static constexpr wchar_t kStandInClsid[] = L"{6A1E4C52-8D3B-4F0E-9C27-5B1D2E7A4F10}";
+  static constexpr int kAccessTreeId = 189;
+  static constexpr int kRecordListId = 186;
+
+  static std::wstring ClassesKey(const std::wstring& name) { return L"Software\\Classes\\" + name; }
+
+  static bool SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    HKEY opened = nullptr;
+    if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &opened, nullptr) !=
+        ERROR_SUCCESS)
+      return false;
+    const LONG set = ::RegSetValueExW(opened, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    ::RegCloseKey(opened);
+    return set == ERROR_SUCCESS;
+  }
+
+  // The stand-in as the engine of the automation name, as an installer registers DAO.
+  static bool Register(const wchar_t* progId) {
+    std::wstring library = DAO_STANDIN_DLL;
+    std::replace(library.begin(), library.end(), L'/', L'\\');
+    const std::wstring server = ClassesKey(std::wstring(L"CLSID\\") + kStandInClsid) + L"\\InprocServer32";
+    return SetValue(ClassesKey(progId) + L"\\CLSID", nullptr, kStandInClsid) && SetValue(server, nullptr, library) &&
+           SetValue(server, L"ThreadingModel", L"Apartment");
+  }
+
+  // Only what Register made: no engine of the machine's is touched.
+  static void Unregister() {
+    for (const wchar_t* progId : {L"DAO.DBEngine.120", L"DAO.DBEngine.36"}) {
+      wchar_t clsid[64] = {};
+      DWORD bytes = sizeof(clsid);
+      if (::RegGetValueW(HKEY_LOCAL_MACHINE, (ClassesKey(progId) + L"\\CLSID").c_str(), nullptr, RRF_RT_REG_SZ,
+                         nullptr, clsid, &bytes) == ERROR_SUCCESS &&
+          _wcsicmp(clsid, kStandInClsid) == 0)
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassesKey(progId).c_str());
+    }
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, ClassesKey(std::wstring(L"CLSID\\") + kStandInClsid).c_str());
+  }
+
+  static void SetUpTestSuite() {
+    Unregister();
+    PreviewRoad::SetUpTestSuite();
+  }
+  static void TearDownTestSuite() {
+    PreviewRoad::TearDownTestSuite();
+    Unregister();
+  }
+
+  // The viewer on top in the pane once the click on the row was carried out.
+  static HWND PreviewOf(HWND list, HWND pane, const wchar_t* name, const std::function<bool(HWND)>& ready) {
+    if (!ClickRow(list, RowOf(list, name))) return nullptr;
+    return WaitForWindow(
+        [&]() -> HWND {
+          for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return ready(child) ? child : nullptr;
+          return nullptr;
+        },
+        15000);
+  }
+
+  static bool IsNoPreview(HWND viewer, const wchar_t* title, const wchar_t* reason) {
+    const std::wstring text = WindowText(viewer);
+    return text.rfind(title, 0) == 0 && text.find(reason) != std::wstring::npos;
+  }
+
+  // The database's tables as the Access view's tree lists them, once it has them.
+  static std::vector<std::wstring> TablesOf(HWND viewer) {
+    HWND tree = FindDescendantById(viewer, kAccessTreeId);
+    std::vector<std::wstring> tables;
+    if (tree == nullptr) return tables;
+    HTREEITEM tablesItem = nullptr;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id())) {
+      if (item.text == L"Tables")
+        tablesItem = item.item;
+      else if (tablesItem != nullptr && item.text != L"Relations" && item.text != L"QueryDefs")
+        tables.push_back(item.text);
+      if (item.text == L"Relations") break;
+    }
+    return tables;
+  }
+};
+
+TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithoutIt) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
+                              << std::string(failedStep_.begin(), failedStep_.end());
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"orders.mdb") >= 0; })) << "the database is not listed";
+  auto isText = [](HWND v) { return FindDescendantById(v, kRichEditId) != nullptr; };
+
+  // No engine registered: the view says so.
+  HWND viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) {
+    return IsNoPreview(v, L"Preview Not Supported", L"DAO database engine, which is not installed");
+  });
+  EXPECT_NE(viewer, nullptr) << "no \"not installed\" view without an engine";
+  Screenshot(pane, L"preview-access-no-engine");
+
+  // Each automation name in turn: the database's tables, system tables left out.
+  for (const wchar_t* progId : {L"DAO.DBEngine.36", L"DAO.DBEngine.120"}) {
+    SCOPED_TRACE(testing::Message() << std::string(progId, progId + wcslen(progId)));
+    Unregister();
+    ASSERT_TRUE(Register(progId));
+    ASSERT_NE(PreviewOf(list, pane, L"notes.txt", isText), nullptr);
+    viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) { return !TablesOf(v).empty(); });
+    ASSERT_NE(viewer, nullptr) << "the database was not shown through the engine";
+    EXPECT_EQ(TablesOf(viewer), (std::vector<std::wstring>{L"Customers", L"Orders"}));
+  }
+
+  // "Tables" opened by the keyboard, then a click on a table fills the record
+  // list from the engine's records.
+  HWND tree = FindDescendantById(viewer, kAccessTreeId);
+  auto clickItem = [&](const wchar_t* text) {
+    HTREEITEM found = nullptr;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.text == text) found = item.item;
+    RECT rect{};
+    if (found == nullptr || !TreeItemRect(tree, Id(), found, rect)) return false;
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return true;
+  };
+  // The tree is drawn once it is filled, down to its last item, before anyone touches it.
+  auto itemDrawn = [&](const wchar_t* text) {
+    HTREEITEM found = nullptr;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.text == text) found = item.item;
+    RECT rect{};
+    if (found == nullptr || !TreeItemRect(tree, Id(), found, rect)) return false;
+    int dark = 0;
+    for (int y = rect.top; y < rect.bottom; ++y)
+      for (int x = rect.left; x < rect.right; ++x) {
+        const COLORREF colour = ScreenPixel(tree, x, y);
+        if (std::max({GetRValue(colour), GetGValue(colour), GetBValue(colour)}) < 96) ++dark;
+      }
+    return dark > 5;
+  };
+  EXPECT_TRUE(WaitUntil([&] { return itemDrawn(L"QueryDefs"); }, 5000)) << "the database's tree is not drawn";
+  ASSERT_TRUE(clickItem(L"Tables"));
+  PressKeys({VK_RIGHT});
+  ASSERT_TRUE(WaitUntil([&] { return clickItem(L"Customers"); })) << "the tables could not be opened";
+  HWND records = FindDescendantById(viewer, kRecordListId);
+  ASSERT_NE(records, nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(records, LVM_GETITEMCOUNT, 0, 0) == 3; }))
+      << "the table's records were not listed";
+  EXPECT_EQ(ListItemText(records, Id(), 0, 1), L"Ada");
+  EXPECT_EQ(ListItemText(records, Id(), 0, 2), L"100");
+  EXPECT_EQ(ListItemText(records, Id(), 0, 3), L"TRUE");
+  EXPECT_EQ(ListItemText(records, Id(), 1, 3), L"FALSE");
+  EXPECT_EQ(ListItemText(records, Id(), 2, 2), L"NULL");
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(pane, L"preview-access-through-engine"));
+
+  // With an engine, a file it cannot read is a damaged file, not a missing engine.
+  viewer = PreviewOf(list, pane, L"damaged.mdb",
+                     [](HWND v) { return IsNoPreview(v, L"File Corrupted", L"could not be opened"); });
+  EXPECT_NE(viewer, nullptr) << "a database the engine cannot open is not called corrupted";
+  Screenshot(pane, L"preview-access-damaged");
+
+  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+  MessageBoxSeen question = WaitForMessageBox(Id());
+  ASSERT_NE(question.window, nullptr) << "no exit question";
+  PressButton(question.window, IDYES);
+  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Backs drive P: of the build tree's Wine prefix with a small FAT16 image whose
 # root holds files made by real tools for the preview road: a text, a JPEG, a
-# ZIP, a dBase table, a Photoshop document and two pages of the browser group;
+# ZIP, a dBase table, a Photoshop document, two pages of the browser group, a
+# text of the preview's size limit and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
 # and its folder "big" a 5 MB page holding a table of 1000 x 1000 cells.
 # Usage: map-preview-drive.sh BUILD_ROOT
@@ -34,8 +35,20 @@ import sys
 rows = ''.join('<tr>' + ''.join('<td>%d' % (column % 10) for column in range(1000)) for row in range(1000))
 open(sys.argv[1], 'w').write('<html><title>Huge table</title><body><table border=1>' + rows + '</table></body></html>')
 PAGE
+# A text of exactly the preview's size limit, 5,242,880 bytes.
+python3 "$source_root/preview/tests/scripts/write_large_text.py" big.txt
+# A database of the stand-in DAO engine's text form (tab-separated), and one of
+# no form it knows.
+printf '%s\n' 'Pelmo DAO stand-in database' \
+  'table	MSysObjects	-2147483646' \
+  'table	Customers	0' 'field	Name	text' 'field	Paid	long' 'field	Member	bool' \
+  'record	Ada	100	1' 'record	Brian	250	0' 'record	Chloe	\N	1' \
+  'table	Orders	0' 'field	Number	long' 'record	1' \
+  'query	Big spenders	0' 'query	~sq_cCustomers	5' 'relation	CustomersOrders	0' > orders.mdb
+printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
 truncate -s 32M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
-MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm ::/
+MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
+  big.txt orders.mdb damaged.mdb ::/
 MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -38,6 +38,11 @@ echo second > cabroot/b.txt
 printf '{\\rtf1\\ansi Hello {\\b bold} world}' > letter.rtf
 printf '%%PDF-1.4\n%%%%EOF\n' > manual.pdf
 printf 'not a real Word document' > report.doc
+printf 'not a real workbook' > book.xls
+printf 'not a real workbook either' > book.xlsx
+# A gzip file of ANSI text, and an empty one, which holds nothing to read.
+printf 'Gr\374\337e aus dem Archiv' | gzip -c > packed.txt.gz
+: > empty.gz
 head -c 5242881 /dev/zero > huge.bin
 echo nothing > thing.xyz
 printf 'RIFF' > chime.wav

@@ -1,6 +1,6 @@
 // A text converter of our own for the tests, with the entry points of the Office
-// text converters: it imports its class "MSWord8" by taking the file's bytes as
-// plain text and handing them back as RTF in pieces, and exports "MSWord6RTFExp"
+// text converters: it imports its classes "MSWord8" and "MSBiff" by taking the
+// file's bytes as plain text and handing them back as RTF in pieces, and exports "MSWord6RTFExp"
 // by writing the RTF it is given unchanged. Enough to drive the driver's calls,
 // its callbacks and its buffers through the real view code.
 #include <windows.h>
@@ -64,9 +64,9 @@ __declspec(dllexport) HGLOBAL WINAPI RegisterApp(unsigned long, void*)
 
 __declspec(dllexport) void WINAPI GetReadNames(HANDLE classes, HANDLE descriptions, HANDLE extensions)
 {
-    PutNames(classes, "MSWord8\0\0", 9);
-    PutNames(descriptions, "Stand-in Word\0\0", 15);
-    PutNames(extensions, "*.doc\0\0", 7);
+    PutNames(classes, "MSWord8\0MSBiff\0\0", 16);
+    PutNames(descriptions, "Stand-in Word\0Stand-in Excel\0\0", 30);
+    PutNames(extensions, "*.doc\0*.xls\0\0", 13);
 }
 
 __declspec(dllexport) void WINAPI GetWriteNames(HANDLE classes, HANDLE descriptions, HANDLE extensions)

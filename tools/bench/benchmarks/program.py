@@ -2,7 +2,10 @@
 prefix and an Xvfb display of its own, timed where a user waits by the measuring
 driver program_bench.exe (tools/bench/program): start to the painted main window,
 a folder's rows in the results list, a save of the whole FAT32 image beside
-pelmo-cli's save of the same image, and Find File(s) with "*".
+pelmo-cli's save of the same image, Find File(s) with "*", and the preview of a
+text file of the preview's size limit (5,242,880 bytes): the time until it is shown
+and the program answers, and the private memory it took beyond what the program
+held before the click.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -10,7 +13,7 @@ Linux's: the Windows build of pelmo-cli saves the same image under Wine too
 
 The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
-the root)."""
+the root); T: is a small FAT16 image made here holding the large text."""
 
 import json
 import os
@@ -23,6 +26,9 @@ from pathlib import Path
 from runner import fresh_folder, measure
 
 DRIVES = {"f": "fat32", "n": "ntfs-100k"}
+PREVIEW_DRIVE = "t"
+LARGE_TEXT = "big.txt"
+LARGE_TEXT_LAST_LINE = "Last line of the large text"
 
 
 class WineSession:
@@ -55,12 +61,27 @@ class WineSession:
     def map_drives(self, corpus):
         for letter, name in DRIVES.items():
             self._wine_run(["--map", letter, str(corpus / f"{name}.img"), str(self.root / f"mounted-{letter}")])
+        self._wine_run(["--map", PREVIEW_DRIVE, str(self._preview_image()), str(self.root / "mounted-preview")])
         self._wine_run(["--start-session"])
         # No window manager runs on this display. Wine's X11 driver otherwise waits
         # up to 2 s for one at each window it hides (the folder browser closing as a
         # save starts): time no user waits, where a window manager or Windows runs.
         self._wine_run(["reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "Managed", "/d", "N", "/f"],
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def _preview_image(self):
+        """A FAT16 image holding the large text the preview is timed on."""
+        image = self.root / "preview-fat16.img"
+        text = self.root / LARGE_TEXT
+        subprocess.run(["python3", str(self.source / "preview/tests/scripts/write_large_text.py"), str(text)],
+                       check=True)
+        image.unlink(missing_ok=True)
+        with open(image, "wb") as out:
+            out.truncate(16 * 1024 * 1024)
+        subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["mcopy", "-i", str(image), str(text), "::/"], check=True,
+                       env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
+        return image
 
     def _wine_run(self, args, **kwargs):
         return subprocess.run([str(self.source / "cmake/wine-run.sh")] + args, env=self.env, check=True,
@@ -163,4 +184,13 @@ def run(ctx):
         for line in wine.drive("find", "N"):
             rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],
                              {"rows": line["rows"], "rows/s": line["rows_per_s"]}))
+
+        for line in wine.drive("preview", PREVIEW_DRIVE.upper(), LARGE_TEXT, LARGE_TEXT_LAST_LINE):
+            row = _row("preview", "pelmo", "preview 5 MiB text", line["seconds"],
+                       {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
+                        "longest unanswered": f"{line['longest_wait_s']:.2f} s",
+                        "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"})
+            row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
+            rows.append(row)
     return rows

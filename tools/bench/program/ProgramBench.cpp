@@ -10,8 +10,15 @@
 //       Root ticked and saved into TARGET: Recover's folder chosen to the end message
 //   program_bench find LETTER
 //       Find File(s) with "*": rows listed per second
+//   program_bench preview LETTER FILE LASTLINE
+//       the text FILE of LETTER:'s root clicked in the results list: the time until
+//       its first lines are shown, until its last line (LASTLINE) is in, the longest
+//       wait for the program's answer meanwhile, and the program's private memory
+//       then and at its peak beside what it held before the click
 #include <windows.h>
 #include <commctrl.h>
+#include <psapi.h>
+#include <richedit.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -348,6 +355,106 @@ int MeasureFind(wchar_t letter) {
   return 0;
 }
 
+// The program's private bytes now and at their peak, in MiB.
+struct PrivateMemory {
+  double now = 0, peak = 0;
+};
+
+PrivateMemory PrivateMemoryOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  PrivateMemory memory;
+  // The page-file count is the private bytes; Wine gives it for another process,
+  // where it leaves the extended PrivateUsage at 0.
+  if (::GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
+    memory.now = static_cast<double>(counters.PagefileUsage) / (1024.0 * 1024.0);
+    memory.peak = static_cast<double>(counters.PeakPagefileUsage) / (1024.0 * 1024.0);
+  }
+  return memory;
+}
+
+// The last line of a rich edit in the program, read in its own memory.
+std::wstring LastLineOf(HWND edit, DWORD processId) {
+  const LRESULT lines = ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  const LONG start = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, lines - 1, 0));
+  const LONG length = static_cast<LONG>(::SendMessageW(edit, EM_LINELENGTH, start, 0));
+  if (start < 0 || length <= 0 || length > 4096) return {};
+  const size_t chars = static_cast<size_t>(length) + 1;
+  RemoteMemory memory(processId, sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+  TEXTRANGEW range{};
+  range.chrg = {start, start + length};
+  range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+  memory.Write(&range, sizeof(range));
+  ::SendMessageW(edit, EM_GETTEXTRANGE, 0, memory.Address());
+  std::vector<wchar_t> text(chars, L'\0');
+  memory.Read(sizeof(TEXTRANGEW), text.data(), length * sizeof(wchar_t));
+  return std::wstring(text.data(), static_cast<size_t>(length));
+}
+
+int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring& lastLine) {
+  constexpr int kPreviewPaneId = 0xE901, kViewerId = 0xE900, kRichEditId = 183;
+  // A preview that runs away is given up before it takes the machine's memory.
+  constexpr double kGiveUpMiB = 4096;
+  constexpr DWORD kGiveUpMilliseconds = 120000;
+  ResultsSession s;
+  if (!s.Start(letter)) return 2;
+  int row = -1;
+  PollUntil(
+      [&] {
+        for (int r = 0; r < s.Rows() && row < 0; ++r)
+          if (ListItemText(s.list, s.program.Id(), r, 0) == name) row = r;
+        return row >= 0;
+      },
+      60000);
+  HWND pane = FindDescendantById(s.page, kPreviewPaneId);
+  if (row < 0 || pane == nullptr) return 3;
+  ::Sleep(1000);
+  const PrivateMemory before = PrivateMemoryOf(s.program.Handle());
+  RemoteMemory memory(s.program.Id(), sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  if (!::SendMessageW(s.list, LVM_GETITEMRECT, row, memory.Address())) return 4;
+  memory.Read(&label, sizeof(label));
+  ::SetForegroundWindow(s.frame);
+  const LARGE_INTEGER start = Now();
+  ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2});
+  // The preview reads the file on the window's own thread: each poll waits for
+  // the program's answer, and the longest wait is kept.
+  PrivateMemory after;
+  double firstSeconds = -1, longestWait = 0;
+  bool givenUp = false;
+  const bool whole = PollUntil(
+      [&] {
+        after = PrivateMemoryOf(s.program.Handle());
+        if (after.now - before.now > kGiveUpMiB) return givenUp = true;
+        const LARGE_INTEGER asked = Now();
+        DWORD_PTR answer = 0;
+        const bool answered = ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_BLOCK, 60000, &answer) != 0;
+        longestWait = std::max(longestWait, Seconds(asked, Now()));
+        if (!answered) return givenUp = true;
+        HWND viewer = FindDescendantById(pane, kViewerId);
+        HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
+        if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
+        return LastLineOf(edit, s.program.Id()) == lastLine;
+      },
+      kGiveUpMilliseconds);
+  const double seconds = Seconds(start, Now());
+  after = PrivateMemoryOf(s.program.Handle());
+  const bool shown = whole && !givenUp;
+  if (shown) Screenshot(s.frame, L"bench-preview");
+  char fields[512];
+  std::snprintf(fields, sizeof(fields),
+                "\"drive\": \"%c\", \"file\": \"%s\", \"shown\": %s, \"first_s\": %.3f, \"seconds\": %.3f, "
+                "\"longest_wait_s\": %.3f, \"private_before_mib\": %.0f, \"private_after_mib\": %.0f, "
+                "\"private_peak_mib\": %.0f",
+                static_cast<char>(letter), Narrow(name).c_str(), shown ? "true" : "false", firstSeconds, seconds,
+                longestWait, before.now, after.now, std::max(after.peak, after.now));
+  Report("preview", fields);
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -361,6 +468,9 @@ int main() {
                        std::max(1, _wtoi(args[2].c_str())));
   if (args.size() == 3 && args[0] == L"save") return MeasureSave(args[1][0], args[2]);
   if (args.size() == 2 && args[0] == L"find") return MeasureFind(args[1][0]);
-  std::fprintf(stderr, "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER\n");
+  if (args.size() == 4 && args[0] == L"preview") return MeasurePreview(args[1][0], args[2], args[3]);
+  std::fprintf(stderr,
+               "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER | "
+               "preview LETTER FILE LASTLINE\n");
   return 1;
 }

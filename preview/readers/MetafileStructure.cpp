@@ -1,0 +1,58 @@
+#include "MetafileStructure.h"
+
+#include "LeBytes.h"
+
+namespace preview {
+
+namespace {
+
+// The header as the first Windows NT metafiles wrote it; later ones are longer.
+constexpr uint32_t kHeaderBytes = 88;
+constexpr uint32_t kRecordHeader = 1;     // EMR_HEADER
+constexpr uint32_t kRecordEndOfFile = 14; // EMR_EOF
+constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
+
+// Header fields.
+constexpr uint64_t kTypeAt = 0, kSizeAt = 4, kFrameAt = 24, kSignatureAt = 40, kBytesAt = 48, kRecordsAt = 52;
+
+}  // namespace
+
+std::string EnhancedMetafileDefect(std::span<const uint8_t> bytes) {
+  engine::LeBytes view(bytes);
+  if (!view.Has(0, kHeaderBytes)) return "it is too short for a metafile header";
+  if (view.U32(kTypeAt) != kRecordHeader || view.U32(kSignatureAt) != kSignature)
+    return "it has no enhanced metafile header";
+  const uint32_t declared = view.U32(kBytesAt);
+  const uint32_t headerSize = view.U32(kSizeAt);
+  if (headerSize < kHeaderBytes || headerSize % 4 != 0 || headerSize > declared)
+    return "its header gives itself an impossible size";
+  if (declared > bytes.size())
+    return "it is cut short: the header gives " + std::to_string(declared) + " bytes, the file holds " +
+           std::to_string(bytes.size());
+  const int64_t left = view.Signed(kFrameAt, 4), top = view.Signed(kFrameAt + 4, 4);
+  const int64_t right = view.Signed(kFrameAt + 8, 4), bottom = view.Signed(kFrameAt + 12, 4);
+  if (right <= left || bottom <= top) return "its picture frame has no size";
+
+  // The records, each at least its type and size, end to end up to the declared end.
+  uint64_t offset = 0;
+  uint64_t records = 0;
+  uint32_t lastType = 0;
+  while (offset < declared) {
+    if (!view.Has(offset, 8) || declared - offset < 8)
+      return "a record at byte " + std::to_string(offset) + " is cut short";
+    const uint32_t type = view.U32(offset);
+    const uint32_t size = view.U32(offset + 4);
+    if (size < 8 || size % 4 != 0 || size > declared - offset)
+      return "the record at byte " + std::to_string(offset) + " gives itself an impossible size";
+    lastType = type;
+    offset += size;
+    ++records;
+  }
+  if (lastType != kRecordEndOfFile) return "it does not end with its end-of-file record";
+  if (records != view.U32(kRecordsAt))
+    return "its header counts " + std::to_string(view.U32(kRecordsAt)) + " records, the file holds " +
+           std::to_string(records);
+  return {};
+}
+
+}  // namespace preview
