@@ -63,11 +63,9 @@ struct SaveSession {
   // Paths this run created: files, folders with the key of the folder on the disk
   // they stand for, and files cut short and kept under a new name.
   CreatedPaths Created;
-  // The folder whose names were last looked at, whether this run made it, and
-  // whether every name the run put in it is plain ASCII.
+  // The folder whose names were last looked at, and whether this run made it.
   std::u16string LastFolderAsked;
   bool LastFolderMadeNow = false;
-  bool LastFolderPlainNamesOnly = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
   engine::CopyBuffer CopyBuffer;
   // MFT records read ahead for the files that follow.
