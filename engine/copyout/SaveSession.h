@@ -23,6 +23,7 @@
 #include "SectorWindow.h"
 #include "copyout/CopyBuffer.h"
 #include "copyout/CreatedPaths.h"
+#include "copyout/FatEntryTimesLookup.h"
 #include "listing/FileFilters.h"
 
 namespace engine {
@@ -70,6 +71,8 @@ struct SaveSession {
   engine::CopyBuffer CopyBuffer;
   // MFT records read ahead for the files that follow.
   SectorWindow RecordWindow;
+  // FAT entries read again for times a loaded snapshot does not hold.
+  FatEntryTimesLookup FatEntryLookup;
 };
 
 // Which files the deleted-files policy lets through; `deletedFlag` is nothing for
