@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "listing/FileFilters.h"
+#include "copyout/NameFolding.h"
 
 namespace engine {
 namespace {
@@ -13,20 +13,14 @@ namespace {
 constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kFirstSlotCount = 64;
 
-// ASCII, nearly every unit of a saved name, without the call.
-char16_t FoldedUnit(char16_t c) {
-  if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
-  return UpperCaseChar(c);
-}
-
 // Units are read through `text[i]`: a view of the caller's text or a kept one.
 template <class Text>
 uint64_t CaseFoldedHash(uint32_t parent, const Text& text, std::size_t length) {
   uint64_t hash = 0xcbf29ce484222325ull ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
-  for (std::size_t i = 0; i < length; ++i) {
-    hash ^= FoldedUnit(text[i]);
+  ForEachFoldedUnit(text, length, [&hash](char16_t unit) {
+    hash ^= unit;
     hash *= 0x100000001b3ull;
-  }
+  });
   return hash ^ (hash >> 29);
 }
 
@@ -34,12 +28,20 @@ uint64_t CaseFoldedHash(uint32_t parent, std::u16string_view name) {
   return CaseFoldedHash(parent, name, name.size());
 }
 
+bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
 template <class Text>
 bool SameWithoutCase(std::u16string_view a, const Text& b, std::size_t bLength) {
   if (a.size() != bLength) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     const char16_t c = b[i];
-    if (a[i] != c && FoldedUnit(a[i]) != FoldedUnit(c)) return false;
+    if (IsSurrogate(a[i]) || IsSurrogate(c)) {
+      // A letter beyond the first plane folds as a whole pair.
+      std::u16string other;
+      ForEachFoldedUnit(b, bLength, [&other](char16_t unit) { other += unit; });
+      return FoldedName(a) == other;
+    }
+    if (a[i] != c && FoldedNameUnit(a[i]) != FoldedNameUnit(c)) return false;
   }
   return true;
 }
@@ -75,12 +77,6 @@ void CreatedPaths::AddFolder(std::u16string_view path, uint64_t key, bool madeNo
   entry.Kinds |= kFolder;
 }
 
-void CreatedPaths::NoteOtherNameIn(std::u16string_view path) {
-  const uint32_t index = FindPath(path);
-  if (index == kNone || (entries_[index].Kinds & kFolder) == 0) return;
-  folders_[entries_[index].Folder].PlainNamesOnly = false;
-}
-
 CreatedPaths::Made CreatedPaths::Find(std::u16string_view path) const {
   Made made;
   const uint32_t index = FindPath(path);
@@ -90,8 +86,8 @@ CreatedPaths::Made CreatedPaths::Find(std::u16string_view path) const {
   made.KeptPartial = (entry.Kinds & kKeptPartial) != 0;
   if ((entry.Kinds & kFolder) != 0) {
     const FolderFacts& folder = folders_[entry.Folder];
-    made.Folder = MadeFolder{folder.Key, KeptText{folder.Path, folder.PathLength, folder.Narrow}.ToString(),
-                             folder.MadeNow, folder.PlainNamesOnly};
+    made.Folder =
+        MadeFolder{folder.Key, KeptText{folder.Path, folder.PathLength, folder.Narrow}.ToString(), folder.MadeNow};
   }
   return made;
 }

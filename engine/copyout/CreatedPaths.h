@@ -1,8 +1,9 @@
 #pragma once
 // The paths one save run made: its files, its folders (each with the disk folder
 // it stands for) and the files it cut short and kept under a new name. Paths
-// compare as the Windows file systems compare names: without case, one code unit
-// at a time (UpperCaseChar).
+// compare without case, folded past the rules of every Windows file system
+// (NameFolding.h): a path this run made is found by every name the target could
+// take for it.
 //
 // A save of the deleted files of a large volume adds thousands of paths, and
 // every page of memory it touches costs a fault, so no string is kept per path:
@@ -28,9 +29,6 @@ class CreatedPaths {
     uint64_t Key = 0;            // the disk folder it stands for
     std::u16string Path;         // as it was first made (its case)
     bool MadeNow = false;        // it was not there before: it holds only what this run put in it
-    // Every name this run put in it is plain ASCII, whose case every file
-    // system folds alike; other letters may fold differently there.
-    bool PlainNamesOnly = true;
   };
   // What the run made at a path; all empty when it made nothing there.
   struct Made {
@@ -49,8 +47,6 @@ class CreatedPaths {
   void AddKeptPartial(std::u16string_view path);
   // The first folder made at a path stays: a second one there adds nothing.
   void AddFolder(std::u16string_view path, uint64_t key, bool madeNow);
-  // A name other than plain ASCII went into the folder at `path` (if the run made it).
-  void NoteOtherNameIn(std::u16string_view path);
   Made Find(std::u16string_view path) const;
 
  private:
@@ -81,7 +77,6 @@ class CreatedPaths {
     uint32_t PathLength = 0;
     bool Narrow = true;
     bool MadeNow = false;
-    bool PlainNamesOnly = true;
   };
 
   uint32_t FindPath(std::u16string_view path) const;

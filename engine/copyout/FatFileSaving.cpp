@@ -121,6 +121,8 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
   request.WriteDate = file.WriteDate;
   request.AccessDate = file.AccessDate;
   request.Times = file.Times;
+  request.TimesKnown = file.TimesKnown;
+  request.ParentCluster = file.ParentCluster;
   return request;
 }
 
@@ -147,7 +149,13 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
   KnownDamage known = KnownDamage::None;
   const CopyResult copied = CopyClusters(ctx, session, *layout, request, *out, known);
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) {
-    out->SetTimes(FatSavedFileTimes(request.WriteDate, request.AccessDate, request.Times));
+    FatEntryTimes times = request.Times;
+    if (!request.TimesKnown) {
+      const FatEntryIdentity identity{request.ParentCluster, request.FirstCluster, request.Name, request.WriteDate,
+                                      request.Size};
+      times = session.FatEntryLookup.Find(ctx, *layout, identity).value_or(request.Times);
+    }
+    out->SetTimes(FatSavedFileTimes(request.WriteDate, request.AccessDate, times));
   }
   return FinishSaveFile(ctx, session, target->Path, *out, copied, unreadableBefore, known) == FileSaveOutcome::Saved
              ? 1

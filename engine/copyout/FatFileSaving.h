@@ -22,6 +22,8 @@ struct FatFileSaveRequest {
   uint16_t WriteDate = 0;     // the file's time stamps
   uint16_t AccessDate = 0;
   FatEntryTimes Times;
+  bool TimesKnown = true;     // else Times are read from the entry in ParentCluster
+  uint32_t ParentCluster = 0;
 };
 
 // A visible save of a listed file into `folder`.

@@ -3,23 +3,35 @@
 #include <algorithm>
 #include <array>
 
-#include "listing/FileFilters.h"
+#include "copyout/NameFolding.h"
 #include "listing/ResultRows.h"
 
 namespace engine {
 namespace {
 
+// `stem` folded is `device` (upper-case ASCII, as ASCII folds).
+bool StemIs(std::u16string_view stem, std::u16string_view device) {
+  if (stem.size() != device.size()) return false;
+  for (std::size_t i = 0; i < stem.size(); ++i) {
+    if (FoldedNameUnit(stem[i]) != device[i]) return false;
+  }
+  return true;
+}
+
+// Windows opens a device, not a file, for these names in any folder: in any
+// case, with any extension, with blanks before the extension (the stem is the
+// part before the first dot, its trailing blanks ignored).
 bool IsReservedDeviceName(std::u16string_view name) {
-  const size_t dot = name.find(u'.');
-  const std::u16string stem = UpperCaseText(name.substr(0, dot));
-  static constexpr std::array<std::u16string_view, 4> kPlain = {u"CON", u"PRN", u"AUX", u"NUL"};
-  for (std::u16string_view device : kPlain) {
-    if (stem == device) return true;
+  std::u16string_view stem = name.substr(0, name.find(u'.'));
+  while (!stem.empty() && stem.back() == u' ') stem.remove_suffix(1);
+  static constexpr std::array<std::u16string_view, 6> kDevices = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
+  for (std::u16string_view device : kDevices) {
+    if (StemIs(stem, device)) return true;
   }
-  if (stem.size() == 4 && (stem.starts_with(u"COM") || stem.starts_with(u"LPT")) && stem[3] >= u'1' && stem[3] <= u'9') {
-    return true;
-  }
-  return false;
+  // COM0-9 and LPT0-9, also with the superscript digits 1, 2 and 3.
+  if (stem.size() != 4 || !(StemIs(stem.substr(0, 3), u"COM") || StemIs(stem.substr(0, 3), u"LPT"))) return false;
+  const char16_t digit = stem[3];
+  return (digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' || digit == u'\u00B3';
 }
 
 }  // namespace

@@ -13,9 +13,11 @@ namespace engine {
 inline constexpr size_t kMaxFileNameLength = 255;
 
 // `\ / : * ? " < > |` and codes 0-31 become '_'; trailing dots and blanks are
-// dropped (so "." and ".." become "_"); the device names (CON, PRN, AUX, NUL,
-// COM1-9, LPT1-9, also with an extension) get a leading '_'; a name longer than
-// kMaxFileNameLength is shortened, keeping its extension. Never empty.
+// dropped (so "." and ".." become "_"); the names Windows keeps for devices
+// (CON, PRN, AUX, NUL, COM0-9, LPT0-9, COM and LPT with a superscript 1, 2 or 3,
+// CONIN$, CONOUT$; in any case, with any extension, with blanks before the
+// extension) get a leading '_'; a name longer than kMaxFileNameLength is
+// shortened, keeping its extension. Never empty.
 std::u16string SanitizeFileName(std::u16string_view name);
 
 // The name cut to at most `limit` code units before its extension (the last

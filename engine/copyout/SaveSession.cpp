@@ -15,50 +15,26 @@ bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
   return made.File || made.Folder.has_value();
 }
 
-// True when something stands at the path in `folder`. Inside a folder this run
-// made, only what the run put there can, so a name matching none of that (without
-// case, as the strictest file system compares) is free without asking the file
-// system: a save of thousands of files asks once per file less. Any match is
-// left to the file system, which alone knows how it compares names.
+// The one answer to "is this name free" that needs no file system: the run
+// made `folder` (it was empty then) and nothing it put there may be this name on
+// the target, compared as CreatedPaths compares, past every target's case rules.
+// Any other answer is the file system's, which alone knows how it compares
+// names; a save of thousands of files asks it once per file less.
 // The files of one folder come one after another: its entry is looked up once.
-// Making that folder forgets the entry, and a name beyond ASCII put in it clears
-// the cached flag as it is noted.
-void LookUpFolder(SaveSession& session, const std::u16string& folder) {
-  if (!session.LastFolderAsked.empty() && session.LastFolderAsked == folder) return;
-  const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
-  session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
-  session.LastFolderPlainNamesOnly = made && made->PlainNamesOnly;
-  session.LastFolderAsked = folder;
+// Making that folder forgets the entry.
+bool NameSurelyFree(SaveSession& session, const std::u16string& folder, const std::u16string& path) {
+  if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
+    const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
+    session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
+    session.LastFolderAsked = folder;
+  }
+  return session.LastFolderMadeNow && !session.Created.Find(path).Any();
 }
 
+// True when something stands at the path in `folder`.
 bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u16string& folder,
                      const std::u16string& path) {
-  LookUpFolder(session, folder);
-  if (session.LastFolderMadeNow && !session.Created.Find(path).Any()) return false;
-  return files.FileExists(path);
-}
-
-bool IsPlainName(const std::u16string& name) {
-  for (char16_t c : name) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
-
-// Remembers that a name other than plain ASCII went into a folder this run made.
-void NoteNameInFolder(SaveSession& session, const std::u16string& folder, const std::u16string& name) {
-  if (IsPlainName(name)) return;
-  session.Created.NoteOtherNameIn(folder);
-  if (session.LastFolderAsked == folder) session.LastFolderPlainNamesOnly = false;
-}
-
-// True when no other case of the name can be in `folder`: the run made the
-// folder, put only plain names in it, and none of them matches this one.
-bool NameSurelyFree(SaveSession& session, const std::u16string& folder, const std::u16string& path,
-                    const std::u16string& name) {
-  if (!IsPlainName(name)) return false;
-  LookUpFolder(session, folder);
-  return session.LastFolderMadeNow && session.LastFolderPlainNamesOnly && !session.Created.Find(path).Any();
+  return !NameSurelyFree(session, folder, path) && files.FileExists(path);
 }
 
 // A name that a file may not overwrite: a folder (of this run or not) or a link.
@@ -184,7 +160,6 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
     if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
     session.Created.AddFolder(path, folderKey, madeNow);
     if (session.LastFolderAsked == path) session.LastFolderAsked.clear();  // asked before it was made
-    NoteNameInFolder(session, parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
     return path;
   }
 }
@@ -216,16 +191,14 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
 std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path) {
   std::u16string folder, name;
   SplitPath(path, folder, name);
-  std::unique_ptr<OutputFile> file = NameSurelyFree(session, folder, path, name)
-                                         ? ctx.Files->CreateFileWithFreeName(path)
-                                         : ctx.Files->CreateFileForWriting(path);
+  std::unique_ptr<OutputFile> file = NameSurelyFree(session, folder, path) ? ctx.Files->CreateFileWithFreeName(path)
+                                                                          : ctx.Files->CreateFileForWriting(path);
   if (!file) {
     session.Tally.Record(FileSaveOutcome::Failed, path);
     if (session.AskAfterFailures) AskAfterCreateFailure(ctx, path);
     return nullptr;
   }
   session.Created.AddFile(path);
-  NoteNameInFolder(session, folder, name);
   return file;
 }
 

@@ -23,6 +23,7 @@
 #include "SectorWindow.h"
 #include "copyout/CopyBuffer.h"
 #include "copyout/CreatedPaths.h"
+#include "copyout/FatEntryTimesLookup.h"
 #include "listing/FileFilters.h"
 
 namespace engine {
@@ -63,15 +64,15 @@ struct SaveSession {
   // Paths this run created: files, folders with the key of the folder on the disk
   // they stand for, and files cut short and kept under a new name.
   CreatedPaths Created;
-  // The folder whose names were last looked at, whether this run made it, and
-  // whether every name the run put in it is plain ASCII.
+  // The folder whose names were last looked at, and whether this run made it.
   std::u16string LastFolderAsked;
   bool LastFolderMadeNow = false;
-  bool LastFolderPlainNamesOnly = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
   engine::CopyBuffer CopyBuffer;
   // MFT records read ahead for the files that follow.
   SectorWindow RecordWindow;
+  // FAT entries read again for times a loaded snapshot does not hold.
+  FatEntryTimesLookup FatEntryLookup;
 };
 
 // Which files the deleted-files policy lets through; `deletedFlag` is nothing for

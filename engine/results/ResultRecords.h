@@ -23,6 +23,7 @@ struct FatFileEntry {
   uint32_t Deleted = 0;        // 1 when the entry began with 0xE5
   uint32_t FileIndex = 0;      // ResultStore.FileCount at append: ID column and checked-file key
   FatEntryTimes Times{};       // for the saved file's times; not kept in snapshots
+  bool TimesKnown = true;      // false when loaded from a snapshot: the save reads them from the entry
 };
 
 // A folder of a FAT directory.

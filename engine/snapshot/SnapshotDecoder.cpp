@@ -108,6 +108,7 @@ FatFileEntry ReadFatFile(Cursor& in) {
   file.Size = in.U32();
   file.Deleted = static_cast<uint32_t>(in.Take(1));
   in.U32();  // file index: loading numbers the files afresh
+  file.TimesKnown = false;  // the entry's times of day: a save reads them from the entry
   return file;
 }
 
@@ -160,9 +161,19 @@ SelectedSignature ReadSignature(Cursor& in) {
   return signature;
 }
 
-CarvedFile ReadHit(Cursor& in) {
+// The hit size in the two bytes after the extension's terminator; 0 when it
+// holds none (an earlier writer's zeros, or a name that does not end there).
+uint16_t HitSizeAfter(std::span<const uint8_t> field, const std::u16string& name) {
+  if (field.size() != 2 * name.size() + 4) return 0;
+  const uint16_t value = static_cast<uint16_t>(field[field.size() - 2] | (field[field.size() - 1] << 8));
+  return value <= kMaxHitSizeMB ? value : 0;
+}
+
+CarvedFile ReadHit(Cursor& in, uint16_t& hitSizeMB) {
   CarvedFile hit;
-  hit.Extension = ReadName(in, NameFieldBytes(in, kHitTextBias, 4));
+  const auto extension = in.Bytes(NameFieldBytes(in, kHitTextBias, 4));
+  hit.Extension = UnitsUpToTerminator(extension);
+  hitSizeMB = HitSizeAfter(extension, hit.Extension);
   hit.DisplayName = ReadName(in, NameFieldBytes(in, kHitTextBias, 4));
   hit.TypeName = ReadName(in, NameFieldBytes(in, kHitTextBias, 4));
   hit.RunningNumber = in.U32();
@@ -204,7 +215,15 @@ void ReadBody(Cursor& in, SnapshotContents& contents) {
   const uint16_t code = contents.Header.Volume.FileSystemCode;
   if (contents.Header.Marker == kMarkerFileTrace) {
     ReadList(in, kMinSignatureRecord, contents.Signatures, ReadSignature);
-    ReadList(in, kMinHitRecord, contents.Hits, ReadHit);
+    // One size for all hits, as the scan had one.
+    std::optional<uint16_t> agreed;
+    ReadList(in, kMinHitRecord, contents.Hits, [&agreed](Cursor& c) {
+      uint16_t size = 0;
+      CarvedFile hit = ReadHit(c, size);
+      agreed = !agreed || *agreed == size ? size : 0;
+      return hit;
+    });
+    contents.HitSizeMB = agreed.value_or(0);
   } else if (IsFatCode(code)) {
     ReadList(in, kMinFatFolderRecord, contents.FatFolders, ReadFatFolder);
     ReadList(in, kMinFatFileRecord, contents.FatFiles, ReadFatFile);

@@ -1,5 +1,6 @@
 #include "snapshot/SnapshotEncoder.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "snapshot/SnapshotFormat.h"
@@ -171,15 +172,19 @@ void WriteSignature(SnapshotBytes& out, const SelectedSignature& signature) {
   out.U32(signature.FifthValue);
 }
 
-void WriteHitText(SnapshotBytes& out, const std::u16string& text) {
+// A hit text: its value, the units, the terminator and two bytes that readers
+// pass over (they read a name to its terminator): zeros, or a fact of the hit.
+void WriteHitText(SnapshotBytes& out, const std::u16string& text, uint16_t afterTerminator = 0) {
   const auto stored = Stored(text);
   out.U16(NameValue(stored, 4 + kHitTextBias));
   out.Units(stored);
-  out.Zeros(4);
+  out.U16(0);
+  out.U16(afterTerminator);
 }
 
-void WriteHit(SnapshotBytes& out, const CarvedFile& hit) {
-  WriteHitText(out, hit.Extension);
+void WriteHit(SnapshotBytes& out, const CarvedFile& hit, uint16_t hitSizeMB) {
+  // The size the hits are saved with, after the extension's terminator.
+  WriteHitText(out, hit.Extension, hitSizeMB);
   WriteHitText(out, hit.DisplayName);
   WriteHitText(out, hit.TypeName);
   out.U32(hit.RunningNumber);
@@ -212,7 +217,8 @@ std::vector<uint8_t> EncodeFileTraceSnapshot(const EngineContext& ctx) {
   out.U32(static_cast<uint32_t>(results.SelectedSignatures.size()));
   for (const SelectedSignature& signature : results.SelectedSignatures) WriteSignature(out, signature);
   out.U32(static_cast<uint32_t>(results.CarvedFiles.size()));
-  for (const CarvedFile& hit : results.CarvedFiles) WriteHit(out, hit);
+  const auto hitSizeMB = static_cast<uint16_t>(std::clamp(ctx.CarvedFileSizeMB, 1, kMaxHitSizeMB));
+  for (const CarvedFile& hit : results.CarvedFiles) WriteHit(out, hit, hitSizeMB);
   WriteTrailer(out, ctx);
   return out.Take();
 }

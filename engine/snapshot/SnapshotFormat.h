@@ -45,6 +45,11 @@ inline constexpr uint16_t kHitTextBias = 21;
 // NTFS file record) still fits. Names from disks stay far below it.
 inline constexpr std::size_t kMaxStoredNameUnits = 32000;
 
+// The hit size in megabytes (CarvedFileSizeMB) stands in every hit record in the
+// two bytes after the extension's terminator, which readers of the name pass
+// over; 0 there (files of earlier versions) says nothing.
+inline constexpr int32_t kMaxHitSizeMB = 20;
+
 // Folder keys of the rebuilt trees.
 inline constexpr uint32_t kFatRootCluster = 0;
 inline constexpr uint32_t kNtfsRootFolderId = 5;
@@ -74,6 +79,7 @@ struct SnapshotContents {
   std::vector<TreeFileNode> NtfsFiles;
   std::vector<SelectedSignature> Signatures;
   std::vector<CarvedFile> Hits;
+  int32_t HitSizeMB = 0;  // what every hit says; 0 when they say nothing or disagree
   SnapshotTrailer Trailer;
 };
 

@@ -143,6 +143,8 @@ bool LoadFileTraceSnapshot(EngineContext& ctx, const std::u16string& path, Input
   SnapshotSourceSwitch source(ctx, contents->Header, contents->Trailer);
   source.Keep();
   ctx.RecoveryMode = kModeFileTrace;
+  // The hits are saved as long as the scan that found them would have saved them.
+  if (contents->HitSizeMB != 0) ctx.CarvedFileSizeMB = contents->HitSizeMB;
   LoadProgress progress(*ctx.Host);
   AppendFileTraceRecords(ctx, *contents, progress);
   BuildFileTraceResults(ctx);

@@ -13,6 +13,7 @@
 #include "EngineContext.h"
 #include "Win32InputFileReader.h"
 #include "Win32OutputFileSystem.h"
+#include "copyout/NameFolding.h"
 #include "copyout/SaveSession.h"
 
 namespace {
@@ -175,6 +176,25 @@ TEST(Win32FileSystemTest, AFreeNameIsMadeWholeAndACaseVariantElsewhereIsStillFou
   ASSERT_TRUE(copy && copy->Write(std::vector<uint8_t>{4}) && copy->Close());
   EXPECT_EQ(reader.ReadWholeFile(root + u"\\made\\Report 1.txt", 100), std::vector<uint8_t>{9});
   EXPECT_EQ(reader.ReadWholeFile(target->Path, 100), std::vector<uint8_t>{4});
+}
+
+// Two names this system takes for one (it upper-cases each unit by its table, as
+// it looks names up) never fold apart: the save's "is this name free" is never
+// less cautious than the target.
+TEST(Win32FileSystemTest, NamesTheSystemTakesForOneFoldAlike) {
+  using Upcase = WCHAR(WINAPI*)(WCHAR);
+  const auto upcase = reinterpret_cast<Upcase>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar")));
+  ASSERT_NE(upcase, nullptr);
+  std::vector<unsigned> apart;
+  for (unsigned c = 0; c <= 0xFFFF; ++c) {
+    const auto unit = static_cast<char16_t>(c);
+    if (engine::FoldedNameUnit(unit) != engine::FoldedNameUnit(static_cast<char16_t>(upcase(unit)))) {
+      apart.push_back(c);
+    }
+  }
+  EXPECT_TRUE(apart.empty()) << apart.size() << " units, the first " << (apart.empty() ? 0u : apart.front());
+  EXPECT_EQ(upcase(0xFF41), 0xFF21);  // the table is a real one
 }
 
 }  // namespace

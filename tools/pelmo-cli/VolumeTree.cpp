@@ -1,5 +1,6 @@
 #include "VolumeTree.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "ConsoleHost.h"
@@ -9,7 +10,6 @@ namespace {
 
 constexpr uint32_t kFatRootKey = 0;
 constexpr uint32_t kNtfsRootId = 5;
-constexpr int kMaxDepth = 512;
 
 bool IsFat(uint16_t code) { return code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32; }
 
@@ -22,7 +22,17 @@ class TreeWalker {
   std::vector<ListedItem> Walk() {
     if (ctx_.RecoveryMode == engine::kModeFileTrace) return CarvedItems();
     const bool fat = IsFat(ctx_.ActiveVolume.FileSystemCode);
-    Visit(fat ? kFatRootKey : kNtfsRootId, "", fat, 0);
+    // No depth limit, as the save has none: the save names every file however
+    // deep (written, or counted as not saved below the deepest folder it
+    // makes), so the list and its count hold them all. A stack, not recursion.
+    pending_.push_back({fat ? kFatRootKey : kNtfsRootId, "", nullptr, false});
+    while (!pending_.empty()) {
+      Pending folder = std::move(pending_.back());
+      pending_.pop_back();
+      const std::string path =
+          folder.Name != nullptr ? Take(true, folder.Deleted, 0, folder.ParentPath, *folder.Name) : folder.ParentPath;
+      Visit(folder.Key, path, fat);
+    }
     return std::move(items_);
   }
 
@@ -44,17 +54,28 @@ class TreeWalker {
     return items_.back().Path;
   }
 
-  void Visit(uint32_t key, const std::string& path, bool fat, int depth) {
-    if (depth > kMaxDepth || !visited_.insert(key).second) return;
+  // A folder still to be walked; the root has no name and no item of its own.
+  struct Pending {
+    uint32_t Key;
+    std::string ParentPath;
+    const std::u16string* Name;
+    bool Deleted;
+  };
+
+  // Lists a folder's files and puts its folders on the stack, last first, so
+  // that each folder is followed by what it holds, in list order.
+  void Visit(uint32_t key, const std::string& path, bool fat) {
+    if (!visited_.insert(key).second) return;
+    const std::size_t firstChild = pending_.size();
     engine::ResultStore& results = ctx_.Results;
     if (fat) {
       for (const engine::FatFileEntry* file : results.FatFilesIn(key)) {
         Take(false, file->Deleted != 0, file->Size, path, file->Name);
       }
       for (const engine::FatFolderEntry* folder : results.FatFoldersIn(key)) {
-        const std::string folderPath = Take(true, folder->Deleted != 0, 0, path, folder->Name);
-        Visit(folder->FirstCluster, folderPath, fat, depth + 1);
+        pending_.push_back({folder->FirstCluster, path, &folder->Name, folder->Deleted != 0});
       }
+      std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstChild), pending_.end());
       return;
     }
     if (ctx_.RecoveryMode == engine::kModeExtensiveScan) {
@@ -73,9 +94,9 @@ class TreeWalker {
       if (unlisted != results.UnlistedLiveFiles.end()) counts_.Files += unlisted->second;
     }
     for (const engine::TreeFolderNode* folder : results.TreeFoldersIn(key)) {
-      const std::string folderPath = Take(true, folder->Deleted != 0, 0, path, folder->Name);
-      Visit(folder->Id, folderPath, fat, depth + 1);
+      pending_.push_back({folder->Id, path, &folder->Name, folder->Deleted != 0});
     }
+    std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstChild), pending_.end());
   }
 
   std::vector<ListedItem> CarvedItems() {
@@ -87,6 +108,7 @@ class TreeWalker {
 
   engine::EngineContext& ctx_;
   const bool withPaths_;
+  std::vector<Pending> pending_;
   std::unordered_set<uint32_t> visited_;
   std::vector<ListedItem> items_;
   ResultCounts counts_;

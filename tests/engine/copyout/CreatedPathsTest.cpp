@@ -11,8 +11,8 @@ namespace {
 
 using engine::CreatedPaths;
 
-// A path made once is found again however its letters are cased, as the
-// Windows file systems compare names; a path that differs in anything else is not.
+// A path made once is found again however its letters are cased, by every rule a
+// Windows target may compare names by; a path that differs in anything else is not.
 TEST(CreatedPathsTest, NamesCollideWithoutCaseOnly) {
   struct Case {
     const char16_t* Made;
@@ -27,7 +27,18 @@ TEST(CreatedPathsTest, NamesCollideWithoutCaseOnly) {
       {u"C:\\out\\\u0142\u00f3d\u017a", u"C:\\out\\\u0141\u00d3D\u0179", true},  // Latin Extended-A
       {u"C:\\out\\\u0436\u0451", u"C:\\out\\\u0416\u0401", true},       // Cyrillic
       {u"C:\\out\\\u03c3", u"C:\\out\\\u03a3", true},                   // Greek sigma
-      {u"C:\\out\\\u03c2", u"C:\\out\\\u03a3", false},                  // final sigma stays itself
+      {u"C:\\out\\\u03c2", u"C:\\out\\\u03a3", true},                   // final sigma folds to sigma
+      {u"C:\\out\\\uff21bc.txt", u"C:\\out\\\uff41bc.txt", true},          // fullwidth
+      {u"C:\\out\\\u01c6z.txt", u"C:\\out\\\u01c4z.txt", true},            // dz digraph
+      {u"C:\\out\\\u01c5z.txt", u"C:\\out\\\u01c4z.txt", true},            // its title case
+      {u"C:\\out\\\u0561a.txt", u"C:\\out\\\u0531a.txt", true},            // Armenian
+      {u"C:\\out\\\u03acg.txt", u"C:\\out\\\u0386g.txt", true},            // Greek with tonos
+      {u"C:\\out\\\u1e01r.txt", u"C:\\out\\\u1e00r.txt", true},            // Latin Extended Additional
+      {u"C:\\out\\\u0131.txt", u"C:\\out\\I.TXT", true},                    // dotless i: "I" to Windows
+      {u"C:\\out\\K", u"C:\\out\\\u212a", true},                            // Kelvin sign
+      {u"C:\\out\\\U00010428", u"C:\\out\\\U00010400", true},              // Deseret, beyond the BMP
+      {u"C:\\out\\\U00010428", u"C:\\out\\\U00010429", false},
+      {u"C:\\out\\\u00df", u"C:\\out\\ss", false},                          // folds to one letter only
       {u"C:\\out\\a.bin", u"C:\\out\\a.bi", false},
       {u"C:\\out\\a.bin", u"C:\\out\\a.bin ", false},
       {u"C:\\out\\a.bin", u"C:\\other\\a.bin", false},
@@ -49,6 +60,20 @@ TEST(CreatedPathsTest, NamesCollideWithoutCaseOnly) {
     EXPECT_FALSE(found.Folder);
     EXPECT_FALSE(found.KeptPartial);
   }
+}
+
+// Half a surrogate pair (a name no system made, but a damaged disk can hold)
+// folds as itself, next to letters that fold and to whole pairs.
+TEST(CreatedPathsTest, HalvesOfPairsFoldAsThemselves) {
+  const std::u16string high(1, char16_t{0xD801});
+  const std::u16string low(1, char16_t{0xDC28});
+  CreatedPaths paths;
+  paths.AddFile(u"C:\\out\\" + high + u"a");
+  paths.AddFile(u"C:\\out\\b" + low);
+  EXPECT_TRUE(paths.Find(u"C:\\out\\" + high + u"A").File);
+  EXPECT_TRUE(paths.Find(u"C:\\out\\B" + low).File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\" + low + u"a").File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\" + high + low).File);
 }
 
 // Files, folders and kept partial files at one path are told apart; the first

@@ -330,7 +330,7 @@ TEST_F(FatFileSavingTest, FoldersAreRecreatedWithEverythingBelowThem) {
   selection.ResultTreeRoot = 1;
   engine::SaveCheckedItems(ctx, selection);
   EXPECT_EQ(ctx.SaveControl.FilesProcessed.load(), 1);
-  EXPECT_EQ(files.Folders, (std::set<std::u16string>{u"C:\\out\\Top", u"C:\\out\\Top\\Sub", u"C:\\out\\Top\\Sub\\_"}));
+  EXPECT_EQ(files.Folders, (testsupport::MemoryOutputFileSystem::Names{u"C:\\out\\Top", u"C:\\out\\Top\\Sub", u"C:\\out\\Top\\Sub\\_"}));
   EXPECT_EQ(Saved(u"Top\\Sub\\b.txt"), BytesOf({3}, 100));
   EXPECT_FALSE(files.FileExists(u"C:\\out\\Top\\a.txt"));  // live, and policy 2 takes deleted files only
   EXPECT_EQ(host.CallsStartingWith("ResultTree.UncheckSubtree").size(), 1u);

@@ -1,7 +1,10 @@
 #pragma once
 // An output file system in memory for copy-out tests: files with their bytes and
 // times, folders, planted links, where volumes lie on the disks, and paths that
-// cannot be created or written.
+// cannot be created or written. Paths compare as Windows compares them: without
+// case, by NTFS's upcase table, so that a test sees two names clash where a
+// Windows target would (a file created again under another case of its name
+// is the same file, and keeps the name it had).
 
 #include <algorithm>
 #include <map>
@@ -10,10 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "NtfsUpcaseTable.h"
 #include "OutputFileSystem.h"
 #include "listing/FileFilters.h"
 
 namespace testsupport {
+
+struct WindowsNameLess {
+  static char16_t Upcase(char16_t c) {
+    if (c < 0x80) return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+    return NtfsUpcase(c);
+  }
+  bool operator()(const std::u16string& a, const std::u16string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char16_t x, char16_t y) { return Upcase(x) < Upcase(y); });
+  }
+};
 
 class MemoryOutputFileSystem final : public engine::OutputFileSystem {
  public:
@@ -23,11 +38,12 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     bool Closed = false;
     int Writes = 0;
   };
-  std::map<std::u16string, StoredFile> Files;
-  std::set<std::u16string> Folders;
-  std::set<std::u16string> Uncreatable;  // CreateFileForWriting fails
-  std::set<std::u16string> Unwritable;   // every Write fails
-  std::set<std::u16string> Links;        // links planted in the target: neither file nor folder to us
+  using Names = std::set<std::u16string, WindowsNameLess>;
+  std::map<std::u16string, StoredFile, WindowsNameLess> Files;
+  Names Folders;
+  Names Uncreatable;  // CreateFileForWriting fails
+  Names Unwritable;   // every Write fails
+  Names Links;        // links planted in the target: neither file nor folder to us
   std::map<std::u16string, std::vector<engine::DiskExtent>> Extents;  // by path prefix
   bool RenamesFail = false;
   bool ReportsNewFolders = false;  // CreateFolderReportingNew tells which folders it made
@@ -74,13 +90,17 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override {
     if (Uncreatable.count(path) != 0 || Folders.count(path) != 0 || Links.count(path) != 0) return nullptr;
     ++Creations;
-    Files[path] = StoredFile{};
-    return std::make_unique<File>(Files[path], Unwritable.count(path) != 0);
+    StoredFile& stored = Files[path];  // another case of the name opens the file there
+    stored = StoredFile{};
+    return std::make_unique<File>(stored, Unwritable.count(path) != 0);
   }
   // Made through CreateFileWithFreeName: the caller vouched that no other case of the name is there.
-  std::set<std::u16string> MadeWithFreeName;
+  Names MadeWithFreeName;
+  // Vouched for, yet taken: where Wine's shortcut would have put a second file beside the first.
+  std::vector<std::u16string> VouchedButTaken;
   std::unique_ptr<engine::OutputFile> CreateFileWithFreeName(const std::u16string& path) override {
     MadeWithFreeName.insert(path);
+    if (FileExists(path)) VouchedButTaken.push_back(path);
     return CreateFileForWriting(path);
   }
   bool RemoveFile(const std::u16string& path) override { return Files.erase(path) != 0; }

@@ -17,9 +17,43 @@ TEST(SavePathsTest, NamesFromTheDiskAreMadeSafe) {
       {u"CON", u"_CON"},
       {u"con.txt", u"_con.txt"},
       {u"LPT9.log", u"_LPT9.log"},
-      {u"COM0", u"COM0"},
       {u"CONSOLE", u"CONSOLE"},
       {u"", u"_"},
+  };
+  for (const auto& [name, expected] : cases) {
+    EXPECT_EQ(engine::SanitizeFileName(name), expected);
+  }
+}
+
+// Every name Windows opens as a device gets the leading '_': in any case, with
+// any extension, with blanks or dots before the extension or at the end.
+TEST(SavePathsTest, DeviceNamesAreNeverWrittenAsThemselves) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"nul .bin", u"_nul .bin"},
+      {u"AUX  .log", u"_AUX  .log"},
+      {u"COM1 .txt", u"_COM1 .txt"},
+      {u"CON .txt", u"_CON .txt"},
+      {u"Lpt2 .dat", u"_Lpt2 .dat"},
+      {u"CONIN$", u"_CONIN$"},
+      {u"conout$.txt", u"_conout$.txt"},
+      {u"COM0", u"_COM0"},
+      {u"lpt0.x", u"_lpt0.x"},
+      {u"COM\u00b9", u"_COM\u00b9"},
+      {u"LPT\u00b2.txt", u"_LPT\u00b2.txt"},
+      {u"com\u00b3 . .log", u"_com\u00b3 . .log"},
+      {u"PRN.tar.gz", u"_PRN.tar.gz"},
+      {u"nul..txt", u"_nul..txt"},
+      {u"aux. ", u"_aux"},
+      {u"NUL ", u"_NUL"},
+      {u"Con . ", u"_Con"},
+      // Not devices: another name before the first dot, or a port without its digit.
+      {u"COM10", u"COM10"},
+      {u"COM", u"COM"},
+      {u"LPT\u2074", u"LPT\u2074"},
+      {u"CONIN", u"CONIN"},
+      {u" CON", u" CON"},
+      {u"a.CON", u"a.CON"},
+      {u"CON$", u"CON$"},
   };
   for (const auto& [name, expected] : cases) {
     EXPECT_EQ(engine::SanitizeFileName(name), expected);

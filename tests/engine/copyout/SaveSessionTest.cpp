@@ -78,7 +78,7 @@ TEST_F(SaveSessionTest, AFileCutShortNeverKeepsItsName) {
 // A folder this run made holds only what the run put there, and names there are
 // chosen without asking the file system about each: still no two files share a
 // name, a file kept as partial is never written over, and where a name matches
-// one of ours the file system's own comparison decides (this one tells case apart).
+// one of ours the file system's own comparison decides.
 TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
   files.ReportsNewFolders = true;
   ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
@@ -93,8 +93,8 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
   };
   EXPECT_EQ(fileIn(u"a.bin"), u"C:\\out\\new\\a.bin");
   EXPECT_EQ(fileIn(u"a.bin"), u"C:\\out\\new\\Copy (1 ) of a.bin");
-  EXPECT_EQ(fileIn(u"A.BIN"), u"C:\\out\\new\\A.BIN");
-  EXPECT_EQ(engine::CreateSaveFolder(ctx, session, folder, u"a.bin", 2), u"C:\\out\\new\\Copy (2 ) of a.bin");
+  EXPECT_EQ(fileIn(u"A.BIN"), u"C:\\out\\new\\Copy (2 ) of A.BIN");
+  EXPECT_EQ(engine::CreateSaveFolder(ctx, session, folder, u"a.bin", 2), u"C:\\out\\new\\Copy (3 ) of a.bin");
 
   auto cut = engine::CreateSaveFile(ctx, session, u"C:\\out\\new\\b.bin");
   ASSERT_TRUE(cut && cut->Write(std::vector<uint8_t>{7}));
@@ -105,9 +105,8 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
 }
 
 // A file system may skip looking for other cases of a name only where the run
-// vouches for it: in a folder the run made, for a plain name none of the run's
-// names there matches, while the folder holds plain names only (letters beyond
-// ASCII may fold differently there than the run compares them: "ı" is "I" to Windows).
+// vouches for it: in a folder the run made, for a name that none of the run's
+// names there folds to. Every other name is the file system's to judge.
 TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   files.ReportsNewFolders = true;
   ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
@@ -129,14 +128,16 @@ TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   };
   const Case cases[] = {
       {plain, u"a.bin", plain + u"\\a.bin", true},
-      {plain, u"A.BIN", plain + u"\\A.BIN", false},  // matches one of the run's: the file system decides
+      {plain, u"A.BIN", plain + u"\\Copy (1 ) of A.BIN", true},  // the file system found the other case
       {plain, u"b.bin", plain + u"\\b.bin", true},
-      {plain, u"b.bin", plain + u"\\Copy (1 ) of b.bin", true},  // the file system found no other case
+      {plain, u"b.bin", plain + u"\\Copy (1 ) of b.bin", true},
       {old, u"a.bin", old + u"\\a.bin", false},                  // the user's folder may hold anything
-      {mixed, u"a.bin", mixed + u"\\a.bin", false},              // holds a folder with another name
+      {mixed, u"a.bin", mixed + u"\\a.bin", true},               // a folder in it has another name
       {lettered, u"c.bin", lettered + u"\\c.bin", true},         // its own path does not matter
-      {lettered, u"\u0131.bin", lettered + u"\\\u0131.bin", false},
-      {lettered, u"i.bin", lettered + u"\\i.bin", false},        // "\u0131.bin" may be its other case
+      {lettered, u"\u0131.bin", lettered + u"\\\u0131.bin", true},
+      {lettered, u"i.bin", lettered + u"\\i.bin", false},        // may be "\u0131.bin" somewhere: asked
+      {lettered, u"\uff41.bin", lettered + u"\\\uff41.bin", true},
+      {lettered, u"\uff21.BIN", lettered + u"\\Copy (1 ) of \uff21.BIN", true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(create(c.folder, c.name), c.path);
@@ -145,8 +146,43 @@ TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   // A name of the run's, asked for again (as a caller overwriting it would), is never vouched for.
   auto again = engine::CreateSaveFile(ctx, session, plain + u"\\b.bin");
   ASSERT_TRUE(again && again->Close());
-  EXPECT_EQ(files.Creations, 10);
-  EXPECT_EQ(files.MadeWithFreeName.size(), 4u);
+  EXPECT_EQ(files.Creations, 12);
+  EXPECT_EQ(files.MadeWithFreeName.size(), 9u);
+  EXPECT_TRUE(files.VouchedButTaken.empty());
+}
+
+// Names that are one name only by Windows' case rules, in a folder the save
+// made: each file is saved beside the other under a name of its own, with its
+// own bytes, and the counts are what is on the target.
+TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
+  files.ReportsNewFolders = true;
+  ctx.RecoverySettings.ExistingNamePolicy = 2;  // overwrite: never what this run made
+  const std::u16string folder = FolderTarget(u"found", 1);
+  const std::u16string names[] = {u"\uff21bc.txt", u"\uff41bc.txt", u"\u01c6z.txt", u"\u01c4z.txt",
+                                  u"\u0561a.txt",  u"\u0531a.txt",  u"\u03acg.txt", u"\u0386g.txt",
+                                  u"\u1e01r.txt",  u"\u1e00r.txt",  u"\u01c5z.txt", u"\U00010428x.txt",
+                                  u"\U00010400x.txt"};
+  std::vector<std::u16string> written;
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const auto target = engine::ChooseSaveTarget(ctx, session, folder, names[i]);
+    ASSERT_TRUE(target) << i;
+    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{static_cast<uint8_t>(i)}));
+    EXPECT_EQ(engine::FinishSaveFile(ctx, session, target->Path, *file, engine::CopyResult::Complete, 0),
+              engine::FileSaveOutcome::Saved);
+    written.push_back(target->Path);
+  }
+  EXPECT_EQ(session.Tally.Saved, std::size(names));
+  EXPECT_EQ(files.Files.size(), std::size(names));
+  for (size_t i = 0; i < written.size(); ++i) {
+    ASSERT_EQ(files.Files.count(written[i]), 1u) << i;
+    EXPECT_EQ(files.Files.at(written[i]).Bytes, std::vector<uint8_t>{static_cast<uint8_t>(i)}) << i;
+  }
+  EXPECT_EQ(written[1], folder + u"\\Copy (1 ) of \uff41bc.txt");
+  // Its title case is another letter to NTFS: the file system was asked and said so.
+  EXPECT_EQ(written[10], folder + u"\\\u01c5z.txt");
+  EXPECT_EQ(files.MadeWithFreeName.count(written[10]), 0u);
+  EXPECT_TRUE(files.VouchedButTaken.empty());
 }
 
 TEST_F(SaveSessionTest, EndTextSaysWhatHappened) {

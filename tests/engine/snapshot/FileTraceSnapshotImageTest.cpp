@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "PosixOutputFileSystem.h"
 #include "SignatureTestSupport.h"
 #include "SnapshotImageSupport.h"
+#include "copyout/CarvedFileSaving.h"
 #include "signatures/FileTrace.h"
 #include "signatures/SignatureDatabase.h"
 #include "signatures/SignatureSelection.h"
@@ -64,6 +66,7 @@ TEST_F(FileTraceSnapshotImageTest, RoundTripGivesIdenticalSignaturesAndHits) {
   snapshottest::UseDriveD(ctx);
   ctx.SourceSelection.FileSystemCode = engine::kFileSystemFat32;
   ctx.SourceSelection.EndSector = static_cast<uint32_t>(fs::file_size(imagePath) / 512 - 1);
+  ctx.CarvedFileSizeMB = 3;  // the user's choice for this scan
   ASSERT_EQ(engine::FileTraceThreadProc(ctx), 1);
 
   const auto signatures = snapshottest::SignatureList(ctx.Results);
@@ -90,6 +93,65 @@ TEST_F(FileTraceSnapshotImageTest, RoundTripGivesIdenticalSignaturesAndHits) {
   EXPECT_EQ(ctx.RecoveryMode, engine::kModeFileTrace);
   EXPECT_EQ(ctx.ActiveVolume.ClusterBase, volume.ClusterBase);
   EXPECT_EQ(ctx.ActiveVolume.SectorsPerCluster, volume.SectorsPerCluster);
+}
+
+// The hits of a loaded snapshot are saved as long as the scan's own save made
+// them, in a program started afresh (whose hit size is the default); a snapshot
+// of an earlier version (zeros where the size stands) still loads, and its hits
+// take the size chosen now.
+TEST_F(FileTraceSnapshotImageTest, HitsOfALoadedSnapshotAreSavedAtTheScansSize) {
+  const fs::path imagePath = folder_ / "carving.img";
+  signaturetests::FileTypesHost host;
+  platform::ImageDeviceOpener opener;
+  opener.Map(u"\\\\.\\D:", imagePath.string());
+  engine::EngineContext ctx(host, opener);
+  snapshottest::MemoryFiles files;
+  ctx.Files = &files;
+  ctx.ProgramFolder = platform::FromUtf8(PELMO_SIGNATURE_DATABASE_FOLDER);
+  engine::ApplyDefaultRecoverySettings(ctx.RecoverySettings);
+  ctx.RecoveryMode = engine::kModeFileTrace;
+  engine::LoadSignatureDatabase(ctx);
+  const std::vector<engine::FileTypeTreeItem> ticked = {{u".jpg", 2}};
+  engine::AddCheckedSignatures(ctx, host.RecordsHeadFirst, ticked);
+  ctx.SourceDevice.SourceKind = engine::kSourceLogicalDrive;
+  snapshottest::UseDriveD(ctx);
+  ctx.SourceSelection.FileSystemCode = engine::kFileSystemFat32;
+  ctx.SourceSelection.EndSector = static_cast<uint32_t>(fs::file_size(imagePath) / 512 - 1);
+  ctx.CarvedFileSizeMB = 3;
+  ASSERT_EQ(engine::FileTraceThreadProc(ctx), 1);
+  ASSERT_FALSE(ctx.Results.CarvedFiles.empty());
+  const engine::CarvedFile hit = ctx.Results.CarvedFiles.front();
+  const auto saveHit = [&](const std::u16string& folder) {
+    engine::SaveSession session;
+    engine::SaveCarvedFile(ctx, session, {folder, hit.RunningNumber, true, hit.StartSector, hit.DisplayName});
+    return files.Files[folder + u"\\" + hit.DisplayName];
+  };
+  const std::vector<uint8_t> afterScan = saveHit(u"C:\\scan");
+  ASSERT_EQ(afterScan.size(), 3u << 20);
+
+  host.SnapshotPaths.push_back(u"C:\\Scans\\Trace");
+  ASSERT_TRUE(engine::snapshot::SaveSnapshot(ctx));
+  const std::vector<uint8_t> snapshot = files.Files[kTraceSavedPath];
+  ctx.CarvedFileSizeMB = 1;  // a program started afresh
+  ASSERT_TRUE(engine::snapshot::LoadFileTraceSnapshot(ctx, kTraceSavedPath, files));
+  EXPECT_EQ(ctx.CarvedFileSizeMB, 3);
+  EXPECT_EQ(saveHit(u"C:\\loaded"), afterScan);
+
+  // The earlier writer's file: the two bytes after each extension's terminator are zeros.
+  std::vector<uint8_t> earlier = snapshot;
+  const std::vector<uint8_t> extension = {'.', 0, 'j', 0, 'p', 0, 'g', 0, 0, 0, 3, 0};
+  size_t cleared = 0;
+  for (auto at = earlier.begin(); (at = std::search(at, earlier.end(), extension.begin(), extension.end())) != earlier.end();
+       ++at, ++cleared) {
+    at[10] = 0;
+  }
+  EXPECT_EQ(cleared, ctx.Results.CarvedFiles.size());
+  files.Files[kTraceSavedPath] = earlier;
+  ctx.CarvedFileSizeMB = 2;
+  ASSERT_TRUE(engine::snapshot::LoadFileTraceSnapshot(ctx, kTraceSavedPath, files));
+  EXPECT_EQ(snapshottest::CarvedFileList(ctx.Results).size(), cleared);
+  EXPECT_EQ(ctx.CarvedFileSizeMB, 2);
+  EXPECT_EQ(saveHit(u"C:\\earlier").size(), 2u << 20);
 }
 
 }  // namespace

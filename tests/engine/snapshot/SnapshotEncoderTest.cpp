@@ -96,6 +96,7 @@ TEST_F(SnapshotEncoderTest, NtfsRecordsOfQuickAndExtensiveScan) {
 TEST_F(SnapshotEncoderTest, FileTraceSignatureAndHitRecords) {
   engine::AppendSelectedSignature(ctx, engine::SelectedSignature{u".doc", u"Word", 8, "D0CF", 3});
   engine::AppendCarvedFile(ctx, engine::CarvedFile{u"1.doc", u".doc", u"Word", 0x0A0B, 1});
+  ctx.CarvedFileSizeMB = 7;
   const Bytes bytes = EncodeFileTraceSnapshot(ctx);
   ASSERT_EQ(bytes[0], 'R');
   const Bytes signature = {25, 0, '.', 0, 'd', 0, 'o', 0, 'c', 0, 0, 0,  // 2e + 17, extension
@@ -106,7 +107,7 @@ TEST_F(SnapshotEncoderTest, FileTraceSignatureAndHitRecords) {
   EXPECT_EQ(Slice(bytes, kHeaderSize + 4, signature.size()), signature);
   const std::size_t hitAt = kHeaderSize + 4 + signature.size() + 4;
   EXPECT_EQ(Slice(bytes, hitAt - 4, 4), (Bytes{1, 0, 0, 0}));
-  const Bytes hit = {33, 0, '.', 0, 'd', 0, 'o', 0, 'c', 0, 0, 0, 0, 0,            // 2x + 25
+  const Bytes hit = {33, 0, '.', 0, 'd', 0, 'o', 0, 'c', 0, 0, 0, 7, 0,            // 2x + 25, the hit size
                      35, 0, '1', 0, '.', 0, 'd', 0, 'o', 0, 'c', 0, 0, 0, 0, 0,    // 2d + 25
                      33, 0, 'W', 0, 'o', 0, 'r', 0, 'd', 0, 0, 0, 0, 0,            // 2t + 25
                      1, 0, 0, 0, 0x0B, 0x0A, 0, 0};                                // number, sector

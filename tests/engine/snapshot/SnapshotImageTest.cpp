@@ -2,10 +2,13 @@
 // loads back into the same lists.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "FatImageSession.h"
 #include "Fixtures.h"
+#include "MemoryOutputFileSystem.h"
+#include "copyout/FatFileSaving.h"
 #include "SnapshotImageSupport.h"
 #include "snapshot/SnapshotEncoder.h"
 #include "snapshot/SnapshotFormat.h"
@@ -41,6 +44,56 @@ TEST_P(FatSnapshotImageTest, QuickScanRoundTripGivesIdenticalLists) {
   other[kVolumeOffset + 6] ^= 0x01;  // sectors per cluster
   EXPECT_FALSE(LoadScanBack(session.ctx, other));
   EXPECT_TRUE(session.ctx.Results.FatFiles.empty());
+}
+
+// Every file of the volume saved as the driver saves it: its bytes and times by path.
+std::map<std::u16string, std::pair<std::vector<uint8_t>, engine::OutputFileTimes>> SaveEveryFatFile(
+    engine::EngineContext& ctx) {
+  testsupport::MemoryOutputFileSystem files;
+  ctx.Files = &files;
+  engine::SaveSession session;
+  engine::SaveFatFolderFiles(ctx, session, 0, u"C:\\saved");
+  const std::vector<engine::FatFolderEntry*> folders = ctx.Results.FatFoldersIn(0);
+  for (const engine::FatFolderEntry* folder : folders) {
+    engine::SaveFatFolder(ctx, session, folder->FirstCluster, u"C:\\saved", folder->Name);
+  }
+  ctx.Files = nullptr;
+  std::map<std::u16string, std::pair<std::vector<uint8_t>, engine::OutputFileTimes>> saved;
+  for (const auto& [path, file] : files.Files) saved[path] = {file.Bytes, file.Times};
+  return saved;
+}
+
+bool operator==(const engine::OutputFileTimes& a, const engine::OutputFileTimes& b) {
+  return a.Creation == b.Creation && a.LastAccess == b.LastAccess && a.LastWrite == b.LastWrite;
+}
+
+// A snapshot keeps the entries' dates but not their times of day: a save of a
+// loaded snapshot reads them from the entries, in a program started afresh too
+// (which does not know where the root folder starts), and gives every file the
+// bytes and times the save after the scan gave it.
+TEST_P(FatSnapshotImageTest, SaveOfALoadedSnapshotEqualsTheSaveOfTheScan) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam().first);
+  testsupport::FatImageSession session(image.ImagePath, GetParam().second);
+  ASSERT_EQ(session.QuickScan(), 1);
+  const auto afterScan = SaveEveryFatFile(session.ctx);
+  constexpr uint64_t kDay = 86400ull * 10000000ull;
+  size_t timed = 0;
+  for (const auto& [path, saved] : afterScan) {
+    timed += saved.second.LastWrite && *saved.second.LastWrite % kDay != 0 && saved.second.Creation ? 1 : 0;
+  }
+  ASSERT_GT(timed, 20u);
+
+  const std::vector<uint8_t> bytes = EncodeScanSnapshot(session.ctx, kMarkerQuickScan);
+  session.ctx.ActiveVolume.RootDirStart = 0;
+  ASSERT_TRUE(LoadScanBack(session.ctx, bytes));
+  const auto afterLoad = SaveEveryFatFile(session.ctx);
+  ASSERT_EQ(afterLoad.size(), afterScan.size());
+  for (const auto& [path, saved] : afterScan) {
+    const auto loaded = afterLoad.find(path);
+    ASSERT_NE(loaded, afterLoad.end());
+    EXPECT_EQ(loaded->second.first, saved.first);
+    EXPECT_TRUE(loaded->second.second == saved.second) << testing::PrintToString(path);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatSnapshotImageTest,
