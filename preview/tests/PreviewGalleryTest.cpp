@@ -22,6 +22,7 @@
 #include "CPSDViewView.h"
 #include "CTextView.h"
 #include "CThumbView.h"
+#include "PdfViewerControlStandIn.h"
 #include "PreviewGallery.h"
 #include "RarTestWriter.h"
 #include "ResourceIds.h"
@@ -830,6 +831,55 @@ TEST_F(PreviewGalleryTest, TwoFilesOfOneKindInARowGetTheSameView)
                 }
             }
         }
+    }
+
+    // A hosted control, through the real hosting road: a stand-in PDF viewer is
+    // registered for the viewer's class id. Each of three documents in a row gets
+    // a control of its own, shows its own file, and the previous control is gone.
+    CPdfViewerControlStandIn viewer;
+    ASSERT_TRUE(viewer.IsRegistered());
+    struct Document { const wchar_t* file; COLORREF colour; };
+    const Document documents[] = {{L"hosted-1.pdf", RGB(200, 40, 40)}, {L"hosted-2.pdf", RGB(40, 160, 40)},
+                                  {L"hosted-3.pdf", RGB(40, 40, 200)}};
+    for (const Document& d : documents)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%%PDF-1.4\n%%Colour %d %d %d\n%%%%EOF\n", GetRValue(d.colour),
+                      GetGValue(d.colour), GetBValue(d.colour));
+        FILE* file = _wfopen(File(d.file).c_str(), L"wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs(text, file);
+        std::fclose(file);
+    }
+    for (size_t i = 0; i < std::size(documents); ++i)
+    {
+        const Document& d = documents[i];
+        SCOPED_TRACE(testing::Message() << std::string(d.file, d.file + wcslen(d.file)));
+        Show(d.file, i == 2 ? L"preview-third-hosted-pdf.bmp" : nullptr);
+        ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
+        auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+        ASSERT_NE(pView, nullptr);
+        EXPECT_EQ(viewer.GetRecord().made, static_cast<int>(i + 1)) << "the control of the file before was reused";
+        EXPECT_EQ(viewer.GetRecord().alive, 1) << "the control of the file before was not released";
+        ASSERT_EQ(viewer.GetRecord().loaded.size(), i + 1);
+        EXPECT_EQ(_wcsicmp(viewer.GetRecord().loaded.back().c_str(), File(d.file).c_str()), 0)
+            << "loaded " << std::string(viewer.GetRecord().loaded.back().begin(), viewer.GetRecord().loaded.back().end());
+        // The stand-in's window inside the host window, over the whole view.
+        HWND hHost = ::GetDlgItem(pView->GetSafeHwnd(), CAdobeReaderView::kPdfControlId);
+        HWND hControl = ::FindWindowExW(hHost, nullptr, CPdfViewerControlStandIn::kWindowClass, nullptr);
+        ASSERT_NE(hControl, nullptr) << "the control is not shown in place";
+        wchar_t shown[MAX_PATH] = {};
+        ::GetWindowTextW(hControl, shown, MAX_PATH);
+        EXPECT_EQ(_wcsicmp(shown, File(d.file).c_str()), 0);
+        CRect view, control;
+        pView->GetClientRect(&view);
+        pView->ClientToScreen(&view);
+        ::GetWindowRect(hControl, &control);
+        EXPECT_TRUE(control == view) << "the control does not fill the view: " << control.left << "," << control.top
+                                     << "," << control.right << "," << control.bottom << " in " << view.left << ","
+                                     << view.top << "," << view.right << "," << view.bottom;
+        ::UpdateWindow(hControl);
+        EXPECT_EQ(ScreenPixel(pView, view.Width() / 2, view.Height() / 2), d.colour);
     }
 }
 

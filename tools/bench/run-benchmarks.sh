@@ -20,7 +20,7 @@ export DEBIAN_FRONTEND=noninteractive
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 PACKAGES=(
-  g++ gcc cmake ninja-build python3 time xvfb
+  g++ gcc cmake ninja-build python3 python3-pil time xvfb
   dosfstools mtools ntfs-3g ntfs-3g-dev sleuthkit testdisk foremost util-linux
 )
 missing=()
@@ -56,5 +56,6 @@ fi
 gcc -O2 -o "$BENCH/ntfs-populate" tests/fixtures/ntfs_populate.c -lntfs-3g
 
 export PYTHONDONTWRITEBYTECODE=1
-exec python3 tools/bench/benchmarks/benchmark.py "$BENCH" "$BENCH/tools/pelmo-cli/pelmo-cli" \
+# Debian's Python, whose packages (Pillow) the scorer's file checks read with.
+exec /usr/bin/python3 tools/bench/benchmarks/benchmark.py "$BENCH" "$BENCH/tools/pelmo-cli/pelmo-cli" \
   "$BENCH/ntfs-populate" "$@"

@@ -48,6 +48,15 @@ def run_mode(ctx, mode):
     return modes.partitions(ctx, "lost-partitions")
 
 
+def record_run(results, this_run, measured_at):
+    """This run's modes replace theirs in the results; the targets stand on this
+    run's figures alone, never on ones an earlier run left."""
+    results.setdefault("modes", {}).update(this_run)
+    results["targets"] = targets.check(this_run)
+    results["targets measured"] = measured_at
+    return results
+
+
 def _has_file_trace(cli):
     usage = subprocess.run([str(cli)], capture_output=True, text=True).stderr
     return "pelmo-cli trace" in usage
@@ -75,17 +84,19 @@ def main(argv):
         started = time.monotonic()
         corpus.build_corpus(ctx.corpus, helper, lambda text: print(f"corpus: {text}", flush=True))
         print(f"corpus ready in {time.monotonic() - started:.0f} s", flush=True)
-    # The modes run now replace theirs in an earlier results.json; the others stay.
+    # The modes run now replace theirs in an earlier results.json; the others stay,
+    # marked with the time of the run that measured them.
     previous = bench / "results.json"
     results = json.loads(previous.read_text()) if previous.exists() else {}
-    results.setdefault("modes", {})
+    measured_at = time.strftime("%Y-%m-%d %H:%M:%S")
+    this_run = {}
     for mode in wanted:
         print(f"running {mode} ...", flush=True)
         rows = run_mode(ctx, mode)
         lines = report.print_mode(TITLES[mode], rows, sys.stdout)
-        results["modes"][mode] = {"rows": rows, "ratios": lines}
-    results["targets"] = targets.check(results["modes"])
-    targets.print_checks(results["targets"], sys.stdout)
+        this_run[mode] = {"rows": rows, "ratios": lines, "measured": measured_at}
+    record_run(results, this_run, measured_at)
+    targets.print_checks(results["targets"], sys.stdout, sorted(this_run))
     (bench / "results.json").write_text(json.dumps(results, indent=2))
     print(f"\nresults written to {bench / 'results.json'}")
 

@@ -7,7 +7,7 @@ import shutil
 from pathlib import Path
 
 import scoring
-from runner import fresh_folder, measure, sequential_read
+from runner import fresh_folder, measure, save_measure, sequential_read
 
 CARVING_TYPES = ["jpg", "png", "gif", "bmp", "pdf", "zip", "wav"]
 PHOTOREC_TYPES = ["jpg", "png", "gif", "bmp", "pdf", "zip", "riff"]  # PhotoRec calls WAVE "riff"
@@ -22,7 +22,8 @@ def _scored(ctx, target, scores):
 
 def _row(mode, image, tool, job, m, scores, image_bytes=None):
     row = {"mode": mode, "image": image, "tool": tool, "job": job, "seconds": m.seconds,
-           "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "scores": scores}
+           "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
+           "scores": scores}
     if image_bytes:
         row["mib_per_s"] = round(image_bytes / (1 << 20) / max(m.seconds, 0.01), 1)
     return row
@@ -31,6 +32,7 @@ def _row(mode, image, tool, job, m, scores, image_bytes=None):
 def quick_scan(ctx, name):
     image = ctx.corpus / f"{name}.img"
     manifest = scoring.load_manifest(ctx.corpus / f"{name}.manifest")
+    cluster = scoring.cluster_bytes(image)
     out = ctx.out / name
     rows = []
     m = measure([ctx.cli, "quick", image, "--list"], repeat=3)
@@ -40,24 +42,20 @@ def quick_scan(ctx, name):
     m = measure(["fls", "-r", "-d", "-p", image], repeat=3)
     rows.append(_row("quick", name, "fls -r -d -p", "list", m,
                      scoring.score_listing(manifest, scoring.fls_listing(m.stdout))))
-    target = fresh_folder(out / "pelmo")
-    m = measure([ctx.cli, "quick", image, "--save", target])
-    rows.append(_row("quick", name, "pelmo", "recover", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target))))
-    target = fresh_folder(out / "tsk_recover")
-    m = measure(["tsk_recover", "-e", image, target])
-    rows.append(_row("quick", name, "tsk_recover -e", "recover", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target))))
+    # (tool, job, output folder, command less the folder, scored by path)
+    saves = [("pelmo", "recover", "pelmo", [ctx.cli, "quick", image, "--save"], True),
+             ("tsk_recover -e", "recover", "tsk_recover", ["tsk_recover", "-e", image], True)]
     if name.startswith("ntfs"):
-        target = fresh_folder(out / "pelmo-deleted")
-        m = measure([ctx.cli, "quick", image, "--save", target, "--deleted-only"])
-        rows.append(_row("quick", name, "pelmo", "recover deleted", m,
-                         _scored(ctx, target, scoring.score_recovery(manifest, target))))
-        target = fresh_folder(out / "ntfsundelete")
-        m = measure(["ntfsundelete", image, "-u", "-m", "*", "-d", target, "-f", "-q"])
-        # ntfsundelete writes deleted files flat into one folder: content only.
-        rows.append(_row("quick", name, "ntfsundelete -u", "recover deleted", m,
-                         _scored(ctx, target, scoring.score_recovery(manifest, target, with_paths=False))))
+        saves += [("pelmo", "recover deleted", "pelmo-deleted", [ctx.cli, "quick", image, "--deleted-only", "--save"],
+                   True),
+                  # ntfsundelete writes deleted files flat into one folder, padded to whole clusters: content only.
+                  ("ntfsundelete -u", "recover deleted", "ntfsundelete",
+                   ["ntfsundelete", image, "-u", "-m", "*", "-f", "-q", "-d"], False)]
+    for tool, job, folder, command, with_paths in saves:
+        target = out / folder
+        m = save_measure(command + [target], before=lambda: fresh_folder(target))
+        rows.append(_row("quick", name, tool, job, m, _scored(
+            ctx, target, scoring.score_recovery(manifest, target, with_paths=with_paths, cluster=cluster))))
     return rows
 
 
@@ -65,38 +63,42 @@ def extensive_scan(ctx, name, fs, volume=1):
     image = ctx.corpus / f"{name}.img"
     size = image.stat().st_size
     manifest = scoring.load_manifest(ctx.corpus / f"{name}.manifest")
+    # The volume's clusters: the formatted image keeps the old volume's geometry.
+    cluster = scoring.cluster_bytes(image)
     out = ctx.out / name
     rows = [_row("extensive", name, "cat", "sequential read", sequential_read(image), {}, size)]
     m = measure([ctx.cli, "extensive", image, "--fs", fs, "--volume", volume, "--list"], repeat=3)
     rows.append(_row("extensive", name, "pelmo", "scan+list", m,
                      scoring.score_listing(manifest, scoring.ours_listing(m.stdout)), size))
-    target = fresh_folder(out / "pelmo")
-    m = measure([ctx.cli, "extensive", image, "--fs", fs, "--volume", volume, "--save", target])
+    target = out / "pelmo"
+    m = save_measure([ctx.cli, "extensive", image, "--fs", fs, "--volume", volume, "--save", target],
+                     before=lambda: fresh_folder(target))
     rows.append(_row("extensive", name, "pelmo", "scan+recover", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target)), size))
-    target = fresh_folder(out / "tsk_recover")
-    m = measure(["tsk_recover", "-e", image, target])
+                     _scored(ctx, target, scoring.score_recovery(manifest, target, cluster=cluster)), size))
+    target = out / "tsk_recover"
+    m = save_measure(["tsk_recover", "-e", image, target], before=lambda: fresh_folder(target))
     rows.append(_row("extensive", name, "tsk_recover -e", "recover", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target)), size))
+                     _scored(ctx, target, scoring.score_recovery(manifest, target, cluster=cluster)), size))
     if fs == "fat32":
-        rows += _carvers_on_formatted(ctx, name, image, manifest, out, size)
+        rows += _carvers_on_formatted(ctx, name, image, manifest, out, size, cluster)
     return rows
 
 
-def _carvers_on_formatted(ctx, name, image, manifest, out, size):
+def _carvers_on_formatted(ctx, name, image, manifest, out, size, cluster):
     """The carvers over a formatted volume: they know no paths, so content recall only."""
     rows = []
     target = out / "photorec"
     command = "partition_none,options,paranoid_no,fileopt,everything,enable,wholespace,search"
-    m = measure(["photorec", "/d", target / "recup", "/cmd", image, command], cwd=out,
-                before=lambda: fresh_folder(target))
-    rows.append(_row("extensive", name, "photorec", "carve+save", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target, with_paths=False)), size))
+    m = save_measure(["photorec", "/d", target / "recup", "/cmd", image, command], cwd=out,
+                     before=lambda: fresh_folder(target))
+    rows.append(_row("extensive", name, "photorec", "carve+save", m, _scored(
+        ctx, target, scoring.score_recovery(manifest, target, with_paths=False, cluster=cluster)), size))
     target = out / "foremost"
     # foremost wants to make its output folder itself.
-    m = measure(["foremost", "-q", "-t", "all", "-i", image, "-o", target], before=lambda: fresh_folder(target).rmdir())
-    rows.append(_row("extensive", name, "foremost", "carve+save", m,
-                     _scored(ctx, target, scoring.score_recovery(manifest, target, with_paths=False)), size))
+    m = save_measure(["foremost", "-q", "-t", "all", "-i", image, "-o", target],
+                     before=lambda: fresh_folder(target).rmdir())
+    rows.append(_row("extensive", name, "foremost", "carve+save", m, _scored(
+        ctx, target, scoring.score_recovery(manifest, target, with_paths=False, cluster=cluster)), size))
     return rows
 
 
@@ -120,23 +122,22 @@ def file_trace(ctx, name):
     rows = [_row("trace", name, "cat", "sequential read", sequential_read(image), {}, size)]
     m = measure([ctx.cli, "trace", image, "--types", types], repeat=3)
     rows.append(_row("trace", name, "pelmo", "carve (list)", m, {}, size))
-    # Saving is disk-bound and noisy: every carver gets the best of three runs.
+    # Saving is disk-bound and noisy: every carver gets the median of three runs.
     target = out / "pelmo"
-    m = measure([ctx.cli, "trace", image, "--types", types, "--save", target], repeat=3,
-                before=lambda: fresh_folder(target))
+    m = save_measure([ctx.cli, "trace", image, "--types", types, "--save", target], before=lambda: fresh_folder(target))
     rows.append(_row("trace", name, "pelmo", "carve+save", m,
                      _scored(ctx, target, scoring.score_carving(manifest, image, target)), size))
     target = out / "photorec"
     options = ",".join(f"{t},enable" for t in PHOTOREC_TYPES)
     command = f"partition_none,options,paranoid_no,fileopt,everything,disable,{options},wholespace,search"
-    m = measure(["photorec", "/d", target / "recup", "/cmd", image, command], cwd=out, repeat=3,
-                before=lambda: fresh_folder(target))
+    m = save_measure(["photorec", "/d", target / "recup", "/cmd", image, command], cwd=out,
+                     before=lambda: fresh_folder(target))
     rows.append(_row("trace", name, "photorec", "carve+save", m,
                      _scored(ctx, target, scoring.score_carving(manifest, image, target)), size))
     target = out / "foremost"
     # foremost wants to make its output folder itself.
-    m = measure(["foremost", "-q", "-t", types, "-i", image, "-o", target], repeat=3,
-                before=lambda: fresh_folder(target).rmdir())
+    m = save_measure(["foremost", "-q", "-t", types, "-i", image, "-o", target],
+                     before=lambda: fresh_folder(target).rmdir())
     rows.append(_row("trace", name, "foremost", "carve+save", m,
                      _scored(ctx, target, scoring.score_carving(manifest, image, target)), size))
     return rows

@@ -23,7 +23,7 @@ import subprocess
 import time
 from pathlib import Path
 
-from runner import fresh_folder, measure
+from runner import fresh_folder, measure, save_measure
 
 DRIVES = {"f": "fat32", "n": "ntfs-100k"}
 PREVIEW_DRIVE = "t"
@@ -40,6 +40,7 @@ class WineSession:
         self.root = bench / "program-wine"
         self.xvfb = None
         self.env = dict(os.environ, PELMO_WINE_ROOT=str(self.root))
+        self.exit_code = 0  # the driver's last
 
     def __enter__(self):
         self.root.mkdir(parents=True, exist_ok=True)
@@ -99,6 +100,7 @@ class WineSession:
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, errors="replace",
                                 cwd=self.root)
         lines = [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+        self.exit_code = result.returncode
         if result.returncode != 0:
             print(f"program_bench {' '.join(map(str, args))} ended with {result.returncode}: "
                   f"{result.stderr.strip()[-400:]}", flush=True)
@@ -112,9 +114,9 @@ class WineSession:
             self.xvfb.wait()
 
 
-def _row(image, tool, job, seconds, scores):
+def _row(image, tool, job, seconds, scores, exit_codes=(0,)):
     return {"mode": "program", "image": image, "tool": tool, "job": job, "seconds": round(seconds, 3),
-            "peak_mib": 0.0, "exit_code": 0, "scores": scores}
+            "peak_mib": 0.0, "exit_code": exit_codes[-1], "exit_codes": list(exit_codes), "scores": scores}
 
 
 def _median(values):
@@ -123,21 +125,21 @@ def _median(values):
 
 
 def _cli_under_wine(ctx, wine, image):
-    """pelmo-cli.exe under the same Wine: its save is its scan+save less its scan+list,
-    which also takes Wine's start out."""
+    """pelmo-cli.exe under the same Wine: its save is its scan+save less its scan+list
+    (medians of three), which also takes Wine's start out."""
     exe = ctx.windows_build / "tools/pelmo-cli/pelmo-cli.exe"
     if not exe.exists():
         print(f"no {exe}: the row of pelmo-cli under Wine is left out", flush=True)
         return []
     target = ctx.bench / "program-wine" / "cli-wine-saved"
     command = ["taskset", "-c", "2-7", ctx.source / "cmake/wine-run.sh", exe, "quick", wine.windows_path(image)]
-    listing = measure(command + ["--list"], repeat=3, env=wine.env)
-    m = measure(command + ["--save", wine.windows_path(target)], repeat=3, before=lambda: fresh_folder(target),
-                env=wine.env)
+    listing = measure(command + ["--list"], repeat=3, env=wine.env, pick="median")
+    m = save_measure(command + ["--save", wine.windows_path(target)], before=lambda: fresh_folder(target),
+                     env=wine.env)
     files = sum(1 for p in target.rglob("*") if p.is_file())
     shutil.rmtree(target, ignore_errors=True)
     return [_row("fat32", "pelmo-cli (Wine)", "save", m.seconds - listing.seconds,
-                 {"files": files, "scan+save": f"{m.seconds:.2f} s", "exit": m.exit_code})]
+                 {"files": files, "scan+save": f"{m.seconds:.2f} s"}, m.exit_codes)]
 
 
 def run(ctx):
@@ -147,50 +149,60 @@ def run(ctx):
         trace = ctx.bench / "program-wine" / "startup-trace.txt"
         trace.unlink(missing_ok=True)
         for line in wine.drive("start", 5, extra_env={"PELMO_STARTUP_TRACE": wine.windows_path(trace)}):
-            rows.append(_row("-", "pelmo", "start: shown", line["shown_s"], {"runs": line["runs"]}))
+            rows.append(_row("-", "pelmo", "start: shown", line["shown_s"], {"runs": line["runs"]},
+                             (wine.exit_code,)))
             rows.append(_row("-", "pelmo", "start: painted", line["painted_s"],
-                             {"runs": line["runs"], "slowest": f"{line['painted_max_s']:.2f} s"}))
+                             {"runs": line["runs"], "slowest": f"{line['painted_max_s']:.2f} s"}, (wine.exit_code,)))
         if trace.exists():
             print("start-up milestones (ms since the process began, every run):")
             print(trace.read_text(errors="replace"))
 
         fills = {}
-        for line in wine.drive("list", "N", 3, "Root", "Folder 268"):
+        listed = wine.drive("list", "N", 3, "Root", "Folder 268")
+        list_exit = wine.exit_code
+        for line in listed:
             if line["measure"] == "snapshot_load":
-                rows.append(_row("ntfs-100k", "pelmo", "snapshot load", line["load_s"], {}))
+                rows.append(_row("ntfs-100k", "pelmo", "snapshot load", line["load_s"], {}, (list_exit,)))
             else:
                 fills.setdefault(line["folder"], []).append(line)
         for folder, lines in fills.items():
             rows.append(_row("ntfs-100k", "pelmo", f"list {folder}", _median([l["seconds"] for l in lines]),
-                             {"rows": lines[0]["rows"]}))
+                             {"rows": lines[0]["rows"]}, (list_exit,)))
 
+        # Saves: the median of three, each into an emptied folder.
         target = ctx.bench / "program-wine" / "saved"
-        fresh_folder(target)
-        for line in wine.drive("save", "F", wine.windows_path(target)):
-            files = sum(1 for p in target.rglob("*") if p.is_file())
-            rows.append(_row("fat32", "pelmo", "save", line["seconds"], {"files": files}))
-            print(f"program's save ended: {line['message']}")
+        saves, codes = [], []
+        for _ in range(3):
+            fresh_folder(target)
+            for line in wine.drive("save", "F", wine.windows_path(target)):
+                saves.append((line["seconds"], sum(1 for p in target.rglob("*") if p.is_file())))
+                print(f"program's save ended: {line['message']}")
+            codes.append(wine.exit_code)
+        if saves:
+            seconds, files = _median(saves)
+            rows.append(_row("fat32", "pelmo", "save", seconds, {"files": files, "runs": len(saves)}, codes))
         shutil.rmtree(target, ignore_errors=True)
-        cli_target = fresh_folder(ctx.bench / "program-wine" / "cli-saved")
+        cli_target = ctx.bench / "program-wine" / "cli-saved"
         image = ctx.corpus / "fat32.img"
-        listing = measure([ctx.cli, "quick", image, "--list"], repeat=3)
-        m = measure([ctx.cli, "quick", image, "--save", cli_target], before=lambda: fresh_folder(cli_target))
+        listing = measure([ctx.cli, "quick", image, "--list"], repeat=3, pick="median")
+        m = save_measure([ctx.cli, "quick", image, "--save", cli_target], before=lambda: fresh_folder(cli_target))
         files = sum(1 for p in cli_target.rglob("*") if p.is_file())
         rows.append(_row("fat32", "pelmo-cli", "save", m.seconds - listing.seconds,
-                         {"files": files, "scan+save": f"{m.seconds:.2f} s"}))
+                         {"files": files, "scan+save": f"{m.seconds:.2f} s"}, m.exit_codes))
         shutil.rmtree(cli_target, ignore_errors=True)
         rows += _cli_under_wine(ctx, wine, image)
 
         for line in wine.drive("find", "N"):
             rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],
-                             {"rows": line["rows"], "rows/s": line["rows_per_s"]}))
+                             {"rows": line["rows"], "rows/s": line["rows_per_s"]}, (wine.exit_code,)))
 
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), LARGE_TEXT, LARGE_TEXT_LAST_LINE):
             row = _row("preview", "pelmo", "preview 5 MiB text", line["seconds"],
                        {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
-                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"})
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
+                       (wine.exit_code,))
             row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
             rows.append(row)
     return rows

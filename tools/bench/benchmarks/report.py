@@ -1,8 +1,11 @@
-"""Tables per mode: every tool's figures, then the ratios against ours
-(recall ours/peer, time peer/ours, throughput ours/sequential read)."""
+"""Tables per mode: every tool's figures with its exit code, then the ratios
+against ours (recall ours/peer, time peer/ours, throughput ours/sequential read).
+No time ratio is given where a time is under 10 ms (below what /usr/bin/time
+resolves) or where the peer wrote nothing."""
 
 OURS = "pelmo"
 PEER_JOB_TO_OURS = {"analyse": "search"}
+SHORTEST_TIMED = 0.01
 
 
 def _pct(value):
@@ -29,6 +32,21 @@ def _our_row(rows, peer):
     return None
 
 
+def _time_ratio(peer, ours):
+    """peer/ours, or why there is none."""
+    if peer["scores"].get("output files", peer["scores"].get("files")) == 0:
+        return "- (the peer wrote nothing)"
+    if min(peer["seconds"], ours["seconds"]) < SHORTEST_TIMED:
+        return "- (a time under 10 ms)"
+    return round(peer["seconds"] / ours["seconds"], 2)
+
+
+def exit_text(row):
+    """The exit code, or every run's where they differ."""
+    codes = row.get("exit_codes") or [row["exit_code"]]
+    return str(codes[0]) if len(set(codes)) == 1 else "/".join(str(c) for c in codes)
+
+
 def ratios(rows):
     """One line per peer row: its figures against ours for the same job."""
     result = []
@@ -44,7 +62,7 @@ def ratios(rows):
         if ours is None:
             continue
         line = {"image": peer["image"], "ours": ours["job"], "peer": f"{peer['tool']} ({peer['job']})",
-                "time peer/ours": round(peer["seconds"] / max(ours["seconds"], 0.01), 2)}
+                "time peer/ours": _time_ratio(peer, ours)}
         for key, value in peer["scores"].items():
             mine = ours["scores"].get(key)
             if isinstance(value, float) and isinstance(mine, float):
@@ -55,13 +73,13 @@ def ratios(rows):
 
 def print_mode(title, rows, out):
     print(f"\n=== {title} ===", file=out)
-    header = f"{'image':<16} {'tool':<16} {'job':<16} {'seconds':>8} {'peak MiB':>9} {'MiB/s':>8}  scores"
+    header = f"{'image':<16} {'tool':<16} {'job':<16} {'seconds':>8} {'peak MiB':>9} {'MiB/s':>8} {'exit':>5}  scores"
     print(header, file=out)
     print("-" * len(header), file=out)
     for r in rows:
         rate = f"{r['mib_per_s']:.0f}" if "mib_per_s" in r else "-"
-        print(f"{r['image']:<16} {r['tool']:<16} {r['job']:<16} {r['seconds']:>8.2f} {r['peak_mib']:>9.1f} {rate:>8}  "
-              f"{_score_text(r['scores'])}", file=out)
+        print(f"{r['image']:<16} {r['tool']:<16} {r['job']:<16} {r['seconds']:>8.2f} {r['peak_mib']:>9.1f} {rate:>8} "
+              f"{exit_text(r):>5}  {_score_text(r['scores'])}", file=out)
     lines = ratios(rows)
     if lines:
         print("ratios:", file=out)

@@ -14,6 +14,7 @@ class Measurement:
     peak_kib: int
     exit_code: int
     stdout: str
+    exit_codes: list = dataclasses.field(default_factory=list)  # of every run, in order
 
 
 def fresh_folder(path: Path) -> Path:
@@ -22,16 +23,25 @@ def fresh_folder(path: Path) -> Path:
     return path
 
 
-def measure(command, cwd: Path = None, repeat: int = 1, before=None, env=None) -> Measurement:
-    """Best wall time of `repeat` runs (throughput figures want the warm-cache best);
-    `before` runs ahead of each, e.g. to empty an output folder. `env` adds to the
-    environment."""
+def measure(command, cwd: Path = None, repeat: int = 1, before=None, env=None, pick: str = "best") -> Measurement:
+    """`repeat` runs: the one with the best wall time (throughput figures want the
+    warm-cache best) or, with pick="median", the median one (saves, which write to
+    the disk and vary from run to run). `before` runs ahead of each, e.g. to empty
+    an output folder; what the last run wrote stays. `env` adds to the environment.
+    The exit codes of all runs are kept."""
     runs = []
     for _ in range(repeat):
         if before:
             before()
         runs.append(_measure_once(command, cwd, env or {}))
-    return min(runs, key=lambda m: m.seconds)
+    ordered = sorted(runs, key=lambda m: m.seconds)
+    chosen = ordered[0] if pick == "best" else ordered[len(ordered) // 2]
+    return dataclasses.replace(chosen, exit_codes=[m.exit_code for m in runs])
+
+
+def save_measure(command, cwd: Path = None, before=None, env=None) -> Measurement:
+    """A save: the median of three runs, each into an emptied folder."""
+    return measure(command, cwd=cwd, repeat=3, before=before, env=env, pick="median")
 
 
 def _measure_once(command, cwd: Path, env) -> Measurement:

@@ -1,4 +1,5 @@
-"""The engine's targets, checked against the rows of one benchmark run."""
+"""The engine's targets, checked against the rows of one benchmark run: a target
+whose mode did not run in it is not checked."""
 
 OURS = "pelmo"
 GROUPS_WITHOUT_FRAGMENTS = ("live", "deleted", "sparse")
@@ -105,8 +106,8 @@ def _program_checks(rows):
     return checks
 
 
-def print_checks(checks, out):
-    print("\n=== Targets ===", file=out)
+def print_checks(checks, out, modes):
+    print(f"\n=== Targets (from this run's modes: {', '.join(modes)}) ===", file=out)
     for c in checks:
         state = "not run" if c["met"] is None else ("MET" if c["met"] else "MISSED")
         print(f"  [{state:>6}] {c['target']}: {c['figures']}", file=out)

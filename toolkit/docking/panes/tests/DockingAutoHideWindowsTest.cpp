@@ -256,39 +256,43 @@ std::string Joined(const std::vector<int>& actions)
     return text;
 }
 
+// Every test gets a gallery of its own, made as the sample docks its panes, so
+// that the tests hold in any order within one process: nothing one leaves
+// (panes, strips, a slid-out window, a veto, the frame's spy) reaches the next.
 class DockingAutoHide : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+        g_actions.clear();
+        g_veto = -1;
+        // The pointer rests where no gallery window lies, so nothing slides out
+        // or lights up before the test moves it.
+        SendMouse(MOUSEEVENTF_MOVE, {::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
         g_pGallery = new CDockingGalleryFrame;
         ASSERT_TRUE(g_pGallery->CreateGallery(40, 40, 800, 600));
         g_pGallery->DockSamplePanes();
         ::SetForegroundWindow(g_pGallery->GetSafeHwnd());
         PumpFor(300);
-        s_docked = Describe(*g_pGallery);
-        s_foldersDocked = FrameRect(*g_pGallery, Group(kFolders)->GetSafeHwnd());
+        m_docked = Describe(*g_pGallery);
+        m_foldersDocked = FrameRect(*g_pGallery, Group(kFolders)->GetSafeHwnd());
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        g_pGallery->DestroyWindow();
-        delete g_pGallery;
-        g_pGallery = nullptr;
+        if (g_pGallery != nullptr)
+        {
+            g_pGallery->DestroyWindow();
+            delete g_pGallery;
+            g_pGallery = nullptr;
+        }
+        PumpFor(50);
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
     }
-    void SetUp() override
-    {
-        ::SetForegroundWindow(g_pGallery->GetSafeHwnd());
-        PumpFor(100);
-    }
 
-    // Each test runs in a process of its own, or after the others: Folders
-    // is sent to its strip with the pin unless it is there already.
     static void AutoHideFolders()
     {
-        if (!Group(kFolders)->IsAutoHidden())
-            Click(PinPoint(Group(kFolders)));
+        Click(PinPoint(Group(kFolders)));
         ASSERT_TRUE(Group(kFolders)->IsAutoHidden());
     }
 
@@ -331,16 +335,13 @@ protected:
         ::RegCloseKey(hKey);
     }
 
-    static std::string s_docked;
-    static RECT s_foldersDocked;
+    std::string m_docked;
+    RECT m_foldersDocked{};
 };
-
-std::string DockingAutoHide::s_docked;
-RECT DockingAutoHide::s_foldersDocked;
 
 TEST_F(DockingAutoHide, PinSendsTheGroupToTheStripOfItsSide)
 {
-    const int nWidth = s_foldersDocked.right - s_foldersDocked.left;
+    const int nWidth = m_foldersDocked.right - m_foldersDocked.left;
     Click(PinPoint(Group(kFolders)));
     ASSERT_TRUE(Group(kFolders)->IsAutoHidden());
     CDockingSideStrip* pStrip = Strip(kSideLeft);
@@ -377,7 +378,7 @@ TEST_F(DockingAutoHide, PointingAtTheTabSlidesOutAndLeavingSlidesBack)
     EXPECT_EQ(pWnd->GetStep(), 7);
     const RECT strip = FrameRect(*g_pGallery, pStrip->GetSafeHwnd());
     const RECT final = pWnd->GetFinalRect();
-    const int nWidth = s_foldersDocked.right - s_foldersDocked.left;
+    const int nWidth = m_foldersDocked.right - m_foldersDocked.left;
     EXPECT_EQ(final.left, strip.right);
     EXPECT_EQ(final.right - final.left, nWidth + 4);
     // It covers the view's side, as far as the view reaches.
@@ -434,8 +435,8 @@ TEST_F(DockingAutoHide, ThePinOfTheSlidOutGroupDocksItAgain)
     EXPECT_TRUE(pStrip->IsEmptyNode());
     EXPECT_EQ(pStrip->GetSafeHwnd(), nullptr);
     const RECT folders = FrameRect(*g_pGallery, Group(kFolders)->GetSafeHwnd());
-    EXPECT_TRUE(::EqualRect(&folders, &s_foldersDocked));
-    EXPECT_EQ(Describe(*g_pGallery), s_docked);
+    EXPECT_TRUE(::EqualRect(&folders, &m_foldersDocked));
+    EXPECT_EQ(Describe(*g_pGallery), m_docked);
     ExpectReloadShowsTheSame();
 }
 

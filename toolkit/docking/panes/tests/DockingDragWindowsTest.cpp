@@ -120,6 +120,29 @@ void DragThrough(POINT from, const std::vector<Stop>& stops, bool escape = false
     input.join();
 }
 
+// A double click as the user makes it: two presses and releases at one point
+// well within the double-click time, from a thread of its own while this thread
+// runs the windows (a press on a caption may start a modal drag loop).
+void DoubleClickWithInput(POINT at)
+{
+    bool done = false;
+    std::thread input([&] {
+        SendMouse(MOUSEEVENTF_MOVE, at);
+        ::Sleep(200);
+        for (int click = 0; click < 2; ++click)
+        {
+            SendMouse(MOUSEEVENTF_LEFTDOWN);
+            ::Sleep(30);
+            SendMouse(MOUSEEVENTF_LEFTUP);
+            ::Sleep(60);
+        }
+        ::Sleep(300);
+        done = true;
+    });
+    PumpUntil(done);
+    input.join();
+}
+
 std::wstring ResultPath(const wchar_t* name)
 {
     wchar_t dir[MAX_PATH] = {};
@@ -158,11 +181,14 @@ std::string Describe(CDockingGalleryFrame& gallery)
     return text;
 }
 
+// Every test gets a gallery of its own, so that the tests hold in any order
+// within one process: no floating frame or holder one leaves reaches the next.
 class DockingDrag : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
+        SendMouse(MOUSEEVENTF_MOVE, {::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
         g_pGallery = new CDockingGalleryFrame;
         ASSERT_TRUE(g_pGallery->CreateGallery(40, 40, 800, 600));
         CDockingHostWnd& host = g_pGallery->GetHost();
@@ -173,11 +199,15 @@ protected:
         ::SetForegroundWindow(g_pGallery->GetSafeHwnd());
         PumpFor(300);
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        g_pGallery->DestroyWindow();
-        delete g_pGallery;
-        g_pGallery = nullptr;
+        if (g_pGallery != nullptr)
+        {
+            g_pGallery->DestroyWindow();
+            delete g_pGallery;
+            g_pGallery = nullptr;
+        }
+        PumpFor(50);
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
     }
     static CDockingHostWnd& Host() { return g_pGallery->GetHost(); }
@@ -313,7 +343,7 @@ TEST_F(DockingDrag, CaptionOntoTheTabPieceJoinsTheGroup)
     EXPECT_EQ(Group(kOutput)->GetPaneCount(), 3);
     EXPECT_EQ(Group(kOutput)->GetSelectedPane(), Host().LookupPaneById(kFolders));
     ExpectReloadShowsTheSame();
-    // Folders goes back to the frame's left for the tests after this one.
+    // Put back at the frame's left, Folders leaves the group again.
     Host().InsertPaneAtSide(Host().LookupPaneById(kFolders), kSideLeft, nullptr);
     PumpFor(200);
     EXPECT_NE(Group(kFolders), Group(kOutput));
@@ -411,11 +441,45 @@ TEST_F(DockingDrag, AwayFromTheGuidesFloatsAndTheFrameRollsUp)
     EXPECT_EQ(ScreenRect(pFloating->GetSafeHwnd()).bottom - window.top, nHeight);
 
     // A double click on the caption leaves roll-up mode, a second docks the pane back.
-    pFloating->ToggleRollUp();
+    const POINT caption{window.left + 20, window.top + nCaption / 2 + 2};
+    DoubleClickWithInput(caption);
     EXPECT_FALSE(pFloating->IsRolledUpMode());
-    Host().ToggleDockedFloating(pFloating->GetTopContainer());
+    EXPECT_EQ(ScreenRect(pFloating->GetSafeHwnd()).bottom - window.top, nHeight);
+    ::Sleep(600);
+    DoubleClickWithInput(caption);
     PumpFor(300);
     EXPECT_EQ(::GetAncestor(g_pGallery->GetPaneWindow(kProperties), GA_ROOT), g_pGallery->GetSafeHwnd());
+    ExpectReloadShowsTheSame();
+}
+
+// A real double click on a docked group's caption floats the group where it
+// was docked; one on the floating frame's caption docks it back in its place.
+TEST_F(DockingDrag, ADoubleClickOnACaptionFloatsTheGroupAndOnTheFloatingCaptionDocksItBack)
+{
+    const std::string docked = Describe(*g_pGallery);
+    const RECT group = ScreenRect(Group(kProperties)->GetSafeHwnd());
+    DoubleClickWithInput(CaptionPoint(kProperties));
+    PumpFor(300);
+    CKitDockingPaneMiniWnd* pFloating = AsFloatingWindow(AsSplitNode(Group(kProperties)->GetParentNode())->GetParentNode());
+    ASSERT_NE(pFloating, nullptr) << "the double click did not float the group";
+    EXPECT_TRUE(pFloating->IsWindowVisible());
+    EXPECT_EQ(::GetAncestor(g_pGallery->GetPaneWindow(kProperties), GA_ROOT), pFloating->GetSafeHwnd());
+    const RECT floating = ScreenRect(pFloating->GetSafeHwnd());
+    EXPECT_TRUE(::EqualRect(&floating, &group)) << "the frame floats where the group was docked: " << floating.left
+                                                << "," << floating.top << "," << floating.right << ","
+                                                << floating.bottom << " for " << group.left << "," << group.top
+                                                << "," << group.right << "," << group.bottom;
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_TRUE(Host().GetDragTracker()->GetGuideWindows().empty()) << "the presses started a drag";
+    CaptureWindowToBmp(::GetDesktopWindow(), ResultPath(L"docking_drag_double_click_floated.bmp"));
+    ExpectReloadShowsTheSame();
+
+    ::Sleep(600);
+    DoubleClickWithInput({floating.left + 20, floating.top + Host().GetDrawer()->m_nCaptionHeight / 2 + 2});
+    PumpFor(300);
+    EXPECT_EQ(::GetAncestor(g_pGallery->GetPaneWindow(kProperties), GA_ROOT), g_pGallery->GetSafeHwnd())
+        << "the double click on the floating caption did not dock the group";
+    EXPECT_EQ(Describe(*g_pGallery), docked);
     ExpectReloadShowsTheSame();
 }
 

@@ -161,24 +161,32 @@ int ReportGallery(const wchar_t* reportPath)
     return WriteReport(reportPath, report) ? 0 : 3;
 }
 
-// One gallery per test suite run; each test starts from what the ones before
-// it left, and each also holds on its own (ctest runs them one by one).
+// Every test gets a gallery of its own with the sample's panes, so that the
+// tests hold in any order within one process: bars one test dragged and panes
+// it closed never reach the next.
 class DockingGallery : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+        SendMouse(MOUSEEVENTF_MOVE, {::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
         g_pGallery = new CDockingGalleryFrame;
         ASSERT_TRUE(g_pGallery->CreateGallery(40, 40, 800, 600));
         g_pGallery->DockSamplePanes();
         ::SetForegroundWindow(g_pGallery->GetSafeHwnd());
         PumpFor(300);
     }
-    static void TearDownTestSuite()
+    void TearDown() override
     {
-        g_pGallery->DestroyWindow();
-        delete g_pGallery;
-        g_pGallery = nullptr;
+        if (g_pGallery != nullptr)
+        {
+            g_pGallery->DestroyWindow();
+            delete g_pGallery;
+            g_pGallery = nullptr;
+        }
+        PumpFor(50);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
     }
     // The view's rectangle, or that of the group that shows the pane.
     static RECT PaneRect(int id)
