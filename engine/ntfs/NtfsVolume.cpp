@@ -123,10 +123,32 @@ std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record) {
 
 namespace {
 
+// The stream's kind from the flags of its first piece: encrypted data cannot be
+// read without the user's key; compressed data is read unit by unit.
+void TakeStreamKind(const Attribute& attribute, const NonResidentInfo& info, const NtfsGeometry& geometry,
+                    DataStream& stream) {
+  if ((attribute.Flags & kAttrFlagEncrypted) != 0) {
+    stream.Error = StreamError::Encrypted;
+    return;
+  }
+  // Only the flag says compressed: ntfs-3g gives sparse streams a compression
+  // unit too, and their runs are plain clusters and holes.
+  if ((attribute.Flags & kAttrFlagCompressed) == 0) return;
+  constexpr unsigned kMaxUnitShift = 16;
+  const unsigned shift = info.CompressionUnit;
+  const uint64_t clusterBytes = geometry.ClusterBytes();
+  if (shift == 0 || shift > kMaxUnitShift || clusterBytes == 0 ||
+      (clusterBytes << shift) > kMaxCompressionUnitBytes) {
+    stream.Error = StreamError::UnreadableCompression;
+    return;
+  }
+  stream.CompressionUnitClusters = uint64_t{1} << shift;
+}
+
 // Takes the unnamed $DATA pieces of one record into `extents`; the piece at VCN 0
 // also gives the sizes and the stream's kind.
-void TakeDataPieces(std::span<const uint8_t> record, std::vector<Extent>& extents, DataStream& stream,
-                    bool& foundStart) {
+void TakeDataPieces(std::span<const uint8_t> record, const NtfsGeometry& geometry, std::vector<Extent>& extents,
+                    DataStream& stream, uint64_t& allocatedSize, bool& foundStart) {
   for (const Attribute& attribute : DataAttributeExtents(record)) {
     if (!attribute.NonResident) {
       if (foundStart) continue;
@@ -145,10 +167,8 @@ void TakeDataPieces(std::span<const uint8_t> record, std::vector<Extent>& extent
       foundStart = true;
       stream.RealSize = info->RealSize;
       stream.InitializedSize = std::min(info->InitializedSize, info->RealSize);
-      if ((attribute.Flags & kAttrFlagEncrypted) != 0) stream.Error = StreamError::Encrypted;
-      // Only the flag says compressed: ntfs-3g gives sparse streams a compression
-      // unit too, and their runs are plain clusters and holes.
-      if ((attribute.Flags & kAttrFlagCompressed) != 0) stream.Error = StreamError::Compressed;
+      allocatedSize = info->AllocatedSize;
+      TakeStreamKind(attribute, *info, geometry, stream);
     }
     DecodedRunlist runs = DecodeRunlist(info->Runlist);
     // A stream emptied to no clusters keeps an empty runlist.
@@ -167,8 +187,9 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
                              uint32_t baseRecordNumber, const RecordLocator& locate) {
   DataStream stream;
   std::vector<Extent> extents;
+  uint64_t allocatedSize = 0;
   bool foundStart = false;
-  TakeDataPieces(baseRecord, extents, stream, foundStart);
+  TakeDataPieces(baseRecord, geometry, extents, stream, allocatedSize, foundStart);
 
   if (const auto list = ReadAttributeList(ctx, geometry, baseRecord)) {
     std::vector<AttributeListEntry> dataEntries;
@@ -185,7 +206,7 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
       const auto header = ReadRecordHeader(segment);
       if (!header || header->BaseRecord != baseRecordNumber) continue;  // reused for another file
       if (read == RecordRead::Torn) stream.FromTornRecord = true;
-      TakeDataPieces(segment, extents, stream, foundStart);
+      TakeDataPieces(segment, geometry, extents, stream, allocatedSize, foundStart);
     }
   }
 
@@ -209,6 +230,8 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
   const uint64_t clusterBytes = geometry.ClusterBytes();
   const uint64_t needed = clusterBytes == 0 ? 0 : (stream.InitializedSize + clusterBytes - 1) / clusterBytes;
   if (nextVcn < needed) stream.Error = StreamError::MissingExtent;
+  stream.RunsMatchAllocation = clusterBytes != 0 && nextVcn <= allocatedSize / clusterBytes &&
+                               nextVcn * clusterBytes == allocatedSize && stream.RealSize <= allocatedSize;
   return stream;
 }
 

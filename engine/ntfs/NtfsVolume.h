@@ -61,8 +61,13 @@ std::vector<uint32_t> SegmentRecords(uint32_t ownRecord, const std::vector<Attri
 // The record number a FILE record carries for itself (NTFS 3.1 headers), when present.
 std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record);
 
-// Why a data stream cannot be copied.
-enum class StreamError { None, NoData, Compressed, Encrypted, BadRunlist, MissingExtent };
+// Why a data stream cannot be copied. UnreadableCompression: compressed in
+// units larger than any NTFS writes (kMaxCompressionUnitBytes).
+enum class StreamError { None, NoData, UnreadableCompression, Encrypted, BadRunlist, MissingExtent };
+
+// Windows compresses in units of 16 clusters of at most 4 KiB; a unit this large
+// is damage, and its buffers are never allocated.
+inline constexpr uint64_t kMaxCompressionUnitBytes = 1 << 20;
 
 // The unnamed data stream of a file, assembled in VCN order from every record
 // that holds a piece of its runlist.
@@ -72,6 +77,12 @@ struct DataStream {
   std::vector<DataRun> Runs;
   uint64_t RealSize = 0;
   uint64_t InitializedSize = 0;
+  // Clusters per compression unit of an LZNT1-compressed stream
+  // (CompressionUnits.h); 0 for a stream stored plain.
+  uint64_t CompressionUnitClusters = 0;
+  // The runs add up to the allocated size the stream's header gives and the real
+  // size lies within it: its holes are the file's own, not damage, however long.
+  bool RunsMatchAllocation = false;
   StreamError Error = StreamError::None;
   bool FromTornRecord = false;  // a record that gave a piece of it was torn
 };
