@@ -9,6 +9,7 @@
 #include "ntfs/NtfsListing.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
+#include "ntfs/RecordTimes.h"
 #include "scans/ResultsHandOver.h"
 
 namespace engine {
@@ -36,6 +37,8 @@ struct WalkedRecord {
   std::optional<ntfs::FileNameInfo> Name;
   uint64_t Size = 0;
   uint64_t DataRecordSector = 0;
+  bool HasData = false;           // an unnamed $DATA stream was found
+  bool HasAttributeList = false;
 };
 
 // Gathers names and the data stream's size from the base record and its
@@ -49,7 +52,8 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
   std::optional<uint64_t> size = ntfs::GetDataSize(attributes);
   if (size) walked.DataRecordSector = recordSector;
 
-  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes)) {
+  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes, ntfs::ListReachOf(base))) {
+    walked.HasAttributeList = true;
     const std::vector<uint32_t> segments = ntfs::SegmentRecords(recordNumber, *list);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
@@ -66,12 +70,31 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
     }
   }
   if (const std::optional<std::size_t> shown = ntfs::DisplayNameIndex(names)) walked.Name = std::move(names[*shown]);
+  walked.HasData = size.has_value();
   walked.Size = size.value_or(0);
   if (walked.DataRecordSector == 0) walked.DataRecordSector = recordSector;
   return walked;
 }
 
 bool IsDotName(const std::u16string& name) { return name == u"."; }
+
+// ntfs-3g removes the name of a file whose attributes are spread over several
+// records (it has an attribute list) when it deletes it, as Windows does not:
+// the record, its runs and its data survive without a name or a folder. Such a
+// file is listed below "Lost Dir" under its record number, with the times its
+// record keeps.
+std::optional<ntfs::FileNameInfo> NamelessDeletedFileName(const WalkedRecord& walked, uint32_t recordNumber,
+                                                          uint8_t flags, const RecordBuffer& record) {
+  if (flags != 0 || !walked.HasAttributeList || !walked.HasData) return std::nullopt;
+  ntfs::FileNameInfo name;
+  name.Name = u"File" + Decimal(recordNumber);
+  name.ParentRecord = kLostDirId;
+  if (const auto times = ntfs::ReadRecordTimes(record)) {
+    name.CreationTime = times->Creation;
+    name.ModificationTime = times->LastWrite;
+  }
+  return name;
+}
 
 // The folder of a live file that is counted, not listed: the parent of the name
 // the list would show, read without copying names. Extension records are read
@@ -174,6 +197,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     }
 
     WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
+    if (!walked.Name) walked.Name = NamelessDeletedFileName(walked, recordNumber, flags, record);
     if (!walked.Name) continue;
     ntfs::FileNameInfo& name = *walked.Name;
     if (folderRecord) {

@@ -82,13 +82,19 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
   return bytes;
 }
 
-std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const uint8_t> record) {
-  return ReadAttributeList(ctx, geometry, ListAttributes(record));
+ListReach ListReachOf(std::span<const uint8_t> record) {
+  const auto header = ReadRecordHeader(record);
+  return header && (header->Flags & kRecordInUse) == 0 ? ListReach::ToItsClusters : ListReach::ToItsSize;
 }
 
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const Attribute> attributes) {
+                                                                 std::span<const uint8_t> record) {
+  return ReadAttributeList(ctx, geometry, ListAttributes(record), ListReachOf(record));
+}
+
+std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
+                                                                 std::span<const Attribute> attributes,
+                                                                 ListReach reach) {
   for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrAttributeList) continue;
     if (!attribute.NonResident) return ResidentAttributeList(attributes);
@@ -96,7 +102,14 @@ std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& 
     if (!info) return std::nullopt;
     const DecodedRunlist runs = DecodeRunlist(info->Runlist);
     if (runs.Error != RunlistError::None) return std::nullopt;
-    const auto bytes = ReadRunsToMemory(ctx, geometry, runs.Runs, info->RealSize, kMaxAttributeListBytes);
+    // Past its size only as far as its runs reach: an allocated size beyond them is damage.
+    const uint64_t clusterBytes = geometry.ClusterBytes();
+    const uint64_t runBytes = clusterBytes == 0 || runs.ClusterCount() > UINT64_MAX / clusterBytes
+                                  ? 0
+                                  : runs.ClusterCount() * clusterBytes;
+    const uint64_t clustersEnd = std::min({info->AllocatedSize, runBytes, kMaxAttributeListBytes});
+    const uint64_t size = reach == ListReach::ToItsClusters ? std::max(info->RealSize, clustersEnd) : info->RealSize;
+    const auto bytes = ReadRunsToMemory(ctx, geometry, runs.Runs, size, kMaxAttributeListBytes);
     if (!bytes) return std::nullopt;
     return ParseAttributeList(*bytes);
   }

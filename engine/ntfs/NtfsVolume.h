@@ -47,12 +47,22 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
                                                      const std::vector<DataRun>& runs, uint64_t size,
                                                      uint64_t maxBytes);
 
+// How far a non-resident attribute list is read. Deleting a file, ntfs-3g takes
+// its name out of the list by shrinking the list's size without writing the
+// list's clusters again: the entries past the size still name the records that
+// hold the rest of the file's runs. A deleted record's list is therefore read to
+// the end of its clusters; the entries found there are checked like any other
+// (a segment counts only when it names the base record as its own).
+enum class ListReach { ToItsSize, ToItsClusters };
+ListReach ListReachOf(std::span<const uint8_t> record);
+
 // The entries of a record's $ATTRIBUTE_LIST, resident or not; nothing without one.
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
                                                                  std::span<const uint8_t> record);
 // The same from the record's attributes already listed.
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const Attribute> attributes);
+                                                                 std::span<const Attribute> attributes,
+                                                                 ListReach reach = ListReach::ToItsSize);
 
 // The record numbers that hold a record's attributes: its own number first, then
 // the other segments of its attribute list in list order, each once.
