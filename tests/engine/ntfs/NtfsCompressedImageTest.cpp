@@ -10,6 +10,7 @@
 
 #include "DamagedImage.h"
 #include "Fixtures.h"
+#include "NtfsDamage.h"
 #include "NtfsImageHarness.h"
 #include "PosixOutputFileSystem.h"
 #include "copyout/SaveSession.h"
@@ -98,6 +99,34 @@ TEST(NtfsCompressedImage, SparseFileLongerThanTheVolumeIsSavedWhole) {
   EXPECT_TRUE(engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(disk, platform::FromUtf8(target))));
   EXPECT_EQ(session.Tally.Saved, 1u) << testsupport::ToUtf8(engine::SaveEndText(session.Tally));
   EXPECT_EQ(ntfstest::ReadHostFile(target + "/Virtual Disk.vhd"), image.ReadOriginal(*image.Find("/Virtual Disk.vhd")));
+}
+
+// Runs that do not add up to the stream's allocated size are no proof: there a
+// hole longer than the volume is taken for a damaged runlist, and the file ends
+// before it, named as damaged, rather than growing to whatever size it claims.
+TEST(NtfsCompressedImage, HoleLongerThanTheVolumeInRunsThatDisagreeIsDamage) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  testsupport::DamagedImage damaged(image.ImagePath, "ntfs-sparse-vhd-disagreeing");
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const uint32_t id = ListedFile(pristine.Context(), u"Virtual Disk.vhd").Id;
+    const std::vector<uint64_t> data = ntfstest::AttributesOf(damaged, ntfstest::RecordOffset(damaged, id), 0x80);
+    ASSERT_EQ(data.size(), 1u);
+    constexpr uint64_t kAllocatedSize = 40;
+    damaged.PutU64(data.front() + kAllocatedSize, uint64_t{1} << 40);
+  }
+  ntfstest::ScannedImage scan(damaged.Path());
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const std::string target = ntfstest::FreshTempFolder("ntfs-sparse-vhd-disagreeing-save");
+  engine::SaveSession session;
+  EXPECT_FALSE(engine::SaveNtfsFile(
+      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"Virtual Disk.vhd"), platform::FromUtf8(target))));
+  EXPECT_EQ(session.Tally.Damaged, 1u);
+  const std::vector<uint8_t> original = image.ReadOriginal(*image.Find("/Virtual Disk.vhd"));
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/Virtual Disk.vhd"),
+            std::vector<uint8_t>(original.begin(), original.begin() + 4096));
 }
 
 // The first chunk of the first unit made to refer before its start: that unit
