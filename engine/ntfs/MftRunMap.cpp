@@ -169,6 +169,14 @@ uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record) {
   return MapThroughRuns(record, map.Lengths, map.Starts);
 }
 
+uint64_t RecordsLeftInFragment(const MftRunMap& map, uint64_t record) {
+  if (record > UINT64_MAX / kSectorsPerMftRecord) return 0;
+  const uint64_t offset = record * kSectorsPerMftRecord;
+  const uint64_t first = SectorAtOffset(offset, map.Lengths, map.Starts);
+  if (first == 0) return 0;
+  return (FragmentLastSector(offset, map.Lengths, map.Starts) - first + 1) / kSectorsPerMftRecord;
+}
+
 RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t record, RecordBuffer& buffer,
                             uint64_t& firstSector) {
   firstSector = MftRecordToSector(map, record);
@@ -182,18 +190,6 @@ RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t r
   if (secondSector != 0) ReadSectors(ctx, secondSector, 1, bytes.subspan(512));
   if (!HasSignature(buffer, "FILE")) return RecordRead::NotFileRecord;
   return RecordReadOf(ApplyUpdateSequenceFixup(buffer));
-}
-
-RecordRead ReadMappedRecordAhead(EngineContext& ctx, SectorWindow& window, const MftRunMap& map, uint64_t record,
-                                 RecordBuffer& buffer, uint64_t& firstSector) {
-  firstSector = MftRecordToSector(map, record);
-  if (firstSector == 0) return RecordRead::NotFileRecord;
-  // The window stays inside the record's fragment: what lies after it is no record.
-  const uint64_t fragmentLast = FragmentLastSector(record * kSectorsPerMftRecord, map.Lengths, map.Starts);
-  if (fragmentLast > firstSector && window.Read(ctx, firstSector, kSectorsPerMftRecord, fragmentLast, buffer)) {
-    return CheckMftRecord(buffer);
-  }
-  return ReadMappedRecord(ctx, map, record, buffer, firstSector);
 }
 
 MftRunMap BuildMftRunMap(EngineContext& ctx, const VolumeParameters& volume) {

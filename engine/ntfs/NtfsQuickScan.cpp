@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "ntfs/MftRecordStream.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsFolderTree.h"
 #include "ntfs/NtfsListing.h"
@@ -44,7 +45,7 @@ struct WalkedRecord {
 // Gathers names and the data stream's size from the base record and its
 // extension records; an extension is used only when it names this base record.
 WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, const ntfs::NtfsGeometry& geometry,
-                            uint32_t recordNumber, uint64_t recordSector, const RecordBuffer& base) {
+                            uint32_t recordNumber, uint64_t recordSector, std::span<const uint8_t> base) {
   WalkedRecord walked;
   // Listed once and read three ways: the walk meets every record of the volume.
   const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(base);
@@ -84,7 +85,7 @@ bool IsDotName(const std::u16string& name) { return name == u"."; }
 // file is listed below "Lost Dir" under its record number, with the times its
 // record keeps.
 std::optional<ntfs::FileNameInfo> NamelessDeletedFileName(const WalkedRecord& walked, uint32_t recordNumber,
-                                                          uint8_t flags, const RecordBuffer& record) {
+                                                          uint8_t flags, std::span<const uint8_t> record) {
   if (flags != 0 || !walked.HasAttributeList || !walked.HasData) return std::nullopt;
   ntfs::FileNameInfo name;
   name.Name = u"File" + Decimal(recordNumber);
@@ -101,9 +102,10 @@ std::optional<ntfs::FileNameInfo> NamelessDeletedFileName(const WalkedRecord& wa
 // only when they could hold a name that goes before the base record's own.
 std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRunMap& map,
                                           const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
-                                          uint64_t recordSector, const RecordBuffer& record) {
+                                          uint64_t recordSector, std::span<const uint8_t> record,
+                                          const ntfs::RecordHeader& header) {
   // Read in place: the walk meets every live file of the volume here.
-  const ntfs::NameParents parents = ntfs::ReadNameParents(record);
+  const ntfs::NameParents parents = ntfs::ReadNameParents(record, header);
   if (!parents.HasAttributeList) return parents.Display;
   // The base record's names come first: a Win32 one there is the name shown.
   if (parents.Win32) return parents.Win32;
@@ -158,8 +160,8 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
   std::deque<TreeFolderNode> folders;
-  RecordBuffer record{};
-  SectorWindow window;
+  ntfs::MftRecordStream records(ctx, map);
+  std::span<const uint8_t> record;
   int shownPercent = -1;
   for (uint64_t j = 0; j < recordCount; ++j) {
     if (StopRequested(ctx)) break;
@@ -171,7 +173,7 @@ bool WalkMftRecords(EngineContext& ctx) {
       host.SetCounterText(ScanCounter::CurrentSector, Decimal(sector));
     }
     // A torn record is listed: its names and runs are there; the save names it damaged.
-    if (!ntfs::Usable(ntfs::ReadMappedRecordAhead(ctx, window, map, j, record, sector))) continue;
+    if (!ntfs::Usable(records.Read(j, record, sector))) continue;
     const int percent = Percent((j + 1) * ntfs::kSectorsPerMftRecord, totalSectors);
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Scan, percent);
@@ -181,14 +183,15 @@ bool WalkMftRecords(EngineContext& ctx) {
     // Extension records belong to their base record, which lists them.
     if (!header || header->BaseRecord != 0) continue;
     // A record that names another number is a copy ($MFTMirr's) met beyond a damaged run.
-    if (ntfs::OwnRecordNumber(record).value_or(recordNumber) != recordNumber) continue;
+    if (ntfs::OwnRecordNumber(record, *header).value_or(recordNumber) != recordNumber) continue;
     // Sector fields of the result lists are 32-bit.
     if (sector > UINT32_MAX) continue;
 
     const uint8_t flags = header->Flags;
     const bool folderRecord = flags == 2 || flags == 3;
     if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
-      const std::optional<uint32_t> folderId = CountedFileFolder(ctx, map, geometry, recordNumber, sector, record);
+      const std::optional<uint32_t> folderId =
+          CountedFileFolder(ctx, map, geometry, recordNumber, sector, record, *header);
       if (!folderId) continue;
       countLiveFile(*folderId);
       results.FileCount += 1;

@@ -44,7 +44,7 @@ RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& reco
   return CheckMftRecord(record);
 }
 
-RecordRead CheckMftRecord(RecordBuffer& record) {
+RecordRead CheckMftRecord(std::span<uint8_t> record) {
   if (!HasSignature(record, "FILE")) return RecordRead::NotFileRecord;
   return RecordReadOf(ApplyUpdateSequenceFixup(record));
 }
@@ -128,7 +128,12 @@ std::vector<uint32_t> SegmentRecords(uint32_t ownRecord, const std::vector<Attri
 
 std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record) {
   const auto header = ReadRecordHeader(record);
-  if (!header || header->FirstAttribute < kOwnNumberHeaderEnd) return std::nullopt;
+  if (!header) return std::nullopt;
+  return OwnRecordNumber(record, *header);
+}
+
+std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const RecordHeader& header) {
+  if (header.FirstAttribute < kOwnNumberHeaderEnd) return std::nullopt;
   LeBytes view(record);
   if (view.U16(kUpdateSequenceOffsetField) < kOwnNumberHeaderEnd) return std::nullopt;
   return view.U32(kOwnNumberOffset);

@@ -35,7 +35,7 @@ RecordRead RecordReadOf(UpdateSequence fixup);
 // begin with "FILE"; Damaged when its update-sequence array is malformed.
 RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
 // The same checks and fix-up for a record's bytes read by other means.
-RecordRead CheckMftRecord(RecordBuffer& record);
+RecordRead CheckMftRecord(std::span<uint8_t> record);
 
 // Reads `count` clusters from `firstCluster`; unreadable sectors come back as zeros.
 void ReadClusters(EngineContext& ctx, const NtfsGeometry& geometry, uint64_t firstCluster, uint32_t count,
@@ -70,6 +70,7 @@ std::vector<uint32_t> SegmentRecords(uint32_t ownRecord, const std::vector<Attri
 
 // The record number a FILE record carries for itself (NTFS 3.1 headers), when present.
 std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record);
+std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const RecordHeader& header);
 
 // Why a data stream cannot be copied. UnreadableCompression: compressed in
 // units larger than any NTFS writes (kMaxCompressionUnitBytes).
