@@ -1,6 +1,7 @@
 #include "ntfs/NtfsQuickScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <unordered_set>
 
@@ -114,6 +115,59 @@ std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRun
   return walked.Name->ParentRecord;
 }
 
+// The folders the walk met files in, in the order it met them, and how many live
+// files it counted in each (ResultStore.FileFoldersInOrder, UnlistedLiveFiles).
+// Folder ids are record numbers, and the walk asks about one for nearly every
+// record: ids up to a bound are kept in arrays, any larger one (a damaged
+// reference) in a map.
+class WalkedFileFolders {
+ public:
+  // The arrays grow to the largest id met, and no further than this.
+  static constexpr uint32_t kDenseIds = 1u << 22;
+
+  void Note(ResultStore& results, uint32_t folderId) {
+    if (folderId < kDenseIds) {
+      Grow(folderId);
+      if (dense_[folderId].Met) return;
+      dense_[folderId].Met = true;
+    } else if (!sparseMet_.insert(folderId).second) {
+      return;
+    }
+    results.FileFoldersInOrder.push_back(folderId);
+  }
+
+  void CountLive(ResultStore& results, uint32_t folderId) {
+    Note(results, folderId);
+    if (folderId < kDenseIds) {
+      ++dense_[folderId].LiveFiles;
+    } else {
+      ++results.UnlistedLiveFiles[folderId];
+    }
+  }
+
+  // Moves the counts kept in the arrays into the result store.
+  void Finish(ResultStore& results) {
+    for (uint32_t id = 0; id < dense_.size(); ++id) {
+      if (dense_[id].LiveFiles != 0) results.UnlistedLiveFiles[id] += dense_[id].LiveFiles;
+    }
+    dense_.clear();
+  }
+
+ private:
+  struct Folder {
+    uint32_t LiveFiles = 0;
+    bool Met = false;
+  };
+
+  void Grow(uint32_t folderId) {
+    if (folderId < dense_.size()) return;
+    dense_.resize(std::min<std::size_t>(kDenseIds, std::bit_ceil(std::size_t{folderId} + 1)));
+  }
+
+  std::vector<Folder> dense_;
+  std::unordered_set<uint32_t> sparseMet_;
+};
+
 }  // namespace
 
 bool WalkMftRecords(EngineContext& ctx) {
@@ -132,21 +186,9 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A save of the deleted files alone wants of the live ones only how many each
   // folder holds (and that their folders exist): nothing of them is listed.
   const bool countLiveOnly = ctx.ScanControl.CountLiveFilesOnly;
-  std::unordered_set<uint32_t> foldersMet;
-  // The files of a folder mostly follow each other in the MFT: the folder of the
-  // last one is checked first.
-  uint32_t lastFolder = kRootFolderId;
-  uint32_t* lastFolderCount = nullptr;
+  WalkedFileFolders fileFolders;
   auto noteFileFolder = [&](uint32_t folderId) {
-    if (countLiveOnly && foldersMet.insert(folderId).second) results.FileFoldersInOrder.push_back(folderId);
-  };
-  auto countLiveFile = [&](uint32_t folderId) {
-    if (lastFolderCount == nullptr || folderId != lastFolder) {
-      noteFileFolder(folderId);
-      lastFolder = folderId;
-      lastFolderCount = &results.UnlistedLiveFiles[folderId];  // the map's values stay where they are
-    }
-    ++*lastFolderCount;
+    if (countLiveOnly) fileFolders.Note(results, folderId);
   };
   auto reportFileCount = [&] {
     if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
@@ -193,7 +235,7 @@ bool WalkMftRecords(EngineContext& ctx) {
       const std::optional<uint32_t> folderId =
           CountedFileFolder(ctx, map, geometry, recordNumber, sector, record, *header);
       if (!folderId) continue;
-      countLiveFile(*folderId);
+      fileFolders.CountLive(results, *folderId);
       results.FileCount += 1;
       reportFileCount();
       continue;
@@ -233,6 +275,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     results.FileCount += 1;
     if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
   }
+  fileFolders.Finish(results);
   ntfs::AppendFolderTree(ctx, folders);
   return true;
 }
