@@ -1,16 +1,20 @@
 #pragma once
 // Every record of the MFT in order, for a walk over all of them: each fragment
 // is read a large piece at a time, one call a piece, and the records are fixed
-// up where they lie, not copied out one by one. A piece that cannot be read in
-// one call, and a record whose two sectors lie in different fragments, are read
-// record by record through the sector reader, so that a failing sector is
-// retried, zero-filled and counted for the record that holds it and no other.
+// up where they lie, not copied out one by one. Where the source can give a
+// second handle the pieces are read ahead on a thread of their own
+// (MftReadAhead.h). A piece that cannot be read in one call, and a record whose
+// two sectors lie in different fragments, are read record by record through the
+// sector reader, so that a failing sector is retried, zero-filled and counted for
+// the record that holds it and no other.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "EngineContext.h"
+#include "ntfs/MftReadAhead.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsVolume.h"
 
@@ -21,7 +25,8 @@ class MftRecordStream {
   // Records read in one call at most: 1 MiB.
   static constexpr uint64_t kRecordsPerPiece = 1024;
 
-  MftRecordStream(EngineContext& ctx, const MftRunMap& map);
+  // `readAhead`: read the pieces on a thread of their own when the source allows.
+  MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true);
   MftRecordStream(const MftRecordStream&) = delete;
   MftRecordStream& operator=(const MftRecordStream&) = delete;
 
@@ -31,15 +36,25 @@ class MftRecordStream {
   RecordRead Read(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector);
 
  private:
+  // Records [FirstRecord, FirstRecord + Records) lying one after another from FirstSector.
+  struct Piece {
+    uint64_t FirstRecord = 0;
+    uint64_t Records = 0;
+    uint64_t FirstSector = 0;
+  };
+  static std::vector<Piece> PlanPieces(const MftRunMap& map);
+
+  bool Load(std::size_t index);
   RecordRead ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector);
 
   EngineContext& ctx_;
   const MftRunMap& map_;
+  std::vector<Piece> pieces_;
+  std::unique_ptr<MftReadAhead> readAhead_;
+  std::size_t next_ = 0;           // the first piece not passed yet
+  std::size_t loaded_ = SIZE_MAX;  // the piece whose bytes piece_ holds
+  bool loadedWhole_ = false;
   std::vector<uint8_t> piece_;
-  uint64_t pieceFirst_ = 0;   // the first record the piece holds
-  uint64_t pieceCount_ = 0;   // records it holds; 0 when none
-  uint64_t pieceSector_ = 0;  // the first sector of its first record
-  uint64_t failedUntil_ = 0;  // records before this one, from a piece that failed, are read alone
   RecordBuffer alone_{};
 };
 

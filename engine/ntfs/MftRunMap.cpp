@@ -145,21 +145,6 @@ uint64_t SectorAtOffset(uint64_t offset, const std::vector<uint64_t>& lengths, c
 }
 }  // namespace
 
-namespace {
-// The last sector of the fragment holding the sector `offset` sectors into the
-// MFT; 0 beyond the map or in a sparse run.
-uint64_t FragmentLastSector(uint64_t offset, const std::vector<uint64_t>& lengths,
-                            const std::vector<uint64_t>& starts) {
-  uint64_t passed = 0;
-  const std::size_t runs = std::min(lengths.size(), starts.size());
-  for (std::size_t i = 0; i < runs; ++i) {
-    if (offset - passed < lengths[i]) return starts[i] == 0 ? 0 : starts[i] + lengths[i] - 1;
-    passed += lengths[i];
-  }
-  return 0;
-}
-}  // namespace
-
 uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, const std::vector<uint64_t>& starts) {
   if (record > UINT64_MAX / kSectorsPerMftRecord) return 0;
   return SectorAtOffset(record * kSectorsPerMftRecord, lengths, starts);
@@ -167,14 +152,6 @@ uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, c
 
 uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record) {
   return MapThroughRuns(record, map.Lengths, map.Starts);
-}
-
-uint64_t RecordsLeftInFragment(const MftRunMap& map, uint64_t record) {
-  if (record > UINT64_MAX / kSectorsPerMftRecord) return 0;
-  const uint64_t offset = record * kSectorsPerMftRecord;
-  const uint64_t first = SectorAtOffset(offset, map.Lengths, map.Starts);
-  if (first == 0) return 0;
-  return (FragmentLastSector(offset, map.Lengths, map.Starts) - first + 1) / kSectorsPerMftRecord;
 }
 
 RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t record, RecordBuffer& buffer,

@@ -28,10 +28,6 @@ struct MftRunMap {
 uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, const std::vector<uint64_t>& starts);
 uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record);
 
-// How many records from `record` on lie whole and one after another in its
-// fragment; 0 in a sparse stretch or beyond the map.
-uint64_t RecordsLeftInFragment(const MftRunMap& map, uint64_t record);
-
 // Reads record `record` through the map, sector by sector where a fragment ends
 // inside it, and fixes it up; `firstSector` gets the record's first sector (0 when
 // it lies beyond the map).
