@@ -5,8 +5,10 @@
 // gives 0 and sets a sticky failure flag, so a parser can read a group of fields
 // and test once whether all of them were there.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -37,8 +39,18 @@ class LeBytes {
       failed_ = true;
       return 0;
     }
+    const uint8_t* at = bytes_.data() + offset;
+    if constexpr (std::endian::native == std::endian::little) {
+      // One load for the usual widths: every record and index entry is read through here.
+      switch (width) {
+        case 2: return Load<uint16_t>(at);
+        case 4: return Load<uint32_t>(at);
+        case 8: return Load<uint64_t>(at);
+        default: break;
+      }
+    }
     uint64_t value = 0;
-    for (unsigned i = 0; i < width; ++i) value |= static_cast<uint64_t>(bytes_[offset + i]) << (8 * i);
+    for (unsigned i = 0; i < width; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
     return value;
   }
 
@@ -64,6 +76,13 @@ class LeBytes {
   }
 
  private:
+  template <typename T>
+  static T Load(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  }
+
   std::span<const uint8_t> bytes_;
   bool failed_ = false;
 };

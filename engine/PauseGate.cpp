@@ -5,12 +5,14 @@ namespace engine {
 void PauseGate::Close() {
   std::lock_guard lock(mutex_);
   closed_ = true;
+  mayBeClosed_.store(true);
 }
 
 void PauseGate::Open() {
   {
     std::lock_guard lock(mutex_);
     closed_ = false;
+    mayBeClosed_.store(false);
   }
   opened_.notify_all();
 }
@@ -21,6 +23,7 @@ bool PauseGate::IsClosed() const {
 }
 
 void PauseGate::WaitWhileClosed() {
+  if (!mayBeClosed_.load()) return;
   std::unique_lock lock(mutex_);
   opened_.wait(lock, [this] { return !closed_; });
 }

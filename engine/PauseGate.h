@@ -3,6 +3,7 @@
 // thread closes the gate before its question and opens it after; the worker passes
 // through the gate at every poll and report and waits while it is closed.
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -20,6 +21,9 @@ class PauseGate {
   mutable std::mutex mutex_;
   std::condition_variable opened_;
   bool closed_ = false;
+  // closed_ as the worker sees it without the lock: a walk polls the gate once a
+  // record, a hundred thousand times a second, and it is nearly always open.
+  std::atomic<bool> mayBeClosed_{false};
 };
 
 }  // namespace engine

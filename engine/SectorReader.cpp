@@ -206,6 +206,17 @@ bool TryReadSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, st
   return source != nullptr && ReadAt(*source, firstSector * kSectorSize, buffer.data(), count * kSectorSize);
 }
 
+std::unique_ptr<SectorSource> OpenChosenSourceAgain(EngineContext& ctx) {
+  const bool volume = ctx.SourceDevice.SourceKind == kSourceLogicalDrive;
+  SectorSource* source = volume ? ctx.SourceDevice.VolumeHandle.get() : ctx.SourceDevice.DiskHandle.get();
+  return source != nullptr ? source->OpenAnother() : nullptr;
+}
+
+bool TryReadSectorsFrom(SectorSource& source, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer) {
+  if (!RunIsAddressable(firstSector, count, buffer) || count > kMaxVolumeSectorsPerRead) return false;
+  return ReadAt(source, firstSector * kSectorSize, buffer.data(), count * kSectorSize);
+}
+
 bool TryReadSectorsOnce(EngineContext& ctx, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer) {
   if (count > kMaxVolumeSectorsPerRead) return false;
   return TryReadSectors(ctx, firstSector, count, buffer);

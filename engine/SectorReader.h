@@ -5,6 +5,7 @@
 // opened for reading, and a failed read is only a false result, never a message.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -43,6 +44,14 @@ bool TryReadSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, st
 // retried, zero-filled or counted; the caller reads what it needs with
 // ReadSectors, which does all of that for just those sectors.
 bool TryReadSectorsOnce(EngineContext& ctx, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer);
+
+// A second handle to the chosen source (SectorSource::OpenAnother), for reads made
+// ahead on another thread; null when the source cannot give one.
+std::unique_ptr<SectorSource> OpenChosenSourceAgain(EngineContext& ctx);
+
+// One plain read of the run from the given handle, sector 0 being the chosen
+// source's: no retries, nothing counted, no zero fill. For such a second handle.
+bool TryReadSectorsFrom(SectorSource& source, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer);
 
 // The same over SourceDevice.VolumeHandle, whatever the source kind, without retries.
 bool ReadVolumeSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer);

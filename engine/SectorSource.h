@@ -19,6 +19,9 @@ class SectorSource {
   // Reads up to byteCount bytes at the position and advances past them.
   // Returns false on a read error; bytesRead says how many bytes arrived.
   virtual bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) = 0;
+  // A second source over the same bytes with a position of its own, for reads
+  // made ahead on another thread; null when this source cannot give one.
+  virtual std::unique_ptr<SectorSource> OpenAnother() { return nullptr; }
 };
 
 // How other openers may share a device we open (the devices are only ever read).

@@ -73,6 +73,19 @@ CopyResult FileDataCopier::AppendZeros(uint64_t byteCount) {
   return CopyResult::Complete;
 }
 
+CopyResult FileDataCopier::AppendBytes(std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    if (const CopyResult state = BeforePiece(); state != CopyResult::Complete) return state;
+    if (filled_ == buffer_.size() && !WriteBuffered()) return CopyResult::WriteFailed;
+    const size_t count = std::min(bytes.size(), buffer_.size() - filled_);
+    std::memcpy(buffer_.data() + filled_, bytes.data(), count);
+    filled_ += count;
+    appended_ += count;
+    bytes = bytes.subspan(count);
+  }
+  return CopyResult::Complete;
+}
+
 CopyResult FileDataCopier::Finish() { return WriteBuffered() ? CopyResult::Complete : CopyResult::WriteFailed; }
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // (counted) zeros.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "EngineContext.h"
@@ -40,6 +41,8 @@ class FileDataCopier {
   CopyResult CopySectors(uint64_t firstSector, uint64_t byteCount);
   // Appends `byteCount` zero bytes.
   CopyResult AppendZeros(uint64_t byteCount);
+  // Appends bytes decoded elsewhere (a compressed unit).
+  CopyResult AppendBytes(std::span<const uint8_t> bytes);
   // Writes what the buffer still holds: call once at the end of the file.
   CopyResult Finish();
 

@@ -209,6 +209,7 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::None: break;
     case KnownDamage::TornRecord: return u"record damaged";
     case KnownDamage::GuessedLayout: return u"layout guessed";
+    case KnownDamage::UndecodableData: return u"compressed data damaged";
   }
   return {};
 }

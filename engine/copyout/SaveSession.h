@@ -135,6 +135,7 @@ enum class KnownDamage {
   None,
   TornRecord,     // its MFT record's update sequence did not match (a torn write)
   GuessedLayout,  // its chain was broken: the clusters written were guessed
+  UndecodableData,  // a compressed unit did not decode: zeros from its damaged chunk on
 };
 std::u16string KnownDamageText(KnownDamage damage);
 

@@ -84,6 +84,9 @@ AttributeWalk::AttributeWalk(std::span<const uint8_t> record) {
   offset_ = header->FirstAttribute;
 }
 
+AttributeWalk::AttributeWalk(std::span<const uint8_t> record, const RecordHeader& header)
+    : used_(record.first(std::min<std::size_t>(header.BytesInUse, record.size()))), offset_(header.FirstAttribute) {}
+
 bool AttributeWalk::Next(AttributeView& attribute) {
   if (ended_) return false;
   ended_ = true;  // until this attribute proves whole

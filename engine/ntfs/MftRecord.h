@@ -86,6 +86,8 @@ struct AttributeView {
 class AttributeWalk {
  public:
   explicit AttributeWalk(std::span<const uint8_t> record);
+  // The same over a record whose header was read already (ReadRecordHeader).
+  AttributeWalk(std::span<const uint8_t> record, const RecordHeader& header);
   // The next attribute; false once the walk has ended.
   bool Next(AttributeView& attribute);
 

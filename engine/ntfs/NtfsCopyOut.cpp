@@ -11,6 +11,7 @@
 #include "copyout/FileDataCopier.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRunMap.h"
+#include "ntfs/NtfsStreamCopy.h"
 #include "ntfs/RecordTimes.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ std::optional<SaveTarget> PrepareTarget(EngineContext& ctx, SaveSession& session
   std::optional<SaveTarget> target = PrepareSaveTarget(ctx, session, request.TargetFolder, request.FileName,
                                                        request.VisibleSave, request.Deleted);
   if (!target || !request.VisibleSave) return target;
-  // Reported before the data is read, so that a file that turns out compressed is
+  // Reported before the data is read, so that a file that turns out encrypted is
   // still counted and named in the dialog beside its message.
   ReportSaveFile(ctx, request.TargetFolder, target->Name);
   ctx.Host->SaveReportProgress(0);
@@ -44,18 +45,11 @@ ntfs::RecordLocator LazyRecordLocator(EngineContext& ctx) {
   };
 }
 
-// The last sector of the volume in work: data beyond it is no file's.
-uint64_t VolumeLastSector(const EngineContext& ctx) {
-  if (ctx.ActiveVolume.EndSector != 0) return ctx.ActiveVolume.EndSector;
-  if (ctx.SourceSelection.EndSector != 0) return ctx.SourceSelection.EndSector;
-  return UINT64_MAX;
-}
-
 // A record of a save: the files of a folder mostly have their records side by
 // side, so they are read a window at a time (SectorWindow.h).
 ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, uint64_t sector,
                                  ntfs::RecordBuffer& record) {
-  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, VolumeLastSector(ctx), record)) {
+  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, NtfsVolumeLastSector(ctx), record)) {
     return ntfs::CheckMftRecord(record);
   }
   return ntfs::ReadMftRecord(ctx, sector, record);
@@ -99,39 +93,6 @@ std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session,
   ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, locate);
   stream.FromTornRecord = stream.FromTornRecord || torn;
   return StoredFile{std::move(stream), std::nullopt};
-}
-
-
-// Copies the stream along its runs, each run in one sweep. Interrupted by Stop or
-// Skip; CutAtVolumeEnd when the runs end before the file's size, or a run reaches
-// past the volume or is longer than the volume (a damaged runlist): what follows
-// is written no more.
-CopyResult CopyRuns(EngineContext& ctx, SaveSession& session, const ntfs::DataStream& stream, bool visibleSave,
-                    OutputFile& file) {
-  const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
-  const uint64_t lastSector = VolumeLastSector(ctx);
-  const uint64_t volumeSectors =
-      lastSector == UINT64_MAX ? UINT64_MAX : lastSector + 1 - std::min(lastSector + 1, geometry.VolumeStart);
-  const uint64_t volumeClusters = geometry.SectorsPerCluster == 0 ? 0 : volumeSectors / geometry.SectorsPerCluster;
-  const uint64_t size = stream.RealSize;
-  FileDataCopier copier(ctx, session.CopyBuffer, file, size, visibleSave);
-  for (const ntfs::DataRun& run : stream.Runs) {
-    const uint64_t written = copier.Appended();
-    if (written >= size || run.Length > volumeClusters) break;
-    if (!run.Sparse && (run.FirstCluster >= volumeClusters || run.Length > volumeClusters - run.FirstCluster)) break;
-    const uint64_t left = size - written;
-    const uint64_t clusterBytes = geometry.ClusterBytes();
-    if (clusterBytes == 0) break;
-    const uint64_t bytes = run.Length > left / clusterBytes ? left : run.Length * clusterBytes;
-    // Sparse runs and everything past the initialised size read as zeros.
-    const uint64_t initialized = stream.InitializedSize - std::min(stream.InitializedSize, written);
-    const uint64_t read = run.Sparse ? 0 : std::min(bytes, initialized);
-    CopyResult step = copier.CopySectors(geometry.VolumeStart + run.FirstCluster * geometry.SectorsPerCluster, read);
-    if (step == CopyResult::Complete) step = copier.AppendZeros(bytes - read);
-    if (step != CopyResult::Complete) return step;
-  }
-  if (const CopyResult step = copier.Finish(); step != CopyResult::Complete) return step;
-  return copier.Appended() == size ? CopyResult::Complete : CopyResult::CutAtVolumeEnd;
 }
 
 // Live files that a Quick Scan for a save of the deleted files only counted
@@ -183,14 +144,21 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
   std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
   if (!file) return FileSaveOutcome::Failed;
-  CopyResult copied = CopyResult::Complete;
+  StreamCopyResult copy;
   if (stream.Resident) {
-    if (!file->Write(stream.ResidentBytes)) copied = CopyResult::WriteFailed;
+    if (!file->Write(stream.ResidentBytes)) copy.Result = CopyResult::WriteFailed;
   } else {
-    copied = CopyRuns(ctx, session, stream, visibleSave, *file);
+    FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
+    copy = CopyStreamData(ctx, stream, copier);
   }
+  const CopyResult copied = copy.Result;
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
-  const KnownDamage known = stream.FromTornRecord ? KnownDamage::TornRecord : KnownDamage::None;
+  KnownDamage known = KnownDamage::None;
+  if (stream.FromTornRecord) {
+    known = KnownDamage::TornRecord;
+  } else if (copy.UndecodableUnits) {
+    known = KnownDamage::UndecodableData;
+  }
   return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);
 }
 
@@ -217,11 +185,10 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     // to save. A file that lists a size and has no data lost it.
     const bool nothingListed = stream && stream->Error == ntfs::StreamError::NoData && request.Size == 0;
     session.Tally.Record(nothingListed ? FileSaveOutcome::Skipped : FileSaveOutcome::Failed, target->Path);
-    const bool compressed = stream && (stream->Error == ntfs::StreamError::Compressed ||
-                                       stream->Error == ntfs::StreamError::Encrypted);
-    if (compressed && request.VisibleSave) {
-      ReportMessage(ctx,
-                    u"The file " + target->Path + u" is compressed or encrypted on the disk and cannot be recovered.",
+    // Encrypted data cannot be read without the user's key, which is not on the disk.
+    const bool encrypted = stream && stream->Error == ntfs::StreamError::Encrypted;
+    if (encrypted && request.VisibleSave) {
+      ReportMessage(ctx, u"The file " + target->Path + u" is encrypted on the disk and cannot be recovered.",
                     kMessageError);
     }
     return false;

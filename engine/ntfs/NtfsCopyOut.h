@@ -36,10 +36,10 @@ NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16strin
 // rule for files cut short are those of every save (copyout/SaveSession.h).
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
-// Writes the data stream to `path`: resident bytes, or along its runs with sparse
-// runs and bytes past the initialised size as zeros. The runs bound the file: a
-// size beyond them, or a run reaching past the volume, ends the file there as
-// damaged. Sectors unreadable since `unreadableBefore` damage it too.
+// Writes the data stream to `path`: resident bytes, or its runs as
+// CopyStreamData gives them (NtfsStreamCopy.h). A file cut at the volume's end,
+// a compressed unit that did not decode, or sectors unreadable since
+// `unreadableBefore` damage it.
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
                                 uint64_t unreadableBefore);

@@ -1,14 +1,17 @@
 #include "ntfs/NtfsQuickScan.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <unordered_set>
 
+#include "ntfs/MftRecordStream.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsFolderTree.h"
 #include "ntfs/NtfsListing.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
+#include "ntfs/RecordTimes.h"
 #include "scans/ResultsHandOver.h"
 
 namespace engine {
@@ -36,12 +39,14 @@ struct WalkedRecord {
   std::optional<ntfs::FileNameInfo> Name;
   uint64_t Size = 0;
   uint64_t DataRecordSector = 0;
+  bool HasData = false;           // an unnamed $DATA stream was found
+  bool HasAttributeList = false;
 };
 
 // Gathers names and the data stream's size from the base record and its
 // extension records; an extension is used only when it names this base record.
 WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, const ntfs::NtfsGeometry& geometry,
-                            uint32_t recordNumber, uint64_t recordSector, const RecordBuffer& base) {
+                            uint32_t recordNumber, uint64_t recordSector, std::span<const uint8_t> base) {
   WalkedRecord walked;
   // Listed once and read three ways: the walk meets every record of the volume.
   const std::vector<ntfs::Attribute> attributes = ntfs::ListAttributes(base);
@@ -49,7 +54,8 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
   std::optional<uint64_t> size = ntfs::GetDataSize(attributes);
   if (size) walked.DataRecordSector = recordSector;
 
-  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes)) {
+  if (const auto list = ntfs::ReadAttributeList(ctx, geometry, attributes, ntfs::ListReachOf(base))) {
+    walked.HasAttributeList = true;
     const std::vector<uint32_t> segments = ntfs::SegmentRecords(recordNumber, *list);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
@@ -66,6 +72,7 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
     }
   }
   if (const std::optional<std::size_t> shown = ntfs::DisplayNameIndex(names)) walked.Name = std::move(names[*shown]);
+  walked.HasData = size.has_value();
   walked.Size = size.value_or(0);
   if (walked.DataRecordSector == 0) walked.DataRecordSector = recordSector;
   return walked;
@@ -73,14 +80,33 @@ WalkedRecord ReadBaseRecord(EngineContext& ctx, const ntfs::MftRunMap& map, cons
 
 bool IsDotName(const std::u16string& name) { return name == u"."; }
 
+// ntfs-3g removes the name of a file whose attributes are spread over several
+// records (it has an attribute list) when it deletes it, as Windows does not:
+// the record, its runs and its data survive without a name or a folder. Such a
+// file is listed below "Lost Dir" under its record number, with the times its
+// record keeps.
+std::optional<ntfs::FileNameInfo> NamelessDeletedFileName(const WalkedRecord& walked, uint32_t recordNumber,
+                                                          uint8_t flags, std::span<const uint8_t> record) {
+  if (flags != 0 || !walked.HasAttributeList || !walked.HasData) return std::nullopt;
+  ntfs::FileNameInfo name;
+  name.Name = u"File" + Decimal(recordNumber);
+  name.ParentRecord = kLostDirId;
+  if (const auto times = ntfs::ReadRecordTimes(record)) {
+    name.CreationTime = times->Creation;
+    name.ModificationTime = times->LastWrite;
+  }
+  return name;
+}
+
 // The folder of a live file that is counted, not listed: the parent of the name
 // the list would show, read without copying names. Extension records are read
 // only when they could hold a name that goes before the base record's own.
 std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRunMap& map,
                                           const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
-                                          uint64_t recordSector, const RecordBuffer& record) {
+                                          uint64_t recordSector, std::span<const uint8_t> record,
+                                          const ntfs::RecordHeader& header) {
   // Read in place: the walk meets every live file of the volume here.
-  const ntfs::NameParents parents = ntfs::ReadNameParents(record);
+  const ntfs::NameParents parents = ntfs::ReadNameParents(record, header);
   if (!parents.HasAttributeList) return parents.Display;
   // The base record's names come first: a Win32 one there is the name shown.
   if (parents.Win32) return parents.Win32;
@@ -88,6 +114,59 @@ std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRun
   if (!walked.Name) return std::nullopt;
   return walked.Name->ParentRecord;
 }
+
+// The folders the walk met files in, in the order it met them, and how many live
+// files it counted in each (ResultStore.FileFoldersInOrder, UnlistedLiveFiles).
+// Folder ids are record numbers, and the walk asks about one for nearly every
+// record: ids up to a bound are kept in arrays, any larger one (a damaged
+// reference) in a map.
+class WalkedFileFolders {
+ public:
+  // The arrays grow to the largest id met, and no further than this.
+  static constexpr uint32_t kDenseIds = 1u << 22;
+
+  void Note(ResultStore& results, uint32_t folderId) {
+    if (folderId < kDenseIds) {
+      Grow(folderId);
+      if (dense_[folderId].Met) return;
+      dense_[folderId].Met = true;
+    } else if (!sparseMet_.insert(folderId).second) {
+      return;
+    }
+    results.FileFoldersInOrder.push_back(folderId);
+  }
+
+  void CountLive(ResultStore& results, uint32_t folderId) {
+    Note(results, folderId);
+    if (folderId < kDenseIds) {
+      ++dense_[folderId].LiveFiles;
+    } else {
+      ++results.UnlistedLiveFiles[folderId];
+    }
+  }
+
+  // Moves the counts kept in the arrays into the result store.
+  void Finish(ResultStore& results) {
+    for (uint32_t id = 0; id < dense_.size(); ++id) {
+      if (dense_[id].LiveFiles != 0) results.UnlistedLiveFiles[id] += dense_[id].LiveFiles;
+    }
+    dense_.clear();
+  }
+
+ private:
+  struct Folder {
+    uint32_t LiveFiles = 0;
+    bool Met = false;
+  };
+
+  void Grow(uint32_t folderId) {
+    if (folderId < dense_.size()) return;
+    dense_.resize(std::min<std::size_t>(kDenseIds, std::bit_ceil(std::size_t{folderId} + 1)));
+  }
+
+  std::vector<Folder> dense_;
+  std::unordered_set<uint32_t> sparseMet_;
+};
 
 }  // namespace
 
@@ -107,21 +186,9 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A save of the deleted files alone wants of the live ones only how many each
   // folder holds (and that their folders exist): nothing of them is listed.
   const bool countLiveOnly = ctx.ScanControl.CountLiveFilesOnly;
-  std::unordered_set<uint32_t> foldersMet;
-  // The files of a folder mostly follow each other in the MFT: the folder of the
-  // last one is checked first.
-  uint32_t lastFolder = kRootFolderId;
-  uint32_t* lastFolderCount = nullptr;
+  WalkedFileFolders fileFolders;
   auto noteFileFolder = [&](uint32_t folderId) {
-    if (countLiveOnly && foldersMet.insert(folderId).second) results.FileFoldersInOrder.push_back(folderId);
-  };
-  auto countLiveFile = [&](uint32_t folderId) {
-    if (lastFolderCount == nullptr || folderId != lastFolder) {
-      noteFileFolder(folderId);
-      lastFolder = folderId;
-      lastFolderCount = &results.UnlistedLiveFiles[folderId];  // the map's values stay where they are
-    }
-    ++*lastFolderCount;
+    if (countLiveOnly) fileFolders.Note(results, folderId);
   };
   auto reportFileCount = [&] {
     if (results.FileCount % 50 == 0 && ctx.ScanControl.ShowDetails != 0) {
@@ -135,8 +202,8 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
   std::deque<TreeFolderNode> folders;
-  RecordBuffer record{};
-  SectorWindow window;
+  ntfs::MftRecordStream records(ctx, map);
+  std::span<const uint8_t> record;
   int shownPercent = -1;
   for (uint64_t j = 0; j < recordCount; ++j) {
     if (StopRequested(ctx)) break;
@@ -148,7 +215,7 @@ bool WalkMftRecords(EngineContext& ctx) {
       host.SetCounterText(ScanCounter::CurrentSector, Decimal(sector));
     }
     // A torn record is listed: its names and runs are there; the save names it damaged.
-    if (!ntfs::Usable(ntfs::ReadMappedRecordAhead(ctx, window, map, j, record, sector))) continue;
+    if (!ntfs::Usable(records.Read(j, record, sector))) continue;
     const int percent = Percent((j + 1) * ntfs::kSectorsPerMftRecord, totalSectors);
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Scan, percent);
@@ -158,22 +225,24 @@ bool WalkMftRecords(EngineContext& ctx) {
     // Extension records belong to their base record, which lists them.
     if (!header || header->BaseRecord != 0) continue;
     // A record that names another number is a copy ($MFTMirr's) met beyond a damaged run.
-    if (ntfs::OwnRecordNumber(record).value_or(recordNumber) != recordNumber) continue;
+    if (ntfs::OwnRecordNumber(record, *header).value_or(recordNumber) != recordNumber) continue;
     // Sector fields of the result lists are 32-bit.
     if (sector > UINT32_MAX) continue;
 
     const uint8_t flags = header->Flags;
     const bool folderRecord = flags == 2 || flags == 3;
     if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
-      const std::optional<uint32_t> folderId = CountedFileFolder(ctx, map, geometry, recordNumber, sector, record);
+      const std::optional<uint32_t> folderId =
+          CountedFileFolder(ctx, map, geometry, recordNumber, sector, record, *header);
       if (!folderId) continue;
-      countLiveFile(*folderId);
+      fileFolders.CountLive(results, *folderId);
       results.FileCount += 1;
       reportFileCount();
       continue;
     }
 
     WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
+    if (!walked.Name) walked.Name = NamelessDeletedFileName(walked, recordNumber, flags, record);
     if (!walked.Name) continue;
     ntfs::FileNameInfo& name = *walked.Name;
     if (folderRecord) {
@@ -206,6 +275,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     results.FileCount += 1;
     if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
   }
+  fileFolders.Finish(results);
   ntfs::AppendFolderTree(ctx, folders);
   return true;
 }

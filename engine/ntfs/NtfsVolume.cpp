@@ -44,7 +44,7 @@ RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& reco
   return CheckMftRecord(record);
 }
 
-RecordRead CheckMftRecord(RecordBuffer& record) {
+RecordRead CheckMftRecord(std::span<uint8_t> record) {
   if (!HasSignature(record, "FILE")) return RecordRead::NotFileRecord;
   return RecordReadOf(ApplyUpdateSequenceFixup(record));
 }
@@ -82,13 +82,19 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
   return bytes;
 }
 
-std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const uint8_t> record) {
-  return ReadAttributeList(ctx, geometry, ListAttributes(record));
+ListReach ListReachOf(std::span<const uint8_t> record) {
+  const auto header = ReadRecordHeader(record);
+  return header && (header->Flags & kRecordInUse) == 0 ? ListReach::ToItsClusters : ListReach::ToItsSize;
 }
 
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const Attribute> attributes) {
+                                                                 std::span<const uint8_t> record) {
+  return ReadAttributeList(ctx, geometry, ListAttributes(record), ListReachOf(record));
+}
+
+std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
+                                                                 std::span<const Attribute> attributes,
+                                                                 ListReach reach) {
   for (const Attribute& attribute : attributes) {
     if (attribute.Type != kAttrAttributeList) continue;
     if (!attribute.NonResident) return ResidentAttributeList(attributes);
@@ -96,7 +102,14 @@ std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& 
     if (!info) return std::nullopt;
     const DecodedRunlist runs = DecodeRunlist(info->Runlist);
     if (runs.Error != RunlistError::None) return std::nullopt;
-    const auto bytes = ReadRunsToMemory(ctx, geometry, runs.Runs, info->RealSize, kMaxAttributeListBytes);
+    // Past its size only as far as its runs reach: an allocated size beyond them is damage.
+    const uint64_t clusterBytes = geometry.ClusterBytes();
+    const uint64_t runBytes = clusterBytes == 0 || runs.ClusterCount() > UINT64_MAX / clusterBytes
+                                  ? 0
+                                  : runs.ClusterCount() * clusterBytes;
+    const uint64_t clustersEnd = std::min({info->AllocatedSize, runBytes, kMaxAttributeListBytes});
+    const uint64_t size = reach == ListReach::ToItsClusters ? std::max(info->RealSize, clustersEnd) : info->RealSize;
+    const auto bytes = ReadRunsToMemory(ctx, geometry, runs.Runs, size, kMaxAttributeListBytes);
     if (!bytes) return std::nullopt;
     return ParseAttributeList(*bytes);
   }
@@ -115,7 +128,12 @@ std::vector<uint32_t> SegmentRecords(uint32_t ownRecord, const std::vector<Attri
 
 std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record) {
   const auto header = ReadRecordHeader(record);
-  if (!header || header->FirstAttribute < kOwnNumberHeaderEnd) return std::nullopt;
+  if (!header) return std::nullopt;
+  return OwnRecordNumber(record, *header);
+}
+
+std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const RecordHeader& header) {
+  if (header.FirstAttribute < kOwnNumberHeaderEnd) return std::nullopt;
   LeBytes view(record);
   if (view.U16(kUpdateSequenceOffsetField) < kOwnNumberHeaderEnd) return std::nullopt;
   return view.U32(kOwnNumberOffset);
@@ -123,10 +141,32 @@ std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record) {
 
 namespace {
 
+// The stream's kind from the flags of its first piece: encrypted data cannot be
+// read without the user's key; compressed data is read unit by unit.
+void TakeStreamKind(const Attribute& attribute, const NonResidentInfo& info, const NtfsGeometry& geometry,
+                    DataStream& stream) {
+  if ((attribute.Flags & kAttrFlagEncrypted) != 0) {
+    stream.Error = StreamError::Encrypted;
+    return;
+  }
+  // Only the flag says compressed: ntfs-3g gives sparse streams a compression
+  // unit too, and their runs are plain clusters and holes.
+  if ((attribute.Flags & kAttrFlagCompressed) == 0) return;
+  constexpr unsigned kMaxUnitShift = 16;
+  const unsigned shift = info.CompressionUnit;
+  const uint64_t clusterBytes = geometry.ClusterBytes();
+  if (shift == 0 || shift > kMaxUnitShift || clusterBytes == 0 ||
+      (clusterBytes << shift) > kMaxCompressionUnitBytes) {
+    stream.Error = StreamError::UnreadableCompression;
+    return;
+  }
+  stream.CompressionUnitClusters = uint64_t{1} << shift;
+}
+
 // Takes the unnamed $DATA pieces of one record into `extents`; the piece at VCN 0
 // also gives the sizes and the stream's kind.
-void TakeDataPieces(std::span<const uint8_t> record, std::vector<Extent>& extents, DataStream& stream,
-                    bool& foundStart) {
+void TakeDataPieces(std::span<const uint8_t> record, const NtfsGeometry& geometry, std::vector<Extent>& extents,
+                    DataStream& stream, uint64_t& allocatedSize, bool& foundStart) {
   for (const Attribute& attribute : DataAttributeExtents(record)) {
     if (!attribute.NonResident) {
       if (foundStart) continue;
@@ -145,10 +185,8 @@ void TakeDataPieces(std::span<const uint8_t> record, std::vector<Extent>& extent
       foundStart = true;
       stream.RealSize = info->RealSize;
       stream.InitializedSize = std::min(info->InitializedSize, info->RealSize);
-      if ((attribute.Flags & kAttrFlagEncrypted) != 0) stream.Error = StreamError::Encrypted;
-      // Only the flag says compressed: ntfs-3g gives sparse streams a compression
-      // unit too, and their runs are plain clusters and holes.
-      if ((attribute.Flags & kAttrFlagCompressed) != 0) stream.Error = StreamError::Compressed;
+      allocatedSize = info->AllocatedSize;
+      TakeStreamKind(attribute, *info, geometry, stream);
     }
     DecodedRunlist runs = DecodeRunlist(info->Runlist);
     // A stream emptied to no clusters keeps an empty runlist.
@@ -167,8 +205,9 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
                              uint32_t baseRecordNumber, const RecordLocator& locate) {
   DataStream stream;
   std::vector<Extent> extents;
+  uint64_t allocatedSize = 0;
   bool foundStart = false;
-  TakeDataPieces(baseRecord, extents, stream, foundStart);
+  TakeDataPieces(baseRecord, geometry, extents, stream, allocatedSize, foundStart);
 
   if (const auto list = ReadAttributeList(ctx, geometry, baseRecord)) {
     std::vector<AttributeListEntry> dataEntries;
@@ -185,7 +224,7 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
       const auto header = ReadRecordHeader(segment);
       if (!header || header->BaseRecord != baseRecordNumber) continue;  // reused for another file
       if (read == RecordRead::Torn) stream.FromTornRecord = true;
-      TakeDataPieces(segment, extents, stream, foundStart);
+      TakeDataPieces(segment, geometry, extents, stream, allocatedSize, foundStart);
     }
   }
 
@@ -209,6 +248,8 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
   const uint64_t clusterBytes = geometry.ClusterBytes();
   const uint64_t needed = clusterBytes == 0 ? 0 : (stream.InitializedSize + clusterBytes - 1) / clusterBytes;
   if (nextVcn < needed) stream.Error = StreamError::MissingExtent;
+  stream.RunsMatchAllocation = clusterBytes != 0 && nextVcn <= allocatedSize / clusterBytes &&
+                               nextVcn * clusterBytes == allocatedSize && stream.RealSize <= allocatedSize;
   return stream;
 }
 

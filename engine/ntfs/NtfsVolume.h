@@ -35,7 +35,7 @@ RecordRead RecordReadOf(UpdateSequence fixup);
 // begin with "FILE"; Damaged when its update-sequence array is malformed.
 RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
 // The same checks and fix-up for a record's bytes read by other means.
-RecordRead CheckMftRecord(RecordBuffer& record);
+RecordRead CheckMftRecord(std::span<uint8_t> record);
 
 // Reads `count` clusters from `firstCluster`; unreadable sectors come back as zeros.
 void ReadClusters(EngineContext& ctx, const NtfsGeometry& geometry, uint64_t firstCluster, uint32_t count,
@@ -47,12 +47,22 @@ std::optional<std::vector<uint8_t>> ReadRunsToMemory(EngineContext& ctx, const N
                                                      const std::vector<DataRun>& runs, uint64_t size,
                                                      uint64_t maxBytes);
 
+// How far a non-resident attribute list is read. Deleting a file, ntfs-3g takes
+// its name out of the list by shrinking the list's size without writing the
+// list's clusters again: the entries past the size still name the records that
+// hold the rest of the file's runs. A deleted record's list is therefore read to
+// the end of its clusters; the entries found there are checked like any other
+// (a segment counts only when it names the base record as its own).
+enum class ListReach { ToItsSize, ToItsClusters };
+ListReach ListReachOf(std::span<const uint8_t> record);
+
 // The entries of a record's $ATTRIBUTE_LIST, resident or not; nothing without one.
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
                                                                  std::span<const uint8_t> record);
 // The same from the record's attributes already listed.
 std::optional<std::vector<AttributeListEntry>> ReadAttributeList(EngineContext& ctx, const NtfsGeometry& geometry,
-                                                                 std::span<const Attribute> attributes);
+                                                                 std::span<const Attribute> attributes,
+                                                                 ListReach reach = ListReach::ToItsSize);
 
 // The record numbers that hold a record's attributes: its own number first, then
 // the other segments of its attribute list in list order, each once.
@@ -60,9 +70,15 @@ std::vector<uint32_t> SegmentRecords(uint32_t ownRecord, const std::vector<Attri
 
 // The record number a FILE record carries for itself (NTFS 3.1 headers), when present.
 std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record);
+std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const RecordHeader& header);
 
-// Why a data stream cannot be copied.
-enum class StreamError { None, NoData, Compressed, Encrypted, BadRunlist, MissingExtent };
+// Why a data stream cannot be copied. UnreadableCompression: compressed in
+// units larger than any NTFS writes (kMaxCompressionUnitBytes).
+enum class StreamError { None, NoData, UnreadableCompression, Encrypted, BadRunlist, MissingExtent };
+
+// Windows compresses in units of 16 clusters of at most 4 KiB; a unit this large
+// is damage, and its buffers are never allocated.
+inline constexpr uint64_t kMaxCompressionUnitBytes = 1 << 20;
 
 // The unnamed data stream of a file, assembled in VCN order from every record
 // that holds a piece of its runlist.
@@ -72,6 +88,12 @@ struct DataStream {
   std::vector<DataRun> Runs;
   uint64_t RealSize = 0;
   uint64_t InitializedSize = 0;
+  // Clusters per compression unit of an LZNT1-compressed stream
+  // (CompressionUnits.h); 0 for a stream stored plain.
+  uint64_t CompressionUnitClusters = 0;
+  // The runs add up to the allocated size the stream's header gives and the real
+  // size lies within it: its holes are the file's own, not damage, however long.
+  bool RunsMatchAllocation = false;
   StreamError Error = StreamError::None;
   bool FromTornRecord = false;  // a record that gave a piece of it was torn
 };

@@ -114,11 +114,17 @@ std::optional<uint32_t> NameParentIn(std::span<const Attribute> attributes, uint
 }
 
 NameParents ReadNameParents(std::span<const uint8_t> record) {
+  const auto header = ReadRecordHeader(record);
+  if (!header) return {};
+  return ReadNameParents(record, *header);
+}
+
+NameParents ReadNameParents(std::span<const uint8_t> record, const RecordHeader& header) {
   NameParents parents;
   // The first name of each namespace DisplayNameParent tries, in its order.
   std::optional<uint32_t> win32AndDos;
   std::optional<uint32_t> dos;
-  AttributeWalk walk(record);
+  AttributeWalk walk(record, header);
   AttributeView attribute;
   while (walk.Next(attribute)) {
     if (attribute.Type == kAttrAttributeList) parents.HasAttributeList = true;

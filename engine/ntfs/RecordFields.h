@@ -63,6 +63,7 @@ struct NameParents {
   std::optional<uint32_t> Display;  // DisplayNameParent(attributes)
 };
 NameParents ReadNameParents(std::span<const uint8_t> record);
+NameParents ReadNameParents(std::span<const uint8_t> record, const RecordHeader& header);
 // Every $FILE_NAME of a record, or of its attributes already listed (ListAttributes):
 // a walk over many records lists each record's attributes once.
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record);

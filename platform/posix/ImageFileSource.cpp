@@ -45,6 +45,12 @@ bool ImageFileSource::Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead
   return true;
 }
 
+std::unique_ptr<engine::SectorSource> ImageFileSource::OpenAnother() {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd));
+}
+
 void ImageDeviceOpener::Map(const std::u16string& devicePath, const std::string& imagePath) {
   images_[devicePath] = imagePath;
 }

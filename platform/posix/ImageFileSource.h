@@ -18,6 +18,9 @@ class ImageFileSource final : public engine::SectorSource {
 
   bool Seek(int64_t distance, engine::SeekMethod method, uint64_t& newPosition) override;
   bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override;
+  // The same file through a duplicated descriptor: reads go by offset, never
+  // through the shared file position, so the two never disturb each other.
+  std::unique_ptr<engine::SectorSource> OpenAnother() override;
 
  private:
   explicit ImageFileSource(int fd) : fd_(fd) {}

@@ -31,6 +31,12 @@ class BadSectorSource final : public engine::SectorSource {
     return read;
   }
 
+  std::unique_ptr<engine::SectorSource> OpenAnother() override {
+    std::unique_ptr<engine::SectorSource> another = inner_->OpenAnother();
+    if (!another) return nullptr;
+    return std::make_unique<BadSectorSource>(std::move(another), badSectors_);
+  }
+
  private:
   std::unique_ptr<engine::SectorSource> inner_;
   const std::set<uint64_t>& badSectors_;

@@ -5,6 +5,7 @@
 
 #include "Fixtures.h"
 #include "NtfsImageHarness.h"
+#include "PosixOutputFileSystem.h"
 #include "ntfs/NtfsCopyOut.h"
 
 namespace {
@@ -26,6 +27,8 @@ TEST_P(NtfsVariantImage, ListsAsFlsAndSavesFragmentedFilesWhole) {
 
   std::map<uint32_t, ntfstest::ListedEntry> ours = scan.Listing();
   ours.erase(0xFFFFFFFE);
+  // fls shows a deleted file without a name under $OrphanFiles, which its listing leaves out.
+  std::erase_if(ours, [](const auto& item) { return item.second.Path.starts_with("/Lost Dir/"); });
   const std::map<uint32_t, ntfstest::ListedEntry> fls = ntfstest::FlsListing(image.ImagePath);
   EXPECT_EQ(ours, fls);
 
@@ -44,6 +47,33 @@ TEST_P(NtfsVariantImage, ListsAsFlsAndSavesFragmentedFilesWhole) {
       EXPECT_EQ(ntfstest::IcatBytes(image.ImagePath, record), image.ReadOriginal(*fragmented));
     }
   }
+}
+
+// The deleted file of as many pieces lost its name, and its attribute list was
+// shrunk without being written again: listed below "Lost Dir" under its record
+// number, it is saved whole along the records its list names past its size.
+TEST_P(NtfsVariantImage, DeletedFileInManyFragmentsIsListedWithoutItsNameAndSavedWhole) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam().name);
+  ntfstest::ScannedImage scan(image.ImagePath);
+  ASSERT_TRUE(scan.Detected());
+  std::vector<std::pair<uint32_t, ntfstest::ListedEntry>> lost;
+  for (const auto& item : scan.Listing()) {
+    if (item.second.Path.starts_with("/Lost Dir/")) lost.push_back(item);
+  }
+  ASSERT_EQ(lost.size(), 1u);
+  const auto& [record, entry] = lost.front();
+  EXPECT_EQ(entry.Path, "/Lost Dir/File" + std::to_string(record));
+  EXPECT_TRUE(entry.Deleted);
+
+  engine::EngineContext& ctx = scan.Context();
+  ctx.RecoverySettings.DeletedFilesPolicy = 2;  // the deleted files only
+  const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-variant-deleted-") + GetParam().name);
+  const engine::SaveTally tally = engine::SaveNtfsFolder(ctx, 0xFFFFFFFE, platform::FromUtf8(target), u"Lost Dir", {});
+  EXPECT_EQ(tally.Saved, 1u);
+  EXPECT_TRUE(tally.AllSaved());
+  const fixtures::ManifestEntry* deleted = image.Find("/Frag/deleted fragments.bin");
+  ASSERT_NE(deleted, nullptr);
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/Lost Dir/File" + std::to_string(record)), image.ReadOriginal(*deleted));
 }
 
 INSTANTIATE_TEST_SUITE_P(ClusterSizes, NtfsVariantImage,

@@ -4,10 +4,12 @@
 # An NTFS image with CLUSTER-byte clusters (mkntfs), filled through the fixtures'
 # ntfs-populate helper ($NTFS_POPULATE): names holding ':' and '\' as Linux tools
 # write them, a resident file, a deleted file, and one file of FRAGMENTS pieces
-# (FRAGMENTS x 2 small files are made, every other one is deleted, and the
-# file fills the gaps first-fit), which pushes its runlist into extension records
-# named by an attribute list. Writes NAME.img, NAME.manifest and NAME.files/ as
-# make-image.sh does.
+# (FRAGMENTS x 4 small files are made, every other one is deleted, and the
+# file fills the first FRAGMENTS gaps first-fit), which pushes its runlist into
+# extension records named by an attribute list. A second file of as many pieces,
+# made after it in the next gaps, is deleted: libntfs-3g removes its name and
+# shrinks its attribute list without writing the list's clusters again.
+# Writes NAME.img, NAME.manifest and NAME.files/ as make-image.sh does.
 set -euo pipefail
 [ $# -eq 4 ] || { echo "usage: $0 CLUSTER FRAGMENTS OUTDIR NAME" >&2; exit 2; }
 CLUSTER=$1 FRAGMENTS=$2 OUTDIR=$3 NAME=$4
@@ -33,7 +35,7 @@ add_file() {  # PATH SIZE [deleted]
   printf 'F\t%s\t%s\t%s\t%s\n' "${3:-live}" "$2" "$1" "$host" >>"$MANIFEST.tmp"
 }
 
-SIZE_MB=$(( FRAGMENTS * 4 * (CLUSTER > 512 ? CLUSTER : 1024) / 1048576 + 24 ))
+SIZE_MB=$(( FRAGMENTS * 6 * (CLUSTER > 512 ? CLUSTER : 1024) / 1048576 + 24 ))
 truncate -s ${SIZE_MB}M "$IMG.tmp"
 mkntfs -F -Q -q -q -s 512 -c "$CLUSTER" -L PELMOVAR "$IMG.tmp" >/dev/null 2>&1
 
@@ -46,11 +48,26 @@ add_file "/deleted.bin" $((CLUSTER * 3 + 17)) deleted
 # Pieces of one cluster, or of two where one cluster (512 bytes) would stay resident.
 PIECE=$(( CLUSTER > 512 ? CLUSTER : 1024 ))
 add_dir "/Frag"
-for i in $(seq 1 $((FRAGMENTS * 2))); do
-  add_file "/Frag/piece$i.bin" "$PIECE" $([ $((i % 2)) -eq 1 ] && echo deleted || echo live)
+# The pieces' bytes in one run of perl: one run per piece takes seconds.
+PIECES=$((FRAGMENTS * 4))
+perl -e 'my ($n, $size, $first, $dir) = @ARGV;
+         for my $s ($first .. $first + $n - 1) {
+           my $x = ($s * 2654435761 + 1) & 0xFFFFFFFF; my $b = "";
+           for (1 .. int(($size + 3) / 4)) {
+             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
+           open(my $f, ">:raw", "$dir/$s.bin") or die; print $f substr($b, 0, $size); close($f) }' \
+  "$PIECES" "$PIECE" "$seed" "$FILES"
+for i in $(seq 1 "$PIECES"); do
+  host="$FILES/$seed.bin"; seed=$((seed + 1))
+  printf 'file\t%s\t%s\n' "/Frag/piece$i.bin" "$host" >>"$OPS"
+  state=$([ $((i % 2)) -eq 1 ] && echo deleted || echo live)
+  printf 'F\t%s\t%s\t%s\t%s\n' "$state" "$PIECE" "/Frag/piece$i.bin" "$host" >>"$MANIFEST.tmp"
 done
-for i in $(seq 1 2 $((FRAGMENTS * 2))); do printf 'rm\t%s\n' "/Frag/piece$i.bin" >>"$OPS"; done
+for i in $(seq 1 2 "$PIECES"); do printf 'rm\t%s\n' "/Frag/piece$i.bin" >>"$OPS"; done
+# Each fills the next FRAGMENTS gaps first-fit.
 add_file "/Frag/many fragments.bin" $((PIECE * FRAGMENTS - 5))
+add_file "/Frag/deleted fragments.bin" $((PIECE * FRAGMENTS - 7)) deleted
+printf 'rm\t%s\n' "/Frag/deleted fragments.bin" >>"$OPS"
 printf 'rm\t%s\n' "/deleted.bin" >>"$OPS"
 
 "$NTFS_POPULATE" "$IMG.tmp" "$OPS"

@@ -28,6 +28,12 @@ class FaultyImageSource final : public engine::SectorSource {
     return true;
   }
 
+  std::unique_ptr<engine::SectorSource> OpenAnother() override {
+    std::unique_ptr<engine::SectorSource> another = image_->OpenAnother();
+    if (!another) return nullptr;
+    return std::make_unique<FaultyImageSource>(std::move(another), badSectors_);
+  }
+
  private:
   std::unique_ptr<engine::SectorSource> image_;
   std::set<uint64_t> badSectors_;

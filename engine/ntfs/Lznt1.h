@@ -1,0 +1,38 @@
+#pragma once
+// LZNT1, the compression of NTFS files and folders marked compressed. A
+// compressed file is stored in compression units (16 clusters as a rule); a unit
+// whose data fits in fewer clusters holds a sequence of chunks, each of which
+// decodes to at most 4,096 bytes:
+//   header  u16: bits 0-11 the chunk's data bytes - 1 (the header not counted),
+//           bit 15 set when the data is compressed; a header of 0 ends the unit
+//   data    uncompressed: the bytes as they are;
+//           compressed: groups of a flag byte and 8 tokens, bit i of the flag
+//           telling token i: 0 a literal byte, 1 a u16 back-reference into the
+//           bytes this chunk decoded so far. The reference's split between
+//           offset and length bits moves with the position in the chunk: the
+//           further in, the more offset bits (12 length bits at first, 4 at last).
+// A chunk that decodes to less than 4,096 bytes is followed by zeros up to the
+// next chunk, and the unit's bytes after its last chunk are zeros.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace engine::ntfs {
+
+inline constexpr std::size_t kLznt1ChunkBytes = 4096;
+
+struct Lznt1Result {
+  // A chunk ran past the unit's bytes or referred outside what it had decoded:
+  // the unit's bytes from that chunk on are zeros.
+  bool Damaged = false;
+  // Chunks decoded whole.
+  std::size_t Chunks = 0;
+};
+
+// Decodes the stored bytes of one compression unit into `unit`, which holds the
+// unit's whole decoded size: every byte of it is written, zeros past the data.
+// Never reads outside `stored` nor writes outside `unit`.
+Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8_t> unit);
+
+}  // namespace engine::ntfs

@@ -1,0 +1,155 @@
+#include "ntfs/NtfsStreamCopy.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "SectorReader.h"
+#include "ntfs/CompressionUnits.h"
+#include "ntfs/Lznt1.h"
+
+namespace engine {
+
+uint64_t NtfsVolumeLastSector(const EngineContext& ctx) {
+  if (ctx.ActiveVolume.EndSector != 0) return ctx.ActiveVolume.EndSector;
+  if (ctx.SourceSelection.EndSector != 0) return ctx.SourceSelection.EndSector;
+  return UINT64_MAX;
+}
+
+namespace {
+
+// One stream's copy: the volume's bounds, the runs that may be followed, and the
+// buffers of a compressed unit.
+class NtfsStreamWriter {
+ public:
+  NtfsStreamWriter(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier)
+      : ctx_(ctx), stream_(stream), copier_(copier), geometry_(ntfs::GeometryOf(ctx.ActiveVolume)) {
+    const uint64_t lastSector = NtfsVolumeLastSector(ctx);
+    const uint64_t volumeSectors =
+        lastSector == UINT64_MAX ? UINT64_MAX : lastSector + 1 - std::min(lastSector + 1, geometry_.VolumeStart);
+    volumeClusters_ = geometry_.SectorsPerCluster == 0 ? 0 : volumeSectors / geometry_.SectorsPerCluster;
+  }
+
+  StreamCopyResult Copy() {
+    StreamCopyResult result;
+    if (geometry_.ClusterBytes() != 0) {
+      const std::span<const ntfs::DataRun> runs = UsableRuns();
+      result.Result = stream_.CompressionUnitClusters != 0 ? CopyUnits(runs, result.UndecodableUnits) : CopyRuns(runs);
+      if (result.Result != CopyResult::Complete) return result;
+    }
+    result.Result = copier_.Finish();
+    if (result.Result == CopyResult::Complete && copier_.Appended() != stream_.RealSize) {
+      result.Result = CopyResult::CutAtVolumeEnd;
+    }
+    return result;
+  }
+
+ private:
+  // The runs up to the first that is damaged: clusters past the volume, or a hole
+  // longer than the volume in a stream whose runs do not match its allocated size.
+  std::span<const ntfs::DataRun> UsableRuns() const {
+    const std::vector<ntfs::DataRun>& runs = stream_.Runs;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      const ntfs::DataRun& run = runs[i];
+      const bool usable = run.Sparse
+                              ? stream_.RunsMatchAllocation || run.Length <= volumeClusters_
+                              : run.FirstCluster < volumeClusters_ && run.Length <= volumeClusters_ - run.FirstCluster;
+      if (!usable) return std::span(runs).first(i);
+    }
+    return runs;
+  }
+
+  uint64_t BytesLeft() const { return stream_.RealSize - std::min(stream_.RealSize, copier_.Appended()); }
+
+  // The first `bytes` bytes of a run's clusters: zeros for a hole, and past the
+  // initialised size.
+  CopyResult AppendRun(const ntfs::DataRun& run, uint64_t bytes) {
+    const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
+    const uint64_t read = run.Sparse ? 0 : std::min(bytes, initialized);
+    CopyResult step = copier_.CopySectors(FirstSector(run), read);
+    if (step == CopyResult::Complete) step = copier_.AppendZeros(bytes - read);
+    return step;
+  }
+
+  uint64_t FirstSector(const ntfs::DataRun& run) const {
+    return geometry_.VolumeStart + run.FirstCluster * geometry_.SectorsPerCluster;
+  }
+
+  // The bytes of `clusters` clusters, no more than what is left of the file.
+  uint64_t BytesOf(uint64_t clusters) const {
+    const uint64_t left = BytesLeft();
+    return clusters > left / geometry_.ClusterBytes() ? left : clusters * geometry_.ClusterBytes();
+  }
+
+  CopyResult CopyRuns(std::span<const ntfs::DataRun> runs) {
+    for (const ntfs::DataRun& run : runs) {
+      if (BytesLeft() == 0) break;
+      if (const CopyResult step = AppendRun(run, BytesOf(run.Length)); step != CopyResult::Complete) return step;
+    }
+    return CopyResult::Complete;
+  }
+
+  CopyResult CopyUnits(std::span<const ntfs::DataRun> runs, bool& undecodable) {
+    ntfs::CompressionUnitWalk walk(runs, stream_.CompressionUnitClusters);
+    ntfs::CompressionUnit unit;
+    while (BytesLeft() != 0 && walk.Next(unit)) {
+      CopyResult step = CopyResult::Complete;
+      switch (unit.Storage) {
+        case ntfs::UnitStorage::Sparse:
+          step = copier_.AppendZeros(BytesOf(unit.Clusters));
+          break;
+        case ntfs::UnitStorage::Stored:
+          for (const ntfs::DataRun& extent : unit.Extents) {
+            if (BytesLeft() == 0 || step != CopyResult::Complete) break;
+            step = AppendRun(extent, BytesOf(extent.Length));
+          }
+          break;
+        case ntfs::UnitStorage::Compressed:
+          step = AppendCompressedUnit(unit, undecodable);
+          break;
+      }
+      if (step != CopyResult::Complete) return step;
+    }
+    return CopyResult::Complete;
+  }
+
+  CopyResult AppendCompressedUnit(const ntfs::CompressionUnit& unit, bool& undecodable) {
+    const uint64_t clusterBytes = geometry_.ClusterBytes();
+    // Bounded by kMaxCompressionUnitBytes: the stream's unit was checked when it was read.
+    const auto unitBytes = static_cast<std::size_t>(unit.Clusters * clusterBytes);
+    stored_.resize(unitBytes);
+    decoded_.resize(unitBytes);
+    std::size_t filled = 0;
+    for (const ntfs::DataRun& extent : unit.Extents) {
+      const auto bytes = static_cast<std::size_t>(extent.Length * clusterBytes);
+      // The reader fills every sector it could not read with zeros and counts it.
+      ReadSectors(ctx_, FirstSector(extent), static_cast<uint32_t>(bytes / kSectorSize),
+                  std::span<uint8_t>(stored_).subspan(filled, bytes));
+      filled += bytes;
+    }
+    const ntfs::Lznt1Result decoded =
+        ntfs::DecompressLznt1Unit(std::span<const uint8_t>(stored_).first(filled), decoded_);
+    if (decoded.Damaged) undecodable = true;
+    const uint64_t bytes = BytesOf(unit.Clusters);
+    const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
+    const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));
+    CopyResult step = copier_.AppendBytes(std::span<const uint8_t>(decoded_).first(kept));
+    if (step == CopyResult::Complete) step = copier_.AppendZeros(bytes - kept);
+    return step;
+  }
+
+  EngineContext& ctx_;
+  const ntfs::DataStream& stream_;
+  FileDataCopier& copier_;
+  ntfs::NtfsGeometry geometry_;
+  uint64_t volumeClusters_ = 0;
+  std::vector<uint8_t> stored_;
+  std::vector<uint8_t> decoded_;
+};
+
+}  // namespace
+
+StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier) {
+  return NtfsStreamWriter(ctx, stream, copier).Copy();
+}
+
+}  // namespace engine

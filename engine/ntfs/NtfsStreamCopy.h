@@ -1,0 +1,29 @@
+#pragma once
+// Copies a non-resident NTFS data stream into a saved file: along its runs, or,
+// for a compressed stream, unit by unit, decoding the compressed units.
+
+#include "EngineContext.h"
+#include "copyout/FileDataCopier.h"
+#include "copyout/SaveSession.h"
+#include "ntfs/NtfsVolume.h"
+
+namespace engine {
+
+// The last sector of the volume in work: data beyond it is no file's.
+uint64_t NtfsVolumeLastSector(const EngineContext& ctx);
+
+struct StreamCopyResult {
+  CopyResult Result = CopyResult::Complete;
+  // A compressed unit did not decode: its bytes from the damaged chunk on are zeros.
+  bool UndecodableUnits = false;
+};
+
+// Appends the stream's bytes to `copier`, sparse runs, holes and bytes past the
+// initialised size as zeros. CutAtVolumeEnd when the runs end before the size,
+// or clusters lie past the volume: what follows is written no more. A hole may
+// reach past the volume only when the stream's runs match its allocated size (a
+// virtual disk larger than the stick that holds it); otherwise a hole longer
+// than the volume is taken as a damaged runlist.
+StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier);
+
+}  // namespace engine

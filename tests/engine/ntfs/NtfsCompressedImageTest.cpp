@@ -1,0 +1,162 @@
+// Files of a folder marked compressed, written LZNT1-compressed by libntfs-3g, and
+// a sparse file longer than its volume: saved with the bytes that were written,
+// live and deleted, as The Sleuth Kit reads them too; a damaged compressed unit
+// is zeros in the saved file, which the save names as damaged.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "DamagedImage.h"
+#include "Fixtures.h"
+#include "NtfsDamage.h"
+#include "NtfsImageHarness.h"
+#include "PosixOutputFileSystem.h"
+#include "copyout/SaveSession.h"
+#include "ntfs/CompressionUnits.h"
+#include "ntfs/MftRunMap.h"
+#include "ntfs/NtfsCopyOut.h"
+#include "ntfs/NtfsVolume.h"
+
+namespace {
+
+const fixtures::FixtureImage& CompressedImage() {
+  static const fixtures::FixtureImage image = fixtures::LoadFixture("ntfs-compressed");
+  return image;
+}
+
+const engine::TreeFileNode& ListedFile(engine::EngineContext& ctx, const std::u16string& name) {
+  for (const engine::TreeFileNode& file : ctx.Results.TreeFiles) {
+    if (file.Name == name) return file;
+  }
+  throw std::runtime_error("not listed: " + testsupport::ToUtf8(name));
+}
+
+// The file's data stream as the save reads it.
+engine::ntfs::DataStream StreamOf(engine::EngineContext& ctx, const engine::TreeFileNode& file) {
+  engine::ntfs::RecordBuffer record{};
+  EXPECT_TRUE(engine::ntfs::Usable(engine::ntfs::ReadMftRecord(ctx, file.DataRecordSector, record)));
+  const engine::ntfs::MftRunMap map = engine::ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
+  return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id,
+                                         [&](uint32_t number) { return engine::ntfs::MftRecordToSector(map, number); });
+}
+
+// How the units of the file are stored: what the fixture is meant to hold.
+std::map<engine::ntfs::UnitStorage, int> UnitKindsOf(engine::EngineContext& ctx, const std::u16string& name) {
+  const engine::ntfs::DataStream stream = StreamOf(ctx, ListedFile(ctx, name));
+  EXPECT_EQ(stream.CompressionUnitClusters, 16u) << testsupport::ToUtf8(name);
+  std::map<engine::ntfs::UnitStorage, int> kinds;
+  engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+  engine::ntfs::CompressionUnit unit;
+  while (walk.Next(unit)) ++kinds[unit.Storage];
+  return kinds;
+}
+
+TEST(NtfsCompressedImage, CompressedFilesAreSavedAsWrittenLiveAndDeleted) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  ntfstest::ScannedImage scan(image.ImagePath);
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+
+  using engine::ntfs::UnitStorage;
+  const std::map<UnitStorage, int> words = UnitKindsOf(ctx, u"report words.txt");
+  EXPECT_EQ(words.at(UnitStorage::Compressed), 4) << "the last unit is short and compressed too";
+  // Its short last unit fits in 5 of its 16 clusters only as chunks stored in a compressed unit.
+  EXPECT_EQ(UnitKindsOf(ctx, u"random.bin"),
+            (std::map<UnitStorage, int>{{UnitStorage::Stored, 2}, {UnitStorage::Compressed, 1}}));
+  const std::map<UnitStorage, int> holes = UnitKindsOf(ctx, u"holes.bin");
+  EXPECT_GE(holes.at(UnitStorage::Sparse), 4);
+  EXPECT_EQ(holes.at(UnitStorage::Compressed), 2);
+  EXPECT_TRUE(ListedFile(ctx, u"deleted words.txt").Deleted);
+
+  const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-save");
+  const engine::SaveTally tally = engine::SaveNtfsFolder(ctx, 5, platform::FromUtf8(target), u"Root", {});
+  EXPECT_TRUE(tally.AllSaved()) << testsupport::ToUtf8(engine::SaveEndText(tally));
+  EXPECT_TRUE(scan.Host().CallsStartingWith("Message").empty());
+  for (const auto& [record, entry] : scan.Listing()) {
+    if (entry.IsFolder || !entry.Path.starts_with("/Compressed/")) continue;
+    const fixtures::ManifestEntry* original = image.Find(entry.Path);
+    ASSERT_NE(original, nullptr) << entry.Path;
+    const std::vector<uint8_t> bytes = image.ReadOriginal(*original);
+    EXPECT_EQ(ntfstest::ReadHostFile(target + "/Root" + entry.Path), bytes) << entry.Path;
+    // The oracle reads the same bytes: the image holds what the recipe wrote.
+    EXPECT_EQ(ntfstest::IcatBytes(image.ImagePath, record), bytes) << entry.Path;
+  }
+}
+
+// The virtual disk's hole takes no clusters: the volume's size does not bound it.
+TEST(NtfsCompressedImage, SparseFileLongerThanTheVolumeIsSavedWhole) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  ntfstest::ScannedImage scan(image.ImagePath);
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const engine::TreeFileNode& disk = ListedFile(ctx, u"Virtual Disk.vhd");
+  ASSERT_GT(disk.Size, uint64_t{ctx.ActiveVolume.EndSector} * 512);
+
+  const std::string target = ntfstest::FreshTempFolder("ntfs-sparse-vhd-save");
+  engine::SaveSession session;
+  EXPECT_TRUE(engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(disk, platform::FromUtf8(target))));
+  EXPECT_EQ(session.Tally.Saved, 1u) << testsupport::ToUtf8(engine::SaveEndText(session.Tally));
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/Virtual Disk.vhd"), image.ReadOriginal(*image.Find("/Virtual Disk.vhd")));
+}
+
+// Runs that do not add up to the stream's allocated size are no proof: there a
+// hole longer than the volume is taken for a damaged runlist, and the file ends
+// before it, named as damaged, rather than growing to whatever size it claims.
+TEST(NtfsCompressedImage, HoleLongerThanTheVolumeInRunsThatDisagreeIsDamage) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  testsupport::DamagedImage damaged(image.ImagePath, "ntfs-sparse-vhd-disagreeing");
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const uint32_t id = ListedFile(pristine.Context(), u"Virtual Disk.vhd").Id;
+    const std::vector<uint64_t> data = ntfstest::AttributesOf(damaged, ntfstest::RecordOffset(damaged, id), 0x80);
+    ASSERT_EQ(data.size(), 1u);
+    constexpr uint64_t kAllocatedSize = 40;
+    damaged.PutU64(data.front() + kAllocatedSize, uint64_t{1} << 40);
+  }
+  ntfstest::ScannedImage scan(damaged.Path());
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const std::string target = ntfstest::FreshTempFolder("ntfs-sparse-vhd-disagreeing-save");
+  engine::SaveSession session;
+  EXPECT_FALSE(engine::SaveNtfsFile(
+      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"Virtual Disk.vhd"), platform::FromUtf8(target))));
+  EXPECT_EQ(session.Tally.Damaged, 1u);
+  const std::vector<uint8_t> original = image.ReadOriginal(*image.Find("/Virtual Disk.vhd"));
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/Virtual Disk.vhd"),
+            std::vector<uint8_t>(original.begin(), original.begin() + 4096));
+}
+
+// The first chunk of the first unit made to refer before its start: that unit
+// is zeros in the saved file, the rest is whole, and the save names the file.
+TEST(NtfsCompressedImage, DamagedCompressedUnitIsZerosAndTheFileNamedDamaged) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  testsupport::DamagedImage damaged(image.ImagePath, "ntfs-compressed-damaged-unit");
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const engine::ntfs::DataStream stream =
+        StreamOf(pristine.Context(), ListedFile(pristine.Context(), u"report words.txt"));
+    ASSERT_FALSE(stream.Runs.empty());
+    // A chunk of 3 data bytes: a flag byte whose first token is a reference, at position 0.
+    const std::vector<uint8_t> broken = {0x02, 0xB0, 0x01, 0x00, 0x00};
+    damaged.Write(stream.Runs.front().FirstCluster * 4096, broken);
+  }
+  ntfstest::ScannedImage scan(damaged.Path());
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-damaged-save");
+  engine::SaveSession session;
+  EXPECT_FALSE(engine::SaveNtfsFile(
+      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"report words.txt"), platform::FromUtf8(target))));
+  ASSERT_EQ(session.Tally.DamagedFiles.size(), 1u);
+  EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
+
+  std::vector<uint8_t> expected = image.ReadOriginal(*image.Find("/Compressed/report words.txt"));
+  std::fill(expected.begin(), expected.begin() + 65536, uint8_t{0});
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/report words.txt"), expected);
+}
+
+}  // namespace
