@@ -8,6 +8,7 @@
 #include "EngineContext.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
+#include "ResultHitTest.h"
 
 namespace {
 
@@ -234,10 +235,9 @@ void CResultListCtrl::SyncChecks() {
 }
 
 bool CResultListCtrl::ClickAt(CPoint client) {
-  LVHITTESTINFO hit{};
-  hit.pt = client;
-  const int row = HitTest(&hit);
-  if (row < 0 || (hit.flags & LVHT_ONITEMSTATEICON) == 0 || IsParentRow(row) || tree_ == nullptr) return false;
+  const ListRowHit hit = HitTestListRow(*this, client);
+  const int row = hit.Row;
+  if (!hit.OnBox() || IsParentRow(row) || tree_ == nullptr) return false;
   const bool check = !IsRowChecked(row);
   if (IsTypeRow(row)) {
     for (HTREEITEM item = tree_->GetChildItem(tree_->GetRootItem()); item != nullptr;

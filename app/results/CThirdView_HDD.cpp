@@ -13,6 +13,7 @@
 #include "CSaveProgressDlg.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
+#include "ResultHitTest.h"
 #include "ShowEnabled.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
@@ -380,23 +381,17 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
           *result = 1;
           return TRUE;
         }
-        if (list_.GetItemCount() > 0) {
-          LVHITTESTINFO hit{};
-          hit.pt = click->ptAction;
-          const int row = list_.HitTest(&hit);
-          if (row >= 0) list_.PreviewClickedRow(row);
-        }
+        const ListRowHit hit = HitTestListRow(list_, click->ptAction);
+        if (hit.OnRow()) list_.PreviewClickedRow(hit.Row);
         *result = 0;
         return TRUE;
       }
       case NM_DBLCLK: {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        LVHITTESTINFO hit{};
-        hit.pt = click->ptAction;
-        const int row = list_.HitTest(&hit);
-        if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) == 0) OpenRow(row);
+        const ListRowHit hit = HitTestListRow(list_, click->ptAction);
+        if (hit.OnRow() && !hit.OnBox()) OpenRow(hit.Row);
         // A second click on a box soon after the first is still a click: it ticks again.
-        if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) != 0 && list_.ClickAt(click->ptAction)) {
+        if (hit.OnBox() && list_.ClickAt(click->ptAction)) {
           UpdateSelectedSize();
           *result = 1;
           return TRUE;
@@ -405,9 +400,8 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       }
       case NM_RCLICK: {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        LVHITTESTINFO hit{};
-        hit.pt = click->ptAction;
-        if (list_.HitTest(&hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) == 0) {
+        const ListRowHit hit = HitTestListRow(list_, click->ptAction);
+        if (hit.OnRow() && !hit.OnBox()) {
           CPoint screen = click->ptAction;
           list_.ClientToScreen(&screen);
           ShowContextMenu(IDR_LIST_CONTEXT, list_, screen);
