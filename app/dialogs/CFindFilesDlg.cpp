@@ -7,7 +7,6 @@
 #include "CSaveProgressDlg.h"
 #include "CThirdView_HDD.h"
 #include "ResourceIds.h"
-#include "ResultHitTest.h"
 #include "SkinDrawing.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -345,7 +344,7 @@ BOOL CFindFilesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header != nullptr && header->hwndFrom == list_.GetSafeHwnd() && header->code == NM_CLICK) {
     // The boxes of this list belong to its rows alone; the results page's ticks stay as they are.
-    const ListRowHit hit = HitTestListRow(list_, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->ptAction);
+    const ListRowHit hit = list_.PressedHit();
     if (hit.OnBox())
       list_.SetRowChecked(hit.Row, !list_.IsRowChecked(hit.Row));
     else if (hit.OnRow())
