@@ -1968,6 +1968,107 @@ TEST(FileTraceSnapshot, LoadsItsHitsAndASavedHitBeginsWithTheOriginalBytes) {
   ::DeleteFileW(snapshot.c_str());
 }
 
+// ---- A click right after a message box: held while Wine hides the box, then acted on -------
+
+// Xvfb runs no window manager, yet Wine hands the program's top-level windows to
+// one and, whenever it hides such a window, waits for the window manager to
+// withdraw it until the wait gives up two seconds later. Meanwhile the program's
+// thread takes no input and paints nothing: a click made just after a message box
+// closes seems lost, and is acted on only once the wait is over. Told that no
+// window manager handles its windows (the X11 driver's "Managed" = "N"), Wine
+// hides the box at once. The test runs the program both ways.
+
+// The X11 driver's "Managed" value of the prefix, set for the programs started
+// while the object lives and removed again after.
+class UnmanagedWindows {
+ public:
+  UnmanagedWindows() {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
+  }
+  ~UnmanagedWindows() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed"); }
+
+ private:
+  static constexpr wchar_t kKey[] = L"Software\\Wine\\X11 Driver";
+};
+
+// Where the box of a tree item is, as the tree's own hit test finds it.
+POINT TreeBoxPoint(ResultsSession& s, HTREEITEM item) {
+  RECT text{};
+  if (!TreeItemRect(s.Tree(), s.Id(), item, text)) return {-1, -1};
+  RemoteMemory memory(s.Id(), sizeof(TVHITTESTINFO));
+  for (int x = text.left - 1; x >= 0; --x) {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, (text.top + text.bottom) / 2};
+    memory.Write(&hit, sizeof(hit));
+    ::SendMessageW(s.Tree(), TVM_HITTEST, 0, memory.Address());
+    memory.Read(&hit, sizeof(hit));
+    if ((hit.flags & TVHT_ONITEM) == TVHT_ONITEMSTATEICON && hit.hItem == item) return {x - 4, hit.pt.y};
+  }
+  return {-1, -1};
+}
+
+struct ClickAfterMessage {
+  bool actedOn = false;       // the click ticked Root
+  bool heldWhileHiding = false;  // the box was seen hidden, not yet gone, while the program took no input
+};
+
+// Recover with nothing ticked, OK of its message clicked, and at once a click on
+// Root's box, both with the real mouse.
+ClickAfterMessage ClickRootRightAfterAMessage(const std::wstring& snapshot) {
+  ClickAfterMessage seen;
+  ResultsSession s;
+  if (!s.Start(snapshot)) return seen;
+  const HTREEITEM root = s.Item(L"Root");
+  s.Choose(root);
+  const POINT box = TreeBoxPoint(s, root);
+  if (box.x < 0) return seen;
+  ::SetForegroundWindow(s.Frame());
+  s.Recover();
+  const MessageBoxSeen message = WaitForMessage(s.Id());
+  if (message.window == nullptr) return seen;
+  auto click = [](HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    ::SetCursorPos(client.x, client.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+  };
+  HWND ok = ::GetDlgItem(message.window, IDOK);
+  RECT okRect{};
+  ::GetClientRect(ok, &okRect);
+  click(ok, {okRect.right / 2, okRect.bottom / 2});
+  ::Sleep(100);
+  click(s.Tree(), box);
+  // Until the program answers again with the box gone: whether the box was seen
+  // hidden but not yet gone while the program did not answer.
+  WaitUntil([&] {
+    DWORD_PTR answer = 0;
+    const bool answers = ::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) != 0;
+    const bool boxLingers = ::IsWindow(message.window) && !::IsWindowVisible(message.window);
+    if (!answers && boxLingers) seen.heldWhileHiding = true;
+    return answers && !::IsWindow(message.window);
+  }, 15000);
+  seen.actedOn = WaitUntil([&] { return s.State(root) == 1; }, 10000);
+  return seen;
+}
+
+TEST(ClickAfterMessage, IsHeldWhileWineWaitsForAWindowManagerAndActedOnAfterwards) {
+  const std::wstring snapshot = TempPath(L"Pelmo Results Click.vbrx");
+  ASSERT_EQ(MakeQuickScanSnapshot(u"E:\\", snapshot), L"");
+  const ClickAfterMessage managed = ClickRootRightAfterAMessage(snapshot);
+  EXPECT_TRUE(managed.heldWhileHiding) << "the program took input while Wine hid the message box";
+  EXPECT_TRUE(managed.actedOn) << "the click made while the message box went was lost";
+  {
+    const UnmanagedWindows unmanaged;
+    const ClickAfterMessage unmanagedRun = ClickRootRightAfterAMessage(snapshot);
+    EXPECT_FALSE(unmanagedRun.heldWhileHiding) << "Wine held the program although no window manager is awaited";
+    EXPECT_TRUE(unmanagedRun.actedOn) << "the click made while the message box went was lost";
+  }
+  ::DeleteFileW(snapshot.c_str());
+}
+
 // ---- Long work answers at once: a save and a search over 20,000 files on M: ----------------
 
 class ManyFiles : public testing::Test {
