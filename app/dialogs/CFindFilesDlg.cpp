@@ -344,14 +344,11 @@ BOOL CFindFilesDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   const auto* header = reinterpret_cast<const NMHDR*>(lParam);
   if (header != nullptr && header->hwndFrom == list_.GetSafeHwnd() && header->code == NM_CLICK) {
     // The boxes of this list belong to its rows alone; the results page's ticks stay as they are.
-    const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-    LVHITTESTINFO hit{};
-    hit.pt = click->ptAction;
-    const int row = list_.HitTest(&hit);
-    if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) != 0)
-      list_.SetRowChecked(row, !list_.IsRowChecked(row));
-    else if (row >= 0)
-      list_.PreviewClickedRow(row);  // in the results page's preview pane
+    const ListRowHit hit = list_.PressedHit();
+    if (hit.OnBox())
+      list_.SetRowChecked(hit.Row, !list_.IsRowChecked(hit.Row));
+    else if (hit.OnRow())
+      list_.PreviewClickedRow(hit.Row);  // in the results page's preview pane
   }
   return CDialog::OnNotify(wParam, lParam, result);
 }

@@ -31,6 +31,9 @@ int SmallIconOfName(const CString& name, bool folder) {
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_KEYUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
   ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnReflectedCustomDraw)
   ON_MESSAGE(LVM_SETCOLUMNW, OnSetColumn)
 END_MESSAGE_MAP()
@@ -152,12 +155,6 @@ void CResultListCtrl::AddRow(const CString& name, const CString& type, const CSt
 BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
   if (message->message == WM_KEYDOWN && message->hwnd == m_hWnd) {
     switch (message->wParam) {
-      case VK_TAB:
-        if (tree_ != nullptr && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0) {
-          tree_->SetFocus();
-          return TRUE;
-        }
-        break;
       case VK_F2:
         BeginRename();
         return TRUE;
@@ -233,11 +230,23 @@ void CResultListCtrl::SyncChecks() {
   }
 }
 
-bool CResultListCtrl::ClickAt(CPoint client) {
-  LVHITTESTINFO hit{};
-  hit.pt = client;
-  const int row = HitTest(&hit);
-  if (row < 0 || (hit.flags & LVHT_ONITEMSTATEICON) == 0 || IsParentRow(row) || tree_ == nullptr) return false;
+void CResultListCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  pressedHit_ = HitTestListRow(*this, point);
+  CUiListCtrl::OnLButtonDown(flags, point);
+}
+
+void CResultListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+  pressedHit_ = HitTestListRow(*this, point);
+  CUiListCtrl::OnLButtonDblClk(flags, point);
+}
+
+void CResultListCtrl::OnRButtonDown(UINT flags, CPoint point) {
+  pressedHit_ = HitTestListRow(*this, point);
+  CUiListCtrl::OnRButtonDown(flags, point);
+}
+
+bool CResultListCtrl::ToggleRowBox(int row) {
+  if (row < 0 || row >= GetItemCount() || IsParentRow(row) || tree_ == nullptr) return false;
   const bool check = !IsRowChecked(row);
   if (IsTypeRow(row)) {
     for (HTREEITEM item = tree_->GetChildItem(tree_->GetRootItem()); item != nullptr;

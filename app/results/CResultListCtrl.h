@@ -18,6 +18,7 @@
 #include "CUiListCtrl.h"
 #include "Framework.h"
 #include "ResultCheckMaps.h"
+#include "ResultHitTest.h"
 
 class CResultTreeCtrl;
 namespace engine {
@@ -57,8 +58,13 @@ class CResultListCtrl : public CUiListCtrl {
   // Every row's box from the maps and the tree.
   void SyncChecks();
 
-  // A click on a row's box ticks or unticks it; true when the point was on one.
-  bool ClickAt(CPoint client);
+  // Where the last press of a mouse button on the list landed, taken before the
+  // list scrolls a partly shown row into view under the mouse: the click and
+  // double-click notifications act on this row, not on the one below the point
+  // once the list has moved.
+  const ListRowHit& PressedHit() const { return pressedHit_; }
+  // Ticks or unticks the row as a click on its box does; false for a row without one.
+  bool ToggleRowBox(int row);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
 
   // ---- Renaming (ResultListRename.cpp) ----
@@ -68,7 +74,7 @@ class CResultListCtrl : public CUiListCtrl {
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
-  // Tab, F2 and the context-menu key, before the list sees them.
+  // F2 and the context-menu key, before the list sees them.
   BOOL PreTranslateMessage(MSG* message) override;
   // Where the context-menu key asks for the menu (the page that owns the list).
   void SetContextMenuHandler(std::function<void()> handler) { contextMenu_ = std::move(handler); }
@@ -103,6 +109,9 @@ class CResultListCtrl : public CUiListCtrl {
  protected:
   afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg BOOL OnReflectedCustomDraw(NMHDR* notify, LRESULT* result);
   afx_msg LRESULT OnSetColumn(WPARAM column, LPARAM info);
   DECLARE_MESSAGE_MAP()
@@ -127,6 +136,7 @@ class CResultListCtrl : public CUiListCtrl {
  private:
   engine::EngineContext& ctx_;
   CResultTreeCtrl* tree_ = nullptr;
+  ListRowHit pressedHit_;
   ResultCheckMaps maps_;
   CImageList states_;
   // The header's images (the column icons the resources hold).

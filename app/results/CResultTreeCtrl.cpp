@@ -7,6 +7,7 @@
 #include "EngineContext.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
+#include "ResultHitTest.h"
 #include "UiText.h"
 
 namespace {
@@ -232,10 +233,9 @@ void CResultTreeCtrl::CollectItemsToSave() {
 }
 
 bool CResultTreeCtrl::ClickAt(CPoint client) {
-  UINT flags = 0;
-  HTREEITEM item = HitTest(client, &flags);
-  if (item == nullptr || (flags & TVHT_ONITEMSTATEICON) == 0) return false;
-  ToggleCheck(item);
+  const TreeItemHit hit = HitTestTreeItem(*this, client);
+  if (!hit.OnBox()) return false;
+  ToggleCheck(hit.Item);
   return true;
 }
 

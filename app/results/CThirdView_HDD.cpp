@@ -13,6 +13,7 @@
 #include "CSaveProgressDlg.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
+#include "ResultHitTest.h"
 #include "ShowEnabled.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
@@ -65,6 +66,8 @@ BEGIN_MESSAGE_MAP(CThirdView_HDD, CView)
   ON_WM_SIZE()
   ON_WM_CTLCOLOR()
   ON_WM_SETCURSOR()
+  ON_WM_KILLFOCUS()
+  ON_WM_SHOWWINDOW()
   ON_COMMAND(ID_PAGE_NEXT, OnRecover)
   ON_COMMAND(ID_PAGE_BACK, OnBack)
   ON_COMMAND(ID_PAGE_HOME, OnHome)
@@ -187,6 +190,7 @@ int CThirdView_HDD::ResultTreeCheckState(HTREEITEM item) { return tree_.GetCheck
 
 void CThirdView_HDD::UncheckResultSubtree(HTREEITEM item) {
   tree_.SetCheck(item != nullptr ? item : tree_.GetRootItem(), false);
+  TicksChanged();
 }
 
 void CThirdView_HDD::SyncResultListChecks() {
@@ -215,6 +219,12 @@ void CThirdView_HDD::AddResultRows(const std::vector<PendingRow>& rows) {
 void CThirdView_HDD::SetResultsReportView() { list_.ModifyStyle(LVS_TYPEMASK, LVS_REPORT); }
 
 void CThirdView_HDD::ShowSelectedSize(const CString& text) { sizeLabel_.SetWindowText(text); }
+
+void CThirdView_HDD::TicksChanged() {
+  list_.SyncChecks();
+  list_.Invalidate(TRUE);
+  UpdateSelectedSize();
+}
 
 void CThirdView_HDD::UpdateSelectedSize() {
   const std::unordered_set<uint32_t>& ticked = list_.Maps().CheckedFileIds;
@@ -258,12 +268,14 @@ void CThirdView_HDD::FocusListFromTree() {
 }
 
 BOOL CThirdView_HDD::PreTranslateMessage(MSG* message) {
-  if (message->message == WM_KEYDOWN && message->wParam == VK_TAB && message->hwnd == tree_.GetSafeHwnd() &&
-      ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0) {
-    FocusListFromTree();
-    return TRUE;
-  }
+  if (message->message == WM_KEYDOWN && OnPageKey(*message)) return TRUE;
   return CView::PreTranslateMessage(message);
+}
+
+// The label tells what the ticks hold whenever the page comes on show.
+void CThirdView_HDD::OnShowWindow(BOOL show, UINT status) {
+  CView::OnShowWindow(show, status);
+  if (show) UpdateSelectedSize();
 }
 
 // ---- The save dialog's reports ------------------------------------------------------------
@@ -334,9 +346,7 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
         ::GetCursorPos(&point);
         tree_.ScreenToClient(&point);
         if (tree_.ClickAt(point)) {
-          list_.SyncChecks();
-          list_.Invalidate(TRUE);
-          UpdateSelectedSize();
+          TicksChanged();
           *result = 1;
           return TRUE;
         }
@@ -359,14 +369,6 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       case TVN_SELCHANGEDW:
         ShowFolder(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem);
         break;
-      case TVN_KEYDOWN:
-        // Tab goes on to the list, which Tab leaves for the tree again.
-        if (reinterpret_cast<const NMTVKEYDOWN*>(lParam)->wVKey == VK_TAB) {
-          FocusListFromTree();
-          *result = 1;
-          return TRUE;
-        }
-        break;
       default:
         break;
     }
@@ -374,29 +376,21 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     // The list draws its own rows (its reflected NM_CUSTOMDRAW).
     switch (header->code) {
       case NM_CLICK: {
-        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        if (list_.ClickAt(click->ptAction)) {
-          UpdateSelectedSize();
+        const ListRowHit hit = list_.PressedHit();
+        if (hit.OnBox()) {
+          if (list_.ToggleRowBox(hit.Row)) UpdateSelectedSize();
           *result = 1;
           return TRUE;
         }
-        if (list_.GetItemCount() > 0) {
-          LVHITTESTINFO hit{};
-          hit.pt = click->ptAction;
-          const int row = list_.HitTest(&hit);
-          if (row >= 0) list_.PreviewClickedRow(row);
-        }
+        if (hit.OnRow()) list_.PreviewClickedRow(hit.Row);
         *result = 0;
         return TRUE;
       }
       case NM_DBLCLK: {
-        const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        LVHITTESTINFO hit{};
-        hit.pt = click->ptAction;
-        const int row = list_.HitTest(&hit);
-        if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) == 0) OpenRow(row);
+        const ListRowHit hit = list_.PressedHit();
+        if (hit.OnRow() && !hit.OnBox()) OpenRow(hit.Row);
         // A second click on a box soon after the first is still a click: it ticks again.
-        if (row >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) != 0 && list_.ClickAt(click->ptAction)) {
+        if (hit.OnBox() && list_.ToggleRowBox(hit.Row)) {
           UpdateSelectedSize();
           *result = 1;
           return TRUE;
@@ -405,9 +399,8 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       }
       case NM_RCLICK: {
         const auto* click = reinterpret_cast<const NMITEMACTIVATE*>(lParam);
-        LVHITTESTINFO hit{};
-        hit.pt = click->ptAction;
-        if (list_.HitTest(&hit) >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) == 0) {
+        const ListRowHit hit = list_.PressedHit();
+        if (hit.OnRow() && !hit.OnBox()) {
           CPoint screen = click->ptAction;
           list_.ClientToScreen(&screen);
           ShowContextMenu(IDR_LIST_CONTEXT, list_, screen);

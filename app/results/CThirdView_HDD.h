@@ -71,10 +71,12 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
  protected:
   void OnDraw(CDC* dc) override;
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
-  // Tab from the tree reaches the list before the frame's dialog keys take it.
+  // The page's keys reach it before the tree, the list and the frame's dialog keys take them.
   BOOL PreTranslateMessage(MSG* message) override;
   void FocusListFromTree();
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnKillFocus(CWnd* newFocus);
+  afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* control, UINT controlType);
   afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
@@ -93,6 +95,19 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   void MoveFolderRowsToTop();
   // A header click on `column`: the order it asks for.
   bool ClickedSortOrder(int column) const;
+
+  // The keyboard's round of the page: Tab and Shift+Tab go from the tree to the
+  // list, to Recover and to Back and round again. A button holding the keyboard
+  // is drawn pushed while the page keeps the focus; Enter or Space presses it.
+  enum class KeyStop { None, Tree, List, Recover, Back };
+  bool OnPageKey(const MSG& message);
+  KeyStop NextKeyStop(KeyStop from, bool backwards) const;
+  void MoveKeyboardTo(KeyStop stop);
+  void ReleaseButtonHighlight();
+  // The tree's context menu for its selected item, as the context-menu key asks for it.
+  void ShowTreeMenuForSelection();
+  // The ticks changed: the list's boxes, its paint and the selected size follow them.
+  void TicksChanged();
 
   CResultTreeCtrl tree_;
   CResultListCtrl list_;
@@ -115,5 +130,6 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   int shownSortColumn_ = -1;
   bool shownSortAscending_ = true;
   bool busy_ = false;
+  KeyStop highlighted_ = KeyStop::None;
   CSaveProgressDlg* saveDialog_ = nullptr;
 };

@@ -306,6 +306,11 @@ void CMainFrame::OnUnusedCommand() {}
 
 // ---- Command rules -----------------------------------------------------------------
 
+CMainFrame::CommandInputs CMainFrame::CurrentCommandInputs() const {
+  return {Engine().RecoveryMode, DrivePageActive,      ScanPageActive, PastScanPage,
+          PastFileSystemPage,    LoadSnapshotEnabled, ExitEnabled};
+}
+
 bool CMainFrame::ResultCommandsEnabled() const {
   return Engine().RecoveryMode == engine::kModeExtensiveScan ? PastFileSystemPage != 0 : PastScanPage != 0;
 }
@@ -347,18 +352,23 @@ void CMainFrame::OnLoadSnapshot() {
   const std::optional<std::u16string> path =
       engine::snapshot::ChooseSnapshotToLoad(ctx, RecoveryApp().InputFiles());
   if (!path) return;
-  if (ResultsPageReports* results = ResultsPage()) PrepareResultColumns(*results->ResultList(), ctx.RecoveryMode);
+  LoadSnapshotOfMode(ToCString(*path));
+}
+
+bool CMainFrame::LoadSnapshotOfMode(const CString& path) {
+  const int mode = Engine().RecoveryMode;
+  if (ResultsPageReports* results = ResultsPage()) PrepareResultColumns(*results->ResultList(), mode);
   PastScanPage = 1;
   // An Extensive Scan's result commands follow this flag: they work after the load too.
   PastFileSystemPage = 1;
-  const bool loaded = ctx.RecoveryMode == engine::kModeFileTrace ? LoadFileTraceSnapshot(ToCString(*path))
-                                                                 : LoadScanSnapshot(ToCString(*path));
+  const bool loaded = mode == engine::kModeFileTrace ? LoadFileTraceSnapshot(path) : LoadScanSnapshot(path);
   if (!loaded) {
     DrivePageActive = 1;
     ScanPageActive = 0;
     PastScanPage = 0;
     PastFileSystemPage = 0;
   }
+  return loaded;
 }
 
 bool CMainFrame::LoadScanSnapshot(const CString& path) {

@@ -6,6 +6,8 @@
 
 #include "Framework.h"
 
+#include <array>
+
 #include "CDockingHostWnd.h"
 #include "CKitFrameWnd.h"
 #include "CKitStatusBar.h"
@@ -48,9 +50,18 @@ class CMainFrame : public CKitFrameWnd, public WizardFrameState {
   int NothingToPreview = 1;
   int ExitEnabled = 1;
 
+  // What the states of the commands follow: the mode and the step flags. The
+  // application compares it with what the bars show to update them at once.
+  using CommandInputs = std::array<int, 7>;
+  CommandInputs CurrentCommandInputs() const;
+
   // Loading snapshots (the load command and a snapshot named at start-up).
   bool LoadScanSnapshot(const CString& path);
   bool LoadFileTraceSnapshot(const CString& path);
+  // The results of the snapshot of RecoveryMode's kind, the result commands
+  // enabled for them; after a refused file the steps are those of the start again,
+  // so that no result command acts on results that are not there.
+  bool LoadSnapshotOfMode(const CString& path);
 
  protected:
   afx_msg int OnCreate(LPCREATESTRUCT createStruct);

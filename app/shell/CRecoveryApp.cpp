@@ -202,10 +202,21 @@ BOOL CRecoveryApp::InitInstance() {
 // The first idle time follows the first paint of the frame and its page.
 BOOL CRecoveryApp::OnIdle(LONG count) {
   if (!firstIdleMarked_) MarkStartupStep(L"first idle");
+  if (const CMainFrame* frame = MainFrame(); frame != nullptr && count <= 0)
+    shownCommandInputs_ = frame->CurrentCommandInputs();
   const BOOL more = CWinApp::OnIdle(count);
   if (!firstIdleMarked_) MarkStartupStep(L"first idle's work done");
   firstIdleMarked_ = true;
   return more;
+}
+
+// Timers move the wizard on too (the end of a scan shows the results page from
+// the scan page's timer), and a timer is no idle message: the bars and menus
+// follow the new step at once rather than at the user's next move.
+BOOL CRecoveryApp::IsIdleMessage(MSG* message) {
+  if (CWinApp::IsIdleMessage(message)) return TRUE;
+  const CMainFrame* frame = MainFrame();
+  return frame != nullptr && frame->CurrentCommandInputs() != shownCommandInputs_;
 }
 
 bool CRecoveryApp::CreateFurtherPages() {
@@ -237,17 +248,7 @@ bool CRecoveryApp::LoadCommandLineSnapshot(const CString& path) {
   }
   // A file that cannot be read keeps the mode; the loader then says what failed.
   if (mode != kUnreadable) engine_->RecoveryMode = mode;
-
-  frame->PastScanPage = 1;
-  // An Extensive Scan's result commands follow this flag: they work after the load too.
-  frame->PastFileSystemPage = 1;
-  if (auto* results = dynamic_cast<ResultsPageReports*>(Pages[kResultsPage])) {
-    PrepareResultColumns(*results->ResultList(), engine_->RecoveryMode);
-  }
-  if (engine_->RecoveryMode == engine::kModeFileTrace)
-    frame->LoadFileTraceSnapshot(path);
-  else
-    frame->LoadScanSnapshot(path);
+  if (!frame->LoadSnapshotOfMode(path)) return true;
   // The results page's Recover and Home buttons, whatever an earlier visit left.
   for (UINT id : {ID_PAGE_NEXT, ID_PAGE_HOME}) {
     if (CWnd* button = Pages[kResultsPage]->GetDlgItem(id)) {

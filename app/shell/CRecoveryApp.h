@@ -34,6 +34,7 @@ class CRecoveryApp : public CWinApp {
 
   BOOL InitInstance() override;
   BOOL OnIdle(LONG count) override;
+  BOOL IsIdleMessage(MSG* message) override;
   int ExitInstance() override;
 
   // Makes page n the page shown; returns the page shown before (null when the
@@ -75,6 +76,8 @@ class CRecoveryApp : public CWinApp {
   std::unique_ptr<engine::EngineContext> engine_;
   engine::FileFilterTable fileFilters_;
   bool firstIdleMarked_ = false;
+  // The command inputs of the frame at the last update of the bars and menus.
+  std::array<int, 7> shownCommandInputs_{};
 };
 
 // The one application object.

@@ -22,10 +22,9 @@ uint64_t SourceSectorCount(const EngineContext& ctx) {
 }
 
 CopyResult CopyRun(EngineContext& ctx, SaveSession& session, uint64_t startSector, OutputFile& out, bool honourStop) {
-  const uint64_t sourceSectors = SourceSectorCount(ctx);
-  const uint64_t sectors = std::min(CarvedFileBytes(ctx) / kSectorSize, sourceSectors - std::min(sourceSectors, startSector));
-  FileDataCopier copier(ctx, session.CopyBuffer, out, sectors * kSectorSize, false, honourStop);
-  const CopyResult copied = copier.CopySectors(startSector, sectors * kSectorSize);
+  const uint64_t bytes = CarvedHitBytes(ctx, startSector);
+  FileDataCopier copier(ctx, session.CopyBuffer, out, bytes, false, honourStop);
+  const CopyResult copied = copier.CopySectors(startSector, bytes);
   return copied == CopyResult::Complete ? copier.Finish() : copied;
 }
 
@@ -34,6 +33,12 @@ CopyResult CopyRun(EngineContext& ctx, SaveSession& session, uint64_t startSecto
 uint64_t CarvedFileBytes(const EngineContext& ctx) {
   const int32_t megabytes = std::clamp(ctx.CarvedFileSizeMB, 1, kMaxCarvedFileSizeMB);
   return uint64_t(megabytes) * 1024 * 1024;
+}
+
+uint64_t CarvedHitBytes(const EngineContext& ctx, uint64_t startSector) {
+  const uint64_t sourceSectors = SourceSectorCount(ctx);
+  const uint64_t sectors = std::min(CarvedFileBytes(ctx) / kSectorSize, sourceSectors - std::min(sourceSectors, startSector));
+  return sectors * kSectorSize;
 }
 
 int SaveCarvedFile(EngineContext& ctx, SaveSession& session, const CarvedSaveRequest& request) {

@@ -22,6 +22,9 @@ struct CarvedSaveRequest {
 
 // Bytes a hit is saved with: CarvedFileSizeMB megabytes (at least 1, at most 20).
 uint64_t CarvedFileBytes(const EngineContext& ctx);
+// Bytes the hit starting at this sector is saved with: CarvedFileBytes, or fewer
+// when the logical drive ends before.
+uint64_t CarvedHitBytes(const EngineContext& ctx, uint64_t startSector);
 
 // 1 when the hit was written whole with every sector read, 0 otherwise; how it
 // ended (skipped, damaged, cut short and kept as ".partial", failed) is in the

@@ -1,16 +1,18 @@
 #include "SelectedSize.h"
 
 #include "ResultRows.h"
+#include "copyout/CarvedFileSaving.h"
 #include "results/ResultStore.h"
 
 namespace engine {
 
 uint64_t SelectedFileBytes(EngineContext& ctx, std::span<const uint32_t> tickedFileIds) {
-  if (ctx.RecoveryMode == kModeFileTrace) return 0;
   const uint16_t code = ctx.ActiveVolume.FileSystemCode;
   uint64_t total = 0;
   for (uint32_t id : tickedFileIds) {
-    if (code == kFileSystemFat16 || code == kFileSystemFat32) {
+    if (ctx.RecoveryMode == kModeFileTrace) {
+      if (const CarvedFile* hit = ctx.Results.FindCarvedFile(id)) total += CarvedHitBytes(ctx, hit->StartSector);
+    } else if (code == kFileSystemFat16 || code == kFileSystemFat32) {
       if (const FatFileEntry* file = ctx.Results.FindFatFile(id)) total += file->Size;
     } else if (code == kFileSystemNtfs && ctx.RecoveryMode == kModeQuickScan) {
       if (const TreeFileNode* file = ctx.Results.FindTreeFile(id)) total += file->Size;

@@ -13,8 +13,8 @@ namespace engine {
 
 // The sizes of the ticked files (keys of the ID column), each key counted by the
 // first record with it: FAT files by file index, NTFS files of a Quick Scan by
-// their data record sector, of an Extensive Scan by their record sector. File
-// Trace hits count nothing.
+// their data record sector, of an Extensive Scan by their record sector, File
+// Trace hits by their running number, each with the bytes its save writes.
 uint64_t SelectedFileBytes(EngineContext& ctx, std::span<const uint32_t> tickedFileIds);
 
 // "Selected Size : " and the whole megabytes (a total under 1 MB shows 0) " MB".

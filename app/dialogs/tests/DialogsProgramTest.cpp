@@ -97,7 +97,7 @@ bool ClickListRowBox(HWND list, DWORD processId, int row) {
     memory.Write(&hit, sizeof(hit));
     ::SendMessageW(list, LVM_HITTEST, 0, memory.Address());
     memory.Read(&hit, sizeof(hit));
-    if (hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+    if (hit.iItem == row && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) {
       ClickWithMouse(list, hit.pt);
       return true;
     }

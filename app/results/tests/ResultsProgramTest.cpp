@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -33,10 +34,13 @@ constexpr int kShownPageId = 59648;
 constexpr int kResultTreeId = 162;
 constexpr int kResultListId = 165;
 constexpr int kDriveTreeId = 156;
+constexpr int kSelectedSizeId = 61482;
 constexpr wchar_t kNothingTicked[] =
     L"Please click on check box next to the file(s) and folder(s)\r\n that you want to save.";
 constexpr wchar_t kSaveFolderTitle[] = L"Please select the path to save the data";
 constexpr wchar_t kSaved[] = L" Files successfully saved.";
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 // The original bytes of a fixture file, by its path inside the volume ("/A/b.txt").
 std::string Original(const std::wstring& image, const std::wstring& volumePath) {
@@ -99,6 +103,13 @@ class ResultsSession {
     if (!program_.Start(L"\"" + snapshot + L"\"")) return false;
     frame_ = WaitForFrame();
     return frame_ != nullptr && FindResultsPage();
+  }
+
+  // The program started with a command line; its frame, whatever it shows.
+  bool StartBare(const std::wstring& arguments) {
+    if (!program_.Start(arguments)) return false;
+    frame_ = WaitForFrame();
+    return frame_ != nullptr;
   }
 
   // The program started without a snapshot, on its mode page.
@@ -282,7 +293,7 @@ class ResultsSession {
       memory.Write(&hit, sizeof(hit));
       ::SendMessageW(list_, LVM_HITTEST, 0, memory.Address());
       memory.Read(&hit, sizeof(hit));
-      if (hit.iItem == row && (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+      if (hit.iItem == row && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) {
         ClickWithMouse(list_, hit.pt);
         return true;
       }
@@ -870,13 +881,15 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
   EXPECT_EQ(s.State(old), 1);
   EXPECT_EQ(s.State(s.Item(L"Sub Folder")), 1);
   s.Choose(root);
-  for (const wchar_t* name : {L"README.TXT", L"Long File Name With Spaces.txt"}) {
+  for (const wchar_t* name : {L"README.TXT", L"Long File Name With Spaces.txt", L"one-mebibyte.bin"}) {
     const int row = s.Row(name);
     ASSERT_GE(row, 0) << name;
     ASSERT_TRUE(s.ClickRowBox(row)) << name;
     EXPECT_TRUE(s.RowChecked(row)) << name;
   }
   EXPECT_EQ(s.State(root), 2);
+  HWND sizeLabel = FindDescendantById(s.Page(), kSelectedSizeId);
+  EXPECT_EQ(WindowText(sizeLabel), L"Selected Size : 1 MB");
   Screenshot(s.Frame(), L"results-page-ticked");
 
   const std::wstring target = TempPath(L"pelmo-results-fat16");
@@ -901,15 +914,18 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
                             Saved{L"/Old Projects/Sub Folder/\u65E5\u672C.txt",
                                   L"\\Old Projects\\Sub Folder\\\u65E5\u672C.txt"},
                             Saved{L"/README.TXT", L"\\README.TXT"},
-                            Saved{L"/Long File Name With Spaces.txt", L"\\Long File Name With Spaces.txt"}}) {
+                            Saved{L"/Long File Name With Spaces.txt", L"\\Long File Name With Spaces.txt"},
+                            Saved{L"/one-mebibyte.bin", L"\\one-mebibyte.bin"}}) {
     const std::string original = Original(L"standard-fat16", file.volumePath);
     ASSERT_NE(original, "<missing>") << file.volumePath;
     EXPECT_TRUE(ReadAll(target + file.savedPath) == original) << "saved differently: " << std::string(
         file.volumePath, file.volumePath + wcslen(file.volumePath));
   }
   EXPECT_EQ(ReadAll(target + L"\\notes.txt"), "<missing>") << "nothing unticked is saved";
-  // A save unticks the tree.
+  // A save unticks the tree, and the size of what is ticked is none.
   EXPECT_TRUE(WaitUntil([&] { return s.State(old) == 0 && s.State(root) == 0; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 0 MB"; }, 5000))
+      << Narrow(WindowText(sizeLabel));
 }
 
 // Saving onto the source drive asks first and holds the save; the answer Yes is
@@ -1005,8 +1021,6 @@ TEST_F(FatResults, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
 }
 
 // ---- Selected size, rename and the keyboard roads of the results page ---------------------
-
-constexpr int kSelectedSizeId = 61482;
 
 // The thread of a window and the window that holds its keyboard focus.
 HWND FocusOf(HWND window) {
@@ -1144,8 +1158,6 @@ TEST_F(FatResults, RecoverOnTheToolbarOrTheMenuAfterAPreviewStartsTheSave) {
   EXPECT_FALSE(s.RowChecked(s.Row(L"README.TXT")));
 }
 
-std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
 // A click on a row's icon, scrolled into view: it selects the row and gives the
 // list the focus. A click on the label of the row already selected would begin
 // renaming it, as list controls do, and the focus would go to the label's edit box.
@@ -1165,8 +1177,9 @@ TEST_F(FatResults, TabMovesBetweenTreeAndListAndEnterOpensAFolderRow) {
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000));
   PressKeys({VK_TAB});
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000)) << "Tab leads from the tree to the list";
-  PressKeys({VK_TAB});
-  EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000)) << "Tab leads from the list to the tree";
+  PressKeys({VK_SHIFT, VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000))
+      << "Shift+Tab leads from the list back to the tree";
 
   // Enter on a folder row opens the folder.
   const int documents = s.Row(L"Documents");
@@ -1181,7 +1194,382 @@ TEST_F(FatResults, TabMovesBetweenTreeAndListAndEnterOpensAFolderRow) {
   EXPECT_TRUE(WaitUntil([&] { return s.Row(L"notes.txt") >= 0; }, 5000));
 }
 
+// ---- A click anywhere on a row: the box ticks it, every other cell previews it -------------
+
+// The client rectangle of a cell of a row: the name's label in the first column
+// (LVIR_ICON: its icon), the whole cell in the others.
+RECT CellRect(HWND list, DWORD processId, int row, int column, int part = LVIR_LABEL) {
+  RemoteMemory memory(processId, sizeof(RECT));
+  RECT rect{};
+  rect.top = column;
+  rect.left = column == 0 ? part : LVIR_BOUNDS;
+  memory.Write(&rect, sizeof(rect));
+  ::SendMessageW(list, LVM_GETSUBITEMRECT, row, memory.Address());
+  memory.Read(&rect, sizeof(rect));
+  return rect;
+}
+
+int ColumnCount(HWND list) {
+  return static_cast<int>(
+      ::SendMessageW(reinterpret_cast<HWND>(::SendMessageW(list, LVM_GETHEADER, 0, 0)), HDM_GETITEMCOUNT, 0, 0));
+}
+
+bool RowTicked(HWND list, int row) { return (::SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) >> 12) == 2; }
+
+// The middle of a cell as the user sees it: the list scrolled sideways first
+// when the cell lies outside, and only the part inside counted (a wide last
+// column reaches past the list's right edge).
+POINT ShownMiddle(HWND list, DWORD processId, int row, int column, int part = LVIR_LABEL) {
+  RECT client{};
+  ::GetClientRect(list, &client);
+  RECT cell = CellRect(list, processId, row, column, part);
+  const int shift = cell.left < 0 ? cell.left : cell.left > client.right - 24 ? cell.left - 24 : 0;
+  if (shift != 0) {
+    ::SendMessageW(list, LVM_SCROLL, shift, 0);
+    ::Sleep(200);
+    cell = CellRect(list, processId, row, column, part);
+  }
+  cell.right = std::min(cell.right, client.right);
+  return Middle(cell);
+}
+
+// The box of a row where it is drawn, left of the row's icon: the two sides of
+// its grey-blue frame found on the screen, and the middle between them in list
+// client coordinates.
+// With `scroll` false a row shown in part is taken as it shows.
+std::optional<POINT> DrawnBoxCentre(HWND list, DWORD processId, int row, bool scroll = true) {
+  if (scroll) ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  const RECT bounds = CellRect(list, processId, row, 0, LVIR_BOUNDS);
+  if (bounds.left < 0) ::SendMessageW(list, LVM_SCROLL, bounds.left, 0);
+  ::Sleep(200);
+  const RECT icon = CellRect(list, processId, row, 0, LVIR_ICON);
+  const ClientPixels shot = CaptureClient(list);
+  const int y = (icon.top + std::min<int>(icon.bottom, shot.height)) / 2;
+  if (y < 0 || y >= shot.height) return std::nullopt;
+  auto frame = [&](int x) {
+    const COLORREF c = shot.At(x, y);
+    return std::abs(GetRValue(c) - 154) < 24 && std::abs(GetGValue(c) - 163) < 24 && std::abs(GetBValue(c) - 176) < 24;
+  };
+  int left = -1, right = -1;
+  for (int x = 0; x < icon.left && x < shot.width; ++x) {
+    if (!frame(x)) continue;
+    if (left < 0) left = x;
+    right = x;
+  }
+  if (left < 0 || right - left < 8) return std::nullopt;
+  return POINT{(left + right) / 2, y};
+}
+
+// The temporary copies the preview road makes ("tmp<n>.<ext>").
+std::set<std::wstring> PreviewCopies() {
+  std::set<std::wstring> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW(TempPath(L"tmp*.*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.insert(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+// Watches the preview pane across one click: it shows the clicked file when a new
+// viewer came and a new copy holds the file's original bytes.
+class PreviewWatch {
+ public:
+  PreviewWatch(HWND page) : pane_(FindDescendantById(page, kPreviewPaneId)) {
+    copies_ = PreviewCopies();
+    viewer_ = pane_ != nullptr ? FindDescendantById(pane_, kPreviewViewerId) : nullptr;
+  }
+  // Empty when the pane shows `original`; else what it shows instead.
+  std::string Shows(const std::string& original) const {
+    std::string seen = "no new viewer and no new copy";
+    const bool shown = WaitUntil([&] {
+      HWND viewer = FindDescendantById(pane_, kPreviewViewerId);
+      if (viewer == nullptr || viewer == viewer_ || !::IsWindowVisible(viewer)) return false;
+      for (const std::wstring& name : PreviewCopies()) {
+        if (copies_.count(name) != 0) continue;
+        const std::string bytes = ReadAll(TempPath(name));
+        if (bytes == original) return true;
+        seen = "a copy of other bytes: " + Narrow(name) + " " + std::to_string(bytes.size()) + " bytes, " +
+               bytes.substr(0, 16) + " vs " + std::to_string(original.size()) + " " + original.substr(0, 16);
+      }
+      return false;
+    }, 15000);
+    return shown ? std::string() : seen;
+  }
+
+ private:
+  HWND pane_;
+  HWND viewer_ = nullptr;
+  std::set<std::wstring> copies_;
+};
+
+TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
+  ResultsSession& s = *session_;
+  // Two text files of Root, clicked in turn, so that every click asks for a new preview.
+  const wchar_t* const names[] = {L"README.TXT", L"Mixed.Txt"};
+  s.Choose(s.Item(L"Root"));
+  const HTREEITEM root = s.Item(L"Root");
+  for (const wchar_t* name : names) {
+    const int row = s.Row(name);
+    ASSERT_GE(row, 0);
+    if (s.RowChecked(row)) ASSERT_TRUE(s.ClickRowBox(row));
+  }
+  ASSERT_EQ(s.State(root), 0);
+  const int columns = ColumnCount(s.List());
+  ASSERT_EQ(columns, 6);
+  ::SetForegroundWindow(s.Frame());
+  // Column 0 twice: its name, then its icon.
+  for (int cell = 0; cell <= columns; ++cell) {
+    const int column = cell == 0 ? 0 : cell - 1;
+    for (const wchar_t* name : names) {
+      const int row = s.Row(name);
+      const POINT at = ShownMiddle(s.List(), s.Id(), row, column, cell == 0 ? LVIR_ICON : LVIR_LABEL);
+      const std::string where = Narrow(name) + ", column " + std::to_string(column) + (cell == 0 ? " (icon)" : "");
+      const PreviewWatch watch(s.Page());
+      ClickWithMouse(s.List(), at);
+      EXPECT_EQ(watch.Shows(Original(L"standard-fat16", std::wstring(L"/") + name)), "") << where;
+      EXPECT_FALSE(s.RowChecked(s.Row(name))) << "a click on " << where << " ticked the row";
+      EXPECT_EQ(s.State(root), 0) << "a click on " << where << " ticked Root";
+    }
+    Screenshot(s.Frame(), L"results-click-column-" + std::to_wstring(column) + (cell == 0 ? L"-icon" : L""));
+  }
+
+  // A right click on any cell but the box opens the list's menu.
+  for (int column = 0; column < columns; ++column) {
+    ClickWithMouse(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(names[0]), column), true);
+    HWND popup = WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000);
+    EXPECT_NE(popup, nullptr) << "no menu after a right click on column " << column;
+    if (column == 3) Screenshot(s.Frame(), L"results-right-click-column-3");
+    PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000));
+  }
+
+  // The box, where it is drawn, ticks the row, and Root is partly ticked.
+  const int readme = s.Row(names[0]);
+  const std::optional<POINT> box = DrawnBoxCentre(s.List(), s.Id(), readme);
+  ASSERT_TRUE(box.has_value()) << "no box drawn on the row";
+  ClickWithMouse(s.List(), *box);
+  EXPECT_TRUE(WaitUntil([&] { return s.RowChecked(s.Row(names[0])); }, 5000)) << "the box did not tick the row";
+  EXPECT_EQ(s.State(root), 2);
+  Screenshot(s.Frame(), L"results-click-box");
+  ClickWithMouse(s.List(), *box);
+  EXPECT_TRUE(WaitUntil([&] { return !s.RowChecked(s.Row(names[0])); }, 5000));
+  EXPECT_EQ(s.State(root), 0);
+}
+
+// The row the list shows only in part at its bottom: a click on it scrolls it into
+// view under the mouse, and the click still acts on that row, not on the one that
+// moved under the point.
+TEST_F(FatResults, AClickOnAPartlyShownRowActsOnThatRow) {
+  ResultsSession& s = *session_;
+  const HTREEITEM root = s.Item(L"Root");
+  s.Choose(root);
+  ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, 0, FALSE);
+  ::Sleep(200);
+  RECT client{};
+  ::GetClientRect(s.List(), &client);
+  int partly = -1;
+  const int rows = static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows && partly < 0; ++row) {
+    const RECT bounds = CellRect(s.List(), s.Id(), row, 0, LVIR_BOUNDS);
+    if (bounds.top < client.bottom - 5 && bounds.bottom > client.bottom) partly = row;
+  }
+  ASSERT_GE(partly, 0) << "no row is shown in part";
+  const std::wstring name = ListItemText(s.List(), s.Id(), partly, 0);
+  ASSERT_NE(ListItemText(s.List(), s.Id(), partly, 1), L"Folder") << "the row shown in part is a folder";
+  const RECT size = CellRect(s.List(), s.Id(), partly, 2);
+  const PreviewWatch watch(s.Page());
+  ::SetForegroundWindow(s.Frame());
+  ClickWithMouse(s.List(), {(size.left + size.right) / 2, (size.top + client.bottom) / 2});
+  EXPECT_EQ(watch.Shows(Original(L"standard-fat16", L"/" + name)), "") << Narrow(name);
+
+  // Its box, the same: shown in part once more, clicked where it shows.
+  ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, 0, FALSE);
+  ::Sleep(200);
+  ASSERT_LT(CellRect(s.List(), s.Id(), partly, 0, LVIR_ICON).top, client.bottom - 3) << "the row is no longer shown in part";
+  const std::optional<POINT> box = DrawnBoxCentre(s.List(), s.Id(), partly, false);
+  ASSERT_TRUE(box.has_value()) << "no box drawn on the row shown in part";
+  ClickWithMouse(s.List(), *box);
+  EXPECT_TRUE(WaitUntil([&] { return s.RowChecked(partly); }, 5000)) << "the box of " << Narrow(name) << " did not tick it";
+  EXPECT_FALSE(s.RowChecked(partly + 1)) << "the row below was ticked";
+  Screenshot(s.Frame(), L"results-click-partly-shown-box");
+  if (s.RowChecked(partly)) ASSERT_TRUE(s.ClickRowBox(partly));
+  if (partly + 1 < rows && s.RowChecked(partly + 1)) ASSERT_TRUE(s.ClickRowBox(partly + 1));
+  EXPECT_EQ(s.State(root), 0);
+}
+
+// A file in a folder below Root: a click on its Type, Size or Date cell leaves the
+// row, its folder and Root unticked.
+TEST_F(FatResults, AClickOnAFileCellInAFolderTicksNeitherTheFolderNorRoot) {
+  ResultsSession& s = *session_;
+  const HTREEITEM documents = s.Item(L"Documents"), root = s.Item(L"Root");
+  s.Choose(documents);
+  ASSERT_GE(s.Row(L"notes.txt"), 0);
+  ASSERT_EQ(s.State(documents), 0);
+  ::SetForegroundWindow(s.Frame());
+  for (int column = 1; column <= 4; ++column) {
+    const int row = s.Row(L"notes.txt");
+    ClickWithMouse(s.List(), ShownMiddle(s.List(), s.Id(), row, column));
+    EXPECT_FALSE(s.RowChecked(row)) << "column " << column;
+    EXPECT_EQ(s.State(documents), 0) << "column " << column;
+    EXPECT_EQ(s.State(root), 0) << "column " << column;
+  }
+}
+
+TEST_F(FatResults, FindFilesRowsTickOnlyByTheirBoxAndPreviewFromAnyCell) {
+  ResultsSession& s = *session_;
+  ::PostMessageW(s.Frame(), WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
+  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.Id(), L"Find File(s)"); });
+  ASSERT_NE(dialog, nullptr);
+  HWND list = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*.txt"));
+  PressButton(dialog, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE)).rfind(L"There were", 0) == 0; }));
+  auto rowOf = [&](const wchar_t* name) {
+    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int row = 0; row < rows; ++row)
+      if (ListItemText(list, s.Id(), row, 0) == name) return row;
+    return -1;
+  };
+  const struct {
+    const wchar_t* row;
+    const wchar_t* path;
+  } files[] = {{L"README.TXT", L"/README.TXT"}, {L"NOTES.TXT", L"/Documents/notes.txt"}};
+  for (const auto& file : files) ASSERT_GE(rowOf(file.row), 0) << Narrow(file.row);
+  ::SetForegroundWindow(dialog);
+  const int columns = ColumnCount(list);
+  for (int column = 0; column < columns; ++column) {
+    for (const auto& file : files) {
+      const int row = rowOf(file.row);
+      const PreviewWatch watch(s.Page());
+      ClickWithMouse(list, ShownMiddle(list, s.Id(), row, column));
+      EXPECT_EQ(watch.Shows(Original(L"standard-fat16", file.path)), "") << Narrow(file.row) << ", column " << column;
+      EXPECT_FALSE(RowTicked(list, row)) << "a click on column " << column << " ticked " << Narrow(file.row);
+    }
+  }
+  Screenshot(dialog, L"find-files-click-columns");
+  const int readme = rowOf(L"README.TXT");
+  const std::optional<POINT> box = DrawnBoxCentre(list, s.Id(), readme);
+  ASSERT_TRUE(box.has_value()) << "no box drawn on the row";
+  ClickWithMouse(list, *box);
+  EXPECT_TRUE(WaitUntil([&] { return RowTicked(list, readme); }, 5000)) << "the box did not tick the row";
+  Screenshot(dialog, L"find-files-click-box");
+  PressButton(dialog, IDCANCEL);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
+}
+
+// Tab goes round the tree, the list, Recover and Back; a button holding the
+// keyboard is drawn pushed and Enter presses it. Shift+Tab goes the other way.
+TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
+  ResultsSession& s = *session_;
+  s.Choose(s.Item(L"Root"));
+  HWND recover = FindDescendantById(s.Page(), ID_PAGE_NEXT), back = FindDescendantById(s.Page(), ID_PAGE_BACK);
+  ASSERT_TRUE(recover != nullptr && back != nullptr);
+  auto pushed = [](HWND button) { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  enum Stop { Tree, List, Recover, Back };
+  auto at = [&](Stop stop) {
+    return WaitUntil([&] {
+      HWND focus = FocusOf(s.Tree());
+      switch (stop) {
+        case Tree: return focus == s.Tree() && !pushed(recover) && !pushed(back);
+        case List: return focus == s.List() && !pushed(recover) && !pushed(back);
+        case Recover: return focus == s.Page() && pushed(recover) && !pushed(back);
+        case Back: return focus == s.Page() && pushed(back) && !pushed(recover);
+      }
+      return false;
+    }, 5000);
+  };
+  ::SetForegroundWindow(s.Frame());
+  RECT rect{};
+  ASSERT_TRUE(TreeItemRect(s.Tree(), s.Id(), s.Item(L"Root"), rect));
+  ClickWithMouse(s.Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ASSERT_TRUE(at(Tree));
+  const Stop forward[] = {List, Recover, Back, Tree, List};
+  for (Stop stop : forward) {
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(at(stop)) << "Tab did not reach stop " << stop;
+  }
+  Screenshot(s.Frame(), L"results-keyboard-list");
+  const Stop backward[] = {Tree, Back, Recover};
+  for (Stop stop : backward) {
+    PressKeys({VK_SHIFT, VK_TAB});
+    EXPECT_TRUE(at(stop)) << "Shift+Tab did not reach stop " << stop;
+  }
+  Screenshot(s.Frame(), L"results-keyboard-recover");
+  // Enter on Recover with nothing ticked: its request to tick.
+  PressKeys({VK_RETURN});
+  const MessageBoxSeen seen = WaitForMessage(s.Id());
+  ASSERT_NE(seen.window, nullptr) << "Enter did not press Recover";
+  EXPECT_EQ(seen.text, kNothingTicked);
+  PressButton(seen.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(seen.window); }));
+  EXPECT_FALSE(pushed(recover)) << "Recover stays drawn pushed after the keyboard left it";
+}
+
+// Space ticks and unticks the focused row as its box does; the context-menu key
+// opens the tree's menu as it opens the list's.
+TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
+  ResultsSession& s = *session_;
+  const HTREEITEM root = s.Item(L"Root");
+  s.Choose(root);
+  const int readme = s.Row(L"README.TXT");
+  ASSERT_GE(readme, 0);
+  ASSERT_FALSE(s.RowChecked(readme));
+  ::SetForegroundWindow(s.Frame());
+  ClickRowIcon(s, readme);
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000));
+  HWND label = FindDescendantById(s.Page(), kSelectedSizeId);
+  PressKeys({VK_SPACE});
+  EXPECT_TRUE(WaitUntil([&] { return s.RowChecked(s.Row(L"README.TXT")); }, 5000)) << "Space did not tick the row";
+  EXPECT_EQ(s.State(root), 2) << "Root is not partly ticked";
+  EXPECT_EQ(WindowText(label), L"Selected Size : 0 MB");
+  PressKeys({VK_SPACE});
+  EXPECT_TRUE(WaitUntil([&] { return !s.RowChecked(s.Row(L"README.TXT")); }, 5000)) << "Space did not untick the row";
+  EXPECT_EQ(s.State(root), 0);
+
+  s.Choose(s.Item(L"Documents"));
+  RECT rect{};
+  ASSERT_TRUE(TreeItemRect(s.Tree(), s.Id(), s.Item(L"Documents"), rect));
+  ClickWithMouse(s.Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000));
+  PressKeys({VK_APPS});
+  EXPECT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no menu for the tree's key";
+  Screenshot(s.Frame(), L"results-tree-menu-key");
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000));
+}
+
 // ---- Back on the results page, then Next: the same drive is scanned again ----------------
+
+// The mouse away from the program's windows, so that it moves nothing there.
+void ParkMouse() {
+  INPUT park = ResultsMouseMove({::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2});
+  ::SendInput(1, &park, sizeof(INPUT));
+  ::Sleep(200);
+}
+
+// The toolbar of a results page just shown, the mouse kept away: it shows the
+// step's commands (Recover, Save Snapshot, Find enabled) at once, as it shows
+// them once the mouse has moved over the page.
+void ExpectToolbarShownAtOnce(ResultsSession& s) {
+  HWND bar = FindDescendant(s.Frame(), [](HWND w) { return WindowText(w) == L"Standard"; });
+  ASSERT_NE(bar, nullptr);
+  ::Sleep(1000);
+  const ClientPixels before = CaptureClient(bar);
+  RECT tree{};
+  ::GetWindowRect(s.Tree(), &tree);
+  INPUT move = ResultsMouseMove({tree.left + 20, tree.bottom - 20});
+  ::SendInput(1, &move, sizeof(INPUT));
+  ::Sleep(1000);
+  const ClientPixels after = CaptureClient(bar);
+  ASSERT_EQ(before.pixels.size(), after.pixels.size());
+  size_t changed = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i) changed += before.pixels[i] != after.pixels[i];
+  EXPECT_EQ(changed, 0u) << "the toolbar changed when the mouse moved";
+  ParkMouse();
+}
 
 // The results page as reached: Root and a folder below it listed and painted at once.
 void ExpectTreeShownAtOnce(ResultsSession& s, const wchar_t* screenshot) {
@@ -1192,11 +1580,20 @@ void ExpectTreeShownAtOnce(ResultsSession& s, const wchar_t* screenshot) {
       << "the tree is blank";
   EXPECT_TRUE(TreeItemPainted(s.Tree(), s.Id(), s.Item(L"Documents"))) << "the tree is blank";
   Screenshot(s.Frame(), screenshot);
+  ExpectToolbarShownAtOnce(s);
 }
 
 // Back leaves the scan page with the drive chosen and its facts shown; Next there scans
 // it again and the results page comes once more.
 void ExpectBackThenNextScansAgain(ResultsSession& s, const wchar_t* screenshot) {
+  // A file of a mebibyte ticked before Back; the results built again hold no tick.
+  s.Choose(s.Item(L"Root"));
+  const int mebibyte = s.Row(L"one-mebibyte.bin");
+  ASSERT_GE(mebibyte, 0);
+  ASSERT_TRUE(s.ClickRowBox(mebibyte));
+  HWND sizeLabel = FindDescendantById(s.Page(), kSelectedSizeId);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 1 MB"; }, 5000));
+  ParkMouse();
   HWND scanPage = s.BackFromResults();
   ASSERT_NE(scanPage, nullptr) << "Back left no page";
   ASSERT_NE(FindDescendantById(scanPage, ID_PAGE_STOP), nullptr) << "Back did not lead to the scan page";
@@ -1210,9 +1607,12 @@ void ExpectBackThenNextScansAgain(ResultsSession& s, const wchar_t* screenshot) 
   ASSERT_TRUE(s.QuickScanFromScanPage(scanPage, &seen))
       << "Next did not scan again: " << std::string(seen.begin(), seen.end());
   ExpectTreeShownAtOnce(s, screenshot);
+  EXPECT_FALSE(s.RowChecked(s.Row(L"one-mebibyte.bin")));
+  EXPECT_EQ(WindowText(sizeLabel), L"Selected Size : 0 MB") << "the size of the ticks made before Back";
 }
 
 TEST(BackFromResults, AfterAQuickScanNextScansTheDriveAgain) {
+  ParkMouse();
   ResultsSession s;
   ASSERT_TRUE(s.StartThroughScan(L'E'));
   ExpectTreeShownAtOnce(s, L"back-quick-scan-first-results");
@@ -1222,11 +1622,52 @@ TEST(BackFromResults, AfterAQuickScanNextScansTheDriveAgain) {
 TEST(BackFromResults, AfterASnapshotOnTheCommandLineNextScansTheDriveAgain) {
   const std::wstring snapshot = TempPath(L"Pelmo Results Back.vbrx");
   ASSERT_EQ(MakeQuickScanSnapshot(u"E:\\", snapshot), L"");
+  ParkMouse();
   ResultsSession s;
   ASSERT_TRUE(s.Start(snapshot)) << "the results page with the snapshot did not come";
   ExpectTreeShownAtOnce(s, L"back-snapshot-loaded");
   ExpectBackThenNextScansAgain(s, L"back-snapshot-results-again");
   ::DeleteFileW(snapshot.c_str());
+}
+
+// ---- A refused snapshot leaves no result command enabled -----------------------------------
+
+// A snapshot cut short inside its header names the command line: "Invalid File.", and
+// neither Save Snapshot nor Recover acts on results that are not there.
+TEST(RefusedSnapshot, LeavesSaveSnapshotAndRecoverDisabled) {
+  const std::wstring whole = TempPath(L"Pelmo Results Whole.vbrx");
+  ASSERT_EQ(MakeQuickScanSnapshot(u"E:\\", whole), L"");
+  const std::string bytes = ReadAll(whole);
+  ::DeleteFileW(whole.c_str());
+  ASSERT_GT(bytes.size(), 40u);
+  const std::wstring cut = TempPath(L"Pelmo Results Cut.vbrx");
+  HANDLE file = ::CreateFileW(cut.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(file, bytes.data(), 40, &written, nullptr);
+  ::CloseHandle(file);
+
+  ResultsSession s;
+  ASSERT_TRUE(s.StartBare(L"\"" + cut + L"\""));
+  const MessageBoxSeen refusal = WaitForMessage(s.Id());
+  ASSERT_NE(refusal.window, nullptr) << "no message for the cut snapshot";
+  EXPECT_EQ(refusal.text, L"Invalid File.");
+  PressButton(refusal.window, IDOK);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(refusal.window); }));
+  Screenshot(s.Frame(), L"refused-snapshot");
+
+  // A disabled command is refused before its handler runs: no file dialog, no message.
+  for (UINT command : {ID_SAVE_SNAPSHOT, ID_RECOVER_SELECTED, ID_FIND_FILES}) {
+    ::PostMessageW(s.Frame(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    HWND shown = WaitForWindow([&] { return FindTopLevel(s.Id(), nullptr, L"#32770"); }, 3000);
+    EXPECT_EQ(shown, nullptr) << "command " << command << " acted after the refused snapshot: "
+                              << Narrow(WindowText(shown));
+    if (shown != nullptr) {
+      ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+      WaitUntil([&] { return !::IsWindow(shown); });
+    }
+  }
+  ::DeleteFileW(cut.c_str());
 }
 
 // The label edit of a row, begun by F2 or by "Re&name" from the context-menu key's menu.
@@ -1510,14 +1951,121 @@ TEST(FileTraceSnapshot, LoadsItsHitsAndASavedHitBeginsWithTheOriginalBytes) {
   EXPECT_EQ(hits.count(L"1.png") + hits.count(L"2.pdf"), 2u);
   ASSERT_TRUE(s.ClickTreeBox(root));
   EXPECT_EQ(s.State(root), 1);
+  // Each hit is saved as a run of 1 MB (the hit size the File Types dialog starts with).
+  HWND sizeLabel = FindDescendantById(s.Page(), kSelectedSizeId);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 2 MB"; }, 5000))
+      << Narrow(WindowText(sizeLabel));
 
   const std::wstring target = TempPath(L"pelmo-results-trace-snapshot");
   EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 0 MB"; }, 5000))
+      << "after the save unticked every hit: " << Narrow(WindowText(sizeLabel));
   const std::string picture = HostFile("picture.png");
   const std::string paper = HostFile("paper.pdf");
   ASSERT_NE(picture, "<missing>");
   EXPECT_TRUE(SomeFileBeginsWith(target, picture)) << "no saved hit begins with the picture's bytes";
   EXPECT_TRUE(SomeFileBeginsWith(target, paper)) << "no saved hit begins with the paper's bytes";
+  ::DeleteFileW(snapshot.c_str());
+}
+
+// ---- A click right after a message box: held while Wine hides the box, then acted on -------
+
+// Xvfb runs no window manager, yet Wine hands the program's top-level windows to
+// one and, whenever it hides such a window, waits for the window manager to
+// withdraw it until the wait gives up two seconds later. Meanwhile the program's
+// thread takes no input and paints nothing: a click made just after a message box
+// closes seems lost, and is acted on only once the wait is over. Told that no
+// window manager handles its windows (the X11 driver's "Managed" = "N"), Wine
+// hides the box at once. The test runs the program both ways.
+
+// The X11 driver's "Managed" value of the prefix, set for the programs started
+// while the object lives and removed again after.
+class UnmanagedWindows {
+ public:
+  UnmanagedWindows() {
+    ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
+  }
+  ~UnmanagedWindows() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed"); }
+
+ private:
+  static constexpr wchar_t kKey[] = L"Software\\Wine\\X11 Driver";
+};
+
+// Where the box of a tree item is, as the tree's own hit test finds it.
+POINT TreeBoxPoint(ResultsSession& s, HTREEITEM item) {
+  RECT text{};
+  if (!TreeItemRect(s.Tree(), s.Id(), item, text)) return {-1, -1};
+  RemoteMemory memory(s.Id(), sizeof(TVHITTESTINFO));
+  for (int x = text.left - 1; x >= 0; --x) {
+    TVHITTESTINFO hit{};
+    hit.pt = {x, (text.top + text.bottom) / 2};
+    memory.Write(&hit, sizeof(hit));
+    ::SendMessageW(s.Tree(), TVM_HITTEST, 0, memory.Address());
+    memory.Read(&hit, sizeof(hit));
+    if ((hit.flags & TVHT_ONITEM) == TVHT_ONITEMSTATEICON && hit.hItem == item) return {x - 4, hit.pt.y};
+  }
+  return {-1, -1};
+}
+
+struct ClickAfterMessage {
+  bool actedOn = false;       // the click ticked Root
+  bool heldWhileHiding = false;  // the box was seen hidden, not yet gone, while the program took no input
+};
+
+// Recover with nothing ticked, OK of its message clicked, and at once a click on
+// Root's box, both with the real mouse.
+ClickAfterMessage ClickRootRightAfterAMessage(const std::wstring& snapshot) {
+  ClickAfterMessage seen;
+  ResultsSession s;
+  if (!s.Start(snapshot)) return seen;
+  const HTREEITEM root = s.Item(L"Root");
+  s.Choose(root);
+  const POINT box = TreeBoxPoint(s, root);
+  if (box.x < 0) return seen;
+  ::SetForegroundWindow(s.Frame());
+  s.Recover();
+  const MessageBoxSeen message = WaitForMessage(s.Id());
+  if (message.window == nullptr) return seen;
+  auto click = [](HWND window, POINT client) {
+    ::ClientToScreen(window, &client);
+    ::SetCursorPos(client.x, client.y);
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, input, sizeof(INPUT));
+  };
+  HWND ok = ::GetDlgItem(message.window, IDOK);
+  RECT okRect{};
+  ::GetClientRect(ok, &okRect);
+  click(ok, {okRect.right / 2, okRect.bottom / 2});
+  ::Sleep(100);
+  click(s.Tree(), box);
+  // Until the program answers again with the box gone: whether the box was seen
+  // hidden but not yet gone while the program did not answer.
+  WaitUntil([&] {
+    DWORD_PTR answer = 0;
+    const bool answers = ::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) != 0;
+    const bool boxLingers = ::IsWindow(message.window) && !::IsWindowVisible(message.window);
+    if (!answers && boxLingers) seen.heldWhileHiding = true;
+    return answers && !::IsWindow(message.window);
+  }, 15000);
+  seen.actedOn = WaitUntil([&] { return s.State(root) == 1; }, 10000);
+  return seen;
+}
+
+TEST(ClickAfterMessage, IsHeldWhileWineWaitsForAWindowManagerAndActedOnAfterwards) {
+  const std::wstring snapshot = TempPath(L"Pelmo Results Click.vbrx");
+  ASSERT_EQ(MakeQuickScanSnapshot(u"E:\\", snapshot), L"");
+  const ClickAfterMessage managed = ClickRootRightAfterAMessage(snapshot);
+  EXPECT_TRUE(managed.heldWhileHiding) << "the program took input while Wine hid the message box";
+  EXPECT_TRUE(managed.actedOn) << "the click made while the message box went was lost";
+  {
+    const UnmanagedWindows unmanaged;
+    const ClickAfterMessage unmanagedRun = ClickRootRightAfterAMessage(snapshot);
+    EXPECT_FALSE(unmanagedRun.heldWhileHiding) << "Wine held the program although no window manager is awaited";
+    EXPECT_TRUE(unmanagedRun.actedOn) << "the click made while the message box went was lost";
+  }
   ::DeleteFileW(snapshot.c_str());
 }
 

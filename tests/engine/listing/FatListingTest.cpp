@@ -97,8 +97,23 @@ TEST_F(FatListingTest, SelectedSizeCountsTickedFilesInWholeMegabytes) {
   EXPECT_EQ(host.CallsStartingWith("SelectedSize").back(), "SelectedSize Selected Size : 0 MB");
   EXPECT_EQ(engine::SelectedSizeText(1048575), u"Selected Size : 0 MB");
   EXPECT_EQ(engine::SelectedSizeText(5ULL << 30), u"Selected Size : 5120 MB");
+}
+
+// A ticked hit counts what its save writes: CarvedFileSizeMB megabytes, or up to
+// the end of the logical drive for a hit close to it.
+TEST_F(FatListingTest, SelectedSizeCountsTickedHitsAsTheirSaveWritesThem) {
   ctx.RecoveryMode = engine::kModeFileTrace;
-  EXPECT_EQ(engine::SelectedFileBytes(ctx, ticked), 0u);
+  ctx.CarvedFileSizeMB = 2;
+  ctx.SourceDevice.SourceKind = engine::kSourceLogicalDrive;
+  ctx.SourceSelection.EntryIndex = 0;
+  ctx.LogicalDriveTable[0].SectorCount = 10000;
+  engine::AppendCarvedFile(ctx, {u"1.jpg", u".jpg", u"JPEG", 100, 1});
+  engine::AppendCarvedFile(ctx, {u"2.jpg", u".jpg", u"JPEG", 2000, 2});
+  engine::AppendCarvedFile(ctx, {u"3.jpg", u".jpg", u"JPEG", 9990, 3});  // 10 sectors before the end
+  const uint32_t ticked[] = {1, 2, 3, 99};  // 99 names no hit
+  EXPECT_EQ(engine::SelectedFileBytes(ctx, ticked), 2u * (2u << 20) + 10u * 512u);
+  engine::UpdateSelectedSize(ctx, ticked);
+  EXPECT_EQ(host.CallsStartingWith("SelectedSize").back(), "SelectedSize Selected Size : 4 MB");
 }
 
 }  // namespace
