@@ -12,7 +12,7 @@
 #
 #   wine-run.sh PROGRAM [ARGS...]   run a program
 #   wine-run.sh --prepare           make the prefix and stop
-#   wine-run.sh --map X IMAGE DIR   back drive X: with an image in the program's lane
+#   wine-run.sh --map X IMAGE DIR   back drive X: with an image in the program's lane (or PELMO_WINE_LANE's)
 #   wine-run.sh --start-session     make the prefix, the display and the server
 #
 # PELMO_DISPLAYS=FIRST-LAST chooses the Xvfb display numbers tried (90-140 when
@@ -68,12 +68,12 @@ make_prefix "$WINEPREFIX" "$build_root/.wineprefix$lane.lock"
 [ "${1:-}" = "--prepare" ] && exit 0
 
 # Drive letters backed by images are mapped into the program's lane, the build
-# tree's own prefix: dosdevices/X:: (the device) links to the image, X: to a
-# folder that stands for the mounted file system.
+# tree's own prefix, or the lane PELMO_WINE_LANE names: dosdevices/X:: (the
+# device) links to the image, X: to a folder that stands for the mounted file system.
 if [ "${1:-}" = "--map" ]; then
   letter=$2 image=$3 mounted=$4
-  prefix="$build_root/wineprefix"
-  make_prefix "$prefix" "$build_root/.wineprefix.lock"
+  prefix="$build_root/wineprefix$lane"
+  make_prefix "$prefix" "$build_root/.wineprefix$lane.lock"
   mkdir -p "$mounted"
   ln -sfn "$image" "$prefix/dosdevices/$letter::"
   ln -sfn "$mounted" "$prefix/dosdevices/$letter:"
