@@ -216,7 +216,8 @@ std::vector<std::wstring> TextsNotPainted(HWND window) {
   return blank;
 }
 
-bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted) {
+bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted,
+                          DWORD milliseconds) {
   RECT area{};
   std::vector<uint32_t> before;
   const bool steady = WaitUntil([&] {
@@ -227,7 +228,7 @@ bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::func
     RECT now{};
     ::GetWindowRect(window, &now);
     return !before.empty() && ::EqualRect(&now, &area) && ScreenBits(area) == before;
-  }, 20000);
+  }, milliseconds);
   return steady && CaptureWindowToBmp(window, name + L".bmp");
 }
 

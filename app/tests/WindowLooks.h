@@ -69,6 +69,7 @@ std::vector<std::wstring> TextsNotPainted(HWND window);
 // Waits (bounded) until the window is painted whole - `painted` holds, no text
 // of it lacks ink, and two looks at the screen 500 ms apart are the same - then
 // writes its screenshot as Screenshot does. False, with no file, when it never is.
-bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted = nullptr);
+bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted = nullptr,
+                          DWORD milliseconds = 20000);
 
 }  // namespace programtest

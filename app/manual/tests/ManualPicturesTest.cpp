@@ -389,4 +389,40 @@ TEST_F(ManualPictures, FileTypes) {
   EXPECT_TRUE(BackToModePage());
 }
 
+// The check the pictures wait on: a window whose label was never painted is no
+// picture, and one painted whole is.
+LRESULT CALLBACK UnpaintedLabel(HWND window, UINT message, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) {
+  if (message != WM_PAINT) return ::DefSubclassProc(window, message, w, l);
+  PAINTSTRUCT paint;
+  ::BeginPaint(window, &paint);
+  ::EndPaint(window, &paint);
+  return 0;
+}
+
+TEST(PictureCheck, AWindowWithALabelNotPaintedIsNoPicture) {
+  HWND window = ::CreateWindowExW(WS_EX_TOPMOST, L"Static", L"", WS_POPUP | WS_VISIBLE | WS_BORDER, 40, 40, 300, 120,
+                                  nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  HWND label = ::CreateWindowExW(0, L"Static", L"Creation Date :", WS_CHILD | WS_VISIBLE, 20, 20, 200, 20, window,
+                                 reinterpret_cast<HMENU>(1019), nullptr, nullptr);
+  ::SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  ::SetWindowSubclass(label, UnpaintedLabel, 1, 0);
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  const auto pump = [] {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    return true;
+  };
+  pump();
+  EXPECT_EQ(TextsNotPainted(window).size(), 1u);
+  EXPECT_FALSE(ScreenshotWhenSteady(window, L"half-painted", pump, 2000));
+  ::RemoveWindowSubclass(label, UnpaintedLabel, 1);
+  ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  pump();
+  EXPECT_TRUE(TextsNotPainted(window).empty());
+  EXPECT_TRUE(ScreenshotWhenSteady(window, L"whole", pump, 5000));
+  ::DestroyWindow(window);
+  ::DeleteFileW(L"whole.bmp");
+}
+
 }  // namespace

@@ -15,8 +15,8 @@ namespace {
 std::array<uint8_t, 512> BootSectorMadeBy(const std::string& commands) {
   const std::string image = (std::filesystem::temp_directory_path() / "pelmo-boot-label.img").string();
   std::filesystem::remove(image);
-  const std::string script = "set -e; img='" + image + "'; " + commands + " >/dev/null 2>&1";
-  EXPECT_EQ(std::system(("bash -c \"" + script + "\"").c_str()), 0) << commands;
+  const std::string script = "set -e; img='" + image + "'; { " + commands + "; } >/dev/null 2>&1";
+  EXPECT_EQ(std::system(script.c_str()), 0) << commands;
   std::array<uint8_t, 512> sector{};
   std::ifstream(image, std::ios::binary).read(reinterpret_cast<char*>(sector.data()), sector.size());
   std::filesystem::remove(image);
