@@ -10,10 +10,16 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 std::array<uint8_t, 512> BootSectorMadeBy(const std::string& commands) {
-  const std::string image = (std::filesystem::temp_directory_path() / "pelmo-boot-label.img").string();
+  // One image per test and process: ctest runs the cases side by side.
+  const std::string image = (std::filesystem::temp_directory_path() /
+                             ("pelmo-boot-label-" + std::to_string(::getpid()) + "-" +
+                              testing::UnitTest::GetInstance()->current_test_info()->name() + ".img"))
+                                .string();
   std::filesystem::remove(image);
   const std::string script = "set -e; img='" + image + "'; { " + commands + "; } >/dev/null 2>&1";
   EXPECT_EQ(std::system(script.c_str()), 0) << commands;
