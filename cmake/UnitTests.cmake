@@ -36,8 +36,10 @@ endfunction()
 # Window tests that drive real input need a desktop to themselves, so the tests
 # of one lane run one at a time. Each lane but the program's has a Wine of its
 # own (prefix, display and server; see cmake/wine-run.sh), so lanes run side by
-# side. The program's lane is the prefix whose drive letters the tests map.
+# side. The program's lane is the prefix whose drive letters the tests map; the
+# manual's pictures are taken in a lane of their own with only the drive they show.
 set(PELMO_LANE_PROGRAM RESOURCE_LOCK gallery_display)
 set(PELMO_LANE_COMMANDBARS RESOURCE_LOCK display_commandbars ENVIRONMENT PELMO_WINE_LANE=commandbars)
 set(PELMO_LANE_DOCKING RESOURCE_LOCK display_docking ENVIRONMENT PELMO_WINE_LANE=docking)
 set(PELMO_LANE_TOOLKIT RESOURCE_LOCK display_toolkit ENVIRONMENT PELMO_WINE_LANE=toolkit)
+set(PELMO_LANE_MANUAL RESOURCE_LOCK display_manual ENVIRONMENT PELMO_WINE_LANE=manual)

@@ -12,7 +12,7 @@
 #
 #   wine-run.sh PROGRAM [ARGS...]   run a program
 #   wine-run.sh --prepare           make the prefix and stop
-#   wine-run.sh --map X IMAGE DIR   back drive X: with an image in the program's lane
+#   wine-run.sh --map X IMAGE DIR   back drive X: with an image in the program's lane (or PELMO_WINE_LANE's)
 #   wine-run.sh --start-session     make the prefix, the display and the server
 #
 # PELMO_DISPLAYS=FIRST-LAST chooses the Xvfb display numbers tried (90-140 when
@@ -33,19 +33,33 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winedbg.exe=d"
 # Seconds the server outlives its last client when no run keeps it.
 server_linger=${PELMO_WINESERVER_LINGER-30}
+# Where Debian's fonts-wine puts Wine's fonts.
+wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 
+# A prefix is set up the same whoever made it: Wine's own fonts (Debian's Wine
+# does not find them where the package puts them, so without this copy Tahoma
+# and MS Sans Serif, the dialogs' fonts, fall back to DejaVu Sans, whose wider
+# texts no longer fit their controls) and captions Wine draws itself. A stamp
+# written last marks a prefix as set up, so that one whose setting up was cut
+# short, or one the caller brought, is set up on its next run; the tests and the
+# program's users then see the same fonts.
+copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
+  mkdir -p "$1" && [ -n "$(ls "$wine_fonts" 2>/dev/null)" ] || return 1
+  for font in "$wine_fonts"/*; do
+    [ -e "$1/${font##*/}" ] || cp "$font" "$1/" || return 1
+  done
+}
 make_prefix() {  # PREFIX LOCK
-  [ -f "$1/system.reg" ] && return 0
+  [ -f "$1/.pelmo-prefix" ] && return 0
   (
     flock 9
-    if [ ! -f "$1/system.reg" ]; then
+    if [ ! -f "$1/.pelmo-prefix" ]; then
       export WINEPREFIX=$1
-      wineboot -i </dev/null >/dev/null 2>&1 9>&-
+      [ -f "$1/system.reg" ] || wineboot -i </dev/null >/dev/null 2>&1 9>&-
       # Xvfb runs no window manager: Wine draws captions and frames itself.
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 9>&-
-      # Marlett and the other Wine fonts, so caption buttons and glyphs draw as symbols.
-      [ -d /usr/share/wine/fonts ] && cp -n /usr/share/wine/fonts/* "$1/drive_c/windows/Fonts/" 2>/dev/null
-      wineserver -w
+      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 9>&- &&
+        # Marlett, Tahoma, MS Sans Serif and the other Wine fonts.
+        copy_wine_fonts "$1/drive_c/windows/Fonts" && wineserver -w && touch "$1/.pelmo-prefix"
     fi
   ) 9>"$2"
 }
@@ -54,12 +68,12 @@ make_prefix "$WINEPREFIX" "$build_root/.wineprefix$lane.lock"
 [ "${1:-}" = "--prepare" ] && exit 0
 
 # Drive letters backed by images are mapped into the program's lane, the build
-# tree's own prefix: dosdevices/X:: (the device) links to the image, X: to a
-# folder that stands for the mounted file system.
+# tree's own prefix, or the lane PELMO_WINE_LANE names: dosdevices/X:: (the
+# device) links to the image, X: to a folder that stands for the mounted file system.
 if [ "${1:-}" = "--map" ]; then
   letter=$2 image=$3 mounted=$4
-  prefix="$build_root/wineprefix"
-  make_prefix "$prefix" "$build_root/.wineprefix.lock"
+  prefix="$build_root/wineprefix$lane"
+  make_prefix "$prefix" "$build_root/.wineprefix$lane.lock"
   mkdir -p "$mounted"
   ln -sfn "$image" "$prefix/dosdevices/$letter::"
   ln -sfn "$mounted" "$prefix/dosdevices/$letter:"

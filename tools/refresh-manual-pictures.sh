@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Copies the screenshots the program tests write into the manual's pictures.
-# Run after the Windows tests (tools/run-tests.sh), review the pictures, commit.
+# Makes the manual's pictures (manual/images) from the screenshots the manual's
+# picture test takes of the real program (app/manual/tests): a memory card with
+# photos and documents behind K:, saved into C:\Recovered, in a Wine lane of its
+# own. The test waits for each window to be painted whole and steady; the PNGs are
+# written without dates, so a refresh of an unchanged program gives the same bytes.
 #   refresh-manual-pictures.sh [BUILD_DIR]   (default build/windows)
+# Run after building the Windows configuration; review the pictures, commit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/windows}
-# manual picture name  <-  screenshot the tests leave under $build
-pictures=(
-  "mode-page            app/tests/screenshots/mode-page.png"
-  "drive-page           app/tests/screenshots/drive-page.png"
-  "scan-page-chart      app/scan/tests/screenshots/scan-page-chart.png"
-  "file-types           app/scan/tests/screenshots/file-types.png"
-  "file-system-page     app/filesystem/tests/screenshots/file-system-page-I.png"
-  "results-page         app/results/tests/screenshots/results-page-ticked.png"
-  "recovery-settings    app/dialogs/tests/screenshots/skinned-recovery-settings.png"
-  "save-dialog          app/results/tests/screenshots/save-dialog-mid-save.png"
-)
-for entry in "${pictures[@]}"; do
-  read -r name source <<<"$entry"
-  if [ ! -f "$build/$source" ]; then
-    echo "refresh-manual-pictures: $build/$source is missing (run the Windows tests first)" >&2
+shots=$build/app/manual/tests/screenshots
+rm -f "$shots"/*.bmp
+# The manual's lane makes its own prefix, display and server on first use.
+bash app/manual/tests/map-manual-drive.sh "$(cd "$build" && pwd)" >/dev/null
+ctest --test-dir "$build" -R '^(map_manual_drive|manual_pictures_tests)$' --output-on-failure >/dev/null || {
+  echo "refresh-manual-pictures: the pictures' test failed (ctest --test-dir $build -R manual_pictures_tests -V)" >&2
+  exit 1
+}
+count=0
+for picture in $(sed -n 's/^\[picture \([a-z-]*\) |.*/\1/p' manual/manual.txt); do
+  if [ ! -f "$shots/$picture.bmp" ]; then
+    echo "refresh-manual-pictures: the test took no $picture" >&2
     exit 1
   fi
-  cp "$build/$source" "manual/images/$name.png"
+  convert "$shots/$picture.bmp" -strip -define png:exclude-chunks=date,time "manual/images/$picture.png"
+  count=$((count + 1))
 done
-echo "refresh-manual-pictures: ${#pictures[@]} pictures in manual/images"
+echo "refresh-manual-pictures: $count pictures in manual/images"

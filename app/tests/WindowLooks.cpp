@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ProgramDriver.h"
+#include "WindowCapture.h"
 
 namespace programtest {
 
@@ -19,36 +20,51 @@ COLORREF ScreenPixel(HWND window, POINT client) {
   return colour;
 }
 
-int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance) {
-  RECT area{};
-  ::GetClientRect(window, &area);
-  POINT origin{0, 0};
-  ::ClientToScreen(window, &origin);
-  const int width = area.right, height = area.bottom;
-  if (width <= 0 || height <= 0) return 0;
-  // One copy of the screen's rectangle, read in memory, instead of a query per pixel.
+namespace {
+
+// The screen's pixels in a screen rectangle (0x00RRGGBB, rows top down), read in
+// memory with one copy instead of a query per pixel; empty for an empty rectangle.
+std::vector<uint32_t> ScreenBits(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  std::vector<uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
   BITMAPINFO info{};
   info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
   void* bits = nullptr;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
   HBITMAP copy = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  int count = 0;
   if (copy != nullptr) {
     HGDIOBJ old = ::SelectObject(memory, copy);
-    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    ::BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
     ::SelectObject(memory, old);
     const auto* pixel = static_cast<const uint32_t*>(bits);
-    for (int i = 0; i < width * height; ++i) {
-      const int r = (pixel[i] >> 16) & 0xFF, g = (pixel[i] >> 8) & 0xFF, b = pixel[i] & 0xFF;
-      if (std::abs(r - GetRValue(colour)) <= tolerance && std::abs(g - GetGValue(colour)) <= tolerance &&
-          std::abs(b - GetBValue(colour)) <= tolerance)
-        ++count;
-    }
+    pixels.assign(pixel, pixel + static_cast<size_t>(width) * height);
+    for (uint32_t& p : pixels) p &= 0xFFFFFF;
     ::DeleteObject(copy);
   }
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+RECT ClientOnScreen(HWND window) {
+  RECT area{};
+  ::GetClientRect(window, &area);
+  ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+  return area;
+}
+
+}  // namespace
+
+int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance) {
+  int count = 0;
+  for (uint32_t pixel : ScreenBits(ClientOnScreen(window))) {
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    if (std::abs(r - GetRValue(colour)) <= tolerance && std::abs(g - GetGValue(colour)) <= tolerance &&
+        std::abs(b - GetBValue(colour)) <= tolerance)
+      ++count;
+  }
   return count;
 }
 
@@ -149,6 +165,71 @@ HFONT TemplateCopy::FontOf(int controlId) const {
 HFONT MakeArial(int height, int weight) {
   return ::CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
+}
+
+std::vector<std::wstring> PageTextsThatDoNotFit(HWND page) {
+  HFONT arial = MakeArial(16, FW_NORMAL);
+  std::vector<std::wstring> misfits =
+      TextsThatDoNotFit(page, [&](HWND control) { return ClassOf(control) == L"Static" ? arial : nullptr; });
+  ::DeleteObject(arial);
+  return misfits;
+}
+
+std::wstring DialogFontsMissing() {
+  std::wstring missing;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  for (const wchar_t* face : {L"Tahoma", L"MS Sans Serif"}) {
+    HFONT font = ::CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    wchar_t shown[LF_FACESIZE] = {};
+    ::GetTextFaceW(dc, LF_FACESIZE, shown);
+    ::SelectObject(dc, old);
+    ::DeleteObject(font);
+    if (std::wstring(shown) != face) missing += std::wstring(face) + L" is drawn as " + shown + L"; ";
+  }
+  ::DeleteDC(dc);
+  return missing;
+}
+
+std::vector<std::wstring> TextsNotPainted(HWND window) {
+  std::vector<std::wstring> blank;
+  for (HWND control : Descendants(window)) {
+    const std::wstring cls = ClassOf(control), text = WindowText(control);
+    if (!::IsWindowVisible(control) || text.empty() || (cls != L"Static" && cls != L"Button")) continue;
+    const LONG style = ::GetWindowLongW(control, GWL_STYLE);
+    if (cls == L"Static" && (style & SS_TYPEMASK) > SS_SIMPLE && (style & SS_TYPEMASK) != SS_LEFTNOWORDWRAP) continue;
+    const RECT area = ClientOnScreen(control);
+    const std::vector<uint32_t> pixels = ScreenBits(area);
+    if (pixels.empty()) continue;
+    // The background is the colour of the control's corner; ink differs from it clearly.
+    const uint32_t background = pixels.front();
+    int ink = 0;
+    for (uint32_t pixel : pixels) {
+      const int dr = static_cast<int>((pixel >> 16) & 0xFF) - static_cast<int>((background >> 16) & 0xFF);
+      const int dg = static_cast<int>((pixel >> 8) & 0xFF) - static_cast<int>((background >> 8) & 0xFF);
+      const int db = static_cast<int>(pixel & 0xFF) - static_cast<int>(background & 0xFF);
+      if (std::abs(dr) + std::abs(dg) + std::abs(db) > 150) ++ink;
+    }
+    if (ink < 4) blank.push_back(L"id " + std::to_wstring(::GetDlgCtrlID(control)) + L" '" + text + L"'");
+  }
+  return blank;
+}
+
+bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted,
+                          DWORD milliseconds) {
+  RECT area{};
+  std::vector<uint32_t> before;
+  const bool steady = WaitUntil([&] {
+    if (!::IsWindowVisible(window) || (painted && !painted()) || !TextsNotPainted(window).empty()) return false;
+    ::GetWindowRect(window, &area);
+    before = ScreenBits(area);
+    ::Sleep(500);
+    RECT now{};
+    ::GetWindowRect(window, &now);
+    return !before.empty() && ::EqualRect(&now, &area) && ScreenBits(area) == before;
+  }, milliseconds);
+  return steady && CaptureWindowToBmp(window, name + L".bmp");
 }
 
 }  // namespace programtest

@@ -52,4 +52,24 @@ class TemplateCopy {
 // An Arial font of the given pixel height and weight, as the program makes them.
 HFONT MakeArial(int height, int weight);
 
+// The labels of the program's pages (the drive, scan, file-system and results
+// pages) are drawn in Arial 16; their other controls are not checked here.
+std::vector<std::wstring> PageTextsThatDoNotFit(HWND page);
+
+// Whether the faces the program's dialogs name (Tahoma, MS Sans Serif) are the
+// prefix's own and not a fallback; the fallback's wider texts no longer fit.
+// Empty when they are, else what stands in for them.
+std::wstring DialogFontsMissing();
+
+// Every visible static text, check box, radio button, group box and push button
+// below `window` whose text shows no ink on the screen (no pixels that stand out
+// from the control's own background): "id 'text'". A half-painted window has such.
+std::vector<std::wstring> TextsNotPainted(HWND window);
+
+// Waits (bounded) until the window is painted whole - `painted` holds, no text
+// of it lacks ink, and two looks at the screen 500 ms apart are the same - then
+// writes its screenshot as Screenshot does. False, with no file, when it never is.
+bool ScreenshotWhenSteady(HWND window, const std::wstring& name, const std::function<bool()>& painted = nullptr,
+                          DWORD milliseconds = 20000);
+
 }  // namespace programtest

@@ -10,6 +10,7 @@
 
 #include "LeBytes.h"
 #include "Win32DeviceSource.h"
+#include "drives/BootSectorLabel.h"
 #include "drives/BootSectorLength.h"
 
 namespace platform {
@@ -123,10 +124,23 @@ std::optional<uint64_t> Win32DriveCatalogue::TotalBytes(char16_t driveLetter) {
 }
 
 std::u16string Win32DriveCatalogue::VolumeLabel(char16_t driveLetter) {
-  wchar_t label[MAX_PATH + 1] = {};
-  if (!GetVolumeInformationW(RootPath(driveLetter).c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, nullptr,
-                             0)) {
+  wchar_t label[MAX_PATH + 1] = {}, fileSystem[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(RootPath(driveLetter).c_str(), label, MAX_PATH + 1, nullptr, nullptr, nullptr, fileSystem,
+                             MAX_PATH + 1)) {
     return {};
+  }
+  // The query may answer for another file system than the volume's own (under
+  // Wine, the disk that holds the image behind the letter): then the volume's
+  // boot sector tells its label.
+  const std::wstring volumePath = std::wstring(L"\\\\.\\") + static_cast<wchar_t>(driveLetter) + L':';
+  DeviceHandle volume(CreateFileW(volumePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr));
+  std::array<uint8_t, 512> bootSector{};
+  DWORD got = 0;
+  if (volume.valid() && ReadFile(volume.get(), bootSector.data(), static_cast<DWORD>(bootSector.size()), &got, nullptr) &&
+      got == bootSector.size()) {
+    const std::u16string own = engine::FileSystemNameOfBootSector(bootSector);
+    if (!own.empty() && own != reinterpret_cast<const char16_t*>(fileSystem)) return engine::FatLabelOfBootSector(bootSector);
   }
   return std::u16string(reinterpret_cast<const char16_t*>(label));
 }

@@ -369,6 +369,10 @@ TEST_F(Dialogs, ExcludingDeletedFilesLeavesThemUnsaved) {
   s.FinishSave([](HWND saving) {
     ASSERT_NE(saving, nullptr) << "the save dialog stays under its end message";
     Screenshot(saving, L"save-dialog-bar");
+    TemplateCopy saveTemplate(IDD_SAVE_PROGRESS);
+    for (const std::wstring& misfit :
+         TextsThatDoNotFit(saving, [&](HWND control) { return saveTemplate.FontOf(::GetDlgCtrlID(control)); }))
+      ADD_FAILURE() << std::string(misfit.begin(), misfit.end());
     // The bar draws its percent in its middle: along its centre line the colour
     // changes at every stroke of the digits, not only where the bar ends.
     HWND bar = ::GetDlgItem(saving, IDC_SAVE_PROGRESS);
@@ -478,6 +482,9 @@ TEST_F(Dialogs, SkinnedDialogsOpenCentredOnTheirWholeSkinWithTextsThatFit) {
       {ID_DRIVE_INFORMATION, L"Drive Information", IDD_DRIVE_INFO, L"skinned-drive-information"},
       {ID_ABOUT_PROGRAM, L"Pelmo Windows Data Recovery Software", IDD_ABOUT, L"skinned-about"},
   };
+  // The texts are measured in the fonts the prefix has; a prefix without Wine's
+  // own would stand DejaVu Sans in for them, as it would for a user's run.
+  EXPECT_EQ(DialogFontsMissing(), L"");
   HFONT boldArial = MakeArial(16, FW_BOLD);
   HFONT tahoma = ::CreateFontW(16, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");

@@ -33,6 +33,8 @@ TEST(Win32DriveCatalogueTest, ListsDriveDAsTheFat16VolumeBehindIt) {
   // The 16 MiB of the image behind the letter, not the disk the image lies on.
   EXPECT_EQ(driveD->SectorCount, 32768u);
   EXPECT_GT(driveD->SectorsPerCluster, 0);
+  // Its own label, where Wine's volume query answers for the disk the image lies on.
+  EXPECT_TRUE(driveD->Label == u"PELMOTEST");
   EXPECT_EQ(ctx.SourceDevice.VolumeHandle, nullptr);
   EXPECT_FALSE(host.CallsStartingWith("DriveTree.AddPath My Computer\\Logical Devices\\Logical Drives D: \\").empty());
   EXPECT_LE(ctx.PhysicalDriveCount, engine::kMaxPhysicalDrives);

@@ -12,6 +12,7 @@
 #include "RecordingHost.h"
 #include "SectorReader.h"
 #include "copyout/FatFileSaving.h"
+#include "drives/BootSectorLabel.h"
 #include "drives/VolumeSpace.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryParser.h"
@@ -47,6 +48,8 @@ class DiscardingFileSystem final : public engine::OutputFileSystem {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> bytes(data, size);
   engine::ParseFatDirectory(bytes, size % 2 == 0, 0, false);
+  (void)engine::FatLabelOfBootSector(bytes);
+  (void)engine::FileSystemNameOfBootSector(bytes);
   for (size_t offset = 0; offset + 32 <= size && offset < 4096; offset += 32) engine::AssembleLongFileName(bytes, offset);
 
   testsupport::RecordingHost host;
