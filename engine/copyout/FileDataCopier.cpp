@@ -73,6 +73,15 @@ CopyResult FileDataCopier::AppendZeros(uint64_t byteCount) {
   return CopyResult::Complete;
 }
 
-CopyResult FileDataCopier::Finish() { return WriteBuffered() ? CopyResult::Complete : CopyResult::WriteFailed; }
+CopyResult FileDataCopier::Finish() {
+  if (!WriteBuffered()) return CopyResult::WriteFailed;
+  // The bar ends where the file did: full for a file written to its size, so that
+  // the last file of a save is not left showing its start.
+  if (visibleSave_) {
+    const uint64_t percent = fileSize_ == 0 ? 99 : std::min<uint64_t>(99, appended_ * 100 / fileSize_);
+    if (static_cast<int>(percent) != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = static_cast<int>(percent));
+  }
+  return CopyResult::Complete;
+}
 
 }  // namespace engine

@@ -139,7 +139,9 @@ CopyResult CopyRuns(EngineContext& ctx, SaveSession& session, const ntfs::DataSt
 // them out, as its policy leaves out the live files it lists.
 void SkipUnlistedLiveFiles(const EngineContext& ctx, SaveSession& session, uint32_t folderId) {
   const auto& unlisted = ctx.Results.UnlistedLiveFiles;
-  if (const auto found = unlisted.find(folderId); found != unlisted.end()) session.Tally.Skipped += found->second;
+  if (const auto found = unlisted.find(folderId); found != unlisted.end()) {
+    session.Tally.RecordSkippedByChoice(kSkippedLiveFile, found->second);
+  }
 }
 
 // Records every file of a folder (and of the folders below it) that cannot be
@@ -186,6 +188,8 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   CopyResult copied = CopyResult::Complete;
   if (stream.Resident) {
     if (!file->Write(stream.ResidentBytes)) copied = CopyResult::WriteFailed;
+    // The bar ends where the file did, as the copy of a file's runs ends it.
+    if (visibleSave && copied == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     copied = CopyRuns(ctx, session, stream, visibleSave, *file);
   }
@@ -216,7 +220,11 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     // Metadata files such as $Secure hold no unnamed data and list no size: nothing
     // to save. A file that lists a size and has no data lost it.
     const bool nothingListed = stream && stream->Error == ntfs::StreamError::NoData && request.Size == 0;
-    session.Tally.Record(nothingListed ? FileSaveOutcome::Skipped : FileSaveOutcome::Failed, target->Path);
+    if (nothingListed) {
+      session.Tally.Record(FileSaveOutcome::Skipped, target->Path, kSkippedNoData);
+    } else {
+      session.Tally.Record(FileSaveOutcome::Failed, target->Path);
+    }
     const bool compressed = stream && (stream->Error == ntfs::StreamError::Compressed ||
                                        stream->Error == ntfs::StreamError::Encrypted);
     if (compressed && request.VisibleSave) {
@@ -227,7 +235,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     return false;
   }
   if (request.VisibleSave && SaveStopRequested(ctx)) {
-    session.Tally.Record(FileSaveOutcome::Partial, target->Path);  // named, but stopped before it was made
+    session.Tally.Record(FileSaveOutcome::Partial, target->Path, kStoppedBeforeWriting);
     return false;
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,

@@ -474,8 +474,9 @@ TEST_F(DamagedImageSave, OverwriteWritesAroundAPlantedLink) {
   EXPECT_EQ(ReadHostFile(root / "victim.txt"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
   EXPECT_EQ(ReadHostFile(root / "out" / "Copy (1 ) of lower.txt"), image.ReadOriginal(*image.Find("/lower.txt")));
   const std::u16string renamed = target + u"\\Copy (1 ) of lower.txt";
-  EXPECT_EQ(tally.RenamedAroundLinks, std::vector<std::u16string>{renamed});
-  EXPECT_NE(engine::SaveEndText(tally).find(u"since a link stood at their name:\r\n    " + renamed),
+  EXPECT_EQ(tally.RenamedFiles, (std::vector<engine::NotedFile>{{renamed, engine::kRenamedAroundLink}}));
+  EXPECT_NE(engine::SaveEndText(tally).find(u"1 written under a new name (" + std::u16string(engine::kRenamedAroundLink) +
+                                            u"):\r\n    " + renamed),
             std::u16string::npos);
   fs::remove_all(root);
 }
