@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <fstream>
@@ -1644,35 +1645,141 @@ TEST_F(ManyFiles, SkipAndStopClickedDuringALongSaveAreTakenWhileItRuns) {
   StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, nullptr);
 }
 
-TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
-  ResultsSession& s = *session_;
+// ---- Find Files: Stop, and as many rows as a whole volume holds ---------------------------
+
+constexpr wchar_t kFindCaption[] = L"Find File(s)";
+constexpr wchar_t kFindStopQuestion[] = L"Do you want to stop file searching ?";
+
+// Find Files opened from the menu, with the pattern typed in.
+HWND OpenFindFiles(ResultsSession& s, const wchar_t* pattern) {
   ::PostMessageW(s.Frame(), WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
-  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.Id(), L"Find File(s)", L"#32770"); }, 10000);
+  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.Id(), kFindCaption, L"#32770"); }, 10000);
+  if (dialog != nullptr) ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pattern));
+  return dialog;
+}
+
+// Real clicks in the middle of several controls of a dialog, given to the system
+// as one piece of input: the dialog takes them one after the other, before any
+// timer of its own runs in between.
+void ClickControlsAtOnce(HWND dialog, std::initializer_list<int> ids) {
+  ::SetForegroundWindow(dialog);
+  const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  std::vector<INPUT> inputs;
+  for (int id : ids) {
+    RECT rect{};
+    ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = ((rect.left + rect.right) / 2) * 65535 / (width - 1);
+    move.mi.dy = ((rect.top + rect.bottom) / 2) * 65535 / (height - 1);
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    INPUT down{}, up{};
+    down.type = up.type = INPUT_MOUSE;
+    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    inputs.insert(inputs.end(), {move, down, up});
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A real click on a button of a message box.
+void ClickBoxButton(HWND box, int id) {
+  RECT rect{};
+  ::GetClientRect(::GetDlgItem(box, id), &rect);
+  ::SetForegroundWindow(box);
+  ClickWithMouse(::GetDlgItem(box, id), {rect.right / 2, rect.bottom / 2});
+}
+
+struct FindState {
+  std::wstring message, count;
+  int rows = 0;
+  bool startEnabled = false, stopEnabled = false;
+  bool operator==(const FindState&) const = default;
+};
+
+FindState ReadFind(HWND dialog) {
+  FindState state;
+  state.message = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
+  state.count = WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT));
+  state.rows = static_cast<int>(::SendMessageW(::GetDlgItem(dialog, IDC_FIND_RESULTS), LVM_GETITEMCOUNT, 0, 0));
+  state.startEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+  state.stopEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) != FALSE;
+  return state;
+}
+
+std::string Describe(const FindState& state) {
+  std::ostringstream text;
+  text << "message \"" << std::string(state.message.begin(), state.message.end()) << "\", count "
+       << std::string(state.count.begin(), state.count.end()) << ", rows " << state.rows << ", Start "
+       << state.startEnabled << ", Stop " << state.stopEnabled;
+  return text.str();
+}
+
+// The search ended by itself: Start back, Stop off, the count of every row and the message.
+bool SearchEndedWith(HWND dialog, int rows, DWORD milliseconds) {
+  const std::wstring message = L"There were " + std::to_wstring(rows) + L" files found.";
+  return WaitUntil(
+      [&] {
+        const FindState state = ReadFind(dialog);
+        return state.startEnabled && !state.stopEnabled && state.rows == rows &&
+               state.count == std::to_wstring(rows) && state.message == message;
+      },
+      milliseconds);
+}
+
+// Start and Stop clicked at once: the question comes while the search runs; while
+// it is open the search holds and no row comes; the answer decides the rest.
+MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whileAsking) {
+  ClickControlsAtOnce(dialog, {IDOK, IDC_FIND_STOP});
+  const MessageBoxSeen question = WaitForMessage(s.Id(), 10000);
+  if (question.window == nullptr) return question;
+  whileAsking = ReadFind(dialog);
+  ::Sleep(1000);
+  EXPECT_EQ(ReadFind(dialog), whileAsking) << "while Stop asks, the search went on: " << Describe(ReadFind(dialog));
+  return question;
+}
+
+// Yes stops the search where the list stood: Start comes back, the rows stay and
+// the count says how many, and the result message is not the one of a search
+// that ended by itself; No lets it end with its message.
+void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screenshot) {
+  HWND dialog = OpenFindFiles(s, L"*");
+  ASSERT_NE(dialog, nullptr);
+  const std::wstring messageBefore = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
+  FindState asked;
+  const MessageBoxSeen stop = StartAndStopAtOnce(s, dialog, asked);
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran";
+  EXPECT_EQ(stop.text, kFindStopQuestion);
+  ClickBoxButton(stop.window, IDYES);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const FindState state = ReadFind(dialog);
+        return state.startEnabled && !state.stopEnabled && state.count == std::to_wstring(state.rows);
+      },
+      10000))
+      << "the stopped search did not end: " << Describe(ReadFind(dialog));
+  const FindState stopped = ReadFind(dialog);
+  EXPECT_EQ(stopped.rows, asked.rows) << "rows came after Yes";
+  EXPECT_LT(stopped.rows, allRows) << "Stop ended the search early";
+  EXPECT_EQ(stopped.message, messageBefore) << "a stopped search reads as one that ended";
+  if (screenshot != nullptr) {
+    EXPECT_TRUE(Screenshot(dialog, screenshot));
+  }
+
+  const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
+  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran";
+  ClickBoxButton(again.window, IDNO);
+  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000)) << "No did not let the search end: " << Describe(ReadFind(dialog));
+}
+
+TEST_F(ManyFiles, FindFilesStopHoldsTheSearchWhileItAsksAndARowClickPreviews) {
+  ResultsSession& s = *session_;
+  StopAnsweredYesThenNo(s, 20000, nullptr);
+  HWND dialog = FindTopLevel(s.Id(), kFindCaption, L"#32770");
   ASSERT_NE(dialog, nullptr);
   HWND list = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
-  auto rows = [&] { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); };
-  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
-  PressButton(dialog, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return rows() > 0; }, 20000)) << "no rows came";
-  ClickControl(dialog, IDC_FIND_STOP);
-  const MessageBoxSeen stop = WaitForMessage(s.Id(), 5000);
-  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search listed its rows";
-  EXPECT_EQ(stop.text, L"Do you want to stop file searching ?");
-  PressButton(stop.window, IDYES);
-  // Stopped: Start back, and the count shows the rows listed, fewer than all.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) && !::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) &&
-               WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)) == std::to_wstring(rows());
-      },
-      30000))
-      << "count " << std::string(WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)).begin(),
-                                 WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)).end())
-      << ", rows " << rows();
-  EXPECT_LT(rows(), 20000) << "Stop ended the search early";
 
   // A click on a row copies the file for the results page's preview pane.
-  ASSERT_GT(rows(), 0);
   std::set<std::wstring> before;
   auto copies = [] {
     std::set<std::wstring> names;
@@ -1694,7 +1801,7 @@ TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
   ClickWithMouse(list, {label.left + 10, (label.top + label.bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return copies().size() > before.size(); }, 10000))
       << "a click on a found row previews nothing";
-  // Esc closes the dialog once the stopped search has ended.
+  // Esc closes the dialog once the search has ended.
   EXPECT_TRUE(WaitUntil(
       [&] {
         if (::IsWindow(dialog)) PressButton(dialog, IDCANCEL);
@@ -1702,6 +1809,88 @@ TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
         return !::IsWindow(dialog);
       },
       10000));
+}
+
+// ---- A hundred thousand rows: W:, 100 folders of 1,000 empty files ------------------------
+
+class ManyRows : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    snapshot_ = new std::wstring(TempPath(L"Pelmo Many Rows.vbrx"));
+    ASSERT_EQ(MakeQuickScanSnapshot(u"W:\\", *snapshot_), L"");
+    session_ = new ResultsSession;
+    ASSERT_TRUE(session_->Start(*snapshot_)) << "the results page with the snapshot did not come";
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+    ::DeleteFileW(snapshot_->c_str());
+    delete snapshot_;
+  }
+  static ResultsSession* session_;
+  static std::wstring* snapshot_;
+};
+ResultsSession* ManyRows::session_ = nullptr;
+std::wstring* ManyRows::snapshot_ = nullptr;
+
+constexpr int kManyRows = 100000;
+
+// The memory the program holds (its working set), in bytes.
+uint64_t ProgramMemory(DWORD processId) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  const bool read = process != nullptr && ::K32GetProcessMemoryInfo(process, &counters, sizeof(counters));
+  if (process != nullptr) ::CloseHandle(process);
+  return read ? counters.WorkingSetSize : 0;
+}
+
+TEST_F(ManyRows, StopHoldsTheSearchWhileItAsksAndYesStopsItWhereTheListStood) {
+  StopAnsweredYesThenNo(*session_, kManyRows, L"find-after-stop");
+  HWND dialog = FindTopLevel(session_->Id(), kFindCaption, L"#32770");
+  if (dialog != nullptr) {
+    ::SetForegroundWindow(dialog);
+    PressKeys({VK_ESCAPE});
+  }
+  EXPECT_TRUE(WaitUntil([&] { return dialog == nullptr || !::IsWindow(dialog); }, 30000));
+}
+
+// Every row is listed at a few bytes each; a new Start and closing the dialog let
+// them all go at once, and the program answers right after.
+TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
+  ResultsSession& s = *session_;
+  HWND dialog = OpenFindFiles(s, L"*");
+  ASSERT_NE(dialog, nullptr);
+  const uint64_t memoryBefore = ProgramMemory(s.Id());
+  ASSERT_NE(memoryBefore, 0u) << "the program's memory cannot be read";
+  ClickControlsAtOnce(dialog, {IDOK});
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
+  const uint64_t memoryAfter = ProgramMemory(s.Id());
+  const uint64_t grown = memoryAfter > memoryBefore ? memoryAfter - memoryBefore : 0;
+  EXPECT_LT(grown, uint64_t{16} << 20) << "the rows took " << (grown >> 20) << " MiB";
+  EXPECT_TRUE(Screenshot(dialog, L"find-100000-rows"));
+  // The last row is there and shows its texts: a file of the last folder.
+  const std::wstring lastName = ListItemText(::GetDlgItem(dialog, IDC_FIND_RESULTS), s.Id(), kManyRows - 1, 0);
+  EXPECT_EQ(lastName.substr(0, 3), L"F99") << std::string(lastName.begin(), lastName.end());
+  EXPECT_EQ(ListItemText(::GetDlgItem(dialog, IDC_FIND_RESULTS), s.Id(), kManyRows - 1, 1), L"\\D99");
+
+  // Start again with another pattern: the hundred thousand rows give way to the new ones.
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*1.TXT"));
+  ClickControlsAtOnce(dialog, {IDOK});
+  EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << Describe(ReadFind(dialog));
+
+  // And once more every row, then Esc: the dialog goes and the program answers.
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
+  ClickControlsAtOnce(dialog, {IDOK});
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
+  HWND edit = ::GetDlgItem(dialog, IDC_FIND_PATTERN);
+  ::SetForegroundWindow(dialog);
+  ClickWithMouse(edit, {4, 4});
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000)) << "the dialog did not close";
+  DWORD_PTR answer = 0;
+  EXPECT_NE(::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &answer), 0)
+      << "the program does not answer after the dialog closed";
 }
 
 }  // namespace
