@@ -115,5 +115,4 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   int shownSortColumn_ = -1;
   bool shownSortAscending_ = true;
   bool busy_ = false;
-  CSaveProgressDlg* saveDialog_ = nullptr;
 };

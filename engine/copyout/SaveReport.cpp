@@ -101,8 +101,8 @@ void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector
 void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPerList) {
   if (tally.LayoutGuessed != 0) {
     AppendLine(text, DecimalText(tally.LayoutGuessed) +
-                         u" files saved along a guessed layout of their clusters (the disk no longer records where "
-                         u"they lie); please check them:");
+                         u" files saved along a guessed layout (the disk no longer records their clusters); please "
+                         u"check them:");
     AppendPaths(text, namesPerList, tally.GuessedFiles);
   }
   if (tally.Damaged != 0) {

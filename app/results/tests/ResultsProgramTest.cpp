@@ -38,6 +38,7 @@ constexpr wchar_t kNothingTicked[] =
     L"Please click on check box next to the file(s) and folder(s)\r\n that you want to save.";
 constexpr wchar_t kSaveFolderTitle[] = L"Please select the path to save the data";
 constexpr wchar_t kSaved[] = L" Files successfully saved.";
+constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
 
 // The original bytes of a fixture file, by its path inside the volume ("/A/b.txt").
 std::string Original(const std::wstring& image, const std::wstring& volumePath) {
@@ -323,6 +324,16 @@ class ResultsSession {
   // Recover into `target` (emptied first): the text the save ends with, answered.
   std::wstring SaveTickedInto(const std::wstring& target) const;
 
+  // What is on screen when the end of a save is told: its text, and the save
+  // dialog's path, file name, count and bar behind it.
+  struct SaveEnd {
+    std::wstring text, path, name, count;
+    int bar = -1;
+  };
+  // As SaveTickedInto; the end message and the dialog behind it are written as
+  // screenshots named after `screenshot`.
+  SaveEnd SaveTickedIntoSeeingTheEnd(const std::wstring& target, const std::wstring& screenshot) const;
+
   // The folder browser: the folder chosen through its own message, then OK.
   bool ChooseFolder(const std::wstring& folder) const {
     HWND browser = WaitForWindow([&] {
@@ -369,6 +380,34 @@ std::wstring ResultsSession::SaveTickedInto(const std::wstring& target) const {
   PressButton(seen.window, IDOK);
   WaitUntil([&] { return !::IsWindow(seen.window); });
   return seen.text;
+}
+
+ResultsSession::SaveEnd ResultsSession::SaveTickedIntoSeeingTheEnd(const std::wstring& target,
+                                                                  const std::wstring& screenshot) const {
+  SaveEnd end;
+  EmptyFolder(target);
+  Recover();
+  if (!ChooseFolder(target)) return end;
+  const MessageBoxSeen seen = WaitForMessage(program_.Id(), 120000);
+  if (seen.window == nullptr) return end;
+  end.text = seen.text;
+  if (HWND dialog = FindTopLevel(program_.Id(), kSaveCaption)) {
+    end.path = WindowText(::GetDlgItem(dialog, IDC_SAVE_PATH));
+    end.name = WindowText(::GetDlgItem(dialog, IDC_SAVE_FILE));
+    end.count = WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT));
+    end.bar = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_SAVE_PROGRESS, PBM_GETPOS, 0, 0));
+    Screenshot(seen.window, screenshot);
+    // The message moved below the dialog, so that the picture shows what the dialog shows.
+    RECT below{};
+    ::GetWindowRect(dialog, &below);
+    ::SetWindowPos(seen.window, nullptr, below.left, below.bottom + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot(dialog, screenshot + L"-dialog");
+  } else {
+    Screenshot(seen.window, screenshot);
+  }
+  PressButton(seen.window, IDOK);
+  WaitUntil([&] { return !::IsWindow(seen.window); });
+  return end;
 }
 
 size_t ManifestFileCount(const std::wstring& image);
@@ -917,7 +956,6 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
 // followed at once by a click on the save dialog's Stop or Skip, which the dialog
 // takes while the worker is still writing.
 constexpr wchar_t kOnSourceQuestionPart[] = L"on the drive the data is recovered from";
-constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
 
 HWND StartSaveOntoSource(ResultsSession& s, const std::wstring& target, int buttonAfterYes) {
   HTREEITEM root = s.Item(L"Root");
@@ -1314,10 +1352,13 @@ struct VolumeCase {
   const char* name;
   const char16_t* root;
   const wchar_t* image;
+  const wchar_t* endText;  // what the end of a save of the whole volume into TARGET says
 };
 
 class WholeVolume : public testing::TestWithParam<VolumeCase> {};
 
+// The whole volume saved: every live file whole, and an end that says what became
+// of the files that were not saved, with the last file still shown behind it.
 TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
   const VolumeCase& volume = GetParam();
   const std::wstring snapshot = TempPath(std::wstring(L"Pelmo Results ") + volume.image + L".vbrx");
@@ -1333,7 +1374,17 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
   EXPECT_EQ(s.State(s.Item(L"2023 Q4")), 1) << "ticking an item ticks its whole subtree";
 
   const std::wstring target = TempPath(std::wstring(L"pelmo-results-") + volume.image);
-  EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+  const ResultsSession::SaveEnd end =
+      s.SaveTickedIntoSeeingTheEnd(target, std::wstring(L"save-report-full-") + volume.image);
+  std::wstring expected = volume.endText;
+  for (size_t at = expected.find(L"TARGET"); at != std::wstring::npos; at = expected.find(L"TARGET"))
+    expected.replace(at, 6, target);
+  EXPECT_EQ(end.text, expected);
+  // A save this quick is over before the dialog's timer comes: its last file is shown all the same.
+  EXPECT_EQ(end.path.substr(0, target.size()), target) << "the save dialog's path is blank at the end";
+  EXPECT_NE(end.name, L"") << "the save dialog's file name is blank at the end";
+  EXPECT_NE(end.count, L"") << "the save dialog's count is blank at the end";
+  EXPECT_EQ(end.bar, 99) << "the last file's bar does not show it written";
 
   int compared = 0;
   for (const ManifestFile& file : ManifestFiles(volume.image)) {
@@ -1348,8 +1399,15 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
-                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32"},
-                                         VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs"}),
+                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32", kSaved},
+                                         VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs",
+                                                    // NTFS system files without data are named, not hidden.
+                                                    L" Files successfully saved.\r\n"
+                                                    L"4 files skipped (no data to save):\r\n"
+                                                    L"    TARGET\\$Extend\\$Quota\r\n"
+                                                    L"    TARGET\\$Extend\\$ObjId\r\n"
+                                                    L"    TARGET\\$Extend\\$Reparse\r\n"
+                                                    L"    TARGET\\$Secure"}),
                          [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 // ---- The whole road: mode, drive, scan, results, save ------------------------------------------
@@ -1633,6 +1691,14 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   EXPECT_NE(end.text.find(std::to_wstring(whole) + L" files saved whole."), std::wstring::npos)
       << whole << " files below the target; " << std::string(end.text.begin(), end.text.end());
   EXPECT_LT(whole, 20000u) << "Stop ended the save early";
+  // A file cut short is named as it was kept.
+  const size_t cut = end.text.find(L"cut short by Stop or Skip");
+  if (cut != std::wstring::npos) {
+    EXPECT_NE(end.text.find(L".partial", cut), std::wstring::npos) << std::string(end.text.begin(), end.text.end());
+  }
+  if (screenshot != nullptr) {
+    EXPECT_TRUE(Screenshot(end.window, std::wstring(screenshot) + L"-report"));
+  }
   PressButton(end.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
 }
@@ -1642,7 +1708,7 @@ TEST_F(ManyFiles, StopClickedDuringALongSaveAsksAtOnceAndYesTellsWhatWasSaved) {
 }
 
 TEST_F(ManyFiles, SkipAndStopClickedDuringALongSaveAreTakenWhileItRuns) {
-  StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, nullptr);
+  StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, L"save-dialog-skip-stop");
 }
 
 // ---- Find Files: Stop, and as many rows as a whole volume holds ---------------------------

@@ -160,7 +160,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
             u" Files successfully saved.\r\n"
             u"1 written under a new name (a file of that name was there):\r\n"
             u"    C:\\out\\Copy (1 ) of a\r\n"
-            u"1 files skipped (it holds no data):\r\n"
+            u"1 files skipped (no data to save):\r\n"
             u"    C:\\out\\$Secure");
   tally.Record(engine::FileSaveOutcome::LayoutGuessed, u"C:\\out\\g");
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
@@ -174,8 +174,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   tally.RecordSkippedByChoice(engine::kSkippedByFilters);
   tally.UnreadableSectors = 9;
   const std::u16string details =
-      u"1 files saved along a guessed layout of their clusters (the disk no longer records where they lie); "
-      u"please check them:\r\n"
+      u"1 files saved along a guessed layout (the disk no longer records their clusters); please check them:\r\n"
       u"    C:\\out\\g\r\n"
       u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
       u"or as noted):\r\n"
@@ -188,7 +187,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"    C:\\out\\f (what was written is kept as C:\\out\\f.partial)\r\n"
       u"1 written under a new name (a file of that name was there):\r\n"
       u"    C:\\out\\Copy (1 ) of a\r\n"
-      u"2 files skipped (it holds no data):\r\n"
+      u"2 files skipped (no data to save):\r\n"
       u"    C:\\out\\$Secure\r\n"
       u"    C:\\out\\$Boot\r\n"
       u"2 files skipped (not matched by the file filters).\r\n"
