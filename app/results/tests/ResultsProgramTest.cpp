@@ -1724,28 +1724,14 @@ HWND OpenFindFiles(ResultsSession& s, const wchar_t* pattern) {
   return dialog;
 }
 
-// Real clicks in the middle of several controls of a dialog, given to the system
-// as one piece of input: the dialog takes them one after the other, before any
-// timer of its own runs in between.
-void ClickControlsAtOnce(HWND dialog, std::initializer_list<int> ids) {
+// Start and Stop pressed one right after the other: the two clicks wait in the
+// dialog's queue together, so that the dialog takes Stop before any timer of its
+// own runs, whatever the speed of the search. (Two clicks of real input come to
+// the program one at a time, and a search of 20,000 rows can end between them.)
+void PressStartAndStop(HWND dialog) {
   ::SetForegroundWindow(dialog);
-  const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-  std::vector<INPUT> inputs;
-  for (int id : ids) {
-    RECT rect{};
-    ::GetWindowRect(::GetDlgItem(dialog, id), &rect);
-    INPUT move{};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = ((rect.left + rect.right) / 2) * 65535 / (width - 1);
-    move.mi.dy = ((rect.top + rect.bottom) / 2) * 65535 / (height - 1);
-    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    INPUT down{}, up{};
-    down.type = up.type = INPUT_MOUSE;
-    down.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    inputs.insert(inputs.end(), {move, down, up});
-  }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  PressButton(dialog, IDOK);
+  PressButton(dialog, IDC_FIND_STOP);
 }
 
 // A real click on a button of a message box.
@@ -1796,7 +1782,7 @@ bool SearchEndedWith(HWND dialog, int rows, DWORD milliseconds) {
 // Start and Stop clicked at once: the question comes while the search runs; while
 // it is open the search holds and no row comes; the answer decides the rest.
 MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whileAsking) {
-  ClickControlsAtOnce(dialog, {IDOK, IDC_FIND_STOP});
+  PressStartAndStop(dialog);
   const MessageBoxSeen question = WaitForMessage(s.Id(), 10000);
   if (question.window == nullptr) return question;
   whileAsking = ReadFind(dialog);
@@ -1814,7 +1800,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   const std::wstring messageBefore = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
   FindState asked;
   const MessageBoxSeen stop = StartAndStopAtOnce(s, dialog, asked);
-  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran";
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran: " << Describe(ReadFind(dialog));
   EXPECT_EQ(stop.text, kFindStopQuestion);
   ClickBoxButton(stop.window, IDYES);
   EXPECT_TRUE(WaitUntil(
@@ -1833,7 +1819,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   }
 
   const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
-  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran";
+  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: " << Describe(ReadFind(dialog));
   ClickBoxButton(again.window, IDNO);
   EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000)) << "No did not let the search end: " << Describe(ReadFind(dialog));
 }
@@ -1929,7 +1915,7 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
   ASSERT_NE(dialog, nullptr);
   const uint64_t memoryBefore = ProgramMemory(s.Id());
   ASSERT_NE(memoryBefore, 0u) << "the program's memory cannot be read";
-  ClickControlsAtOnce(dialog, {IDOK});
+  ClickControl(dialog, IDOK);
   ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
   const uint64_t memoryAfter = ProgramMemory(s.Id());
   const uint64_t grown = memoryAfter > memoryBefore ? memoryAfter - memoryBefore : 0;
@@ -1942,12 +1928,12 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
 
   // Start again with another pattern: the hundred thousand rows give way to the new ones.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*1.TXT"));
-  ClickControlsAtOnce(dialog, {IDOK});
+  ClickControl(dialog, IDOK);
   EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << Describe(ReadFind(dialog));
 
   // And once more every row, then Esc: the dialog goes and the program answers.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
-  ClickControlsAtOnce(dialog, {IDOK});
+  ClickControl(dialog, IDOK);
   ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
   HWND edit = ::GetDlgItem(dialog, IDC_FIND_PATTERN);
   ::SetForegroundWindow(dialog);
