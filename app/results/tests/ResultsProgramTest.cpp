@@ -1759,7 +1759,7 @@ FindState ReadFind(HWND dialog) {
   return state;
 }
 
-std::string Describe(const FindState& state) {
+std::string DescribeFind(const FindState& state) {
   std::ostringstream text;
   text << "message \"" << std::string(state.message.begin(), state.message.end()) << "\", count "
        << std::string(state.count.begin(), state.count.end()) << ", rows " << state.rows << ", Start "
@@ -1787,7 +1787,7 @@ MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whi
   if (question.window == nullptr) return question;
   whileAsking = ReadFind(dialog);
   ::Sleep(1000);
-  EXPECT_EQ(ReadFind(dialog), whileAsking) << "while Stop asks, the search went on: " << Describe(ReadFind(dialog));
+  EXPECT_EQ(ReadFind(dialog), whileAsking) << "while Stop asks, the search went on: " << DescribeFind(ReadFind(dialog));
   return question;
 }
 
@@ -1800,7 +1800,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   const std::wstring messageBefore = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
   FindState asked;
   const MessageBoxSeen stop = StartAndStopAtOnce(s, dialog, asked);
-  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran: " << Describe(ReadFind(dialog));
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran: " << DescribeFind(ReadFind(dialog));
   EXPECT_EQ(stop.text, kFindStopQuestion);
   ClickBoxButton(stop.window, IDYES);
   EXPECT_TRUE(WaitUntil(
@@ -1809,7 +1809,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
         return state.startEnabled && !state.stopEnabled && state.count == std::to_wstring(state.rows);
       },
       10000))
-      << "the stopped search did not end: " << Describe(ReadFind(dialog));
+      << "the stopped search did not end: " << DescribeFind(ReadFind(dialog));
   const FindState stopped = ReadFind(dialog);
   EXPECT_EQ(stopped.rows, asked.rows) << "rows came after Yes";
   EXPECT_LT(stopped.rows, allRows) << "Stop ended the search early";
@@ -1819,9 +1819,9 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   }
 
   const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
-  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: " << Describe(ReadFind(dialog));
+  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: " << DescribeFind(ReadFind(dialog));
   ClickBoxButton(again.window, IDNO);
-  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000)) << "No did not let the search end: " << Describe(ReadFind(dialog));
+  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000)) << "No did not let the search end: " << DescribeFind(ReadFind(dialog));
 }
 
 TEST_F(ManyFiles, FindFilesStopHoldsTheSearchWhileItAsksAndARowClickPreviews) {
@@ -1916,7 +1916,7 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
   const uint64_t memoryBefore = ProgramMemory(s.Id());
   ASSERT_NE(memoryBefore, 0u) << "the program's memory cannot be read";
   ClickControl(dialog, IDOK);
-  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
   const uint64_t memoryAfter = ProgramMemory(s.Id());
   const uint64_t grown = memoryAfter > memoryBefore ? memoryAfter - memoryBefore : 0;
   EXPECT_LT(grown, uint64_t{16} << 20) << "the rows took " << (grown >> 20) << " MiB";
@@ -1929,12 +1929,12 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
   // Start again with another pattern: the hundred thousand rows give way to the new ones.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*1.TXT"));
   ClickControl(dialog, IDOK);
-  EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << Describe(ReadFind(dialog));
+  EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << DescribeFind(ReadFind(dialog));
 
   // And once more every row, then Esc: the dialog goes and the program answers.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
   ClickControl(dialog, IDOK);
-  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << Describe(ReadFind(dialog));
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
   HWND edit = ::GetDlgItem(dialog, IDC_FIND_PATTERN);
   ::SetForegroundWindow(dialog);
   ClickWithMouse(edit, {4, 4});
