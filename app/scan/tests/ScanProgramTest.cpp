@@ -489,9 +489,10 @@ TEST(ScanExit, ExitDuringAScanStopsTheWorkerAndEnds) {
   HWND dialog = WaitForFileTypesDialog(program.Id());
   ASSERT_NE(dialog, nullptr);
   PressButton(dialog, IDOK);
+  // The scan shows it started while the dialog is still leaving the screen.
   ASSERT_TRUE(WaitUntil([&] {
     HWND stop = FindDescendantById(scanPage, ID_PAGE_STOP);
-    return stop != nullptr && ::IsWindowVisible(stop);
+    return stop != nullptr && ::IsWindowVisible(stop) && !::IsWindow(dialog);
   })) << "the scan did not start";
 
   ::PostMessageW(frame, WM_CLOSE, 0, 0);
