@@ -166,7 +166,8 @@ BOOL CResultListCtrl::OnGetDispInfo(NMHDR* notify, LRESULT* result) {
     const CString text = ownerRows_->RowText(item.iItem, item.iSubItem);
     ::lstrcpynW(item.pszText, text, item.cchTextMax);
   }
-  if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0) item.iImage = SmallIconOf(ownerRows_->RowText(item.iItem, 0), false);
+  if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0)
+    item.iImage = SmallIconOf(ownerRows_->RowText(item.iItem, 0), false);
   if ((item.mask & LVIF_STATE) != 0 && (item.stateMask & LVIS_STATEIMAGEMASK) != 0) {
     item.state = (item.state & ~LVIS_STATEIMAGEMASK) |
                  INDEXTOSTATEIMAGEMASK(ownerRows_->RowChecked(item.iItem) ? kCheckedBox : kUncheckedBox);

@@ -78,8 +78,8 @@ CopyResult FileDataCopier::Finish() {
   // The bar ends where the file did: full for a file written to its size, so that
   // the last file of a save is not left showing its start.
   if (visibleSave_) {
-    const uint64_t percent = fileSize_ == 0 ? 99 : std::min<uint64_t>(99, appended_ * 100 / fileSize_);
-    if (static_cast<int>(percent) != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = static_cast<int>(percent));
+    const int percent = fileSize_ == 0 ? 99 : static_cast<int>(std::min<uint64_t>(99, appended_ * 100 / fileSize_));
+    if (percent != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = percent);
   }
   return CopyResult::Complete;
 }

@@ -46,7 +46,9 @@ void SaveTally::RecordSkippedByChoice(const std::u16string& why, uint64_t files)
   SkippedByChoice.push_back({why, files});
 }
 
-void SaveTally::NoteRenamed(const std::u16string& path, const std::u16string& why) { RenamedFiles.push_back({path, why}); }
+void SaveTally::NoteRenamed(const std::u16string& path, const std::u16string& why) {
+  RenamedFiles.push_back({path, why});
+}
 
 namespace {
 
@@ -133,7 +135,8 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
 }  // namespace
 
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
-  std::u16string text = tally.AllSaved() ? u" Files successfully saved." : DecimalText(tally.Saved) + u" files saved whole.";
+  std::u16string text =
+      tally.AllSaved() ? u" Files successfully saved." : DecimalText(tally.Saved) + u" files saved whole.";
   AppendDetails(text, tally, namesPerList);
   return text;
 }

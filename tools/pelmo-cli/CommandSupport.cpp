@@ -46,7 +46,9 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
                static_cast<unsigned long long>(tally.Failed), static_cast<unsigned long long>(tally.Skipped));
   // Also a save of whole files names those skipped and those written under a new name.
   const std::u16string report = engine::SaveEndText(tally, SIZE_MAX);
-  if (!tally.AllSaved() || report != u" Files successfully saved.") std::fprintf(stderr, "%s\n", ForConsole(report).c_str());
+  if (!tally.AllSaved() || report != u" Files successfully saved.") {
+    std::fprintf(stderr, "%s\n", ForConsole(report).c_str());
+  }
   return tally.AllSaved();
 }
 

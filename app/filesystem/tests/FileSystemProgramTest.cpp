@@ -405,7 +405,9 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   if (!drive.topFoldersNamed) {
     // The FAT was formatted away: the files were placed by a guessed layout. They
     // are named under words that say so, not among the damaged files.
-    EXPECT_NE(end.text.find(L"files saved along a guessed layout (the disk no longer records their clusters); please check them:"), std::wstring::npos)
+    EXPECT_NE(end.text.find(L"files saved along a guessed layout (the disk no longer records their clusters); "
+                            L"please check them:"),
+              std::wstring::npos)
         << std::string(end.text.begin(), end.text.end());
     EXPECT_EQ(end.text.find(L"saved with damage"), std::wstring::npos) << std::string(end.text.begin(), end.text.end());
   }

@@ -1819,9 +1819,11 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   }
 
   const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
-  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: " << DescribeFind(ReadFind(dialog));
+  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: "
+                                   << DescribeFind(ReadFind(dialog));
   ClickBoxButton(again.window, IDNO);
-  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000)) << "No did not let the search end: " << DescribeFind(ReadFind(dialog));
+  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000))
+      << "No did not let the search end: " << DescribeFind(ReadFind(dialog));
 }
 
 TEST_F(ManyFiles, FindFilesStopHoldsTheSearchWhileItAsksAndARowClickPreviews) {
