@@ -14,11 +14,8 @@
 
 namespace {
 
-constexpr UINT kSearchEndedMessage = WM_APP + 0x52;
 constexpr UINT_PTR kRowsTimer = 1;
 constexpr UINT kRowsIntervalMs = 50;
-// Time for one batch of rows; the rest waits for the next tick, after input and paint.
-constexpr DWORD kRowsBudgetMs = 60;
 
 constexpr UINT kLabelIds[] = {IDC_FIND_PATTERN_CAPTION, IDC_FIND_MESSAGE, IDC_FIND_LAST_FILE_CAPTION,
                               IDC_FIND_LAST_FILE,       IDC_FIND_COUNT_CAPTION, IDC_FIND_COUNT};
@@ -51,7 +48,6 @@ BEGIN_MESSAGE_MAP(CFindFilesDlg, CDialog)
   ON_WM_DESTROY()
   ON_WM_ERASEBKGND()
   ON_WM_TIMER()
-  ON_MESSAGE(kSearchEndedMessage, OnSearchEnded)
 END_MESSAGE_MAP()
 
 CFindFilesDlg::CFindFilesDlg(CWnd* parent)
@@ -80,7 +76,7 @@ BOOL CFindFilesDlg::OnInitDialog() {
     ScreenToClient(&place);
     templateList->DestroyWindow();
   }
-  if (list_.Create(this)) {
+  if (list_.Create(this, false, this)) {
     ::SetWindowLongPtrW(list_.GetSafeHwnd(), GWLP_ID, IDC_FIND_RESULTS);
     list_.SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(), SWP_NOZORDER);
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i)
@@ -105,10 +101,13 @@ BOOL CFindFilesDlg::OnInitDialog() {
 
 void CFindFilesDlg::OnOK() {
   FindControlRecord& control = FindControl();
-  if (control.Searching) return;
+  // A search the user stopped ends at its next record: a new one may follow it.
+  if (control.Searching && control.StopRequested.load() == 0) return;
+  StopAndJoinSearch();
+  KillTimer(kRowsTimer);
   ResetSelectAll();
   SetSearchControls(true);
-  list_.DeleteAllItems();
+  ClearRows();
   SetDlgItemText(IDC_FIND_COUNT, L"0");
   control.StopRequested = 0;
   {
@@ -116,9 +115,11 @@ void CFindFilesDlg::OnOK() {
     queue_.clear();
     ended_ = false;
   }
+  stoppedByUser_ = false;
   CString pattern;
   pattern_.GetWindowText(pattern);
   folderPaths_.clear();
+  searched_ = dialogs::ListToSearch(wizard::Engine());
   control.Searching = true;
   SetTimer(kRowsTimer, kRowsIntervalMs, nullptr);
   search_ = std::thread(&CFindFilesDlg::Search, this, ToU16(pattern));
@@ -130,23 +131,19 @@ void CFindFilesDlg::Search(std::u16string pattern) {
     control.Pause.WaitWhileClosed();
     return control.StopRequested.load() != 0;
   };
-  const int rows = dialogs::SearchFoundFiles(wizard::Engine(), pattern, stop,
-                                             [this](dialogs::FoundFile&& file) { AddFoundFile(std::move(file)); });
-  SearchEnded(rows, control.StopRequested.load() != 0);
+  dialogs::SearchFoundFiles(wizard::Engine(), pattern, stop, [this](uint32_t place) { AddFoundFile(place); });
+  SearchEnded();
 }
 
-void CFindFilesDlg::AddFoundFile(dialogs::FoundFile&& file) {
+void CFindFilesDlg::AddFoundFile(uint32_t place) {
   std::lock_guard lock(queueMutex_);
-  queue_.push_back(std::move(file));
+  queue_.push_back(place);
 }
 
-void CFindFilesDlg::SearchEnded(int, bool stopped) {
-  {
-    std::lock_guard lock(queueMutex_);
-    ended_ = true;
-    endedStopped_ = stopped;
-  }
-  PostMessage(kSearchEndedMessage);
+// The dialog learns of the end on its timer, after the rows found before it.
+void CFindFilesDlg::SearchEnded() {
+  std::lock_guard lock(queueMutex_);
+  ended_ = true;
 }
 
 void CFindFilesDlg::OnTimer(UINT_PTR id) {
@@ -154,7 +151,9 @@ void CFindFilesDlg::OnTimer(UINT_PTR id) {
     CDialog::OnTimer(id);
     return;
   }
-  if (!AppendQueuedRows()) return;
+  // While the Stop question is open nothing moves; its answer decides what follows.
+  if (askingToStop_) return;
+  TakeQueuedRows();
   bool ended = false;
   {
     std::lock_guard lock(queueMutex_);
@@ -163,78 +162,33 @@ void CFindFilesDlg::OnTimer(UINT_PTR id) {
   if (ended) FinishSearch();
 }
 
-bool CFindFilesDlg::AppendQueuedRows() {
+void CFindFilesDlg::TakeQueuedRows() {
+  std::vector<uint32_t> taken;
   {
     std::lock_guard lock(queueMutex_);
-    if (queue_.empty()) return true;
+    taken.swap(queue_);
   }
-  const DWORD start = ::GetTickCount();
-  bool any = false;
-  bool empty = false;
-  list_.SetRedraw(FALSE);
-  while (::GetTickCount() - start < kRowsBudgetMs) {
-    std::vector<dialogs::FoundFile> batch;
-    {
-      std::lock_guard lock(queueMutex_);
-      const size_t take = std::min<size_t>(queue_.size(), 256);
-      for (size_t i = 0; i < take; ++i) {
-        batch.push_back(std::move(queue_.front()));
-        queue_.pop_front();
-      }
-      empty = queue_.empty();
-    }
-    for (const dialogs::FoundFile& file : batch) AppendRow(file);
-    if (!batch.empty()) any = true;
-    if (empty) break;
-  }
-  list_.SetRedraw(TRUE);
-  if (any) {
-    // The labels once per batch: the count of rows and the last name.
-    CString count;
-    count.Format(L"%d", list_.GetItemCount());
-    SetDlgItemText(IDC_FIND_COUNT, count);
-    SetDlgItemText(IDC_FIND_LAST_FILE, list_.GetItemText(list_.GetItemCount() - 1, 0));
-    list_.Invalidate(FALSE);
-  }
-  return empty;
-}
-
-void CFindFilesDlg::AppendRow(const dialogs::FoundFile& file) {
-  auto known = folderPaths_.find(file.FolderItem);
-  if (known == folderPaths_.end()) {
-    CString path = L"\\";
-    CThirdView_HDD* results = ResultsPage();
-    if (file.FolderItem != 0 && results != nullptr && results->Tree().GetSafeHwnd() != nullptr)
-      path += results->Tree().GetItemPath(reinterpret_cast<HTREEITEM>(file.FolderItem));
-    known = folderPaths_.emplace(file.FolderItem, path).first;
-  }
-  const CString& path = known->second;
-  CStringArray columns;
-  columns.Add(ToCString(file.SizeText));
-  columns.Add(ToCString(file.FirstDateText));
-  columns.Add(ToCString(file.SecondDateText));
-  columns.Add(ToCString(file.IdText));
-  list_.AddRow(ToCString(file.Name), path, columns);
-}
-
-// The rows still queued go in on the timer; the search is finished when they are in.
-LRESULT CFindFilesDlg::OnSearchEnded(WPARAM, LPARAM) {
-  OnTimer(kRowsTimer);
-  return 0;
+  // A record the search had in hand when Stop was answered Yes comes too late.
+  if (taken.empty() || stoppedByUser_) return;
+  rows_.insert(rows_.end(), taken.begin(), taken.end());
+  ticked_.resize(rows_.size(), 0);
+  list_.SetOwnerRowCount(static_cast<int>(rows_.size()));
+  // The labels once per batch: the count of rows and the last name.
+  CString count;
+  count.Format(L"%d", static_cast<int>(rows_.size()));
+  SetDlgItemText(IDC_FIND_COUNT, count);
+  SetDlgItemText(IDC_FIND_LAST_FILE, ToCString(RowFile(static_cast<int>(rows_.size()) - 1).Name));
 }
 
 void CFindFilesDlg::FinishSearch() {
   KillTimer(kRowsTimer);
-  bool stopped = false;
-  {
-    std::lock_guard lock(queueMutex_);
-    if (!ended_ || !FindControl().Searching) return;
-    stopped = endedStopped_;
-  }
+  FindControlRecord& control = FindControl();
+  if (!control.Searching) return;
   if (search_.joinable()) search_.join();
-  FindControl().Searching = false;
-  if (!stopped) {
-    const int rows = list_.GetItemCount();
+  control.Searching = false;
+  // A search the user stopped leaves the result message as it was.
+  if (!stoppedByUser_) {
+    const int rows = static_cast<int>(rows_.size());
     if (rows == 0) {
       SetDlgItemText(IDC_FIND_COUNT, L"0");
       SetDlgItemText(IDC_FIND_LAST_FILE, L"");
@@ -252,31 +206,90 @@ void CFindFilesDlg::SetSearchControls(bool searching) {
   list_.EnableWindow(!searching);
 }
 
+// ---- The rows -----------------------------------------------------------------------------
+
+void CFindFilesDlg::ClearRows() {
+  list_.DeleteAllItems();
+  list_.SetOwnerRowCount(0);
+  // Released whole: a million rows are two blocks of memory.
+  std::vector<uint32_t>().swap(rows_);
+  std::vector<uint8_t>().swap(ticked_);
+  describedRow_ = -1;
+}
+
+const dialogs::FoundFile& CFindFilesDlg::RowFile(int row) {
+  if (row != describedRow_) {
+    described_ = row >= 0 && static_cast<size_t>(row) < rows_.size()
+                     ? dialogs::DescribeFoundFile(wizard::Engine(), searched_, rows_[row])
+                     : dialogs::FoundFile{};
+    describedRow_ = row;
+  }
+  return described_;
+}
+
+const CString& CFindFilesDlg::FolderPath(engine::TreeItem folder) {
+  auto known = folderPaths_.find(folder);
+  if (known == folderPaths_.end()) {
+    CString path = L"\\";
+    CThirdView_HDD* results = ResultsPage();
+    if (folder != 0 && results != nullptr && results->Tree().GetSafeHwnd() != nullptr)
+      path += results->Tree().GetItemPath(reinterpret_cast<HTREEITEM>(folder));
+    known = folderPaths_.emplace(folder, path).first;
+  }
+  return known->second;
+}
+
+CString CFindFilesDlg::RowText(int row, int column) {
+  const dialogs::FoundFile& file = RowFile(row);
+  switch (column) {
+    case 0: return ToCString(file.Name);
+    case 1: return FolderPath(file.FolderItem);
+    case 2: return ToCString(file.SizeText);
+    case 3: return ToCString(file.FirstDateText);
+    case 4: return ToCString(file.SecondDateText);
+    case 5: return ToCString(file.IdText);
+    default: return CString();
+  }
+}
+
+bool CFindFilesDlg::RowChecked(int row) {
+  return row >= 0 && static_cast<size_t>(row) < ticked_.size() && ticked_[row] != 0;
+}
+
+void CFindFilesDlg::SetRowChecked(int row, bool checked) {
+  if (row >= 0 && static_cast<size_t>(row) < ticked_.size()) ticked_[row] = checked ? 1 : 0;
+}
+
 // ---- Stop ------------------------------------------------------------------------------
 
 void CFindFilesDlg::OnStop() {
   FindControlRecord& control = FindControl();
-  if (!control.Searching) return;
+  if (!control.Searching || control.StopRequested.load() != 0) return;
   GetDlgItem(IDC_FIND_STOP)->EnableWindow(FALSE);
   GetDlgItem(IDC_FIND_SAVE)->EnableWindow(TRUE);
   selectAll_.EnableWindow(TRUE);
   list_.EnableWindow(TRUE);
+  // The search waits before its next record, and the rows it found stay where
+  // they are, until the user answers.
+  askingToStop_ = true;
   control.Pause.Close();
   const bool yes = wizard::AskQuestion(kStopQuestion);
   if (yes) {
     control.StopRequested = 1;
-    // The search runs ahead of the list: what it found but the list has not
-    // shown yet goes too, so the list and its count stop where the user stopped.
+    stoppedByUser_ = true;
+    // What the search found but the list has not shown goes too: the list and its
+    // count stop where the user stopped.
     std::lock_guard lock(queueMutex_);
     queue_.clear();
   }
   control.Pause.Open();
+  askingToStop_ = false;
   if (yes) {
     GetDlgItem(IDOK)->EnableWindow(TRUE);
     return;
   }
-  // The search may have ended while the question was open.
-  if (control.Searching) SetSearchControls(true);
+  // The search may have ended while the question was open: the timer tells.
+  SetSearchControls(true);
 }
 
 void CFindFilesDlg::StopAndJoinSearch() {
@@ -290,8 +303,8 @@ void CFindFilesDlg::StopAndJoinSearch() {
 // ---- Select All and saving -------------------------------------------------------------------
 
 void CFindFilesDlg::SetAllChecked(bool checked) {
-  const int rows = list_.GetItemCount();
-  for (int row = 0; row < rows; ++row) list_.SetRowChecked(row, checked);
+  std::fill(ticked_.begin(), ticked_.end(), checked ? 1 : 0);
+  list_.Invalidate(FALSE);
 }
 
 void CFindFilesDlg::ResetSelectAll() {
@@ -312,11 +325,10 @@ void CFindFilesDlg::OnSelectAll() {
 
 void CFindFilesDlg::OnSaveSelected() {
   engine::SaveSelection selection;
-  const int rows = list_.GetItemCount();
-  for (int row = 0; row < rows; ++row) {
-    if (!list_.IsRowChecked(row)) continue;
-    const std::optional<uint64_t> id = list_.RowId(row);
-    if (id && *id <= UINT32_MAX) selection.TickedFileIds.push_back(static_cast<uint32_t>(*id));
+  for (size_t row = 0; row < rows_.size(); ++row) {
+    if (ticked_[row] == 0) continue;
+    const uint64_t id = dialogs::DescribeFoundFile(wizard::Engine(), searched_, rows_[row]).Id;
+    if (id <= UINT32_MAX) selection.TickedFileIds.push_back(static_cast<uint32_t>(id));
   }
   if (selection.TickedFileIds.empty()) {
     wizard::ShowMessage(kNothingTicked, engine::kMessageInformation);

@@ -2,15 +2,17 @@
 // on a thread of its own and lists every match with its folder; the ticked rows
 // are saved straight into a chosen folder through the save dialog.
 //
-// The search thread never touches a window: it puts its matches into a queue
-// that the dialog empties on a timer, a bounded batch at a time, so that input
-// and paint always get their turn however fast the matches come. While the Stop
-// question is open the thread waits before its next record. The dialog never
-// closes with a search running: its end stops the search and joins the thread.
+// The search thread never touches a window: it puts the places of its matches
+// into a queue that the dialog takes into its rows on a timer, which the system
+// runs only when no input waits, so a click is taken before the next rows and
+// before the end of the search. The rows are the dialog's own (a list of owner
+// data): the control shows only what is on screen, and a million rows come and
+// go at once. While the Stop question is open the thread waits before its next
+// record and no row is taken. The dialog never closes with a search running:
+// its end stops the search and joins the thread.
 #pragma once
 
 #include <atomic>
-#include <deque>
 #include <unordered_map>
 #include <mutex>
 #include <thread>
@@ -35,7 +37,7 @@ struct FindControlRecord {
 };
 FindControlRecord& FindControl();
 
-class CFindFilesDlg : public CDialog {
+class CFindFilesDlg : public CDialog, private ResultRowSource {
  public:
   explicit CFindFilesDlg(CWnd* parent = nullptr);
   ~CFindFilesDlg() override;
@@ -54,24 +56,29 @@ class CFindFilesDlg : public CDialog {
   afx_msg void OnDestroy();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnTimer(UINT_PTR id);
-  afx_msg LRESULT OnSearchEnded(WPARAM, LPARAM);
   BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
   DECLARE_MESSAGE_MAP()
 
  private:
   // On the search thread.
   void Search(std::u16string pattern);
-  void AddFoundFile(dialogs::FoundFile&& file);
-  void SearchEnded(int rows, bool stopped);
+  void AddFoundFile(uint32_t place);
+  void SearchEnded();
   // On the dialog's thread.
-  // Appends queued matches for a bounded time; true when the queue is empty.
-  bool AppendQueuedRows();
-  void AppendRow(const dialogs::FoundFile& file);
+  // Takes the queued matches into the rows (none while the Stop question is open).
+  void TakeQueuedRows();
   void FinishSearch();
   void SetSearchControls(bool searching);
   void SetAllChecked(bool checked);
   void ResetSelectAll();
   void StopAndJoinSearch();
+  void ClearRows();
+  const dialogs::FoundFile& RowFile(int row);
+  const CString& FolderPath(engine::TreeItem folder);
+  // ResultRowSource: the list asks for what it shows.
+  CString RowText(int row, int column) override;
+  bool RowChecked(int row) override;
+  void SetRowChecked(int row, bool checked) override;
 
   CEdit pattern_;
   COwnerDrawButton selectAll_;
@@ -81,11 +88,20 @@ class CFindFilesDlg : public CDialog {
 
   std::thread search_;
   std::mutex queueMutex_;
-  std::deque<dialogs::FoundFile> queue_;  // matches not yet shown
+  std::vector<uint32_t> queue_;  // places of matches not yet in the rows
+  bool ended_ = false;           // the search thread has ended (under queueMutex_)
+  bool askingToStop_ = false;    // the Stop question is open
+  bool stoppedByUser_ = false;   // Stop was answered Yes during this search
+
+  // The rows: each match's place in the searched list, and whether it is ticked.
+  dialogs::SearchedList searched_ = dialogs::SearchedList::None;
+  std::vector<uint32_t> rows_;
+  std::vector<uint8_t> ticked_;
+  // The texts of the row shown last, made once for its columns.
+  int describedRow_ = -1;
+  dialogs::FoundFile described_;
   // The folder path of each folder's tree item, read from the tree once.
   std::unordered_map<engine::TreeItem, CString> folderPaths_;
-  bool ended_ = false;
-  bool endedStopped_ = false;
 };
 
 // Runs the dialog modally (Find Files of the menu, the toolbar and the context menus).

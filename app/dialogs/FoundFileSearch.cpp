@@ -23,65 +23,97 @@ engine::TreeItem NtfsFolderItem(engine::ResultStore& store, uint32_t parentId) {
   return folder != nullptr ? folder->TreeItem : 0;
 }
 
-// Walks one list; `toRow` gives the row of a record whose name matched.
-template <class List, class ToRow>
-int WalkList(List& list, const std::u16string& pattern, const std::function<bool()>& stop,
-             const std::function<void(FoundFile&&)>& found, ToRow toRow) {
+// Walks one list; `inVolume` leaves out the records of other volumes.
+template <class List, class InVolume>
+int WalkList(const List& list, const std::u16string& pattern, const std::function<bool()>& stop,
+             const std::function<void(uint32_t)>& found, InVolume inVolume) {
   int matches = 0;
-  for (auto& record : list) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
     if (stop()) break;
-    std::u16string name = engine::UpperCaseText(record.Name);
-    if (engine::MatchWildcard(name, pattern) != 1) continue;
-    FoundFile file = toRow(record);
-    file.Name = std::move(name);
-    found(std::move(file));
+    const auto& record = list[i];
+    if (!inVolume(record)) continue;
+    if (engine::MatchWildcard(engine::UpperCaseText(record.Name), pattern) != 1) continue;
+    found(static_cast<uint32_t>(i));
     ++matches;
   }
   return matches;
 }
 
+FoundFile RowOf(const std::u16string& name, engine::TreeItem folder, uint64_t size, std::u16string first,
+                std::u16string second, uint64_t id) {
+  return FoundFile{engine::UpperCaseText(name), folder, engine::DecimalText(size), std::move(first), std::move(second),
+                   engine::DecimalText(id), id};
+}
+
 }  // namespace
 
-int SearchFoundFiles(engine::EngineContext& ctx, std::u16string_view pattern, const std::function<bool()>& stop,
-                     const std::function<void(FoundFile&&)>& found) {
-  const std::u16string upperPattern = engine::UpperCaseText(pattern.substr(0, kMaxSearchPatternLength));
-  engine::ResultStore& store = ctx.Results;
+SearchedList ListToSearch(const engine::EngineContext& ctx) {
   switch (ctx.ActiveVolume.FileSystemCode) {
     case engine::kFileSystemFat16:
     case engine::kFileSystemFat32:
-      return WalkList(store.FatFiles, upperPattern, stop, found, [&](const engine::FatFileEntry& file) {
-        return FoundFile{{}, FatFolderItem(store, file.ParentCluster), engine::DecimalText(file.Size),
-                         engine::FormatFatDate(file.WriteDate), engine::FormatFatDate(file.AccessDate),
-                         engine::DecimalText(file.FileIndex)};
-      });
+      return SearchedList::FatFiles;
     case engine::kFileSystemNtfs:
-      if (ctx.RecoveryMode == engine::kModeQuickScan) {
-        return WalkList(store.TreeFiles, upperPattern, stop, found, [&](const engine::TreeFileNode& file) {
-          return FoundFile{{}, NtfsFolderItem(store, file.ParentId), engine::DecimalText(file.Size),
-                           FileTimeText(file.Time1), FileTimeText(file.Time2),
-                           engine::DecimalText(file.DataRecordSector)};
-        });
-      }
-      {
-        // An Extensive Scan keeps the records of every volume it found: only those
-        // inside the chosen volume are its files.
-        const uint32_t first = ctx.ActiveVolume.ClusterBase;
-        const uint32_t last = ctx.ActiveVolume.EndSector;
-        int matches = 0;
-        for (const engine::NtfsFileNode& file : store.NtfsFiles) {
-          if (stop()) break;
-          if (file.RecordSector < first || file.RecordSector > last) continue;
-          std::u16string name = engine::UpperCaseText(file.Name);
-          if (engine::MatchWildcard(name, upperPattern) != 1) continue;
-          found(FoundFile{std::move(name), NtfsFolderItem(store, file.ParentId), engine::DecimalText(file.Size),
-                          FileTimeText(file.Time1), FileTimeText(file.Time2), engine::DecimalText(file.RecordSector)});
-          ++matches;
-        }
-        return matches;
-      }
+      return ctx.RecoveryMode == engine::kModeQuickScan ? SearchedList::QuickScanNtfsFiles
+                                                        : SearchedList::ExtensiveScanNtfsFiles;
     default:
-      return 0;
+      return SearchedList::None;
   }
+}
+
+int SearchFoundFiles(engine::EngineContext& ctx, std::u16string_view pattern, const std::function<bool()>& stop,
+                     const std::function<void(uint32_t)>& found) {
+  const std::u16string upperPattern = engine::UpperCaseText(pattern.substr(0, kMaxSearchPatternLength));
+  const engine::ResultStore& store = ctx.Results;
+  const auto everyRecord = [](const auto&) { return true; };
+  switch (ListToSearch(ctx)) {
+    case SearchedList::FatFiles:
+      return WalkList(store.FatFiles, upperPattern, stop, found, everyRecord);
+    case SearchedList::QuickScanNtfsFiles:
+      return WalkList(store.TreeFiles, upperPattern, stop, found, everyRecord);
+    case SearchedList::ExtensiveScanNtfsFiles: {
+      // An Extensive Scan keeps the records of every volume it found: only those
+      // inside the chosen volume are its files.
+      const uint32_t first = ctx.ActiveVolume.ClusterBase;
+      const uint32_t last = ctx.ActiveVolume.EndSector;
+      return WalkList(store.NtfsFiles, upperPattern, stop, found, [&](const engine::NtfsFileNode& file) {
+        return file.RecordSector >= first && file.RecordSector <= last;
+      });
+    }
+    case SearchedList::None:
+      break;
+  }
+  return 0;
+}
+
+FoundFile DescribeFoundFile(engine::EngineContext& ctx, SearchedList list, uint32_t index) {
+  engine::ResultStore& store = ctx.Results;
+  switch (list) {
+    case SearchedList::FatFiles:
+      if (index < store.FatFiles.size()) {
+        const engine::FatFileEntry& file = store.FatFiles[index];
+        return RowOf(file.Name, FatFolderItem(store, file.ParentCluster), file.Size,
+                     engine::FormatFatDate(file.WriteDate), engine::FormatFatDate(file.AccessDate), file.FileIndex);
+      }
+      break;
+    case SearchedList::QuickScanNtfsFiles:
+      if (index < store.TreeFiles.size()) {
+        const engine::TreeFileNode& file = store.TreeFiles[index];
+        return RowOf(file.Name, NtfsFolderItem(store, file.ParentId), file.Size, FileTimeText(file.Time1),
+                     FileTimeText(file.Time2), file.DataRecordSector);
+      }
+      break;
+    case SearchedList::ExtensiveScanNtfsFiles:
+      if (index < store.NtfsFiles.size()) {
+        const engine::NtfsFileNode& file = store.NtfsFiles[index];
+        return RowOf(file.Name, NtfsFolderItem(store, file.ParentId), file.Size, FileTimeText(file.Time1),
+                     FileTimeText(file.Time2), file.RecordSector);
+      }
+      break;
+    case SearchedList::None:
+      break;
+  }
+  return {};
 }
 
 std::u16string SearchEndText(int matches) {

@@ -126,6 +126,9 @@ ScanPageLink* ScanPage();
 // Runs `body` as the engine's one worker (a thread of that name); false while
 // another one still runs.
 bool StartWorker(const char* name, std::function<void()> body);
+// Called on a worker: runs `call` on the user-interface thread after every report
+// the worker made before, so that what the reports show is on screen first.
+void PostAfterWorkerReports(std::function<void()> call);
 // Going back to the mode page: the results list loses its columns and the
 // preview copies (deleted, the map emptied, the preview cleared at next paint),
 // and no snapshot is loading any more.

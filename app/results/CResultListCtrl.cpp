@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
   ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnReflectedCustomDraw)
+  ON_NOTIFY_REFLECT_EX(LVN_GETDISPINFOW, OnGetDispInfo)
   ON_MESSAGE(LVM_SETCOLUMNW, OnSetColumn)
 END_MESSAGE_MAP()
 
@@ -101,11 +102,14 @@ BOOL CResultListCtrl::OnReflectedCustomDraw(NMHDR* notify, LRESULT* result) {
   return TRUE;
 }
 
-BOOL CResultListCtrl::Create(CWnd* parent, bool editLabels) {
+BOOL CResultListCtrl::Create(CWnd* parent, bool editLabels, ResultRowSource* ownerRows) {
   if (!CListCtrl::Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS |
-                             (editLabels ? LVS_EDITLABELS : 0),
+                             (editLabels ? LVS_EDITLABELS : 0) | (ownerRows != nullptr ? LVS_OWNERDATA : 0),
                          CRect(0, 0, 0, 0), parent, kId))
     return FALSE;
+  ownerRows_ = ownerRows;
+  // The owner's rows tell their boxes too.
+  if (ownerRows_ != nullptr) SendMessage(LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK);
   SetExtendedStyle(GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   SHFILEINFOW info{};
   auto images = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
@@ -150,6 +154,28 @@ void CResultListCtrl::AddRow(const CString& name, const CString& type, const CSt
   SetItemText(row, 1, type);
   for (int column = 0; column < static_cast<int>(columns.GetSize()); ++column)
     SetItemText(row, column + 2, columns[column]);
+}
+
+void CResultListCtrl::SetOwnerRowCount(int rows) {
+  if (ownerRows_ != nullptr) SetItemCountEx(rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+}
+
+// What the control shows of an owner's row: its texts, its icon and its box.
+BOOL CResultListCtrl::OnGetDispInfo(NMHDR* notify, LRESULT* result) {
+  *result = 0;
+  if (ownerRows_ == nullptr) return FALSE;
+  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(notify)->item;
+  if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+    const CString text = ownerRows_->RowText(item.iItem, item.iSubItem);
+    ::lstrcpynW(item.pszText, text, item.cchTextMax);
+  }
+  if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0)
+    item.iImage = SmallIconOf(ownerRows_->RowText(item.iItem, 0), false);
+  if ((item.mask & LVIF_STATE) != 0 && (item.stateMask & LVIS_STATEIMAGEMASK) != 0) {
+    item.state = (item.state & ~LVIS_STATEIMAGEMASK) |
+                 INDEXTOSTATEIMAGEMASK(ownerRows_->RowChecked(item.iItem) ? kCheckedBox : kUncheckedBox);
+  }
+  return TRUE;
 }
 
 BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
@@ -201,10 +227,17 @@ HTREEITEM CResultListCtrl::FolderItemOfRow(int row) const {
 }
 
 bool CResultListCtrl::IsRowChecked(int row) const {
+  if (ownerRows_ != nullptr) return row >= 0 && row < GetItemCount() && ownerRows_->RowChecked(row);
   return (GetItemState(row, LVIS_STATEIMAGEMASK) >> 12) == static_cast<UINT>(kCheckedBox);
 }
 
 void CResultListCtrl::SetRowChecked(int row, bool checked) {
+  if (ownerRows_ != nullptr) {
+    if (row < 0 || row >= GetItemCount()) return;
+    ownerRows_->SetRowChecked(row, checked);
+    RedrawItems(row, row);
+    return;
+  }
   if (IsParentRow(row)) return;
   SetItemState(row, INDEXTOSTATEIMAGEMASK(checked ? kCheckedBox : kUncheckedBox), LVIS_STATEIMAGEMASK);
 }

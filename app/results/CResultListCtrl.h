@@ -25,6 +25,19 @@ namespace engine {
 struct EngineContext;
 }
 
+// Rows kept by the list's owner instead of by the control (a list of owner data):
+// the control holds only how many there are and asks for what it shows, so a
+// million rows cost their owner a few bytes each and go in and out at once.
+class ResultRowSource {
+ public:
+  virtual CString RowText(int row, int column) = 0;
+  virtual bool RowChecked(int row) = 0;
+  virtual void SetRowChecked(int row, bool checked) = 0;
+
+ protected:
+  ~ResultRowSource() = default;
+};
+
 class CResultListCtrl : public CUiListCtrl {
  public:
   static constexpr UINT kId = 165;
@@ -32,8 +45,11 @@ class CResultListCtrl : public CUiListCtrl {
   explicit CResultListCtrl(engine::EngineContext& ctx);
   ~CResultListCtrl() override;
 
-  // The results page's list edits its labels (rename); the Find Files list does not.
-  BOOL Create(CWnd* parent, bool editLabels = false);
+  // The results page's list edits its labels (rename); the Find Files list does not,
+  // and keeps its rows itself (`ownerRows`).
+  BOOL Create(CWnd* parent, bool editLabels = false, ResultRowSource* ownerRows = nullptr);
+  // With rows of its owner: the owner has this many rows now; those it had stay as they were.
+  void SetOwnerRowCount(int rows);
   void SetTree(CResultTreeCtrl* tree) { tree_ = tree; }
   ResultCheckMaps& Maps() { return maps_; }
 
@@ -113,6 +129,7 @@ class CResultListCtrl : public CUiListCtrl {
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg BOOL OnReflectedCustomDraw(NMHDR* notify, LRESULT* result);
+  afx_msg BOOL OnGetDispInfo(NMHDR* notify, LRESULT* result);
   afx_msg LRESULT OnSetColumn(WPARAM column, LPARAM info);
   DECLARE_MESSAGE_MAP()
 
@@ -137,6 +154,7 @@ class CResultListCtrl : public CUiListCtrl {
   engine::EngineContext& ctx_;
   CResultTreeCtrl* tree_ = nullptr;
   ListRowHit pressedHit_;
+  ResultRowSource* ownerRows_ = nullptr;
   ResultCheckMaps maps_;
   CImageList states_;
   // The header's images (the column icons the resources hold).

@@ -13,13 +13,15 @@ constexpr wchar_t kStopQuestion[] = L"Do you want to stop the saving process?";
 constexpr wchar_t kCloseRefusal[] = L"Please Stop Saving first";
 constexpr wchar_t kApplicationName[] = L"Pelmo Windows Data Recovery";
 constexpr wchar_t kNothingSaved[] = L"No file was saved.";
-constexpr wchar_t kStoppedSave[] = L"The save was stopped.\r\n";
 
 }  // namespace
+
+CSaveProgressDlg* CSaveProgressDlg::open_ = nullptr;
 
 BEGIN_MESSAGE_MAP(CSaveProgressDlg, CDialog)
   ON_BN_CLICKED(IDC_SAVE_SKIP, OnSkip)
   ON_WM_CLOSE()
+  ON_WM_DESTROY()
   ON_WM_ERASEBKGND()
   ON_MESSAGE(kSaveEndedMessage, OnSaveEnded)
 END_MESSAGE_MAP()
@@ -36,6 +38,7 @@ CSaveProgressDlg::~CSaveProgressDlg() {
 
 BOOL CSaveProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  open_ = this;
   bar_.SubclassDlgItem(IDC_SAVE_PROGRESS, this);
   SendDlgItemMessage(IDC_SAVE_PROGRESS, PBM_SETRANGE32, 0, 99);
   engine::EngineContext& ctx = wizard::Engine();
@@ -56,7 +59,8 @@ BOOL CSaveProgressDlg::OnInitDialog() {
     // The dialog stays open until this notice arrives, so its members are still there.
     tally_ = std::move(tally);
     stopped_ = stopped;
-    ::PostMessageW(self, kSaveEndedMessage, 0, 0);
+    // Behind the worker's last reports: the last file is shown before the end is told.
+    wizard::PostAfterWorkerReports([self] { ::PostMessageW(self, kSaveEndedMessage, 0, 0); });
   });
   if (!started) {
     wizard::ShowMessage(L"Another task is still running. Please wait until it ends.", engine::kMessageError);
@@ -100,6 +104,11 @@ void CSaveProgressDlg::OnClose() {
   ctx.ScanControl.Pause.Open();
 }
 
+void CSaveProgressDlg::OnDestroy() {
+  if (open_ == this) open_ = nullptr;
+  CDialog::OnDestroy();
+}
+
 BOOL CSaveProgressDlg::OnEraseBkgnd(CDC* dc) {
   if (!DrawSkinAtOrigin(dc, background_)) return CDialog::OnEraseBkgnd(dc);
   return TRUE;
@@ -109,25 +118,17 @@ LRESULT CSaveProgressDlg::OnSaveEnded(WPARAM, LPARAM) {
   wizard::Engine().SaveControl.SaveFinished = 0;
   if (CWnd* stop = GetDlgItem(IDOK)) stop->EnableWindow(FALSE);
   if (CWnd* skip = GetDlgItem(IDC_SAVE_SKIP)) skip->EnableWindow(FALSE);
-  const uint64_t handled = tally_.Saved + tally_.Damaged + tally_.Partial + tally_.Failed + tally_.Skipped;
+  // The last file's report is on screen while the end is told.
+  UpdateWindow();
   // Only a save in which every file came out whole is reported as a success; a
   // save that wrote nothing (the user kept away from the source volume) is no
-  // success either. After Stop the user learns what was saved before it, never
-  // the success message.
-  if (handled == 0 && !stopped_) {
+  // success either. After Stop the user learns what became of every file it
+  // handled, never the success message.
+  if (tally_.Handled() == 0 && !stopped_) {
     ShowMessageRequest(EscapeMarkupText(kNothingSaved), engine::kMessageInformation);
-  } else if (!stopped_) {
-    ShowMessageRequest(EscapeMarkupText(ToCString(engine::SaveEndText(tally_))), engine::kMessageInformation);
   } else {
-    CString text = kStoppedSave;
-    if (tally_.AllSaved()) {
-      CString saved;
-      saved.Format(L"%llu files saved whole.", static_cast<unsigned long long>(tally_.Saved));
-      text += saved;
-    } else {
-      text += ToCString(engine::SaveEndText(tally_));
-    }
-    ShowMessageRequest(EscapeMarkupText(text), engine::kMessageInformation);
+    const std::u16string text = stopped_ ? engine::StoppedSaveEndText(tally_) : engine::SaveEndText(tally_);
+    ShowMessageRequest(EscapeMarkupText(ToCString(text)), engine::kMessageInformation);
   }
   EndDialog(IDCANCEL);
   return 0;

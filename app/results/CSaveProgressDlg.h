@@ -1,8 +1,9 @@
 // The save dialog "Saving the data please wait": its worker saves what the results
-// page gathered into SaveControl.TargetFolder while the dialog shows each file,
-// the count and the file's progress. Stop asks first and holds the worker while it
-// asks; Skip ends the current file. The dialog closes only when the worker has
-// ended, then tells how the save went.
+// page or the Find Files dialog gathered into SaveControl.TargetFolder while the
+// dialog shows each file, the count and the file's progress. Stop asks first and
+// holds the worker while it asks; Skip ends the current file. The dialog closes
+// only when the worker has ended, after its last file is shown and the end of the
+// save has told what became of every file.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,9 @@ class CSaveProgressDlg : public CDialog {
   CSaveProgressDlg(CWnd* parent, engine::SaveSelection selection);
   ~CSaveProgressDlg() override;
 
+  // The dialog open now, which the engine's reports go to; null when none is.
+  static CSaveProgressDlg* Open() { return open_; }
+
   // On the user-interface thread, from the engine's reports.
   void ReportFile(const CString& folder, const CString& name, int filesProcessed);
   void ReportProgress(int percent);
@@ -27,6 +31,7 @@ class CSaveProgressDlg : public CDialog {
   afx_msg void OnStop();
   afx_msg void OnSkip();
   afx_msg void OnClose();
+  afx_msg void OnDestroy();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg LRESULT OnSaveEnded(WPARAM, LPARAM);
   DECLARE_MESSAGE_MAP()
@@ -37,4 +42,5 @@ class CSaveProgressDlg : public CDialog {
   bool stopped_ = false;
   HBITMAP background_ = nullptr;
   CTextProgressCtrl bar_;  // the file's progress with its centred percent
+  static CSaveProgressDlg* open_;
 };

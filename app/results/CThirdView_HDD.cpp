@@ -280,12 +280,13 @@ void CThirdView_HDD::OnShowWindow(BOOL show, UINT status) {
 
 // ---- The save dialog's reports ------------------------------------------------------------
 
+// The save dialog open now: the results page's or the Find Files dialog's.
 void CThirdView_HDD::ReportSaveFile(const CString& folder, const CString& name, int filesProcessed) {
-  if (saveDialog_ != nullptr) saveDialog_->ReportFile(folder, name, filesProcessed);
+  if (CSaveProgressDlg* dialog = CSaveProgressDlg::Open()) dialog->ReportFile(folder, name, filesProcessed);
 }
 
 void CThirdView_HDD::ReportSaveProgress(int percent) {
-  if (saveDialog_ != nullptr) saveDialog_->ReportProgress(percent);
+  if (CSaveProgressDlg* dialog = CSaveProgressDlg::Open()) dialog->ReportProgress(percent);
 }
 
 // ---- Browsing -----------------------------------------------------------------------------
@@ -601,9 +602,7 @@ void CThirdView_HDD::SaveIntoChosenFolder() {
   selection.ResultTreeRoot = reinterpret_cast<engine::TreeItem>(tree_.GetRootItem());
   selection.Filters = RecoveryApp().FileFilters();
   CSaveProgressDlg dialog(this, std::move(selection));
-  saveDialog_ = &dialog;
   dialog.DoModal();
-  saveDialog_ = nullptr;
 }
 
 void CThirdView_HDD::OnBack() {

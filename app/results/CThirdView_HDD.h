@@ -131,5 +131,4 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   bool shownSortAscending_ = true;
   bool busy_ = false;
   KeyStop highlighted_ = KeyStop::None;
-  CSaveProgressDlg* saveDialog_ = nullptr;
 };

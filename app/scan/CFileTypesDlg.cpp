@@ -64,6 +64,7 @@ void CFileTypesDlg::OnOK() {
   engine::ReleaseSelectedSignatureList(ctx);
   const std::vector<engine::FileTypeTreeItem> visited = tree_.VisitedItems();
   engine::AddCheckedSignatures(ctx, tree_.Signatures(), visited);
+  if (accepted_) accepted_();
   EndDialog(IDOK);
 }
 

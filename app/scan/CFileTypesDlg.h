@@ -4,6 +4,8 @@
 // signatures and keeps the size; Cancel changes neither.
 #pragma once
 
+#include <functional>
+
 #include "CFileTypeTreeCtrl.h"
 #include "CTransparentStatic.h"
 #include "Framework.h"
@@ -16,6 +18,9 @@ class CFileTypesDlg : public CDialog {
   // Reads "Raw.dat" into the tree and its signature list.
   void LoadSignatureDatabase();
   CFileTypeTreeCtrl& Tree() { return tree_; }
+  // Runs on OK once the signatures are chosen, before the dialog leaves the screen:
+  // the scan starts and shows it at once, however long the dialog takes to go.
+  void SetOnAccepted(std::function<void()> accepted) { accepted_ = std::move(accepted); }
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
@@ -31,4 +36,5 @@ class CFileTypesDlg : public CDialog {
   CFileTypeTreeCtrl tree_;
   CFont promptFont_;
   HBITMAP skin_ = nullptr;
+  std::function<void()> accepted_;
 };

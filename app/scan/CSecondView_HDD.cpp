@@ -203,15 +203,18 @@ void CSecondView_HDD::OnNext() {
       if (selected < 0) return Refuse(kChoosePartitionText);
       CFileTypesDlg dialog(this);
       fileTypes_ = &dialog;
-      const INT_PTR answer = dialog.DoModal();
-      fileTypes_ = nullptr;
-      if (answer == IDOK) {
+      // The scan starts while OK is taken, and the page shows it before the dialog
+      // is gone: closing a window can keep the screen as it is for a while.
+      dialog.SetOnAccepted([this, &ctx] {
         TakeStartSteps();
         ctx.SelectionSummaryText = ModeSourceSummary(L"File Trace", ctx.SourceDevice.SourceKind);
         StartFileTrace();
+        panel_->SetPromptText(kSearchingPrompt);
         ::Sleep(50);
         RedrawNow();
-      }
+      });
+      dialog.DoModal();
+      fileTypes_ = nullptr;
       break;
     }
     default:

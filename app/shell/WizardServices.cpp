@@ -69,6 +69,8 @@ bool StartWorker(const char* name, std::function<void()> body) {
   return RecoveryApp().Host().StartWorker(name, std::move(body));
 }
 
+void PostAfterWorkerReports(std::function<void()> call) { RecoveryApp().Host().Queue().Post(std::move(call)); }
+
 void ResetResultsForNewMode() {
   if (CListCtrl* list = ResultsList()) {
     while (list->DeleteColumn(0)) {

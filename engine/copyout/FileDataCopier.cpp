@@ -86,6 +86,15 @@ CopyResult FileDataCopier::AppendBytes(std::span<const uint8_t> bytes) {
   return CopyResult::Complete;
 }
 
-CopyResult FileDataCopier::Finish() { return WriteBuffered() ? CopyResult::Complete : CopyResult::WriteFailed; }
+CopyResult FileDataCopier::Finish() {
+  if (!WriteBuffered()) return CopyResult::WriteFailed;
+  // The bar ends where the file did: full for a file written to its size, so that
+  // the last file of a save is not left showing its start.
+  if (visibleSave_) {
+    const int percent = fileSize_ == 0 ? 99 : static_cast<int>(std::min<uint64_t>(99, appended_ * 100 / fileSize_));
+    if (percent != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = percent);
+  }
+  return CopyResult::Complete;
+}
 
 }  // namespace engine

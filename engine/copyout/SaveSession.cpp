@@ -1,6 +1,5 @@
 #include "SaveSession.h"
 
-#include "ReadErrorReport.h"
 #include "SavePaths.h"
 #include "listing/ResultRows.h"
 
@@ -37,9 +36,14 @@ bool SomethingAtPath(OutputFileSystem& files, SaveSession& session, const std::u
   return !NameSurelyFree(session, folder, path) && files.FileExists(path);
 }
 
-// A name that a file may not overwrite: a folder (of this run or not) or a link.
-bool NotAFile(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
-  return session.Created.Find(path).Folder.has_value() || files.FolderExists(path) || files.LinkExists(path);
+// Why a file may not be written at a taken path whatever the policy: this run
+// wrote it, or a folder (of this run or not) or a link stands there. Empty when
+// it is a file the user had, which the policy decides about.
+std::u16string_view NameInTheWay(OutputFileSystem& files, const SaveSession& session, const std::u16string& path) {
+  if (TakenByThisRun(session, path)) return kRenamedTakenByThisSave;
+  if (files.LinkExists(path)) return kRenamedAroundLink;
+  if (files.FolderExists(path)) return kRenamedAroundFolder;
+  return {};
 }
 
 void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& name) {
@@ -64,36 +68,7 @@ std::optional<std::u16string> KeepAsPartial(OutputFileSystem& files, const std::
   return std::nullopt;
 }
 
-void AppendLine(std::u16string& text, const std::u16string& line) {
-  if (!text.empty()) text += u"\r\n";
-  text += line;
-}
-
-void AppendNames(std::u16string& text, size_t namesPerList, const std::vector<std::u16string>& paths,
-                 const std::vector<std::u16string>& notes = {}) {
-  const size_t shown = std::min(paths.size(), namesPerList);
-  for (size_t i = 0; i < shown; ++i) {
-    const bool noted = i < notes.size() && !notes[i].empty();
-    AppendLine(text, u"    " + paths[i] + (noted ? u" (" + notes[i] + u")" : u""));
-  }
-  if (paths.size() > shown) AppendLine(text, u"    and " + DecimalText(paths.size() - shown) + u" more");
-}
-
 }  // namespace
-
-void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, const std::u16string& damageNote) {
-  switch (outcome) {
-    case FileSaveOutcome::Saved: ++Saved; break;
-    case FileSaveOutcome::Damaged:
-      ++Damaged;
-      DamagedFiles.push_back(path);
-      DamageNotes.push_back(damageNote);
-      break;
-    case FileSaveOutcome::Partial: ++Partial; break;
-    case FileSaveOutcome::Failed: ++Failed; FailedFiles.push_back(path); break;
-    case FileSaveOutcome::Skipped: ++Skipped; break;
-  }
-}
 
 bool PassesDeletedFilesPolicy(uint16_t policy, std::optional<uint32_t> deletedFlag) {
   if (!deletedFlag) return true;
@@ -109,16 +84,14 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
   if (!SomethingAtPath(files, session, folder, target.Path)) return target;
   const uint16_t policy = ctx.RecoverySettings.ExistingNamePolicy;
   // Only a file the user had before may be skipped or overwritten; a folder never.
-  const bool mustRename = TakenByThisRun(session, target.Path) || NotAFile(files, session, target.Path);
-  if (!mustRename && policy == 3) return std::nullopt;
-  if (mustRename || policy == 1) {
+  const std::u16string_view inTheWay = NameInTheWay(files, session, target.Path);
+  if (inTheWay.empty() && policy == 3) return std::nullopt;
+  if (!inTheWay.empty() || policy == 1) {
     for (uint64_t n = 1;; ++n) {
       const std::u16string name = CopyOfName(sanitizedName, n);
       const std::u16string path = JoinPath(folder, name);
       if (files.FileExists(path)) continue;
-      // Overwrite was asked for, but a link is never written through: say where it went.
-      if (policy == 2 && files.LinkExists(target.Path)) session.Tally.RenamedAroundLinks.push_back(path);
-      return SaveTarget{path, name};
+      return SaveTarget{path, name, std::u16string(inTheWay.empty() ? kRenamedExistingFile : inTheWay)};
     }
   }
   return target;  // overwrite
@@ -130,15 +103,29 @@ std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& ses
   // The filters match the name as the list shows it, not the one written. A file
   // they leave out is only counted: a save of the deleted files passes over
   // every live one, and no path is made for those.
-  if (visibleSave && !(PassesFileFilters(session.Filters, diskName) &&
-                       PassesDeletedFilesPolicy(ctx.RecoverySettings.DeletedFilesPolicy, deletedFlag))) {
-    ++session.Tally.Skipped;
-    return std::nullopt;
+  session.TargetRenamedWhy.clear();
+  if (visibleSave) {
+    const uint16_t policy = ctx.RecoverySettings.DeletedFilesPolicy;
+    const char16_t* skipped = !PassesFileFilters(session.Filters, diskName) ? kSkippedByFilters
+                              : PassesDeletedFilesPolicy(policy, deletedFlag) ? nullptr
+                              : policy == 2 ? kSkippedLiveFile
+                                            : kSkippedDeletedFile;
+    if (skipped != nullptr) {
+      session.Tally.RecordSkippedByChoice(skipped);
+      return std::nullopt;
+    }
   }
   const std::u16string safeName = SanitizeFileName(diskName);
   if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName};
   std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName);
-  if (!target) session.Tally.Record(FileSaveOutcome::Skipped, JoinPath(folder, safeName));
+  if (!target) {
+    session.Tally.Record(FileSaveOutcome::Skipped, JoinPath(folder, safeName), kSkippedExistingName);
+    return target;
+  }
+  session.TargetRenamedWhy = safeName != diskName ? std::u16string(kRenamedUnsafeName) : std::u16string();
+  if (!target->RenamedWhy.empty()) {
+    session.TargetRenamedWhy += (session.TargetRenamedWhy.empty() ? u"" : u"; ") + target->RenamedWhy;
+  }
   return target;
 }
 
@@ -147,19 +134,27 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
                                                uint64_t folderKey) {
   OutputFileSystem& files = *ctx.Files;
   const std::u16string safeName = SanitizeFileName(diskName);
+  std::u16string_view inTheWay;  // why the folder's own name could not be used
   for (uint64_t n = 0;; ++n) {
     const std::u16string path = JoinPath(parentPath, n == 0 ? safeName : CopyOfName(safeName, n));
     const CreatedPaths::Made made = session.Created.Find(path);
-    if (made.File) continue;
-    if (made.Folder) {
-      if (made.Folder->Key == folderKey) return std::u16string(made.Folder->Path);
-      continue;  // another folder of the disk whose name reads the same once made safe
+    if (made.File || (made.Folder && made.Folder->Key != folderKey)) {
+      // A file of this run, or another folder of the disk whose name reads the same once made safe.
+      if (n == 0) inTheWay = kRenamedTakenByThisSave;
+      continue;
     }
-    if (SomethingAtPath(files, session, parentPath, path) && !files.FolderExists(path)) continue;  // a file or a link
+    if (made.Folder) return std::u16string(made.Folder->Path);
+    if (SomethingAtPath(files, session, parentPath, path) && !files.FolderExists(path)) {  // a file or a link
+      if (n == 0) inTheWay = files.LinkExists(path) ? kRenamedAroundLink : kRenamedExistingFile;
+      continue;
+    }
     bool madeNow = false;
     if (!files.CreateFolderReportingNew(path, madeNow)) return std::nullopt;
     session.Created.AddFolder(path, folderKey, madeNow);
     if (session.LastFolderAsked == path) session.LastFolderAsked.clear();  // asked before it was made
+    std::u16string why = safeName != diskName ? std::u16string(kRenamedUnsafeName) : std::u16string();
+    if (n != 0) why += (why.empty() ? u"" : u"; ") + std::u16string(inTheWay);
+    if (!why.empty()) session.Tally.NoteRenamed(path, why);
     return path;
   }
 }
@@ -224,63 +219,37 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   } else if (copied == CopyResult::Interrupted) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
-             known != KnownDamage::None) {
+             known == KnownDamage::TornRecord) {
     outcome = FileSaveOutcome::Damaged;
+  } else if (known == KnownDamage::GuessedLayout) {
+    // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.
+    outcome = FileSaveOutcome::LayoutGuessed;
   }
+  std::u16string listed = path;
+  std::u16string note = outcome == FileSaveOutcome::Damaged ? KnownDamageText(known) : std::u16string();
   if (outcome == FileSaveOutcome::Failed || outcome == FileSaveOutcome::Partial) {
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
     if (kept) {
       session.Tally.PartialFiles.push_back(*kept);
       session.Created.AddKeptPartial(*kept);
     }
+    // A file cut short is named as it is kept; a failed one by the path it was to have.
+    if (outcome == FileSaveOutcome::Partial) {
+      listed = kept.value_or(path);
+      note = kept ? u"" : u"nothing could be kept";
+    } else if (kept) {
+      note = u"what was written is kept as " + *kept;
+    }
+  } else if (!session.TargetRenamedWhy.empty()) {
+    session.Tally.NoteRenamed(path, session.TargetRenamedWhy);
   }
-  session.Tally.Record(outcome, path, KnownDamageText(known));
+  session.TargetRenamedWhy.clear();
+  session.Tally.Record(outcome, listed, note);
   if (writeFailed && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
   return outcome;
 }
 
 bool SaveStopRequested(const EngineContext& ctx) { return ctx.SaveControl.StopRequested.load() == 1; }
 bool SaveSkipRequested(const EngineContext& ctx) { return ctx.SaveControl.SkipRequested.load() == 1; }
-
-namespace {
-
-void AppendRenamedAroundLinks(std::u16string& text, const SaveTally& tally, size_t namesPerList) {
-  if (tally.RenamedAroundLinks.empty()) return;
-  AppendLine(text, DecimalText(tally.RenamedAroundLinks.size()) +
-                       u" files written under a new name, since a link stood at their name:");
-  AppendNames(text, namesPerList, tally.RenamedAroundLinks);
-}
-
-}  // namespace
-
-std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
-  if (tally.AllSaved()) {
-    std::u16string text = u" Files successfully saved.";
-    AppendRenamedAroundLinks(text, tally, namesPerList);
-    return text;
-  }
-  std::u16string text = DecimalText(tally.Saved) + u" files saved whole.";
-  AppendRenamedAroundLinks(text, tally, namesPerList);
-  if (tally.Damaged != 0) {
-    AppendLine(text, DecimalText(tally.Damaged) +
-                         u" files saved with damage (unreadable sectors written as zeros, cut at the end of the "
-                         u"volume, or as noted):");
-    AppendNames(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
-  }
-  if (!tally.PartialFiles.empty()) {
-    AppendLine(text, DecimalText(tally.PartialFiles.size()) + u" files cut short, kept with the ending \".partial\":");
-    AppendNames(text, namesPerList, tally.PartialFiles);
-  }
-  if (tally.Partial != 0) AppendLine(text, DecimalText(tally.Partial) + u" files stopped or skipped while saving.");
-  if (tally.Failed != 0) {
-    AppendLine(text, DecimalText(tally.Failed) + u" files could not be saved:");
-    AppendNames(text, namesPerList, tally.FailedFiles);
-  }
-  if (tally.Skipped != 0) AppendLine(text, DecimalText(tally.Skipped) + u" files skipped.");
-  if (tally.UnreadableSectors != 0) {
-    AppendLine(text, SectorCountText(tally.UnreadableSectors) + u" could not be read.");
-  }
-  return text;
-}
 
 }  // namespace engine

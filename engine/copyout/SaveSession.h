@@ -24,37 +24,10 @@
 #include "copyout/CopyBuffer.h"
 #include "copyout/CreatedPaths.h"
 #include "copyout/FatEntryTimesLookup.h"
+#include "copyout/SaveReport.h"
 #include "listing/FileFilters.h"
 
 namespace engine {
-
-// How saving one file ended.
-enum class FileSaveOutcome {
-  Saved,    // written whole, every sector read
-  Damaged,  // written to its end with zeros for unreadable sectors, or only as far as the volume goes
-  Partial,  // cut short by Stop or Skip; kept with the partial ending
-  Failed,   // not created, its data not found, or a write failed (what was written kept as partial)
-  Skipped,  // by the filters or a policy
-};
-
-// What a save run did, file by file. Every count the user is shown comes from here.
-struct SaveTally {
-  uint64_t Saved = 0;
-  uint64_t Damaged = 0;
-  uint64_t Partial = 0;
-  uint64_t Failed = 0;
-  uint64_t Skipped = 0;
-  uint64_t UnreadableSectors = 0;             // sectors of the source read as zeros while saving
-  std::vector<std::u16string> DamagedFiles;   // paths as written
-  std::vector<std::u16string> DamageNotes;    // beside each damaged path: why, when more than unreadable sectors
-  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending
-  std::vector<std::u16string> FailedFiles;    // paths that were to be written
-  std::vector<std::u16string> RenamedAroundLinks;  // written under a new name: a link stood at the name to overwrite
-
-  void Record(FileSaveOutcome outcome, const std::u16string& path, const std::u16string& damageNote = {});
-  // True when every file that was not skipped was saved whole and no sector failed.
-  bool AllSaved() const { return Damaged == 0 && Partial == 0 && Failed == 0 && UnreadableSectors == 0; }
-};
 
 struct SaveSession {
   FileFilterTable Filters;
@@ -73,6 +46,9 @@ struct SaveSession {
   SectorWindow RecordWindow;
   // FAT entries read again for times a loaded snapshot does not hold.
   FatEntryTimesLookup FatEntryLookup;
+  // Why the file being saved goes under another name than the disk's (empty when
+  // it does not); noted in the tally once the file is written.
+  std::u16string TargetRenamedWhy;
 };
 
 // Which files the deleted-files policy lets through; `deletedFlag` is nothing for
@@ -82,6 +58,7 @@ bool PassesDeletedFilesPolicy(uint16_t policy, std::optional<uint32_t> deletedFl
 struct SaveTarget {
   std::u16string Path;
   std::u16string Name;  // the name written, after "Copy ( n ) of" when the first was taken
+  std::u16string RenamedWhy;  // why the name is not the one asked for (empty when it is)
 };
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
@@ -149,13 +126,5 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
 
 bool SaveStopRequested(const EngineContext& ctx);
 bool SaveSkipRequested(const EngineContext& ctx);
-
-// The text the end of a save shows: " Files successfully saved." when every file
-// was saved whole; else what was saved, damaged, cut short, failed and skipped,
-// the damaged and partial files by name and the sectors that could not be read.
-// A message box names the first `namesPerList` of each list and counts the rest;
-// a report that is kept (the console's) names every file.
-constexpr size_t kEndTextNamesPerList = 20;
-std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 
 }  // namespace engine

@@ -100,7 +100,9 @@ std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session,
 // them out, as its policy leaves out the live files it lists.
 void SkipUnlistedLiveFiles(const EngineContext& ctx, SaveSession& session, uint32_t folderId) {
   const auto& unlisted = ctx.Results.UnlistedLiveFiles;
-  if (const auto found = unlisted.find(folderId); found != unlisted.end()) session.Tally.Skipped += found->second;
+  if (const auto found = unlisted.find(folderId); found != unlisted.end()) {
+    session.Tally.RecordSkippedByChoice(kSkippedLiveFile, found->second);
+  }
 }
 
 // Records every file of a folder (and of the folders below it) that cannot be
@@ -147,6 +149,8 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   StreamCopyResult copy;
   if (stream.Resident) {
     if (!file->Write(stream.ResidentBytes)) copy.Result = CopyResult::WriteFailed;
+    // The bar ends where the file did, as the copy of a file's runs ends it.
+    if (visibleSave && copy.Result == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
     copy = CopyStreamData(ctx, stream, copier);
@@ -184,7 +188,11 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     // Metadata files such as $Secure hold no unnamed data and list no size: nothing
     // to save. A file that lists a size and has no data lost it.
     const bool nothingListed = stream && stream->Error == ntfs::StreamError::NoData && request.Size == 0;
-    session.Tally.Record(nothingListed ? FileSaveOutcome::Skipped : FileSaveOutcome::Failed, target->Path);
+    if (nothingListed) {
+      session.Tally.Record(FileSaveOutcome::Skipped, target->Path, kSkippedNoData);
+    } else {
+      session.Tally.Record(FileSaveOutcome::Failed, target->Path);
+    }
     // Encrypted data cannot be read without the user's key, which is not on the disk.
     const bool encrypted = stream && stream->Error == ntfs::StreamError::Encrypted;
     if (encrypted && request.VisibleSave) {
@@ -194,7 +202,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     return false;
   }
   if (request.VisibleSave && SaveStopRequested(ctx)) {
-    session.Tally.Record(FileSaveOutcome::Partial, target->Path);  // named, but stopped before it was made
+    session.Tally.Record(FileSaveOutcome::Partial, target->Path, kStoppedBeforeWriting);
     return false;
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,

@@ -8,7 +8,8 @@
 # `program` (asked for by name, best under `taskset -c 2-7`) times the Windows
 # build of the program under Wine, on a prefix and Xvfb display of its own: start
 # to the painted main window, a folder's list, a save beside pelmo-cli's, Find
-# File(s). It reads the corpus the other modes made and never makes it.
+# File(s) over 100,000 and over a million files. It reads the corpus the other
+# modes made and never makes it, except the million-file volume only it uses.
 #
 # The corpus (build/bench/corpus: 9 GiB of sparse images, 3 GiB on disk) is built
 # once and reused while its recipe is unchanged. Not part of CI. PELMO_BENCH_JOBS

@@ -34,16 +34,20 @@ namespace {
 
 // Prints what the save did; true when every file was saved whole. The first line
 // counts the files that are in the folder now; the report after it names every
-// file that is not whole, however many.
+// file that is not whole, skipped or renamed, however many.
 bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
-  const uint64_t written = tally.Saved + tally.Damaged + tally.PartialFiles.size();
-  std::fprintf(stderr, "wrote %llu files into %s (%llu whole, %llu with damage, %llu cut short; %llu failed, %llu skipped)\n",
+  const uint64_t written = tally.Saved + tally.LayoutGuessed + tally.Damaged + tally.PartialFiles.size();
+  std::fprintf(stderr,
+               "wrote %llu files into %s (%llu whole, %llu along a guessed layout, %llu with damage, %llu cut short; "
+               "%llu failed, %llu skipped)\n",
                static_cast<unsigned long long>(written), folder.c_str(), static_cast<unsigned long long>(tally.Saved),
-               static_cast<unsigned long long>(tally.Damaged),
+               static_cast<unsigned long long>(tally.LayoutGuessed), static_cast<unsigned long long>(tally.Damaged),
                static_cast<unsigned long long>(tally.PartialFiles.size()),
                static_cast<unsigned long long>(tally.Failed), static_cast<unsigned long long>(tally.Skipped));
-  if (!tally.AllSaved()) {
-    std::fprintf(stderr, "%s\n", ForConsole(engine::SaveEndText(tally, SIZE_MAX)).c_str());
+  // Also a save of whole files names those skipped and those written under a new name.
+  const std::u16string report = engine::SaveEndText(tally, SIZE_MAX);
+  if (!tally.AllSaved() || report != u" Files successfully saved.") {
+    std::fprintf(stderr, "%s\n", ForConsole(report).c_str());
   }
   return tally.AllSaved();
 }

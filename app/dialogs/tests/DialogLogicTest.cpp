@@ -13,6 +13,17 @@ namespace {
 
 using dialogs::FilterAddVerdict;
 
+// The rows of every match of a search, in the order found.
+std::vector<dialogs::FoundFile> FindAll(engine::EngineContext& ctx, std::u16string_view pattern) {
+  std::vector<dialogs::FoundFile> rows;
+  const dialogs::SearchedList list = dialogs::ListToSearch(ctx);
+  const int count = dialogs::SearchFoundFiles(ctx, pattern, [] { return false; }, [&](uint32_t index) {
+    rows.push_back(dialogs::DescribeFoundFile(ctx, list, index));
+  });
+  EXPECT_EQ(count, static_cast<int>(rows.size()));
+  return rows;
+}
+
 // ---- File filters ----------------------------------------------------------------
 
 TEST(FileFilterEditing, AddRulesInTheirOrder) {
@@ -137,11 +148,12 @@ TEST_F(ResultListsTest, NtfsExtensiveFilesCountOnlyInsideTheVolume) {
 
   // The search takes the range with both ends included.
   std::vector<std::u16string> ids;
-  dialogs::SearchFoundFiles(ctx, u"*", [] { return false; },
-                            [&](dialogs::FoundFile&& file) {
-                              EXPECT_TRUE(file.FolderItem == 77u || file.Name == u"BOOT.INI");
-                              ids.push_back(file.IdText);
-                            });
+  for (const dialogs::FoundFile& file : FindAll(ctx, u"*")) {
+    EXPECT_TRUE(file.FolderItem == 77u || file.Name == u"BOOT.INI");
+    EXPECT_EQ(file.IdText, engine::DecimalText(file.Id));
+    if (file.Name != u"BOOT.INI") EXPECT_EQ(file.SizeText, u"5000000000");
+    ids.push_back(file.IdText);
+  }
   EXPECT_EQ(ids, (std::vector<std::u16string>{u"100", u"150", u"200", u"120"}));
 }
 
@@ -158,14 +170,10 @@ TEST_F(ResultListsTest, SearchMatchesUpperCasedNamesWithTheirFolders) {
   };
   for (const Case& c : cases) {
     std::vector<std::u16string> names;
-    const int count = dialogs::SearchFoundFiles(ctx, c.pattern, [] { return false; },
-                                                [&](dialogs::FoundFile&& file) { names.push_back(file.Name); });
+    for (const dialogs::FoundFile& file : FindAll(ctx, c.pattern)) names.push_back(file.Name);
     EXPECT_EQ(names, c.names) << std::string(c.pattern.begin(), c.pattern.end());
-    EXPECT_EQ(count, static_cast<int>(c.names.size()));
   }
-  std::vector<dialogs::FoundFile> hits;
-  dialogs::SearchFoundFiles(ctx, u"c.txt", [] { return false; },
-                            [&](dialogs::FoundFile&& file) { hits.push_back(std::move(file)); });
+  const std::vector<dialogs::FoundFile> hits = FindAll(ctx, u"c.txt");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].FolderItem, 112u);
   EXPECT_EQ(hits[0].SizeText, u"1");
@@ -178,7 +186,7 @@ TEST_F(ResultListsTest, SearchMatchesUpperCasedNamesWithTheirFolders) {
 TEST_F(ResultListsTest, StopEndsTheSearchBeforeTheNextRecord) {
   UseFat();
   int asked = 0;
-  const int count = dialogs::SearchFoundFiles(ctx, u"*", [&] { return ++asked > 1; }, [](dialogs::FoundFile&&) {});
+  const int count = dialogs::SearchFoundFiles(ctx, u"*", [&] { return ++asked > 1; }, [](uint32_t) {});
   EXPECT_EQ(count, 1);
 }
 

@@ -401,6 +401,16 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
   const MessageBoxSeen end = WaitForMessage(Id(), 120000);
   ASSERT_NE(end.window, nullptr) << "no message at the end of the save";
+  EXPECT_TRUE(Screenshot(end.window, std::wstring(L"save-report-formatted-") + drive.letter));
+  if (!drive.topFoldersNamed) {
+    // The FAT was formatted away: the files were placed by a guessed layout. They
+    // are named under words that say so, not among the damaged files.
+    EXPECT_NE(end.text.find(L"files saved along a guessed layout (the disk no longer records their clusters); "
+                            L"please check them:"),
+              std::wstring::npos)
+        << std::string(end.text.begin(), end.text.end());
+    EXPECT_EQ(end.text.find(L"saved with damage"), std::wstring::npos) << std::string(end.text.begin(), end.text.end());
+  }
   PressButton(end.window, IDOK);
   WaitUntil([&] { return !::IsWindow(end.window); });
 

@@ -60,6 +60,7 @@ bool StartWorker(const char*, std::function<void()> body) {
   body();
   return true;
 }
+void PostAfterWorkerReports(std::function<void()> call) { call(); }
 void ResetResultsForNewMode() { ++Shell().ResultResets; }
 
 }  // namespace wizard

@@ -9,6 +9,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <fstream>
@@ -39,6 +40,7 @@ constexpr wchar_t kNothingTicked[] =
     L"Please click on check box next to the file(s) and folder(s)\r\n that you want to save.";
 constexpr wchar_t kSaveFolderTitle[] = L"Please select the path to save the data";
 constexpr wchar_t kSaved[] = L" Files successfully saved.";
+constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
@@ -333,6 +335,16 @@ class ResultsSession {
   // Recover into `target` (emptied first): the text the save ends with, answered.
   std::wstring SaveTickedInto(const std::wstring& target) const;
 
+  // What is on screen when the end of a save is told: its text, and the save
+  // dialog's path, file name, count and bar behind it.
+  struct SaveEnd {
+    std::wstring text, path, name, count;
+    int bar = -1;
+  };
+  // As SaveTickedInto; the end message and the dialog behind it are written as
+  // screenshots named after `screenshot`.
+  SaveEnd SaveTickedIntoSeeingTheEnd(const std::wstring& target, const std::wstring& screenshot) const;
+
   // The folder browser: the folder chosen through its own message, then OK.
   bool ChooseFolder(const std::wstring& folder) const {
     HWND browser = WaitForWindow([&] {
@@ -379,6 +391,34 @@ std::wstring ResultsSession::SaveTickedInto(const std::wstring& target) const {
   PressButton(seen.window, IDOK);
   WaitUntil([&] { return !::IsWindow(seen.window); });
   return seen.text;
+}
+
+ResultsSession::SaveEnd ResultsSession::SaveTickedIntoSeeingTheEnd(const std::wstring& target,
+                                                                  const std::wstring& screenshot) const {
+  SaveEnd end;
+  EmptyFolder(target);
+  Recover();
+  if (!ChooseFolder(target)) return end;
+  const MessageBoxSeen seen = WaitForMessage(program_.Id(), 120000);
+  if (seen.window == nullptr) return end;
+  end.text = seen.text;
+  if (HWND dialog = FindTopLevel(program_.Id(), kSaveCaption)) {
+    end.path = WindowText(::GetDlgItem(dialog, IDC_SAVE_PATH));
+    end.name = WindowText(::GetDlgItem(dialog, IDC_SAVE_FILE));
+    end.count = WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT));
+    end.bar = static_cast<int>(::SendDlgItemMessageW(dialog, IDC_SAVE_PROGRESS, PBM_GETPOS, 0, 0));
+    Screenshot(seen.window, screenshot);
+    // The message moved below the dialog, so that the picture shows what the dialog shows.
+    RECT below{};
+    ::GetWindowRect(dialog, &below);
+    ::SetWindowPos(seen.window, nullptr, below.left, below.bottom + 8, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Screenshot(dialog, screenshot + L"-dialog");
+  } else {
+    Screenshot(seen.window, screenshot);
+  }
+  PressButton(seen.window, IDOK);
+  WaitUntil([&] { return !::IsWindow(seen.window); });
+  return end;
 }
 
 size_t ManifestFileCount(const std::wstring& image);
@@ -932,7 +972,6 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
 // followed at once by a click on the save dialog's Stop or Skip, which the dialog
 // takes while the worker is still writing.
 constexpr wchar_t kOnSourceQuestionPart[] = L"on the drive the data is recovered from";
-constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
 
 HWND StartSaveOntoSource(ResultsSession& s, const std::wstring& target, int buttonAfterYes) {
   HTREEITEM root = s.Item(L"Root");
@@ -1754,10 +1793,13 @@ struct VolumeCase {
   const char* name;
   const char16_t* root;
   const wchar_t* image;
+  const wchar_t* endText;  // what the end of a save of the whole volume into TARGET says
 };
 
 class WholeVolume : public testing::TestWithParam<VolumeCase> {};
 
+// The whole volume saved: every live file whole, and an end that says what became
+// of the files that were not saved, with the last file still shown behind it.
 TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
   const VolumeCase& volume = GetParam();
   const std::wstring snapshot = TempPath(std::wstring(L"Pelmo Results ") + volume.image + L".vbrx");
@@ -1773,7 +1815,17 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
   EXPECT_EQ(s.State(s.Item(L"2023 Q4")), 1) << "ticking an item ticks its whole subtree";
 
   const std::wstring target = TempPath(std::wstring(L"pelmo-results-") + volume.image);
-  EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+  const ResultsSession::SaveEnd end =
+      s.SaveTickedIntoSeeingTheEnd(target, std::wstring(L"save-report-full-") + volume.image);
+  std::wstring expected = volume.endText;
+  for (size_t at = expected.find(L"TARGET"); at != std::wstring::npos; at = expected.find(L"TARGET"))
+    expected.replace(at, 6, target);
+  EXPECT_EQ(end.text, expected);
+  // A save this quick is over before the dialog's timer comes: its last file is shown all the same.
+  EXPECT_EQ(end.path.substr(0, target.size()), target) << "the save dialog's path is blank at the end";
+  EXPECT_NE(end.name, L"") << "the save dialog's file name is blank at the end";
+  EXPECT_NE(end.count, L"") << "the save dialog's count is blank at the end";
+  EXPECT_EQ(end.bar, 99) << "the last file's bar does not show it written";
 
   int compared = 0;
   for (const ManifestFile& file : ManifestFiles(volume.image)) {
@@ -1788,8 +1840,15 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
-                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32"},
-                                         VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs"}),
+                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32", kSaved},
+                                         VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs",
+                                                    // NTFS system files without data are named, not hidden.
+                                                    L" Files successfully saved.\r\n"
+                                                    L"4 files skipped (no data to save):\r\n"
+                                                    L"    TARGET\\$Extend\\$Quota\r\n"
+                                                    L"    TARGET\\$Extend\\$ObjId\r\n"
+                                                    L"    TARGET\\$Extend\\$Reparse\r\n"
+                                                    L"    TARGET\\$Secure"}),
                          [](const testing::TestParamInfo<VolumeCase>& info) { return std::string(info.param.name); });
 
 // ---- The whole road: mode, drive, scan, results, save ------------------------------------------
@@ -2180,6 +2239,14 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   EXPECT_NE(end.text.find(std::to_wstring(whole) + L" files saved whole."), std::wstring::npos)
       << whole << " files below the target; " << std::string(end.text.begin(), end.text.end());
   EXPECT_LT(whole, 20000u) << "Stop ended the save early";
+  // A file cut short is named as it was kept.
+  const size_t cut = end.text.find(L"cut short by Stop or Skip");
+  if (cut != std::wstring::npos) {
+    EXPECT_NE(end.text.find(L".partial", cut), std::wstring::npos) << std::string(end.text.begin(), end.text.end());
+  }
+  if (screenshot != nullptr) {
+    EXPECT_TRUE(Screenshot(end.window, std::wstring(screenshot) + L"-report"));
+  }
   PressButton(end.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
 }
@@ -2189,38 +2256,132 @@ TEST_F(ManyFiles, StopClickedDuringALongSaveAsksAtOnceAndYesTellsWhatWasSaved) {
 }
 
 TEST_F(ManyFiles, SkipAndStopClickedDuringALongSaveAreTakenWhileItRuns) {
-  StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, nullptr);
+  StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, L"save-dialog-skip-stop");
 }
 
-TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
-  ResultsSession& s = *session_;
+// ---- Find Files: Stop, and as many rows as a whole volume holds ---------------------------
+
+constexpr wchar_t kFindCaption[] = L"Find File(s)";
+constexpr wchar_t kFindStopQuestion[] = L"Do you want to stop file searching ?";
+
+// Find Files opened from the menu, with the pattern typed in.
+HWND OpenFindFiles(ResultsSession& s, const wchar_t* pattern) {
   ::PostMessageW(s.Frame(), WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
-  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.Id(), L"Find File(s)", L"#32770"); }, 10000);
+  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.Id(), kFindCaption, L"#32770"); }, 10000);
+  if (dialog != nullptr) ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(pattern));
+  return dialog;
+}
+
+// Start and Stop pressed one right after the other: the two clicks wait in the
+// dialog's queue together, so that the dialog takes Stop before any timer of its
+// own runs, whatever the speed of the search. (Two clicks of real input come to
+// the program one at a time, and a search of 20,000 rows can end between them.)
+void PressStartAndStop(HWND dialog) {
+  ::SetForegroundWindow(dialog);
+  PressButton(dialog, IDOK);
+  PressButton(dialog, IDC_FIND_STOP);
+}
+
+// A real click on a button of a message box.
+void ClickBoxButton(HWND box, int id) {
+  RECT rect{};
+  ::GetClientRect(::GetDlgItem(box, id), &rect);
+  ::SetForegroundWindow(box);
+  ClickWithMouse(::GetDlgItem(box, id), {rect.right / 2, rect.bottom / 2});
+}
+
+struct FindState {
+  std::wstring message, count;
+  int rows = 0;
+  bool startEnabled = false, stopEnabled = false;
+  bool operator==(const FindState&) const = default;
+};
+
+FindState ReadFind(HWND dialog) {
+  FindState state;
+  state.message = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
+  state.count = WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT));
+  state.rows = static_cast<int>(::SendMessageW(::GetDlgItem(dialog, IDC_FIND_RESULTS), LVM_GETITEMCOUNT, 0, 0));
+  state.startEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
+  state.stopEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) != FALSE;
+  return state;
+}
+
+std::string DescribeFind(const FindState& state) {
+  std::ostringstream text;
+  text << "message \"" << std::string(state.message.begin(), state.message.end()) << "\", count "
+       << std::string(state.count.begin(), state.count.end()) << ", rows " << state.rows << ", Start "
+       << state.startEnabled << ", Stop " << state.stopEnabled;
+  return text.str();
+}
+
+// The search ended by itself: Start back, Stop off, the count of every row and the message.
+bool SearchEndedWith(HWND dialog, int rows, DWORD milliseconds) {
+  const std::wstring message = L"There were " + std::to_wstring(rows) + L" files found.";
+  return WaitUntil(
+      [&] {
+        const FindState state = ReadFind(dialog);
+        return state.startEnabled && !state.stopEnabled && state.rows == rows &&
+               state.count == std::to_wstring(rows) && state.message == message;
+      },
+      milliseconds);
+}
+
+// Start and Stop clicked at once: the question comes while the search runs; while
+// it is open the search holds and no row comes; the answer decides the rest.
+MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whileAsking) {
+  PressStartAndStop(dialog);
+  const MessageBoxSeen question = WaitForMessage(s.Id(), 10000);
+  if (question.window == nullptr) return question;
+  whileAsking = ReadFind(dialog);
+  ::Sleep(1000);
+  EXPECT_EQ(ReadFind(dialog), whileAsking) << "while Stop asks, the search went on: " << DescribeFind(ReadFind(dialog));
+  return question;
+}
+
+// Yes stops the search where the list stood: Start comes back, the rows stay and
+// the count says how many, and the result message is not the one of a search
+// that ended by itself; No lets it end with its message.
+void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screenshot) {
+  HWND dialog = OpenFindFiles(s, L"*");
+  ASSERT_NE(dialog, nullptr);
+  const std::wstring messageBefore = WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE));
+  FindState asked;
+  const MessageBoxSeen stop = StartAndStopAtOnce(s, dialog, asked);
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran: " << DescribeFind(ReadFind(dialog));
+  EXPECT_EQ(stop.text, kFindStopQuestion);
+  ClickBoxButton(stop.window, IDYES);
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const FindState state = ReadFind(dialog);
+        return state.startEnabled && !state.stopEnabled && state.count == std::to_wstring(state.rows);
+      },
+      10000))
+      << "the stopped search did not end: " << DescribeFind(ReadFind(dialog));
+  const FindState stopped = ReadFind(dialog);
+  EXPECT_EQ(stopped.rows, asked.rows) << "rows came after Yes";
+  EXPECT_LT(stopped.rows, allRows) << "Stop ended the search early";
+  EXPECT_EQ(stopped.message, messageBefore) << "a stopped search reads as one that ended";
+  if (screenshot != nullptr) {
+    EXPECT_TRUE(Screenshot(dialog, screenshot));
+  }
+
+  const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
+  ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: "
+                                   << DescribeFind(ReadFind(dialog));
+  ClickBoxButton(again.window, IDNO);
+  EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000))
+      << "No did not let the search end: " << DescribeFind(ReadFind(dialog));
+}
+
+TEST_F(ManyFiles, FindFilesStopHoldsTheSearchWhileItAsksAndARowClickPreviews) {
+  ResultsSession& s = *session_;
+  StopAnsweredYesThenNo(s, 20000, nullptr);
+  HWND dialog = FindTopLevel(s.Id(), kFindCaption, L"#32770");
   ASSERT_NE(dialog, nullptr);
   HWND list = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
-  auto rows = [&] { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); };
-  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
-  PressButton(dialog, IDOK);
-  ASSERT_TRUE(WaitUntil([&] { return rows() > 0; }, 20000)) << "no rows came";
-  ClickControl(dialog, IDC_FIND_STOP);
-  const MessageBoxSeen stop = WaitForMessage(s.Id(), 5000);
-  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search listed its rows";
-  EXPECT_EQ(stop.text, L"Do you want to stop file searching ?");
-  PressButton(stop.window, IDYES);
-  // Stopped: Start back, and the count shows the rows listed, fewer than all.
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) && !::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) &&
-               WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)) == std::to_wstring(rows());
-      },
-      30000))
-      << "count " << std::string(WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)).begin(),
-                                 WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)).end())
-      << ", rows " << rows();
-  EXPECT_LT(rows(), 20000) << "Stop ended the search early";
 
   // A click on a row copies the file for the results page's preview pane.
-  ASSERT_GT(rows(), 0);
   std::set<std::wstring> before;
   auto copies = [] {
     std::set<std::wstring> names;
@@ -2242,7 +2403,7 @@ TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
   ClickWithMouse(list, {label.left + 10, (label.top + label.bottom) / 2});
   EXPECT_TRUE(WaitUntil([&] { return copies().size() > before.size(); }, 10000))
       << "a click on a found row previews nothing";
-  // Esc closes the dialog once the stopped search has ended.
+  // Esc closes the dialog once the search has ended.
   EXPECT_TRUE(WaitUntil(
       [&] {
         if (::IsWindow(dialog)) PressButton(dialog, IDCANCEL);
@@ -2250,6 +2411,88 @@ TEST_F(ManyFiles, FindFilesStopIsAnsweredWhileRowsPourInAndARowClickPreviews) {
         return !::IsWindow(dialog);
       },
       10000));
+}
+
+// ---- A hundred thousand rows: W:, 100 folders of 1,000 empty files ------------------------
+
+class ManyRows : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    snapshot_ = new std::wstring(TempPath(L"Pelmo Many Rows.vbrx"));
+    ASSERT_EQ(MakeQuickScanSnapshot(u"W:\\", *snapshot_), L"");
+    session_ = new ResultsSession;
+    ASSERT_TRUE(session_->Start(*snapshot_)) << "the results page with the snapshot did not come";
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+    ::DeleteFileW(snapshot_->c_str());
+    delete snapshot_;
+  }
+  static ResultsSession* session_;
+  static std::wstring* snapshot_;
+};
+ResultsSession* ManyRows::session_ = nullptr;
+std::wstring* ManyRows::snapshot_ = nullptr;
+
+constexpr int kManyRows = 100000;
+
+// The memory the program holds (its working set), in bytes.
+uint64_t ProgramMemory(DWORD processId) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, processId);
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  const bool read = process != nullptr && ::K32GetProcessMemoryInfo(process, &counters, sizeof(counters));
+  if (process != nullptr) ::CloseHandle(process);
+  return read ? counters.WorkingSetSize : 0;
+}
+
+TEST_F(ManyRows, StopHoldsTheSearchWhileItAsksAndYesStopsItWhereTheListStood) {
+  StopAnsweredYesThenNo(*session_, kManyRows, L"find-after-stop");
+  HWND dialog = FindTopLevel(session_->Id(), kFindCaption, L"#32770");
+  if (dialog != nullptr) {
+    ::SetForegroundWindow(dialog);
+    PressKeys({VK_ESCAPE});
+  }
+  EXPECT_TRUE(WaitUntil([&] { return dialog == nullptr || !::IsWindow(dialog); }, 30000));
+}
+
+// Every row is listed at a few bytes each; a new Start and closing the dialog let
+// them all go at once, and the program answers right after.
+TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
+  ResultsSession& s = *session_;
+  HWND dialog = OpenFindFiles(s, L"*");
+  ASSERT_NE(dialog, nullptr);
+  const uint64_t memoryBefore = ProgramMemory(s.Id());
+  ASSERT_NE(memoryBefore, 0u) << "the program's memory cannot be read";
+  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
+  const uint64_t memoryAfter = ProgramMemory(s.Id());
+  const uint64_t grown = memoryAfter > memoryBefore ? memoryAfter - memoryBefore : 0;
+  EXPECT_LT(grown, uint64_t{16} << 20) << "the rows took " << (grown >> 20) << " MiB";
+  EXPECT_TRUE(Screenshot(dialog, L"find-100000-rows"));
+  // The last row is there and shows its texts: a file of the last folder.
+  const std::wstring lastName = ListItemText(::GetDlgItem(dialog, IDC_FIND_RESULTS), s.Id(), kManyRows - 1, 0);
+  EXPECT_EQ(lastName.substr(0, 3), L"F99") << std::string(lastName.begin(), lastName.end());
+  EXPECT_EQ(ListItemText(::GetDlgItem(dialog, IDC_FIND_RESULTS), s.Id(), kManyRows - 1, 1), L"\\D99");
+
+  // Start again with another pattern: the hundred thousand rows give way to the new ones.
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*1.TXT"));
+  ClickControl(dialog, IDOK);
+  EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << DescribeFind(ReadFind(dialog));
+
+  // And once more every row, then Esc: the dialog goes and the program answers.
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
+  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
+  HWND edit = ::GetDlgItem(dialog, IDC_FIND_PATTERN);
+  ::SetForegroundWindow(dialog);
+  ClickWithMouse(edit, {4, 4});
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000)) << "the dialog did not close";
+  DWORD_PTR answer = 0;
+  EXPECT_NE(::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &answer), 0)
+      << "the program does not answer after the dialog closed";
 }
 
 }  // namespace

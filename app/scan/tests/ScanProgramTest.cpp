@@ -337,7 +337,15 @@ TEST_F(ScanSession, FileTypesListsTheTypesRefusesNothingTickedAndKeepsTheSize) {
   ASSERT_TRUE(ClickBox(tree, Id(), FindItem(tree, L".png")));
   ASSERT_TRUE(ClickBox(tree, Id(), FindItem(tree, L".pdf")));
   ::SendMessageW(::GetDlgItem(dialog, IDC_TYPES_SIZE), CB_SETCURSEL, 4, 0);
-  PressButton(dialog, IDOK);
+  // OK clicked: the page shows the scan starting before the dialog has left the screen.
+  HWND ok = ::GetDlgItem(dialog, IDOK);
+  RECT okRect{};
+  ::GetClientRect(ok, &okRect);
+  ::SetForegroundWindow(dialog);
+  ClickWithMouse(ok, {okRect.right / 2, okRect.bottom / 2});
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }));
+  EXPECT_TRUE(Visible(scanPage, ID_PAGE_STOP)) << "the dialog went with no sign of the scan starting";
+  EXPECT_TRUE(Screenshot(frame_, L"scan-page-as-file-types-closes"));
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
 
   // Running: Stop shown, Next and Back hidden, the counters coming in.
@@ -491,9 +499,10 @@ TEST(ScanExit, ExitDuringAScanStopsTheWorkerAndEnds) {
   HWND dialog = WaitForFileTypesDialog(program.Id());
   ASSERT_NE(dialog, nullptr);
   PressButton(dialog, IDOK);
+  // The scan shows it started while the dialog is still leaving the screen.
   ASSERT_TRUE(WaitUntil([&] {
     HWND stop = FindDescendantById(scanPage, ID_PAGE_STOP);
-    return stop != nullptr && ::IsWindowVisible(stop);
+    return stop != nullptr && ::IsWindowVisible(stop) && !::IsWindow(dialog);
   })) << "the scan did not start";
 
   ::PostMessageW(frame, WM_CLOSE, 0, 0);

@@ -86,7 +86,7 @@ TEST_F(FatFileSavingTest, ClustersComeFromFat1ThenFat2ThenAGuessThatIsNamed) {
   ASSERT_EQ(Save(30, 600, u"long-chain.bin"), 1);
   EXPECT_EQ(Saved(u"long-chain.bin"), BytesOf({30, 31}, 600));
   // A live file without a chain, or whose chain loops back into itself, is read
-  // on consecutively: a guessed layout, named as damaged.
+  // on consecutively: a guessed layout, named apart from the damaged files.
   ASSERT_EQ(Save(24, 1400, u"live-without-chain.bin"), 0);
   EXPECT_EQ(Saved(u"live-without-chain.bin"), BytesOf({24, 25, 26}, 1400));
   ASSERT_EQ(Save(44, 1400, u"looped-chain.bin"), 0);
@@ -97,11 +97,12 @@ TEST_F(FatFileSavingTest, ClustersComeFromFat1ThenFat2ThenAGuessThatIsNamed) {
   // Clusters 61 and 62 lie beyond the volume: the file ends with the volume, as damaged.
   ASSERT_EQ(Save(59, 2048, u"past-the-end.bin"), 0);
   EXPECT_EQ(Saved(u"past-the-end.bin"), BytesOf({59, 60}, 1024));
+  EXPECT_EQ(session.Tally.GuessedFiles,
+            (std::vector<std::u16string>{u"C:\\out\\live-without-chain.bin", u"C:\\out\\looped-chain.bin"}));
+  // Guessed and cut at the end of the volume: known to be damaged.
   EXPECT_EQ(session.Tally.DamagedFiles,
-            (std::vector<std::u16string>{u"C:\\out\\live-without-chain.bin", u"C:\\out\\looped-chain.bin",
-                                         u"C:\\out\\size-beyond-chain.bin", u"C:\\out\\past-the-end.bin"}));
-  EXPECT_EQ(session.Tally.DamageNotes,
-            (std::vector<std::u16string>{u"layout guessed", u"layout guessed", u"", u"layout guessed"}));
+            (std::vector<std::u16string>{u"C:\\out\\size-beyond-chain.bin", u"C:\\out\\past-the-end.bin"}));
+  EXPECT_EQ(session.Tally.DamageNotes, (std::vector<std::u16string>{u"", u"layout guessed"}));
   ASSERT_EQ(Save(0, 0, u"empty.txt"), 1);
   EXPECT_TRUE(Saved(u"empty.txt").empty());
 }

@@ -53,6 +53,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     return Files.count(path) != 0 || Folders.count(path) != 0 || Links.count(path) != 0;
   }
   bool FolderExists(const std::u16string& path) override { return Folders.count(path) != 0; }
+  bool LinkExists(const std::u16string& path) override { return Links.count(path) != 0; }
   bool CreateFolder(const std::u16string& path) override {
     if (Files.count(path) != 0 || Links.count(path) != 0) return false;
     Folders.insert(path);

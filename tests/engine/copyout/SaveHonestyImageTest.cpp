@@ -401,7 +401,16 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   const engine::SaveTally tally = SaveRoot(5);
   EXPECT_EQ(tally.Partial, 1u);  // stopped once the dialog named it, before it was made
   EXPECT_FALSE(files.FileExists(u"C:\\out\\big-300k.bin"));
-  EXPECT_FALSE(engine::SaveEndText(tally).starts_with(u" Files successfully saved."));
+  // The end of the stopped save names the file it cut short, and the files it skipped.
+  const std::u16string end = engine::StoppedSaveEndText(tally);
+  EXPECT_TRUE(end.starts_with(u"The save was stopped.\r\n")) << ToUtf8(end);
+  EXPECT_NE(end.find(u"1 files cut short by Stop or Skip, what was written kept with the ending \".partial\":\r\n"
+                     u"    C:\\out\\big-300k.bin (stopped before it was written; nothing kept)"),
+            std::u16string::npos)
+      << ToUtf8(end);
+  if (tally.Skipped != 0) {
+    EXPECT_NE(end.find(u"files skipped (no data to save):\r\n    C:\\out\\$"), std::u16string::npos) << ToUtf8(end);
+  }
   ExpectTallyMatchesTarget(tally);
   // Nothing after the stopped file was started; the metadata files without data
   // were named in the dialog and then skipped.
@@ -474,8 +483,9 @@ TEST_F(DamagedImageSave, OverwriteWritesAroundAPlantedLink) {
   EXPECT_EQ(ReadHostFile(root / "victim.txt"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
   EXPECT_EQ(ReadHostFile(root / "out" / "Copy (1 ) of lower.txt"), image.ReadOriginal(*image.Find("/lower.txt")));
   const std::u16string renamed = target + u"\\Copy (1 ) of lower.txt";
-  EXPECT_EQ(tally.RenamedAroundLinks, std::vector<std::u16string>{renamed});
-  EXPECT_NE(engine::SaveEndText(tally).find(u"since a link stood at their name:\r\n    " + renamed),
+  EXPECT_EQ(tally.RenamedFiles, (std::vector<engine::NotedFile>{{renamed, engine::kRenamedAroundLink}}));
+  EXPECT_NE(engine::SaveEndText(tally).find(u"1 written under a new name (" + std::u16string(engine::kRenamedAroundLink) +
+                                            u"):\r\n    " + renamed),
             std::u16string::npos);
   fs::remove_all(root);
 }

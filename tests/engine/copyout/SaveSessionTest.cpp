@@ -185,30 +185,93 @@ TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
   EXPECT_TRUE(files.VouchedButTaken.empty());
 }
 
-TEST_F(SaveSessionTest, EndTextSaysWhatHappened) {
+// Every ending names what is not plainly saved: the success text too lists the
+// files written under a new name and the files skipped, each group with why.
+TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   engine::SaveTally tally;
   tally.Record(engine::FileSaveOutcome::Saved, u"C:\\out\\a");
-  tally.Record(engine::FileSaveOutcome::Skipped, u"C:\\out\\b");
-  EXPECT_EQ(engine::SaveEndText(tally), u" Files successfully saved.");
-  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
-  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\g", u"layout guessed");
-  tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d");
-  tally.PartialFiles.push_back(u"C:\\out\\d.partial");
-  tally.Record(engine::FileSaveOutcome::Failed, u"C:\\out\\e");
-  tally.UnreadableSectors = 9;
+  tally.Record(engine::FileSaveOutcome::Skipped, u"C:\\out\\$Secure", engine::kSkippedNoData);
+  tally.NoteRenamed(u"C:\\out\\Copy (1 ) of a", engine::kRenamedExistingFile);
   EXPECT_EQ(engine::SaveEndText(tally),
-            u"1 files saved whole.\r\n"
-            u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
-            u"or as noted):\r\n"
-            u"    C:\\out\\c\r\n"
-            u"    C:\\out\\g (layout guessed)\r\n"
-            u"1 files cut short, kept with the ending \".partial\":\r\n"
-            u"    C:\\out\\d.partial\r\n"
-            u"1 files stopped or skipped while saving.\r\n"
-            u"1 files could not be saved:\r\n"
-            u"    C:\\out\\e\r\n"
-            u"1 files skipped.\r\n"
-            u"9 sectors could not be read.");
+            u" Files successfully saved.\r\n"
+            u"1 written under a new name (a file of that name was there):\r\n"
+            u"    C:\\out\\Copy (1 ) of a\r\n"
+            u"1 files skipped (no data to save):\r\n"
+            u"    C:\\out\\$Secure");
+  tally.Record(engine::FileSaveOutcome::LayoutGuessed, u"C:\\out\\g");
+  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
+  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\t", u"record damaged");
+  tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d.partial");
+  tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\e", engine::kStoppedBeforeWriting);
+  tally.Record(engine::FileSaveOutcome::Failed, u"C:\\out\\f", u"what was written is kept as C:\\out\\f.partial");
+  tally.RecordSkippedByChoice(engine::kSkippedByFilters);
+  tally.Record(engine::FileSaveOutcome::Skipped, u"C:\\out\\$Boot", engine::kSkippedNoData);
+  tally.RecordSkippedByChoice(engine::kSkippedLiveFile, 5);
+  tally.RecordSkippedByChoice(engine::kSkippedByFilters);
+  tally.UnreadableSectors = 9;
+  const std::u16string details =
+      u"1 files saved along a guessed layout (the disk no longer records their clusters); please check them:\r\n"
+      u"    C:\\out\\g\r\n"
+      u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
+      u"or as noted):\r\n"
+      u"    C:\\out\\c\r\n"
+      u"    C:\\out\\t (record damaged)\r\n"
+      u"2 files cut short by Stop or Skip, what was written kept with the ending \".partial\":\r\n"
+      u"    C:\\out\\d.partial\r\n"
+      u"    C:\\out\\e (stopped before it was written; nothing kept)\r\n"
+      u"1 files could not be saved:\r\n"
+      u"    C:\\out\\f (what was written is kept as C:\\out\\f.partial)\r\n"
+      u"1 written under a new name (a file of that name was there):\r\n"
+      u"    C:\\out\\Copy (1 ) of a\r\n"
+      u"2 files skipped (no data to save):\r\n"
+      u"    C:\\out\\$Secure\r\n"
+      u"    C:\\out\\$Boot\r\n"
+      u"2 files skipped (not matched by the file filters).\r\n"
+      u"5 files skipped (not deleted; the settings save deleted files only).\r\n"
+      u"9 sectors could not be read.";
+  EXPECT_EQ(engine::SaveEndText(tally), u"1 files saved whole.\r\n" + details);
+  EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 files saved whole.\r\n" + details);
+  // A message box names the first of a long list and counts the rest.
+  EXPECT_NE(engine::SaveEndText(tally, 1).find(u"    C:\\out\\$Secure\r\n    and 1 more\r\n"), std::u16string::npos);
+}
+
+// Why a file goes under another name, or is left out, is known where the save
+// decides it and reaches the report once the file is written.
+TEST_F(SaveSessionTest, RenamedAndSkippedFilesAreNotedWithWhy) {
+  files.CreateFileForWriting(u"C:\\out\\had.txt");  // the user's own file
+  files.Links.insert(u"C:\\out\\link.txt");
+  ctx.RecoverySettings.ExistingNamePolicy = 1;
+  auto save = [&](const std::u16string& name, std::optional<uint32_t> deleted = std::nullopt) -> std::u16string {
+    const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", name, true, deleted);
+    if (!target) return u"(skipped)";
+    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    if (!file) return u"(failed)";
+    engine::FinishSaveFile(ctx, session, target->Path, *file, engine::CopyResult::Complete, 0);
+    return target->Path;
+  };
+  EXPECT_EQ(save(u"had.txt"), u"C:\\out\\Copy (1 ) of had.txt");
+  EXPECT_EQ(save(u"link.txt"), u"C:\\out\\Copy (1 ) of link.txt");
+  EXPECT_EQ(save(u"a:b.txt"), u"C:\\out\\a_b.txt");
+  EXPECT_EQ(save(u"a?b.txt"), u"C:\\out\\Copy (1 ) of a_b.txt");
+  EXPECT_EQ(save(u"plain.txt"), u"C:\\out\\plain.txt");
+  ctx.RecoverySettings.DeletedFilesPolicy = 2;
+  EXPECT_EQ(save(u"live.txt", 0), u"(skipped)");
+  ctx.RecoverySettings.ExistingNamePolicy = 3;
+  EXPECT_EQ(save(u"had.txt", 1), u"(skipped)");
+  EXPECT_EQ(session.Tally.RenamedFiles,
+            (std::vector<engine::NotedFile>{
+                {u"C:\\out\\Copy (1 ) of had.txt", engine::kRenamedExistingFile},
+                {u"C:\\out\\Copy (1 ) of link.txt", engine::kRenamedAroundLink},
+                {u"C:\\out\\a_b.txt", engine::kRenamedUnsafeName},
+                {u"C:\\out\\Copy (1 ) of a_b.txt",
+                 std::u16string(engine::kRenamedUnsafeName) + u"; " + engine::kRenamedTakenByThisSave}}));
+  EXPECT_EQ(session.Tally.SkippedByChoice, (std::vector<engine::SkippedCount>{{engine::kSkippedLiveFile, 1}}));
+  EXPECT_EQ(session.Tally.SkippedFiles,
+            (std::vector<engine::NotedFile>{{u"C:\\out\\had.txt", engine::kSkippedExistingName}}));
+  // A folder that cannot have its own name is noted too.
+  EXPECT_EQ(FolderTarget(u"plain.txt", 3), u"C:\\out\\Copy (1 ) of plain.txt");
+  EXPECT_EQ(session.Tally.RenamedFiles.back(),
+            (engine::NotedFile{u"C:\\out\\Copy (1 ) of plain.txt", engine::kRenamedTakenByThisSave}));
 }
 
 // A target on the source is found by where the volumes lie, not only by letter.

@@ -73,7 +73,7 @@ def main(argv):
     if "trace" in wanted and not _has_file_trace(cli):
         print("pelmo-cli was built without File Trace: leaving the trace mode out", flush=True)
         wanted.remove("trace")
-    ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, keep_output=keep_output,
+    ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, helper=helper, keep_output=keep_output,
                           bench=bench, source=Path.cwd(), windows_build=Path(os.environ.get("PELMO_PROGRAM_BUILD", Path.cwd() / "build/windows")).resolve())
     if wanted == ["program"]:
         # The program's mode reads images the engine's modes made; it never makes them.

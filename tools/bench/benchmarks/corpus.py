@@ -24,6 +24,9 @@ VOLUMES = {
 }
 FORMATTED = {"fat32-formatted": "fat32", "fat32-folders-formatted": "fat32-folders", "ntfs-formatted": "ntfs"}
 CARVING = {"carving": {"size_gib": 4, "file_count": 700, "seed": 78}}
+# Only the program mode reads it (Find File(s) over a million rows), and it makes
+# it on its first run: 1,000 folders of 1,000 empty files.
+MILLION = {"ntfs-1m": {"folders": 1000, "per_folder": 1000}}
 
 
 def _stamp(folder: Path, name: str) -> Path:
@@ -32,7 +35,7 @@ def _stamp(folder: Path, name: str) -> Path:
 
 def _recipe(name: str) -> str:
     # An image is rebuilt when its own recipe changes, not when another's does.
-    recipe = VOLUMES.get(name) or FORMATTED.get(name) or CARVING.get(name)
+    recipe = VOLUMES.get(name) or FORMATTED.get(name) or CARVING.get(name) or MILLION.get(name)
     if name in FORMATTED:
         recipe = (recipe, VOLUMES[recipe])
     return f"{CORPUS_VERSION} {recipe!r}"
@@ -98,3 +101,15 @@ def build_corpus(folder: Path, helper: Path, log) -> None:
     for name in FORMATTED:
         if not _fresh(folder, name):
             log(f"built {_build_formatted(folder, name)}")
+
+
+def build_million(folder: Path, helper: Path, log) -> None:
+    """The million-file volume, unless it is there with its recipe."""
+    for name, options in MILLION.items():
+        if _fresh(folder, name):
+            continue
+        folder.mkdir(parents=True, exist_ok=True)
+        log(f"building {name} (under a minute, once)")
+        special_images.million_files_ntfs(folder / f"{name}.img", folder / f"{name}.work", helper, **options)
+        _mark(folder, name)
+        log(f"built {name}")

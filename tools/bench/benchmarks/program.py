@@ -2,10 +2,13 @@
 prefix and an Xvfb display of its own, timed where a user waits by the measuring
 driver program_bench.exe (tools/bench/program): start to the painted main window,
 a folder's rows in the results list, a save of the whole FAT32 image beside
-pelmo-cli's save of the same image, Find File(s) with "*", and the preview of a
-text file of the preview's size limit (5,242,880 bytes): the time until it is shown
-and the program answers, and the private memory it took beyond what the program
-held before the click.
+pelmo-cli's save of the same image, Find File(s) with "*" over 100,000 and
+over a million files (the time to list every row and the memory the rows take,
+then with every row listed how long Start takes to answer and to list anew,
+how long Stop takes to end a search once answered Yes, and how long the dialog
+takes to close), and the preview of a text file of the preview's size limit
+(5,242,880 bytes): the time until it is shown and the program answers, and the
+private memory it took beyond what the program held before the click.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -13,7 +16,9 @@ Linux's: the Windows build of pelmo-cli saves the same image under Wine too
 
 The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
-the root); T: is a small FAT16 image made here holding the large text."""
+the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
+mode uses and makes on its first run; T: is a small FAT16 image made here holding
+the large text."""
 
 import json
 import os
@@ -23,9 +28,12 @@ import subprocess
 import time
 from pathlib import Path
 
+import corpus
 from runner import fresh_folder, measure, save_measure
 
+# The drives made by the engine's modes, and the million-file one this mode makes.
 DRIVES = {"f": "fat32", "n": "ntfs-100k"}
+MILLION_DRIVE = ("m", "ntfs-1m")
 PREVIEW_DRIVE = "t"
 LARGE_TEXT = "big.txt"
 LARGE_TEXT_LAST_LINE = "Last line of the large text"
@@ -60,7 +68,7 @@ class WineSession:
         return self
 
     def map_drives(self, corpus):
-        for letter, name in DRIVES.items():
+        for letter, name in list(DRIVES.items()) + [MILLION_DRIVE]:
             self._wine_run(["--map", letter, str(corpus / f"{name}.img"), str(self.root / f"mounted-{letter}")])
         self._wine_run(["--map", PREVIEW_DRIVE, str(self._preview_image()), str(self.root / "mounted-preview")])
         self._wine_run(["--start-session"])
@@ -142,8 +150,22 @@ def _cli_under_wine(ctx, wine, image):
                  {"files": files, "scan+save": f"{m.seconds:.2f} s"}, m.exit_codes)]
 
 
+def _find_rows(wine, letter, image):
+    rows = []
+    for line in wine.drive("find", letter.upper()):
+        rows.append(_row(image, "pelmo", "find *", line["seconds"],
+                         {"rows": line["rows"], "rows/s": line["rows_per_s"], "memory": f"{line['memory_mib']:.0f} MiB"},
+                         (wine.exit_code,)))
+        for job, key in (("find: Start answers", "restart_answer_s"), ("find: Start lists anew", "relist_s"),
+                         ("find: Stop asks", "stop_ask_s"), ("find: Stop ends", "stop_s"), ("find: close", "close_s")):
+            if line[key] >= 0:
+                rows.append(_row(image, "pelmo", job, line[key], {"rows": line["rows"]}, (wine.exit_code,)))
+    return rows
+
+
 def run(ctx):
     rows = []
+    corpus.build_million(ctx.corpus, ctx.helper, lambda text: print(f"corpus: {text}", flush=True))
     with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
         wine.map_drives(ctx.corpus)
         trace = ctx.bench / "program-wine" / "startup-trace.txt"
@@ -192,9 +214,8 @@ def run(ctx):
         shutil.rmtree(cli_target, ignore_errors=True)
         rows += _cli_under_wine(ctx, wine, image)
 
-        for line in wine.drive("find", "N"):
-            rows.append(_row("ntfs-100k", "pelmo", "find *", line["seconds"],
-                             {"rows": line["rows"], "rows/s": line["rows_per_s"]}, (wine.exit_code,)))
+        rows += _find_rows(wine, "n", "ntfs-100k")
+        rows += _find_rows(wine, *MILLION_DRIVE)
 
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), LARGE_TEXT, LARGE_TEXT_LAST_LINE):
             row = _row("preview", "pelmo", "preview 5 MiB text", line["seconds"],

@@ -1,7 +1,9 @@
 """The images that are not a plain populated volume: quick-formatted copies, a
-disk whose partition table was wiped, and the large carving image."""
+disk whose partition table was wiped, the large carving image, and a volume of
+a million empty files."""
 
 import hashlib
+import os
 import random
 import shutil
 import struct
@@ -86,3 +88,24 @@ def carving_image(target: Path, manifest: Path, size_gib: int, file_count: int, 
             disk.write(data)
             lines.append(f"{kind}\t{offset}\t{len(data)}\t{hashlib.sha1(data).hexdigest()}")
     manifest.write_text("\n".join(lines) + "\n")
+
+
+def million_files_ntfs(target: Path, work: Path, helper: Path, folders: int = 1000, per_folder: int = 1000) -> None:
+    """An NTFS volume of folders*per_folder empty files, made by the fixture helper.
+    Upper-case 8.3 names are one name each (no DOS name to invent), and one empty
+    file stands for all their contents, so the helper only makes records and index
+    entries: a million files in minutes."""
+    shutil.rmtree(work, ignore_errors=True)
+    work.mkdir(parents=True)
+    empty = work / "empty"
+    empty.write_bytes(b"")
+    images.make_ntfs(target, 4096)
+    with open(work / "ops.txt", "w", encoding="utf-8") as ops:
+        for d in range(folders):
+            ops.write(f"mkdir\t/D{d:03d}\n")
+        for d in range(folders):
+            for f in range(per_folder):
+                ops.write(f"file\t/D{d:03d}/F{d:03d}{f:04d}.TXT\t{empty}\n")
+    subprocess.run([str(helper), str(target), str(work / "ops.txt")], check=True, stdout=subprocess.DEVNULL,
+                   env=dict(os.environ, LC_ALL="C.UTF-8"))
+    shutil.rmtree(work, ignore_errors=True)

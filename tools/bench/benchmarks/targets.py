@@ -103,7 +103,21 @@ def _program_checks(rows):
     if find:
         checks.append(("Find File(s) * lists 10,000+ rows a second", find["scores"]["rows/s"] >= 10000,
                        f"{find['scores']['rows']} rows in {find['seconds']:.2f} s"))
+    million = _find(rows, "ntfs-1m", OURS, "find *")
+    if million:
+        for job, what in (("find: Start answers", "Start"), ("find: Stop ends", "Stop"), ("find: close", "Closing")):
+            r = _find(rows, "ntfs-1m", OURS, job)
+            if r:
+                checks.append((f"{what} answers within 1 s with a million rows in Find File(s)", r["seconds"] < 1.0,
+                               f"{r['seconds']:.3f} s"))
+        checks.append(("A million rows of Find File(s) take under 100 MiB", _mib(million) < 100,
+                       f"{million['scores']['memory']} for {million['scores']['rows']} rows, listed in "
+                       f"{million['seconds']:.1f} s"))
     return checks
+
+
+def _mib(row):
+    return float(row["scores"]["memory"].split()[0])
 
 
 def print_checks(checks, out, modes):

@@ -9,7 +9,10 @@
 //   program_bench save LETTER TARGET
 //       Root ticked and saved into TARGET: Recover's folder chosen to the end message
 //   program_bench find LETTER
-//       Find File(s) with "*": rows listed per second
+//       Find File(s) with "*": the time to list every row, the memory the rows
+//       take; with every row listed, how long Start takes to answer and to list
+//       anew, how long Stop takes to end a search once answered Yes, and how long
+//       the dialog takes to close
 //   program_bench preview LETTER FILE LASTLINE
 //       the text FILE of LETTER:'s root clicked in the results list: the time until
 //       its first lines are shown, until its last line (LASTLINE) is in, the longest
@@ -325,33 +328,111 @@ int MeasureSave(wchar_t letter, const std::wstring& target) {
   return 0;
 }
 
+// The memory the program holds (its working set), in MiB.
+double ProgramMiB(const ProgramProcess& program) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.Id());
+  const bool read = process != nullptr && ::K32GetProcessMemoryInfo(process, &counters, sizeof(counters));
+  if (process != nullptr) ::CloseHandle(process);
+  return read ? static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0) : 0.0;
+}
+
+struct FindDialog {
+  HWND dialog = nullptr;
+  HWND list = nullptr;
+  int Rows() const { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+  bool Enabled(int id) const { return ::IsWindowEnabled(::GetDlgItem(dialog, id)) != FALSE; }
+  // The search ended by itself with `rows` rows, its count and its message shown.
+  bool Ended(int rows) const {
+    return Enabled(IDOK) && !Enabled(IDC_FIND_STOP) && Rows() == rows &&
+           WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)) == std::to_wstring(rows) &&
+           WindowText(::GetDlgItem(dialog, IDC_FIND_MESSAGE)).rfind(L"There were ", 0) == 0;
+  }
+  // A click on a button, and the seconds until the dialog has taken it.
+  double Click(int id) const {
+    const LARGE_INTEGER start = Now();
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0, SMTO_NORMAL, 600000, &answer);
+    return Seconds(start, Now());
+  }
+};
+
+// A message box of the program (the Stop question).
+HWND ProgramMessageBox(DWORD processId) {
+  return FindTopLevelWhere(processId, [](HWND w) {
+    return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+  });
+}
+
 int MeasureFind(wchar_t letter) {
   ResultsSession s;
   if (!s.Start(letter)) return 2;
+  const double memoryBefore = ProgramMiB(s.program);
   ::PostMessageW(s.frame, WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
-  HWND dialog = WaitForWindow([&] { return FindTopLevel(s.program.Id(), L"Find File(s)", L"#32770"); }, 10000);
-  if (dialog == nullptr) return 3;
-  HWND list = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
-  auto rows = [&] { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); };
-  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
-  const LARGE_INTEGER start = Now();
-  PressButton(dialog, IDOK);
-  PollUntil([&] { return !::IsWindowEnabled(::GetDlgItem(dialog, IDOK)); }, 10000);
+  FindDialog find;
+  find.dialog = WaitForWindow([&] { return FindTopLevel(s.program.Id(), L"Find File(s)", L"#32770"); }, 10000);
+  if (find.dialog == nullptr) return 3;
+  find.list = ::GetDlgItem(find.dialog, IDC_FIND_RESULTS);
+  ::SendDlgItemMessageW(find.dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
+
+  // Every row listed.
+  LARGE_INTEGER start = Now();
+  find.Click(IDOK);
+  int rows = 0;
   if (!PollUntil(
           [&] {
-            return ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) &&
-                   !::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) &&
-                   WindowText(::GetDlgItem(dialog, IDC_FIND_COUNT)) == std::to_wstring(rows());
+            if (!find.Enabled(IDOK) || find.Enabled(IDC_FIND_STOP)) return false;
+            rows = find.Rows();
+            return find.Ended(rows);
           },
-          600000))
+          1200000))
     return 4;
-  const double seconds = Seconds(start, Now());
-  Screenshot(dialog, L"bench-find");
-  char fields[256];
-  std::snprintf(fields, sizeof(fields), "\"drive\": \"%c\", \"rows\": %d, \"seconds\": %.3f, \"rows_per_s\": %.0f",
-                static_cast<char>(letter), rows(), seconds, rows() / std::max(seconds, 1e-6));
+  const double listSeconds = Seconds(start, Now());
+  const double memoryGrown = ProgramMiB(s.program) - memoryBefore;
+  Screenshot(find.dialog, L"bench-find");
+
+  // Start with every row listed: how long the click takes to be answered, and to list anew.
+  start = Now();
+  const double restartAnswer = find.Click(IDOK);
+  if (!PollUntil([&] { return find.Ended(rows); }, 1200000)) return 5;
+  const double relistSeconds = Seconds(start, Now());
+
+  // Stop in the middle of a search, answered Yes: how long until Start is back.
+  double stopAsk = -1, stopSeconds = -1;
+  find.Click(IDOK);
+  if (PollUntil([&] { return find.Rows() >= rows / 4; }, 600000) && find.Enabled(IDC_FIND_STOP)) {
+    start = Now();
+    ::PostMessageW(::GetDlgItem(find.dialog, IDC_FIND_STOP), BM_CLICK, 0, 0);
+    HWND question = nullptr;
+    if (PollUntil([&] { return (question = ProgramMessageBox(s.program.Id())) != nullptr; }, 60000)) {
+      stopAsk = Seconds(start, Now());
+      start = Now();
+      PressButton(question, IDYES);
+      if (PollUntil([&] { return find.Enabled(IDOK) && !find.Enabled(IDC_FIND_STOP); }, 600000))
+        stopSeconds = Seconds(start, Now());
+    }
+  }
+  PollUntil([&] { return find.Enabled(IDOK) && !find.Enabled(IDC_FIND_STOP); }, 1200000);
+
+  // Every row once more, then the dialog closed.
+  find.Click(IDOK);
+  if (!PollUntil([&] { return find.Ended(rows); }, 1200000)) return 6;
+  start = Now();
+  ::PostMessageW(find.dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  PollUntil([&] { return !::IsWindow(find.dialog); }, 1200000);
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_NORMAL, 1200000, &answer);
+  const double closeSeconds = Seconds(start, Now());
+
+  char fields[512];
+  std::snprintf(fields, sizeof(fields),
+                "\"drive\": \"%c\", \"rows\": %d, \"seconds\": %.3f, \"rows_per_s\": %.0f, \"memory_mib\": %.1f, "
+                "\"restart_answer_s\": %.3f, \"relist_s\": %.3f, \"stop_ask_s\": %.3f, \"stop_s\": %.3f, "
+                "\"close_s\": %.3f",
+                static_cast<char>(letter), rows, listSeconds, rows / std::max(listSeconds, 1e-6), memoryGrown,
+                restartAnswer, relistSeconds, stopAsk, stopSeconds, closeSeconds);
   Report("find", fields);
-  PressButton(dialog, IDCANCEL);
   return 0;
 }
 

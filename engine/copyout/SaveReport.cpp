@@ -1,0 +1,150 @@
+#include "SaveReport.h"
+
+#include <algorithm>
+
+#include "ReadErrorReport.h"
+#include "listing/ResultRows.h"
+
+namespace engine {
+
+void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, const std::u16string& note) {
+  switch (outcome) {
+    case FileSaveOutcome::Saved: ++Saved; break;
+    case FileSaveOutcome::LayoutGuessed:
+      ++LayoutGuessed;
+      GuessedFiles.push_back(path);
+      break;
+    case FileSaveOutcome::Damaged:
+      ++Damaged;
+      DamagedFiles.push_back(path);
+      DamageNotes.push_back(note);
+      break;
+    case FileSaveOutcome::Partial:
+      ++Partial;
+      CutFiles.push_back({path, note});
+      break;
+    case FileSaveOutcome::Failed:
+      ++Failed;
+      FailedFiles.push_back(path);
+      FailureNotes.push_back(note);
+      break;
+    case FileSaveOutcome::Skipped:
+      ++Skipped;
+      SkippedFiles.push_back({path, note});
+      break;
+  }
+}
+
+void SaveTally::RecordSkippedByChoice(const std::u16string& why, uint64_t files) {
+  Skipped += files;
+  for (SkippedCount& counted : SkippedByChoice) {
+    if (counted.Why == why) {
+      counted.Files += files;
+      return;
+    }
+  }
+  SkippedByChoice.push_back({why, files});
+}
+
+void SaveTally::NoteRenamed(const std::u16string& path, const std::u16string& why) {
+  RenamedFiles.push_back({path, why});
+}
+
+namespace {
+
+void AppendLine(std::u16string& text, const std::u16string& line) {
+  if (!text.empty()) text += u"\r\n";
+  text += line;
+}
+
+std::u16string Noted(const std::u16string& path, const std::u16string& note) {
+  return note.empty() ? path : path + u" (" + note + u")";
+}
+
+// The first `namesPerList` entries, one a line, then how many more there are.
+template <class Entries, class Line>
+void AppendNames(std::u16string& text, size_t namesPerList, const Entries& entries, Line line) {
+  const size_t shown = std::min(entries.size(), namesPerList);
+  for (size_t i = 0; i < shown; ++i) AppendLine(text, u"    " + line(i));
+  if (entries.size() > shown) AppendLine(text, u"    and " + DecimalText(entries.size() - shown) + u" more");
+}
+
+void AppendPaths(std::u16string& text, size_t namesPerList, const std::vector<std::u16string>& paths,
+                 const std::vector<std::u16string>& notes = {}) {
+  AppendNames(text, namesPerList, paths, [&](size_t i) {
+    return Noted(paths[i], i < notes.size() ? notes[i] : std::u16string());
+  });
+}
+
+void AppendNoted(std::u16string& text, size_t namesPerList, const std::vector<NotedFile>& files) {
+  AppendNames(text, namesPerList, files, [&](size_t i) { return Noted(files[i].Path, files[i].Why); });
+}
+
+// Files listed by why, each reason a heading of its own in the order first met:
+// a reason that many files share does not hide the few of another.
+void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector<NotedFile>& files,
+                    const std::u16string& verb) {
+  std::vector<std::u16string> reasons;
+  for (const NotedFile& file : files) {
+    if (std::find(reasons.begin(), reasons.end(), file.Why) == reasons.end()) reasons.push_back(file.Why);
+  }
+  for (const std::u16string& why : reasons) {
+    std::vector<const std::u16string*> paths;
+    for (const NotedFile& file : files) {
+      if (file.Why == why) paths.push_back(&file.Path);
+    }
+    AppendLine(text, DecimalText(paths.size()) + u" " + verb + (why.empty() ? u"" : u" (" + why + u")") + u":");
+    AppendNames(text, namesPerList, paths, [&](size_t i) { return *paths[i]; });
+  }
+}
+
+// What the headline leaves out: every file that is not plainly saved, then the
+// renamed and the skipped ones, then the sectors that could not be read.
+void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPerList) {
+  if (tally.LayoutGuessed != 0) {
+    AppendLine(text, DecimalText(tally.LayoutGuessed) +
+                         u" files saved along a guessed layout (the disk no longer records their clusters); please "
+                         u"check them:");
+    AppendPaths(text, namesPerList, tally.GuessedFiles);
+  }
+  if (tally.Damaged != 0) {
+    AppendLine(text, DecimalText(tally.Damaged) +
+                         u" files saved with damage (unreadable sectors written as zeros, cut at the end of the "
+                         u"volume, or as noted):");
+    AppendPaths(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
+  }
+  if (!tally.CutFiles.empty()) {
+    AppendLine(text, DecimalText(tally.CutFiles.size()) + u" files cut short by Stop or Skip, what was written "
+                                                           u"kept with the ending \".partial\":");
+    AppendNoted(text, namesPerList, tally.CutFiles);
+  }
+  if (tally.Failed != 0) {
+    AppendLine(text, DecimalText(tally.Failed) + u" files could not be saved:");
+    AppendPaths(text, namesPerList, tally.FailedFiles, tally.FailureNotes);
+  }
+  AppendByReason(text, namesPerList, tally.RenamedFiles, u"written under a new name");
+  AppendByReason(text, namesPerList, tally.SkippedFiles, u"files skipped");
+  for (const SkippedCount& counted : tally.SkippedByChoice) {
+    AppendLine(text, DecimalText(counted.Files) + u" files skipped (" + counted.Why + u").");
+  }
+  if (tally.UnreadableSectors != 0) {
+    AppendLine(text, SectorCountText(tally.UnreadableSectors) + u" could not be read.");
+  }
+}
+
+}  // namespace
+
+std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
+  std::u16string text =
+      tally.AllSaved() ? u" Files successfully saved." : DecimalText(tally.Saved) + u" files saved whole.";
+  AppendDetails(text, tally, namesPerList);
+  return text;
+}
+
+std::u16string StoppedSaveEndText(const SaveTally& tally, size_t namesPerList) {
+  std::u16string text = u"The save was stopped.\r\n" + DecimalText(tally.Saved) + u" files saved whole.";
+  AppendDetails(text, tally, namesPerList);
+  return text;
+}
+
+}  // namespace engine

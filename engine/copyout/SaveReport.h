@@ -1,0 +1,97 @@
+#pragma once
+// What a save run did, file by file, and the text its end shows. Every count and
+// every name the user is told comes from the outcomes recorded here, whichever
+// way the save ends (whole, stopped, or with files that are not whole).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// How saving one file ended.
+enum class FileSaveOutcome {
+  Saved,          // written whole, every sector read
+  LayoutGuessed,  // written whole along clusters that were guessed (its chain was lost): likely right, to be checked
+  Damaged,        // written to its end with zeros for unreadable sectors, or only as far as the volume goes
+  Partial,        // cut short by Stop or Skip; kept with the partial ending
+  Failed,         // not created, its data not found, or a write failed (what was written kept as partial)
+  Skipped,        // by the filters or a policy, or nothing to save
+};
+
+// A file the end of the save names, with why it is named there.
+struct NotedFile {
+  std::u16string Path;
+  std::u16string Why;
+  bool operator==(const NotedFile&) const = default;
+};
+
+// Files the user's own settings left out, counted by why (a save of the deleted
+// files passes over every live one: naming them would bury the rest).
+struct SkippedCount {
+  std::u16string Why;
+  uint64_t Files = 0;
+  bool operator==(const SkippedCount&) const = default;
+};
+
+// Why files were left out or written under another name: the words the report groups them by.
+inline constexpr char16_t kSkippedByFilters[] = u"not matched by the file filters";
+inline constexpr char16_t kSkippedLiveFile[] = u"not deleted; the settings save deleted files only";
+inline constexpr char16_t kSkippedDeletedFile[] = u"deleted; the settings save live files only";
+inline constexpr char16_t kSkippedExistingName[] = u"a file of that name was there; the settings skip such files";
+inline constexpr char16_t kSkippedNoData[] = u"no data to save";
+inline constexpr char16_t kRenamedExistingFile[] = u"a file of that name was there";
+inline constexpr char16_t kRenamedTakenByThisSave[] = u"another file or folder of this save has that name";
+inline constexpr char16_t kRenamedAroundFolder[] = u"a folder has that name";
+inline constexpr char16_t kRenamedAroundLink[] = u"a link stood at the name; it is never written through";
+inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Windows";
+inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
+
+struct SaveTally {
+  uint64_t Saved = 0;
+  uint64_t LayoutGuessed = 0;
+  uint64_t Damaged = 0;
+  uint64_t Partial = 0;
+  uint64_t Failed = 0;
+  uint64_t Skipped = 0;
+  uint64_t UnreadableSectors = 0;             // sectors of the source read as zeros while saving
+  std::vector<std::u16string> GuessedFiles;   // paths as written
+  std::vector<std::u16string> DamagedFiles;   // paths as written
+  std::vector<std::u16string> DamageNotes;    // beside each damaged path: why, when more than unreadable sectors
+  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending (stopped, skipped or failed)
+  std::vector<NotedFile> CutFiles;            // stopped or skipped: the path kept, or the path meant and why
+  std::vector<std::u16string> FailedFiles;    // paths that were to be written
+  std::vector<std::u16string> FailureNotes;   // beside each failed path: what was kept of it
+  std::vector<NotedFile> SkippedFiles;        // left out, with why
+  std::vector<SkippedCount> SkippedByChoice;  // left out by the filters or the deleted-files policy
+  std::vector<NotedFile> RenamedFiles;        // written under a name other than the disk's, with why
+
+  // Counts the file's outcome and names it where the report lists that outcome:
+  // `note` says why (damage, what was kept, why it was skipped).
+  void Record(FileSaveOutcome outcome, const std::u16string& path, const std::u16string& note = {});
+  // Files the filters or the deleted-files policy left out, counted by why; also
+  // the live files a scan for a save of deleted files only counted.
+  void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);
+  // The file or folder at `path` is written under another name than the disk's.
+  void NoteRenamed(const std::u16string& path, const std::u16string& why);
+  // True when every file that was not skipped was saved whole and no sector failed.
+  bool AllSaved() const {
+    return LayoutGuessed == 0 && Damaged == 0 && Partial == 0 && Failed == 0 && UnreadableSectors == 0;
+  }
+  // Every file the save handled, whatever became of it.
+  uint64_t Handled() const { return Saved + LayoutGuessed + Damaged + Partial + Failed + Skipped; }
+};
+
+// The text the end of a save shows: " Files successfully saved." when every file
+// was saved whole; else what was saved, saved along a guessed layout, damaged,
+// cut short, failed and skipped, and the sectors that could not be read. Every
+// ending then names the files written under a new name and the files skipped,
+// each with why. A message box names the first `namesPerList` of each list and
+// counts the rest; a report that is kept (the console's) names every file.
+constexpr size_t kEndTextNamesPerList = 20;
+std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
+// The end of a save the user stopped: "The save was stopped." and what became of
+// every file it handled, never the success text.
+std::u16string StoppedSaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
+
+}  // namespace engine
