@@ -219,7 +219,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   } else if (copied == CopyResult::Interrupted) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
-             known == KnownDamage::TornRecord) {
+             known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData) {
     outcome = FileSaveOutcome::Damaged;
   } else if (known == KnownDamage::GuessedLayout) {
     // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.
