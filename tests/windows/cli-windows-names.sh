@@ -75,7 +75,7 @@ for kind in ntfs fat32; do
   [ "$code" -eq 0 ] || { echo "$kind: exit code $code, expected 0"; status=1; continue; }
 
   on_disk=$(find "$out" -type f | wc -l)
-  grep -q "^wrote $on_disk files into .* ($on_disk whole, 0 with damage" "$work/$kind.report.txt" ||
+  grep -q "^wrote $on_disk files into .* ($on_disk whole, 0 along a guessed layout, 0 with damage" "$work/$kind.report.txt" ||
     { echo "$kind: the count printed is not the $on_disk files on disk"; status=1; }
   # Every original's bytes are on disk, each in a file of its own (all differ);
   # the NTFS system files ($MFT ...) of the root are saved too.
