@@ -440,7 +440,18 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
   ASSERT_TRUE(TreeItemRect(tree, Id(), kinds, itemRect));
   ::SetForegroundWindow(frame_);
   ClickClientPoint(tree, {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2});
-  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"second.xml") >= 0; })) << "the folder's files are not listed";
+  if (!WaitUntil([&] { return RowOf(list, L"second.xml") >= 0; })) {
+    Screenshot(frame_, L"every-kind-folder-not-listed");
+    const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    RECT nowRect{};
+    TreeItemRect(tree, Id(), kinds, nowRect);
+    std::wstring chosen = L"none";
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.item == selected) chosen = item.text;
+    FAIL() << "the folder's files are not listed; the tree's selection is " << Narrow(chosen) << ", the folder was at "
+           << itemRect.top << ".." << itemRect.bottom << " when clicked and is at " << nowRect.top << ".."
+           << nowRect.bottom << " now; the list holds " << ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) << " rows";
+  }
 
   // Two files of every routed extension; the large-file kind by size.
   std::vector<std::wstring> names;
