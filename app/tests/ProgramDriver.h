@@ -125,4 +125,12 @@ std::wstring Widen(const std::string& utf8);
 // Writes the window's screen area as a .bmp beside the test results.
 bool Screenshot(HWND window, const std::wstring& name);
 
+// Makes drive `letter` known to Wine when its mount manager has not listed it: a
+// wine server that outlived the mapping of the prefix's drive letters does not
+// list them, so the drive is defined through the manager's own request for a
+// drive backed by a host device, as Wine's configuration tool does. The drive's
+// mounted folder is "mounted-x" (its letter) in `unixFolder`, its device the
+// image there. True when the drive is known.
+bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::string& image);
+
 }  // namespace programtest

@@ -114,48 +114,6 @@ MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
   return seen;
 }
 
-// Wine's mount manager learns of the drive letters in the prefix when it starts; a
-// wine server that outlived the mapping of I: and J: does not list them. They are
-// then defined through the manager's own request for a drive backed by a host
-// device, as Wine's configuration tool does.
-struct UnixDriveRequest {
-  ULONG size;
-  ULONG type;
-  ULONG fs_type;
-  DWORD serial;
-  ULONGLONG unix_dev;
-  WCHAR letter;
-  USHORT mount_point_offset;
-  USHORT device_offset;
-  USHORT label_offset;
-};
-constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-
-bool EnsureDrive(wchar_t letter, const std::string& image) {
-  if (::GetLogicalDrives() & (1u << (letter - L'A'))) return true;
-  const std::string folder = FILESYSTEM_DRIVES_UNIX_DIR;
-  const std::string mountPoint = folder + "/mounted-" + static_cast<char>(letter - L'A' + 'a');
-  const std::string device = folder + "/" + image;
-  std::vector<char> request(sizeof(UnixDriveRequest) + mountPoint.size() + device.size() + 2, '\0');
-  UnixDriveRequest head{};
-  head.size = static_cast<ULONG>(request.size());
-  head.type = DRIVE_FIXED;
-  head.letter = static_cast<WCHAR>(letter - L'A' + L'a');
-  head.mount_point_offset = sizeof(UnixDriveRequest);
-  head.device_offset = static_cast<USHORT>(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
-  std::copy(mountPoint.begin(), mountPoint.end(), request.begin() + head.mount_point_offset);
-  std::copy(device.begin(), device.end(), request.begin() + head.device_offset);
-  std::memcpy(request.data(), &head, sizeof(head));
-  HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                      nullptr, 0, &returned, nullptr);
-  ::CloseHandle(manager);
-  return done && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
-}
-
 struct DriveCase {
   wchar_t letter;
   const wchar_t* image;         // the recipe's image, with its manifest and originals
@@ -169,8 +127,8 @@ struct DriveCase {
 class FileSystemSession : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(EnsureDrive(L'I', "formatted-fat32.img")) << "drive I: is not known to Wine";
-    ASSERT_TRUE(EnsureDrive(L'J', "formatted-ntfs.img")) << "drive J: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'I', FILESYSTEM_DRIVES_UNIX_DIR, "formatted-fat32.img")) << "drive I: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'J', FILESYSTEM_DRIVES_UNIX_DIR, "formatted-ntfs.img")) << "drive J: is not known to Wine";
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {

@@ -42,47 +42,6 @@ constexpr wchar_t kPreviewQuestion[] =
     L"To preview a file, a copy of it is written there, which can overwrite the files that are being recovered.\r\n"
     L"Do you want to write preview copies there anyway ?";
 
-// Wine's mount manager learns of the prefix's drive letters when it starts; a
-// server that outlived the mapping does not list them. They are then defined
-// through the manager's own request for a drive backed by a host device.
-struct UnixDriveRequest {
-  ULONG size;
-  ULONG type;
-  ULONG fs_type;
-  DWORD serial;
-  ULONGLONG unix_dev;
-  WCHAR letter;
-  USHORT mount_point_offset;
-  USHORT device_offset;
-  USHORT label_offset;
-};
-constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-
-bool EnsureDrive(wchar_t letter, const std::string& image) {
-  if (::GetLogicalDrives() & (1u << (letter - L'A'))) return true;
-  const std::string folder = SOURCE_DRIVES_UNIX_DIR;
-  const std::string mountPoint = folder + "/mounted-" + static_cast<char>(letter - L'A' + 'a');
-  const std::string device = folder + "/" + image;
-  std::vector<char> request(sizeof(UnixDriveRequest) + mountPoint.size() + device.size() + 2, '\0');
-  UnixDriveRequest head{};
-  head.size = static_cast<ULONG>(request.size());
-  head.type = DRIVE_FIXED;
-  head.letter = static_cast<WCHAR>(letter - L'A' + L'a');
-  head.mount_point_offset = sizeof(UnixDriveRequest);
-  head.device_offset = static_cast<USHORT>(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
-  std::copy(mountPoint.begin(), mountPoint.end(), request.begin() + head.mount_point_offset);
-  std::copy(device.begin(), device.end(), request.begin() + head.device_offset);
-  std::memcpy(request.data(), &head, sizeof(head));
-  HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                      nullptr, 0, &returned, nullptr);
-  ::CloseHandle(manager);
-  return done && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
-}
-
 // A message box of the program: the one with the markup box's hidden text.
 MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
   MessageBoxSeen seen;
@@ -116,8 +75,8 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
 class SourceDrive : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(EnsureDrive(L'U', "exfat.img")) << "drive U: is not known to Wine";
-    ASSERT_TRUE(EnsureDrive(L'V', "source-fat16.img")) << "drive V: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'U', SOURCE_DRIVES_UNIX_DIR, "exfat.img")) << "drive U: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'V', SOURCE_DRIVES_UNIX_DIR, "source-fat16.img")) << "drive V: is not known to Wine";
   }
   void TearDown() override {
     if (program_.Running()) Quit();

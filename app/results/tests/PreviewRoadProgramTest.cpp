@@ -76,53 +76,11 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
   return color;
 }
 
-// Wine's mount manager learns of the prefix's drive letters when it starts; a wine
-// server that outlived the mapping of P: does not list it. The drive is then
-// defined through the manager's request for a drive backed by a host device, as
-// Wine's configuration tool does.
-struct UnixDriveRequest {
-  ULONG size;
-  ULONG type;
-  ULONG fs_type;
-  DWORD serial;
-  ULONGLONG unix_dev;
-  WCHAR letter;
-  USHORT mount_point_offset;
-  USHORT device_offset;
-  USHORT label_offset;
-};
-constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-
-bool EnsureDriveP() {
-  if (::GetLogicalDrives() & (1u << ('P' - 'A'))) return true;
-  const std::string folder = PREVIEW_DRIVE_UNIX_DIR;
-  const std::string mountPoint = folder + "/mounted-p";
-  const std::string device = folder + "/preview-fat16.img";
-  std::vector<char> request(sizeof(UnixDriveRequest) + mountPoint.size() + device.size() + 2, '\0');
-  UnixDriveRequest head{};
-  head.size = static_cast<ULONG>(request.size());
-  head.type = DRIVE_FIXED;
-  head.letter = L'p';
-  head.mount_point_offset = sizeof(UnixDriveRequest);
-  head.device_offset = static_cast<USHORT>(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
-  std::copy(mountPoint.begin(), mountPoint.end(), request.begin() + head.mount_point_offset);
-  std::copy(device.begin(), device.end(), request.begin() + head.device_offset);
-  std::memcpy(request.data(), &head, sizeof(head));
-  HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                      nullptr, 0, &returned, nullptr);
-  ::CloseHandle(manager);
-  return done && (::GetLogicalDrives() & (1u << ('P' - 'A'))) != 0;
-}
-
 class PreviewRoad : public testing::Test {
  protected:
   static void SetUpTestSuite() {
     before_ = TempCopies();
-    ASSERT_TRUE(EnsureDriveP()) << "drive P: could not be defined";
+    ASSERT_TRUE(EnsureDrive(L'P', PREVIEW_DRIVE_UNIX_DIR, "preview-fat16.img")) << "drive P: could not be defined";
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
