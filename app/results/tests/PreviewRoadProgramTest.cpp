@@ -100,6 +100,39 @@ class PreviewRoad : public testing::Test {
   static HWND ShownPage() { return ::GetDlgItem(frame_, kShownPageId); }
   static void Press(HWND page, int id) { ::PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+  static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+  // Opens a folder of the root as the user does, with a real click on it in the
+  // result tree, until the list shows `fileInIt`. Empty when it did; else what went
+  // wrong, with a screenshot.
+  static std::string OpenRootFolder(HWND tree, HWND list, const wchar_t* folder, const wchar_t* fileInIt) {
+    HTREEITEM item = nullptr;
+    if (!WaitUntil([&] {
+          for (const RemoteTreeItem& node : TreeItems(tree, Id()))
+            if (_wcsicmp(node.text.c_str(), folder) == 0) item = node.item;
+          return item != nullptr;
+        })) {
+      return "no folder \"" + Narrow(folder) + "\" in the result tree";
+    }
+    ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT clicked{};
+    if (!TreeItemRect(tree, Id(), item, clicked)) return "the folder's place in the tree is not known";
+    ::SetForegroundWindow(frame_);
+    ClickClientPoint(tree, {(clicked.left + clicked.right) / 2, (clicked.top + clicked.bottom) / 2});
+    if (WaitUntil([&] { return RowOf(list, fileInIt) >= 0; })) return "";
+    Screenshot(frame_, L"folder-not-listed");
+    const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    std::wstring chosen = L"none";
+    for (const RemoteTreeItem& node : TreeItems(tree, Id()))
+      if (node.item == selected) chosen = node.text;
+    RECT now{};
+    TreeItemRect(tree, Id(), item, now);
+    return "the folder's files are not listed; the tree's selection is " + Narrow(chosen) + ", the folder was at " +
+           std::to_string(clicked.top) + ".." + std::to_string(clicked.bottom) + " when clicked and is at " +
+           std::to_string(now.top) + ".." + std::to_string(now.bottom) + " now; the list holds " +
+           std::to_string(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) + " rows";
+  }
+
   // Quick Scan of P: from the mode page; the results page once the scan has ended.
   static HWND QuickScanOfDriveP() {
     HWND modePage = ShownPage();
@@ -368,7 +401,6 @@ class EveryKindPreview : public PreviewRoad {
     return signature;
   }
 
-  static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
   // A real click on the row's name. Successive clicks alternate between two points
   // of the name far enough apart that a row scrolled to where the last one was is
@@ -387,29 +419,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
   ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
 
   // Into the folder, as the user opens it in the result tree.
-  HTREEITEM kinds = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
-      if (_wcsicmp(item.text.c_str(), L"kinds") == 0) kinds = item.item;
-    return kinds != nullptr;
-  })) << "no folder \"kinds\" in the result tree";
-  ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(kinds));
-  RECT itemRect{};
-  ASSERT_TRUE(TreeItemRect(tree, Id(), kinds, itemRect));
-  ::SetForegroundWindow(frame_);
-  ClickClientPoint(tree, {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2});
-  if (!WaitUntil([&] { return RowOf(list, L"second.xml") >= 0; })) {
-    Screenshot(frame_, L"every-kind-folder-not-listed");
-    const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    RECT nowRect{};
-    TreeItemRect(tree, Id(), kinds, nowRect);
-    std::wstring chosen = L"none";
-    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
-      if (item.item == selected) chosen = item.text;
-    FAIL() << "the folder's files are not listed; the tree's selection is " << Narrow(chosen) << ", the folder was at "
-           << itemRect.top << ".." << itemRect.bottom << " when clicked and is at " << nowRect.top << ".."
-           << nowRect.bottom << " now; the list holds " << ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) << " rows";
-  }
+  ASSERT_EQ(OpenRootFolder(tree, list, L"kinds", L"second.xml"), "");
 
   // Two files of every routed extension; the large-file kind by size.
   std::vector<std::wstring> names;
@@ -511,18 +521,7 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
   HWND tree = FindDescendantById(results, kResultTreeId);
   HWND pane = FindDescendantById(results, kPreviewPaneId);
   ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
-  HTREEITEM big = nullptr;
-  ASSERT_TRUE(WaitUntil([&] {
-    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
-      if (_wcsicmp(item.text.c_str(), L"big") == 0) big = item.item;
-    return big != nullptr;
-  })) << "no folder \"big\" in the result tree";
-  ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(big));
-  RECT itemRect{};
-  ASSERT_TRUE(TreeItemRect(tree, Id(), big, itemRect));
-  ::SetForegroundWindow(frame_);
-  ClickClientPoint(tree, {(itemRect.left + itemRect.right) / 2, (itemRect.top + itemRect.bottom) / 2});
-  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"table.html") >= 0; })) << "the folder's page is not listed";
+  ASSERT_EQ(OpenRootFolder(tree, list, L"big", L"table.html"), "");
 
   PROCESS_MEMORY_COUNTERS before{};
   ::K32GetProcessMemoryInfo(program_->Handle(), &before, sizeof(before));
