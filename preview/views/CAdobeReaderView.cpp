@@ -17,7 +17,7 @@ IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
 BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
-    ON_MESSAGE(kAppendTextMessage, OnAppendText)
+    ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 namespace {
@@ -282,7 +282,9 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     FinishRichEdit();
     m_pendingText.assign(text.begin(), text.end());
     m_pendingOffset = 0;
-    AppendPendingText();
+    // The first lines at once, the rest while the reader can already act.
+    if (AppendPendingText())
+        SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
     return 0;
 }
 
@@ -300,12 +302,12 @@ size_t CAdobeReaderView::PendingPieceEnd() const
     return (last >= 0xD800 && last <= 0xDBFF) || last == L'\r' ? end - 1 : end;
 }
 
-void CAdobeReaderView::AppendPendingText()
+BOOL CAdobeReaderView::AppendPendingText()
 {
     if (m_richEdit.GetSafeHwnd() == nullptr || m_pendingOffset >= m_pendingText.size())
     {
         m_pendingText = std::wstring();
-        return;
+        return FALSE;
     }
     const size_t end = PendingPieceEnd();
     const std::wstring piece = m_pendingText.substr(m_pendingOffset, end - m_pendingOffset);
@@ -327,17 +329,38 @@ void CAdobeReaderView::AppendPendingText()
         m_richEdit.SendMessage(EM_LINESCROLL, 0, firstLine - nowFirst);
     m_richEdit.SendMessage(WM_SETREDRAW, TRUE);
     m_richEdit.Invalidate();
+    PlaceCaretAtSelection(selection);
 
     if (m_pendingOffset < m_pendingText.size())
-        PostMessage(kAppendTextMessage);
-    else
-        m_pendingText = std::wstring();
+        return TRUE;
+    m_pendingText = std::wstring();
+    return FALSE;
 }
 
-LRESULT CAdobeReaderView::OnAppendText(WPARAM, LPARAM)
+void CAdobeReaderView::PlaceCaretAtSelection(const CHARRANGE& selection)
 {
-    AppendPendingText();
-    return 0;
+    // The control set its caret while the view stood elsewhere, and the view came
+    // back with drawing off, which moves no caret. A selection shows none.
+    if (::GetFocus() != m_richEdit.GetSafeHwnd() || selection.cpMin != selection.cpMax)
+        return;
+    POINTL at{};
+    m_richEdit.SendMessage(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&at), selection.cpMin);
+    ::SetCaretPos(at.x, at.y);
+}
+
+void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != kAppendTextTimer)
+    {
+        CView::OnTimer(nIDEvent);
+        return;
+    }
+    const DWORD start = ::GetTickCount();
+    BOOL more = TRUE;
+    while (more && ::GetTickCount() - start < kTextTickMilliseconds)
+        more = AppendPendingText();
+    if (!more)
+        KillTimer(kAppendTextTimer);
 }
 
 CRect CAdobeReaderView::RichEditRect() const

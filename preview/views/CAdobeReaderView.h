@@ -21,10 +21,14 @@ public:
     // The narrowest width the text is wrapped to, in pixels.
     static constexpr int kMinimumTextWidth = 200;
     // A plain text goes into the rich edit in pieces of about this many characters,
-    // one piece a message, so that the window answers while a large file arrives:
-    // given whole, a rich edit lays out a text of megabytes for minutes.
+    // on the ticks of a timer, so that the window answers while a large file
+    // arrives: given whole, a rich edit lays out a text of megabytes for minutes.
+    // Timer ticks come only when no input or painting waits (a chain of posted
+    // messages would go before both, and hold the reader's clicks until the end).
     static constexpr size_t kTextPieceChars = 65536;
-    static constexpr UINT kAppendTextMessage = WM_APP + 0x183;
+    static constexpr UINT_PTR kAppendTextTimer = 0x183;
+    // How long one tick may go on adding pieces before the window's other work.
+    static constexpr DWORD kTextTickMilliseconds = 100;
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -39,7 +43,7 @@ public:
     void OnDraw(CDC*) override {}
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
-    afx_msg LRESULT OnAppendText(WPARAM, LPARAM);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -50,9 +54,11 @@ private:
     void ShowSpreadsheet(const CString& strPath, const CString& extension);
     void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
-    // Adds the next piece of the plain text and asks for the one after it.
-    void AppendPendingText();
+    // Adds the next piece of the plain text; FALSE once the whole text is in.
+    BOOL AppendPendingText();
     size_t PendingPieceEnd() const;
+    // Puts the caret back at the reader's empty selection after a piece was added.
+    void PlaceCaretAtSelection(const CHARRANGE& selection);
     BOOL CreateRichEdit();
     // The rich edit's place: the client area, never narrower than the minimum text width.
     CRect RichEditRect() const;

@@ -617,14 +617,28 @@ class LargeTextPreview : public PreviewRoad {
     return start < 0 ? std::wstring() : RichRange(edit, start, start + length);
   }
 
+  // Where the character is drawn, in the rich edit's client area.
+  static POINTL CharPosition(HWND edit, LONG index) {
+    RemoteMemory memory(Id(), sizeof(POINTL));
+    ::SendMessageW(edit, EM_POSFROMCHAR, memory.Address(), index);
+    POINTL at{};
+    memory.Read(&at, sizeof(at));
+    return at;
+  }
+
+  // The top of the caret the rich edit shows, or -1 when it shows none.
+  static LONG CaretTop(HWND edit) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(edit, nullptr), &info) || info.hwndCaret != edit) return -1;
+    return info.rcCaret.top;
+  }
+
   // Whether the line lies within the rich edit's client area.
   static bool LineShown(HWND edit, int line) {
     const LONG start = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, line, 0));
     if (start < 0) return false;
-    RemoteMemory memory(Id(), sizeof(POINTL));
-    ::SendMessageW(edit, EM_POSFROMCHAR, memory.Address(), start);
-    POINTL at{};
-    memory.Read(&at, sizeof(at));
+    const POINTL at = CharPosition(edit, start);
     RECT client{};
     ::GetClientRect(edit, &client);
     return at.y >= 0 && at.y + 8 <= client.bottom;
@@ -640,27 +654,61 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"big.txt") >= 0; })) << "the large text is not listed";
   ASSERT_TRUE(ClickRow(list, RowOf(list, L"big.txt")));
 
+  // The first lines come at once, and the rest takes seconds under Wine.
+  HWND edit = nullptr;
+  const auto whole = [&] {
+    const int count = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    return Line(edit, count - 1) == L"Last line of the large text";
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        HWND viewer = FindDescendantById(pane, kViewerId);
+        edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        return edit != nullptr && ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) > 0;
+      },
+      60000))
+      << "the text was not shown";
+  ASSERT_FALSE(whole()) << "the text arrived whole before a click could be tried while it arrives";
+
+  // The reader's click into the third line while the text arrives is answered
+  // before the rest is in: input (and painting) go before the adding of pieces.
+  const LONG thirdLine = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, 2, 0));
+  const POINTL at = CharPosition(edit, thirdLine + 5);
+  ::SetForegroundWindow(frame_);
+  ClickWithMouse(edit, {at.x + 2, at.y + 6});
+  bool wholeWhenClicked = true;
+  LONG clicked = -1;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const LRESULT selection = ::SendMessageW(edit, EM_GETSEL, 0, 0);
+        if (LOWORD(selection) <= thirdLine) return false;
+        wholeWhenClicked = whole();
+        clicked = LOWORD(selection);
+        return true;
+      },
+      60000))
+      << "the click into the text was never answered";
+  EXPECT_FALSE(wholeWhenClicked) << "the click was held until the whole text was in";
+  EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-arriving"));
+
   // Asked again and again while the file arrives, the program answers each time
   // within the bound (a rich edit given the whole text at once took minutes);
   // the first line is in view from the start and stays there.
   bool answered = true, firstLineKept = true;
-  HWND edit = nullptr;
   WaitUntil(
       [&] {
         if (!Answers(10000)) {
           answered = false;
           return true;
         }
-        HWND viewer = FindDescendantById(pane, kViewerId);
-        edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
-        if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
         firstLineKept = firstLineKept && ::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0) == 0;
-        const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
-        return Line(edit, lines - 1) == L"Last line of the large text";
+        return whole();
       },
       120000);
   ASSERT_TRUE(answered) << "the program did not answer within 10 s while the text loaded";
-  ASSERT_NE(edit, nullptr) << "the text was not shown";
+  // The caret stayed where the click put it while the rest came.
+  EXPECT_EQ(::SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(clicked, clicked));
+  EXPECT_EQ(CaretTop(edit), CharPosition(edit, clicked).y) << "the caret left the clicked line";
   const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
   ASSERT_EQ(Line(edit, lines - 1), L"Last line of the large text") << "the text did not arrive whole";
   EXPECT_GE(lines, 74900);
