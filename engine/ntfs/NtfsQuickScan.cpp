@@ -239,7 +239,9 @@ bool WalkMftRecords(EngineContext& ctx) {
       host.SetCounterText(ScanCounter::CurrentSector, Decimal(sector));
     }
     // A torn record is listed: its names and runs are there; the save names it damaged.
-    if (!ntfs::Usable(records.Read(j, record, sector))) continue;
+    const uint64_t unreadableBefore = ctx.ReadStats.UnreadableSectors.load();
+    const ntfs::RecordRead read = records.Read(j, record, sector);
+    if (!ntfs::Usable(read)) continue;
     const int percent = Percent((j + 1) * ntfs::kSectorsPerMftRecord, totalSectors);
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Scan, percent);
@@ -303,6 +305,12 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
     const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
+    // The save that follows reads the record that holds the file's data: this one,
+    // mostly. Only bytes read whole stand in for a read.
+    if (countLiveOnly && read == ntfs::RecordRead::Ok && stored.DataRecordSector == sector &&
+        ctx.ReadStats.UnreadableSectors.load() == unreadableBefore) {
+      results.KeptRecords.Keep(stored.DataRecordSector, record);
+    }
     noteFileFolder(stored.ParentId);
     results.FileCount += 1;
     if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
