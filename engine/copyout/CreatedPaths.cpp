@@ -13,19 +13,18 @@ namespace {
 constexpr std::size_t kBlockBytes = 32768;
 constexpr std::size_t kFirstSlotCount = 64;
 
-// Units are read through `text[i]`: a view of the caller's text or a kept one.
-template <class Text>
-uint64_t CaseFoldedHash(uint32_t parent, const Text& text, std::size_t length) {
+uint64_t CaseFoldedHash(uint32_t parent, std::u16string_view name) {
   uint64_t hash = 0xcbf29ce484222325ull ^ (uint64_t{parent} * 0x9E3779B97F4A7C15ull);
-  ForEachFoldedUnit(text, length, [&hash](char16_t unit) {
+  ForEachFoldedUnit(name, name.size(), [&hash](char16_t unit) {
     hash ^= unit;
     hash *= 0x100000001b3ull;
   });
   return hash ^ (hash >> 29);
 }
 
-uint64_t CaseFoldedHash(uint32_t parent, std::u16string_view name) {
-  return CaseFoldedHash(parent, name, name.size());
+// The same units; equal texts are asked about in a row again and again.
+bool SameUnits(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 bool IsSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDFFF; }
@@ -97,11 +96,15 @@ CreatedPaths::Made CreatedPaths::Find(std::u16string_view path) const {
 // lies in it (the same text), else at the path's first name.
 std::size_t CreatedPaths::WalkStart(std::u16string_view path, uint32_t& parent) const {
   const std::size_t lastSlash = path.rfind(u'\\');
-  if (lastFolder_ == kNone || lastSlash == std::u16string_view::npos ||
-      path.substr(0, lastSlash) != std::u16string_view(lastFolderText_)) {
+  if (lastSlash == std::u16string_view::npos) return 0;
+  const std::u16string_view folder = path.substr(0, lastSlash);
+  if (lastFolder_ != kNone && SameUnits(folder, lastFolderText_)) {
+    parent = lastFolder_;
+  } else if (lastPathKnown_ && lastPathEntry_ != kNone && SameUnits(folder, lastPath_)) {
+    parent = lastPathEntry_;  // a file of the folder asked about last
+  } else {
     return 0;
   }
-  parent = lastFolder_;
   return lastSlash + 1;
 }
 
@@ -111,15 +114,37 @@ void CreatedPaths::NoteFolder(std::u16string_view path, uint32_t folder) const {
   lastFolder_ = folder;
 }
 
+void CreatedPaths::NotePath(std::u16string_view path, uint32_t parent, std::size_t nameStart, uint64_t hash,
+                            uint32_t entry) const {
+  lastPath_.assign(path);
+  lastPathParent_ = parent;
+  lastPathNameStart_ = nameStart;
+  lastPathHash_ = hash;
+  lastPathEntry_ = entry;
+  lastPathKnown_ = true;
+}
+
+// The entry of the last path walked; one added since it was walked is looked up.
+uint32_t CreatedPaths::LastPathEntry() const {
+  if (lastPathEntry_ == kNone) {
+    const std::u16string_view name = std::u16string_view(lastPath_).substr(lastPathNameStart_);
+    lastPathEntry_ = FindChild(lastPathParent_, name, lastPathHash_);
+  }
+  return lastPathEntry_;
+}
+
 // Nothing when a folder on the way was never met.
 uint32_t CreatedPaths::FindPath(std::u16string_view path) const {
+  if (lastPathKnown_ && SameUnits(path, lastPath_)) return LastPathEntry();
   uint32_t parent = kNone;
   for (std::size_t start = WalkStart(path, parent);;) {
     const std::size_t slash = path.find(u'\\', start);
     const std::u16string_view name = path.substr(start, slash == std::u16string_view::npos ? slash : slash - start);
-    const uint32_t found = FindChild(parent, name, CaseFoldedHash(parent, name));
+    const uint64_t hash = CaseFoldedHash(parent, name);
+    const uint32_t found = FindChild(parent, name, hash);
     if (slash == std::u16string_view::npos) {
       NoteFolder(path, parent);
+      NotePath(path, parent, start, hash, found);
       return found;
     }
     if (found == kNone) return kNone;
@@ -129,6 +154,12 @@ uint32_t CreatedPaths::FindPath(std::u16string_view path) const {
 }
 
 uint32_t CreatedPaths::FindOrAddPath(std::u16string_view path) {
+  if (lastPathKnown_ && SameUnits(path, lastPath_)) {
+    if (LastPathEntry() == kNone) {
+      lastPathEntry_ = AddChild(lastPathParent_, path.substr(lastPathNameStart_), lastPathHash_);
+    }
+    return lastPathEntry_;
+  }
   uint32_t parent = kNone;
   for (std::size_t start = WalkStart(path, parent);;) {
     const std::size_t slash = path.find(u'\\', start);
@@ -138,6 +169,7 @@ uint32_t CreatedPaths::FindOrAddPath(std::u16string_view path) {
     if (found == kNone) found = AddChild(parent, name, hash);
     if (slash == std::u16string_view::npos) {
       NoteFolder(path, parent);
+      NotePath(path, parent, start, hash, found);
       return found;
     }
     parent = found;
@@ -163,7 +195,7 @@ uint32_t CreatedPaths::AddChild(uint32_t parent, std::u16string_view name, uint6
   }
   if (entries_.size() >= kNone - 1 || name.size() > UINT32_MAX) throw std::bad_alloc();
   const KeptText kept = Keep(name);
-  entries_.push_back({kept.At, kept.Length, parent, kNone, 0, kept.Narrow});
+  entries_.push_back({kept.At, hash, kept.Length, parent, kNone, 0, kept.Narrow});
   const auto index = static_cast<uint32_t>(entries_.size() - 1);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
@@ -177,7 +209,7 @@ void CreatedPaths::Grow() {
   const std::size_t mask = slots.size() - 1;
   for (uint32_t index = 0; index < entries_.size(); ++index) {
     const Entry& entry = entries_[index];
-    std::size_t i = CaseFoldedHash(entry.Parent, entry.NameText(), entry.Length) & mask;
+    std::size_t i = entry.Hash & mask;
     while (slots[i] != 0) i = (i + 1) & mask;
     slots[i] = index + 1;
   }

@@ -64,6 +64,7 @@ class CreatedPaths {
   // One name under its folder; Kinds is 0 for a folder that only leads to a path.
   struct Entry {
     const uint8_t* Name = nullptr;
+    uint64_t Hash = 0;  // CaseFoldedHash of the name under its folder, kept for growing the table
     uint32_t Length = 0;
     uint32_t Parent = kNone;
     uint32_t Folder = kNone;  // index into folders_
@@ -83,6 +84,8 @@ class CreatedPaths {
   uint32_t FindOrAddPath(std::u16string_view path);
   std::size_t WalkStart(std::u16string_view path, uint32_t& parent) const;
   void NoteFolder(std::u16string_view path, uint32_t folder) const;
+  void NotePath(std::u16string_view path, uint32_t parent, std::size_t nameStart, uint64_t hash, uint32_t entry) const;
+  uint32_t LastPathEntry() const;
   uint32_t FindChild(uint32_t parent, std::u16string_view name, uint64_t hash) const;
   uint32_t AddChild(uint32_t parent, std::u16string_view name, uint64_t hash);
   void Grow();
@@ -96,6 +99,15 @@ class CreatedPaths {
   // The folder of the last path walked, and its text as given (WalkStart).
   mutable uint32_t lastFolder_ = kNone;
   mutable std::u16string lastFolderText_;
+  // The last path walked to its end, the entry of its folder (the walk never
+  // met a folder that is not there), where its last name starts and that name's
+  // hash: a save asks whether a path is free, then takes it.
+  mutable std::u16string lastPath_;
+  mutable uint32_t lastPathParent_ = kNone;
+  mutable std::size_t lastPathNameStart_ = 0;
+  mutable uint64_t lastPathHash_ = 0;
+  mutable uint32_t lastPathEntry_ = kNone;  // its own entry, when it has one: the folder of the paths that follow
+  mutable bool lastPathKnown_ = false;
 };
 
 }  // namespace engine

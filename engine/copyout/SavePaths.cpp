@@ -47,6 +47,7 @@ std::u16string SanitizeFileName(std::u16string_view name) {
   while (!safe.empty() && (safe.back() == u'.' || safe.back() == u' ')) safe.pop_back();
   if (safe.empty()) return u"_";
   if (IsReservedDeviceName(safe)) safe.insert(0, 1, u'_');
+  if (safe.size() <= kMaxFileNameLength) return safe;
   return FitFileName(safe);
 }
 

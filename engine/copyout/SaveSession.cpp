@@ -1,5 +1,8 @@
 #include "SaveSession.h"
 
+#include <cstring>
+
+#include "ReadErrorReport.h"
 #include "SavePaths.h"
 #include "listing/ResultRows.h"
 
@@ -21,8 +24,10 @@ bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
 // names; a save of thousands of files asks it once per file less.
 // The files of one folder come one after another: its entry is looked up once.
 // Making that folder forgets the entry.
-bool NameSurelyFree(SaveSession& session, const std::u16string& folder, const std::u16string& path) {
-  if (session.LastFolderAsked.empty() || session.LastFolderAsked != folder) {
+bool NameSurelyFree(SaveSession& session, std::u16string_view folder, std::u16string_view path) {
+  const std::u16string& last = session.LastFolderAsked;
+  if (last.empty() || last.size() != folder.size() ||
+      std::memcmp(last.data(), folder.data(), folder.size() * sizeof(char16_t)) != 0) {
     const std::optional<CreatedPaths::MadeFolder> made = session.Created.Find(folder).Folder;
     session.LastFolderMadeNow = made && made->MadeNow && made->Path == folder;
     session.LastFolderAsked = folder;
@@ -46,16 +51,16 @@ std::u16string_view NameInTheWay(OutputFileSystem& files, const SaveSession& ses
   return {};
 }
 
-void SplitPath(const std::u16string& path, std::u16string& folder, std::u16string& name) {
+void SplitPath(std::u16string_view path, std::u16string_view& folder, std::u16string_view& name) {
   const size_t slash = path.rfind(u'\\');
-  folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash);
-  name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+  folder = slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash);
+  name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
 // Renames a file cut short so that its name says so; the new path, or nothing
 // when it could not be renamed and was removed instead.
 std::optional<std::u16string> KeepAsPartial(OutputFileSystem& files, const std::u16string& path) {
-  std::u16string folder, name;
+  std::u16string_view folder, name;
   SplitPath(path, folder, name);
   const std::u16string partialName = PartialFileName(name);
   for (uint64_t n = 0; n < kPartialNameAttempts; ++n) {
@@ -184,7 +189,7 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
 }
 
 std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path) {
-  std::u16string folder, name;
+  std::u16string_view folder, name;
   SplitPath(path, folder, name);
   std::unique_ptr<OutputFile> file = NameSurelyFree(session, folder, path) ? ctx.Files->CreateFileWithFreeName(path)
                                                                           : ctx.Files->CreateFileForWriting(path);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <thread>
 
 #include "SectorReader.h"
 
@@ -30,44 +31,67 @@ std::vector<MftRecordStream::Piece> MftRecordStream::PlanPieces(const MftRunMap&
   return pieces;
 }
 
-MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead)
-    : ctx_(ctx), map_(map), pieces_(PlanPieces(map)) {
+void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance) {
+  const std::size_t records = piece.Bytes.size() / kMftRecordSize;
+  piece.Verdicts.resize(records);
+  piece.Glances.assign(glance ? records : 0, 0);
+  for (std::size_t i = 0; i < records; ++i) {
+    const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
+    piece.Verdicts[i] = CheckMftRecord(record);
+    if (glance && Usable(piece.Verdicts[i])) piece.Glances[i] = glance(record, firstRecord + i);
+  }
+}
+
+MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead, Glance glance)
+    : ctx_(ctx), map_(map), glance_(glance), pieces_(PlanPieces(map)) {
   if (!readAhead || pieces_.size() < 2) return;
-  std::unique_ptr<SectorSource> another = OpenChosenSourceAgain(ctx);
-  if (!another) return;
+  // The walk's own thread has work enough: a reader a processor beside it.
+  const std::size_t processors = std::thread::hardware_concurrency();
+  const std::size_t readers = std::min({kReaders, pieces_.size() - 1, processors > 2 ? processors - 1 : 1});
+  std::vector<std::unique_ptr<SectorSource>> sources;
+  while (sources.size() < readers) {
+    std::unique_ptr<SectorSource> another = OpenChosenSourceAgain(ctx);
+    if (!another) break;
+    sources.push_back(std::move(another));
+  }
+  if (sources.empty()) return;
   std::vector<MftReadAhead::Piece> reads;
   reads.reserve(pieces_.size());
   for (const Piece& piece : pieces_) {
     reads.push_back({piece.FirstSector, static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord)});
   }
   try {
-    readAhead_ = std::make_unique<MftReadAhead>(std::move(another), std::move(reads));
+    // The pieces are planned once: the readers read them without a lock.
+    readAhead_ = std::make_unique<MftReadAhead>(std::move(sources), std::move(reads),
+                                                [this](std::size_t index, LoadedPiece& piece) {
+                                                  PrepareRecords(piece, pieces_[index].FirstRecord, glance_);
+                                                });
   } catch (const std::system_error&) {
-    // No thread to be had: the pieces are read as they are needed.
+    // No threads to be had: the pieces are read as they are needed.
   }
 }
 
 bool MftRecordStream::Load(std::size_t index) {
-  if (loaded_ == index) return loadedWhole_;
+  if (loaded_ == index) return piece_.Whole;
   const Piece& piece = pieces_[index];
   loaded_ = index;
-  if (readAhead_) {
-    loadedWhole_ = readAhead_->Take(index, piece_);
-  } else {
-    piece_.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
-    loadedWhole_ = TryReadSectorsOnce(ctx_, piece.FirstSector,
-                                      static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_);
-  }
-  return loadedWhole_;
+  if (readAhead_) return readAhead_->Take(index, piece_);
+  piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
+  piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
+                                    static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
+  if (piece_.Whole) PrepareRecords(piece_, piece.FirstRecord, glance_);
+  return piece_.Whole;
 }
 
 RecordRead MftRecordStream::ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector) {
   const RecordRead read = ReadMappedRecord(ctx_, map_, record, alone_, sector);
   bytes = alone_;
+  if (glance_ && Usable(read)) glanced_ = glance_(alone_, record);
   return read;
 }
 
 RecordRead MftRecordStream::Read(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector) {
+  glanced_.reset();
   while (next_ < pieces_.size() && pieces_[next_].FirstRecord + pieces_[next_].Records <= record) ++next_;
   if (next_ == pieces_.size() || record < pieces_[next_].FirstRecord) {
     // A sparse stretch, a record cut in two by the end of its fragment, or one past the data.
@@ -77,12 +101,12 @@ RecordRead MftRecordStream::Read(uint64_t record, std::span<const uint8_t>& byte
   }
   if (!Load(next_)) return ReadAlone(record, bytes, sector);
   const Piece& piece = pieces_[next_];
-  const uint64_t index = record - piece.FirstRecord;
+  const auto index = static_cast<std::size_t>(record - piece.FirstRecord);
   sector = piece.FirstSector + index * kSectorsPerMftRecord;
-  const std::span<uint8_t> held =
-      std::span<uint8_t>(piece_).subspan(static_cast<std::size_t>(index * kMftRecordSize), kMftRecordSize);
-  bytes = held;
-  return CheckMftRecord(held);
+  bytes = std::span<const uint8_t>(piece_.Bytes).subspan(index * kMftRecordSize, kMftRecordSize);
+  const RecordRead read = piece_.Verdicts[index];
+  if (glance_ && Usable(read)) glanced_ = piece_.Glances[index];
+  return read;
 }
 
 }  // namespace engine::ntfs

@@ -1,15 +1,17 @@
 #pragma once
 // Every record of the MFT in order, for a walk over all of them: each fragment
 // is read a large piece at a time, one call a piece, and the records are fixed
-// up where they lie, not copied out one by one. Where the source can give a
-// second handle the pieces are read ahead on a thread of their own
-// (MftReadAhead.h). A piece that cannot be read in one call, and a record whose
-// two sectors lie in different fragments, are read record by record through the
-// sector reader, so that a failing sector is retried, zero-filled and counted for
-// the record that holds it and no other.
+// up where they lie, not copied out one by one. Where the source can give more
+// handles the pieces are read and fixed up ahead on threads of their own
+// (MftReadAhead.h), which also take the walk's glance at each record. A piece
+// that cannot be read in one call, and a record whose two sectors lie in
+// different fragments, are read record by record through the sector reader, so
+// that a failing sector is retried, zero-filled and counted for the record that
+// holds it and no other.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -24,9 +26,17 @@ class MftRecordStream {
  public:
   // Records read in one call at most: 1 MiB.
   static constexpr uint64_t kRecordsPerPiece = 1024;
+  // Threads reading ahead, at most.
+  static constexpr std::size_t kReaders = 3;
 
-  // `readAhead`: read the pieces on a thread of their own when the source allows.
-  MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true);
+  // What a walk wants to know of each usable record, taken where the record is
+  // fixed up (on a reader's thread when there are some), so that the walk need
+  // not touch the bytes of most records again: it may read only the record's
+  // bytes and number, and gives the same for the same.
+  using Glance = uint64_t (*)(std::span<const uint8_t> record, uint64_t recordNumber);
+
+  // `readAhead`: read the pieces on threads of their own when the source allows.
+  MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true, Glance glance = nullptr);
   MftRecordStream(const MftRecordStream&) = delete;
   MftRecordStream& operator=(const MftRecordStream&) = delete;
 
@@ -34,6 +44,9 @@ class MftRecordStream {
   // sector, 0 when it lies in a sparse stretch or beyond the map (NotFileRecord).
   // `bytes` stays valid until the next call.
   RecordRead Read(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector);
+  // The glance at the record Read gave last; nothing without a glance or when
+  // the record was not usable.
+  std::optional<uint64_t> Glanced() const { return glanced_; }
 
  private:
   // Records [FirstRecord, FirstRecord + Records) lying one after another from FirstSector.
@@ -43,19 +56,21 @@ class MftRecordStream {
     uint64_t FirstSector = 0;
   };
   static std::vector<Piece> PlanPieces(const MftRunMap& map);
+  static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance);
 
   bool Load(std::size_t index);
   RecordRead ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector);
 
   EngineContext& ctx_;
   const MftRunMap& map_;
+  Glance glance_;
   std::vector<Piece> pieces_;
   std::unique_ptr<MftReadAhead> readAhead_;
   std::size_t next_ = 0;           // the first piece not passed yet
-  std::size_t loaded_ = SIZE_MAX;  // the piece whose bytes piece_ holds
-  bool loadedWhole_ = false;
-  std::vector<uint8_t> piece_;
+  std::size_t loaded_ = SIZE_MAX;  // the piece held in piece_
+  LoadedPiece piece_;
   RecordBuffer alone_{};
+  std::optional<uint64_t> glanced_;
 };
 
 }  // namespace engine::ntfs

@@ -45,14 +45,20 @@ ntfs::RecordLocator LazyRecordLocator(EngineContext& ctx) {
   };
 }
 
-// A record of a save: the files of a folder mostly have their records side by
-// side, so they are read a window at a time (SectorWindow.h).
+// A record of a save, in `bytes`: one the scan kept (ResultStore::KeptRecords),
+// else read into `buffer`. The files of a folder mostly have their records side
+// by side, so they are read a window at a time (SectorWindow.h).
 ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, uint64_t sector,
-                                 ntfs::RecordBuffer& record) {
-  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, NtfsVolumeLastSector(ctx), record)) {
-    return ntfs::CheckMftRecord(record);
+                                 ntfs::RecordBuffer& buffer, std::span<const uint8_t>& bytes) {
+  // Kept only when it was read whole and intact.
+  bytes = sector <= UINT32_MAX ? ctx.Results.KeptRecords.Find(static_cast<uint32_t>(sector))
+                               : std::span<const uint8_t>();
+  if (bytes.size() == buffer.size()) return ntfs::RecordRead::Ok;
+  bytes = buffer;
+  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, NtfsVolumeLastSector(ctx), buffer)) {
+    return ntfs::CheckMftRecord(buffer);
   }
-  return ntfs::ReadMftRecord(ctx, sector, record);
+  return ntfs::ReadMftRecord(ctx, sector, buffer);
 }
 
 // The file's data stream and the times its base record keeps.
@@ -64,8 +70,9 @@ struct StoredFile {
 // The stored file whose data (or base) record lies at `sector`. A torn record is
 // read all the same; the stream is then marked as coming from one.
 std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session, uint32_t sector) {
-  ntfs::RecordBuffer record{};
-  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, sector, record);
+  ntfs::RecordBuffer buffer{};
+  std::span<const uint8_t> record;
+  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, sector, buffer, record);
   if (!ntfs::Usable(read)) return std::nullopt;
   const auto header = ntfs::ReadRecordHeader(record);
   if (!header) return std::nullopt;
@@ -81,8 +88,9 @@ std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session,
   // The data starts in an extension record: the base record lists every piece.
   const uint32_t baseNumber = header->BaseRecord;
   const uint64_t baseSector = locate(baseNumber);
-  ntfs::RecordBuffer base{};
-  const ntfs::RecordRead baseRead = baseSector != 0 ? ReadSavedRecord(ctx, session, baseSector, base)
+  ntfs::RecordBuffer baseBuffer{};
+  std::span<const uint8_t> base;
+  const ntfs::RecordRead baseRead = baseSector != 0 ? ReadSavedRecord(ctx, session, baseSector, baseBuffer, base)
                                                     : ntfs::RecordRead::NotFileRecord;
   if (ntfs::Usable(baseRead)) {
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, locate);

@@ -105,7 +105,6 @@ std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRun
                                           const ntfs::NtfsGeometry& geometry, uint32_t recordNumber,
                                           uint64_t recordSector, std::span<const uint8_t> record,
                                           const ntfs::RecordHeader& header) {
-  // Read in place: the walk meets every live file of the volume here.
   const ntfs::NameParents parents = ntfs::ReadNameParents(record, header);
   if (!parents.HasAttributeList) return parents.Display;
   // The base record's names come first: a Win32 one there is the name shown.
@@ -113,6 +112,31 @@ std::optional<uint32_t> CountedFileFolder(EngineContext& ctx, const ntfs::MftRun
   const WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, recordSector, record);
   if (!walked.Name) return std::nullopt;
   return walked.Name->ParentRecord;
+}
+
+bool IsFolderRecord(uint8_t flags) { return flags == 2 || flags == 3; }
+
+// A walk that counts live files reads nearly every record of the volume only to
+// count one: the record stream's readers take that look (GlanceAtCountedFile),
+// and the walk then touches the bytes only of the other records. The look gives
+// what the walk below would decide from the record alone: a live file of its
+// own base record counted in its folder, or without one, or nothing when the
+// walk must read the record itself (any other record, and a file whose names
+// may go on in extension records).
+constexpr uint64_t kWalkReadsRecord = 0;
+constexpr uint64_t kCountedWithoutFolder = 1;
+constexpr uint64_t kCountedInFolder = uint64_t{1} << 32;  // | the folder's id
+
+uint64_t GlanceAtCountedFile(std::span<const uint8_t> record, uint64_t recordNumber) {
+  const auto number = static_cast<uint32_t>(recordNumber);  // the walk goes no further than 2^32 records
+  const auto header = ntfs::ReadRecordHeader(record);
+  if (!header || header->BaseRecord != 0) return kWalkReadsRecord;
+  if (ntfs::OwnRecordNumber(record, *header).value_or(number) != number) return kWalkReadsRecord;
+  if (IsFolderRecord(header->Flags) || (header->Flags & ntfs::kRecordInUse) == 0) return kWalkReadsRecord;
+  const ntfs::NameParents parents = ntfs::ReadNameParents(record, *header);
+  if (parents.HasAttributeList && !parents.Win32) return kWalkReadsRecord;
+  const std::optional<uint32_t> folder = parents.HasAttributeList ? parents.Win32 : parents.Display;
+  return folder ? kCountedInFolder | *folder : kCountedWithoutFolder;
 }
 
 // The folders the walk met files in, in the order it met them, and how many live
@@ -202,7 +226,7 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
   std::deque<TreeFolderNode> folders;
-  ntfs::MftRecordStream records(ctx, map);
+  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr);
   std::span<const uint8_t> record;
   int shownPercent = -1;
   for (uint64_t j = 0; j < recordCount; ++j) {
@@ -215,11 +239,21 @@ bool WalkMftRecords(EngineContext& ctx) {
       host.SetCounterText(ScanCounter::CurrentSector, Decimal(sector));
     }
     // A torn record is listed: its names and runs are there; the save names it damaged.
-    if (!ntfs::Usable(records.Read(j, record, sector))) continue;
+    const uint64_t unreadableBefore = ctx.ReadStats.UnreadableSectors.load();
+    const ntfs::RecordRead read = records.Read(j, record, sector);
+    if (!ntfs::Usable(read)) continue;
     const int percent = Percent((j + 1) * ntfs::kSectorsPerMftRecord, totalSectors);
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Scan, percent);
       shownPercent = percent;
+    }
+    const uint64_t glance = records.Glanced().value_or(kWalkReadsRecord);
+    if (glance != kWalkReadsRecord && sector <= UINT32_MAX) {
+      if (glance == kCountedWithoutFolder) continue;
+      fileFolders.CountLive(results, static_cast<uint32_t>(glance));
+      results.FileCount += 1;
+      reportFileCount();
+      continue;
     }
     const auto header = ntfs::ReadRecordHeader(record);
     // Extension records belong to their base record, which lists them.
@@ -230,7 +264,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     if (sector > UINT32_MAX) continue;
 
     const uint8_t flags = header->Flags;
-    const bool folderRecord = flags == 2 || flags == 3;
+    const bool folderRecord = IsFolderRecord(flags);
     if (countLiveOnly && !folderRecord && (flags & ntfs::kRecordInUse) != 0) {
       const std::optional<uint32_t> folderId =
           CountedFileFolder(ctx, map, geometry, recordNumber, sector, record, *header);
@@ -271,6 +305,12 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
     const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
+    // The save that follows reads the record that holds the file's data: this one,
+    // mostly. Only bytes read whole stand in for a read.
+    if (countLiveOnly && read == ntfs::RecordRead::Ok && stored.DataRecordSector == sector &&
+        ctx.ReadStats.UnreadableSectors.load() == unreadableBefore) {
+      results.KeptRecords.Keep(stored.DataRecordSector, record);
+    }
     noteFileFolder(stored.ParentId);
     results.FileCount += 1;
     if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);

@@ -157,6 +157,7 @@ void ResultStore::ClearTreeLists() {
   Empty(TreeFilesByParent);
   Empty(UnlistedLiveFiles);
   Empty(FileFoldersInOrder);
+  KeptRecords.Clear();
 }
 
 void ResultStore::ClearNtfsCandidateLists() {

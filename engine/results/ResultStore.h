@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "results/KeptMftRecords.h"
 #include "results/RecordList.h"
 #include "results/ResultRecords.h"
 
@@ -58,6 +59,10 @@ class ResultStore {
   // Both are cleared with the tree lists.
   std::unordered_map<uint32_t, uint32_t> UnlistedLiveFiles;
   std::vector<uint32_t> FileFoldersInOrder;
+  // The records of the files such a scan listed, as far as they were read whole
+  // and intact, fixed up: the save of the deleted files that follows it takes
+  // them instead of reading each again. Cleared with the tree lists.
+  KeptMftRecords KeptRecords;
 
   // Counters. Who adds to each is stated at the appenders.
   int32_t FolderCount = 0;

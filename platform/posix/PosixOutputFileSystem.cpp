@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -71,11 +72,10 @@ class PosixOutputFile final : public engine::OutputFile {
 }  // namespace
 
 std::string ToPosixPath(const std::u16string& path) {
-  std::u16string slashed = path;
-  for (char16_t& c : slashed) {
-    if (c == u'\\') c = u'/';
-  }
-  return engine::Utf16ToUtf8(slashed);
+  std::string posix = engine::Utf16ToUtf8(path);
+  // No byte of a longer UTF-8 sequence is a backslash.
+  std::replace(posix.begin(), posix.end(), '\\', '/');
+  return posix;
 }
 
 std::u16string FromUtf8(const std::string& text) { return engine::Utf8ToUtf16(text); }

@@ -120,6 +120,38 @@ TEST(CreatedPathsTest, FilesOfOneFolderInARow) {
   EXPECT_TRUE(paths.Find(u"C:\\out\\b\\x").File);
 }
 
+// A save asks about a path, then takes it, then asks about the next one in the
+// same folder or below the one it asked about: each answer is as the run made
+// the paths by then, whatever was asked before.
+TEST(CreatedPathsTest, AskedThenTaken) {
+  CreatedPaths paths;
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\x").Any());  // its folder not made yet
+  paths.AddFolder(u"C:\\out\\a", 1, true);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\x").Any());
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\x").Any());
+  paths.AddFile(u"C:\\out\\a\\x");
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\x").File);
+  EXPECT_TRUE(paths.Find(u"C:\\OUT\\A\\X").File);
+  // Below the folder asked about last.
+  EXPECT_EQ(paths.Find(u"C:\\out\\a").Folder->Key, 1u);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\y").Any());
+  paths.AddKeptPartial(u"C:\\out\\a\\y");
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\y").KeptPartial);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\y").File);
+  // Below a file asked about last, and a folder made where a name was asked about.
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\x").File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\a\\x\\z").Any());
+  EXPECT_FALSE(paths.Find(u"C:\\out\\b").Any());
+  paths.AddFolder(u"C:\\out\\b", 2, false);
+  EXPECT_EQ(paths.Find(u"C:\\out\\B").Folder->Key, 2u);
+  paths.AddFile(u"C:\\out\\b\\x");
+  EXPECT_TRUE(paths.Find(u"C:\\out\\b\\x").File);
+  EXPECT_TRUE(paths.Find(u"C:\\out\\a\\x").File);
+  EXPECT_FALSE(paths.Find(u"C:\\out\\b\\y").Any());
+  paths.AddFile(u"C:\\OUT\\B\\Y");  // taken under another case of the name asked about
+  EXPECT_TRUE(paths.Find(u"C:\\out\\b\\y").File);
+}
+
 // Thousands of paths, long names and names of every case: each is found,
 // nothing else is, and what was kept for a folder reads back unchanged.
 TEST(CreatedPathsTest, ManyPathsStayFindable) {

@@ -1,10 +1,12 @@
-// The MFT walk's reader over a real volume: records read ahead on a thread of
-// their own are the records read one piece at a time as they are needed, also
-// where a sector of the MFT cannot be read (that record alone is lost, and the
-// sector is counted once).
+// The MFT walk's reader over a real volume: records read and fixed up ahead on
+// threads of their own, and the glances taken there, are those read one piece at
+// a time as they are needed, also where a sector of the MFT cannot be read (that
+// record alone is lost, and the sector is counted once).
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "Fixtures.h"
@@ -18,17 +20,29 @@ struct StreamedRecord {
   engine::ntfs::RecordRead Read;
   uint64_t Sector = 0;
   std::vector<uint8_t> Bytes;
+  std::optional<uint64_t> Glance;
   bool operator==(const StreamedRecord&) const = default;
 };
 
+// A glance that sees every byte of the record and its number.
+uint64_t Checksum(std::span<const uint8_t> record, uint64_t recordNumber) {
+  uint64_t sum = recordNumber;
+  for (uint8_t byte : record) sum = sum * 31 + byte;
+  return sum;
+}
+
 std::vector<StreamedRecord> StreamAll(engine::EngineContext& ctx, const engine::ntfs::MftRunMap& map, bool readAhead) {
-  engine::ntfs::MftRecordStream stream(ctx, map, readAhead);
+  engine::ntfs::MftRecordStream stream(ctx, map, readAhead, Checksum);
   std::vector<StreamedRecord> records;
   for (uint64_t j = 0; j < map.RecordSectors() / engine::ntfs::kSectorsPerMftRecord; ++j) {
     StreamedRecord record;
     std::span<const uint8_t> bytes;
     record.Read = stream.Read(j, bytes, record.Sector);
     if (engine::ntfs::Usable(record.Read)) record.Bytes.assign(bytes.begin(), bytes.end());
+    record.Glance = stream.Glanced();
+    // Every usable record is glanced at, where it is read: the glance saw its bytes as given.
+    EXPECT_EQ(record.Glance.has_value(), engine::ntfs::Usable(record.Read)) << j;
+    if (record.Glance) EXPECT_EQ(*record.Glance, Checksum(bytes, j)) << j;
     records.push_back(std::move(record));
   }
   return records;

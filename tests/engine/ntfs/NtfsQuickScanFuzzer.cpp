@@ -2,18 +2,22 @@
 // sector, the MFT's run map from record 0 (or its copy in $MFTMirr), the walk of
 // every record with attribute lists and names, the lost-folder search and the
 // hand-over to the results list. Whatever the records say, the folders filed must
-// form a tree below the root: every folder's parents lead to the root or "Lost Dir".
+// form a tree below the root: every folder's parents lead to the root or "Lost Dir";
+// and a walk for a save of the deleted files, which only counts the live ones,
+// must list what a listing walk lists of them and count each live file there.
 //
-// Byte 0 chooses the run: bit 0 a prepared volume (a root, a folder with a file, a
-// cycle of two folders and a folder that is its own parent), bits 1-7 the sector
-// where the rest of the input begins. Byte 1 names an unreadable sector (0xFF:
-// none). The rest is XORed over the disk from that sector on, so unchanged bytes
-// keep the prepared structures.
+// Byte 0 chooses the run: bit 0 a prepared volume (a root, a folder with a file and
+// a deleted file, a cycle of two folders and a folder that is its own parent),
+// bits 1-7 the sector where the rest of the input begins. Byte 1 names an
+// unreadable sector (0xFF: none). The rest is XORed over the disk from that sector
+// on, so unchanged bytes keep the prepared structures.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -77,6 +81,10 @@ void PrepareNtfs(MemoryDisk& disk) {
   file.Resident(0x30, ntfstest::FileNameValue(u"a.txt", 1, 10, 4, 5, 6));
   file.Resident(0x80, {'h', 'e', 'l', 'l', 'o'});
   Place(disk, kMftSector + 2 * 11, Numbered(file, 11));
+  ntfstest::RecordBuilder gone(0);
+  gone.Resident(0x30, ntfstest::FileNameValue(u"gone.txt", 1, 10, 7, 8, 9));
+  gone.Resident(0x80, {'b', 'y', 'e'});
+  Place(disk, kMftSector + 2 * 15, Numbered(gone, 15));
   PlaceFolder(disk, 12, u"Loop", 13);
   PlaceFolder(disk, 13, u"Back", 12);
   PlaceFolder(disk, 14, u"Self", 14);
@@ -94,6 +102,61 @@ void ExpectFolderTree(engine::ResultStore& results) {
       id = parent->ParentId;
     }
   }
+}
+
+struct ListedFile {
+  std::u16string Name;
+  uint32_t Id, ParentId, DataRecordSector;
+  uint64_t Size;
+  bool operator==(const ListedFile&) const = default;
+};
+
+std::vector<ListedFile> FilesListed(const engine::ResultStore& results, bool deleted) {
+  std::vector<ListedFile> files;
+  for (const engine::TreeFileNode& file : results.TreeFiles) {
+    if ((file.Deleted != 0) != deleted) continue;
+    files.push_back({file.Name, file.Id, file.ParentId, file.DataRecordSector, file.Size});
+  }
+  return files;
+}
+
+struct ListedFolder {
+  std::u16string Name;
+  uint32_t Id, ParentId, Deleted;
+  bool operator==(const ListedFolder&) const = default;
+};
+
+std::vector<ListedFolder> FoldersListed(const engine::ResultStore& results) {
+  std::vector<ListedFolder> folders;
+  for (const engine::TreeFolderNode& folder : results.TreeFolders) {
+    folders.push_back({folder.Name, folder.Id, folder.ParentId, folder.Deleted});
+  }
+  return folders;
+}
+
+// Walks the records twice, listing every file and then counting the live ones.
+void ExpectLiveFilesCountedAsListed(engine::EngineContext& ctx) {
+  ctx.ScanControl.StopOrDone = 0;  // the hand-over of the walk before ended the scan
+  ctx.ScanControl.CountLiveFilesOnly = false;
+  if (!engine::WalkMftRecords(ctx)) return;
+  const engine::ResultStore& results = ctx.Results;
+  const std::vector<ListedFile> deleted = FilesListed(results, true);
+  const std::vector<ListedFolder> folders = FoldersListed(results);
+  const int32_t fileCount = results.FileCount;
+  std::vector<uint32_t> folderOrder;
+  std::unordered_map<uint32_t, uint32_t> liveFiles;
+  for (const engine::TreeFileNode& file : results.TreeFiles) {
+    if (std::find(folderOrder.begin(), folderOrder.end(), file.ParentId) == folderOrder.end()) {
+      folderOrder.push_back(file.ParentId);
+    }
+    if (file.Deleted == 0) ++liveFiles[file.ParentId];
+  }
+  ctx.ScanControl.CountLiveFilesOnly = true;
+  if (!engine::WalkMftRecords(ctx)) std::abort();
+  if (FilesListed(results, true) != deleted || !FilesListed(results, false).empty()) std::abort();
+  if (FoldersListed(results) != folders || results.FileCount != fileCount) std::abort();
+  if (results.FileFoldersInOrder != folderOrder || results.UnlistedLiveFiles != liveFiles) std::abort();
+  ctx.ScanControl.CountLiveFilesOnly = false;
 }
 
 }  // namespace
@@ -129,5 +192,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.SourceSelection = {engine::kFileSystemNtfs, 0, sectorCount, sectorCount - 1, 0};
   if (!engine::DetectNtfsParameters(ctx, 0)) return 0;
   if (engine::WalkMft(ctx)) ExpectFolderTree(ctx.Results);
+  ExpectLiveFilesCountedAsListed(ctx);
   return 0;
 }
