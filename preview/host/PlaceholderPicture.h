@@ -1,6 +1,6 @@
 // The placeholder views' picture: a bitmap of the resources drawn at its own size
 // in the middle of the client area, and under it, when there is one, the reason
-// the file is not shown.
+// the file is not shown (beside it in a view too short for both).
 #pragma once
 
 #include "Framework.h"

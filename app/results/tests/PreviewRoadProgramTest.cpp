@@ -833,6 +833,17 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
     return IsNoPreview(v, L"Preview Not Supported", L"DAO database engine, which is not installed");
   });
   EXPECT_NE(viewer, nullptr) << "no \"not installed\" view without an engine";
+  // The reason is seen in the short pane, not drawn below its bottom: its grey
+  // (64, 64, 64), which the placeholder picture does not hold, is on the screen.
+  int reasonInk = 0;
+  EXPECT_TRUE(viewer != nullptr && WaitUntil([&] {
+    RECT area{};
+    ::GetClientRect(viewer, &area);
+    reasonInk = 0;
+    for (int y = 0; y < area.bottom; y += 1)
+      for (int x = 0; x < area.right; x += 2) reasonInk += ScreenPixel(viewer, x, y) == RGB(64, 64, 64) ? 1 : 0;
+    return reasonInk > 100;
+  }, 5000)) << "the reason is not seen in the pane (" << reasonInk << " pixels of its grey)";
   Screenshot(pane, L"preview-access-no-engine");
 
   // Each automation name in turn: the database's tables, system tables left out.
