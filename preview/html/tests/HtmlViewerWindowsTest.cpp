@@ -850,6 +850,8 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     for (preview::CBrowserImage* image : pictures)
     {
         const std::u16string& url = image->GetUrl();
+        EXPECT_TRUE(WaitFor([&] { return image->IsFinished(); })) << "the picture's loader did not end";
+        image->Decode(1, Browser().Document().Images());
         EXPECT_TRUE(image->IsPlaceholder()) << "the picture at " << std::string(url.begin(), url.end()) << " was read";
     }
 
@@ -900,6 +902,10 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
         {
             ++webPictures;
             EXPECT_TRUE(image->MayFetch());
+            // Its loader may still be at work when the page says it is ready: the
+            // picture is judged once the loader has ended and it is decoded.
+            EXPECT_TRUE(WaitFor([&] { return image->IsFinished(); })) << "the picture's loader did not end";
+            image->Decode(1, Browser().Document().Images());
             EXPECT_TRUE(image->IsPlaceholder()) << "the web page's picture on the share was read";
         }
     EXPECT_EQ(webPictures, 1);
