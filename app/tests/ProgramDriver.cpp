@@ -294,12 +294,7 @@ void PressKeys(std::initializer_list<WORD> keys) {
   ::Sleep(200);
 }
 
-void ClickClientPoint(HWND window, POINT point) {
-  const LPARAM at = MAKELPARAM(point.x, point.y);
-  ::PostMessageW(window, WM_MOUSEMOVE, 0, at);
-  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::PostMessageW(window, WM_LBUTTONUP, 0, at);
-}
+void ClickClientPoint(HWND window, POINT point) { ClickWithMouse(window, point); }
 
 bool Screenshot(HWND window, const std::wstring& name) {
   // The program paints once its message loop runs: wait until the middle of the
