@@ -8,10 +8,10 @@ then with every row listed how long Start takes to answer and to list anew,
 how long Stop takes to end a search once answered Yes, and how long the dialog
 takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
-20,000 characters, with spaces and without) and of short ones: the time until
-the whole text is shown, the longest the program took to answer meanwhile, and
-the private memory it took beyond what it held before the click. The preview
-rows alone are the mode `preview`, which needs no corpus.
+20,000 characters; with spaces, without, of one letter) and of short ones: the
+time until the whole text is shown, the longest the program took to answer
+meanwhile, and the private memory it took beyond what it held before the click.
+The preview rows alone are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -52,8 +52,8 @@ PREVIEW_TEXTS = [
     ("blob1m.txt", "preview 1 MiB, one line, no spaces", ["write_long_line_text.py", "1048576", "0", "--no-breaks"],
      LONG_LINES_END),
     ("lines10.txt", "preview 5 MiB, 10-char lines", ["write_long_line_text.py", "5242880", "10"], LONG_LINES_END),
-    ("blobs20k1m.txt", "preview 1 MiB, 20,000-char lines, no spaces",
-     ["write_long_line_text.py", "1048576", "20000", "--no-breaks"], LONG_LINES_END),
+    ("letters20k1m.txt", "preview 1 MiB, 20,000-char lines of one letter",
+     ["write_long_line_text.py", "1048576", "20000", "--one-letter"], LONG_LINES_END),
 ]
 
 
