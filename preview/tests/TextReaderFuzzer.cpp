@@ -1,6 +1,10 @@
 // The text reader over arbitrary bytes written to a file: every encoding road and
-// every line break, with nothing read past the buffer.
+// every line break, with nothing read past the buffer; then its text broken into
+// display lines, which must keep every character in order and be no longer than
+// the bound.
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +12,7 @@
 #include <unistd.h>
 
 #include "CTextFileReader.h"
+#include "DisplayLines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path path =
@@ -19,5 +24,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   preview::CTextFileReader reader(path);
   std::u16string text;
   reader.ReadAll(text, u"\r\n");
+
+  // The added breaks as a character the text cannot hold (the reader turns NUL into U+FFFD).
+  constexpr size_t kLongest = 16;
+  const std::u16string shown = preview::BreakLongLines(text, kLongest, std::u16string(1, u'\0'));
+  std::u16string without = shown;
+  without.erase(std::remove(without.begin(), without.end(), u'\0'), without.end());
+  if (without != text) std::abort();
+  size_t run = 0;
+  for (const char16_t c : shown) {
+    run = c == u'\0' || c == u'\r' || c == u'\n' ? 0 : run + 1;
+    if (run > kLongest) std::abort();
+  }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "CTextFileReader.h"
 #include "ConvertFile.h"
+#include "DisplayLines.h"
 #include "CWordDriver.h"
 #include "PreviewSession.h"
 #include "ViewerText.h"
@@ -280,6 +281,7 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     reader.ReadAll(text, u"\r\n");
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
+    text = preview::BreakLongLines(text, kLongestDisplayLine);
     m_pendingText.assign(text.begin(), text.end());
     m_pendingOffset = 0;
     // The first lines at once, the rest while the reader can already act.
@@ -291,6 +293,12 @@ int CAdobeReaderView::ShowText(const CString& strPath)
 size_t CAdobeReaderView::PendingPieceEnd() const
 {
     const size_t end = std::min(m_pendingText.size(), m_pendingOffset + kTextPieceChars);
+    size_t lines = 0;
+    for (size_t at = m_pendingOffset; at < end; ++at)
+    {
+        if (m_pendingText[at] == L'\n' && ++lines == kTextPieceLines)
+            return at + 1;
+    }
     if (end == m_pendingText.size())
         return end;
     // A piece ends after a line break, so that no break is cut in two.

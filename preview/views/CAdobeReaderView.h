@@ -26,6 +26,14 @@ public:
     // Timer ticks come only when no input or painting waits (a chain of posted
     // messages would go before both, and hold the reader's clicks until the end).
     static constexpr size_t kTextPieceChars = 65536;
+    // A piece holds at most this many lines: the rich edit takes longer for each
+    // line the more lines one insertion holds (32,768 empty lines took 27 s).
+    static constexpr size_t kTextPieceLines = 1024;
+    // The rich edit lays out a paragraph whole at every change to it, in a time
+    // that grows faster than the paragraph's length: a line of megabytes (minified
+    // XML or JSON, an embedded blob, a log) held the window for minutes. Longer
+    // lines are shown broken into lines of at most this many characters.
+    static constexpr size_t kLongestDisplayLine = 1024;
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;

@@ -3,13 +3,14 @@
 # foremost and TestDisk on the same generated images, scores everyone with one
 # scorer, prints a table per mode and writes build/bench/results.json.
 #
-#   bash tools/bench/run-benchmarks.sh [--keep-output] [quick] [extensive] [trace] [partitions] [program]
+#   bash tools/bench/run-benchmarks.sh [--keep-output] [quick] [extensive] [trace] [partitions] [program] [preview]
 #
 # `program` (asked for by name, best under `taskset -c 2-7`) times the Windows
 # build of the program under Wine, on a prefix and Xvfb display of its own: start
 # to the painted main window, a folder's list, a save beside pelmo-cli's, Find
-# File(s) over 100,000 and over a million files. It reads the corpus the other
-# modes made and never makes it, except the million-file volume only it uses.
+# File(s) over 100,000 and over a million files, the preview of large texts. It
+# reads the corpus the other modes made and never makes it, except the
+# million-file volume only it uses. `preview` runs the preview rows alone.
 #
 # The corpus (build/bench/corpus: 9 GiB of sparse images, 3 GiB on disk) is built
 # once and reused while its recipe is unchanged. Not part of CI. PELMO_BENCH_JOBS
@@ -45,7 +46,7 @@ if ! { cmake --preset bench -DPELMO_BUILD_TESTS=ON && cmake --build --preset ben
   echo "run-benchmarks: the build failed (whole log in $build_log)" >&2
   exit 1
 fi
-if [[ " $* " == *" program "* ]]; then
+if [[ " $* " == *" program "* || " $* " == *" preview "* ]]; then
   if ! { cmake --preset windows && cmake --build --preset windows --target PelmoRecovery program_bench pelmo-cli -j2; } \
       >>"$build_log" 2>&1; then
     tail -n 30 "$build_log" >&2

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -586,14 +588,29 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
   EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
 }
 
-// A text file of the preview's size limit, 5,242,880 bytes: the program answers
-// while the preview loads it, and its first and last lines are shown.
+// Large texts: a file of the preview's size limit, 5,242,880 bytes, of ordinary
+// lines, one of a single line of 1 MiB and one of 32,768 lines, nearly all empty.
+// The program answers while the preview loads them, and they are shown whole.
 class LargeTextPreview : public PreviewRoad {
  protected:
+  // The results page of the Quick Scan of P:, reached once for the suite.
+  static HWND Results() {
+    if (results_ == nullptr) results_ = QuickScanOfDriveP();
+    return results_;
+  }
+
   // The program answers a message within the bound.
   static bool Answers(DWORD milliseconds) {
     DWORD_PTR answer = 0;
     return ::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, milliseconds, &answer) != 0;
+  }
+
+  // A message to a window of the program, answered within 10 s; one that is not
+  // is noted in unanswered_.
+  static LRESULT AskWithin10s(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 10000, &result) == 0) unanswered_ = true;
+    return static_cast<LRESULT>(result);
   }
 
   // Characters [from, to) of the rich edit, read in the program's own memory.
@@ -604,7 +621,7 @@ class LargeTextPreview : public PreviewRoad {
     range.chrg = {from, to};
     range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
     memory.Write(&range, sizeof(range));
-    ::SendMessageW(edit, EM_GETTEXTRANGE, 0, memory.Address());
+    AskWithin10s(edit, EM_GETTEXTRANGE, 0, memory.Address());
     std::vector<wchar_t> text(chars, L'\0');
     memory.Read(sizeof(TEXTRANGEW), text.data(), chars * sizeof(wchar_t));
     return text.data();
@@ -643,10 +660,100 @@ class LargeTextPreview : public PreviewRoad {
     ::GetClientRect(edit, &client);
     return at.y >= 0 && at.y + 8 <= client.bottom;
   }
+
+  // The number of characters in the rich edit, a paragraph's end counted as one.
+  static LONG TextLength(HWND edit) {
+    RemoteMemory memory(Id(), sizeof(GETTEXTLENGTHEX));
+    const GETTEXTLENGTHEX how{GTL_NUMCHARS, 1200};
+    memory.Write(&how, sizeof(how));
+    return static_cast<LONG>(AskWithin10s(edit, EM_GETTEXTLENGTHEX, memory.Address(), 0));
+  }
+
+  static std::wstring WithoutLineBreaks(std::wstring text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+               text.end());
+    return text;
+  }
+
+  static bool EndsWith(const std::wstring& text, const std::wstring& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  }
+
+  // A file of drive P:, from the folder its image was made of.
+  static std::wstring DriveFileText(const char* name) {
+    std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/") + name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::wstring(bytes.begin(), bytes.end());
+  }
+
+  // Clicks the row of the text file `name` and asks the program again and again,
+  // each time with a bounded wait, while the text arrives, until it begins with
+  // `first` and ends with `last` (line breaks aside). The rich edit; null, with
+  // failure_ saying why, when the program did not answer or the text did not come.
+  static HWND ShowWhileAnswering(const wchar_t* name, const std::wstring& first, const std::wstring& last) {
+    HWND results = Results();
+    if (results == nullptr) {
+      failure_ = "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
+      return nullptr;
+    }
+    HWND list = FindDescendantById(results, kResultListId);
+    HWND pane = FindDescendantById(results, kPreviewPaneId);
+    if (!WaitUntil([&] { return RowOf(list, name) >= 0; }) || !ClickRow(list, RowOf(list, name))) {
+      failure_ = Narrow(name) + " is not listed";
+      return nullptr;
+    }
+    // From the click on, every question waits a bounded time: the text may be
+    // held up before its first lines show as well as after.
+    HWND edit = nullptr;
+    const auto whole = [&] {
+      const LONG length = TextLength(edit);
+      return EndsWith(WithoutLineBreaks(RichRange(edit, std::max<LONG>(0, length - 200), length)), last);
+    };
+    bool answered = true;
+    unanswered_ = false;
+    WaitUntil(
+        [&] {
+          if (!Answers(10000) || unanswered_) {
+            answered = false;
+            return true;
+          }
+          if (edit == nullptr) {
+            HWND viewer = FindDescendantById(pane, kViewerId);
+            HWND shown = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+            if (shown == nullptr || RichRange(shown, 0, static_cast<LONG>(first.size())) != first) return false;
+            edit = shown;
+          }
+          return whole();
+        },
+        120000);
+    if (!answered) failure_ = "the program did not answer within 10 s while " + Narrow(name) + " loaded";
+    else if (edit == nullptr) failure_ = Narrow(name) + " was not shown";
+    else if (!whole()) failure_ = Narrow(name) + " did not arrive whole";
+    else return edit;
+    Screenshot(frame_, L"preview-large-text-failed");
+    return nullptr;
+  }
+
+  // Ctrl+End in the text, as the user presses it, until the line is in view.
+  static bool PressCtrlEndUntilLineShown(HWND edit, int line) {
+    RECT client{};
+    ::GetClientRect(edit, &client);
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(edit, {client.right / 2, client.bottom / 2});
+    PressKeys({VK_CONTROL, VK_END});
+    return WaitUntil([&] { return Answers(10000) && LineShown(edit, line); }, 20000);
+  }
+
+  static HWND results_;
+  static std::string failure_;
+  static bool unanswered_;
 };
+HWND LargeTextPreview::results_ = nullptr;
+std::string LargeTextPreview::failure_;
+bool LargeTextPreview::unanswered_ = false;
 
 TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLines) {
-  HWND results = QuickScanOfDriveP();
+  HWND results = Results();
   ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
                               << std::string(failedStep_.begin(), failedStep_.end());
   HWND list = FindDescendantById(results, kResultListId);
@@ -720,17 +827,58 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-start"));
 
   // Ctrl+End in the text, as the user presses it, brings the last line into view.
-  RECT client{};
-  ::GetClientRect(edit, &client);
-  ::SetForegroundWindow(frame_);
-  ClickWithMouse(edit, {client.right / 2, client.bottom / 2});
-  PressKeys({VK_CONTROL, VK_END});
-  EXPECT_TRUE(WaitUntil([&] { return Answers(10000) && LineShown(edit, lines - 1); }, 20000))
-      << "the last line did not come into view";
+  EXPECT_TRUE(PressCtrlEndUntilLineShown(edit, lines - 1)) << "the last line did not come into view";
   EXPECT_EQ(Line(edit, lines - 1), L"Last line of the large text");
   EXPECT_TRUE(Answers(10000));
   ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-end"));
+}
+
+// One line of 1 MiB with no space in it, as a minified XML file holding an
+// embedded picture has: a rich edit given such a line lays it out whole again at
+// every piece added, and answered nothing for half a minute at a time. The program
+// answers throughout, and shows every character in order (only broken into
+// display lines), the first at the top and the last after Ctrl+End.
+TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownWholeWhileTheProgramAnswers) {
+  const std::wstring file = DriveFileText("longline.xml");
+  ASSERT_EQ(file.size(), 1048576u) << "the long line's file is not beside the drive's image";
+  HWND edit = ShowWhileAnswering(L"longline.xml", L"<data from=", L"<end at=\"the last character of the file\"/></data>");
+  ASSERT_NE(edit, nullptr) << failure_;
+
+  // Every character of the file, in order: the text shown, less its display lines' breaks.
+  const std::wstring shown = WithoutLineBreaks(RichRange(edit, 0, TextLength(edit)));
+  EXPECT_TRUE(shown == file) << "the text shown differs from the file's: " << shown.size() << " characters of "
+                             << file.size() << ", the first difference at "
+                             << (std::mismatch(shown.begin(), shown.end(), file.begin(), file.end()).first -
+                                 shown.begin());
+  EXPECT_EQ(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_TRUE(LineShown(edit, 0));
+  const std::wstring first = Line(edit, 0);
+  EXPECT_TRUE(!first.empty() && file.rfind(first, 0) == 0)
+      << "the first line shown is not the file's beginning: " << Narrow(first);
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(frame_, L"preview-long-line-start"));
+
+  // Ctrl+End in the text brings the file's last characters into view.
+  const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+  ASSERT_TRUE(PressCtrlEndUntilLineShown(edit, lines - 1)) << "the last line did not come into view";
+  const std::wstring last = Line(edit, lines - 1);
+  EXPECT_TRUE(!last.empty() && EndsWith(file, last) && EndsWith(last, L"</data>"))
+      << "the last line shown is not the file's end: " << Narrow(last);
+  ::Sleep(300);
+  EXPECT_TRUE(Screenshot(frame_, L"preview-long-line-end"));
+}
+
+// 32,768 lines, all but the first and the last empty, in 64 KB: a rich edit
+// given them in one piece answered nothing for half a minute. The program answers
+// throughout and shows every line.
+TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswers) {
+  const std::wstring file = DriveFileText("blanklines.txt");
+  ASSERT_FALSE(file.empty()) << "the empty lines' file is not beside the drive's image";
+  HWND edit = ShowWhileAnswering(L"blanklines.txt", L"First", L"Last");
+  ASSERT_NE(edit, nullptr) << failure_;
+  EXPECT_EQ(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0), std::count(file.begin(), file.end(), L'\n') + 1);
+  EXPECT_EQ(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))), L"FirstLast");
 }
 
 // Access databases through the DAO engine's automation names, served by the

@@ -2,7 +2,8 @@
 # Backs drive P: of the build tree's Wine prefix with a small FAT16 image whose
 # root holds files made by real tools for the preview road: a text, a JPEG, a
 # ZIP, a dBase table, a Photoshop document, two pages of the browser group, a
-# text of the preview's size limit and two databases for a stand-in DAO engine;
+# text of the preview's size limit, a text of one line of 1 MiB, one of 32,768
+# mostly empty lines and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
 # and its folder "big" a 5 MB page holding a table of 1000 x 1000 cells.
 # Usage: map-preview-drive.sh BUILD_ROOT
@@ -37,6 +38,10 @@ open(sys.argv[1], 'w').write('<html><title>Huge table</title><body><table border
 PAGE
 # A text of exactly the preview's size limit, 5,242,880 bytes.
 python3 "$source_root/preview/tests/scripts/write_large_text.py" big.txt
+# One line of 1 MiB without a space, as minified XML with an embedded picture has.
+python3 "$source_root/preview/tests/scripts/write_long_line_text.py" longline.xml 1048576 0 --no-breaks
+# 32,768 lines in 64 KB: "First", 32,766 empty ones and "Last".
+python3 -c 'import sys; open(sys.argv[1], "wb").write(b"First\r\n" + b"\r\n" * 32766 + b"Last")' blanklines.txt
 # A database of the stand-in DAO engine's text form (tab-separated), and one of
 # no form it knows.
 printf '%s\n' 'Pelmo DAO stand-in database' \
@@ -49,6 +54,6 @@ printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
 truncate -s 32M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
-  big.txt orders.mdb damaged.mdb ::/
+  big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/
 MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -5,7 +5,7 @@ results.json.
 usage: benchmark.py BENCH_DIR PELMO_CLI NTFS_POPULATE [--keep-output] [MODE...]
 MODE: quick extensive trace partitions (default: all), and program: the Windows
 build (build/windows) under Wine, timed where a user waits; its rows join those
-of the other modes in results.json. Recovered files are deleted once scored
+of the other modes in results.json. preview: the program's preview rows alone. Recovered files are deleted once scored
 unless --keep-output is given."""
 
 import json
@@ -23,14 +23,15 @@ import report
 import targets
 
 ALL_MODES = ["quick", "extensive", "trace", "partitions"]
-# Asked for by name only: it needs the Windows build.
-EXTRA_MODES = ["program"]
+# Asked for by name only: they need the Windows build.
+EXTRA_MODES = ["program", "preview"]
 TITLES = {"quick": "Quick Scan (FAT16, FAT32, NTFS, NTFS with 100,000+ files)",
           "extensive": "Extensive Scan (quick-formatted volumes, one with folders of ~160 files; "
                        "raw-scan throughput on the 4 GiB image)",
           "trace": "File Trace (carving image)",
           "partitions": "Lost partitions",
-          "program": "The program under Wine (start, a folder's list, a save beside pelmo-cli's, Find File(s) *)"}
+          "program": "The program under Wine (start, a folder's list, a save beside pelmo-cli's, Find File(s) *)",
+          "preview": "The program's preview of texts under Wine"}
 
 
 def run_mode(ctx, mode):
@@ -43,6 +44,8 @@ def run_mode(ctx, mode):
                 + modes.raw_scan(ctx, "carving", ["fat32", "ntfs"]))
     if mode == "program":
         return program.run(ctx)
+    if mode == "preview":
+        return program.run_preview(ctx)
     if mode == "trace":
         return modes.file_trace(ctx, "carving")
     return modes.partitions(ctx, "lost-partitions")
@@ -75,7 +78,9 @@ def main(argv):
         wanted.remove("trace")
     ctx = SimpleNamespace(corpus=bench / "corpus", out=bench / "out", cli=cli, helper=helper, keep_output=keep_output,
                           bench=bench, source=Path.cwd(), windows_build=Path(os.environ.get("PELMO_PROGRAM_BUILD", Path.cwd() / "build/windows")).resolve())
-    if wanted == ["program"]:
+    if wanted == ["preview"]:
+        pass  # its texts are made in its own drive
+    elif wanted == ["program"]:
         # The program's mode reads images the engine's modes made; it never makes them.
         missing = [n for n in program.DRIVES.values() if not (ctx.corpus / f"{n}.img").exists()]
         if missing:

@@ -6,9 +6,12 @@ pelmo-cli's save of the same image, Find File(s) with "*" over 100,000 and
 over a million files (the time to list every row and the memory the rows take,
 then with every row listed how long Start takes to answer and to list anew,
 how long Stop takes to end a search once answered Yes, and how long the dialog
-takes to close), and the preview of a text file of the preview's size limit
-(5,242,880 bytes): the time until it is shown and the program answers, and the
-private memory it took beyond what the program held before the click.
+takes to close), and the preview of texts up to the preview's size limit
+(5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
+20,000 characters; with spaces, without, of one letter) and of short ones: the
+time until the whole text is shown, the longest the program took to answer
+meanwhile, and the private memory it took beyond what it held before the click.
+The preview rows alone are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -18,7 +21,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the large text."""
+the texts of the preview."""
 
 import json
 import os
@@ -35,8 +38,23 @@ from runner import fresh_folder, measure, save_measure
 DRIVES = {"f": "fat32", "n": "ntfs-100k"}
 MILLION_DRIVE = ("m", "ntfs-1m")
 PREVIEW_DRIVE = "t"
-LARGE_TEXT = "big.txt"
-LARGE_TEXT_LAST_LINE = "Last line of the large text"
+LONG_LINES_END = '<end at="the last character of the file"/></data>'
+# The texts previewed: file name, row, how it is written (script and arguments
+# after its path), the text it ends with.
+PREVIEW_TEXTS = [
+    ("big.txt", "preview 5 MiB text", ["write_large_text.py"], "Last line of the large text"),
+    ("line1m.xml", "preview 1 MiB, one line", ["write_long_line_text.py", "1048576", "0"], LONG_LINES_END),
+    ("line5m.xml", "preview 5 MiB, one line", ["write_long_line_text.py", "5242880", "0"], LONG_LINES_END),
+    ("lines20k1m.txt", "preview 1 MiB, 20,000-char lines", ["write_long_line_text.py", "1048576", "20000"],
+     LONG_LINES_END),
+    ("lines20k5m.txt", "preview 5 MiB, 20,000-char lines", ["write_long_line_text.py", "5242880", "20000"],
+     LONG_LINES_END),
+    ("blob1m.txt", "preview 1 MiB, one line, no spaces", ["write_long_line_text.py", "1048576", "0", "--no-breaks"],
+     LONG_LINES_END),
+    ("lines10.txt", "preview 5 MiB, 10-char lines", ["write_long_line_text.py", "5242880", "10"], LONG_LINES_END),
+    ("letters20k1m.txt", "preview 1 MiB, 20,000-char lines of one letter",
+     ["write_long_line_text.py", "1048576", "20000", "--one-letter"], LONG_LINES_END),
+]
 
 
 class WineSession:
@@ -67,8 +85,9 @@ class WineSession:
         self._wine_run(["--prepare"])
         return self
 
-    def map_drives(self, corpus):
-        for letter, name in list(DRIVES.items()) + [MILLION_DRIVE]:
+    def map_drives(self, corpus=None):
+        """The corpus drives (none without a corpus) and the preview's drive."""
+        for letter, name in (list(DRIVES.items()) + [MILLION_DRIVE] if corpus else []):
             self._wine_run(["--map", letter, str(corpus / f"{name}.img"), str(self.root / f"mounted-{letter}")])
         self._wine_run(["--map", PREVIEW_DRIVE, str(self._preview_image()), str(self.root / "mounted-preview")])
         self._wine_run(["--start-session"])
@@ -79,16 +98,18 @@ class WineSession:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _preview_image(self):
-        """A FAT16 image holding the large text the preview is timed on."""
+        """A FAT16 image holding the texts the preview is timed on."""
         image = self.root / "preview-fat16.img"
-        text = self.root / LARGE_TEXT
-        subprocess.run(["python3", str(self.source / "preview/tests/scripts/write_large_text.py"), str(text)],
-                       check=True)
+        texts = []
+        for name, _, (script, *args), _ in PREVIEW_TEXTS:
+            texts.append(self.root / name)
+            subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
+                           check=True)
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(16 * 1024 * 1024)
+            out.truncate(32 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["mcopy", "-i", str(image), str(text), "::/"], check=True,
+        subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
         return image
 
@@ -163,6 +184,29 @@ def _find_rows(wine, letter, image):
     return rows
 
 
+def _preview_rows(wine):
+    """Each text previewed in a program of its own."""
+    rows = []
+    for name, job, _, end in PREVIEW_TEXTS:
+        for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, end):
+            row = _row("preview", "pelmo", job, line["seconds"],
+                       {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
+                        "longest unanswered": f"{line['longest_wait_s']:.2f} s",
+                        "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
+                       (wine.exit_code,))
+            row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
+            rows.append(row)
+    return rows
+
+
+def run_preview(ctx):
+    """The preview rows alone."""
+    with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
+        wine.map_drives()
+        return _preview_rows(wine)
+
+
 def run(ctx):
     rows = []
     corpus.build_million(ctx.corpus, ctx.helper, lambda text: print(f"corpus: {text}", flush=True))
@@ -217,13 +261,5 @@ def run(ctx):
         rows += _find_rows(wine, "n", "ntfs-100k")
         rows += _find_rows(wine, *MILLION_DRIVE)
 
-        for line in wine.drive("preview", PREVIEW_DRIVE.upper(), LARGE_TEXT, LARGE_TEXT_LAST_LINE):
-            row = _row("preview", "pelmo", "preview 5 MiB text", line["seconds"],
-                       {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
-                        "longest unanswered": f"{line['longest_wait_s']:.2f} s",
-                        "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
-                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
-                       (wine.exit_code,))
-            row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
-            rows.append(row)
+        rows += _preview_rows(wine)
     return rows

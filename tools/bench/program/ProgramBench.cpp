@@ -13,9 +13,9 @@
 //       take; with every row listed, how long Start takes to answer and to list
 //       anew, how long Stop takes to end a search once answered Yes, and how long
 //       the dialog takes to close
-//   program_bench preview LETTER FILE LASTLINE
+//   program_bench preview LETTER FILE ENDTEXT
 //       the text FILE of LETTER:'s root clicked in the results list: the time until
-//       its first lines are shown, until its last line (LASTLINE) is in, the longest
+//       its first lines are shown, until it ends with ENDTEXT, the longest
 //       wait for the program's answer meanwhile, and the program's private memory
 //       then and at its peak beside what it held before the click
 #include <windows.h>
@@ -454,25 +454,35 @@ PrivateMemory PrivateMemoryOf(HANDLE process) {
   return memory;
 }
 
-// The last line of a rich edit in the program, read in its own memory.
-std::wstring LastLineOf(HWND edit, DWORD processId) {
-  const LRESULT lines = ::SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
-  const LONG start = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, lines - 1, 0));
-  const LONG length = static_cast<LONG>(::SendMessageW(edit, EM_LINELENGTH, start, 0));
-  if (start < 0 || length <= 0 || length > 4096) return {};
-  const size_t chars = static_cast<size_t>(length) + 1;
+// The last `count` characters of a rich edit in the program, read in its own memory,
+// without the line breaks among them.
+std::wstring EndOfText(HWND edit, DWORD processId, LONG count) {
+  RemoteMemory lengthAsked(processId, sizeof(GETTEXTLENGTHEX));
+  GETTEXTLENGTHEX how{GTL_NUMCHARS, 1200};
+  lengthAsked.Write(&how, sizeof(how));
+  const LONG length = static_cast<LONG>(::SendMessageW(edit, EM_GETTEXTLENGTHEX, lengthAsked.Address(), 0));
+  const LONG start = std::max<LONG>(0, length - count);
+  if (length <= 0) return {};
+  const size_t chars = static_cast<size_t>(length - start) + 1;
   RemoteMemory memory(processId, sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
   TEXTRANGEW range{};
-  range.chrg = {start, start + length};
+  range.chrg = {start, length};
   range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
   memory.Write(&range, sizeof(range));
   ::SendMessageW(edit, EM_GETTEXTRANGE, 0, memory.Address());
   std::vector<wchar_t> text(chars, L'\0');
-  memory.Read(sizeof(TEXTRANGEW), text.data(), length * sizeof(wchar_t));
-  return std::wstring(text.data(), static_cast<size_t>(length));
+  memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
+  std::wstring end;
+  for (const wchar_t c : text)
+    if (c != L'\0' && c != L'\r' && c != L'\n') end += c;
+  return end;
 }
 
-int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring& lastLine) {
+bool EndsWith(const std::wstring& text, const std::wstring& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring& endText) {
   constexpr int kPreviewPaneId = 0xE901, kViewerId = 0xE900, kRichEditId = 183;
   // A preview that runs away is given up before it takes the machine's memory.
   constexpr double kGiveUpMiB = 4096;
@@ -518,7 +528,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
         HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
         if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
         if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
-        return LastLineOf(edit, s.program.Id()) == lastLine;
+        // Line breaks aside: the view may break a long line for display.
+        return EndsWith(EndOfText(edit, s.program.Id(), static_cast<LONG>(2 * endText.size() + 16)), endText);
       },
       kGiveUpMilliseconds);
   const double seconds = Seconds(start, Now());
@@ -552,6 +563,6 @@ int main() {
   if (args.size() == 4 && args[0] == L"preview") return MeasurePreview(args[1][0], args[2], args[3]);
   std::fprintf(stderr,
                "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER | "
-               "preview LETTER FILE LASTLINE\n");
+               "preview LETTER FILE ENDTEXT\n");
   return 1;
 }
