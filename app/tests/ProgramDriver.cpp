@@ -205,6 +205,22 @@ MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds) {
   return seen;
 }
 
+MessageBoxSeen WaitForShownMessageBox(DWORD processId, DWORD milliseconds) {
+  MessageBoxSeen seen;
+  seen.window = WaitForWindow(
+      [&] {
+        return FindTopLevelWhere(processId, [](HWND w) {
+          return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+        });
+      },
+      milliseconds);
+  if (seen.window != nullptr) {
+    seen.caption = WindowText(seen.window);
+    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
+  }
+  return seen;
+}
+
 void PressButton(HWND dialog, int id) {
   HWND button = ::GetDlgItem(dialog, id);
   if (button != nullptr) ::PostMessageW(button, BM_CLICK, 0, 0);

@@ -61,6 +61,9 @@ struct MessageBoxSeen {
   std::wstring text;
 };
 MessageBoxSeen WaitForMessageBox(DWORD processId, DWORD milliseconds = 20000);
+// A shown message box of the program, told from its other dialogs by the message
+// box's text static, so a dialog that is open behind it is not taken for it.
+MessageBoxSeen WaitForShownMessageBox(DWORD processId, DWORD milliseconds = 20000);
 // Presses a button of a dialog by its id (IDOK, IDYES, IDNO ...).
 void PressButton(HWND dialog, int id);
 

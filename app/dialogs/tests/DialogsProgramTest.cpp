@@ -58,24 +58,6 @@ void EmptyFolder(const std::wstring& folder) {
   ::CreateDirectoryW(folder.c_str(), nullptr);
 }
 
-// A message of the program: the dialog with the markup box's hidden text.
-MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
-  MessageBoxSeen seen;
-  seen.window = WaitForWindow(
-      [&]() -> HWND {
-        for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-          DWORD owner = 0;
-          ::GetWindowThreadProcessId(w, &owner);
-          if (owner == processId && ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr)
-            return w;
-        }
-        return nullptr;
-      },
-      milliseconds);
-  if (seen.window != nullptr) seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
-  return seen;
-}
-
 int RowCount(HWND list) { return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 bool ListRowChecked(HWND list, int row) {
@@ -204,7 +186,7 @@ class DialogsSession {
   // Waits for the end of a save and closes its message; `whileTold` sees the save
   // dialog, which stays open under the message.
   std::wstring FinishSave(const std::function<void(HWND)>& whileTold = nullptr) const {
-    const MessageBoxSeen seen = WaitForMessage(program_.Id(), 60000);
+    const MessageBoxSeen seen = WaitForShownMessageBox(program_.Id(), 60000);
     if (seen.window == nullptr) return L"<no message>";
     if (whileTold) {
       // The message is moved off the save dialog so that all of it is seen.
@@ -295,7 +277,7 @@ TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {
   // The same filter again is refused with a message.
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*.jpg"));
   PressButton(dialog, IDOK);
-  const MessageBoxSeen refused = WaitForMessage(s.Id(), 5000);
+  const MessageBoxSeen refused = WaitForShownMessageBox(s.Id(), 5000);
   ASSERT_NE(refused.window, nullptr);
   EXPECT_EQ(refused.text, L"      Filter is already present in the list.        ");
   PressButton(refused.window, IDOK);
@@ -304,7 +286,7 @@ TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {
   // Twenty characters are one too many: refused, the first nineteen selected.
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"12345678901234567890"));
   PressButton(dialog, IDOK);
-  const MessageBoxSeen tooLong = WaitForMessage(s.Id(), 5000);
+  const MessageBoxSeen tooLong = WaitForShownMessageBox(s.Id(), 5000);
   ASSERT_NE(tooLong.window, nullptr);
   EXPECT_EQ(tooLong.text, L"      Filter too long     ");
   PressButton(tooLong.window, IDOK);

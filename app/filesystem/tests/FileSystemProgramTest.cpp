@@ -97,23 +97,6 @@ std::vector<OldFile> FilesInOldFolders(const std::wstring& image) {
   return files;
 }
 
-// A message box of the program: the one with the markup box's hidden text.
-MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
-  MessageBoxSeen seen;
-  seen.window = WaitForWindow(
-      [&]() -> HWND {
-        return FindTopLevelWhere(processId, [](HWND w) {
-          return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
-        });
-      },
-      milliseconds);
-  if (seen.window != nullptr) {
-    seen.caption = WindowText(seen.window);
-    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
-  }
-  return seen;
-}
-
 struct DriveCase {
   wchar_t letter;
   const wchar_t* image;         // the recipe's image, with its manifest and originals
@@ -274,7 +257,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   ASSERT_NE(page, nullptr) << "the Extensive Scan did not end on the file-system page";
   // The drive is read to the image's end and no further: an intact image gives no
   // message of sectors that could not be read.
-  for (MessageBoxSeen told = WaitForMessage(Id(), 5000); told.window != nullptr; told = WaitForMessage(Id(), 3000)) {
+  for (MessageBoxSeen told = WaitForShownMessageBox(Id(), 5000); told.window != nullptr; told = WaitForShownMessageBox(Id(), 3000)) {
     ADD_FAILURE() << "an intact image gave a message: " << std::string(told.text.begin(), told.text.end());
     PressButton(told.window, IDOK);
     WaitUntil([&] { return !::IsWindow(told.window); });
@@ -298,7 +281,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   // Next before a volume is chosen: the page asks for one and nothing starts.
   ClickItemLabel(tree, items[0].item);
   Press(page, ID_PAGE_NEXT);
-  const MessageBoxSeen refusal = WaitForMessage(Id());
+  const MessageBoxSeen refusal = WaitForShownMessageBox(Id());
   ASSERT_NE(refusal.window, nullptr);
   EXPECT_EQ(refusal.text, kChooseText);
   PressButton(refusal.window, IDOK);
@@ -357,7 +340,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   EmptyFolder(target);
   Press(results, ID_PAGE_NEXT);
   ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
-  const MessageBoxSeen end = WaitForMessage(Id(), 120000);
+  const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
   ASSERT_NE(end.window, nullptr) << "no message at the end of the save";
   EXPECT_TRUE(Screenshot(end.window, std::wstring(L"save-report-formatted-") + drive.letter));
   if (!drive.topFoldersNamed) {
@@ -513,7 +496,7 @@ class SnapshotRoad : public FileSystemSession {
   }
   static bool Quit(ProgramProcess& program) {
     ::PostMessageW(frame_, WM_CLOSE, 0, 0);
-    const MessageBoxSeen question = WaitForMessage(program.Id());
+    const MessageBoxSeen question = WaitForShownMessageBox(program.Id());
     if (question.window != nullptr) PressButton(question.window, IDYES);
     return program.WaitForExit(30000);
   }
@@ -564,7 +547,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     Press(scanPage, ID_PAGE_NEXT);
     bool ended = false;
     for (int message = 0; message < 4 && !ended; ++message) {
-      const MessageBoxSeen end = WaitForMessage(Id(), 120000);
+      const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
       if (end.window == nullptr) break;
       ended = end.text.find(L"select Extensive Scan for recovery") != std::wstring::npos;
       PressButton(end.window, IDOK);
@@ -605,7 +588,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     EmptyFolder(target);
     Press(results, ID_PAGE_NEXT);
     ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
-    const MessageBoxSeen end = WaitForMessage(Id(), 120000);
+    const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
     ASSERT_NE(end.window, nullptr);
     EXPECT_EQ(end.text, L" Files successfully saved.");
     PressButton(end.window, IDOK);
@@ -753,7 +736,7 @@ TEST_F(SnapshotRoad, AnExtensiveScanSnapshotLoadedFromTheMenuLeavesTheResultComm
   }
   // Recover with nothing ticked answers with its request to tick.
   ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_RECOVER_SELECTED, 0), 0);
-  const MessageBoxSeen request = WaitForMessage(Id(), 10000);
+  const MessageBoxSeen request = WaitForShownMessageBox(Id(), 10000);
   ASSERT_NE(request.window, nullptr) << "Recover is disabled";
   EXPECT_NE(request.text.find(L"Please click on check box"), std::wstring::npos) << "Recover answered otherwise";
   PressButton(request.window, IDOK);

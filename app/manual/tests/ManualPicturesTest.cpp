@@ -42,25 +42,6 @@ void ExpectNone(const std::vector<std::wstring>& faults, const char* what) {
   for (const std::wstring& fault : faults) ADD_FAILURE() << what << ": " << std::string(fault.begin(), fault.end());
 }
 
-// A message box of the program: the one with the markup box's hidden text.
-MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
-  MessageBoxSeen seen;
-  seen.window = WaitForWindow([&]() -> HWND {
-    for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-      DWORD owner = 0;
-      ::GetWindowThreadProcessId(w, &owner);
-      if (owner == processId && ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr)
-        return w;
-    }
-    return nullptr;
-  }, milliseconds);
-  if (seen.window != nullptr) {
-    seen.caption = WindowText(seen.window);
-    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
-  }
-  return seen;
-}
-
 void Answer(const MessageBoxSeen& seen, int button) {
   PressButton(seen.window, button);
   WaitUntil([&] { return !::IsWindow(seen.window); });
@@ -224,7 +205,7 @@ TEST_F(ManualPictures, DrivePageAndTheResultsOfAQuickScan) {
   HWND scanPage = ScanPageOf(drivePage);
   ASSERT_NE(scanPage, nullptr);
   Press(scanPage, ID_PAGE_NEXT);
-  const MessageBoxSeen end = WaitForMessage(Id(), 60000);
+  const MessageBoxSeen end = WaitForShownMessageBox(Id(), 60000);
   ASSERT_NE(end.window, nullptr) << "the Quick Scan did not end";
   Answer(end, IDOK);
   HWND results = Shown();
@@ -332,7 +313,7 @@ TEST_F(ManualPictures, DrivePageAndTheResultsOfAQuickScan) {
     return false;
   }, 10000)) << "the browser did not take C:\\Recovered";
   PressButton(browser, IDOK);
-  const MessageBoxSeen report = WaitForMessage(Id(), 60000);
+  const MessageBoxSeen report = WaitForShownMessageBox(Id(), 60000);
   ASSERT_NE(report.window, nullptr) << "the save gave no report";
   EXPECT_TRUE(ScreenshotWhenSteady(report.window, L"save-report"));
   Answer(report, IDOK);

@@ -42,23 +42,6 @@ constexpr wchar_t kPreviewQuestion[] =
     L"To preview a file, a copy of it is written there, which can overwrite the files that are being recovered.\r\n"
     L"Do you want to write preview copies there anyway ?";
 
-// A message box of the program: the one with the markup box's hidden text.
-MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
-  MessageBoxSeen seen;
-  seen.window = WaitForWindow(
-      [&]() -> HWND {
-        return FindTopLevelWhere(processId, [](HWND w) {
-          return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
-        });
-      },
-      milliseconds);
-  if (seen.window != nullptr) {
-    seen.caption = WindowText(seen.window);
-    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
-  }
-  return seen;
-}
-
 // The names of the files in a folder.
 std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   std::vector<std::wstring> names;
@@ -104,7 +87,7 @@ class SourceDrive : public testing::Test {
   }
   void Quit() {
     ::PostMessageW(frame_, WM_CLOSE, 0, 0);
-    const MessageBoxSeen question = WaitForMessage(Id());
+    const MessageBoxSeen question = WaitForShownMessageBox(Id());
     if (question.window != nullptr) PressButton(question.window, IDYES);
     program_.WaitForExit(30000);
   }
@@ -153,7 +136,7 @@ class SourceDrive : public testing::Test {
     });
     if (scanPage == nullptr) return nullptr;
     Press(scanPage, ID_PAGE_NEXT);
-    const MessageBoxSeen end = WaitForMessage(Id(), 60000);
+    const MessageBoxSeen end = WaitForShownMessageBox(Id(), 60000);
     if (end.window == nullptr || end.text != kQuickScanEndText) return nullptr;
     Answer(end, IDOK);
     return WaitForWindow([&] {
@@ -212,7 +195,7 @@ TEST_F(SourceDrive, AnExfatDriveIsSaidToBeUnsupportedOnTheDrivePageAndIsNotScann
   EXPECT_TRUE(Screenshot(frame_, L"source-drive-unsupported-facts"));
 
   Press(drivePage, ID_PAGE_NEXT);
-  const MessageBoxSeen told = WaitForMessage(Id());
+  const MessageBoxSeen told = WaitForShownMessageBox(Id());
   ASSERT_NE(told.window, nullptr) << "Next went on without a word";
   EXPECT_EQ(told.text, kUnsupportedText);
   EXPECT_TRUE(Screenshot(told.window, L"source-drive-unsupported-message"));
@@ -229,18 +212,18 @@ TEST_F(SourceDrive, ASnapshotSavedOntoTheDriveBeingRecoveredIsAskedFirst) {
   // No: nothing is written.
   ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_SAVE_SNAPSHOT, 0), 0);
   ASSERT_TRUE(AnswerFileDialog(L"Save As", snapshot)) << "no Save As dialog took the name";
-  MessageBoxSeen question = WaitForMessage(Id());
+  MessageBoxSeen question = WaitForShownMessageBox(Id());
   ASSERT_NE(question.window, nullptr) << "the snapshot was saved onto the drive being recovered without a question";
   EXPECT_EQ(question.text, kSnapshotQuestion);
   EXPECT_TRUE(Screenshot(question.window, L"source-drive-snapshot-question"));
   Answer(question, IDNO);
-  EXPECT_EQ(WaitForMessage(Id(), 2000).window, nullptr) << "No is the end of it";
+  EXPECT_EQ(WaitForShownMessageBox(Id(), 2000).window, nullptr) << "No is the end of it";
   EXPECT_EQ(::GetFileAttributesW(snapshot.c_str()), INVALID_FILE_ATTRIBUTES);
 
   // Yes: the user's choice stands.
   ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_SAVE_SNAPSHOT, 0), 0);
   ASSERT_TRUE(AnswerFileDialog(L"Save As", snapshot));
-  question = WaitForMessage(Id());
+  question = WaitForShownMessageBox(Id());
   ASSERT_NE(question.window, nullptr);
   Answer(question, IDYES);
   EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(snapshot.c_str()) != INVALID_FILE_ATTRIBUTES; }));
@@ -257,7 +240,7 @@ TEST_F(SourceDrive, APreviewCopyIntoATemporaryFolderOnTheDriveIsAskedWithNoAsThe
   HWND list = FindDescendantById(results, kResultListId);
 
   ASSERT_TRUE(ClickRow(list, RowOf(list, L"notes.txt")));
-  const MessageBoxSeen question = WaitForMessage(Id());
+  const MessageBoxSeen question = WaitForShownMessageBox(Id());
   ASSERT_NE(question.window, nullptr) << "the copy was written onto the drive being recovered without a question";
   EXPECT_EQ(question.text, kPreviewQuestion);
   const LRESULT defaultButton = ::SendMessageW(question.window, DM_GETDEFID, 0, 0);
@@ -272,7 +255,7 @@ TEST_F(SourceDrive, APreviewCopyIntoATemporaryFolderOnTheDriveIsAskedWithNoAsThe
 
   // The answer holds for the results on show: no question again, nothing written.
   ASSERT_TRUE(ClickRow(list, RowOf(list, L"second.txt")));
-  EXPECT_EQ(WaitForMessage(Id(), 3000).window, nullptr) << "the question came again";
+  EXPECT_EQ(WaitForShownMessageBox(Id(), 3000).window, nullptr) << "the question came again";
   EXPECT_TRUE(FilesIn(temporary).empty());
 }
 

@@ -102,6 +102,16 @@ class PreviewRoad : public testing::Test {
   static HWND ShownPage() { return ::GetDlgItem(frame_, kShownPageId); }
   static void Press(HWND page, int id) { ::PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
+  // Closes the main window and answers Yes to the exit question.
+  static void ExitProgram() {
+    ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+    MessageBoxSeen question = WaitForMessageBox(Id());
+    ASSERT_NE(question.window, nullptr) << "no exit question";
+    EXPECT_EQ(question.text, L"Do you really want to exit ?");
+    PressButton(question.window, IDYES);
+    EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  }
+
   static std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
   // Opens a folder of the root as the user does, with a real click on it in the
@@ -497,11 +507,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
     }
   }
 
-  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
-  MessageBoxSeen question = WaitForMessageBox(Id());
-  ASSERT_NE(question.window, nullptr) << "no exit question";
-  PressButton(question.window, IDYES);
-  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  ExitProgram();
 }
 
 // A recovered page of 5 MB holding a table of 1000 x 1000 cells, in the folder "big"
@@ -581,11 +587,7 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
   ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"huge-page-preview"));
 
-  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
-  MessageBoxSeen question = WaitForMessageBox(Id());
-  ASSERT_NE(question.window, nullptr) << "no exit question";
-  PressButton(question.window, IDYES);
-  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  ExitProgram();
 }
 
 // Large texts: a file of the preview's size limit, 5,242,880 bytes, of ordinary
@@ -1055,11 +1057,7 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   EXPECT_NE(viewer, nullptr) << "a database the engine cannot open is not called corrupted";
   Screenshot(pane, L"preview-access-damaged");
 
-  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
-  MessageBoxSeen question = WaitForMessageBox(Id());
-  ASSERT_NE(question.window, nullptr) << "no exit question";
-  PressButton(question.window, IDYES);
-  EXPECT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  ExitProgram();
 }
 
 }  // namespace
