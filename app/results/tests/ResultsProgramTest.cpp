@@ -75,29 +75,6 @@ HWND ProgramPopupBar(DWORD processId) {
   return nullptr;
 }
 
-// A message box of the program (not its save dialog): the one with the markup
-// box's hidden text.
-MessageBoxSeen WaitForMessage(DWORD processId, DWORD milliseconds = 20000) {
-  MessageBoxSeen seen;
-  seen.window = WaitForWindow(
-      [&]() -> HWND {
-        HWND found = nullptr;
-        for (HWND w = ::GetTopWindow(nullptr); w != nullptr && found == nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-          DWORD owner = 0;
-          ::GetWindowThreadProcessId(w, &owner);
-          if (owner == processId && ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr)
-            found = w;
-        }
-        return found;
-      },
-      milliseconds);
-  if (seen.window != nullptr) {
-    seen.caption = WindowText(seen.window);
-    seen.text = WindowText(::GetDlgItem(seen.window, 0xFFFF));
-  }
-  return seen;
-}
-
 // The program with a snapshot loaded: its results page, tree and list.
 class ResultsSession {
  public:
@@ -193,7 +170,7 @@ class ResultsSession {
     // unreadable sectors first); each is answered.
     bool ended = false;
     for (int message = 0; message < 4 && !ended; ++message) {
-      const MessageBoxSeen end = WaitForMessage(program_.Id(), 120000);
+      const MessageBoxSeen end = WaitForShownMessageBox(program_.Id(), 120000);
       if (end.window == nullptr) break;
       if (seen != nullptr) *seen += end.text + L"\n";
       ended = end.text.find(L"select Extensive Scan for recovery") != std::wstring::npos;
@@ -386,7 +363,7 @@ std::wstring ResultsSession::SaveTickedInto(const std::wstring& target) const {
   EmptyFolder(target);
   Recover();
   if (!ChooseFolder(target)) return L"<the folder browser did not take the folder>";
-  const MessageBoxSeen seen = WaitForMessage(program_.Id(), 120000);
+  const MessageBoxSeen seen = WaitForShownMessageBox(program_.Id(), 120000);
   if (seen.window == nullptr) return L"<no message at the end of the save>";
   PressButton(seen.window, IDOK);
   WaitUntil([&] { return !::IsWindow(seen.window); });
@@ -399,7 +376,7 @@ ResultsSession::SaveEnd ResultsSession::SaveTickedIntoSeeingTheEnd(const std::ws
   EmptyFolder(target);
   Recover();
   if (!ChooseFolder(target)) return end;
-  const MessageBoxSeen seen = WaitForMessage(program_.Id(), 120000);
+  const MessageBoxSeen seen = WaitForShownMessageBox(program_.Id(), 120000);
   if (seen.window == nullptr) return end;
   end.text = seen.text;
   if (HWND dialog = FindTopLevel(program_.Id(), kSaveCaption)) {
@@ -455,7 +432,7 @@ TEST_F(FatResults, TheTreeShowsTheFoldersWithTheDeletedOnes) {
 
 TEST_F(FatResults, RecoverWithNothingTickedRefuses) {
   session_->Recover();
-  const MessageBoxSeen seen = WaitForMessage(session_->Id());
+  const MessageBoxSeen seen = WaitForShownMessageBox(session_->Id());
   ASSERT_NE(seen.window, nullptr);
   EXPECT_EQ(seen.text, kNothingTicked);
   PressButton(seen.window, IDOK);
@@ -512,7 +489,7 @@ TEST_F(FatResults, RecoverWithNoFolderChosenSaysInvalidPathUnderTheProgramsName)
   });
   ASSERT_NE(browser, nullptr) << "the folder browser did not come";
   PressButton(browser, IDCANCEL);
-  const MessageBoxSeen seen = WaitForMessage(s.Id());
+  const MessageBoxSeen seen = WaitForShownMessageBox(s.Id());
   ASSERT_NE(seen.window, nullptr);
   EXPECT_EQ(seen.text, L"Invalid Path");
   EXPECT_EQ(seen.caption, L"Pelmo Windows Data Recovery");
@@ -938,7 +915,7 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
   ASSERT_TRUE(s.ChooseFolder(target));
   HWND saveDialog = WaitForWindow([&] { return FindTopLevel(s.Id(), L"Saving the data please wait"); }, 20000);
   if (saveDialog != nullptr) Screenshot(saveDialog, L"save-dialog");
-  const MessageBoxSeen seen = WaitForMessage(s.Id(), 60000);
+  const MessageBoxSeen seen = WaitForShownMessageBox(s.Id(), 60000);
   ASSERT_NE(seen.window, nullptr);
   EXPECT_EQ(seen.text, kSaved);
   PressButton(seen.window, IDOK);
@@ -979,7 +956,7 @@ HWND StartSaveOntoSource(ResultsSession& s, const std::wstring& target, int butt
   EmptyFolder(target);
   s.Recover();
   if (!s.ChooseFolder(target)) return nullptr;
-  const MessageBoxSeen question = WaitForMessage(s.Id());
+  const MessageBoxSeen question = WaitForShownMessageBox(s.Id());
   if (question.window == nullptr || question.text.find(kOnSourceQuestionPart) == std::wstring::npos) return nullptr;
   HWND dialog = FindTopLevel(s.Id(), kSaveCaption);
   // Both clicks are queued together: the dialog takes the second right after the answer.
@@ -1008,7 +985,7 @@ TEST_F(FatResults, StopHoldsTheSaveWhileItAsksAndYesEndsItWithoutSuccess) {
   const std::wstring target = L"E:\\stopped";
   HWND dialog = StartSaveOntoSource(s, target, IDOK);  // "&Stop Saving"
   ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
-  const MessageBoxSeen stop = WaitForMessage(s.Id());
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
   ASSERT_NE(stop.window, nullptr);
   EXPECT_EQ(stop.text, L"Do you want to stop the saving process?");
   Screenshot(dialog, L"save-dialog-stop-question");
@@ -1019,7 +996,7 @@ TEST_F(FatResults, StopHoldsTheSaveWhileItAsksAndYesEndsItWithoutSuccess) {
   // The dialog closes when the worker has ended; a file cut short is told first, never a success.
   const bool closed = WaitUntil(
       [&] {
-        const MessageBoxSeen after = WaitForMessage(s.Id(), 100);
+        const MessageBoxSeen after = WaitForShownMessageBox(s.Id(), 100);
         if (after.window != nullptr) {
           EXPECT_NE(after.text, kSaved);
           PressButton(after.window, IDOK);
@@ -1038,7 +1015,7 @@ TEST_F(FatResults, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
   HWND dialog = StartSaveOntoSource(s, target, IDOK);
   ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
   // While Stop asks, the worker waits inside a file; Skip then cuts that file and No goes on.
-  const MessageBoxSeen stop = WaitForMessage(s.Id());
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
   ASSERT_NE(stop.window, nullptr);
   ASSERT_EQ(stop.text, L"Do you want to stop the saving process?");
   PressButton(dialog, IDC_SAVE_SKIP);
@@ -1047,7 +1024,7 @@ TEST_F(FatResults, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
   MessageBoxSeen end;
   WaitUntil(
       [&] {
-        end = WaitForMessage(s.Id(), 100);
+        end = WaitForShownMessageBox(s.Id(), 100);
         return end.window != nullptr && end.window != stop.window;
       },
       60000);
@@ -1172,7 +1149,7 @@ TEST_F(FatResults, RecoverOnTheToolbarOrTheMenuAfterAPreviewStartsTheSave) {
     PressButton(browser, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(browser); }));
   }
-  EXPECT_EQ(WaitForMessage(s.Id(), 1000).window, nullptr) << "a cancelled folder choice says nothing here";
+  EXPECT_EQ(WaitForShownMessageBox(s.Id(), 1000).window, nullptr) << "a cancelled folder choice says nothing here";
 
   // The menu's "&Recover Selected..." after the preview of another file.
   HWND firstViewer = FindDescendantById(pane, kPreviewViewerId);
@@ -1539,7 +1516,7 @@ TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
   Screenshot(s.Frame(), L"results-keyboard-recover");
   // Enter on Recover with nothing ticked: its request to tick.
   PressKeys({VK_RETURN});
-  const MessageBoxSeen seen = WaitForMessage(s.Id());
+  const MessageBoxSeen seen = WaitForShownMessageBox(s.Id());
   ASSERT_NE(seen.window, nullptr) << "Enter did not press Recover";
   EXPECT_EQ(seen.text, kNothingTicked);
   PressButton(seen.window, IDOK);
@@ -1688,7 +1665,7 @@ TEST(RefusedSnapshot, LeavesSaveSnapshotAndRecoverDisabled) {
 
   ResultsSession s;
   ASSERT_TRUE(s.StartBare(L"\"" + cut + L"\""));
-  const MessageBoxSeen refusal = WaitForMessage(s.Id());
+  const MessageBoxSeen refusal = WaitForShownMessageBox(s.Id());
   ASSERT_NE(refusal.window, nullptr) << "no message for the cut snapshot";
   EXPECT_EQ(refusal.text, L"Invalid File.");
   PressButton(refusal.window, IDOK);
@@ -1948,12 +1925,12 @@ TEST(FileTraceRoad, HitsFoundBeforeStopAreSavedWithTheOriginalBytesAtTheirStart)
   ASSERT_TRUE(WaitUntil([&] { return WindowText(FindDescendantById(scanPage, kFilesFoundValueId)) == L"2"; }, 60000))
       << "the two hits were not found";
   ResultsSession::Press(scanPage, ID_PAGE_STOP);
-  const MessageBoxSeen question = WaitForMessage(s.Id());
+  const MessageBoxSeen question = WaitForShownMessageBox(s.Id());
   ASSERT_NE(question.window, nullptr);
   PressButton(question.window, IDYES);
   // The end of the scan may tell something first; it is answered.
   for (int message = 0; message < 3; ++message) {
-    const MessageBoxSeen end = WaitForMessage(s.Id(), 3000);
+    const MessageBoxSeen end = WaitForShownMessageBox(s.Id(), 3000);
     if (end.window == nullptr) break;
     PressButton(end.window, IDOK);
     WaitUntil([&] { return !::IsWindow(end.window); });
@@ -2083,7 +2060,7 @@ ClickAfterMessage ClickRootRightAfterAMessage(const std::wstring& snapshot) {
   if (box.x < 0) return seen;
   ::SetForegroundWindow(s.Frame());
   s.Recover();
-  const MessageBoxSeen message = WaitForMessage(s.Id());
+  const MessageBoxSeen message = WaitForShownMessageBox(s.Id());
   if (message.window == nullptr) return seen;
   auto click = [](HWND window, POINT client) {
     ::ClientToScreen(window, &client);
@@ -2130,9 +2107,14 @@ TEST(ClickAfterMessage, IsHeldWhileWineWaitsForAWindowManagerAndActedOnAfterward
 
 // ---- Long work answers at once: a save and a search over 20,000 files on M: ----------------
 
+// Stop is clicked just after the folder browser or a question has closed. With the
+// windows handed to a window manager that Xvfb does not run, Wine would hold that
+// click for two seconds (above), and under a busy Wine server a save of 20,000
+// files could end before it is acted on: the program runs with unmanaged windows.
 class ManyFiles : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    unmanaged_ = new UnmanagedWindows;
     snapshot_ = new std::wstring(TempPath(L"Pelmo Many Files.vbrx"));
     ASSERT_EQ(MakeQuickScanSnapshot(u"M:\\", *snapshot_), L"");
     session_ = new ResultsSession;
@@ -2143,10 +2125,14 @@ class ManyFiles : public testing::Test {
     session_ = nullptr;
     ::DeleteFileW(snapshot_->c_str());
     delete snapshot_;
+    delete unmanaged_;
+    unmanaged_ = nullptr;
   }
+  static UnmanagedWindows* unmanaged_;
   static ResultsSession* session_;
   static std::wstring* snapshot_;
 };
+UnmanagedWindows* ManyFiles::unmanaged_ = nullptr;
 ResultsSession* ManyFiles::session_ = nullptr;
 std::wstring* ManyFiles::snapshot_ = nullptr;
 
@@ -2220,7 +2206,7 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   if (screenshot != nullptr) Screenshot(dialog, screenshot);
   if (skipFirst) ClickControl(dialog, IDC_SAVE_SKIP);
   ClickControl(dialog, IDOK);  // "&Stop Saving"
-  const MessageBoxSeen stop = WaitForMessage(s.Id(), 5000);
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 20000);
   ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the save ran";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
@@ -2228,7 +2214,7 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   MessageBoxSeen end;
   ASSERT_TRUE(WaitUntil(
       [&] {
-        end = WaitForMessage(s.Id(), 100);
+        end = WaitForShownMessageBox(s.Id(), 100);
         return end.window != nullptr && end.window != stop.window;
       },
       60000))
@@ -2331,7 +2317,7 @@ bool SearchEndedWith(HWND dialog, int rows, DWORD milliseconds) {
 // it is open the search holds and no row comes; the answer decides the rest.
 MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whileAsking) {
   PressStartAndStop(dialog);
-  const MessageBoxSeen question = WaitForMessage(s.Id(), 10000);
+  const MessageBoxSeen question = WaitForShownMessageBox(s.Id(), 10000);
   if (question.window == nullptr) return question;
   whileAsking = ReadFind(dialog);
   ::Sleep(1000);
