@@ -310,7 +310,16 @@ void PressKeys(std::initializer_list<WORD> keys) {
   ::Sleep(200);
 }
 
-void ClickClientPoint(HWND window, POINT point) { ClickWithMouse(window, point); }
+void ClickClientPoint(HWND window, POINT point) {
+  // The cursor is put there first: the program's handlers may ask where it is.
+  POINT screen = point;
+  ::ClientToScreen(window, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  ::PostMessageW(window, WM_MOUSEMOVE, 0, at);
+  ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::PostMessageW(window, WM_LBUTTONUP, 0, at);
+}
 
 bool Screenshot(HWND window, const std::wstring& name) {
   // The program paints once its message loop runs: wait until the middle of the

@@ -89,8 +89,10 @@ std::wstring ListItemText(HWND list, DWORD processId, int row, int column);
 // Presses the keys in order and releases them in reverse order, as real input.
 void PressKeys(std::initializer_list<WORD> keys);
 
-// A left click at a client point of a window, as real input (ClickWithMouse):
-// the program's handlers ask where the cursor is, as they may.
+// A left click at a client point of a window, posted as the mouse messages with
+// the cursor moved there first (the program's handlers may ask where it is).
+// Posted, it is not held as real input is for two seconds after Wine, awaiting a
+// window manager that Xvfb does not run, hides a window (the splash at start).
 void ClickClientPoint(HWND window, POINT point);
 
 // Memory lent to the program's process for the controls' messages that carry

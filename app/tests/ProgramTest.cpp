@@ -78,8 +78,14 @@ TEST_F(ProgramSession, TheFrameHasItsCaptionMenusAndTheModePage) {
   HWND page = ShownPage(frame_);
   ASSERT_NE(page, nullptr);
   EXPECT_NE(FindDescendantById(page, ID_MODE_QUICK_SCAN), nullptr) << "the mode page is shown at start";
+  // The frame may be found before it has taken its size.
   RECT frame{};
-  ::GetWindowRect(frame_, &frame);
+  WaitUntil(
+      [&] {
+        ::GetWindowRect(frame_, &frame);
+        return frame.right - frame.left >= 875 && frame.bottom - frame.top >= 690;
+      },
+      5000);
   EXPECT_GE(frame.right - frame.left, 875);
   EXPECT_GE(frame.bottom - frame.top, 690);
   EXPECT_TRUE(Screenshot(frame_, L"mode-page"));
