@@ -1,7 +1,6 @@
 #include "ProgramDriver.h"
 
 #include <commctrl.h>
-#include <winioctl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "WindowCapture.h"
+#include "WineMountManager.h"
 
 namespace programtest {
 namespace {
@@ -364,46 +364,11 @@ std::wstring StatusText(HWND frame) {
   return text;
 }
 
-namespace {
-
-// The mount manager's request to define a drive backed by a host device.
-struct UnixDriveRequest {
-  ULONG size;
-  ULONG type;
-  ULONG fs_type;
-  DWORD serial;
-  ULONGLONG unix_dev;
-  WCHAR letter;
-  USHORT mount_point_offset;
-  USHORT device_offset;
-  USHORT label_offset;
-};
-constexpr DWORD kDefineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-
-}  // namespace
-
 bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::string& image) {
   if (::GetLogicalDrives() & (1u << (letter - L'A'))) return true;
   const std::string mountPoint = unixFolder + "/mounted-" + static_cast<char>(letter - L'A' + 'a');
-  const std::string device = unixFolder + "/" + image;
-  std::vector<char> request(sizeof(UnixDriveRequest) + mountPoint.size() + device.size() + 2, '\0');
-  UnixDriveRequest head{};
-  head.size = static_cast<ULONG>(request.size());
-  head.type = DRIVE_FIXED;
-  head.letter = static_cast<WCHAR>(letter - L'A' + L'a');
-  head.mount_point_offset = sizeof(UnixDriveRequest);
-  head.device_offset = static_cast<USHORT>(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
-  std::copy(mountPoint.begin(), mountPoint.end(), request.begin() + head.mount_point_offset);
-  std::copy(device.begin(), device.end(), request.begin() + head.device_offset);
-  std::memcpy(request.data(), &head, sizeof(head));
-  HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (manager == INVALID_HANDLE_VALUE) return false;
-  DWORD returned = 0;
-  const BOOL done = ::DeviceIoControl(manager, kDefineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                      nullptr, 0, &returned, nullptr);
-  ::CloseHandle(manager);
-  return done && (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
+  return DefineWineDrive(letter, DRIVE_FIXED, mountPoint, unixFolder + "/" + image) &&
+         (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
 }
 
 }  // namespace programtest

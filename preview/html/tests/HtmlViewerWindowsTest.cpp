@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
-#include <winioctl.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "PreviewGallery.h"
 #include "PreviewSession.h"
 #include "WindowCapture.h"
+#include "WineMountManager.h"
 
 namespace {
 
@@ -734,38 +734,7 @@ class NetworkDrive {
   std::wstring Root() const { return std::wstring(1, letter_) + L":\\"; }
 
  private:
-  // The mount manager's request for a drive backed by a host folder, as Wine's
-  // configuration tool makes it; no folder removes the drive.
-  struct UnixDriveRequest {
-    ULONG size;
-    ULONG type;
-    ULONG fs_type;
-    DWORD serial;
-    ULONGLONG unix_dev;
-    WCHAR letter;
-    USHORT mount_point_offset;
-    USHORT device_offset;
-    USHORT label_offset;
-  };
-  bool Define(ULONG type, const std::string& folder) {
-    std::vector<char> request(sizeof(UnixDriveRequest) + folder.size() + 1, '\0');
-    UnixDriveRequest head{};
-    head.size = static_cast<ULONG>(request.size());
-    head.type = type;
-    head.letter = static_cast<WCHAR>(::towlower(letter_));
-    head.mount_point_offset = folder.empty() ? 0 : sizeof(UnixDriveRequest);
-    std::copy(folder.begin(), folder.end(), request.begin() + sizeof(UnixDriveRequest));
-    std::memcpy(request.data(), &head, sizeof(head));
-    HANDLE manager = ::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (manager == INVALID_HANDLE_VALUE) return false;
-    DWORD returned = 0;
-    const DWORD defineUnixDrive = CTL_CODE(0x6D, 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
-    const BOOL done = ::DeviceIoControl(manager, defineUnixDrive, request.data(), static_cast<DWORD>(request.size()),
-                                        nullptr, 0, &returned, nullptr);
-    ::CloseHandle(manager);
-    return done != FALSE;
-  }
+  bool Define(ULONG type, const std::string& folder) { return DefineWineDrive(letter_, type, folder); }
 
   wchar_t letter_;
   bool defined_ = false;
