@@ -115,6 +115,7 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
     pSession->PreviewOk = 1;
     pSession->FailureReason.Empty();
     pSession->ComponentMissing = 0;
+    pSession->Budget = std::make_shared<preview::PreviewBudget>();
 
     const preview::PreviewDecision decision = preview::DecidePreview(
         ToU16(strExtension), [](PreviewSlot slot) { return ViewerClassOf(slot) != nullptr; });

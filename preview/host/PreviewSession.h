@@ -6,9 +6,11 @@
 #pragma once
 
 #include "Framework.h"
+#include "PreviewBudget.h"
 #include "PreviewDatabase.h"
 
 #include <functional>
+#include <memory>
 
 struct CPreviewSession
 {
@@ -28,6 +30,9 @@ struct CPreviewSession
     CString FailureReason;
     // The viewer needs a component this machine lacks: nothing is wrong with the file.
     int ComponentMissing = 0;
+    // What the file in preview may make the viewers decode, hold or lay out; made
+    // anew for each file, and held by whatever the viewer keeps charged to it.
+    std::shared_ptr<preview::PreviewBudget> Budget = std::make_shared<preview::PreviewBudget>();
     // Set while the results come from File Trace, whose drawings are not previewed.
     int FileTraceMode = 0;
     // The open database of the Access preview, and how one is opened (the DAO

@@ -1,0 +1,46 @@
+#include "PreviewBudget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace preview {
+namespace {
+
+TEST(PreviewBudgetTest, ChargesUpToTheLimitAndRemembersARefusal) {
+  PreviewBudget budget(100);
+  EXPECT_TRUE(budget.Charge(60));
+  EXPECT_FALSE(budget.Charge(41));
+  EXPECT_TRUE(budget.LeftOut());
+  EXPECT_EQ(budget.Used(), 60u);
+  EXPECT_TRUE(budget.Charge(40));
+  EXPECT_EQ(budget.Remaining(), 0u);
+  budget.Release(100);
+  EXPECT_EQ(budget.Used(), 0u);
+  EXPECT_EQ(budget.Peak(), 100u);
+  // A count near the top of the range cannot wrap past the limit.
+  EXPECT_FALSE(budget.Charge(UINT64_MAX));
+  EXPECT_EQ(budget.Used(), 0u);
+}
+
+TEST(PreviewBudgetTest, AChargeIsGivenBackWithItsScopeAndOutlivesANewFilesBudget) {
+  auto budget = std::make_shared<PreviewBudget>(100);
+  {
+    BudgetCharge held(budget, 70);
+    EXPECT_TRUE(held);
+    BudgetCharge refused(budget, 31);
+    EXPECT_FALSE(refused);
+    BudgetCharge moved = std::move(held);
+    EXPECT_EQ(budget->Used(), 70u);
+    budget = std::make_shared<PreviewBudget>(100);  // the next file: the charge keeps its own budget
+  }
+  EXPECT_EQ(budget->Used(), 0u);
+  BudgetCharge nothing(budget, 0);
+  EXPECT_TRUE(nothing);
+  BudgetCharge unbudgeted(nullptr, 1u << 30);
+  EXPECT_TRUE(unbudgeted);
+}
+
+}  // namespace
+}  // namespace preview
