@@ -6,15 +6,14 @@
 
 #include "SectorReader.h"
 #include "extensive/RawFatScan.h"
-#include "scans/FileSystemDetection.h"
+#include "fat/FatBootSector.h"
+#include "fat/FatRootRegion.h"
 #include "ntfs/MftRunMap.h"
 
 namespace engine::snapshot {
 namespace {
 
 using Sector = std::array<uint8_t, kSectorSize>;
-
-bool IsFat32(const VolumeParameters& volume) { return volume.FileSystemCode == kFileSystemFat32; }
 
 bool ReadOneSector(EngineContext& ctx, uint64_t sector, Sector& buffer) {
   buffer.fill(0);
@@ -25,17 +24,24 @@ bool FatSourceMatches(EngineContext& ctx) {
   const VolumeParameters& volume = ctx.ActiveVolume;
   if (volume.ReservedSectors > volume.Fat1Start) return false;
   const uint64_t volumeStart = volume.Fat1Start - volume.ReservedSectors;
-  // The volume as a scan would read it now must lie where the snapshot says.
-  if (const std::optional<VolumeParameters> now = ReadFatVolume(ctx, volumeStart, IsFat32(volume))) {
-    return now->SectorsPerCluster == volume.SectorsPerCluster && now->ReservedSectors == volume.ReservedSectors &&
-           now->SectorsPerFat == volume.SectorsPerFat && now->Fat2Start == volume.Fat2Start &&
-           now->RootDirSectors == volume.RootDirSectors && now->ClusterBase == volume.ClusterBase;
-  }
-  // A volume rebuilt without its boot sector: its last FAT must be where the
-  // snapshot says, beginning with the media byte 0xF8 as detection requires.
-  const uint32_t lastFat = volume.Fat2Start != 0 ? volume.Fat2Start : volume.Fat1Start;
+  const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
   Sector sector;
-  return lastFat != 0 && ReadOneSector(ctx, lastFat, sector) && sector[0] == 0xF8 && sector[1] == 0xFF;
+  if (ReadOneSector(ctx, volumeStart, sector)) {
+    if (const auto boot = ParseFatBootSector(sector, fat32)) {
+      const uint64_t secondFat = boot->FatCount == 2 ? volumeStart + boot->SecondFatOffset() : 0;
+      if (boot->SectorsPerCluster != volume.SectorsPerCluster || boot->ReservedSectors != volume.ReservedSectors ||
+          boot->SectorsPerFat != volume.SectorsPerFat || secondFat != volume.Fat2Start) {
+        return false;
+      }
+      // A FAT16 root size the scan mended from the root's folders is checked the same way again.
+      return fat32 || boot->RootSectors == volume.RootDirSectors ||
+             CheckedFat16RootSectors(ctx, volumeStart + boot->RootOffset(), *boot) == volume.RootDirSectors;
+    }
+  }
+  // A volume rebuilt without its boot sector: its second FAT must be where the
+  // snapshot says, beginning with the media byte 0xF8 as detection requires.
+  return volume.Fat2Start != 0 && ReadOneSector(ctx, volume.Fat2Start, sector) && sector[0] == 0xF8 &&
+         sector[1] == 0xFF;
 }
 
 // Folders whose start is looked for before the volume is taken as gone; a few
