@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kSectorsPerBatch = 64;
 constexpr uint32_t kProgressEverySectors = 4096;
+constexpr uint32_t kMostReservedSectors = 128 * 8;
 // The most sectors two FAT16 FATs (65,536 entries of two bytes each) and the
 // largest root (65,535 entries, rounded up to a 4,096-byte sector) fill.
 constexpr uint64_t kMostFat16Region = 2 * 256 + 4096 + 8;
@@ -29,15 +30,17 @@ std::optional<uint32_t> DirectoryStartCluster(std::span<const uint8_t> sector, b
   return dot->FirstCluster;
 }
 
-// The reserved size: the first FAT begins with 0xF8 0xFF somewhere in the
-// sectors the format leaves reserved.
+// The reserved size: the first FAT begins with 0xF8 0xFF 0xFF in the first
+// sectors after the boot sector; formats that align the data area to the
+// cluster size reserve up to a cluster of 4,096-byte sectors.
 uint32_t FindReservedSectors(EngineContext& ctx, uint64_t start, bool fat32) {
-  const uint32_t first = fat32 ? 30 : 0;
-  const uint32_t last = fat32 ? 59 : 9;
-  std::vector<uint8_t> sector(kSectorSize);
-  for (uint32_t offset = first; offset <= last; ++offset) {
-    if (!ReadSectors(ctx, start + offset, 1, sector)) continue;
-    if (sector[0] == 0xF8 && sector[1] == 0xFF) return offset;
+  std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
+  for (uint32_t first = 1; first < kMostReservedSectors; first += kSectorsPerBatch) {
+    if (!TryReadSectors(ctx, start + first, kSectorsPerBatch, batch)) continue;
+    for (uint32_t k = 0; k < kSectorsPerBatch; ++k) {
+      const uint8_t* sector = batch.data() + size_t{k} * kSectorSize;
+      if (sector[0] == 0xF8 && sector[1] == 0xFF && sector[2] == 0xFF) return first + k;
+    }
   }
   return fat32 ? 32 : 1;
 }
