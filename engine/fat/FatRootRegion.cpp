@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kRootEntriesPerSector = kSectorSize / kDirEntrySize;
-constexpr uint32_t kMostRootSectors = 0xFFF;  // the most (entries >> 4) & 0xFFF gives
+constexpr uint32_t kMostRootSectors = 4096;  // 65,535 entries, rounded up to whole sectors
 constexpr std::size_t kFoldersChecked = 4;
 constexpr uint32_t kSearchSectorsPerRead = 64;
 constexpr uint8_t kKnownAttributeBits = 0x3F;
@@ -124,11 +124,10 @@ bool HoldsDirectoryEntries(std::span<const uint8_t> sector) {
 }
 
 std::optional<uint32_t> CheckedFat16RootSectors(EngineContext& ctx, uint64_t rootStart, const FatBootFields& fields) {
-  const uint64_t beforeRoot = fields.RootOffset();
-  const uint64_t lastRootSectors = std::min<uint64_t>(
-      kMostRootSectors * uint64_t{fields.VolumeSectorScale()},
-      fields.TotalSectors > beforeRoot + fields.SectorsPerCluster ? fields.TotalSectors - beforeRoot - fields.SectorsPerCluster
-                                                                  : 0);
+  // The root leaves at least one cluster of data area.
+  const uint64_t beforeData = fields.RootOffset() + fields.SectorsPerCluster;
+  const uint64_t lastRootSectors =
+      std::min<uint64_t>(kMostRootSectors, fields.TotalSectors > beforeData ? fields.TotalSectors - beforeData : 0);
   const uint32_t claimed = fields.RootSectors;
   const bool countPlausible = fields.RootEntries != 0 && fields.RootEntries % kRootEntriesPerSector == 0 &&
                               claimed <= lastRootSectors;

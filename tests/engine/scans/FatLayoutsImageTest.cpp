@@ -61,7 +61,8 @@ class ImageCopy {
     for (off_t data = lseek(in, 0, SEEK_DATA); data >= 0 && data < size; data = lseek(in, data, SEEK_DATA)) {
       const off_t hole = lseek(in, data, SEEK_HOLE);
       for (; data < hole;) {
-        const ssize_t got = pread(in, chunk.data(), std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(hole - data)), data);
+        const std::size_t want = std::min<std::size_t>(chunk.size(), static_cast<std::size_t>(hole - data));
+        const ssize_t got = pread(in, chunk.data(), want, data);
         if (got <= 0) break;
         EXPECT_EQ(pwrite(out, chunk.data(), static_cast<std::size_t>(got), data), got);
         data += got;
@@ -121,10 +122,7 @@ uint64_t FolderStart(const ImageCopy& image, const Layout& layout, const std::st
   std::string padded = name;
   padded.resize(11, ' ');
   for (std::size_t at = 0; at + 32 <= root.size(); at += 32) {
-    if (std::string(root.begin() + static_cast<std::ptrdiff_t>(at), root.begin() + static_cast<std::ptrdiff_t>(at) + 11) !=
-        padded) {
-      continue;
-    }
+    if (std::string(reinterpret_cast<const char*>(root.data() + at), 11) != padded) continue;
     const uint64_t cluster = (root[at + 26] | root[at + 27] << 8) | uint64_t(root[at + 20] | root[at + 21] << 8) << 16;
     return clusterOf2 + (cluster - 2) * regions.ClusterBytes;
   }
