@@ -30,16 +30,23 @@ std::optional<uint32_t> DirectoryStartCluster(std::span<const uint8_t> sector, b
   return dot->FirstCluster;
 }
 
-// The reserved size: the first FAT begins with 0xF8 0xFF 0xFF in the first
-// sectors after the boot sector; formats that align the data area to the
-// cluster size reserve up to a cluster of 4,096-byte sectors.
+// A FAT copy's first sector: entry 0 holds the media byte (0xF0, or 0xF8 to 0xFF)
+// with all other bits set, entry 1 an end mark whose low byte is 0xFF.
+bool BeginsFatCopy(std::span<const uint8_t> sector) {
+  return (sector[0] == 0xF0 || sector[0] >= 0xF8) && sector[1] == 0xFF && sector[2] == 0xFF;
+}
+
+// The reserved size: the first FAT begins in the first sectors after the boot
+// sector; formats that align the data area to the cluster size reserve up to a
+// cluster of 4,096-byte sectors.
 uint32_t FindReservedSectors(EngineContext& ctx, uint64_t start, bool fat32) {
   std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
   for (uint32_t first = 1; first < kMostReservedSectors; first += kSectorsPerBatch) {
     if (!TryReadSectors(ctx, start + first, kSectorsPerBatch, batch)) continue;
     for (uint32_t k = 0; k < kSectorsPerBatch; ++k) {
-      const uint8_t* sector = batch.data() + size_t{k} * kSectorSize;
-      if (sector[0] == 0xF8 && sector[1] == 0xFF && sector[2] == 0xFF) return first + k;
+      if (BeginsFatCopy(std::span<const uint8_t>(batch).subspan(size_t{k} * kSectorSize, kSectorSize))) {
+        return first + k;
+      }
     }
   }
   return fat32 ? 32 : 1;
@@ -53,18 +60,12 @@ struct FatRegions {
   uint32_t RootSectors = 0;
 };
 
-// A FAT copy's first sector begins with the media byte and the end marks of
-// entries 0 and 1.
-bool BeginsFatCopy(EngineContext& ctx, uint64_t sector) {
-  std::vector<uint8_t> bytes(kSectorSize);
-  return TryReadSectors(ctx, sector, 1, bytes) && bytes[0] == 0xF8 && bytes[1] == 0xFF && bytes[2] == 0xFF;
-}
-
 // One FAT fills [fatsStart, fatsEnd), or two of equal size do: the second then
 // begins halfway.
 void SplitFats(EngineContext& ctx, uint64_t fatsStart, uint64_t fatsEnd, FatRegions& regions) {
   const uint64_t span = fatsEnd - fatsStart;
-  if (span % 2 == 0 && BeginsFatCopy(ctx, fatsStart + span / 2)) {
+  std::vector<uint8_t> half(kSectorSize);
+  if (span % 2 == 0 && TryReadSectors(ctx, fatsStart + span / 2, 1, half) && BeginsFatCopy(half)) {
     regions.SectorsPerFat = span / 2;
     regions.Fat2Start = fatsStart + span / 2;
   } else {
