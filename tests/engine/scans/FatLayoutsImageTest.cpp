@@ -131,14 +131,19 @@ uint64_t FolderStart(const ImageCopy& image, const Layout& layout, const std::st
 
 using Listing = std::map<std::string, FatImageSession::Listed>;
 
-// What fls lists of the whole image, less what lies inside `lostFolder`.
-Listing Expected(const std::string& wholeImage, const std::string& lostFolder = "") {
+// What fls lists of the image.
+Listing Expected(const std::string& image) {
   Listing expected;
-  for (const auto& [path, entry] : testsupport::SleuthKitListing(wholeImage)) {
-    if (!lostFolder.empty() && path.starts_with(lostFolder + "/")) continue;
+  for (const auto& [path, entry] : testsupport::SleuthKitListing(image)) {
     expected[path] = {entry.IsFolder, entry.Deleted, entry.IsFolder ? 0 : entry.Size};
   }
   return expected;
+}
+
+// The listing less what lies inside `lostFolder`.
+Listing Without(Listing listing, const std::string& lostFolder) {
+  std::erase_if(listing, [&](const auto& item) { return item.first.starts_with(lostFolder + "/"); });
+  return listing;
 }
 
 void ExpectListing(FatImageSession& session, const Listing& expected) {
@@ -187,6 +192,7 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.Name);
     const std::string damaged = kFolders[index++ % 3];
+    const Listing whole = Expected(layout.Path());
     for (const char* mode : {"whole", "zeroed", "text"}) {
       SCOPED_TRACE(mode);
       ImageCopy image(layout.Path(), layout.Name + "-" + mode);
@@ -199,7 +205,7 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
       ASSERT_EQ(session.QuickScan(), 1) << testing::PrintToString(session.host.CallsStartingWith("Message"));
       EXPECT_TRUE(session.host.CallsStartingWith(kRebuildStatus).empty());
       EXPECT_EQ(session.ctx.ActiveVolume.Fat2Start != 0, layout.Fats == 2);
-      ExpectListing(session, Expected(layout.Path(), mode_ == "whole" ? "" : damaged));
+      ExpectListing(session, mode_ == "whole" ? whole : Without(whole, damaged));
     }
   }
 }
