@@ -17,6 +17,18 @@ constexpr uint32_t kSearchSectorsPerRead = 64;
 constexpr uint8_t kKnownAttributeBits = 0x3F;
 constexpr uint8_t kDeletedKanjiLead = 0x05;  // a name whose first byte is 0xE5, stored
 
+// A deleted entry, a short entry with a name of printable bytes and no unknown
+// attribute bits, or a long-name entry with no first cluster.
+bool IsDirectoryEntry(std::span<const uint8_t> entry) {
+  if (entry[0] == kDeletedMark) return true;
+  if (entry[11] == kAttrLongName) return entry[26] == 0 && entry[27] == 0;
+  if ((entry[11] & ~kKnownAttributeBits) != 0) return false;
+  for (std::size_t i = 0; i < 11; ++i) {
+    if (entry[i] < 0x20 && !(i == 0 && entry[i] == kDeletedKanjiLead)) return false;
+  }
+  return true;
+}
+
 // The region the root lies in and the folders it lists.
 struct RootFolders {
   std::vector<uint32_t> Clusters;  // first clusters of folders, at most kFoldersChecked
@@ -107,20 +119,14 @@ std::optional<uint32_t> SearchProvenRootSize(EngineContext& ctx, const RootFolde
 }  // namespace
 
 bool HoldsDirectoryEntries(std::span<const uint8_t> sector) {
+  uint32_t entries = 0;
+  uint32_t others = 0;
   for (std::size_t offset = 0; offset + kDirEntrySize <= sector.size(); offset += kDirEntrySize) {
     const std::span<const uint8_t> entry = sector.subspan(offset, kDirEntrySize);
-    if (entry[0] == 0) return true;
-    if (entry[0] == kDeletedMark) continue;
-    if (entry[11] == kAttrLongName) {
-      if (entry[26] != 0 || entry[27] != 0) return false;
-      continue;
-    }
-    if ((entry[11] & ~kKnownAttributeBits) != 0) return false;
-    for (std::size_t i = 0; i < 11; ++i) {
-      if (entry[i] < 0x20 && !(i == 0 && entry[i] == kDeletedKanjiLead)) return false;
-    }
+    if (entry[0] == 0) break;
+    ++(IsDirectoryEntry(entry) ? entries : others);
   }
-  return true;
+  return others <= entries;
 }
 
 std::optional<uint32_t> CheckedFat16RootSectors(EngineContext& ctx, uint64_t rootStart, const FatBootFields& fields) {

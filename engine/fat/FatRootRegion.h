@@ -17,9 +17,10 @@
 
 namespace engine {
 
-// True when the sector's entries up to the end entry read as directory entries:
-// short entries with names of printable bytes and no unknown attribute bits, or
-// long-name entries with no first cluster. FAT sectors and file contents do not.
+// True when at least half the sector's entries before its end entry read as
+// directory entries (deleted ones; short ones with names of printable bytes and
+// no unknown attribute bits; long-name ones with no first cluster): one damaged
+// entry does not unmake a directory, and FAT sectors and file contents are none.
 bool HoldsDirectoryEntries(std::span<const uint8_t> sector);
 
 // The size in sectors of the root region that begins at `rootStart`, for the
