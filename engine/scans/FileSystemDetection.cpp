@@ -1,9 +1,7 @@
 #include "FileSystemDetection.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
-#include <vector>
 
 #include "fat/FatBootSector.h"
 #include "fat/FatRootRegion.h"
