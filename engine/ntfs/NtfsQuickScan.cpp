@@ -305,11 +305,10 @@ bool WalkMftRecords(EngineContext& ctx) {
     file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
                                                                    : static_cast<uint32_t>(sector);
     const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
-    // The save that follows reads the record that holds the file's data: this one,
-    // mostly. Only bytes read whole stand in for a read.
-    if (countLiveOnly && read == ntfs::RecordRead::Ok && stored.DataRecordSector == sector &&
-        ctx.ReadStats.UnreadableSectors.load() == unreadableBefore) {
-      results.KeptRecords.Keep(stored.DataRecordSector, record);
+    // The save that follows starts from the file's base record: this one. Only
+    // bytes read whole stand in for a read.
+    if (countLiveOnly && read == ntfs::RecordRead::Ok && ctx.ReadStats.UnreadableSectors.load() == unreadableBefore) {
+      results.KeptRecords.Keep(recordNumber, record);
     }
     noteFileFolder(stored.ParentId);
     results.FileCount += 1;

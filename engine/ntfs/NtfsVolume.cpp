@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "SectorReader.h"
+#include "ntfs/MftRecordReader.h"
 
 namespace engine::ntfs {
 namespace {
@@ -38,7 +39,7 @@ RecordRead RecordReadOf(UpdateSequence fixup) {
   return RecordRead::Damaged;
 }
 
-RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record) {
+RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record) {
   record.fill(0);
   ReadSectors(ctx, sector, kSectorsPerMftRecord, record);
   return CheckMftRecord(record);
@@ -202,7 +203,7 @@ void TakeDataPieces(std::span<const uint8_t> record, const NtfsGeometry& geometr
 }  // namespace
 
 DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, std::span<const uint8_t> baseRecord,
-                             uint32_t baseRecordNumber, const RecordLocator& locate) {
+                             uint32_t baseRecordNumber, MftRecordReader& records) {
   DataStream stream;
   std::vector<Extent> extents;
   uint64_t allocatedSize = 0;
@@ -217,9 +218,7 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
     const std::vector<uint32_t> segments = SegmentRecords(baseRecordNumber, dataEntries);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
-      const uint64_t sector = locate(segments[i]);
-      if (sector == 0) continue;
-      const RecordRead read = ReadMftRecord(ctx, sector, segment);
+      const RecordRead read = records.Read(ctx, segments[i], segment);
       if (!Usable(read)) continue;
       const auto header = ReadRecordHeader(segment);
       if (!header || header->BaseRecord != baseRecordNumber) continue;  // reused for another file

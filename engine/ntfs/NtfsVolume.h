@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,9 +30,14 @@ enum class RecordRead { Ok, Torn, NotFileRecord, Damaged };
 inline bool Usable(RecordRead read) { return read == RecordRead::Ok || read == RecordRead::Torn; }
 RecordRead RecordReadOf(UpdateSequence fixup);
 
-// Reads the record at a sector and fixes it up. NotFileRecord when it does not
-// begin with "FILE"; Damaged when its update-sequence array is malformed.
-RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
+// Reads a record that no run map places, from `sector` and the sector after it,
+// and fixes it up: record 0 (or its copy in $MFTMirr) where the boot sector puts
+// it, from which the map is made, and a record the Extensive Scan found by its
+// signature. A record known by its number is read through the map instead
+// (ReadMappedRecord, MftRecordReader): with 512-byte clusters its second sector
+// need not follow its first. NotFileRecord when it does not begin with "FILE";
+// Damaged when its update-sequence array is malformed.
+RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
 // The same checks and fix-up for a record's bytes read by other means.
 RecordRead CheckMftRecord(std::span<uint8_t> record);
 
@@ -98,13 +102,12 @@ struct DataStream {
   bool FromTornRecord = false;  // a record that gave a piece of it was torn
 };
 
-// Maps a record number to its sector; 0 when it lies beyond the MFT.
-using RecordLocator = std::function<uint64_t(uint32_t record)>;
+class MftRecordReader;
 
 // Gathers the data stream of the file whose base record is given. Extension
-// records are found through `locate`, read, and accepted only when they name the
-// base record as theirs.
+// records are read by their number through `records`, and accepted only when
+// they name the base record as theirs.
 DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, std::span<const uint8_t> baseRecord,
-                             uint32_t baseRecordNumber, const RecordLocator& locate);
+                             uint32_t baseRecordNumber, MftRecordReader& records);
 
 }  // namespace engine::ntfs

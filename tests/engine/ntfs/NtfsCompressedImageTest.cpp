@@ -15,7 +15,7 @@
 #include "PosixOutputFileSystem.h"
 #include "copyout/SaveSession.h"
 #include "ntfs/CompressionUnits.h"
-#include "ntfs/MftRunMap.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "ntfs/NtfsVolume.h"
 
@@ -36,10 +36,9 @@ const engine::TreeFileNode& ListedFile(engine::EngineContext& ctx, const std::u1
 // The file's data stream as the save reads it.
 engine::ntfs::DataStream StreamOf(engine::EngineContext& ctx, const engine::TreeFileNode& file) {
   engine::ntfs::RecordBuffer record{};
-  EXPECT_TRUE(engine::ntfs::Usable(engine::ntfs::ReadMftRecord(ctx, file.DataRecordSector, record)));
-  const engine::ntfs::MftRunMap map = engine::ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
-  return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id,
-                                         [&](uint32_t number) { return engine::ntfs::MftRecordToSector(map, number); });
+  engine::ntfs::MftRecordReader records;
+  EXPECT_TRUE(engine::ntfs::Usable(records.Read(ctx, file.Id, record)));
+  return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id, records);
 }
 
 // How the units of the file are stored: what the fixture is meant to hold.
