@@ -156,7 +156,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
-  } else if (copy.UndecodableUnits) {
+  } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
   return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);

@@ -153,15 +153,17 @@ void TakeStreamKind(const Attribute& attribute, const NonResidentInfo& info, con
   // Only the flag says compressed: ntfs-3g gives sparse streams a compression
   // unit too, and their runs are plain clusters and holes.
   if ((attribute.Flags & kAttrFlagCompressed) == 0) return;
-  constexpr unsigned kMaxUnitShift = 16;
-  const unsigned shift = info.CompressionUnit;
   const uint64_t clusterBytes = geometry.ClusterBytes();
-  if (shift == 0 || shift > kMaxUnitShift || clusterBytes == 0 ||
-      (clusterBytes << shift) > kMaxCompressionUnitBytes) {
+  if (clusterBytes == 0 || clusterBytes * kCompressionUnitClusters > kMaxCompressionUnitBytes) {
     stream.Error = StreamError::UnreadableCompression;
     return;
   }
-  stream.CompressionUnitClusters = uint64_t{1} << shift;
+  // Windows and ntfs-3g write no other unit: another size in the header is
+  // damage to that field. Units of another size would cut the runs where no
+  // unit ends (read as one unit of 32 clusters, two units decode to the first
+  // one and zeros), so the stream is read in units of 16 and named as damaged.
+  stream.CompressionUnitClusters = kCompressionUnitClusters;
+  stream.CompressionUnitDamaged = info.CompressionUnit != kCompressionUnitShift;
 }
 
 // Takes the unnamed $DATA pieces of one record into `extents`; the piece at VCN 0

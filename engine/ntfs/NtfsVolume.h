@@ -80,8 +80,11 @@ std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const R
 // units larger than any NTFS writes (kMaxCompressionUnitBytes).
 enum class StreamError { None, NoData, UnreadableCompression, Encrypted, BadRunlist, MissingExtent };
 
-// Windows compresses in units of 16 clusters of at most 4 KiB; a unit this large
-// is damage, and its buffers are never allocated.
+// Windows and ntfs-3g compress in units of 16 clusters (a header's unit field
+// of 4, as a power of two) of at most 4 KiB; a unit larger than a mebibyte is
+// damage, and its buffers are never allocated.
+inline constexpr uint16_t kCompressionUnitShift = 4;
+inline constexpr uint64_t kCompressionUnitClusters = uint64_t{1} << kCompressionUnitShift;
 inline constexpr uint64_t kMaxCompressionUnitBytes = 1 << 20;
 
 // The unnamed data stream of a file, assembled in VCN order from every record
@@ -95,6 +98,8 @@ struct DataStream {
   // Clusters per compression unit of an LZNT1-compressed stream
   // (CompressionUnits.h); 0 for a stream stored plain.
   uint64_t CompressionUnitClusters = 0;
+  // Its header gave another unit than the 16 clusters NTFS writes.
+  bool CompressionUnitDamaged = false;
   // The runs add up to the allocated size the stream's header gives and the real
   // size lies within it: its holes are the file's own, not damage, however long.
   bool RunsMatchAllocation = false;
