@@ -26,6 +26,7 @@ void ReadEveryField(std::span<const uint8_t> record) {
   (void)GetDataSize(record);
   (void)ResidentAttributeList(record);
   (void)FindIndexRootOwnId(record);
+  (void)LeftoverFileName(record);
   (void)FirstIndexAllocationCluster(record);
   for (const Attribute& attribute : ListAttributes(record)) {
     if (const auto info = ReadNonResident(attribute)) (void)DecodeRunlist(info->Runlist);
