@@ -20,12 +20,12 @@
 
 #include "EngineContext.h"
 #include "OutputFileSystem.h"
-#include "SectorWindow.h"
 #include "copyout/CopyBuffer.h"
 #include "copyout/CreatedPaths.h"
 #include "copyout/FatEntryTimesLookup.h"
 #include "copyout/SaveReport.h"
 #include "listing/FileFilters.h"
+#include "ntfs/MftRecordReader.h"
 
 namespace engine {
 
@@ -42,8 +42,8 @@ struct SaveSession {
   bool LastFolderMadeNow = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
   engine::CopyBuffer CopyBuffer;
-  // MFT records read ahead for the files that follow.
-  SectorWindow RecordWindow;
+  // MFT records read by number for the files that follow, the map made once.
+  ntfs::MftRecordReader MftRecords;
   // FAT entries read again for times a loaded snapshot does not hold.
   FatEntryTimesLookup FatEntryLookup;
   // Why the file being saved goes under another name than the disk's (empty when

@@ -10,7 +10,7 @@
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
 #include "copyout/SavePaths.h"
-#include "ntfs/MftRunMap.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsStreamCopy.h"
 #include "ntfs/RecordTimes.h"
 
@@ -33,32 +33,21 @@ std::optional<SaveTarget> PrepareTarget(EngineContext& ctx, SaveSession& session
   return target;
 }
 
-// Locates records by number through the MFT map, built on first use: only files
-// whose runlist continues in extension records need it.
-ntfs::RecordLocator LazyRecordLocator(EngineContext& ctx) {
-  auto map = std::make_shared<std::optional<ntfs::MftRunMap>>();
-  return [&ctx, map](uint32_t record) -> uint64_t {
-    if (!*map) {
-      *map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
-    }
-    return ntfs::MftRecordToSector(**map, record);
-  };
-}
-
-// A record of a save, in `bytes`: one the scan kept (ResultStore::KeptRecords),
-// else read into `buffer`. The files of a folder mostly have their records side
-// by side, so they are read a window at a time (SectorWindow.h).
-ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, uint64_t sector,
+// The record a save starts from, in `bytes`: a Quick Scan's file by its number,
+// as the scan kept it (ResultStore::KeptRecords) or read through the MFT's run
+// map; an Extensive Scan's where the scan found it. Read into `buffer` when
+// not kept.
+ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request,
                                  ntfs::RecordBuffer& buffer, std::span<const uint8_t>& bytes) {
-  // Kept only when it was read whole and intact.
-  bytes = sector <= UINT32_MAX ? ctx.Results.KeptRecords.Find(static_cast<uint32_t>(sector))
-                               : std::span<const uint8_t>();
-  if (bytes.size() == buffer.size()) return ntfs::RecordRead::Ok;
   bytes = buffer;
-  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, NtfsVolumeLastSector(ctx), buffer)) {
-    return ntfs::CheckMftRecord(buffer);
+  if (request.FoundAtSector != 0) return session.MftRecords.ReadFoundAt(ctx, request.FoundAtSector, buffer);
+  // Kept only when it was read whole and intact.
+  const std::span<const uint8_t> kept = ctx.Results.KeptRecords.Find(request.RecordNumber);
+  if (kept.size() == buffer.size()) {
+    bytes = kept;
+    return ntfs::RecordRead::Ok;
   }
-  return ntfs::ReadMftRecord(ctx, sector, buffer);
+  return session.MftRecords.Read(ctx, request.RecordNumber, buffer);
 }
 
 // The file's data stream and the times its base record keeps.
@@ -67,38 +56,37 @@ struct StoredFile {
   std::optional<ntfs::RecordTimes> Times;
 };
 
-// The stored file whose data (or base) record lies at `sector`. A torn record is
-// read all the same; the stream is then marked as coming from one.
-std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session, uint32_t sector) {
+// The stored file of the request. A torn record is read all the same; the
+// stream is then marked as coming from one.
+std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request) {
   ntfs::RecordBuffer buffer{};
   std::span<const uint8_t> record;
-  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, sector, buffer, record);
+  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, request, buffer, record);
   if (!ntfs::Usable(read)) return std::nullopt;
   const auto header = ntfs::ReadRecordHeader(record);
   if (!header) return std::nullopt;
   const bool torn = read == ntfs::RecordRead::Torn;
   const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
-  const ntfs::RecordLocator locate = LazyRecordLocator(ctx);
+  ntfs::MftRecordReader& records = session.MftRecords;
   if (header->BaseRecord == 0) {
-    const uint32_t own = ntfs::OwnRecordNumber(record).value_or(0);
-    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, locate);
+    const uint32_t own =
+        request.FoundAtSector != 0 ? ntfs::OwnRecordNumber(record).value_or(0) : request.RecordNumber;
+    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, records);
     stream.FromTornRecord = stream.FromTornRecord || torn;
     return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record)};
   }
-  // The data starts in an extension record: the base record lists every piece.
+  // An extension record the Extensive Scan found by its name: the base record
+  // lists every piece of the data.
   const uint32_t baseNumber = header->BaseRecord;
-  const uint64_t baseSector = locate(baseNumber);
-  ntfs::RecordBuffer baseBuffer{};
-  std::span<const uint8_t> base;
-  const ntfs::RecordRead baseRead = baseSector != 0 ? ReadSavedRecord(ctx, session, baseSector, baseBuffer, base)
-                                                    : ntfs::RecordRead::NotFileRecord;
+  ntfs::RecordBuffer base{};
+  const ntfs::RecordRead baseRead = records.Read(ctx, baseNumber, base);
   if (ntfs::Usable(baseRead)) {
-    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, locate);
+    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, records);
     stream.FromTornRecord = stream.FromTornRecord || baseRead == ntfs::RecordRead::Torn;
     if (stream.Error == ntfs::StreamError::None) return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base)};
   }
   // Without a usable base record the extension's own runs are all there is.
-  ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, locate);
+  ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, records);
   stream.FromTornRecord = stream.FromTornRecord || torn;
   return StoredFile{std::move(stream), std::nullopt};
 }
@@ -168,18 +156,18 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
-  } else if (copy.UndecodableUnits) {
+  } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
   return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);
 }
 
 NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16string& folder) {
-  return {folder, file.Name, file.Size, file.DataRecordSector, true, file.Deleted, file.Time1};
+  return {folder, file.Name, file.Size, file.Id, 0, true, file.Deleted, file.Time1};
 }
 
 NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16string& folder) {
-  return {folder, file.Name, file.Size, file.RecordSector, true, file.Deleted, file.Time1};
+  return {folder, file.Name, file.Size, 0, file.RecordSector, true, file.Deleted, file.Time1};
 }
 
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request) {
@@ -190,7 +178,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
 
   // Sectors that fail while the records are read damage the file as much as its data's.
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
-  const std::optional<StoredFile> stored = ReadStreamAt(ctx, session, request.RecordSector);
+  const std::optional<StoredFile> stored = ReadStoredFile(ctx, session, request);
   const ntfs::DataStream* stream = stored ? &stored->Stream : nullptr;
   if (!stream || stream->Error != ntfs::StreamError::None) {
     // Metadata files such as $Secure hold no unnamed data and list no size: nothing

@@ -19,14 +19,18 @@ struct NtfsSaveRequest {
   std::u16string TargetFolder;
   std::u16string FileName;       // as found on the disk; made safe for writing here
   uint64_t Size = 0;             // the size the lists show
-  uint32_t RecordSector = 0;     // the record that holds the file's data (or its base record)
+  // The file's record: a Quick Scan's by its number (its base record, read
+  // through the MFT's run map); an Extensive Scan's by the sector where the scan
+  // found it (0 for a file known by its number).
+  uint32_t RecordNumber = 0;
+  uint32_t FoundAtSector = 0;
   bool VisibleSave = true;       // false for a preview copy: no filters, policies or reports
   uint32_t Deleted = 0;
   uint64_t PendingFileTime = 0;  // the listed time: all three of the file's times when its record keeps none
 };
 
-// A visible save of a listed file into `folder`: a Quick Scan lists files by the
-// sector of the record with their data, the Extensive Scan by that of their record.
+// A visible save of a listed file into `folder`: a Quick Scan lists files by
+// their record number, the Extensive Scan by the sector of the record it found.
 NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16string& folder);
 NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16string& folder);
 

@@ -39,6 +39,12 @@ struct FileNameInfo {
 // Parses a $FILE_NAME value of 66 + 2n bytes; nothing when it is shorter.
 std::optional<FileNameInfo> ParseFileName(std::span<const uint8_t> value);
 
+// The $FILE_NAME left in a record after libntfs-3g took it out as the record's
+// last attribute (LeftoverIndexedValue): deleting a file whose name it had moved
+// into an extension record, it leaves the name there and frees the record. Only
+// a value exactly as long as its name, in a namespace NTFS has.
+std::optional<FileNameInfo> LeftoverFileName(std::span<const uint8_t> record);
+
 // The record's $FILE_NAME of the wanted namespace: wanting Win32 (1) accepts POSIX
 // (0) too; DOS (2) and Win32-and-DOS (3) are taken as they are.
 std::optional<FileNameInfo> FindFileName(std::span<const uint8_t> record, uint8_t wantedNamespace);

@@ -72,7 +72,7 @@ bool NtfsSourceMatches(EngineContext& ctx) {
   // Record 0 must be where the snapshot says, also when it is damaged and the map
   // comes from its copy in $MFTMirr.
   ntfs::RecordBuffer record{};
-  const ntfs::RecordRead read = ntfs::ReadMftRecord(ctx, volume.MftStart, record);
+  const ntfs::RecordRead read = ntfs::ReadRecordFoundAt(ctx, volume.MftStart, record);
   if (read == ntfs::RecordRead::NotFileRecord) return false;
   if (ntfs::Usable(read) && ntfs::OwnRecordNumber(record).value_or(0) != 0) return false;
   try {

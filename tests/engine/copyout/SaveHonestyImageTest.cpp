@@ -23,6 +23,7 @@
 #include "copyout/FatFileSaving.h"
 #include "copyout/SaveCheckedItems.h"
 #include "copyout/SavePaths.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
@@ -172,7 +173,8 @@ TEST_F(DamagedImageSave, NtfsFilesGetTheTimesOfTheirStandardInformation) {
   const engine::TreeFileNode* victim = NtfsRootFile(u"lower.txt");
   ASSERT_NE(victim, nullptr);
   engine::ntfs::RecordBuffer record{};
-  ASSERT_EQ(engine::ntfs::ReadMftRecord(ctx, victim->DataRecordSector, record), engine::ntfs::RecordRead::Ok);
+  engine::ntfs::MftRecordReader records;
+  ASSERT_EQ(records.Read(ctx, victim->Id, record), engine::ntfs::RecordRead::Ok);
   const std::optional<engine::ntfs::FileNameInfo> name = engine::ntfs::FindDisplayName(record);
   ASSERT_TRUE(name);
   // Its first attribute is $STANDARD_INFORMATION (type 0x10): give it a type nobody reads.
@@ -325,10 +327,10 @@ TEST_F(DamagedImageSave, NtfsFailuresSkipAndBadSectorsAreCountedAsTheyHappened) 
   const engine::TreeFileNode* victim = NtfsRootFile(u"big-300k.bin");
   ASSERT_NE(victim, nullptr);
   engine::ntfs::RecordBuffer record{};
-  ASSERT_EQ(engine::ntfs::ReadMftRecord(ctx, victim->DataRecordSector, record), engine::ntfs::RecordRead::Ok);
+  engine::ntfs::MftRecordReader records;
+  ASSERT_EQ(records.Read(ctx, victim->Id, record), engine::ntfs::RecordRead::Ok);
   const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
-  const engine::ntfs::DataStream stream =
-      engine::ntfs::CollectDataStream(ctx, geometry, record, 0, [](uint32_t) { return uint64_t{0}; });
+  const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, victim->Id, records);
   ASSERT_FALSE(stream.Runs.empty());
   const uint64_t firstSector = geometry.VolumeStart + stream.Runs[0].FirstCluster * geometry.SectorsPerCluster;
   opener.Devices[u"\\\\.\\D:"].BadSectors = {firstSector + 9, firstSector + 10, firstSector + 11};
