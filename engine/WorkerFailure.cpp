@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "EngineContext.h"
 #include "Utf8Text.h"
 
 namespace engine {
@@ -18,6 +19,11 @@ std::u16string CurrentFailureText() {
   } catch (...) {
     return u"an unexpected error";
   }
+}
+
+void ReportWorkerFailure(EngineContext& ctx, const std::u16string& work, const std::u16string& failure) {
+  if (failure.empty()) return;
+  ReportMessage(ctx, work + u" could not go on: " + failure + u".", kMessageError);
 }
 
 }  // namespace engine

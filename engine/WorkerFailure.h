@@ -11,4 +11,10 @@ namespace engine {
 // for anything else.
 std::u16string CurrentFailureText();
 
+struct EngineContext;
+
+// Tells the user that `work` ("The scan") could not go on, and why (a worker's
+// end told of a failure); nothing when `failure` is empty.
+void ReportWorkerFailure(EngineContext& ctx, const std::u16string& work, const std::u16string& failure);
+
 }  // namespace engine

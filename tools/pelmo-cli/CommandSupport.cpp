@@ -38,12 +38,16 @@ namespace {
 // after it names every file that is not whole, skipped or renamed, however many.
 bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
   const auto count = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+  // File Trace hits have their own outcome; other saves never have any.
+  const std::string chosenSize = tally.ChosenMegabytes == 0 ? std::string()
+                                 : std::to_string(tally.ChosenSize) + " at the chosen size of " +
+                                       std::to_string(tally.ChosenMegabytes) + " MB, ";
   std::fprintf(stderr,
-               "wrote %llu files into %s (%llu whole, %llu along a guessed layout, %llu at the chosen size of %u MB, "
-               "%llu with damage, %llu cut short; %llu overwritten, %llu failed, %llu skipped)\n",
+               "wrote %llu files into %s (%llu whole, %llu along a guessed layout, %s%llu with damage, %llu cut short; "
+               "%llu overwritten, %llu failed, %llu skipped)\n",
                count(tally.Written()), folder.c_str(), count(tally.Saved), count(tally.LayoutGuessed),
-               count(tally.ChosenSize), tally.ChosenMegabytes, count(tally.Damaged), count(tally.Partial),
-               count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
+               chosenSize.c_str(), count(tally.Damaged), count(tally.Partial), count(tally.Overwritten),
+               count(tally.Failed), count(tally.Skipped));
   // Also a save of whole files names those skipped and those written under a new name.
   const std::u16string report = engine::SaveEndText(tally, SIZE_MAX);
   if (!tally.AllSaved() || report != u" Files successfully saved.") {
