@@ -69,7 +69,8 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
 
   // gap-B's first cluster is fragmented-D's now: read from there it would be D's
   // bytes under B's name. It is named as overwritten and nothing is written for it.
-  const std::u16string gapB = platform::FromUtf8((target / "Fragments" / "Gap" / "gap-B.bin").string());
+  // The engine's paths part their names with backslashes; the POSIX target turns them into slashes.
+  const std::u16string gapB = platform::FromUtf8(target.string()) + u"\\Fragments\\Gap\\gap-B.bin";
   EXPECT_FALSE(fs::exists(target / "Fragments" / "Gap" / "gap-B.bin"));
   EXPECT_TRUE(fs::is_empty(target / "Fragments" / "Gap"));
   EXPECT_EQ(tally.OverwrittenFiles, (std::vector<engine::NotedFile>{{gapB, engine::kFirstClusterTaken}}));
