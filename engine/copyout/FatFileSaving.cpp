@@ -6,6 +6,7 @@
 
 #include "FatFileTimes.h"
 #include "FileDataCopier.h"
+#include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
 #include "fat/FatGeometry.h"

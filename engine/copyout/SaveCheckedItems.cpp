@@ -4,6 +4,7 @@
 
 #include "CarvedFileSaving.h"
 #include "FatFileSaving.h"
+#include "LiveNamesKept.h"
 #include "ReadErrorReport.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "SaveSession.h"

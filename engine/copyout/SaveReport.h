@@ -72,11 +72,11 @@ struct SaveTally {
   std::vector<std::u16string> ChosenSizeFiles;  // paths as written
   std::vector<std::u16string> DamagedFiles;   // paths as written
   std::vector<std::u16string> DamageNotes;    // beside each damaged path: why, when more than unreadable sectors
-  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending (stopped, skipped or failed)
+  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
   std::vector<NotedFile> CutFiles;            // the path kept, or the path meant, and why when not Stop or Skip
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
-  std::vector<std::u16string> FailureNotes;   // beside each failed path: what was kept of it
+  std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known
   std::vector<NotedFile> SkippedFiles;        // left out, with why
   std::vector<SkippedCount> SkippedByChoice;  // left out by the filters or the deleted-files policy
   std::vector<NotedFile> RenamedFiles;        // written under a name other than the disk's, with why

@@ -84,10 +84,6 @@ bool PassesDeletedFilesPolicy(uint16_t policy, std::optional<uint32_t> deletedFl
   return true;
 }
 
-std::u16string LiveNamesKept::FoldedSafeName(std::u16string_view diskName) {
-  return FoldedName(SanitizeFileName(diskName));
-}
-
 namespace {
 
 // True when a live file still to come into `folder` keeps this name.

@@ -9,6 +9,7 @@
 
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
+#include "copyout/LiveNamesKept.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsStreamCopy.h"
