@@ -9,6 +9,7 @@
 #include "ShowEnabled.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
+#include "WorkerFailure.h"
 #include "extensive/FileSystemScan.h"
 #include "results/ResultStore.h"
 
@@ -177,12 +178,15 @@ void CFileSystemView::StartFileSystemScan() {
   engine::ScanControlRecord& control = ctx.ScanControl;
   control.StopOrDone = 0;
   control.Running = 1;
-  const bool started = wizard::StartWorker("File System Scan", [&ctx, filters = RecoveryApp().FileFilters()] {
-    engine::FileSystemScanThreadProc(ctx, filters);
-    // Whatever ended the worker, the page must learn that it has ended.
-    ctx.ScanControl.Running = 0;
-    ctx.ScanControl.StopOrDone = 1;
-  });
+  const bool started = wizard::StartWorker(
+      "File System Scan",
+      [&ctx, filters = RecoveryApp().FileFilters()] { engine::FileSystemScanThreadProc(ctx, filters); },
+      [&ctx](const std::u16string& failure) {
+        // Whatever ended the worker, the page must learn that it has ended.
+        engine::ReportWorkerFailure(ctx, u"The file system scan", failure);
+        ctx.ScanControl.Running = 0;
+        ctx.ScanControl.StopOrDone = 1;
+      });
   if (!started) {
     control.Running = 0;
     control.StopOrDone = 1;

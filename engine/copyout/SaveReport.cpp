@@ -14,6 +14,14 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
       ++LayoutGuessed;
       GuessedFiles.push_back(path);
       break;
+    case FileSaveOutcome::ChosenSize:
+      ++ChosenSize;
+      ChosenSizeFiles.push_back(path);
+      break;
+    case FileSaveOutcome::Overwritten:
+      ++Overwritten;
+      OverwrittenFiles.push_back({path, note});
+      break;
     case FileSaveOutcome::Damaged:
       ++Damaged;
       DamagedFiles.push_back(path);
@@ -107,15 +115,25 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          u"check them:");
     AppendPaths(text, namesPerList, tally.GuessedFiles);
   }
+  if (tally.ChosenSize != 0) {
+    AppendLine(text, DecimalText(tally.ChosenSize) + u" files saved at the chosen size of " +
+                         DecimalText(tally.ChosenMegabytes) +
+                         u" MB (longer files are cut, shorter ones padded); please check them:");
+    AppendPaths(text, namesPerList, tally.ChosenSizeFiles);
+  }
   if (tally.Damaged != 0) {
     AppendLine(text, DecimalText(tally.Damaged) +
                          u" files saved with damage (unreadable sectors written as zeros, cut at the end of the "
                          u"volume, or as noted):");
     AppendPaths(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
   }
+  if (tally.Overwritten != 0) {
+    AppendLine(text, DecimalText(tally.Overwritten) + u" files overwritten on the disk, not saved:");
+    AppendNoted(text, namesPerList, tally.OverwrittenFiles);
+  }
   if (!tally.CutFiles.empty()) {
-    AppendLine(text, DecimalText(tally.CutFiles.size()) + u" files cut short by Stop or Skip, what was written "
-                                                           u"kept with the ending \".partial\":");
+    AppendLine(text, DecimalText(tally.CutFiles.size()) + u" files cut short by Stop or Skip or by a failed write, "
+                                                           u"what was written kept with the ending \".partial\":");
     AppendNoted(text, namesPerList, tally.CutFiles);
   }
   if (tally.Failed != 0) {
@@ -134,7 +152,29 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
 
 }  // namespace
 
+namespace {
+
+// A save that ended before its last file: why, then how many of the files it
+// was given it never came to, then what became of the rest.
+std::u16string EndedEarlyText(const SaveTally& tally, const std::u16string& why, size_t namesPerList) {
+  std::u16string text = why;
+  if (tally.Ticked != 0) {
+    AppendLine(text, DecimalText(tally.NotReached()) + u" of the " + DecimalText(tally.Ticked) +
+                         u" ticked files were not reached.");
+  }
+  AppendLine(text, DecimalText(tally.Saved) + u" files saved whole.");
+  AppendDetails(text, tally, namesPerList);
+  return text;
+}
+
+std::u16string CouldNotGoOnText(const SaveTally& tally) {
+  return u"The save could not go on: " + tally.CouldNotGoOn + u".";
+}
+
+}  // namespace
+
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
+  if (!tally.CouldNotGoOn.empty()) return EndedEarlyText(tally, CouldNotGoOnText(tally), namesPerList);
   std::u16string text =
       tally.AllSaved() ? u" Files successfully saved." : DecimalText(tally.Saved) + u" files saved whole.";
   AppendDetails(text, tally, namesPerList);
@@ -142,9 +182,9 @@ std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
 }
 
 std::u16string StoppedSaveEndText(const SaveTally& tally, size_t namesPerList) {
-  std::u16string text = u"The save was stopped.\r\n" + DecimalText(tally.Saved) + u" files saved whole.";
-  AppendDetails(text, tally, namesPerList);
-  return text;
+  // A save that broke is told so even when Stop had been pressed before.
+  const std::u16string why = tally.CouldNotGoOn.empty() ? u"The save was stopped." : CouldNotGoOnText(tally);
+  return EndedEarlyText(tally, why, namesPerList);
 }
 
 }  // namespace engine

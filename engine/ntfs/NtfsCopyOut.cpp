@@ -9,6 +9,7 @@
 
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
+#include "copyout/LiveNamesKept.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsStreamCopy.h"
@@ -207,16 +208,23 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
 }
 
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath) {
+  const auto describe = [](const auto* file) {
+    return std::pair<std::u16string_view, bool>(file->Name, file->Deleted != 0);
+  };
   if (ctx.RecoveryMode == kModeExtensiveScan) {
     const VolumeParameters& volume = ctx.ActiveVolume;
-    for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(folderId)) {
+    const auto& files = ctx.Results.NtfsFilesIn(folderId);
+    const LiveNamesKept kept(ctx, session, folderPath, files, describe);
+    for (const NtfsFileNode* file : files) {
       if (SaveStopRequested(ctx)) return;
       if (file->RecordSector <= volume.ClusterBase || file->RecordSector > volume.EndSector) continue;
       SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
     }
     return;
   }
-  for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folderId)) {
+  const auto& files = ctx.Results.TreeFilesIn(folderId);
+  const LiveNamesKept kept(ctx, session, folderPath, files, describe);
+  for (const TreeFileNode* file : files) {
     if (SaveStopRequested(ctx)) return;
     SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
   }
@@ -232,6 +240,54 @@ SaveTally SaveNtfsFolderFiles(EngineContext& ctx, uint32_t folderId, const std::
 }
 
 namespace {
+
+// The files of one folder that a save handles: those it saves (or, below a
+// folder it cannot make, counts as failed) and the live files a Quick Scan only counted.
+uint64_t FilesHandledIn(EngineContext& ctx, uint32_t folderId, bool folderMade) {
+  if (ctx.RecoveryMode == kModeExtensiveScan) {
+    const VolumeParameters& volume = ctx.ActiveVolume;
+    uint64_t files = 0;
+    for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(folderId)) {
+      const bool inVolume = file->RecordSector > volume.ClusterBase && file->RecordSector <= volume.EndSector;
+      files += !folderMade || inVolume ? 1 : 0;
+    }
+    return files;
+  }
+  const auto& unlisted = ctx.Results.UnlistedLiveFiles;
+  const auto found = unlisted.find(folderId);
+  return ctx.Results.TreeFilesIn(folderId).size() + (found != unlisted.end() ? found->second : 0);
+}
+
+// CountFilesBelowAsFailed's walk, counted.
+uint64_t CountFilesBelowUnmade(EngineContext& ctx, uint32_t folderId) {
+  std::vector<uint32_t> pending{folderId};
+  std::unordered_set<uint32_t> visited;
+  uint64_t files = 0;
+  while (!pending.empty()) {
+    const uint32_t id = pending.back();
+    pending.pop_back();
+    if (!visited.insert(id).second) continue;
+    files += FilesHandledIn(ctx, id, false);
+    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) pending.push_back(child->Id);
+  }
+  return files;
+}
+
+// SaveFolderBelow's walk, counted.
+uint64_t CountFilesBelow(EngineContext& ctx, uint32_t folderId, std::unordered_set<uint32_t>& onPath, int depth) {
+  if (!onPath.insert(folderId).second) return 0;
+  uint64_t files = 0;
+  if (depth > kMaxFolderDepth) {
+    files = CountFilesBelowUnmade(ctx, folderId);
+  } else {
+    files = FilesHandledIn(ctx, folderId, true);
+    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(folderId)) {
+      files += CountFilesBelow(ctx, child->Id, onPath, depth + 1);
+    }
+  }
+  onPath.erase(folderId);
+  return files;
+}
 
 void SaveFolderBelow(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                      const std::u16string& folderName, std::unordered_set<uint32_t>& onPath, int depth) {
@@ -264,6 +320,11 @@ void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId,
   if (ctx.Files == nullptr) return;
   std::unordered_set<uint32_t> onPath;
   SaveFolderBelow(ctx, session, folderId, parentPath, folderName, onPath, 0);
+}
+
+uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
+  std::unordered_set<uint32_t> onPath;
+  return CountFilesBelow(ctx, folderId, onPath, 0);
 }
 
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,

@@ -56,6 +56,10 @@ void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId,
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,
                          const std::u16string& folderName, const FileFilterTable& filters);
 
+// The files SaveNtfsFolder handles for the folder, saved or not: every file it
+// walks to, with the live files a Quick Scan only counted.
+uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId);
+
 // Saves the files of one folder into `folderPath`.
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath);
 // The same as a save of its own; what it did.

@@ -33,17 +33,21 @@ void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice&
 namespace {
 
 // Prints what the save did; true when every file was saved whole. The first line
-// counts the files that are in the folder now; the report after it names every
-// file that is not whole, skipped or renamed, however many.
+// counts the files that are in the folder now, then every file the save handled
+// in the one way it ended (the counts add up to the files found); the report
+// after it names every file that is not whole, skipped or renamed, however many.
 bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
-  const uint64_t written = tally.Saved + tally.LayoutGuessed + tally.Damaged + tally.PartialFiles.size();
+  const auto count = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+  // File Trace hits have their own outcome; other saves never have any.
+  const std::string chosenSize = tally.ChosenMegabytes == 0 ? std::string()
+                                 : std::to_string(tally.ChosenSize) + " at the chosen size of " +
+                                       std::to_string(tally.ChosenMegabytes) + " MB, ";
   std::fprintf(stderr,
-               "wrote %llu files into %s (%llu whole, %llu along a guessed layout, %llu with damage, %llu cut short; "
-               "%llu failed, %llu skipped)\n",
-               static_cast<unsigned long long>(written), folder.c_str(), static_cast<unsigned long long>(tally.Saved),
-               static_cast<unsigned long long>(tally.LayoutGuessed), static_cast<unsigned long long>(tally.Damaged),
-               static_cast<unsigned long long>(tally.PartialFiles.size()),
-               static_cast<unsigned long long>(tally.Failed), static_cast<unsigned long long>(tally.Skipped));
+               "wrote %llu files into %s (%llu whole, %llu along a guessed layout, %s%llu with damage, %llu cut short; "
+               "%llu overwritten, %llu failed, %llu skipped)\n",
+               count(tally.Written()), folder.c_str(), count(tally.Saved), count(tally.LayoutGuessed),
+               chosenSize.c_str(), count(tally.Damaged), count(tally.Partial), count(tally.Overwritten),
+               count(tally.Failed), count(tally.Skipped));
   // Also a save of whole files names those skipped and those written under a new name.
   const std::u16string report = engine::SaveEndText(tally, SIZE_MAX);
   if (!tally.AllSaved() || report != u" Files successfully saved.") {

@@ -17,8 +17,10 @@ const char* FileSystemName(uint16_t code);
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);
 
 // Lists and saves what the scan left in the result store; returns the exit code:
-// 0, or 1 when a file was damaged, cut short or failed, or a sector could not be
-// read; 2 when the target lies on a mount of the image itself.
+// 0, or 1 when a file was not saved whole (saved along a guessed layout or at the
+// chosen size, damaged, overwritten, cut short or failed), a sector could not be
+// read or the save could not go on; 2 when the target lies on a mount of the
+// image itself.
 int Deliver(ImageSession& session, const OutputChoice& output);
 
 // Where sysfs is: $PELMO_CLI_SYSFS (for tests), else /sys.

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "ConsoleHost.h"
+#include "copyout/CarvedFileSaving.h"
 
 namespace cli {
 namespace {
@@ -101,7 +102,9 @@ class TreeWalker {
 
   std::vector<ListedItem> CarvedItems() {
     for (const engine::CarvedFile& hit : ctx_.Results.CarvedFiles) {
-      Take(false, false, 0, "/" + ToUtf8(hit.TypeName), hit.DisplayName);
+      // The size the save writes: the chosen size, or less where the drive ends first.
+      Take(false, false, engine::CarvedHitBytes(ctx_, hit.StartSector), "/" + ToUtf8(hit.TypeName), hit.DisplayName);
+      if (withPaths_) items_.back().Carved = true;
     }
     return std::move(items_);
   }
@@ -125,7 +128,8 @@ ResultCounts CountResults(engine::EngineContext& ctx) {
 }
 
 std::string FormatListedItem(const ListedItem& item) {
-  return std::string(item.IsFolder ? "D" : "F") + "\t" + (item.Deleted ? "deleted" : "live") + "\t" +
+  const char* state = item.Carved ? "carved" : item.Deleted ? "deleted" : "live";
+  return std::string(item.IsFolder ? "D" : "F") + "\t" + state + "\t" +
          std::to_string(item.Size) + "\t" + item.Path;
 }
 

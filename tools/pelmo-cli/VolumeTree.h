@@ -17,6 +17,7 @@ struct ListedItem {
   bool Deleted = false;
   uint64_t Size = 0;
   std::string Path;  // from the volume root, '/'-separated
+  bool Carved = false;  // a File Trace hit: neither live nor deleted, its size the one it is saved with
 };
 
 // Every folder and file below the root, each folder before what it holds; a
@@ -32,7 +33,7 @@ struct ResultCounts {
 // What ListResults would list, counted without building a path.
 ResultCounts CountResults(engine::EngineContext& ctx);
 
-// One line per item: "F|D <TAB> live|deleted <TAB> SIZE <TAB> PATH".
+// One line per item: "F|D <TAB> live|deleted|carved <TAB> SIZE <TAB> PATH".
 std::string FormatListedItem(const ListedItem& item);
 
 }  // namespace cli
