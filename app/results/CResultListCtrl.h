@@ -77,8 +77,8 @@ class CResultListCtrl : public CUiListCtrl {
   // Where the last press of a mouse button on the list landed, taken before the
   // list scrolls a partly shown row into view under the mouse: the click and
   // double-click notifications act on this row, not on the one below the point
-  // once the list has moved.
-  const ListRowHit& PressedHit() const { return pressedHit_; }
+  // once the list has moved or the mouse has gone on.
+  const ListRowHit& PressedHit() const { return press_.Landed(); }
   // Ticks or unticks the row as a click on its box does; false for a row without one.
   bool ToggleRowBox(int row);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
@@ -87,6 +87,8 @@ class CResultListCtrl : public CUiListCtrl {
   // F2 and "Re&name": the label edit of the selected row.
   void BeginRename();
   // The label edit begins (false refuses it) and ends with the new text (null: cancelled).
+  // Only F2, "Re&name" and the list's own second click on the name of the selected
+  // row begin one: a second click anywhere else on the row previews it, no more.
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
@@ -153,7 +155,7 @@ class CResultListCtrl : public CUiListCtrl {
  private:
   engine::EngineContext& ctx_;
   CResultTreeCtrl* tree_ = nullptr;
-  ListRowHit pressedHit_;
+  ResultPress<ListRowHit> press_;
   ResultRowSource* ownerRows_ = nullptr;
   ResultCheckMaps maps_;
   CImageList states_;
@@ -164,5 +166,7 @@ class CResultListCtrl : public CUiListCtrl {
   std::unordered_map<std::wstring, int> iconByExtension_;
   CString renameOldName_;
   int renameRow_ = -1;
+  // Set while F2 or "Re&name" asks the list for its label edit.
+  bool renameAsked_ = false;
   std::function<void()> contextMenu_;
 };

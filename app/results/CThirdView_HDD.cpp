@@ -342,23 +342,18 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       case NM_CUSTOMDRAW:
         *result = tree_.OnCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
         return TRUE;
-      case NM_CLICK: {
-        CPoint point;
-        ::GetCursorPos(&point);
-        tree_.ScreenToClient(&point);
-        if (tree_.ClickAt(point)) {
+      case NM_CLICK:
+        if (tree_.ToggleBoxOfClick()) {
           TicksChanged();
           *result = 1;
           return TRUE;
         }
         break;
-      }
       case NM_RCLICK: {
-        CPoint screen;
-        ::GetCursorPos(&screen);
-        CPoint client = screen;
-        tree_.ScreenToClient(&client);
-        HTREEITEM item = tree_.HitTest(client);
+        // Where the press landed, as for the list's rows.
+        HTREEITEM item = tree_.PressedHit().Item;
+        CPoint screen = tree_.PressedPoint();
+        tree_.ClientToScreen(&screen);
         if (item != nullptr) {
           tree_.SelectItem(item);
           tree_.SetFocus();

@@ -12,6 +12,7 @@
 #include "CThirdView_HDD.h"
 #include "EngineContext.h"
 #include "MessageDialogs.h"
+#include "PreviewCopies.h"
 #include "PreviewSession.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -130,7 +131,7 @@ CString CResultListCtrl::MakeTempCopyName(const CString& name) {
   CString copyName;
   CString path;
   for (;;) {
-    copyName.Format(L"tmp%d.%s", tempCopyCounter_, extension.GetString());
+    copyName = PreviewCopyName(tempCopyCounter_, extension);
     path = JoinPath(folder, copyName);
     if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || tempCopyCounter_ == INT_MAX) break;
     ++tempCopyCounter_;

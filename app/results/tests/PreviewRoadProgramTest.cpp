@@ -1060,4 +1060,139 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   ExitProgram();
 }
 
+// Delete in the Access tree, through the program's own opener and the stand-in
+// engine: the table or query goes from the preview's copy of the database and
+// from the tree; the drive the copy came from keeps every byte, so a new copy
+// lists them again.
+class AccessDelete : public AccessPreview {
+ protected:
+  // The whole file, whoever else has it open.
+  static std::string FileBytes(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    std::vector<char> buffer(1 << 20);
+    DWORD read = 0;
+    while (::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0)
+      bytes.append(buffer.data(), read);
+    ::CloseHandle(file);
+    return bytes;
+  }
+
+  static HTREEITEM ItemOf(HWND tree, const wchar_t* text) {
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.text == text) return item.item;
+    return nullptr;
+  }
+
+  // The item chosen with a real click on its label, then Delete pressed and the
+  // question answered Yes. The texts of the message boxes on the way, in order.
+  static std::vector<std::wstring> DeleteItem(HWND tree, const wchar_t* text) {
+    std::vector<std::wstring> asked;
+    HTREEITEM item = ItemOf(tree, text);
+    // Its section opened, as the user opens it first.
+    if (item != nullptr) ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rect{};
+    if (item == nullptr || !TreeItemRect(tree, Id(), item, rect)) return {L"<no item " + std::wstring(text) + L">"};
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(tree, {rect.left + 8, (rect.top + rect.bottom) / 2});
+    if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
+                   5000))
+      return {L"<the click did not choose " + std::wstring(text) + L">"};
+    PressKeys({VK_DELETE});
+    MessageBoxSeen question = WaitForShownMessageBox(Id(), 10000);
+    if (question.window == nullptr) return {L"<Delete asked nothing>"};
+    asked.push_back(question.caption + L": " + question.text);
+    PressButton(question.window, IDYES);
+    WaitUntil([&] { return !::IsWindow(question.window); }, 5000);
+    // Either the item goes, or the engine's refusal is shown (and answered).
+    WaitUntil([&] {
+      return ItemOf(tree, text) == nullptr ||
+             FindTopLevelWhere(Id(), [](HWND w) {
+               return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+             }) != nullptr;
+    }, 10000);
+    if (ItemOf(tree, text) != nullptr) {
+      MessageBoxSeen refusal = WaitForShownMessageBox(Id(), 1000);
+      if (refusal.window != nullptr) {
+        asked.push_back(refusal.caption + L": " + refusal.text);
+        PressButton(refusal.window, IDOK);
+        WaitUntil([&] { return !::IsWindow(refusal.window); }, 5000);
+      }
+    }
+    return asked;
+  }
+
+  static std::vector<std::wstring> QueriesOf(HWND viewer) {
+    HWND tree = FindDescendantById(viewer, kAccessTreeId);
+    std::vector<std::wstring> queries;
+    bool inQueries = false;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id())) {
+      if (inQueries) queries.push_back(item.text);
+      if (item.text == L"QueryDefs") inQueries = true;
+    }
+    return queries;
+  }
+};
+
+TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTheDrive) {
+  ASSERT_TRUE(Register(L"DAO.DBEngine.36"));
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
+                              << std::string(failedStep_.begin(), failedStep_.end());
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"orders.mdb") >= 0; })) << "the database is not listed";
+  const std::wstring image = L"Z:" + Widen(PREVIEW_DRIVE_UNIX_DIR) + L"/preview-fat16.img";
+  const std::string imageBefore = FileBytes(image);
+  ASSERT_GT(imageBefore.size(), 1000000u) << "the drive's image was not read";
+
+  const std::set<std::wstring> copiesBefore = TempCopies();
+  HWND viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) { return !TablesOf(v).empty(); });
+  ASSERT_NE(viewer, nullptr) << "the database was not shown through the engine";
+  std::wstring copy;
+  for (const std::wstring& name : TempCopies())
+    if (copiesBefore.count(name) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, L".mdb") == 0)
+      copy = TempFolder() + name;
+  ASSERT_FALSE(copy.empty()) << "no tmp<n>.mdb copy in the temporary folder";
+  ASSERT_NE(FileBytes(copy).find("table\tOrders"), std::string::npos) << FileBytes(copy);
+  HWND tree = FindDescendantById(viewer, kAccessTreeId);
+  ASSERT_NE(tree, nullptr);
+  // Its tables and queries opened, as the user opens them.
+  for (const wchar_t* last : {L"Orders", L"Big spenders"})
+    ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ItemOf(tree, last)));
+  ASSERT_TRUE(WaitUntil([&] { return TreeItemPainted(tree, Id(), ItemOf(tree, L"Big spenders")); }, 5000))
+      << "the database's tree is not drawn";
+  EXPECT_EQ(TablesOf(viewer), (std::vector<std::wstring>{L"Customers", L"Orders"}));
+  EXPECT_EQ(QueriesOf(viewer), (std::vector<std::wstring>{L"Big spenders"}));
+  EXPECT_TRUE(Screenshot(pane, L"preview-access-before-delete"));
+
+  const std::wstring question = L"DaoView - Warning: Are you sure you want to delete this item ?";
+  EXPECT_EQ(DeleteItem(tree, L"Orders"), (std::vector<std::wstring>{question}));
+  EXPECT_EQ(TablesOf(viewer), (std::vector<std::wstring>{L"Customers"}));
+  EXPECT_EQ(DeleteItem(tree, L"Big spenders"), (std::vector<std::wstring>{question}));
+  EXPECT_TRUE(QueriesOf(viewer).empty());
+  EXPECT_TRUE(WaitUntil([&] { return TreeItemPainted(tree, Id(), ItemOf(tree, L"Relations")); }, 5000));
+  EXPECT_TRUE(Screenshot(pane, L"preview-access-after-delete"));
+
+  // The engine wrote the copy without them; the drive was not touched.
+  const std::string copied = FileBytes(copy);
+  EXPECT_EQ(copied.find("table\tOrders"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("query\tBig spenders"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("table\tCustomers"), std::string::npos) << copied;
+  EXPECT_TRUE(FileBytes(image) == imageBefore) << "the drive's image changed";
+
+  // A new copy from the drive holds both again.
+  ASSERT_NE(PreviewOf(list, pane, L"notes.txt", [](HWND v) { return FindDescendantById(v, kRichEditId) != nullptr; }),
+            nullptr);
+  viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) { return TablesOf(v).size() == 2; });
+  EXPECT_NE(viewer, nullptr) << "the drive's database lost a table";
+  if (viewer != nullptr) {
+    EXPECT_EQ(QueriesOf(viewer), (std::vector<std::wstring>{L"Big spenders"}));
+  }
+
+  ExitProgram();
+}
+
 }  // namespace
