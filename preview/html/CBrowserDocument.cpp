@@ -19,8 +19,10 @@ HtmlRect RectOf(const BrowserElement& e) { return {e.x, e.y, e.x + e.width, e.y 
 }  // namespace
 
 CBrowserDocument::CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer,
-                                   HtmlImageDecoder& decoder, bool waitForImages)
-    : callbacks_(callbacks), measurer_(measurer), waitForImages_(waitForImages), images_(callbacks, decoder) {
+                                   HtmlImageDecoder& decoder, bool waitForImages,
+                                   std::shared_ptr<PreviewBudget> budget)
+    : callbacks_(callbacks), measurer_(measurer), waitForImages_(waitForImages),
+      images_(callbacks, decoder, std::move(budget)) {
   links_.AddRow();
 }
 
@@ -33,6 +35,7 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
                             HtmlColour textColour, std::u16string_view baseUrl, PageOrigin origin) {
   loading_ = true;
   elements_.clear();
+  pageCharge_ = BudgetCharge();
   images_.ReleaseBitmaps();
   hoveredLink_ = -1;
 
@@ -42,8 +45,10 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
   settings.textColour = textColour;
   settings.baseUrl = baseUrl;
   settings.origin = origin;
+  settings.budget = images_.Budget();
   ParsedHtmlPage parsed = ParseHtmlPage(page, settings, measurer_, images_, callbacks_);
   elements_ = std::move(parsed.elements);
+  pageCharge_ = std::move(parsed.charge);
   links_ = std::move(parsed.links);
   backgroundColour_ = static_cast<std::int32_t>(parsed.backgroundColour);
   backgroundImage_ = parsed.backgroundImage;

@@ -32,7 +32,7 @@ void MoveTree(BrowserElementList& elements, int dx, int dy, int depth) {
 void ResetMeasures(BrowserElementList& elements, int depth) {
   if (depth > kMaxLayoutNesting) return;
   for (auto& e : elements) {
-    e->minimumWidth = e->contentMinimumWidth = e->preferredWidth = e->measuredForWidth = -1;
+    e->minimumWidth = e->contentMinimumWidth = e->preferredWidth = -1;
     ResetMeasures(e->children, depth + 1);
   }
 }
@@ -295,7 +295,7 @@ class Layouter {
     std::vector<int> rowHeights(rows.size(), 0);
     std::vector<bool> rowFixed(rows.size(), false);
 
-    MeasureColumns(cells, columns, walk.area.width, spacing, padding, depth);
+    MeasureColumns(cells, columns, spacing, padding, depth);
     const int target = TargetWidth(first.tableWidth, walk.area.width);
     FitColumns(columns, target, first.tableWidth != 0, spacing, border, padding);
     MeasureRows(cells, columns, rowHeights, rowFixed, PagePixels(first.tableHeight), spacing, padding, depth);
@@ -363,31 +363,33 @@ class Layouter {
     return placed;
   }
 
-  void MeasureColumns(const std::vector<PlacedCell>& cells, std::vector<Column>& columns, int areaWidth, int spacing,
-                      int padding, int depth) {
-    const int widthKey = areaWidth > 0 ? 1 : 0;
+  // A box's content measured once per layout: its right edge and its extent laid out
+  // at no width (the narrowest it can be), and its extent at a generous width (what it
+  // would like). Measuring again at every level of nested tables made each level
+  // cost as much as all the levels inside it.
+  void MeasureBox(BrowserElement& box, int depth) {
+    if (box.minimumWidth >= 0) return;
+    Lay(box.children, LayoutArea{}, depth + 1);
+    box.minimumWidth = RightEdge(box.children);
+    box.contentMinimumWidth = ContentExtent(box.children);
+    Lay(box.children, LayoutArea{0, 0, kPreferredMeasureWidth, 0}, depth + 1);
+    box.preferredWidth = std::max(box.minimumWidth, ContentExtent(box.children));
+  }
+
+  void MeasureColumns(const std::vector<PlacedCell>& cells, std::vector<Column>& columns, int spacing, int padding,
+                      int depth) {
     for (const PlacedCell& cell : cells) {
       if (cell.span != 1) continue;
       BrowserElement& box = *cell.box;
       Column& column = columns[static_cast<std::size_t>(cell.column)];
       const int cellWidth = PagePixels(box.cellWidth);
+      MeasureBox(box, depth);
       if (cellWidth == 0) {
-        if (box.minimumWidth < 0 || box.measuredForWidth != widthKey) {
-          Lay(box.children, LayoutArea{}, depth + 1);
-          box.minimumWidth = box.contentMinimumWidth = RightEdge(box.children);
-          box.preferredWidth = box.minimumWidth;
-          if (areaWidth > 0) {
-            Lay(box.children, LayoutArea{0, 0, kPreferredMeasureWidth, 0}, depth + 1);
-            box.preferredWidth = std::max(box.minimumWidth, ContentExtent(box.children));
-          }
-          box.measuredForWidth = widthKey;
-        }
         column.width = std::max(column.width, box.minimumWidth);
         column.minimum = std::max(column.minimum, box.minimumWidth);
         column.preferred = std::max(column.preferred, box.preferredWidth);
       } else {
-        Lay(box.children, LayoutArea{}, depth + 1);
-        column.width = std::max({column.width, RightEdge(box.children), cellWidth});
+        column.width = std::max({column.width, box.minimumWidth, cellWidth});
         column.preferred = column.width;
         column.fixed = true;
       }
@@ -395,8 +397,8 @@ class Layouter {
     for (const PlacedCell& cell : cells) {
       if (cell.span == 1) continue;
       BrowserElement& box = *cell.box;
-      Lay(box.children, LayoutArea{}, depth + 1);
-      const long long needed = std::max<long long>(ContentExtent(box.children), PagePixels(box.cellWidth));
+      MeasureBox(box, depth);
+      const long long needed = std::max<long long>(box.contentMinimumWidth, PagePixels(box.cellWidth));
       long long offered = static_cast<long long>(cell.span - 1) * (spacing + 2LL * padding);
       std::vector<int*> widths;
       for (int c = cell.column; c < cell.column + cell.span; ++c) offered += columns[static_cast<std::size_t>(c)].width;

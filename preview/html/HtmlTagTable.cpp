@@ -37,9 +37,20 @@ bool HtmlTextAt(std::u16string_view text, std::size_t pos, std::u16string_view p
 }
 
 HtmlTag MatchHtmlTag(std::u16string_view text, std::size_t pos) {
+  // At most one entry can match, the one as long as the name (after "<" or "</") that
+  // ends at the first white space, ">", "/" or the end of the text: so the name is
+  // read once and only entries of its length are compared. The scans of a page call
+  // this at every "<".
+  constexpr std::size_t kLongestEntry = 12;  // "</blockquote"
+  if (pos >= text.size() || text[pos] != u'<') return kNotATag;
+  std::size_t end = pos + 1;
+  if (end < text.size() && text[end] == u'/') ++end;
+  while (end < text.size() && end - pos <= kLongestEntry && !EndsTagName(text, end)) ++end;
+  const std::size_t length = end - pos;
+  if (length > kLongestEntry || !EndsTagName(text, end)) return kNotATag;
   for (int tag = 0; tag < kHtmlTagCount; ++tag) {
     const std::u16string_view entry = kTagTexts[tag];
-    if (HtmlTextAt(text, pos, entry) && EndsTagName(text, pos + entry.size())) return static_cast<HtmlTag>(tag);
+    if (entry.size() == length && HtmlStartsWithIgnoringCase(text.substr(pos), entry)) return static_cast<HtmlTag>(tag);
   }
   return kNotATag;
 }
