@@ -46,7 +46,15 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
   settings.baseUrl = baseUrl;
   settings.origin = origin;
   settings.budget = images_.Budget();
-  ParsedHtmlPage parsed = ParseHtmlPage(page, settings, measurer_, images_, callbacks_);
+  ParsedHtmlPage parsed;
+  {
+    struct HeldDownloads {
+      explicit HeldDownloads(CBrowserImageCache& store) : store(store) { store.HoldDownloads(); }
+      ~HeldDownloads() { store.ReleaseDownloads(); }
+      CBrowserImageCache& store;
+    } held(images_);
+    parsed = ParseHtmlPage(page, settings, measurer_, images_, callbacks_);
+  }
   elements_ = std::move(parsed.elements);
   pageCharge_ = std::move(parsed.charge);
   links_ = std::move(parsed.links);
@@ -74,7 +82,7 @@ void CBrowserDocument::SizeImage(BrowserElement& image) {
 }
 
 void CBrowserDocument::Layout(LayoutArea& area) {
-  LayoutDocument(elements_, area, *this);
+  if (!LayoutDocument(elements_, area, *this)) images_.Budget()->MarkLeftOut();
   if (callbacks_ == nullptr) return;
   ForEach(elements_, [this](BrowserElement& e, const BrowserElement*) {
     if (e.control != kNoControl) callbacks_->MoveControl(e.control, e.x, e.y);

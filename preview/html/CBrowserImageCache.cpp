@@ -1,5 +1,6 @@
 #include "CBrowserImageCache.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace preview {
@@ -8,6 +9,8 @@ namespace {
 
 // What an entry holds besides its two texts: the object, its index slot and hash node.
 constexpr std::uint64_t kEntryOverheadBytes = sizeof(CBrowserImage) + 96;
+// How long an idle loader waits for another download before it ends.
+constexpr auto kLoaderLinger = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -109,6 +112,21 @@ int CBrowserImageCache::Add(std::u16string key, std::u16string_view url, bool ba
 
 void CBrowserImageCache::QueueLocked(CBrowserImage& image) {
   queue_.push_back(&image);
+  if (holds_ == 0) StartLoadersLocked();
+}
+
+void CBrowserImageCache::HoldDownloads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++holds_;
+}
+
+void CBrowserImageCache::ReleaseDownloads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (holds_ > 0 && --holds_ == 0 && !queue_.empty()) StartLoadersLocked();
+}
+
+void CBrowserImageCache::StartLoadersLocked() {
+  work_.notify_all();
   // Loaders end when the queue runs dry; ended ones are joined before new ones start.
   for (auto loader = loaders_.begin(); loader != loaders_.end();) {
     if (loader->ended->load(std::memory_order_acquire)) {
@@ -118,7 +136,8 @@ void CBrowserImageCache::QueueLocked(CBrowserImage& image) {
       ++loader;
     }
   }
-  if (loaders_.size() < static_cast<std::size_t>(kMaxImageDownloads)) {
+  const std::size_t wanted = std::min<std::size_t>(queue_.size(), kMaxImageDownloads);
+  while (loaders_.size() < wanted) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     loaders_.push_back(Loader{std::thread([this, ended] { LoaderLoop(*ended); }), ended});
   }
@@ -171,6 +190,7 @@ void CBrowserImageCache::Stop() {
     queue_.clear();
     loaders.swap(loaders_);
   }
+  work_.notify_all();
   for (Loader& loader : loaders) loader.thread.join();
 }
 
@@ -178,7 +198,8 @@ void CBrowserImageCache::LoaderLoop(std::atomic<bool>& ended) {
   for (;;) {
     CBrowserImage* image = nullptr;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      work_.wait_for(lock, kLoaderLinger, [this] { return !queue_.empty() || stopping_; });
       if (queue_.empty()) {
         // Marked under the lock, so a new download sees either this loader ending or the work taken.
         ended.store(true, std::memory_order_release);

@@ -12,6 +12,7 @@
 // A new page drops every picture; one it names again is fetched again.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -121,6 +122,10 @@ class CBrowserImageCache : public HtmlImageRegistry {
   void ReleaseBitmaps();
   // Ends the loaders: queued downloads are dropped, running ones are waited for.
   void Stop();
+  // While held (a page being parsed), downloads are queued but not started: the
+  // loaders start once for the whole page, not once for each of its pictures.
+  void HoldDownloads();
+  void ReleaseDownloads();
   const std::shared_ptr<PreviewBudget>& Budget() const { return budget_; }
 
  private:
@@ -131,8 +136,10 @@ class CBrowserImageCache : public HtmlImageRegistry {
   };
   std::u16string KeyOf(std::u16string_view url, bool backgroundOnly) const;
   int Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch);
-  // Queues the image's download and makes sure a loader runs. Under the lock.
+  // Queues the image's download and, unless downloads are held, makes sure loaders
+  // run. Under the lock.
   void QueueLocked(CBrowserImage& image);
+  void StartLoadersLocked();
   void LoaderLoop(std::atomic<bool>& ended);
   void Load(CBrowserImage& image);
 
@@ -142,11 +149,16 @@ class CBrowserImageCache : public HtmlImageRegistry {
   std::shared_ptr<HtmlBitmap> placeholder_;
 
   mutable std::mutex mutex_;
+  // Woken when a download is queued or the store stops: an idle loader waits a
+  // moment for more work before it ends, so that a page naming thousands of
+  // pictures does not start a thread for each.
+  std::condition_variable work_;
   std::vector<std::unique_ptr<CBrowserImage>> images_;  // indices are stable: only appended
   std::unordered_map<std::u16string, int> index_;       // key -> index
   std::deque<CBrowserImage*> queue_;
   std::vector<Loader> loaders_;
   int finishedCount_ = 0;
+  int holds_ = 0;
   bool stopping_ = false;
 };
 

@@ -191,6 +191,7 @@ void CMiniBrowser::ShowLoadedPage() {
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   // A page whose images are all there already (or that has none) hears from no loader:
   // it is ready now.
+  laidOutAtImages_ = -1;
   CBrowserImageCache& images = document_->Images();
   const int total = images.GetCount();
   if (images.GetFinishedCount() == total) OnImagesCounted(total, total);
@@ -276,14 +277,32 @@ std::optional<FetchedImageBytes> CMiniBrowser::FetchImage(const std::u16string& 
 }
 
 void CMiniBrowser::OnImagesLoaded(int finished, int total) {
-  ::PostMessageW(canvas_, BWM_IMAGESLOADED, static_cast<WPARAM>(finished), static_cast<LPARAM>(total));
+  // One notice at a time: a page of many pictures would otherwise queue a message a
+  // picture, ahead of the user's clicks. The window reads the store's own counts.
+  if (!imagesNoticePending_.exchange(true))
+    ::PostMessageW(canvas_, BWM_IMAGESLOADED, static_cast<WPARAM>(finished), static_cast<LPARAM>(total));
+}
+
+void CMiniBrowser::RequestRelayout() {
+  if (!relayoutPending_) {
+    relayoutPending_ = true;
+    ::PostMessageW(canvas_, BWM_RELAYOUT, 0, 0);
+  }
 }
 
 void CMiniBrowser::OnImagesCounted(int finished, int total) {
+  // Laid out again as the count passes each tenth of the next power of ten above
+  // the total (after each picture up to 10, each tenth up to 100, ...) and at the end.
   int batch = 10;
   while (batch < total && batch < 1'000'000'000 / 10) batch *= 10;
-  if (finished < total && finished % (batch / 10) != 0) ::InvalidateRect(canvas_, nullptr, FALSE);
-  else if (total > 0) ::PostMessageW(canvas_, BWM_RELAYOUT, 0, 0);
+  const int step = batch / 10;
+  const bool passedStep = laidOutAtImages_ < 0 || finished / step != laidOutAtImages_ / step;
+  if (total > 0 && finished != laidOutAtImages_ && (passedStep || finished >= total)) {
+    laidOutAtImages_ = finished;
+    RequestRelayout();
+  } else {
+    ::InvalidateRect(canvas_, nullptr, FALSE);
+  }
   if (finished < total) {
     SetStatus(Format(L"Loaded Image %lld of %lld", finished, total));
   } else {
@@ -546,6 +565,7 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_SIZE:
     case BWM_RELAYOUT:
+      if (message == BWM_RELAYOUT) relayoutPending_ = false;
       ReplaceBackBuffer();
       Relayout();
       ::InvalidateRect(canvas_, nullptr, FALSE);
@@ -553,11 +573,11 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       BrowserWndProc(window, WM_SIZE, wParam, lParam);
       return TRUE;
     case BWM_IMAGESLOADED: {
-      // Loaders post in any order: a later count can arrive before an earlier one, so
-      // the store's own counts are shown rather than the message's.
+      // The notice stands for every picture loaded until now: the store's counts are
+      // shown. Cleared first, so that a picture loaded meanwhile posts another.
+      imagesNoticePending_ = false;
       CBrowserImageCache& images = document_->Images();
-      OnImagesCounted(std::max(images.GetFinishedCount(), static_cast<int>(wParam)),
-                      std::max(images.GetCount(), static_cast<int>(lParam)));
+      OnImagesCounted(images.GetFinishedCount(), images.GetCount());
       return TRUE;
     }
     case WM_MOUSEMOVE:

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -101,6 +102,8 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
   void OnImagesCounted(int finished, int total);
+  // Posts one relayout, unless one is on its way.
+  void RequestRelayout();
   int ScrollPosition(UINT message) const { return static_cast<int>(::SendMessageW(canvas_, message, 0, 0)); }
   std::wstring PageUrl();
 
@@ -128,6 +131,10 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   int fontHeight_ = 15;
   std::u16string face_ = u"Arial";
   int lastParseReport_ = -1;
+  // Set by a loader that posted BWM_IMAGESLOADED, cleared when the window reads it.
+  std::atomic<bool> imagesNoticePending_{false};
+  bool relayoutPending_ = false;
+  int laidOutAtImages_ = -1;  // the count of loaded pictures the page was last laid out for
   // The shown page's address, copied for the loader threads' Referer header.
   std::mutex pageUrlMutex_;
   std::wstring pageUrlForLoaders_;

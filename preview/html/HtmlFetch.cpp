@@ -137,11 +137,13 @@ std::optional<std::wstring> ResolvedDrivePathOfUrl(const std::wstring& url) {
   const std::wstring path(named->begin(), named->end());
   // Resolving is done on the text alone: ".." and doubled separators fold away, and a
   // device name ("C:\\x\\COM1") comes back as a device path, which is refused.
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return std::nullopt;
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return std::nullopt;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {  // a longer path: asked again with the room it needs
+    full.resize(length);
+    length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return std::nullopt;
   full.resize(length);
   if (!IsFullDrivePath(View16(full)) || LeadsThroughDosDevices(full)) return std::nullopt;
   return full;

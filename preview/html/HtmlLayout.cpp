@@ -1,5 +1,7 @@
 #include "HtmlLayout.h"
 
+#include "HtmlParser.h"
+
 #include <algorithm>
 #include <climits>
 #include <numeric>
@@ -10,8 +12,12 @@ namespace preview {
 namespace {
 
 constexpr int kPreferredMeasureWidth = 2000;
-// Element placements one layout may make; past it nested content is left where it is.
-constexpr long long kLayoutBudget = 1'000'000;
+// Element placements one layout may make, for each element of the page: a list in a
+// box at depth d is laid out about 2d + 1 times (its box measured twice at each level
+// above it, then placed), so a page as deep as the parser makes is laid out whole
+// within it. Past it nested content is left where it is.
+constexpr long long kLayoutsPerElement = 2LL * kMaxHtmlNesting + 3;
+constexpr long long kLeastLayoutBudget = 1'000'000;
 constexpr long long kFarPixels = 1'000'000'000;
 
 int Pixels(long long value) { return static_cast<int>(std::clamp<long long>(value, -kFarPixels, kFarPixels)); }
@@ -29,12 +35,15 @@ void MoveTree(BrowserElementList& elements, int dx, int dy, int depth) {
   }
 }
 
-void ResetMeasures(BrowserElementList& elements, int depth) {
-  if (depth > kMaxLayoutNesting) return;
+// Resets the measures of every element; returns how many there are.
+long long ResetMeasures(BrowserElementList& elements, int depth) {
+  if (depth > kMaxLayoutNesting) return 0;
+  long long count = 0;
   for (auto& e : elements) {
     e->minimumWidth = e->contentMinimumWidth = e->preferredWidth = -1;
-    ResetMeasures(e->children, depth + 1);
+    count += 1 + ResetMeasures(e->children, depth + 1);
   }
+  return count;
 }
 
 // The widest right edge of laid-out content; one-space runs outside preformatted text
@@ -121,7 +130,8 @@ struct PlacedCell {
 
 class Layouter {
  public:
-  explicit Layouter(LayoutImageSizer& images) : images_(images) {}
+  Layouter(LayoutImageSizer& images, long long budget) : images_(images), budget_(budget) {}
+  bool Exhausted() const { return budget_ <= 0; }
 
   void Lay(BrowserElementList& list, const LayoutArea& area, int depth) {
     if (depth > kMaxLayoutNesting || budget_ <= 0) return;
@@ -531,7 +541,7 @@ class Layouter {
   }
 
   LayoutImageSizer& images_;
-  long long budget_ = kLayoutBudget;
+  long long budget_;
 };
 
 }  // namespace
@@ -540,10 +550,11 @@ bool IsOneSpaceRun(const BrowserElement& element) {
   return element.kind == kElementText && element.text.size() == 1 && element.text[0] == u' ';
 }
 
-void LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images) {
+bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images) {
   area.width = std::max(0, area.width - 2);
-  ResetMeasures(elements, 0);
-  Layouter(images).Lay(elements, area, 0);
+  const long long count = ResetMeasures(elements, 0);
+  Layouter layouter(images, std::max(kLeastLayoutBudget, count * kLayoutsPerElement));
+  layouter.Lay(elements, area, 0);
   int right = 0, bottom = 0;
   for (const auto& e : elements) {
     if (IsOneSpaceRun(*e)) continue;
@@ -552,6 +563,7 @@ void LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageS
   }
   area.width = right;
   area.height = bottom;
+  return !layouter.Exhausted();
 }
 
 }  // namespace preview

@@ -1108,6 +1108,7 @@ class CraftedFilePreview : public HugePagePreview {
     SIZE_T highestWorkingSet = 0;
     bool settled = false;
     bool ranAway = false;  // memory grew past any budget: the program is stopped
+    std::wstring status;   // the viewer's status bar at the end
   };
 
   static Watched Watch(HWND pane, const std::function<bool(HWND)>& settled, SIZE_T baseline) {
@@ -1124,7 +1125,9 @@ class CraftedFilePreview : public HugePagePreview {
           seen.longestAnswerSeconds =
               std::max(seen.longestAnswerSeconds, static_cast<double>(::GetTickCount64() - asked) / 1000.0);
           HWND viewer = TopViewer(pane);
-          return seen.settled = viewer != nullptr && settled(viewer);
+          seen.settled = viewer != nullptr && settled(viewer);
+          seen.status = viewer != nullptr ? StatusText(viewer) : L"";
+          return seen.settled;
         },
         90000);
     return seen;
@@ -1160,10 +1163,10 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     nearStart = !nearStart;
     ASSERT_TRUE(ClickRowName(list, row, nearStart));
     const Watched seen = Watch(pane, crafted.settled, baseline);
-    std::printf("%-16s longest answer %.2f s, %d unanswered; working set %llu MB before, %llu MB at most\n",
+    std::printf("%-16s longest answer %.2f s, %d unanswered; working set %llu MB before, %llu MB at most; %ls\n",
                 name.c_str(), seen.longestAnswerSeconds, seen.unanswered,
                 static_cast<unsigned long long>(baseline / kMB),
-                static_cast<unsigned long long>(seen.highestWorkingSet / kMB));
+                static_cast<unsigned long long>(seen.highestWorkingSet / kMB), seen.status.c_str());
     if (seen.ranAway) {
       program_->Terminate();
       FAIL() << "the working set grew past " << (baseline + (SIZE_T{1} << 30)) / kMB << " MB: the program was stopped";

@@ -178,5 +178,30 @@ TEST(HtmlLayoutTest, EachLevelOfNestedTablesAddsWorkRatherThanMultiplyingIt) {
   }
 }
 
+// Sizes every image as the page asked.
+class RequestedSizes : public LayoutImageSizer {
+ public:
+  void SizeImage(BrowserElement& image) override {
+    image.width = image.requestedWidth;
+    image.height = image.requestedHeight;
+  }
+};
+
+TEST(HtmlLayoutTest, APageOfTablesNestedPastTheLimitIsLaidOutWholeAtItsElementLimit) {
+  // 64 tables one in the other, the deepest cell as many short tags as the page may
+  // have elements: every level's cells and the deepest list are placed.
+  std::u16string page;
+  for (int level = 0; level < 64; ++level) page += u"<table border=1><tr><td>level<td>";
+  for (int i = 0; i < kMaxHtmlElements; ++i) page += u"<i>x</i> ";
+  FakeTextMeasurer measurer;
+  FakeImageRegistry images;
+  ParsedHtmlPage parsed = ParseHtmlPage(page, HtmlPageSettings{}, measurer, images);
+  EXPECT_TRUE(parsed.cutShort);
+  RequestedSizes sizer;
+  LayoutArea area{0, 0, 800, 600};
+  EXPECT_TRUE(LayoutDocument(parsed.elements, area, sizer)) << "the work limit left part of the page unplaced";
+  EXPECT_GT(area.height, 15 * 10);
+}
+
 }  // namespace
 }  // namespace preview
