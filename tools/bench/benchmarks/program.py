@@ -32,6 +32,7 @@ import time
 from pathlib import Path
 
 import corpus
+import crafted_preview
 from runner import fresh_folder, measure, save_measure
 
 # The drives made by the engine's modes, and the million-file one this mode makes.
@@ -98,16 +99,17 @@ class WineSession:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _preview_image(self):
-        """A FAT16 image holding the texts the preview is timed on."""
+        """A FAT16 image holding the texts the preview is timed on, and the crafted files."""
         image = self.root / "preview-fat16.img"
         texts = []
         for name, _, (script, *args), _ in PREVIEW_TEXTS:
             texts.append(self.root / name)
             subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
                            check=True)
+        texts += crafted_preview.write_files(self.source, self.root / "crafted")
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(32 * 1024 * 1024)
+            out.truncate(64 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
@@ -204,7 +206,7 @@ def run_preview(ctx):
     """The preview rows alone."""
     with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
         wine.map_drives()
-        return _preview_rows(wine)
+        return _preview_rows(wine) + crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
 
 
 def run(ctx):
@@ -262,4 +264,5 @@ def run(ctx):
         rows += _find_rows(wine, *MILLION_DRIVE)
 
         rows += _preview_rows(wine)
+        rows += crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
     return rows
