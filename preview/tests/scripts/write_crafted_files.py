@@ -61,10 +61,11 @@ def many_distinct_pictures(count=50_000):
 
 
 def nested_tables(levels=64, filler=1_500_000):
-    """`levels` tables one in a cell of the other, the deepest cell `filler` bytes
-    of short tags, which every level's search for its cells and its end reads."""
-    opening = "".join(f"<table border=1><tr><td>level {level}<td>" for level in range(levels))
-    unit = "<i>x</i> "
+    """`levels` tables one in a cell of the other, each with a cell of a fixed width
+    (which layout measures at every level), the deepest cell `filler` bytes of short
+    tags, which every level's search for its cells and its end reads."""
+    opening = "".join(f"<table border=1 width=100%><tr><td width=40>level {level}<td>" for level in range(levels))
+    unit = "x</p> "
     closing = "</table>" * levels
     return page("Nested tables", opening + unit * (filler // len(unit)) + closing)
 
