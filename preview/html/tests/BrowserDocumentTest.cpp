@@ -158,7 +158,8 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   for (const std::u16string& url : host.fetched) EXPECT_EQ(url.find(u"server"), std::u16string::npos);
   EXPECT_EQ(host.fetched.size(), 21u);
   ASSERT_EQ(host.loaded.size(), 21u);  // one report a download; the pictures never fetched end at once
-  EXPECT_EQ(host.loaded.back(), std::make_pair(23, 23));
+  // Reports come from the loaders in any order; the last picture counted makes 23 of 23.
+  EXPECT_EQ(*std::max_element(host.loaded.begin(), host.loaded.end()), std::make_pair(23, 23));
 }
 
 TEST(BrowserDocumentTest, ABrowsedPageMayFetchRemoteImages) {
