@@ -1174,8 +1174,8 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     EXPECT_TRUE(seen.settled) << "the preview did not settle";
     EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
     EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove) << "the preview took more than the budget";
-    if (!seen.settled || seen.unanswered != 0) Screenshot(frame_, L"crafted-" + std::wstring(crafted.name));
-    if (std::wstring(crafted.name) == L"spellings.html") Screenshot(pane, L"crafted-spellings");
+    const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
+    Screenshot(seen.settled && seen.unanswered == 0 ? pane : frame_, shot);
 
     // The next preview: the small text, then the memory back.
     const int smallRow = RowOf(list, L"small.txt");
