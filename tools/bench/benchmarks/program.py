@@ -10,8 +10,9 @@ takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
 20,000 characters; with spaces, without, of one letter) and of short ones: the
 time until the whole text is shown, the longest the program took to answer
-meanwhile, and the private memory it took beyond what it held before the click.
-The preview rows alone are the mode `preview`, which needs no corpus.
+meanwhile, and the private memory it took beyond what it held before the click;
+and the preview of the crafted files of crafted_preview.py. The preview rows alone
+are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -21,7 +22,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the texts of the preview."""
+the texts of the preview and the crafted files (64 MiB)."""
 
 import json
 import os
