@@ -77,10 +77,10 @@ def small_text():
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository).
 CRAFTED = [
-    ("selfcopy.html", own_preview_copy_in_many_spellings, {"padding": 4096}),
-    ("spellings.html", system_file_in_many_spellings, {}),
-    ("pictures.html", many_distinct_pictures, {"count": 1000}),
-    ("nested.html", nested_tables, {"filler": 20_000}),
+    ("selfcopy.html", own_preview_copy_in_many_spellings, {"copy": "tmp0.htm", "padding": 0}),
+    ("spellings.html", system_file_in_many_spellings, {"spellings": 40}),
+    ("pictures.html", many_distinct_pictures, {"count": 100}),
+    ("nested.html", nested_tables, {"levels": 20, "filler": 600}),
 ]
 AFTER_EACH = ("small.txt", small_text)
 
