@@ -30,10 +30,11 @@ class HeaderBytes {
 
 std::optional<PictureSize> Bmp(const HeaderBytes& h) {
   constexpr std::size_t kInfoHeader = 14;
+  // The header's own length, then the width and height: 16-bit in the OS/2 core
+  // header, 32-bit (the height negative for a picture drawn top down) in the others.
+  if (!h.Has(kInfoHeader, 8)) return std::nullopt;
+  if (h.Le32(kInfoHeader) == 12) return PictureSize{h.Le16(kInfoHeader + 4), h.Le16(kInfoHeader + 6)};
   if (!h.Has(kInfoHeader, 12)) return std::nullopt;
-  if (h.Le32(kInfoHeader) == 12)  // the OS/2 core header: 16-bit sizes
-    return PictureSize{h.Le16(kInfoHeader + 4), h.Le16(kInfoHeader + 6)};
-  if (!h.Has(kInfoHeader, 16)) return std::nullopt;
   const auto height = static_cast<std::int32_t>(h.Le32(kInfoHeader + 8));  // negative: drawn top down
   const auto width = static_cast<std::int32_t>(h.Le32(kInfoHeader + 4));
   const auto magnitude = [](std::int32_t v) { return v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v); };

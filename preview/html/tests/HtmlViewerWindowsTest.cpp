@@ -1009,3 +1009,40 @@ TEST(HtmlPageDumpTest, ThePageTextIsWrittenBesideTheProgramOnlyWhenThePreviewMay
         host.DestroyWindow();
     }
 }
+
+// A picture is decoded within the preview's budget: a header announcing more than
+// the budget takes is not loaded at all, and a decoded picture holds its pixels'
+// charge until it is freed.
+TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
+{
+    const std::wstring small = Folder() + L"\\small.bmp";
+    WriteBmp(small, 40, 30, RGB(0, 0, 255));
+    HANDLE file = ::CreateFileW(small.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<std::uint8_t> bytes(::GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+
+    preview::PictureImageDecoder decoder;
+    auto budget = std::make_shared<preview::PreviewBudget>(1 << 20);
+    {
+        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 40);
+        EXPECT_EQ(budget->Used(), 40u * 30u * 4u);
+    }
+    EXPECT_EQ(budget->Used(), 0u);
+    EXPECT_FALSE(budget->LeftOut());
+
+    // The same file claiming 16000 x 16000 pixels: a gigabyte, past the budget.
+    std::vector<std::uint8_t> bomb = bytes;
+    for (int i = 0; i < 4; ++i)
+    {
+        bomb[18 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
+        bomb[22 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
+    }
+    EXPECT_EQ(decoder.Decode(bomb, budget), nullptr);
+    EXPECT_TRUE(budget->LeftOut());
+    EXPECT_EQ(budget->Used(), 0u);
+}
