@@ -118,6 +118,10 @@ class CResultListCtrl : public CUiListCtrl {
   // Deletes every copy recorded (and the preview folder); the map stays.
   void DeleteTempCopies();
   void ForgetTempCopies() { TempCopyFiles.clear(); }
+  // Whether a file of the preview (a copy, a page's text) may be written into
+  // `folder`: yes when it is not on the drive being recovered; else the user is
+  // asked, once until the copies are deleted.
+  bool ConfirmPreviewWriteInto(const CString& folder);
 
   // Every copy name handed out, by its number.
   std::map<int, CString> TempCopyFiles;
@@ -138,7 +142,6 @@ class CResultListCtrl : public CUiListCtrl {
  private:
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);
-  bool TempFolderConfirmed(const CString& folder);
   int SmallIconOf(const CString& name, bool folder);
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();
@@ -148,9 +151,9 @@ class CResultListCtrl : public CUiListCtrl {
   static int64_t LastPreviewId;
   CString tempCopyName_;
   int tempCopyCounter_ = 0;
-  // The user's answer to writing preview copies onto the source drive, asked once
-  // until the copies are deleted (a new scan, Back, exit).
-  std::optional<bool> tempFolderAnswer_;
+  // The user's answer to writing the preview's files onto the source drive, asked
+  // once until the copies are deleted (a new scan, Back, exit).
+  std::optional<bool> previewWriteAnswer_;
 
  private:
   engine::EngineContext& ctx_;

@@ -130,7 +130,10 @@ int CThirdView_HDD::OnCreate(LPCREATESTRUCT cs) {
     return -1;
   }
   if (CMainFrame* frame = RecoveryApp().MainFrame()) frame->PreviewView = preview_;
-  if (CPreviewSession* session = FindPreviewSession(preview_)) session->FocusAfterPreview = list_.GetSafeHwnd();
+  if (CPreviewSession* session = FindPreviewSession(preview_)) {
+    session->FocusAfterPreview = list_.GetSafeHwnd();
+    session->ConfirmWriteInto = [this](const CString& folder) { return list_.ConfirmPreviewWriteInto(folder); };
+  }
   preview_->OnInitialUpdate();
   preview_->ShowWindow(SW_SHOW);
   rightSplitter_.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CSplitterPanel::kStacked, this, &list_, preview_,

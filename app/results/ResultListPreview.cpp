@@ -34,6 +34,12 @@ constexpr wchar_t kTempFolderOnSourceQuestion[] =
     L"To preview a file, a copy of it is written there, which can overwrite the files that are being "
     L"recovered.\r\n"
     L"Do you want to write preview copies there anyway ?";
+// The page preview writes the page's text beside the program.
+constexpr wchar_t kProgramFolderOnSourceQuestion[] =
+    L"The program's folder (%s) is on the drive the data is recovered from.\r\n"
+    L"To preview a page, its text is written there, which can overwrite the files that are being "
+    L"recovered.\r\n"
+    L"Do you want to write preview files there anyway ?";
 
 CString Lower(CString text) {
   text.MakeLower();
@@ -186,22 +192,26 @@ void CResultListCtrl::DeleteTempCopies() {
   paths.reserve(TempCopyFiles.size());
   for (const auto& [number, path] : TempCopyFiles) paths.push_back(ToU16(path));
   engine::DeleteTempPreviewFiles(ctx_, paths);
-  tempFolderAnswer_.reset();
+  previewWriteAnswer_.reset();
 }
 
-bool CResultListCtrl::TempFolderConfirmed(const CString& folder) {
-  // Writing a copy onto the drive being recovered may overwrite what is still to be
-  // found. The user chose no folder here: the question names the temporary folder,
-  // keeps No as its default and is asked once for the results on show.
+bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
+  // Writing a preview's file onto the drive being recovered may overwrite what is
+  // still to be found. The user chose no folder here: the question names the folder
+  // (the temporary folder for the copies, the program's for a page's text), keeps No
+  // as its default and is asked once for the results on show; its answer holds for
+  // every file a preview writes.
   if (!engine::TargetIsOnSourceVolume(ctx_, ToU16(folder))) return true;
-  if (!tempFolderAnswer_) {
+  if (!previewWriteAnswer_) {
     CString shown = folder;
     if (shown.GetLength() > 3 && shown.Right(1) == L"\\") shown = shown.Left(shown.GetLength() - 1);
+    const bool temporary = Lower(folder) == Lower(TempFolder(ctx_));
     CString question;
-    question.Format(kTempFolderOnSourceQuestion, EscapeMarkupText(shown).GetString());
-    tempFolderAnswer_ = wizard::AskQuestionNoByDefault(question);
+    question.Format(temporary ? kTempFolderOnSourceQuestion : kProgramFolderOnSourceQuestion,
+                    EscapeMarkupText(shown).GetString());
+    previewWriteAnswer_ = wizard::AskQuestionNoByDefault(question);
   }
-  return *tempFolderAnswer_;
+  return *previewWriteAnswer_;
 }
 
 void CResultListCtrl::PreviewClickedRow(int row) {
@@ -315,7 +325,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     return;
   }
   if (IsNewPreviewItem(folder, record.name, fileId) == 0) return;
-  if (!TempFolderConfirmed(folder)) {
+  if (!ConfirmPreviewWriteInto(folder)) {
     // Nothing is written: the pane shows no file rather than the last one.
     SetNothingToPreview(1, 0);
     ShowPreviewOfFile(CString(), 1);

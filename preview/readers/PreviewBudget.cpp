@@ -38,6 +38,16 @@ BudgetCharge::BudgetCharge(std::shared_ptr<PreviewBudget> budget, uint64_t bytes
     bytes_ = bytes;
 }
 
+bool BudgetCharge::Grow(uint64_t bytes) {
+  if (budget_ == nullptr)
+    return true;
+  if (!budget_->Charge(bytes))
+    return false;
+  bytes_ += bytes;
+  granted_ = true;
+  return true;
+}
+
 BudgetCharge::~BudgetCharge() {
   if (budget_ != nullptr && bytes_ != 0)
     budget_->Release(bytes_);

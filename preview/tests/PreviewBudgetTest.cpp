@@ -42,5 +42,20 @@ TEST(PreviewBudgetTest, AChargeIsGivenBackWithItsScopeAndOutlivesANewFilesBudget
   EXPECT_TRUE(unbudgeted);
 }
 
+TEST(PreviewBudgetTest, AGrowingChargeStopsAtTheLimitAndGivesBackAllItTook) {
+  auto budget = std::make_shared<PreviewBudget>(100);
+  {
+    BudgetCharge page(budget, 0);
+    EXPECT_TRUE(page.Grow(40));
+    EXPECT_TRUE(page.Grow(50));
+    EXPECT_FALSE(page.Grow(11));
+    EXPECT_EQ(page.Bytes(), 90u);
+    EXPECT_TRUE(budget->LeftOut());
+  }
+  EXPECT_EQ(budget->Used(), 0u);
+  BudgetCharge unbudgeted;
+  EXPECT_TRUE(unbudgeted.Grow(uint64_t{1} << 40));
+}
+
 }  // namespace
 }  // namespace preview

@@ -1196,3 +1196,139 @@ TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTh
 }
 
 }  // namespace
+
+// Crafted files a damaged or hostile disk can hold (write_crafted_files.py, in the
+// folder "crafted" of P:), each at most the preview's size limit and each made to
+// take memory or time out of all proportion to its size. Each is previewed in turn,
+// then the small text after it: through every preview the main window answers
+// within a second, the program's working set stays within the preview's budget
+// above what it held before, and the next preview gives the memory back.
+class CraftedFilePreview : public HugePagePreview {
+ protected:
+  // A crafted file and when its preview has done what it will do.
+  struct CraftedFile {
+    const wchar_t* name;
+    std::function<bool(HWND viewer)> settled;
+  };
+
+  // The own renderer's page, ready once its status says so.
+  static bool PageReady(HWND viewer) { return StatusText(viewer).rfind(L"Ready, items:", 0) == 0; }
+
+  static std::vector<CraftedFile> CraftedFiles() {
+    return {
+        // Its own preview copy, tmp0.html, in 128 letter cases: first, so that its copy is tmp0.html.
+        {L"selfcopy.html", PageReady},
+        // Wine's mshtml.dll (26.7 MB) in 150 spellings ("./", "..", letter case).
+        {L"spellings.html", PageReady},
+        // 50,000 pictures of distinct names.
+        {L"pictures.html", PageReady},
+        // 64 tables one in another over 1.5 MB of tags.
+        {L"nested.html", PageReady},
+    };
+  }
+
+  static SIZE_T WorkingSet(SIZE_T* peak = nullptr) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    ::K32GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters));
+    if (peak != nullptr) *peak = counters.PeakWorkingSetSize;
+    return counters.WorkingSetSize;
+  }
+
+  // What one preview did: the longest the main window took to answer (a question
+  // left unanswered after a second counts as a second and more), the highest working
+  // set seen, and whether it settled.
+  struct Watched {
+    double longestAnswerSeconds = 0;
+    int unanswered = 0;
+    SIZE_T highestWorkingSet = 0;
+    bool settled = false;
+    bool ranAway = false;  // memory grew past any budget: the program is stopped
+    std::wstring status;   // the viewer's status bar at the end
+  };
+
+  static Watched Watch(HWND pane, const std::function<bool(HWND)>& settled, SIZE_T baseline) {
+    constexpr SIZE_T kRunawayBytes = SIZE_T{1} << 30;
+    Watched seen;
+    WaitUntil(
+        [&] {
+          const SIZE_T now = WorkingSet();
+          seen.highestWorkingSet = std::max(seen.highestWorkingSet, now);
+          if (now > baseline + kRunawayBytes) return seen.ranAway = true;
+          DWORD_PTR answer = 0;
+          const ULONGLONG asked = ::GetTickCount64();
+          if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &answer) == 0) ++seen.unanswered;
+          seen.longestAnswerSeconds =
+              std::max(seen.longestAnswerSeconds, static_cast<double>(::GetTickCount64() - asked) / 1000.0);
+          HWND viewer = TopViewer(pane);
+          seen.settled = viewer != nullptr && settled(viewer);
+          seen.status = viewer != nullptr ? StatusText(viewer) : L"";
+          return seen.settled;
+        },
+        90000);
+    return seen;
+  }
+};
+
+TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
+  // A copy left by an earlier run would take the number the crafted page names.
+  ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
+
+  // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
+  // take besides stays well under the rest of 300 MB. Given back: within 64 MB of
+  // what the program held before, the heap keeping some of what it handed out.
+  constexpr SIZE_T kMB = SIZE_T{1} << 20;
+  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 64 * kMB;
+  ::Sleep(500);
+  SIZE_T peakBefore = 0;
+  const SIZE_T baseline = WorkingSet(&peakBefore);
+  bool nearStart = false;
+  for (const CraftedFile& crafted : CraftedFiles()) {
+    const std::string name = Narrow(crafted.name);
+    SCOPED_TRACE(name);
+    const int row = RowOf(list, crafted.name);
+    ASSERT_GE(row, 0) << name << " is not in the folder";
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    nearStart = !nearStart;
+    ASSERT_TRUE(ClickRowName(list, row, nearStart));
+    const Watched seen = Watch(pane, crafted.settled, baseline);
+    std::printf("%-16s longest answer %.2f s, %d unanswered; working set %llu MB before, %llu MB at most; %ls\n",
+                name.c_str(), seen.longestAnswerSeconds, seen.unanswered,
+                static_cast<unsigned long long>(baseline / kMB),
+                static_cast<unsigned long long>(seen.highestWorkingSet / kMB), seen.status.c_str());
+    if (seen.ranAway) {
+      program_->Terminate();
+      FAIL() << "the working set grew past " << (baseline + (SIZE_T{1} << 30)) / kMB << " MB: the program was stopped";
+    }
+    EXPECT_TRUE(seen.settled) << "the preview did not settle";
+    EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
+    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove) << "the preview took more than the budget";
+    const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
+    Screenshot(seen.settled && seen.unanswered == 0 ? pane : frame_, shot);
+
+    // The next preview: the small text, then the memory back.
+    const int smallRow = RowOf(list, L"small.txt");
+    nearStart = !nearStart;
+    ASSERT_TRUE(ClickRowName(list, smallRow, nearStart));
+    ASSERT_NE(WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) != nullptr; }), nullptr)
+        << "the small text was not shown after " << name;
+    SIZE_T after = WorkingSet();
+    WaitUntil([&] { return (after = WorkingSet()) <= baseline + kKeptAfter; }, 10000);
+    EXPECT_LE(after, baseline + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
+                                            << baseline / kMB << " MB before";
+  }
+  SIZE_T peak = 0;
+  WorkingSet(&peak);
+  std::printf("peak working set %llu MB before the crafted files, %llu MB after\n",
+              static_cast<unsigned long long>(peakBefore / kMB), static_cast<unsigned long long>(peak / kMB));
+  // The highest the program ever held, between the polls too.
+  EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove));
+
+  ExitProgram();
+}

@@ -5,7 +5,8 @@
 # text of the preview's size limit, a text of one line of 1 MiB, one of 32,768
 # mostly empty lines and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
-# and its folder "big" a 5 MB page holding a table of 1000 x 1000 cells.
+# its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
+# "crafted" the crafted files of write_crafted_files.py.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -30,6 +31,7 @@ for page in page second; do
   printf '<html><body bgcolor="#FFFF00"><p>The %s page</p></body></html>' "$page" > "$page.htm"
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
+python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
 mkdir -p big
 python3 - big/table.html <<'PAGE'
 import sys
@@ -55,5 +57,5 @@ truncate -s 32M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -10,8 +10,9 @@ takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
 20,000 characters; with spaces, without, of one letter) and of short ones: the
 time until the whole text is shown, the longest the program took to answer
-meanwhile, and the private memory it took beyond what it held before the click.
-The preview rows alone are the mode `preview`, which needs no corpus.
+meanwhile, and the private memory it took beyond what it held before the click;
+and the preview of the crafted files of crafted_preview.py. The preview rows alone
+are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -21,7 +22,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the texts of the preview."""
+the texts of the preview and the crafted files (64 MiB)."""
 
 import json
 import os
@@ -32,6 +33,7 @@ import time
 from pathlib import Path
 
 import corpus
+import crafted_preview
 from runner import fresh_folder, measure, save_measure
 
 # The drives made by the engine's modes, and the million-file one this mode makes.
@@ -98,16 +100,17 @@ class WineSession:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _preview_image(self):
-        """A FAT16 image holding the texts the preview is timed on."""
+        """A FAT16 image holding the texts the preview is timed on, and the crafted files."""
         image = self.root / "preview-fat16.img"
         texts = []
         for name, _, (script, *args), _ in PREVIEW_TEXTS:
             texts.append(self.root / name)
             subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
                            check=True)
+        texts += crafted_preview.write_files(self.source, self.root / "crafted")
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(32 * 1024 * 1024)
+            out.truncate(64 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
@@ -204,7 +207,7 @@ def run_preview(ctx):
     """The preview rows alone."""
     with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
         wine.map_drives()
-        return _preview_rows(wine)
+        return _preview_rows(wine) + crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
 
 
 def run(ctx):
@@ -262,4 +265,5 @@ def run(ctx):
         rows += _find_rows(wine, *MILLION_DRIVE)
 
         rows += _preview_rows(wine)
+        rows += crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
     return rows
