@@ -38,6 +38,13 @@ class ResultRowSource {
   ~ResultRowSource() = default;
 };
 
+// The preview copies of a run: every "tmp<n>.<ext>" name handed out, by its
+// number, and the number tried first for the next one (numbers only grow).
+struct TempCopyRecord {
+  std::map<int, CString> TempCopyFiles;
+  int TempCopyCounter = 0;
+};
+
 class CResultListCtrl : public CUiListCtrl {
  public:
   static constexpr UINT kId = 165;
@@ -109,22 +116,22 @@ class CResultListCtrl : public CUiListCtrl {
   int CheckPreviewable(const CString& name);
   // 1 when the folder and name or the ID differ from the last file copied (and remembers them).
   int IsNewPreviewItem(const CString& folder, const CString& name, int64_t fileId);
-  // A free "tmp<n>.<ext>" name in the temporary folder, recorded in TempCopyFiles.
+  // A free "tmp<n>.<ext>" name in the temporary folder, recorded among the copies.
   CString MakeTempCopyName(const CString& name);
   // The session's item path: "\" + the tree path of the parent folder + "\" + name.
   void BuildPreviewItemPath(uint32_t parentKey, const CString& name);
   // Asks the hidden Office automation instances left by a preview to close.
   void CloseOfficeApplications();
-  // Deletes every copy recorded (and the preview folder); the map stays.
+  // Deletes every copy recorded (and the preview folder); the record stays.
   void DeleteTempCopies();
-  void ForgetTempCopies() { TempCopyFiles.clear(); }
+  void ForgetTempCopies() { copies_->TempCopyFiles.clear(); }
+  // This list's copies go into `owner`'s record: one record for the run keeps the
+  // numbers of both lists apart and lets the owner's clean-up reach every copy.
+  void ShareTempCopiesOf(CResultListCtrl& owner) { copies_ = owner.copies_; }
   // Whether a file of the preview (a copy, a page's text) may be written into
   // `folder`: yes when it is not on the drive being recovered; else the user is
   // asked, once until the copies are deleted.
   bool ConfirmPreviewWriteInto(const CString& folder);
-
-  // Every copy name handed out, by its number.
-  std::map<int, CString> TempCopyFiles;
   // Set by the Back commands: the next paint of the list empties the preview pane.
   static int ClearPreviewOnPaint;
 
@@ -150,7 +157,8 @@ class CResultListCtrl : public CUiListCtrl {
   static CString LastPreviewText;
   static int64_t LastPreviewId;
   CString tempCopyName_;
-  int tempCopyCounter_ = 0;
+  TempCopyRecord ownCopies_;
+  TempCopyRecord* copies_ = &ownCopies_;
   // The user's answer to writing the preview's files onto the source drive, asked
   // once until the copies are deleted (a new scan, Back, exit).
   std::optional<bool> previewWriteAnswer_;

@@ -134,18 +134,19 @@ CString CResultListCtrl::MakeTempCopyName(const CString& name) {
   const CString folder = TempFolder(ctx_);
   const int dot = name.ReverseFind(L'.');
   const CString extension = Lower(dot >= 0 ? name.Mid(dot + 1) : name);
+  int& number = copies_->TempCopyCounter;
   CString copyName;
   CString path;
   for (;;) {
-    copyName = PreviewCopyName(tempCopyCounter_, extension);
+    copyName = PreviewCopyName(number, extension);
     path = JoinPath(folder, copyName);
-    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || tempCopyCounter_ == INT_MAX) break;
-    ++tempCopyCounter_;
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || number == INT_MAX) break;
+    ++number;
   }
   // Each number names one copy: two extensions under one number would leave the
   // first copy out of the clean-up.
-  TempCopyFiles[tempCopyCounter_] = path;
-  if (tempCopyCounter_ < INT_MAX) ++tempCopyCounter_;
+  copies_->TempCopyFiles[number] = path;
+  if (number < INT_MAX) ++number;
   return copyName;
 }
 
@@ -189,8 +190,8 @@ void CResultListCtrl::CloseOfficeApplications() {
 
 void CResultListCtrl::DeleteTempCopies() {
   std::vector<std::u16string> paths;
-  paths.reserve(TempCopyFiles.size());
-  for (const auto& [number, path] : TempCopyFiles) paths.push_back(ToU16(path));
+  paths.reserve(copies_->TempCopyFiles.size());
+  for (const auto& [number, path] : copies_->TempCopyFiles) paths.push_back(ToU16(path));
   engine::DeleteTempPreviewFiles(ctx_, paths);
   previewWriteAnswer_.reset();
 }

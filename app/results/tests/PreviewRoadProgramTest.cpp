@@ -230,7 +230,7 @@ class PreviewRoad : public testing::Test {
     memory.Write(&label, sizeof(label));
     if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
     memory.Read(&label, sizeof(label));
-    ::SetForegroundWindow(frame_);
+    ::SetForegroundWindow(::GetAncestor(list, GA_ROOT));
     ClickWithMouse(list, {label.left + offset, (label.top + label.bottom) / 2});
     return true;
   }
@@ -386,6 +386,62 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   EXPECT_EQ(question.text, L"Do you really want to exit ?");
   PressButton(question.window, IDYES);
   ASSERT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  for (const std::wstring& name : made)
+    EXPECT_EQ(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " is left";
+}
+
+// A file previewed from the Find File(s) list is copied like one of the results
+// list, and its copy goes at exit as theirs do, also when the dialog was closed
+// while the pane still shows it. A program start of its own.
+class FindPreviewCopies : public PreviewRoad {};
+
+TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && pane != nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"photo.jpg") >= 0; })) << "the root's files are not listed";
+
+  // A copy of the results list first, so that both lists hold copies at exit.
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"photo.jpg")));
+  ASSERT_NE(WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) == nullptr; }), nullptr)
+      << "the picture was not shown";
+
+  ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
+  HWND dialog = WaitForWindow([] { return FindTopLevel(Id(), L"Find File(s)", L"#32770"); });
+  ASSERT_NE(dialog, nullptr) << "no Find File(s) dialog";
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"notes.txt"));
+  PressButton(dialog, IDOK);
+  HWND found = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(found, L"NOTES.TXT") >= 0; }, 20000)) << "notes.txt was not found";
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(found) != FALSE; })) << "the search did not end";
+  ASSERT_TRUE(ClickRow(found, RowOf(found, L"NOTES.TXT")));
+  auto showsNotes = [](HWND v) {
+    HWND edit = FindDescendantById(v, kRichEditId);
+    return edit != nullptr && RichText(edit).find(L"Preview road") != std::wstring::npos;
+  };
+  ASSERT_NE(WaitForViewer(pane, showsNotes), nullptr) << "the text found was not shown";
+  std::set<std::wstring> made;
+  for (const std::wstring& name : TempCopies())
+    if (before_.count(name) == 0) made.insert(name);
+  ASSERT_EQ(made.size(), 2u) << "one copy of each list";
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::wstring& name) {
+              return name.size() > 4 && name.compare(name.size() - 4, 4, L".txt") == 0;
+            }), 1) << "no tmp<n>.txt copy of the file found";
+  // One numbering for the run: each number names one copy, whichever list made it.
+  auto number = [](const std::wstring& name) { return name.substr(0, name.find(L'.')); };
+  EXPECT_NE(number(*made.begin()), number(*made.rbegin())) << "both lists numbered their copy alike";
+
+  // Closed, the dialog leaves its copy to the pane, which still shows it.
+  PressButton(dialog, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); })) << "the dialog did not close";
+  EXPECT_NE(WaitForViewer(pane, showsNotes), nullptr) << "the pane lost the text found";
+  for (const std::wstring& name : made)
+    EXPECT_NE(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " went early";
+  EXPECT_TRUE(Screenshot(frame_, L"preview-road-find-copy-after-close"));
+
+  ExitProgram();
   for (const std::wstring& name : made)
     EXPECT_EQ(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " is left";
 }
