@@ -2222,7 +2222,8 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   // The tally: the files written whole, as many as lie in the folder, and fewer than ticked.
   const size_t whole = WholeFilesBelow(target);
   EXPECT_EQ(end.text.rfind(L"The save was stopped.", 0), 0u) << std::string(end.text.begin(), end.text.end());
-  EXPECT_NE(end.text.find(std::to_wstring(whole) + L" files saved whole."), std::wstring::npos)
+  EXPECT_NE(end.text.find(std::to_wstring(whole) + (whole == 1 ? L" file saved whole." : L" files saved whole.")),
+            std::wstring::npos)
       << whole << " files below the target; " << std::string(end.text.begin(), end.text.end());
   EXPECT_LT(whole, 20000u) << "Stop ended the save early";
   // A file cut short is named as it was kept.

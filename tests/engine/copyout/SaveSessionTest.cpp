@@ -196,7 +196,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
             u" Files successfully saved.\r\n"
             u"1 written under a new name (a file of that name was there):\r\n"
             u"    C:\\out\\Copy (1 ) of a\r\n"
-            u"1 files skipped (no data to save):\r\n"
+            u"1 file skipped (no data to save):\r\n"
             u"    C:\\out\\$Secure");
   tally.Record(engine::FileSaveOutcome::LayoutGuessed, u"C:\\out\\g");
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
@@ -210,7 +210,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   tally.RecordSkippedByChoice(engine::kSkippedByFilters);
   tally.UnreadableSectors = 9;
   const std::u16string details =
-      u"1 files saved along a guessed layout (the disk no longer records their clusters); please check them:\r\n"
+      u"1 file saved along a guessed layout (the disk no longer records its clusters); please check it:\r\n"
       u"    C:\\out\\g\r\n"
       u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
       u"or as noted):\r\n"
@@ -219,7 +219,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"2 files cut short by Stop or Skip, what was written kept with the ending \".partial\":\r\n"
       u"    C:\\out\\d.partial\r\n"
       u"    C:\\out\\e (stopped before it was written; nothing kept)\r\n"
-      u"1 files could not be saved:\r\n"
+      u"1 file could not be saved:\r\n"
       u"    C:\\out\\f (what was written is kept as C:\\out\\f.partial)\r\n"
       u"1 written under a new name (a file of that name was there):\r\n"
       u"    C:\\out\\Copy (1 ) of a\r\n"
@@ -229,8 +229,9 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"2 files skipped (not matched by the file filters).\r\n"
       u"5 files skipped (not deleted; the settings save deleted files only).\r\n"
       u"9 sectors could not be read.";
-  EXPECT_EQ(engine::SaveEndText(tally), u"1 files saved whole.\r\n" + details);
-  EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 files saved whole.\r\n" + details);
+  EXPECT_EQ(engine::SaveEndText(tally), u"1 file saved whole.\r\n" + details);
+  EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 file saved whole.\r\n" + details);
+  EXPECT_EQ(engine::SaveEndDetails(tally), details);
   // A message box names the first of a long list and counts the rest.
   EXPECT_NE(engine::SaveEndText(tally, 1).find(u"    C:\\out\\$Secure\r\n    and 1 more\r\n"), std::u16string::npos);
 }
