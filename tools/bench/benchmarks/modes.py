@@ -22,7 +22,7 @@ def _scored(ctx, target, scores):
 
 def _row(mode, image, tool, job, m, scores, image_bytes=None):
     row = {"mode": mode, "image": image, "tool": tool, "job": job, "seconds": m.seconds,
-           "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
+           "cpu_seconds": m.cpu_seconds, "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
            "scores": scores}
     if image_bytes:
         row["mib_per_s"] = round(image_bytes / (1 << 20) / max(m.seconds, 0.01), 1)
@@ -39,9 +39,10 @@ def quick_scan(ctx, name):
     rows.append(_row("quick", name, "pelmo", "list", m, scoring.score_listing(manifest, scoring.ours_listing(m.stdout))))
     m = measure(["fls", "-r", "-p", image], repeat=3)
     rows.append(_row("quick", name, "fls -r -p", "list", m, scoring.score_listing(manifest, scoring.fls_listing(m.stdout))))
+    # -d lists deleted entries only: it is scored on the deleted files alone.
     m = measure(["fls", "-r", "-d", "-p", image], repeat=3)
-    rows.append(_row("quick", name, "fls -r -d -p", "list", m,
-                     scoring.score_listing(manifest, scoring.fls_listing(m.stdout))))
+    rows.append(_row("quick", name, "fls -r -d -p", "list deleted only", m,
+                     scoring.score_listing(manifest, scoring.fls_listing(m.stdout), deleted_only=True)))
     # (tool, job, output folder, command less the folder, scored by path)
     saves = [("pelmo", "recover", "pelmo", [ctx.cli, "quick", image, "--save"], True),
              ("tsk_recover -e", "recover", "tsk_recover", ["tsk_recover", "-e", image], True)]

@@ -144,11 +144,12 @@ def score_recovery(manifest, output: Path, with_paths: bool = True, cluster: int
     return scores
 
 
-def score_listing(manifest, listed: dict) -> dict:
-    """listed: path -> deleted flag. Recall of every group by full path and state."""
+def score_listing(manifest, listed: dict, deleted_only: bool = False) -> dict:
+    """listed: path -> deleted flag. Recall of every group by full path and state;
+    of the deleted groups only for a listing of deleted entries alone."""
     scores = {}
     for group, entries in file_groups(manifest).items():
-        if not entries:
+        if not entries or (deleted_only and not group.startswith("deleted")):
             continue
         hits = sum(1 for e in entries if listed.get(e.path) == e.deleted)
         scores[f"{group} listed"] = _fraction(hits, len(entries))
