@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -42,16 +43,26 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
             std::to_string(volume.StartSector) + ", " + Counted(volume.SectorCount, "sector", "sectors") + " (" +
             SizeText(uint64_t{volume.SectorCount} * engine::kSectorSize) + ")\n";
   }
-  const engine::PartitionEntry& first = volumes.front();
-  const std::string start = std::to_string(first.StartSector), count = std::to_string(first.SectorCount);
-  const std::string copy = ShellWord(std::filesystem::path(path).stem().string() + "-volume1.img");
-  text += "A Quick Scan reads an image of one volume. To read volume 1, copy it into one (" +
-          SizeText(uint64_t{first.SectorCount} * engine::kSectorSize) + ") and scan the copy:\n"
+  // The commands for the first volume of a file system the engine reads (a GPT
+  // disk lists its protective entry first).
+  const auto readable = std::find_if(volumes.begin(), volumes.end(), [](const engine::PartitionEntry& volume) {
+    return volume.FileSystemCode == engine::kFileSystemFat16 || volume.FileSystemCode == engine::kFileSystemFat32 ||
+           volume.FileSystemCode == engine::kFileSystemNtfs;
+  });
+  if (readable == volumes.end()) {
+    return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n"
+                  "  pelmo-cli extensive " + image + " --fs fat32   (or fat16, ntfs)";
+  }
+  const std::string number = std::to_string(readable - volumes.begin() + 1);
+  const std::string start = std::to_string(readable->StartSector), count = std::to_string(readable->SectorCount);
+  const std::string copy = ShellWord(std::filesystem::path(path).stem().string() + "-volume" + number + ".img");
+  text += "A Quick Scan reads an image of one volume. To read volume " + number + ", copy it into one (" +
+          SizeText(uint64_t{readable->SectorCount} * engine::kSectorSize) + ") and scan the copy:\n"
           "  dd if=" + image + " of=" + copy + " bs=512 skip=" + start + " count=" + count + "\n"
           "  pelmo-cli quick " + copy + " --list\n"
           "or search its sectors in place with an Extensive Scan:\n"
-          "  pelmo-cli extensive " + image + " --fs " + FileSystemOption(first.FileSystemCode) + " --start " + start +
-          " --count " + count + " --list";
+          "  pelmo-cli extensive " + image + " --fs " + FileSystemOption(readable->FileSystemCode) + " --start " +
+          start + " --count " + count + " --list";
   return text;
 }
 
