@@ -23,9 +23,13 @@ def _package_version(package):
 
 
 def _our_build(source):
-    commit = _output(["git", "rev-parse", "--short", "HEAD"], cwd=source) or "unknown commit"
-    changed = _output(["git", "status", "--porcelain", "--untracked-files=no"], cwd=source)
-    return f"commit {commit}{' with uncommitted changes' if changed else ''}, bench preset (Release)"
+    """The commit run-benchmarks.sh built from, or the tree's now."""
+    built = os.environ.get("PELMO_BENCH_BUILT_FROM")
+    if not built:
+        commit = _output(["git", "rev-parse", "--short", "HEAD"], cwd=source) or "unknown"
+        changed = _output(["git", "status", "--porcelain", "--untracked-files=no"], cwd=source)
+        built = f"commit {commit}{' with uncommitted changes' if changed else ''}"
+    return f"{built}, bench preset (Release)"
 
 
 def _cpu_model():
