@@ -4,11 +4,13 @@ time peer/ours, throughput ours/sequential read), one column each. No time ratio
 is given where a time is under 10 ms (below what /usr/bin/time resolves) or where
 the peer wrote nothing, and no recall ratio where the peer's recall is 0."""
 
+import re
+
 OURS = "pelmo"
 PEER_JOB_TO_OURS = {"analyse": "search", "list deleted only": "list"}
 SHORTEST_TIMED = 0.01
 # A score table wider than this many score columns goes on in a table below it.
-SCORE_COLUMNS_PER_TABLE = 8
+SCORE_COLUMNS_PER_TABLE = 10
 NO_VALUE = "-"
 
 
@@ -74,15 +76,26 @@ def ratios(rows):
     return result
 
 
-def _header_lines(text, width):
-    """A column heading broken at blanks into lines of at most `width`."""
-    lines, line = [], ""
+def _heading_pieces(text):
+    """The pieces a heading may break between, each with whether it starts a word:
+    at blanks, and after "-" and "+" ("deleted-" "fragmented", "path+" "content")."""
+    pieces = []
     for word in text.split(" "):
-        if line and len(line) + 1 + len(word) > width:
+        parts = re.findall(r"[^+-]*[+-]|[^+-]+", word) or [word]
+        pieces += [(part, i == 0) for i, part in enumerate(parts)]
+    return pieces
+
+
+def _header_lines(text, width):
+    """A column heading broken into lines of at most `width`."""
+    lines, line = [], ""
+    for piece, starts_word in _heading_pieces(text):
+        glue = " " if line and starts_word else ""
+        if line and len(line) + len(glue) + len(piece) > width:
             lines.append(line)
-            line = word
+            line = piece
         else:
-            line = f"{line} {word}" if line else word
+            line += glue + piece
     return lines + [line]
 
 
@@ -93,7 +106,7 @@ def print_table(columns, rows, out, indent="  "):
     widths = []
     for i, (heading, _) in enumerate(columns):
         cells = max((len(r[i]) for r in rows), default=0)
-        longest_word = max(len(w) for w in heading.split(" "))
+        longest_word = max(len(piece) for piece, _ in _heading_pieces(heading))
         widths.append(max(cells, longest_word, 8 if i >= 1 else 0))
     headings = [_header_lines(h, w) for (h, _), w in zip(columns, widths)]
     depth = max(len(h) for h in headings)
@@ -109,31 +122,41 @@ def print_table(columns, rows, out, indent="  "):
         print(indent + "  ".join(f"{c:{a}{w}}" for c, (_, a), w in zip(r, columns, widths)).rstrip(), file=out)
 
 
-def _score_tables(rows, out):
-    """The scores as columns: rows with the same kind of scores share a table."""
-    groups = {}
-    for r in rows:
-        if r["scores"]:
-            groups.setdefault(tuple(r["scores"]), []).append(r)
-    merged = {}
-    for keys, members in groups.items():
-        # Listings with and without some groups (deleted only) share one table.
-        home = next((k for k in merged if set(keys) <= set(k) or set(k) <= set(keys)), None)
+def _shared_tables(items, keys_of):
+    """Items grouped so that those with the same kind of values share a table: a
+    group whose keys hold another's takes it in (a listing of deleted files only
+    beside the full listings). Each group in the order of its first item, its
+    items in their own order."""
+    groups = []
+    for index, item in enumerate(items):
+        keys = keys_of(item)
+        if not keys:
+            continue
+        home = next((g for g in groups if set(keys) <= set(g[0]) or set(g[0]) <= set(keys)), None)
         if home is None:
-            merged[keys] = members
-        else:
-            union = home if set(keys) <= set(home) else keys
-            merged[union] = merged.pop(home) + members
-    for keys, members in merged.items():
+            groups.append([list(keys), [index]])
+            continue
+        if not set(keys) <= set(home[0]):
+            home[0] = list(keys) + [k for k in home[0] if k not in keys]
+        home[1].append(index)
+    return [(keys, [items[i] for i in members]) for keys, members in groups]
+
+
+def _print_tables(items, labels, values_of, cell, out, heading=lambda key: key):
+    """The items' labels, then their values in columns: a table per kind of values,
+    at most SCORE_COLUMNS_PER_TABLE value columns a table."""
+    for keys, members in _shared_tables(items, values_of):
         for first in range(0, len(keys), SCORE_COLUMNS_PER_TABLE):
             shown = keys[first:first + SCORE_COLUMNS_PER_TABLE]
-            columns = [("image", "<"), ("tool", "<"), ("job", "<")] + [(k, ">") for k in shown]
-            table = [[r["image"], r["tool"], r["job"]] + [_cell(r["scores"].get(k)) for k in shown] for r in members]
+            columns = [(label, "<") for label in labels] + [(heading(k), ">") for k in shown]
+            table = [[str(item[label]) for label in labels] + [cell(values_of(item).get(k)) for k in shown]
+                     for item in members]
             print("", file=out)
             print_table(columns, table, out)
 
 
 RECALL_PREFIX = "recall ours/peer "
+RATIO_LABELS = ("image", "ours", "peer")
 
 
 def _ratio_cell(value):
@@ -142,17 +165,8 @@ def _ratio_cell(value):
     return f"{value:.2f}" if isinstance(value, (int, float)) else str(value)
 
 
-def _ratio_table(lines, out):
-    keys = []
-    for line in lines:
-        keys += [k for k in line if k not in ("image", "ours", "peer") and k not in keys]
-    for first in range(0, len(keys), SCORE_COLUMNS_PER_TABLE):
-        shown = keys[first:first + SCORE_COLUMNS_PER_TABLE]
-        # The recall columns are named by their score alone under the table's heading.
-        columns = [("image", "<"), ("ours", "<"), ("peer", "<")] + [(k.removeprefix(RECALL_PREFIX), ">") for k in shown]
-        table = [[l["image"], l["ours"], l["peer"]] + [_ratio_cell(l.get(k)) for k in shown] for l in lines]
-        print("", file=out)
-        print_table(columns, table, out)
+def _ratio_values(line):
+    return {k: v for k, v in line.items() if k not in RATIO_LABELS}
 
 
 def print_environment(environment, out):
@@ -177,10 +191,11 @@ def print_mode(title, rows, out):
     print_table(columns, table, out)
     if any(r["scores"] for r in rows):
         print("\nscores:", file=out)
-        _score_tables(rows, out)
+        _print_tables(rows, ("image", "tool", "job"), lambda r: r["scores"], _cell, out)
     lines = ratios(rows)
     if lines:
         print("\nratios: time peer/ours, throughput ours/cat, and recall ours/peer for each score (none where the "
               "peer's is 0):", file=out)
-        _ratio_table(lines, out)
+        _print_tables(lines, RATIO_LABELS, _ratio_values, _ratio_cell, out,
+                      heading=lambda key: key.removeprefix(RECALL_PREFIX))
     return lines

@@ -144,12 +144,16 @@ def score_recovery(manifest, output: Path, with_paths: bool = True, cluster: int
     return scores
 
 
-def score_listing(manifest, listed: dict, deleted_only: bool = False) -> dict:
-    """listed: path -> deleted flag. Recall of every group by full path and state;
-    of the deleted groups only for a listing of deleted entries alone."""
+def deleted_only(manifest):
+    """The manifest a tool that lists or saves deleted files alone is scored on."""
+    return [e for e in manifest if e.deleted]
+
+
+def score_listing(manifest, listed: dict) -> dict:
+    """listed: path -> deleted flag. Recall of every group by full path and state."""
     scores = {}
     for group, entries in file_groups(manifest).items():
-        if not entries or (deleted_only and not group.startswith("deleted")):
+        if not entries:
             continue
         hits = sum(1 for e in entries if listed.get(e.path) == e.deleted)
         scores[f"{group} listed"] = _fraction(hits, len(entries))

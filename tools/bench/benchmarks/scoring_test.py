@@ -56,7 +56,7 @@ class ScoringTest(unittest.TestCase):
     def test_a_listing_of_deleted_entries_alone_is_scored_on_the_deleted_files(self):
         manifest = [_entry("/live.txt", b"l", deleted=False), _entry("/gone.txt", b"g")]
         listed = scoring.fls_listing("r/r * 5:\tgone.txt\n")
-        self.assertEqual(scoring.score_listing(manifest, listed, deleted_only=True), {"deleted listed": 1.0})
+        self.assertEqual(scoring.score_listing(scoring.deleted_only(manifest), listed), {"deleted listed": 1.0})
         self.assertEqual(scoring.score_listing(manifest, listed)["live listed"], 0.0)
 
     def test_the_cluster_size_comes_from_the_boot_sector(self):
