@@ -66,10 +66,13 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
   return text;
 }
 
-// Why a Quick Scan could not read the image's volume, and what to try.
+// Why a Quick Scan could not read the image's volume, and what to try. The
+// scan's own message has told any other reason (a file system the engine names
+// but does not read, a range beyond 32 bits).
 int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx) {
   const uint16_t code = ctx.SourceSelection.FileSystemCode;
   const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs ";
+  if (ctx.ScanControl.ParametersNotFound == 0 || !engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
   if (code != engine::kFileSystemUnknown) {
     std::fprintf(stderr,
                  "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
@@ -77,8 +80,6 @@ int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx) {
                  FileSystemName(code), extensive.c_str(), FileSystemOption(code));
     return 1;
   }
-  // A file system the engine names but does not read has been named by the scan already.
-  if (!engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
   const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
   if (!volumes.empty()) {
     std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, volumes).c_str());
