@@ -180,7 +180,8 @@ def print_environment(environment, out):
 
 def print_mode(title, rows, out):
     print(f"\n=== {title} ===", file=out)
-    columns = [("image", "<"), ("tool", "<"), ("job", "<"), ("wall s", ">"), ("CPU s (user+sys)", ">"),
+    print("(seconds: wall, and CPU: user + system of the tool and its children)", file=out)
+    columns = [("image", "<"), ("tool", "<"), ("job", "<"), ("wall s", ">"), ("CPU s", ">"),
                ("peak MiB", ">"), ("MiB/s", ">"), ("exit", ">")]
     table = []
     for r in rows:
