@@ -114,6 +114,10 @@ struct SaveTally {
 // counts the rest; a report that is kept (the console's) names every file.
 constexpr size_t kEndTextNamesPerList = 20;
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
+// What the end text says below its first line, for a report that counts the
+// files in its own first line (the command line's); empty when every file was
+// saved whole under its own name and no sector failed.
+std::u16string SaveEndDetails(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 // The end of a save the user stopped: "The save was stopped.", how many of the
 // ticked files it never came to, and what became of every file it handled, never
 // the success text.

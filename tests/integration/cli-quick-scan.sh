@@ -22,7 +22,7 @@ counts=$(sed -n 's/^wrote [0-9]* files into .* (\(.*\))$/\1/p' "$out/report" | g
 [ -n "$found" ] && [ "$counts" = "$found" ] || { echo "the outcomes count $counts files of $found found"; exit 1; }
 if [[ "$name" == *fat* ]]; then
   [ "$status" -eq 1 ] || { echo "exit code $status, expected 1 (gap-B is overwritten)"; exit 1; }
-  grep -qxF "1 files overwritten on the disk, not saved:" "$out/report" || { echo "gap-B is not named overwritten"; exit 1; }
+  grep -qxF "1 file overwritten on the disk, not saved:" "$out/report" || { echo "gap-B is not named overwritten"; exit 1; }
   grep -qxF "    $out/saved/Fragments/Gap/gap-B.bin (its first cluster now belongs to another file)" "$out/report" ||
     { echo "gap-B is not named with why"; exit 1; }
   [ ! -e "$out/saved/Fragments/Gap/gap-B.bin" ] || { echo "gap-B was written with another file's bytes"; exit 1; }

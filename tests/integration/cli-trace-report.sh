@@ -30,7 +30,7 @@ grep -qF "    $out/saved/1.pdf" "$out/report" || { echo "the damaged hit is not 
 [ "$(stat -c %s "$out/saved/1.pdf")" -eq 1048576 ] || { echo "the first hit is not 1 MiB"; exit 1; }
 [ "$(stat -c %s "$out/saved/2.pdf")" -eq $((1768 * 512)) ] || { echo "the second hit does not end with the image"; exit 1; }
 cmp -s <(head -c 9 "$out/saved/2.pdf") <(printf '%%PDF-1.4\n') || { echo "the second hit does not start with its file"; exit 1; }
-grep -qxF "1 files saved at the chosen size of 1 MB (longer files are cut, shorter ones padded); please check them:" \
+grep -qxF "1 file saved at the chosen size of 1 MB (a longer file is cut, a shorter one padded); please check it:" \
   "$out/report" && grep -qxF "    $out/saved/2.pdf" "$out/report" || { echo "the second hit is not named as saved at the chosen size"; exit 1; }
 
 # Without damage: no hit is whole, both are at the chosen size; the list gives their sizes.

@@ -28,6 +28,10 @@ struct ResultCounts {
   uint64_t Files = 0;
   uint64_t DeletedFiles = 0;
   uint64_t Folders = 0;
+  // Of the files, NTFS's own metadata ($MFT, $Bitmap ... and what $Extend holds),
+  // which every NTFS volume lists, also an empty one, and their bytes.
+  uint64_t FileSystemFiles = 0;
+  uint64_t FileSystemBytes = 0;
 };
 
 // What ListResults would list, counted without building a path.

@@ -1820,7 +1820,7 @@ INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
                          testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32",
                                                     // gap-B's first cluster is fragmented-D's now: not its bytes.
                                                     L"31 files saved whole.\r\n"
-                                                    L"1 files overwritten on the disk, not saved:\r\n"
+                                                    L"1 file overwritten on the disk, not saved:\r\n"
                                                     L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
                                                     L"belongs to another file)"},
                                          VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs",
@@ -2243,7 +2243,8 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   const size_t handledOnDisk = FilesBelow(target);
   EXPECT_LE(notReached, 20000 - handledOnDisk);
   EXPECT_GE(notReached + 1, 20000 - handledOnDisk);
-  EXPECT_NE(end.text.find(std::to_wstring(whole) + L" files saved whole."), std::wstring::npos)
+  EXPECT_NE(end.text.find(std::to_wstring(whole) + (whole == 1 ? L" file saved whole." : L" files saved whole.")),
+            std::wstring::npos)
       << whole << " files below the target; " << std::string(end.text.begin(), end.text.end());
   EXPECT_LT(whole, 20000u) << "Stop ended the save early";
   // A file cut short is named as it was kept.

@@ -75,7 +75,7 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   EXPECT_TRUE(fs::is_empty(target / "Fragments" / "Gap"));
   EXPECT_EQ(tally.OverwrittenFiles, (std::vector<engine::NotedFile>{{gapB, engine::kFirstClusterTaken}}));
   EXPECT_FALSE(tally.AllSaved());
-  EXPECT_NE(engine::SaveEndText(tally).find(u"1 files overwritten on the disk, not saved:\r\n    " + gapB +
+  EXPECT_NE(engine::SaveEndText(tally).find(u"1 file overwritten on the disk, not saved:\r\n    " + gapB +
                                             u" (its first cluster now belongs to another file)"),
             std::u16string::npos);
   // Every other file is whole, each counted once.

@@ -411,7 +411,7 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   // The end of the stopped save names the file it cut short, and the files it skipped.
   const std::u16string end = engine::StoppedSaveEndText(tally);
   EXPECT_TRUE(end.starts_with(u"The save was stopped.\r\n")) << ToUtf8(end);
-  EXPECT_NE(end.find(u"1 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+  EXPECT_NE(end.find(u"1 file cut short by Stop or Skip or by a failed write, what was written kept with the ending "
                      u"\".partial\":\r\n"
                      u"    C:\\out\\big-300k.bin (stopped before it was written; nothing kept)"),
             std::u16string::npos)
