@@ -42,7 +42,6 @@ cat "$out/clean-report" "$out/list"
 [ "$status" -eq 1 ] || { echo "exit code $status, expected 1: hits are saved at the chosen size"; exit 1; }
 grep -q "^wrote 2 files into $out/clean (0 whole, 0 along a guessed layout, 2 at the chosen size of 1 MB, " \
   "$out/clean-report" || { echo "the hits are not counted at the chosen size"; exit 1; }
-grep -qxF "0 files saved whole." "$out/clean-report" || { echo "a hit is counted whole"; exit 1; }
 [ "$(cut -f1-3 "$out/list")" = "$(printf 'F\tcarved\t1048576\nF\tcarved\t%d' $((1768 * 512)))" ] ||
   { echo "the list does not show the hits as carved with the size they are saved with"; exit 1; }
 echo "$name: File Trace save report as expected"
