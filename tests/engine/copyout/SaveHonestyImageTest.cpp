@@ -422,9 +422,9 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   }
   ExpectTallyMatchesTarget(tally);
   // Nothing after the stopped file was started; the metadata files without data
-  // were named in the dialog and then skipped.
+  // were named in the dialog and then skipped, gap-B named and found overwritten.
   EXPECT_EQ(static_cast<uint64_t>(ctx.SaveControl.FilesProcessed.load()),
-            tally.Saved + tally.Damaged + tally.Partial + tally.Failed + tally.Skipped);
+            tally.Saved + tally.Damaged + tally.Overwritten + tally.Partial + tally.Failed + tally.Skipped);
   // The files ticked and never reached are counted, right after the first line.
   EXPECT_EQ(tally.Ticked, ctx.Results.TreeFiles.size());
   EXPECT_GT(tally.NotReached(), 0u);

@@ -36,10 +36,11 @@ struct ReusedCase {
   Road By;
 };
 
-std::string CaseName(const testing::TestParamInfo<ReusedCase>& info) {
+std::string NameOf(const ReusedCase& param) {
   static const char* const kRoads[] = {"AfterTheScan", "DeletedFilesOnly", "AfterASnapshotLoad"};
-  return std::to_string(info.param.ClusterBytes) + "ByteClusters_" + kRoads[static_cast<int>(info.param.By)];
+  return std::to_string(param.ClusterBytes) + "ByteClusters_" + kRoads[static_cast<int>(param.By)];
 }
+void PrintTo(const ReusedCase& param, std::ostream* out) { *out << NameOf(param); }
 
 class NtfsReusedClustersImage : public testing::TestWithParam<ReusedCase> {};
 
@@ -123,6 +124,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ReusedCase{"ntfs-reused-clusters-512", 512, Road::AfterTheScan},
                     ReusedCase{"ntfs-reused-clusters-512", 512, Road::DeletedFilesOnly},
                     ReusedCase{"ntfs-reused-clusters-512", 512, Road::AfterASnapshotLoad}),
-    CaseName);
+    [](const testing::TestParamInfo<ReusedCase>& info) { return NameOf(info.param); });
 
 }  // namespace
