@@ -166,8 +166,9 @@ class NtfsStreamWriter {
   }
 
   // Another file's bytes in a compressed unit would be decoded as this file's:
-  // its clusters are zeros before the unit is decoded, which ends the unit's
-  // chunks there (a chunk header of 0), so what follows in the unit is zeros.
+  // its clusters are zeros before the unit is decoded. A chunk header of 0 there
+  // ends the unit (zeros to its end); a chunk that runs into them decodes from
+  // zeros, never from that file's bytes.
   void ZeroClustersTaken(const ntfs::DataRun& extent, std::span<uint8_t> bytes) {
     const uint64_t clusterBytes = geometry_.ClusterBytes();
     for (uint64_t done = 0; done < extent.Length;) {
