@@ -29,7 +29,7 @@ bool RunsHoldBitmap(const std::vector<DataRun>& runs, uint64_t bytes, uint64_t v
     }
     clusters = run.Length > UINT64_MAX - clusters ? UINT64_MAX : clusters + run.Length;
   }
-  return clusters >= (bytes + clusterBytes - 1) / clusterBytes;
+  return clusters >= bytes / clusterBytes + (bytes % clusterBytes != 0 ? 1 : 0);
 }
 
 // NTFS sizes $Bitmap to the volume: a bit a cluster, rounded up to whole 8-byte

@@ -32,9 +32,6 @@ class ClusterBitmap {
   // (at least 1 unless `count` is 0); `inUse` gets that answer.
   uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& inUse);
 
-  // False when the volume's $Bitmap could not be read as one.
-  bool Known() const { return answerBytes_ != 0; }
-
  private:
   friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
 
@@ -51,9 +48,10 @@ class ClusterBitmap {
 };
 
 // The bitmap of the volume in work, read through `records`. One that does not
-// read as the volume's (a torn or damaged record 6, runs beyond the volume, a
-// bitmap that leaves the boot sector or its own first cluster free) knows nothing:
-// a deleted file is then read along its runs as it was before any bitmap.
+// read as the volume's (a torn or damaged record 6, a size that does not fit the
+// volume's clusters, runs beyond the volume, a bitmap that leaves the boot
+// sector's, the MFT's or its own first cluster free) knows nothing: a deleted
+// file is then read along its runs, as where no bitmap is known.
 ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
 
 }  // namespace engine::ntfs
