@@ -230,6 +230,7 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::TornRecord: return u"record damaged";
     case KnownDamage::GuessedLayout: return u"layout guessed";
     case KnownDamage::UndecodableData: return u"compressed data damaged";
+    case KnownDamage::ClustersTaken: return u"part of it now belongs to another file";
     case KnownDamage::ChosenSize: break;
   }
   return {};
@@ -243,7 +244,8 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   if (writeFailed || copied == CopyResult::Interrupted) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
-             known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData) {
+             known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
+             known == KnownDamage::ClustersTaken) {
     outcome = FileSaveOutcome::Damaged;
   } else if (known == KnownDamage::GuessedLayout) {
     // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.

@@ -21,7 +21,6 @@ namespace {
 constexpr uint32_t kReadChunkBytes = 1u << 20;
 // FAT16 volumes have at least this many clusters; fewer make a FAT12 volume.
 constexpr uint64_t kFirstFat16ClusterCount = 4085;
-constexpr uint32_t kBitmapRecord = 6;
 
 bool ReadAt(SectorSource& source, uint64_t offset, std::span<uint8_t> buffer) {
   uint64_t position = 0;
@@ -94,7 +93,7 @@ std::optional<VolumeSpace> CountNtfsSpace(SectorSource& volume, LeBytes boot) {
 
   // The first records of the MFT lie in its first extent, one after another.
   ntfs::RecordBuffer record{};
-  if (!ReadAt(volume, mftCluster * clusterBytes + kBitmapRecord * ntfs::kMftRecordSize, record) ||
+  if (!ReadAt(volume, mftCluster * clusterBytes + ntfs::kBitmapRecord * ntfs::kMftRecordSize, record) ||
       !ntfs::Usable(ntfs::CheckMftRecord(record))) {
     return std::nullopt;
   }

@@ -92,6 +92,25 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   return StoredFile{std::move(stream), std::nullopt};
 }
 
+// Whether the first cluster that holds the stream's data is another file's now:
+// what would be read from there is that file's start, not this one's. Resident
+// data and holes are no clusters; a cluster past the initialised size holds
+// nothing that is read.
+bool FirstClusterTaken(EngineContext& ctx, ntfs::ClusterBitmap& inUse, const ntfs::DataStream& stream) {
+  if (stream.Resident) return false;
+  const uint64_t clusterBytes = ntfs::GeometryOf(ctx.ActiveVolume).ClusterBytes();
+  if (clusterBytes == 0) return false;
+  uint64_t vcn = 0;
+  for (const ntfs::DataRun& run : stream.Runs) {
+    if (!run.Sparse && run.Length != 0) {
+      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes && inUse.InUse(ctx, run.FirstCluster);
+    }
+    vcn += run.Length;
+    if (vcn < run.Length) return false;  // lengths past any volume
+  }
+  return false;
+}
+
 // Live files that a Quick Scan for a save of the deleted files only counted
 // without listing them (ScanControl.CountLiveFilesOnly): such a save leaves
 // them out, as its policy leaves out the live files it lists.
@@ -137,9 +156,14 @@ OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTim
   return {time(recordTimes->Creation), time(recordTimes->LastAccess), time(recordTimes->LastWrite)};
 }
 
+ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session) {
+  if (!session.ClusterBitmap) session.ClusterBitmap = ntfs::ReadClusterBitmap(ctx, session.MftRecords);
+  return *session.ClusterBitmap;
+}
+
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore) {
+                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
   std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
   if (!file) return FileSaveOutcome::Failed;
@@ -150,13 +174,16 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     if (visibleSave && copy.Result == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
-    copy = CopyStreamData(ctx, stream, copier);
+    copy = CopyStreamData(ctx, stream, copier, inUse);
   }
   const CopyResult copied = copy.Result;
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
+  } else if (copy.ClustersTaken) {
+    // Named before any damage it leads to: a compressed unit cut by zeros does not decode.
+    known = KnownDamage::ClustersTaken;
   } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
@@ -198,13 +225,21 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     }
     return false;
   }
+  // Only a deleted file's clusters can be another file's: a live file's are its
+  // own, whatever the bitmap says of them.
+  ntfs::ClusterBitmap* inUse = request.Deleted != 0 ? &ClustersInUseNow(ctx, session) : nullptr;
+  if (inUse != nullptr && FirstClusterTaken(ctx, *inUse, *stream)) {
+    session.TargetRenamedWhy.clear();
+    session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
+    return false;
+  }
   if (request.VisibleSave && SaveStopRequested(ctx)) {
     session.Tally.Record(FileSaveOutcome::Partial, target->Path, kStoppedBeforeWriting);
     return false;
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,
-                         SavedFileTimes(stored->Times, request.PendingFileTime),
-                         unreadableBefore) == FileSaveOutcome::Saved;
+                         SavedFileTimes(stored->Times, request.PendingFileTime), unreadableBefore,
+                         inUse) == FileSaveOutcome::Saved;
 }
 
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath) {

@@ -35,18 +35,25 @@ NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16strin
 NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16string& folder);
 
 // Saves one file. True when the file was written whole with every sector read
-// (or there was nothing to write); how it ended otherwise (skipped, damaged, cut
-// short, failed) is in the session's tally. Names, filters, policies and the
-// rule for files cut short are those of every save (copyout/SaveSession.h).
+// (or there was nothing to write); how it ended otherwise (skipped, damaged,
+// overwritten, cut short, failed) is in the session's tally. Names, filters,
+// policies and the rule for files cut short are those of every save
+// (copyout/SaveSession.h). A deleted file whose first cluster holding its data
+// the volume gives to a file now is overwritten: nothing of it is written. Its
+// later clusters in use are written as zeros, and the file is damaged.
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
 // Writes the data stream to `path`: resident bytes, or its runs as
-// CopyStreamData gives them (NtfsStreamCopy.h). A file cut at the volume's end,
-// a compressed unit that did not decode, or sectors unreadable since
-// `unreadableBefore` damage it.
+// CopyStreamData gives them (NtfsStreamCopy.h), with the clusters `inUse` gives
+// to files now as zeros (a deleted file's; null for a live one). A file cut at
+// the volume's end, a compressed unit that did not decode, clusters another file
+// holds, or sectors unreadable since `unreadableBefore` damage it.
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore);
+                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse = nullptr);
+
+// The volume's clusters in use now, read once per save (ntfs/ClusterBitmap.h).
+ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session);
 
 // Re-creates the folder below `parentPath` and saves everything below it; the
 // files below a folder that cannot be made count as failed.

@@ -20,8 +20,10 @@ inline constexpr uint8_t kNamespaceWin32 = 1;
 inline constexpr uint8_t kNamespaceDos = 2;
 inline constexpr uint8_t kNamespaceWin32AndDos = 3;
 
-// Record numbers of the root directory and of $Extend.
+// Record numbers NTFS gives its own files on every volume: the root directory,
+// $Bitmap (a bit for each cluster, set while the cluster is allocated) and $Extend.
 inline constexpr uint32_t kRootRecord = 5;
+inline constexpr uint32_t kBitmapRecord = 6;
 inline constexpr uint32_t kExtendRecord = 11;
 
 // A $FILE_NAME value (also the key of an index entry).

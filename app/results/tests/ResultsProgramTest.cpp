@@ -1824,8 +1824,13 @@ INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
                                                     L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
                                                     L"belongs to another file)"},
                                          VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs",
-                                                    // NTFS system files without data are named, not hidden.
-                                                    L" Files successfully saved.\r\n"
+                                                    // gap-B's first cluster is fragmented-D's now, as the
+                                                    // volume's $Bitmap says; NTFS system files without data
+                                                    // are named, not hidden.
+                                                    L"40 files saved whole.\r\n"
+                                                    L"1 files overwritten on the disk, not saved:\r\n"
+                                                    L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
+                                                    L"belongs to another file)\r\n"
                                                     L"4 files skipped (no data to save):\r\n"
                                                     L"    TARGET\\$Extend\\$Quota\r\n"
                                                     L"    TARGET\\$Extend\\$ObjId\r\n"

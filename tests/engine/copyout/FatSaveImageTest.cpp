@@ -6,6 +6,7 @@
 #include "FatImageSession.h"
 #include "copyout/SaveCheckedItems.h"
 #include "posix/PosixOutputFileSystem.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   FatImageSession session(image.ImagePath, code);
   ASSERT_EQ(session.QuickScan(), 1);
 
-  const fs::path target = fs::path(testing::TempDir()) / (std::string("fat-save-") + GetParam());
-  fs::remove_all(target);
-  fs::create_directories(target);
+  const fs::path target = testsupport::FreshFolderInProcessTemp(std::string("fat-save-") + GetParam());
   platform::PosixOutputFileSystem files;
   session.ctx.Files = &files;
   session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());

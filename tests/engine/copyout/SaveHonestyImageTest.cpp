@@ -32,6 +32,7 @@
 #include "listing/ResultRows.h"
 #include "results/ResultStore.h"
 #include "scans/QuickScan.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -421,9 +422,9 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   }
   ExpectTallyMatchesTarget(tally);
   // Nothing after the stopped file was started; the metadata files without data
-  // were named in the dialog and then skipped.
+  // were named in the dialog and then skipped, gap-B named and found overwritten.
   EXPECT_EQ(static_cast<uint64_t>(ctx.SaveControl.FilesProcessed.load()),
-            tally.Saved + tally.Damaged + tally.Partial + tally.Failed + tally.Skipped);
+            tally.Saved + tally.Damaged + tally.Overwritten + tally.Partial + tally.Failed + tally.Skipped);
   // The files ticked and never reached are counted, right after the first line.
   EXPECT_EQ(tally.Ticked, ctx.Results.TreeFiles.size());
   EXPECT_GT(tally.NotReached(), 0u);
@@ -642,8 +643,7 @@ TEST_F(DamagedImageSave, OverwriteWritesAroundAPlantedLink) {
   Serve(image, engine::kFileSystemFat16);
   ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
   ctx.RecoverySettings.ExistingNamePolicy = 2;
-  const fs::path root = fs::path(testing::TempDir()) / "save-overwrite-link";
-  fs::remove_all(root);
+  const fs::path root = testsupport::FreshFolderInProcessTemp("save-overwrite-link");
   fs::create_directories(root / "out");
   { std::ofstream(root / "victim.txt") << "keep me"; }
   fs::create_symlink(root / "victim.txt", root / "out" / "lower.txt");
@@ -676,8 +676,7 @@ TEST_F(DamagedImageSave, ClashingNamesAndPlantedLinksStayInsideTheTarget) {
     if (folder.Name == u"Photos") folder.Name = u"..";
   }
 
-  const fs::path root = fs::path(testing::TempDir()) / "save-honesty-links";
-  fs::remove_all(root);
+  const fs::path root = testsupport::FreshFolderInProcessTemp("save-honesty-links");
   const fs::path out = root / "out";
   const fs::path outside = root / "outside";
   fs::create_directories(out);

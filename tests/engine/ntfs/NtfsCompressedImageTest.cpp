@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -157,6 +158,66 @@ TEST(NtfsCompressedImage, DamagedCompressedUnitIsZerosAndTheFileNamedDamaged) {
   std::vector<uint8_t> expected = image.ReadOriginal(*image.Find("/Compressed/report words.txt"));
   std::fill(expected.begin(), expected.begin() + 65536, uint8_t{0});
   EXPECT_EQ(ntfstest::ReadHostFile(target + "/report words.txt"), expected);
+}
+
+// Gives `cluster` to a file in the $Bitmap of the copy, as a later write would.
+void MarkClusterInUse(testsupport::DamagedImage& image, const std::vector<uint64_t>& bitmapClusters,
+                      uint64_t clusterBytes, uint64_t cluster) {
+  const uint64_t byte = cluster / 8;
+  ASSERT_LT(byte / clusterBytes, bitmapClusters.size());
+  const uint64_t at = bitmapClusters[byte / clusterBytes] * clusterBytes + byte % clusterBytes;
+  image.WriteByte(at, static_cast<uint8_t>(image.Read(at, 1)[0] | 1u << (cluster % 8)));
+}
+
+// A deleted compressed file whose clusters the volume's $Bitmap gives to a file
+// now (set by the test, as a later write would): a unit is decoded only from
+// its own bytes, so a unit whose first cluster is taken is zeros, the unit
+// before it whole, and the file named; with its first cluster taken, the file
+// is overwritten and not written.
+TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  const fixtures::ManifestEntry& entry = *image.Find("/Compressed/deleted words.txt");
+  std::vector<engine::ntfs::CompressionUnit> units;
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const engine::ntfs::DataStream stream =
+        StreamOf(pristine.Context(), ListedFile(pristine.Context(), u"deleted words.txt"));
+    engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+    for (engine::ntfs::CompressionUnit unit; walk.Next(unit);) units.push_back(unit);
+  }
+  ASSERT_EQ(units.size(), 2u);
+  ASSERT_EQ(units[1].Storage, engine::ntfs::UnitStorage::Compressed);
+  const std::vector<uint64_t> bitmap = ntfstest::IstatDataClusters(image.ImagePath, 6);
+  constexpr uint64_t kClusterBytes = 4096;
+
+  const std::vector<uint8_t> original = image.ReadOriginal(entry);
+  struct Taken {
+    const char* Name;
+    uint64_t Cluster;
+  };
+  for (const Taken& taken : {Taken{"second-unit", units[1].Extents.front().FirstCluster},
+                             Taken{"first-cluster", units[0].Extents.front().FirstCluster}}) {
+    testsupport::DamagedImage damaged(image.ImagePath, std::string("ntfs-compressed-taken-") + taken.Name);
+    MarkClusterInUse(damaged, bitmap, kClusterBytes, taken.Cluster);
+    ntfstest::ScannedImage scan(damaged.Path());
+    ASSERT_TRUE(scan.Detected());
+    engine::EngineContext& ctx = scan.Context();
+    const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-compressed-taken-save-") + taken.Name);
+    engine::SaveSession session;
+    EXPECT_FALSE(engine::SaveNtfsFile(
+        ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"deleted words.txt"), platform::FromUtf8(target))));
+    const std::string saved = target + "/deleted words.txt";
+    if (std::string(taken.Name) == "first-cluster") {
+      EXPECT_EQ(session.Tally.Overwritten, 1u) << testsupport::ToUtf8(engine::SaveEndText(session.Tally));
+      EXPECT_FALSE(std::filesystem::exists(saved));
+      continue;
+    }
+    EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"part of it now belongs to another file"});
+    std::vector<uint8_t> expected(original.begin(), original.begin() + 16 * kClusterBytes);
+    expected.resize(original.size(), 0);
+    EXPECT_EQ(ntfstest::ReadHostFile(saved), expected);
+  }
 }
 
 // The compressed recipe at every cluster size libntfs-3g compresses at. The

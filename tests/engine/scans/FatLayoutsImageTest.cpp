@@ -18,6 +18,7 @@
 #include "copyout/SaveCheckedItems.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "scans/QuickScan.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ std::vector<Layout> Layouts() {
 class ImageCopy {
  public:
   ImageCopy(const std::string& from, const std::string& name)
-      : path_((fs::path(testing::TempDir()) / (name + ".img")).string()) {
+      : path_((testsupport::ProcessTempFolder() / (name + ".img")).string()) {
     const int in = open(from.c_str(), O_RDONLY);
     const int out = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const off_t size = lseek(in, 0, SEEK_END);
@@ -216,9 +217,7 @@ TEST(FatLayouts, EveryLayoutSavesItsFilesByteIdentical) {
     SCOPED_TRACE(layout.Name);
     FatImageSession session(layout.Path(), layout.Code());
     ASSERT_EQ(session.QuickScan(), 1);
-    const fs::path target = fs::path(testing::TempDir()) / ("fat-layout-save-" + layout.Name);
-    fs::remove_all(target);
-    fs::create_directories(target);
+    const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + layout.Name);
     platform::PosixOutputFileSystem files;
     session.ctx.Files = &files;
     session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
