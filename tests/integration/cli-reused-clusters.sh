@@ -21,7 +21,7 @@ check() {
   local status=0
   "$cli" "$@" --save "$saved" >/dev/null 2>"$out/$road.report" || status=$?
   [ "$status" -eq 1 ] || { cat "$out/$road.report"; echo "$road: exit code $status, expected 1"; exit 1; }
-  grep -qxF "1 files overwritten on the disk, not saved:" "$out/$road.report" &&
+  grep -qxF "1 file overwritten on the disk, not saved:" "$out/$road.report" &&
     grep -qxF "    $saved/First/FIRST.BIN (its first cluster now belongs to another file)" "$out/$road.report" ||
     { cat "$out/$road.report"; echo "$road: FIRST.BIN is not named overwritten"; exit 1; }
   [ ! -e "$saved/First/FIRST.BIN" ] || { echo "$road: FIRST.BIN was written with another file's bytes"; exit 1; }

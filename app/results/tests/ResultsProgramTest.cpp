@@ -1828,7 +1828,7 @@ INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
                                                     // volume's $Bitmap says; NTFS system files without data
                                                     // are named, not hidden.
                                                     L"40 files saved whole.\r\n"
-                                                    L"1 files overwritten on the disk, not saved:\r\n"
+                                                    L"1 file overwritten on the disk, not saved:\r\n"
                                                     L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
                                                     L"belongs to another file)\r\n"
                                                     L"4 files skipped (no data to save):\r\n"

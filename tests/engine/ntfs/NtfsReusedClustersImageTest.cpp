@@ -110,7 +110,7 @@ TEST_P(NtfsReusedClustersImage, ClustersAnotherFileHoldsNowAreNeverSavedAsTheDel
   EXPECT_EQ(whole, deletedOnly ? 2u : 6u);
   EXPECT_FALSE(tally.AllSaved());
   const std::u16string end = engine::SaveEndText(tally);
-  EXPECT_NE(end.find(u"1 files overwritten on the disk, not saved:\r\n    " + root +
+  EXPECT_NE(end.find(u"1 file overwritten on the disk, not saved:\r\n    " + root +
                      u"\\First\\FIRST.BIN (its first cluster now belongs to another file)"),
             std::u16string::npos)
       << testsupport::ToUtf8(end);
