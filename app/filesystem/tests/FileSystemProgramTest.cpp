@@ -591,7 +591,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
     ASSERT_NE(end.window, nullptr);
     // Whole but for gap-B, whose first cluster fragmented-D holds now: not its bytes, not saved.
-    EXPECT_EQ(end.text, L"31 files saved whole.\r\n1 files overwritten on the disk, not saved:\r\n    " + target +
+    EXPECT_EQ(end.text, L"31 files saved whole.\r\n1 file overwritten on the disk, not saved:\r\n    " + target +
                             L"\\Fragments\\Gap\\gap-B.bin (its first cluster now belongs to another file)");
     PressButton(end.window, IDOK);
     WaitUntil([&] { return !::IsWindow(end.window); });
