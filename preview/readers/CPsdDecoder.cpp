@@ -55,6 +55,20 @@ constexpr uint16_t kMaxChannels = 56;
 
 uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
+// Nanoseconds per sample byte stored (filled, run-length decoded or copied) and per
+// pixel made and put into the view's bitmap, by colour mode; measured.
+constexpr double kWorkPerSampleByte = 0.5;
+constexpr double kWorkPerPixelCopied = 3;
+double WorkPerPixel(int16_t mode) {
+  switch (mode) {
+    case kPsdCmyk:
+    case kPsdMultichannel: return 25;
+    case kPsdLab: return 75;
+    case kPsdRgb: case kPsdIndexed: return 5;
+    default: return 3;
+  }
+}
+
 PsdRgb CmykToRgb(double c, double m, double y, double k) {
   auto one = [k](double v) { return Clamp(std::floor((1 - (k + (1 - k) * v)) * 255 + 0.5)); };
   return {one(c), one(m), one(y)};
@@ -72,6 +86,7 @@ void CPsdDecoder::Reset() {
   resolutionX_ = resolutionY_ = 0;
   hasResolution_ = false;
   pixels_.clear();
+  step_ = 1;
   peakBytes_ = 0;
 }
 
@@ -158,9 +173,20 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   const uint64_t pixels = static_cast<uint64_t>(width_) * height_;
   const uint64_t planeBytes = pixels * b;
   const uint64_t total = planeBytes * channels_;
+  // Every step-th pixel of every step-th row, the fewest that keep to the time bound.
+  const auto made = [&](uint64_t step) {
+    return ((width_ + step - 1) / step) * ((height_ + step - 1) / step);
+  };
+  const auto work = [&](uint64_t step) {
+    return static_cast<double>(total) * kWorkPerSampleByte +
+           static_cast<double>(made(step)) * (WorkPerPixel(mode_) + kWorkPerPixelCopied);
+  };
+  uint64_t step = 1;
+  while (step < std::max<uint64_t>(1, std::max(width_, height_)) && work(step) > static_cast<double>(maxWork_)) ++step;
+  if (work(step) > static_cast<double>(maxWork_)) return kPsdTooLarge;
   // The samples and the pixels are held together while the one becomes the other.
-  const uint64_t held = colourData_.size() + total + pixels * sizeof(PsdRgb);
-  if (held > kMaxDecodeBytes) return kPsdTooLarge;
+  const uint64_t held = colourData_.size() + total + made(step) * sizeof(PsdRgb);
+  if (held > maxBytes_) return kPsdTooLarge;
 
   // The samples are kept plane by plane (as stored), so the conversion reads
   // every channel at the same pixel whatever the mode.
@@ -202,23 +228,26 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
     }
   }
   if (width_ == 0 || height_ == 0) return kPsdNoBitmap;
-  pixels_.assign(static_cast<size_t>(pixels), PsdRgb{255, 255, 255});
+  step_ = static_cast<uint32_t>(step);
+  pixels_.assign(static_cast<size_t>(made(step)), PsdRgb{255, 255, 255});
   peakBytes_ = colourData_.size() + planes.size() + pixels_.size() * sizeof(PsdRgb);
   Convert(planes, b);
   return kPsdOk;
 }
 
 void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
-  const uint64_t count = pixels_.size();
-  const uint64_t planeBytes = count * b;
+  const uint64_t planeBytes = static_cast<uint64_t>(width_) * height_ * b;
   const double range = std::ldexp(1.0, depth_);  // 256 for 8-bit samples, not 255
   auto sample = [&](uint32_t channel, uint64_t p) -> uint32_t {
     const uint8_t* at = planes.data() + channel * planeBytes + p * b;
     return b == 2 ? static_cast<uint32_t>((at[0] << 8) | at[1]) : at[0];
   };
   auto upper = [&](uint32_t channel, uint64_t p) { return planes[channel * planeBytes + p * b]; };
-  for (uint64_t p = 0; p < count; ++p) {
-    PsdRgb& pixel = pixels_[p];
+  const uint32_t madeWidth = Width();
+  for (uint64_t made = 0; made < pixels_.size(); ++made) {
+    // The document's pixel this one is made from.
+    const uint64_t p = (made / madeWidth) * step_ * width_ + (made % madeWidth) * step_;
+    PsdRgb& pixel = pixels_[made];
     switch (mode_) {
       case kPsdGreyscale:
       case kPsdDuotone: {

@@ -64,6 +64,9 @@ class BudgetCharge {
   // False when the budget refused the bytes (nothing is then held).
   explicit operator bool() const { return granted_; }
   uint64_t Bytes() const { return bytes_; }
+  // Charges `bytes` more to the same budget, for what grows piece by piece (rows
+  // of a list, pieces of a text); false, with nothing added, when refused.
+  bool Add(uint64_t bytes);
 
  private:
   std::shared_ptr<PreviewBudget> budget_;
