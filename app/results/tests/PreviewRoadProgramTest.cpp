@@ -12,6 +12,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PreviewDispatch.h"
@@ -882,6 +884,290 @@ TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswe
   EXPECT_EQ(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0), std::count(file.begin(), file.end(), L'\n') + 1);
   EXPECT_EQ(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))), L"FirstLast");
 }
+
+// Files a damaged or hostile disk can hold that ask the preview for far more than
+// they are, in the folder "crafted" of P: (written by write_crafted_files.py), each
+// within the preview's size limit. Each is previewed by a click on its row, and then
+// the small text beside them. From the click on, the main window is asked again and
+// again with a wait of one second, and must answer every time; the program's working
+// set must stay within the preview's budget above what it held before the click;
+// the viewer shows what it can, saying when the rest is left out; and the memory is
+// given back once the small text is previewed: previewed again, the file takes no
+// more than the first time. One program for the whole table.
+struct CraftedFile {
+  const wchar_t* name;
+  const char* what;
+  // What the pane must show once the preview has settled: empty when it does, else
+  // what it shows instead.
+  std::function<std::string(HWND viewer)> shown;
+};
+
+void PrintTo(const CraftedFile& file, std::ostream* os) { *os << file.what; }
+
+class CraftedFilePreview : public EveryKindPreview, public testing::WithParamInterface<CraftedFile> {
+ public:
+  // Memory the program may take above what it held before the click (the preview's
+  // budget is 192 MB, and the controls hold some more than their estimates).
+  static constexpr SIZE_T kWithinBudgetMiB = 256;
+  // Wine's heap keeps what a control freed for the allocations to come (often a
+  // hundred megabytes after a rich edit of a million characters), so the working
+  // set need not fall once the next file is previewed: that the memory was given
+  // back shows when the same file is previewed again and the program grows no
+  // further than the first time.
+  static constexpr SIZE_T kSecondTimeMiB = 16;
+  static constexpr int kNoticeId = 0xE9F0;
+  static constexpr int kImageFrameId = 61468;
+  // Until a preview settles: a table of millions of cells or a 5 MB line once held
+  // the window for minutes.
+  static constexpr DWORD kSettleMilliseconds = 60000;
+
+  // The viewer's list (by id) with `rows` rows, its cell (row, column) reading
+  // `cell`, and the left-out notice saying `notice` (no notice when empty).
+  static std::function<std::string(HWND)> List(int id, int rows, int row, int column, std::wstring cell,
+                                               std::wstring notice = L"") {
+    return [=](HWND viewer) -> std::string {
+      HWND list = FindDescendantById(viewer, id);
+      if (list == nullptr) return "no list";
+      const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+      if (count != rows) return std::to_string(count) + " rows, not " + std::to_string(rows);
+      const std::wstring text = ListItemText(list, Id(), row, column);
+      if (text != cell) return "the cell reads " + Narrow(text);
+      const std::wstring said = Notice(viewer);
+      if (said != notice) return "the notice says \"" + Narrow(said) + "\"";
+      return "";
+    };
+  }
+
+  // The document view's text, beginning with `first` and ending with `last`, or,
+  // past the budget, with the notice that the rest is left out.
+  static std::function<std::string(HWND)> Document(std::wstring first, std::wstring last) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      if (TextRange(edit, 0, static_cast<LONG>(first.size())) != first) return "the text does not begin with the file's";
+      const std::wstring said = Notice(viewer);
+      if (said == L"The rest of the document is left out: it is more than the preview can hold.") return "";
+      if (!said.empty()) return "the notice says \"" + Narrow(said) + "\"";
+      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+      std::wstring end = TextRange(edit, std::max<LONG>(0, length - 200), length);
+      end.erase(std::remove_if(end.begin(), end.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }), end.end());
+      return end.size() >= last.size() && end.compare(end.size() - last.size(), last.size(), last) == 0
+                 ? ""
+                 : "the text has not arrived whole and no notice says so";
+    };
+  }
+
+  // A picture drawn by the image view (its middle grey) or the Photoshop view.
+  static std::function<std::string(HWND)> Picture(bool grey) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
+        return "no preview: " + Narrow(text);
+      RECT client{};
+      ::GetClientRect(viewer, &client);
+      if (!grey) return FindDescendantById(viewer, kImageFrameId) != nullptr ? "" : "no Photoshop view";
+      // The image view draws the square picture 200 pixels wide in the middle of its top.
+      const COLORREF middle = ScreenPixel(viewer, client.right / 2, 110);
+      return Near(middle, 128, 128, 128) ? "" : "the picture's middle is not grey";
+    };
+  }
+
+  // The no-preview view with the reason.
+  static std::function<std::string(HWND)> Refused(std::wstring reason) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      return text == L"Preview Not Supported\r\n" + reason ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
+  // The notice that the rest is left out, as far as it is seen: on top where it lies.
+  static std::wstring Notice(HWND viewer) {
+    HWND notice = FindDescendantById(viewer, kNoticeId);
+    if (notice == nullptr || !::IsWindowVisible(notice)) return L"";
+    RECT place{};
+    ::GetWindowRect(notice, &place);
+    if (::WindowFromPoint({(place.left + place.right) / 2, (place.top + place.bottom) / 2}) != notice)
+      return L"(a notice covered by another window)";
+    std::wstring text = WindowText(notice);
+    text.erase(0, text.find_first_not_of(L' '));
+    return text;
+  }
+
+  // Characters [from, to) of a rich edit, read in the program's own memory.
+  static std::wstring TextRange(HWND edit, LONG from, LONG to) {
+    const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
+    RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+    TEXTRANGEW range{};
+    range.chrg = {from, to};
+    range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+    memory.Write(&range, sizeof(range));
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
+    std::vector<wchar_t> text(chars, L'\0');
+    memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
+    return text.data();
+  }
+
+  // The program's working set now and at its peak so far, in MiB.
+  static std::pair<SIZE_T, SIZE_T> WorkingSet() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    ::K32GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters));
+    return {counters.WorkingSetSize >> 20, counters.PeakWorkingSetSize >> 20};
+  }
+
+  // The results page with the folder "crafted" open, reached once for the suite.
+  static HWND Results() {
+    if (results_ == nullptr && failure_.empty()) {
+      results_ = QuickScanOfDriveP();
+      if (results_ == nullptr) {
+        failure_ = "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
+      } else {
+        failure_ = OpenRootFolder(FindDescendantById(results_, kResultTreeId),
+                                  FindDescendantById(results_, kResultListId), L"crafted", L"plain.txt");
+        if (!failure_.empty()) results_ = nullptr;
+      }
+    }
+    return results_;
+  }
+
+  // Asks the main window again and again, each time with a wait of one second, on
+  // a thread of its own from before a click to the end of its preview (so that
+  // neither the click's own pause nor a look at the pane hides a window that does
+  // not answer), and looks at the program's working set each time.
+  class AnswerProbe {
+   public:
+    AnswerProbe() : thread_([this] { Run(); }) {}
+    ~AnswerProbe() { Stop(); }
+    void Stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+    }
+    // Read once stopped.
+    int asked = 0, unanswered = 0;
+    DWORD longestWait = 0;
+    SIZE_T peakMiB = 0;
+
+   private:
+    void Run() {
+      while (!stop_) {
+        const DWORD start = ::GetTickCount();
+        DWORD_PTR answer = 0;
+        ++asked;
+        if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &answer) == 0) ++unanswered;
+        longestWait = std::max<DWORD>(longestWait, ::GetTickCount() - start);
+        peakMiB = std::max(peakMiB, WorkingSet().first);
+        ::Sleep(20);
+      }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+  };
+
+  // What one preview did from the click on: how the main window answered, the
+  // working set's peak, and whether the pane came to show what it must.
+  struct Watched {
+    DWORD longestWait = 0;
+    int unanswered = 0, asked = 0;
+    SIZE_T peakMiB = 0;
+    std::string shown = "the pane did not change";
+  };
+
+  static Watched ClickAndWatch(HWND list, HWND pane, const std::wstring& name,
+                               const std::function<std::string(HWND)>& shown) {
+    Watched watched;
+    HWND previous = TopViewer(pane);
+    const SIZE_T peakBefore = WorkingSet().second;
+    const int row = RowOf(list, name);
+    AnswerProbe probe;
+    if (row < 0 || !ClickRowName(list, row, (++clicks_ % 2) == 0)) {
+      watched.shown = Narrow(name) + " is not listed";
+      return watched;
+    }
+    WaitUntil(
+        [&] {
+          HWND top = TopViewer(pane);
+          if (top == nullptr || top == previous) return false;
+          watched.shown = shown(top);
+          return watched.shown.empty();
+        },
+        kSettleMilliseconds);
+    probe.Stop();
+    watched.asked = probe.asked;
+    watched.unanswered = probe.unanswered;
+    watched.longestWait = probe.longestWait;
+    watched.peakMiB = probe.peakMiB;
+    // A peak between two looks still shows in the process's own peak.
+    const SIZE_T peakAfter = WorkingSet().second;
+    if (peakAfter > peakBefore) watched.peakMiB = std::max(watched.peakMiB, peakAfter);
+    return watched;
+  }
+
+  static HWND results_;
+  static std::string failure_;
+  static int clicks_;
+};
+HWND CraftedFilePreview::results_ = nullptr;
+std::string CraftedFilePreview::failure_;
+int CraftedFilePreview::clicks_ = 0;
+
+TEST_P(CraftedFilePreview, TheWindowAnswersTheMemoryKeepsToTheBudgetAndIsGivenBack) {
+  const CraftedFile& file = GetParam();
+  HWND results = Results();
+  ASSERT_NE(results, nullptr) << failure_;
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  const auto smallText = Document(L"A small text after each crafted file", L"A small text after each crafted file");
+
+  // The small text first: the program then holds what it holds between files.
+  if (TopViewer(pane) == nullptr || !smallText(TopViewer(pane)).empty())
+    ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
+  ::Sleep(500);
+  const SIZE_T idleMiB = WorkingSet().first;
+
+
+  const Watched watched = ClickAndWatch(list, pane, file.name, file.shown);
+  std::printf("%-16ls answered all but %d of %d questions, the longest after %lu ms; working set %zu MiB before, "
+              "%zu MiB at the peak\n",
+              file.name, watched.unanswered, watched.asked, watched.longestWait, idleMiB, watched.peakMiB);
+  Screenshot(pane, L"crafted-" + std::wstring(file.name));
+  EXPECT_EQ(watched.unanswered, 0) << "the main window did not answer within a second " << watched.unanswered
+                                   << " times; the longest wait was " << watched.longestWait << " ms";
+  EXPECT_LE(watched.peakMiB, idleMiB + kWithinBudgetMiB) << "the preview took more than its budget";
+  EXPECT_EQ(watched.shown, "") << "the preview did not show what it must";
+
+  // The next file's preview gives the memory back: the same file previewed again
+  // after it takes no more than the first time.
+  ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
+  const Watched again = ClickAndWatch(list, pane, file.name, file.shown);
+  std::printf("%-16ls again: working set %zu MiB at the peak\n", file.name, again.peakMiB);
+  EXPECT_LE(again.peakMiB, watched.peakMiB + kSecondTimeMiB)
+      << "the memory of the first preview was not given back once the next file was previewed";
+  EXPECT_EQ(again.shown, "");
+  ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
+}
+
+const CraftedFile kCraftedFiles[] = {
+    {L"fields0.dbf", "dBase_200_fields_of_length_0",
+     CraftedFilePreview::List(kDbfListId, 49751, 0, 0, L"1",
+                              L"Records 1 to 49751 of 100000 are shown: the rest of the table is left out.")},
+    {L"cells5m.dbf", "dBase_of_5_million_cells", CraftedFilePreview::List(kDbfListId, 100000, 99999, 50, L"y")},
+    {L"rows100k.dbf", "dBase_of_100000_rows", CraftedFilePreview::List(kDbfListId, 100000, 99999, 1, L"9.000000")},
+    {L"oneline.rtf", "RTF_of_one_line_of_5_MB",
+     CraftedFilePreview::Document(L"First words of the line", L"last words of the line")},
+    {L"runs.rtf", "RTF_of_one_line_of_formatted_runs",
+     CraftedFilePreview::Document(L"First words of the line", L"last words of the line")},
+    {L"huge.j2k", "JPEG_2000_header_foreseeing_seconds", CraftedFilePreview::Picture(true)},
+    {L"flat.j2k", "JPEG_2000_header_without_resolutions",
+     CraftedFilePreview::Refused(L"The picture would take too long to decode for a preview.")},
+    {L"huge.jp2", "JP2_header_foreseeing_seconds", CraftedFilePreview::Picture(true)},
+    {L"huge.psd", "Photoshop_header_foreseeing_seconds", CraftedFilePreview::Picture(false)},
+    {L"entries40k.zip", "ZIP_of_40000_members",
+     CraftedFilePreview::List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Crafted, CraftedFilePreview, testing::ValuesIn(kCraftedFiles),
+                         [](const testing::TestParamInfo<CraftedFile>& info) { return std::string(info.param.what); });
 
 // Access databases through the DAO engine's automation names, served by the
 // stand-in engine of the tests registered in the prefix under each name in turn.

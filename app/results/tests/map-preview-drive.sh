@@ -5,7 +5,10 @@
 # text of the preview's size limit, a text of one line of 1 MiB, one of 32,768
 # mostly empty lines and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
-# and its folder "big" a 5 MB page holding a table of 1000 x 1000 cells.
+# its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
+# "crafted" files that ask the preview for far more than they are (dBase tables of
+# millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
+# of decoding, a ZIP of 40,000 members) beside a small text.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -36,6 +39,8 @@ import sys
 rows = ''.join('<tr>' + ''.join('<td>%d' % (column % 10) for column in range(1000)) for row in range(1000))
 open(sys.argv[1], 'w').write('<html><title>Huge table</title><body><table border=1>' + rows + '</table></body></html>')
 PAGE
+python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
+printf 'A small text after each crafted file\r\n' > crafted/plain.txt
 # A text of exactly the preview's size limit, 5,242,880 bytes.
 python3 "$source_root/preview/tests/scripts/write_large_text.py" big.txt
 # One line of 1 MiB without a space, as minified XML with an embedded picture has.
@@ -51,9 +56,9 @@ printf '%s\n' 'Pelmo DAO stand-in database' \
   'table	Orders	0' 'field	Number	long' 'record	1' \
   'query	Big spenders	0' 'query	~sq_cCustomers	5' 'relation	CustomersOrders	0' > orders.mdb
 printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
-truncate -s 32M "$image"
+truncate -s 64M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -10,7 +10,11 @@ takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
 20,000 characters; with spaces, without, of one letter) and of short ones: the
 time until the whole text is shown, the longest the program took to answer
-meanwhile, and the private memory it took beyond what it held before the click.
+meanwhile, and the private memory it took beyond what it held before the click;
+and the same of files a damaged or hostile disk can hold that ask the preview for
+far more than they are (dBase tables of millions of cells, RTF of one line of
+5 MB, JPEG 2000 and Photoshop headers that foresee seconds of decoding, a ZIP of
+40,000 members), each until its viewer is shown and the memory has settled.
 The preview rows alone are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
@@ -54,6 +58,21 @@ PREVIEW_TEXTS = [
     ("lines10.txt", "preview 5 MiB, 10-char lines", ["write_long_line_text.py", "5242880", "10"], LONG_LINES_END),
     ("letters20k1m.txt", "preview 1 MiB, 20,000-char lines of one letter",
      ["write_long_line_text.py", "1048576", "20000", "--one-letter"], LONG_LINES_END),
+]
+# Files a damaged or hostile disk can hold that ask the preview for far more than
+# they are (write_crafted_files.py): file name, row. Each is timed until its viewer
+# is shown and the program's memory has settled.
+PREVIEW_CRAFTED = [
+    ("fields0.dbf", "preview dBase, 200 fields of length 0 (20 M cells)"),
+    ("cells5m.dbf", "preview dBase, 5.2 M cells"),
+    ("rows100k.dbf", "preview dBase, 0.1 M cells"),
+    ("oneline.rtf", "preview RTF, one line of 5 MB"),
+    ("runs.rtf", "preview RTF, one line of 5 MB of formatted runs"),
+    ("huge.j2k", "preview JPEG 2000, 129 bytes claiming 4096x4096x4"),
+    ("flat.j2k", "preview JPEG 2000, the same without resolutions"),
+    ("huge.jp2", "preview JP2, 214 bytes claiming 4096x4096x4"),
+    ("huge.psd", "preview Photoshop, 44 bytes claiming 6000x6000 Lab"),
+    ("entries40k.zip", "preview ZIP of 40,000 members"),
 ]
 
 
@@ -105,9 +124,13 @@ class WineSession:
             texts.append(self.root / name)
             subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
                            check=True)
+        crafted = [name for name, _ in PREVIEW_CRAFTED]
+        subprocess.run(["python3", str(self.source / "preview/tests/scripts/write_crafted_files.py"), str(self.root)]
+                       + crafted, check=True)
+        texts += [self.root / name for name in crafted]
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(32 * 1024 * 1024)
+            out.truncate(64 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
@@ -191,6 +214,16 @@ def _preview_rows(wine):
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, end):
             row = _row("preview", "pelmo", job, line["seconds"],
                        {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
+                        "longest unanswered": f"{line['longest_wait_s']:.2f} s",
+                        "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
+                       (wine.exit_code,))
+            row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
+            rows.append(row)
+    for name, job in PREVIEW_CRAFTED:
+        for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, "-"):
+            row = _row("preview", "pelmo", job, line["seconds"],
+                       {"shown": line["shown"], "viewer": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
                         "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},

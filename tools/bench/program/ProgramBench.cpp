@@ -17,7 +17,10 @@
 //       the text FILE of LETTER:'s root clicked in the results list: the time until
 //       its first lines are shown, until it ends with ENDTEXT, the longest
 //       wait for the program's answer meanwhile, and the program's private memory
-//       then and at its peak beside what it held before the click
+//       then and at its peak beside what it held before the click. With ENDTEXT
+//       "-" any file: the time until a new viewer is shown and the program's memory
+//       has stayed within 1 MiB for two seconds (a viewer that adds its file piece
+//       by piece has then ended)
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -26,6 +29,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -499,8 +503,22 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
       60000);
   HWND pane = FindDescendantById(s.page, kPreviewPaneId);
   if (row < 0 || pane == nullptr) return 3;
+  // The viewers before the click: the file's viewer is a new one.
+  const auto viewers = [&] {
+    std::set<HWND> found;
+    for (HWND child : Descendants(pane))
+      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) found.insert(child);
+    return found;
+  };
+  const std::set<HWND> before_viewers = viewers();
+  const bool settle = endText == L"-";
+  constexpr double kSettledSeconds = 2, kSettledMiB = 1;
+  LARGE_INTEGER steadySince{};
+  double steadyMiB = -1;
   ::Sleep(1000);
   const PrivateMemory before = PrivateMemoryOf(s.program.Handle());
+  // A row below the list's fold is scrolled into view first, as the user does.
+  ::SendMessageW(s.list, LVM_ENSUREVISIBLE, row, FALSE);
   RemoteMemory memory(s.program.Id(), sizeof(RECT));
   RECT label{};
   label.left = LVIR_LABEL;
@@ -524,6 +542,17 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
         const bool answered = ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_BLOCK, 60000, &answer) != 0;
         longestWait = std::max(longestWait, Seconds(asked, Now()));
         if (!answered) return givenUp = true;
+        if (settle) {
+          bool changed = false;
+          for (HWND viewer : viewers()) changed = changed || before_viewers.count(viewer) == 0;
+          if (!changed) return false;
+          if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
+          if (steadyMiB < 0 || std::abs(after.now - steadyMiB) > kSettledMiB) {
+            steadyMiB = after.now;
+            steadySince = Now();
+          }
+          return Seconds(steadySince, Now()) >= kSettledSeconds;
+        }
         HWND viewer = FindDescendantById(pane, kViewerId);
         HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
         if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
@@ -532,7 +561,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
         return EndsWith(EndOfText(edit, s.program.Id(), static_cast<LONG>(2 * endText.size() + 16)), endText);
       },
       kGiveUpMilliseconds);
-  const double seconds = Seconds(start, Now());
+  // A settled preview ended when its memory last changed.
+  const double seconds = Seconds(start, settle && whole && !givenUp ? steadySince : Now());
   after = PrivateMemoryOf(s.program.Handle());
   const bool shown = whole && !givenUp;
   if (shown) Screenshot(s.frame, L"bench-preview");
