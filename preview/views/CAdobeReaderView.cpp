@@ -435,8 +435,6 @@ BOOL CAdobeReaderView::AppendPendingText()
         return FALSE;
     }
     const size_t end = PendingPieceEnd();
-    if (!ChargePiece(0, end - m_pendingOffset))
-        return FALSE;
     const std::wstring piece = m_pendingText.substr(m_pendingOffset, end - m_pendingOffset);
     m_pendingOffset = end;
     InsertAtEnd([&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str())); });

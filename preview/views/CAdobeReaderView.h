@@ -42,10 +42,12 @@ public:
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
-    // What the rich edit holds for each character it is given, charged to the
-    // preview's budget before a piece goes in: its runs, rows and glyphs besides
-    // the text, some 60 bytes a character in lines of 80 and 100 in lines of 256
-    // (Wine's; more the longer the paragraph).
+    // What the rich edit holds for each character of an RTF document it is given,
+    // charged to the preview's budget before a piece goes in: its runs, rows and
+    // glyphs besides the text, some 60 bytes a character in lines of 80 and 100 in
+    // lines of 256 (Wine's; more the longer the paragraph). A plain text is charged
+    // only the text the view holds: a text of the preview's size limit is shown
+    // whole, although the rich edit then holds some 600 MB.
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     // And for each run of an RTF document's characters in one formatting (a
     // document of a bold word in every second one held 290 bytes a character).

@@ -110,14 +110,16 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
   if (claimed->tiles > kJpeg2000MaxTiles) return RasterResult::kBadSize;
   // The fewest resolutions left out with which the decode fits its time and memory.
   const uint32_t reducible = std::min(Jpeg2000LeastLevels(*claimed), kJpeg2000MaxReduce);
+  // A decode that would not fit in memory at any resolution is too large; one that
+  // would, but not in time, takes too long.
   std::optional<uint32_t> reduce;
-  bool quickEnough = false;
+  bool fits = false;
   for (uint32_t r = 0; r <= reducible && !reduce; ++r) {
-    if (Jpeg2000DecodeWork(*claimed, r) > kJpeg2000MaxDecodeWork) continue;
-    quickEnough = true;
-    if (Jpeg2000DecodeBytes(*claimed, r) <= budget.Limit()) reduce = r;
+    if (Jpeg2000DecodeBytes(*claimed, r) > budget.Limit()) continue;
+    fits = true;
+    if (Jpeg2000DecodeWork(*claimed, r) <= kJpeg2000MaxDecodeWork) reduce = r;
   }
-  if (!reduce) return quickEnough ? RasterResult::kBadSize : RasterResult::kTooMuchWork;
+  if (!reduce) return fits ? RasterResult::kTooMuchWork : RasterResult::kBadSize;
   reduced = *reduce;
 
   Jpeg2000Source source{data, size, 0};

@@ -6,8 +6,10 @@ of decoding, an archive of tens of thousands of members. The preview tests, the
 benchmark and the fuzz targets' seeds all take them from here.
 
     write_crafted_files.py FOLDER [NAME...]
+    write_crafted_files.py --seeds FOLDER
 
-Without names every file is written."""
+Without names every file is written. --seeds writes each file into the folder of
+the fuzz target that reads its kind, FOLDER/<target>/NAME."""
 import io
 import os
 import random
@@ -93,8 +95,8 @@ def huge_j2k():
 
 
 def flat_j2k():
-    """The same with no decomposition levels: no smaller resolution to decode."""
-    return codestream(4096, 4096, 4, 0)
+    """4096 x 4096 grey with no decomposition levels: no smaller resolution to decode."""
+    return codestream(4096, 4096, 1, 0)
 
 
 def box(kind, content):
@@ -140,6 +142,16 @@ FILES = {
 }
 
 
+# The fuzz targets that read each file's kind.
+SEEDS = {
+    "preview_dbf_fuzzer": ["fields0.dbf", "cells5m.dbf", "rows100k.dbf"],
+    "preview_rtf_fuzzer": ["oneline.rtf", "runs.rtf"],
+    "preview_jpeg2000_fuzzer": ["huge.j2k", "flat.j2k", "huge.jp2"],
+    "preview_psd_fuzzer": ["huge.psd"],
+    "preview_archive_fuzzer": ["entries40k.zip"],
+}
+
+
 def main(folder, names):
     os.makedirs(folder, exist_ok=True)
     for name in names or FILES:
@@ -150,4 +162,8 @@ def main(folder, names):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2:])
+    if sys.argv[1] == "--seeds":
+        for target, files in SEEDS.items():
+            main(os.path.join(sys.argv[2], target), files)
+    else:
+        main(sys.argv[1], sys.argv[2:])

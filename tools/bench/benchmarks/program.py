@@ -69,7 +69,7 @@ PREVIEW_CRAFTED = [
     ("oneline.rtf", "preview RTF, one line of 5 MB"),
     ("runs.rtf", "preview RTF, one line of 5 MB of formatted runs"),
     ("huge.j2k", "preview JPEG 2000, 129 bytes claiming 4096x4096x4"),
-    ("flat.j2k", "preview JPEG 2000, the same without resolutions"),
+    ("flat.j2k", "preview JPEG 2000, 4096x4096 grey without resolutions"),
     ("huge.jp2", "preview JP2, 214 bytes claiming 4096x4096x4"),
     ("huge.psd", "preview Photoshop, 44 bytes claiming 6000x6000 Lab"),
     ("entries40k.zip", "preview ZIP of 40,000 members"),
