@@ -187,9 +187,13 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     // The first piece is the document's beginning; the rest follows on timer ticks.
     m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
     std::string piece;
-    if (!m_pRtfPieces->Next(piece) || !ChargePiece(piece.size(), m_pRtfPieces->Characters(), m_pRtfPieces->Runs()))
-        return FALSE;
-    return m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF) > 0;
+    if (m_pRtfPieces->Next(piece) && ChargePiece(piece.size(), m_pRtfPieces->Characters(), m_pRtfPieces->Runs()) &&
+        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF) > 0)
+        return TRUE;
+    // A document whose beginning gives nothing is not read on.
+    m_pRtfPieces.reset();
+    m_rtfBytes = std::string();
+    return FALSE;
 }
 
 void CAdobeReaderView::ContinueAfterFirstPiece()

@@ -1,5 +1,6 @@
 #include "CDBF_View.h"
 
+#include "OwnerDataFind.h"
 #include "PreviewSession.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
@@ -10,6 +11,7 @@ BEGIN_MESSAGE_MAP(CDBF_View, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_NOTIFY(LVN_GETDISPINFOW, CDBF_View::kListId, OnGetDispInfo)
+    ON_NOTIFY(LVN_ODFINDITEMW, CDBF_View::kListId, OnFindItem)
 END_MESSAGE_MAP()
 
 namespace {
@@ -115,6 +117,12 @@ void CDBF_View::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR)->item;
     if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0)
         ::lstrcpynW(item.pszText, CellText(item.iItem, item.iSubItem), item.cchTextMax);
+}
+
+void CDBF_View::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = FindOwnerDataRow(*reinterpret_cast<NMLVFINDITEMW*>(pNMHDR), static_cast<int>(m_table.RowCount()),
+                                [this](int row) { return CellText(row, 0); });
 }
 
 void CDBF_View::OnSize(UINT nType, int cx, int cy)

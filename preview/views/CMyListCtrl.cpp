@@ -3,6 +3,7 @@
 #include "ArchiveRowText.h"
 #include "CUnrarLibrary.h"
 #include "CabinetListing.h"
+#include "OwnerDataFind.h"
 #include "PreviewSession.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(CMyListCtrl, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_NOTIFY(LVN_GETDISPINFOW, CMyListCtrl::kListId, OnGetDispInfo)
+    ON_NOTIFY(LVN_ODFINDITEMW, CMyListCtrl::kListId, OnFindItem)
 END_MESSAGE_MAP()
 
 CMyListCtrl::CMyListCtrl() = default;
@@ -193,6 +195,13 @@ void CMyListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
     if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0 && m_pMembers != nullptr && item.iItem >= 0 &&
         static_cast<size_t>(item.iItem) < m_pMembers->Count())
         item.iImage = IconOf((*m_pMembers)[static_cast<size_t>(item.iItem)].name);
+}
+
+void CMyListCtrl::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const int rows = m_pMembers != nullptr ? static_cast<int>(m_pMembers->Count()) : 0;
+    *pResult = FindOwnerDataRow(*reinterpret_cast<NMLVFINDITEMW*>(pNMHDR), rows,
+                                [this](int row) { return CellText(row, 0); });
 }
 
 void CMyListCtrl::OnSize(UINT nType, int cx, int cy)

@@ -216,19 +216,23 @@ def _preview_rows(wine):
                        {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
-                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB",
+                        "working set peak": f"+{line['working_set_peak_mib'] - line['working_set_before_mib']:.0f} MiB"},
                        (wine.exit_code,))
             row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
             rows.append(row)
+    # The working set, which holds what the controls take from the heap (the private
+    # bytes Wine gives for another process leave much of it out).
     for name, job in PREVIEW_CRAFTED:
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, "-"):
+            peak = line["working_set_peak_mib"] - line["working_set_before_mib"]
             row = _row("preview", "pelmo", job, line["seconds"],
                        {"shown": line["shown"], "viewer": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
-                        "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
-                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
+                        "working set peak": f"+{peak:.0f} MiB",
+                        "private peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
                        (wine.exit_code,))
-            row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
+            row["peak_mib"] = float(peak)
             rows.append(row)
     return rows
 

@@ -445,6 +445,18 @@ struct PrivateMemory {
   double now = 0, peak = 0;
 };
 
+// The program's working set now and at its peak, in MiB.
+PrivateMemory WorkingSetOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  PrivateMemory memory;
+  if (::GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
+    memory.now = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    memory.peak = static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+  }
+  return memory;
+}
+
 PrivateMemory PrivateMemoryOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
@@ -517,6 +529,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   double steadyMiB = -1;
   ::Sleep(1000);
   const PrivateMemory before = PrivateMemoryOf(s.program.Handle());
+  const PrivateMemory setBefore = WorkingSetOf(s.program.Handle());
+  double setPeak = setBefore.now;
   // A row below the list's fold is scrolled into view first, as the user does.
   ::SendMessageW(s.list, LVM_ENSUREVISIBLE, row, FALSE);
   RemoteMemory memory(s.program.Id(), sizeof(RECT));
@@ -536,6 +550,7 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   const bool whole = PollUntil(
       [&] {
         after = PrivateMemoryOf(s.program.Handle());
+        setPeak = std::max(setPeak, WorkingSetOf(s.program.Handle()).now);
         if (after.now - before.now > kGiveUpMiB) return givenUp = true;
         const LARGE_INTEGER asked = Now();
         DWORD_PTR answer = 0;
@@ -564,15 +579,18 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   // A settled preview ended when its memory last changed.
   const double seconds = Seconds(start, settle && whole && !givenUp ? steadySince : Now());
   after = PrivateMemoryOf(s.program.Handle());
+  // A peak between two looks still shows in the process's own peak.
+  const PrivateMemory setAfter = WorkingSetOf(s.program.Handle());
+  if (setAfter.peak > setBefore.peak) setPeak = std::max(setPeak, setAfter.peak);
   const bool shown = whole && !givenUp;
   if (shown) Screenshot(s.frame, L"bench-preview");
   char fields[512];
   std::snprintf(fields, sizeof(fields),
                 "\"drive\": \"%c\", \"file\": \"%s\", \"shown\": %s, \"first_s\": %.3f, \"seconds\": %.3f, "
                 "\"longest_wait_s\": %.3f, \"private_before_mib\": %.0f, \"private_after_mib\": %.0f, "
-                "\"private_peak_mib\": %.0f",
+                "\"private_peak_mib\": %.0f, \"working_set_before_mib\": %.0f, \"working_set_peak_mib\": %.0f",
                 static_cast<char>(letter), Narrow(name).c_str(), shown ? "true" : "false", firstSeconds, seconds,
-                longestWait, before.now, after.now, std::max(after.peak, after.now));
+                longestWait, before.now, after.now, std::max(after.peak, after.now), setBefore.now, setPeak);
   Report("preview", fields);
   return 0;
 }
