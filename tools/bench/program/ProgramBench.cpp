@@ -18,9 +18,9 @@
 //       its first lines are shown, until it ends with ENDTEXT, the longest
 //       wait for the program's answer meanwhile, and the program's private memory
 //       then and at its peak beside what it held before the click. With ENDTEXT
-//       "-" any file: the time until a new viewer is shown and the program's memory
-//       has stayed within 1 MiB for two seconds (a viewer that adds its file piece
-//       by piece has then ended)
+//       "-" any file: the time until a new viewer is shown and the program's working
+//       set has stayed within 1 MiB for two seconds (a viewer that adds its file
+//       piece by piece has then ended), and the working set's peak beside it
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -550,7 +550,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   const bool whole = PollUntil(
       [&] {
         after = PrivateMemoryOf(s.program.Handle());
-        setPeak = std::max(setPeak, WorkingSetOf(s.program.Handle()).now);
+        const double setNow = WorkingSetOf(s.program.Handle()).now;
+        setPeak = std::max(setPeak, setNow);
         if (after.now - before.now > kGiveUpMiB) return givenUp = true;
         const LARGE_INTEGER asked = Now();
         DWORD_PTR answer = 0;
@@ -562,8 +563,9 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
           for (HWND viewer : viewers()) changed = changed || before_viewers.count(viewer) == 0;
           if (!changed) return false;
           if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
-          if (steadyMiB < 0 || std::abs(after.now - steadyMiB) > kSettledMiB) {
-            steadyMiB = after.now;
+          // By the working set, which follows the heap a megabyte at a time.
+          if (steadyMiB < 0 || std::abs(setNow - steadyMiB) > kSettledMiB) {
+            steadyMiB = setNow;
             steadySince = Now();
           }
           return Seconds(steadySince, Now()) >= kSettledSeconds;
