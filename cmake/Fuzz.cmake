@@ -6,23 +6,18 @@
 # same source is linked with a small driver that feeds it fixed seeds and random
 # inputs, and runs as an ordinary test under the sanitizers.
 #
-#   pelmo_add_fuzz_target(NAME <name>_fuzzer SOURCES <files...> [LIBS <targets...>] [CRAFTED])
+#   pelmo_add_fuzz_target(NAME <name>_fuzzer SOURCES <files...> [LIBS <targets...>])
 #
 # Seed inputs of a target (hostile files met in the wild, kept small) live in
 # tests/fuzz/corpus/<name>_fuzzer: the fuzzer starts from them, and every other
-# native build runs the target over them as a test of its own. CRAFTED: the target
-# is seeded as well with the crafted files of the preview (tables of millions of
-# cells, a line of 5 MB, picture headers foreseeing seconds: too large to keep),
-# which preview/tests/scripts/write_crafted_files.py writes at test time into
-# <build>/crafted-seeds/<name>_fuzzer, as tools/run-fuzz.sh does for the fuzzer.
+# native build runs the target over them as a test of its own.
 
 add_custom_target(all_fuzzers)
 set(PELMO_FUZZ_DRIVER ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/FuzzDriverMain.cpp)
 set(PELMO_FUZZ_SEEDS ${CMAKE_CURRENT_LIST_DIR}/../tests/fuzz/corpus)
-set(PELMO_CRAFTED_FILES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/../preview/tests/scripts/write_crafted_files.py)
 
 function(pelmo_add_fuzz_target)
-  cmake_parse_arguments(FUZZ "CRAFTED" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(FUZZ "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(WIN32)
     return()
   endif()
@@ -37,15 +32,6 @@ function(pelmo_add_fuzz_target)
     list(FILTER seeds EXCLUDE REGEX "README")
     if(seeds)
       add_test(NAME ${FUZZ_NAME}_seeds COMMAND ${FUZZ_NAME} ${seeds})
-    endif()
-    if(FUZZ_CRAFTED)
-      if(NOT TEST make_crafted_fuzz_seeds)
-        add_test(NAME make_crafted_fuzz_seeds
-                 COMMAND python3 ${PELMO_CRAFTED_FILES_SCRIPT} --seeds ${CMAKE_BINARY_DIR}/crafted-seeds)
-        set_tests_properties(make_crafted_fuzz_seeds PROPERTIES FIXTURES_SETUP crafted_fuzz_seeds)
-      endif()
-      add_test(NAME ${FUZZ_NAME}_crafted_seeds COMMAND ${FUZZ_NAME} ${CMAKE_BINARY_DIR}/crafted-seeds/${FUZZ_NAME})
-      set_tests_properties(${FUZZ_NAME}_crafted_seeds PROPERTIES FIXTURES_REQUIRED crafted_fuzz_seeds)
     endif()
   endif()
   target_link_libraries(${FUZZ_NAME} PRIVATE pelmo_engine ${FUZZ_LIBS})

@@ -4,9 +4,11 @@
     make_manual.py SOURCE IMAGE_FOLDER OUTPUT.pdf
 
 The source is plain text: "# " starts a chapter, "## " a section, "- " a list
-item, "[picture NAME | caption]" places images/NAME.png scaled to the page's
-width; other lines run together into paragraphs, which blank lines end.
-Uses Debian's python3-reportlab; the same source gives the same pages."""
+item, "[picture NAME | caption]" places images/NAME.png; other lines run
+together into paragraphs, which blank lines end. Every picture is printed at the
+one scale that fits the widest of them to the page, so that a dialog is as large
+beside a whole window as it is on the screen; a heading is never the last line
+of a page. Uses Debian's python3-reportlab; the same source gives the same pages."""
 import os
 import sys
 
@@ -14,8 +16,7 @@ from reportlab.lib import colors
 from reportlab.lib.pagesizes import A4
 from reportlab.lib.styles import ParagraphStyle, getSampleStyleSheet
 from reportlab.lib.units import mm
-from reportlab.platypus import (Image, KeepTogether, ListFlowable, ListItem, PageBreak, Paragraph,
-                                SimpleDocTemplate, Spacer)
+from reportlab.platypus import Image, KeepTogether, PageBreak, Paragraph, SimpleDocTemplate, Spacer
 
 
 def escaped(text):
@@ -24,27 +25,48 @@ def escaped(text):
 
 def styles():
     sheet = getSampleStyleSheet()
+    # No paragraph leaves a single line at the foot or the head of a page.
     body = ParagraphStyle("body", parent=sheet["BodyText"], fontName="Helvetica", fontSize=10.5, leading=14,
-                          spaceAfter=6)
+                          spaceAfter=6, allowWidows=0, allowOrphans=0)
     return {
         "title": ParagraphStyle("title", parent=sheet["Title"], fontName="Helvetica-Bold", fontSize=24,
                                 textColor=colors.HexColor("#1F4E79"), spaceAfter=18),
+        # A heading goes to the next page with the text it heads.
         "chapter": ParagraphStyle("chapter", parent=sheet["Heading1"], fontName="Helvetica-Bold", fontSize=17,
-                                  textColor=colors.HexColor("#1F4E79"), spaceBefore=6, spaceAfter=10),
+                                  textColor=colors.HexColor("#1F4E79"), spaceBefore=6, spaceAfter=10,
+                                  keepWithNext=1),
         "section": ParagraphStyle("section", parent=sheet["Heading2"], fontName="Helvetica-Bold", fontSize=13,
-                                  textColor=colors.HexColor("#2E75B6"), spaceBefore=8, spaceAfter=6),
+                                  textColor=colors.HexColor("#2E75B6"), spaceBefore=8, spaceAfter=6,
+                                  keepWithNext=1),
         "body": body,
+        # A list item is a paragraph with its bullet, so that a heading keeps with the first item.
+        "item": ParagraphStyle("item", parent=body, leftIndent=24, bulletIndent=12),
         "caption": ParagraphStyle("caption", parent=body, fontName="Helvetica-Oblique", fontSize=9,
                                   textColor=colors.HexColor("#555555"), alignment=1),
     }
 
 
-def picture(folder, name, caption, style, width):
-    path = os.path.join(folder, name + ".png")
+PICTURE = "[picture "
+
+
+def picture_path(folder, line):
+    """The picture a "[picture NAME | caption]" line places, and its caption."""
+    name, _, caption = line[len(PICTURE):-1].partition("|")
+    path = os.path.join(folder, name.strip() + ".png")
     if not os.path.isfile(path):
         raise SystemExit(f"make_manual: picture {path} is missing")
+    return path, caption.strip()
+
+
+def picture_scale(lines, folder, width):
+    """Points per pixel for every picture: the widest fits the page's width."""
+    widest = max((Image(picture_path(folder, line.rstrip("\n"))[0]).imageWidth
+                  for line in lines if line.startswith(PICTURE)), default=width)
+    return min(1.0, width / widest)
+
+
+def picture(path, caption, style, scale):
     image = Image(path)
-    scale = min(1.0, width / image.imageWidth)
     image.drawWidth = image.imageWidth * scale
     image.drawHeight = image.imageHeight * scale
     return KeepTogether([image, Spacer(1, 2 * mm), Paragraph(escaped(caption), style), Spacer(1, 4 * mm)])
@@ -52,6 +74,7 @@ def picture(folder, name, caption, style, width):
 
 def flowables(lines, folder, width):
     s = styles()
+    scale = picture_scale(lines, folder, width)
     story, paragraph, items = [], [], []
     first_chapter = True
 
@@ -61,10 +84,8 @@ def flowables(lines, folder, width):
             paragraph.clear()
 
     def end_list():
-        if items:
-            story.append(ListFlowable([ListItem(Paragraph(escaped(i), s["body"]), leftIndent=12) for i in items],
-                                      bulletType="bullet", start="\u2022", leftIndent=12))
-            items.clear()
+        story.extend(Paragraph(escaped(i), s["item"], bulletText="\u2022") for i in items)
+        items.clear()
 
     for raw in lines:
         line = raw.rstrip("\n")
@@ -84,10 +105,9 @@ def flowables(lines, folder, width):
             items.append(line[2:])
         elif line.startswith("  ") and items:
             items[-1] += " " + line.strip()
-        elif line.startswith("[picture ") and line.endswith("]"):
+        elif line.startswith(PICTURE) and line.endswith("]"):
             end_paragraph(); end_list()
-            name, _, caption = line[len("[picture "):-1].partition("|")
-            story.append(picture(folder, name.strip(), caption.strip(), s["caption"], width))
+            story.append(picture(*picture_path(folder, line), s["caption"], scale))
         elif not line.strip():
             end_paragraph(); end_list()
         else:

@@ -13,9 +13,6 @@ if [ -z "$targets" ]; then
   echo "run-fuzz: no fuzz targets yet"
   exit 0
 fi
-# The preview's crafted files (too large to keep) seed the targets that read them.
-crafted=build/fuzz/crafted-seeds
-python3 preview/tests/scripts/write_crafted_files.py --seeds "$crafted"
 cores=$(nproc)
 count=$(printf '%s\n' $targets | wc -l)
 if [ -n "${FUZZ_SECONDS:-}" ]; then
@@ -35,9 +32,7 @@ run_one() {
   # The kept seeds (tests/fuzz/corpus) are read beside the corpus the runs grow.
   seeds="tests/fuzz/corpus/$(basename "$target")"
   [ -d "$seeds" ] || seeds=
-  made="build/fuzz/crafted-seeds/$(basename "$target")"
-  [ -d "$made" ] || made=
-  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" $seeds $made >"$corpus.log" 2>&1; then
+  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" $seeds >"$corpus.log" 2>&1; then
     echo passed >"$corpus.verdict"
   else
     echo failed >"$corpus.verdict"

@@ -22,6 +22,13 @@ step_done() {
 bash tools/install-deps.sh
 step_done install
 
+# The program alone, without its tests (-DPELMO_BUILD_TESTS=OFF), configures in
+# both configurations: configured only, each in a build folder of its own.
+for preset in native windows; do
+  cmake --preset "$preset" -B "build/$preset-notests" -DPELMO_BUILD_TESTS=OFF >/dev/null
+done
+step_done configure-without-tests
+
 batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 cmake --preset native "${batch[@]}" >/dev/null
 cmake --build --preset native -j "$jobs"

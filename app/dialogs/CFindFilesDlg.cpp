@@ -51,7 +51,11 @@ BEGIN_MESSAGE_MAP(CFindFilesDlg, CDialog)
 END_MESSAGE_MAP()
 
 CFindFilesDlg::CFindFilesDlg(CWnd* parent)
-    : CDialog(IDD_FIND_FILES, parent), list_(wizard::Engine()), skin_(LoadSkinBitmap(IDB_SKIN_FIND_FILES)) {}
+    : CDialog(IDD_FIND_FILES, parent), list_(wizard::Engine()), skin_(LoadSkinBitmap(IDB_SKIN_FIND_FILES)) {
+  // The pane may still show a copy of this list after the dialog closed: its copies
+  // join the results page's, which Back, a new mode and the exit delete.
+  if (auto* results = dynamic_cast<CResultListCtrl*>(wizard::ResultsList())) list_.ShareTempCopiesOf(*results);
+}
 
 CFindFilesDlg::~CFindFilesDlg() {
   StopAndJoinSearch();

@@ -9,6 +9,7 @@
 #include "ShowEnabled.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
+#include "WorkerFailure.h"
 #include "extensive/FileSystemScan.h"
 #include "results/ResultStore.h"
 
@@ -31,9 +32,11 @@ namespace {
 constexpr wchar_t kChooseText[] =
     L"To proceed with recovery, \r\nplease select a file system from the left side and then click Next.";
 constexpr wchar_t kStopQuestion[] = L"Do you want to stop file searching ?";
+// One paragraph that the static wraps at its own width: a line break inside the
+// sentence left "continue with" alone on a line of the wide page.
 constexpr wchar_t kScanPrompt[] =
     L" To proceed with recovery, Please select a file system from the left side and then click Next to continue "
-    L"with \r\nrecovery. Check all the file systems one by one for the required data.";
+    L"with recovery. Check all the file systems one by one for the required data.";
 constexpr wchar_t kLogicalDrivePrompt[] =
     L"You have selected logical drive for recovery. Please click Next to continue with recovery.";
 constexpr wchar_t kPartitionPrompt[] =
@@ -177,12 +180,15 @@ void CFileSystemView::StartFileSystemScan() {
   engine::ScanControlRecord& control = ctx.ScanControl;
   control.StopOrDone = 0;
   control.Running = 1;
-  const bool started = wizard::StartWorker("File System Scan", [&ctx, filters = RecoveryApp().FileFilters()] {
-    engine::FileSystemScanThreadProc(ctx, filters);
-    // Whatever ended the worker, the page must learn that it has ended.
-    ctx.ScanControl.Running = 0;
-    ctx.ScanControl.StopOrDone = 1;
-  });
+  const bool started = wizard::StartWorker(
+      "File System Scan",
+      [&ctx, filters = RecoveryApp().FileFilters()] { engine::FileSystemScanThreadProc(ctx, filters); },
+      [&ctx](const std::u16string& failure) {
+        // Whatever ended the worker, the page must learn that it has ended.
+        engine::ReportWorkerFailure(ctx, u"The file system scan", failure);
+        ctx.ScanControl.Running = 0;
+        ctx.ScanControl.StopOrDone = 1;
+      });
   if (!started) {
     control.Running = 0;
     control.StopOrDone = 1;

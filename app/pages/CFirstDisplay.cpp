@@ -78,8 +78,7 @@ int CFirstDisplay::OnCreate(LPCREATESTRUCT cs) {
     values_[row].Create(L"", WS_CHILD | WS_VISIBLE, none, this, kFirstValueId + row);
     values_[row].SetFont(&valueFont_);
   }
-  // The chart's rectangle reaches over the last two rows: clipped by the
-  // captions and values above it (the boxes go below), it leaves them readable.
+  // The chart lies below the five rows, inside the facts box (the boxes go below it).
   chart_.Create(L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kChartId);
   for (CWnd* box : {&pieBox_, &factsBox_}) {
     ::SetWindowPos(box->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -109,13 +108,15 @@ void CFirstDisplay::OnSize(UINT type, int cx, int cy) {
   prompt_.MoveWindow(L + 10, T + 20, R - L - 20, 60);
   factsBox_.MoveWindow(L + 10, T + 80, 510 - L, 265 - T);
   static constexpr int kRowHeights[kRows] = {20, 40, 60, 20, 20};
+  constexpr int kRowsBottom = 100 + 20 * (kRows - 1) + kRowHeights[kRows - 1], kChartBottom = 340;
   for (int row = 0; row < kRows; ++row) {
     captions_[row].MoveWindow(L + 30, T + 100 + 20 * row, 210, kRowHeights[row]);
     values_[row].MoveWindow(L + 220, T + 100 + 20 * row, 190, kRowHeights[row]);
   }
-  // Ten pixels short of 190, so that its legend ends inside the facts box and
-  // its background never paints over the box's bottom border at T + 344.
-  chart_.MoveWindow(60, T + 160, 200, 180);
+  // Below the last row (T + 200), where no caption or value covers the top of
+  // its pie, and ending inside the facts box, so that its background never paints
+  // over the box's bottom border at T + 344.
+  chart_.MoveWindow(60, T + kRowsBottom, 200, kChartBottom - kRowsBottom);
   status_.MoveWindow(L + 10, M + 327, 510 - L, 18);
   progress_.MoveWindow(L + 10, M + 345, 510 - L, 18);
   pieBox_.MoveWindow(0, 0, 0, 0);

@@ -7,6 +7,7 @@
 #include "ResourceIds.h"
 #include "ShowEnabled.h"
 #include "UiText.h"
+#include "WorkerFailure.h"
 #include "drives/DriveEnumeration.h"
 #include "partitions/LostPartitionSearch.h"
 #include "partitions/PartitionTable.h"
@@ -260,11 +261,14 @@ void CFirstView_HDD::StartPartitionSearch(const CString& prompt, bool showRangeC
   RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 
   // The worker only reports through the engine host; it never touches a window.
-  const bool started = wizard::StartWorker("Partition search", [&ctx] {
-    engine::RunOrExitOutOfMemory(ctx, [&ctx] { engine::SearchLostPartitions(ctx); });
-    ctx.ScanControl.Running = 0;
-    ctx.ScanControl.StopOrDone = 1;
-  });
+  const bool started = wizard::StartWorker(
+      "Partition search",
+      [&ctx] { engine::RunOrExitOutOfMemory(ctx, [&ctx] { engine::SearchLostPartitions(ctx); }); },
+      [&ctx](const std::u16string& failure) {
+        engine::ReportWorkerFailure(ctx, u"The search for partitions", failure);
+        ctx.ScanControl.Running = 0;
+        ctx.ScanControl.StopOrDone = 1;
+      });
   if (!started) {
     ctx.ScanControl.Running = 0;
     ctx.ScanControl.StopOrDone = 1;

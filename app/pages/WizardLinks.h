@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "Framework.h"
 
@@ -123,9 +124,11 @@ CListCtrl* ResultsList();
 // The scan page's panel and the scan page; null while there is no scan page.
 ScanPanelLink* ScanPanel();
 ScanPageLink* ScanPage();
-// Runs `body` as the engine's one worker (a thread of that name); false while
-// another one still runs.
-bool StartWorker(const char* name, std::function<void()> body);
+// Runs `body` as the engine's one worker (a thread of that name), then `ended`
+// on the worker however the body ended: told what went wrong when it threw,
+// nothing when it returned. False while another one still runs.
+bool StartWorker(const char* name, std::function<void()> body,
+                 std::function<void(const std::u16string& failure)> ended);
 // Called on a worker: runs `call` on the user-interface thread after every report
 // the worker made before, so that what the reports show is on screen first.
 void PostAfterWorkerReports(std::function<void()> call);

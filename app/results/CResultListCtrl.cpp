@@ -264,17 +264,17 @@ void CResultListCtrl::SyncChecks() {
 }
 
 void CResultListCtrl::OnLButtonDown(UINT flags, CPoint point) {
-  pressedHit_ = HitTestListRow(*this, point);
+  press_.Record(*this, point);
   CUiListCtrl::OnLButtonDown(flags, point);
 }
 
 void CResultListCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
-  pressedHit_ = HitTestListRow(*this, point);
+  press_.Record(*this, point);
   CUiListCtrl::OnLButtonDblClk(flags, point);
 }
 
 void CResultListCtrl::OnRButtonDown(UINT flags, CPoint point) {
-  pressedHit_ = HitTestListRow(*this, point);
+  press_.Record(*this, point);
   CUiListCtrl::OnRButtonDown(flags, point);
 }
 

@@ -38,6 +38,13 @@ class ResultRowSource {
   ~ResultRowSource() = default;
 };
 
+// The preview copies of a run: every "tmp<n>.<ext>" name handed out, by its
+// number, and the number tried first for the next one (numbers only grow).
+struct TempCopyRecord {
+  std::map<int, CString> TempCopyFiles;
+  int TempCopyCounter = 0;
+};
+
 class CResultListCtrl : public CUiListCtrl {
  public:
   static constexpr UINT kId = 165;
@@ -77,8 +84,8 @@ class CResultListCtrl : public CUiListCtrl {
   // Where the last press of a mouse button on the list landed, taken before the
   // list scrolls a partly shown row into view under the mouse: the click and
   // double-click notifications act on this row, not on the one below the point
-  // once the list has moved.
-  const ListRowHit& PressedHit() const { return pressedHit_; }
+  // once the list has moved or the mouse has gone on.
+  const ListRowHit& PressedHit() const { return press_.Landed(); }
   // Ticks or unticks the row as a click on its box does; false for a row without one.
   bool ToggleRowBox(int row);
   LRESULT OnCustomDraw(NMLVCUSTOMDRAW* draw);
@@ -87,6 +94,8 @@ class CResultListCtrl : public CUiListCtrl {
   // F2 and "Re&name": the label edit of the selected row.
   void BeginRename();
   // The label edit begins (false refuses it) and ends with the new text (null: cancelled).
+  // Only F2, "Re&name" and the list's own second click on the name of the selected
+  // row begin one: a second click anywhere else on the row previews it, no more.
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
@@ -107,18 +116,22 @@ class CResultListCtrl : public CUiListCtrl {
   int CheckPreviewable(const CString& name);
   // 1 when the folder and name or the ID differ from the last file copied (and remembers them).
   int IsNewPreviewItem(const CString& folder, const CString& name, int64_t fileId);
-  // A free "tmp<n>.<ext>" name in the temporary folder, recorded in TempCopyFiles.
+  // A free "tmp<n>.<ext>" name in the temporary folder, recorded among the copies.
   CString MakeTempCopyName(const CString& name);
   // The session's item path: "\" + the tree path of the parent folder + "\" + name.
   void BuildPreviewItemPath(uint32_t parentKey, const CString& name);
   // Asks the hidden Office automation instances left by a preview to close.
   void CloseOfficeApplications();
-  // Deletes every copy recorded (and the preview folder); the map stays.
+  // Deletes every copy recorded (and the preview folder); the record stays.
   void DeleteTempCopies();
-  void ForgetTempCopies() { TempCopyFiles.clear(); }
-
-  // Every copy name handed out, by its number.
-  std::map<int, CString> TempCopyFiles;
+  void ForgetTempCopies() { copies_->TempCopyFiles.clear(); }
+  // This list's copies go into `owner`'s record: one record for the run keeps the
+  // numbers of both lists apart and lets the owner's clean-up reach every copy.
+  void ShareTempCopiesOf(CResultListCtrl& owner) { copies_ = owner.copies_; }
+  // Whether a file of the preview (a copy, a page's text) may be written into
+  // `folder`: yes when it is not on the drive being recovered; else the user is
+  // asked, once until the copies are deleted.
+  bool ConfirmPreviewWriteInto(const CString& folder);
   // Set by the Back commands: the next paint of the list empties the preview pane.
   static int ClearPreviewOnPaint;
 
@@ -136,7 +149,6 @@ class CResultListCtrl : public CUiListCtrl {
  private:
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);
-  bool TempFolderConfirmed(const CString& folder);
   int SmallIconOf(const CString& name, bool folder);
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();
@@ -145,15 +157,16 @@ class CResultListCtrl : public CUiListCtrl {
   static CString LastPreviewText;
   static int64_t LastPreviewId;
   CString tempCopyName_;
-  int tempCopyCounter_ = 0;
-  // The user's answer to writing preview copies onto the source drive, asked once
-  // until the copies are deleted (a new scan, Back, exit).
-  std::optional<bool> tempFolderAnswer_;
+  TempCopyRecord ownCopies_;
+  TempCopyRecord* copies_ = &ownCopies_;
+  // The user's answer to writing the preview's files onto the source drive, asked
+  // once until the copies are deleted (a new scan, Back, exit).
+  std::optional<bool> previewWriteAnswer_;
 
  private:
   engine::EngineContext& ctx_;
   CResultTreeCtrl* tree_ = nullptr;
-  ListRowHit pressedHit_;
+  ResultPress<ListRowHit> press_;
   ResultRowSource* ownerRows_ = nullptr;
   ResultCheckMaps maps_;
   CImageList states_;
@@ -164,5 +177,7 @@ class CResultListCtrl : public CUiListCtrl {
   std::unordered_map<std::wstring, int> iconByExtension_;
   CString renameOldName_;
   int renameRow_ = -1;
+  // Set while F2 or "Re&name" asks the list for its label edit.
+  bool renameAsked_ = false;
   std::function<void()> contextMenu_;
 };

@@ -7,7 +7,6 @@
 #include "EngineContext.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
-#include "ResultHitTest.h"
 #include "UiText.h"
 
 namespace {
@@ -17,6 +16,29 @@ constexpr COLORREF kDeletedColour = RGB(255, 0, 0);
 int StateImageOf(int checkState) { return checkState + 1; }
 
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CResultTreeCtrl, CTreeCtrl)
+  ON_WM_LBUTTONDOWN()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_RBUTTONDOWN()
+END_MESSAGE_MAP()
+
+// The press is taken before the tree's own handling, which tracks the mouse
+// until the button is released and only then tells of the click.
+void CResultTreeCtrl::OnLButtonDown(UINT flags, CPoint point) {
+  press_.Record(*this, point);
+  CTreeCtrl::OnLButtonDown(flags, point);
+}
+
+void CResultTreeCtrl::OnLButtonDblClk(UINT flags, CPoint point) {
+  press_.Record(*this, point);
+  CTreeCtrl::OnLButtonDblClk(flags, point);
+}
+
+void CResultTreeCtrl::OnRButtonDown(UINT flags, CPoint point) {
+  press_.Record(*this, point);
+  CTreeCtrl::OnRButtonDown(flags, point);
+}
 
 BOOL CResultTreeCtrl::Create(CWnd* parent) {
   return CTreeCtrl::Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
@@ -232,8 +254,8 @@ void CResultTreeCtrl::CollectItemsToSave() {
   std::sort(maps_.ListCheckedFileIds.begin(), maps_.ListCheckedFileIds.end());
 }
 
-bool CResultTreeCtrl::ClickAt(CPoint client) {
-  const TreeItemHit hit = HitTestTreeItem(*this, client);
+bool CResultTreeCtrl::ToggleBoxOfClick() {
+  const TreeItemHit& hit = PressedHit();
   if (!hit.OnBox()) return false;
   ToggleCheck(hit.Item);
   return true;

@@ -10,6 +10,7 @@
 
 #include "Framework.h"
 #include "ResultCheckMaps.h"
+#include "ResultHitTest.h"
 
 namespace engine {
 struct EngineContext;
@@ -42,8 +43,14 @@ class CResultTreeCtrl : public CTreeCtrl {
   // Fills SaveFolderItems and ListCheckedFileIds from the ticks.
   void CollectItemsToSave();
 
-  // Handles a click on an item's box; true when the point was on one.
-  bool ClickAt(CPoint client);
+  // Where the last press of a mouse button on the tree landed (client point and
+  // hit): its click and right-click notifications act there, not where the mouse
+  // has gone by the time the button is released.
+  const TreeItemHit& PressedHit() const { return press_.Landed(); }
+  CPoint PressedPoint() const { return press_.Where(); }
+  // A click whose press landed on an item's box ticks or unticks the item; false
+  // for a click anywhere else.
+  bool ToggleBoxOfClick();
   // The items in pre-order after `item` (the first item for null).
   HTREEITEM NextPreorder(HTREEITEM item) const;
   // The texts of the item's ancestors below the root and its own, joined by '\'.
@@ -51,6 +58,12 @@ class CResultTreeCtrl : public CTreeCtrl {
 
   // Custom drawing: deleted folders in red.
   LRESULT OnCustomDraw(NMTVCUSTOMDRAW* draw);
+
+ protected:
+  afx_msg void OnLButtonDown(UINT flags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+  afx_msg void OnRButtonDown(UINT flags, CPoint point);
+  DECLARE_MESSAGE_MAP()
 
  private:
   void MarkState(HTREEITEM item, int state);
@@ -64,4 +77,5 @@ class CResultTreeCtrl : public CTreeCtrl {
   CImageList states_;
   HIMAGELIST systemImages_ = nullptr;
   int folderIcon_ = 0;
+  ResultPress<TreeItemHit> press_;
 };

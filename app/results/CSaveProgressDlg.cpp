@@ -43,25 +43,31 @@ BOOL CSaveProgressDlg::OnInitDialog() {
   SendDlgItemMessage(IDC_SAVE_PROGRESS, PBM_SETRANGE32, 0, 99);
   engine::EngineContext& ctx = wizard::Engine();
   HWND self = m_hWnd;
-  const bool started = wizard::StartWorker("save", [this, self, &ctx] {
-    engine::SaveControlRecord& control = ctx.SaveControl;
-    control.StopRequested = 0;
-    control.SkipRequested = 0;
-    control.FilesProcessed = 0;
-    control.SaveFinished = 0;
-    engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection_);
-    const bool stopped = control.StopRequested.load() != 0;
-    control.StopRequested = 0;
-    control.SkipRequested = 0;
-    control.FilesProcessed = 0;
-    control.SaveFromFindResults = 0;
-    control.SaveFinished = 1;
-    // The dialog stays open until this notice arrives, so its members are still there.
-    tally_ = std::move(tally);
-    stopped_ = stopped;
-    // Behind the worker's last reports: the last file is shown before the end is told.
-    wizard::PostAfterWorkerReports([self] { ::PostMessageW(self, kSaveEndedMessage, 0, 0); });
-  });
+  const bool started = wizard::StartWorker(
+      "save",
+      [this, &ctx] {
+        engine::SaveControlRecord& control = ctx.SaveControl;
+        control.StopRequested = 0;
+        control.SkipRequested = 0;
+        control.FilesProcessed = 0;
+        control.SaveFinished = 0;
+        // The dialog stays open until the end's notice arrives, so its members are still there.
+        tally_ = engine::SaveCheckedItems(ctx, selection_);
+      },
+      [this, self, &ctx](const std::u16string& failure) {
+        // The one end of the save, however it went: the engine ends a save that
+        // cannot go on with its tally; anything that escaped it is told here.
+        if (!failure.empty() && tally_.CouldNotGoOn.empty()) tally_.CouldNotGoOn = failure;
+        engine::SaveControlRecord& control = ctx.SaveControl;
+        stopped_ = control.StopRequested.load() != 0;
+        control.StopRequested = 0;
+        control.SkipRequested = 0;
+        control.FilesProcessed = 0;
+        control.SaveFromFindResults = 0;
+        control.SaveFinished = 1;
+        // Behind the worker's last reports: the last file is shown before the end is told.
+        wizard::PostAfterWorkerReports([self] { ::PostMessageW(self, kSaveEndedMessage, 0, 0); });
+      });
   if (!started) {
     wizard::ShowMessage(L"Another task is still running. Please wait until it ends.", engine::kMessageError);
     EndDialog(IDCANCEL);
@@ -122,9 +128,10 @@ LRESULT CSaveProgressDlg::OnSaveEnded(WPARAM, LPARAM) {
   UpdateWindow();
   // Only a save in which every file came out whole is reported as a success; a
   // save that wrote nothing (the user kept away from the source volume) is no
-  // success either. After Stop the user learns what became of every file it
+  // success either. After Stop, or a save that could not go on, the user learns
+  // why, how many ticked files it never came to and what became of every file it
   // handled, never the success message.
-  if (tally_.Handled() == 0 && !stopped_) {
+  if (tally_.Handled() == 0 && !stopped_ && tally_.CouldNotGoOn.empty()) {
     ShowMessageRequest(EscapeMarkupText(kNothingSaved), engine::kMessageInformation);
   } else {
     const std::u16string text = stopped_ ? engine::StoppedSaveEndText(tally_) : engine::SaveEndText(tally_);

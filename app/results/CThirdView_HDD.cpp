@@ -130,7 +130,10 @@ int CThirdView_HDD::OnCreate(LPCREATESTRUCT cs) {
     return -1;
   }
   if (CMainFrame* frame = RecoveryApp().MainFrame()) frame->PreviewView = preview_;
-  if (CPreviewSession* session = FindPreviewSession(preview_)) session->FocusAfterPreview = list_.GetSafeHwnd();
+  if (CPreviewSession* session = FindPreviewSession(preview_)) {
+    session->FocusAfterPreview = list_.GetSafeHwnd();
+    session->ConfirmWriteInto = [this](const CString& folder) { return list_.ConfirmPreviewWriteInto(folder); };
+  }
   preview_->OnInitialUpdate();
   preview_->ShowWindow(SW_SHOW);
   rightSplitter_.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | CSplitterPanel::kStacked, this, &list_, preview_,
@@ -342,23 +345,18 @@ BOOL CThirdView_HDD::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
       case NM_CUSTOMDRAW:
         *result = tree_.OnCustomDraw(reinterpret_cast<NMTVCUSTOMDRAW*>(lParam));
         return TRUE;
-      case NM_CLICK: {
-        CPoint point;
-        ::GetCursorPos(&point);
-        tree_.ScreenToClient(&point);
-        if (tree_.ClickAt(point)) {
+      case NM_CLICK:
+        if (tree_.ToggleBoxOfClick()) {
           TicksChanged();
           *result = 1;
           return TRUE;
         }
         break;
-      }
       case NM_RCLICK: {
-        CPoint screen;
-        ::GetCursorPos(&screen);
-        CPoint client = screen;
-        tree_.ScreenToClient(&client);
-        HTREEITEM item = tree_.HitTest(client);
+        // Where the press landed, as for the list's rows.
+        HTREEITEM item = tree_.PressedHit().Item;
+        CPoint screen = tree_.PressedPoint();
+        tree_.ClientToScreen(&screen);
         if (item != nullptr) {
           tree_.SelectItem(item);
           tree_.SetFocus();

@@ -8,9 +8,13 @@ ListRowHit HitTestListRow(const CListCtrl& list, CPoint client) {
   if (row < 0 || (hit.flags & LVHT_ONITEM) == 0) return {};
   // LVHT_ONITEM is the icon, label and state-icon bits together, and a report
   // list with full-row select answers it for every cell right of the first
-  // column; only the state-icon bit alone, in the first column, is the box.
-  const bool box = hit.iSubItem == 0 && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON;
-  return {row, box ? HitPart::Box : HitPart::Item};
+  // column; only the state-icon bit alone, in the first column, is the box, and
+  // only the label bit there is the name.
+  if (hit.iSubItem != 0) return {row, HitPart::Item};
+  const UINT part = hit.flags & LVHT_ONITEM;
+  if (part == LVHT_ONITEMSTATEICON) return {row, HitPart::Box};
+  if (part == LVHT_ONITEMLABEL) return {row, HitPart::Name};
+  return {row, HitPart::Item};
 }
 
 TreeItemHit HitTestTreeItem(const CTreeCtrl& tree, CPoint client) {

@@ -12,6 +12,7 @@
 #include "CThirdView_HDD.h"
 #include "EngineContext.h"
 #include "MessageDialogs.h"
+#include "PreviewCopies.h"
 #include "PreviewSession.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -33,6 +34,12 @@ constexpr wchar_t kTempFolderOnSourceQuestion[] =
     L"To preview a file, a copy of it is written there, which can overwrite the files that are being "
     L"recovered.\r\n"
     L"Do you want to write preview copies there anyway ?";
+// The page preview writes the page's text beside the program.
+constexpr wchar_t kProgramFolderOnSourceQuestion[] =
+    L"The program's folder (%s) is on the drive the data is recovered from.\r\n"
+    L"To preview a page, its text is written there, which can overwrite the files that are being "
+    L"recovered.\r\n"
+    L"Do you want to write preview files there anyway ?";
 
 CString Lower(CString text) {
   text.MakeLower();
@@ -127,18 +134,19 @@ CString CResultListCtrl::MakeTempCopyName(const CString& name) {
   const CString folder = TempFolder(ctx_);
   const int dot = name.ReverseFind(L'.');
   const CString extension = Lower(dot >= 0 ? name.Mid(dot + 1) : name);
+  int& number = copies_->TempCopyCounter;
   CString copyName;
   CString path;
   for (;;) {
-    copyName.Format(L"tmp%d.%s", tempCopyCounter_, extension.GetString());
+    copyName = PreviewCopyName(number, extension);
     path = JoinPath(folder, copyName);
-    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || tempCopyCounter_ == INT_MAX) break;
-    ++tempCopyCounter_;
+    if (::GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES || number == INT_MAX) break;
+    ++number;
   }
   // Each number names one copy: two extensions under one number would leave the
   // first copy out of the clean-up.
-  TempCopyFiles[tempCopyCounter_] = path;
-  if (tempCopyCounter_ < INT_MAX) ++tempCopyCounter_;
+  copies_->TempCopyFiles[number] = path;
+  if (number < INT_MAX) ++number;
   return copyName;
 }
 
@@ -182,25 +190,29 @@ void CResultListCtrl::CloseOfficeApplications() {
 
 void CResultListCtrl::DeleteTempCopies() {
   std::vector<std::u16string> paths;
-  paths.reserve(TempCopyFiles.size());
-  for (const auto& [number, path] : TempCopyFiles) paths.push_back(ToU16(path));
+  paths.reserve(copies_->TempCopyFiles.size());
+  for (const auto& [number, path] : copies_->TempCopyFiles) paths.push_back(ToU16(path));
   engine::DeleteTempPreviewFiles(ctx_, paths);
-  tempFolderAnswer_.reset();
+  previewWriteAnswer_.reset();
 }
 
-bool CResultListCtrl::TempFolderConfirmed(const CString& folder) {
-  // Writing a copy onto the drive being recovered may overwrite what is still to be
-  // found. The user chose no folder here: the question names the temporary folder,
-  // keeps No as its default and is asked once for the results on show.
+bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
+  // Writing a preview's file onto the drive being recovered may overwrite what is
+  // still to be found. The user chose no folder here: the question names the folder
+  // (the temporary folder for the copies, the program's for a page's text), keeps No
+  // as its default and is asked once for the results on show; its answer holds for
+  // every file a preview writes.
   if (!engine::TargetIsOnSourceVolume(ctx_, ToU16(folder))) return true;
-  if (!tempFolderAnswer_) {
+  if (!previewWriteAnswer_) {
     CString shown = folder;
     if (shown.GetLength() > 3 && shown.Right(1) == L"\\") shown = shown.Left(shown.GetLength() - 1);
+    const bool temporary = Lower(folder) == Lower(TempFolder(ctx_));
     CString question;
-    question.Format(kTempFolderOnSourceQuestion, EscapeMarkupText(shown).GetString());
-    tempFolderAnswer_ = wizard::AskQuestionNoByDefault(question);
+    question.Format(temporary ? kTempFolderOnSourceQuestion : kProgramFolderOnSourceQuestion,
+                    EscapeMarkupText(shown).GetString());
+    previewWriteAnswer_ = wizard::AskQuestionNoByDefault(question);
   }
-  return *tempFolderAnswer_;
+  return *previewWriteAnswer_;
 }
 
 void CResultListCtrl::PreviewClickedRow(int row) {
@@ -314,7 +326,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     return;
   }
   if (IsNewPreviewItem(folder, record.name, fileId) == 0) return;
-  if (!TempFolderConfirmed(folder)) {
+  if (!ConfirmPreviewWriteInto(folder)) {
     // Nothing is written: the pane shows no file rather than the last one.
     SetNothingToPreview(1, 0);
     ShowPreviewOfFile(CString(), 1);

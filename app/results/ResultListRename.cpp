@@ -12,10 +12,17 @@ void CResultListCtrl::BeginRename() {
   const int row = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
   if (row < 0 || (GetStyle() & LVS_EDITLABELS) == 0) return;
   SetFocus();
+  // The list asks its owner at once, inside this message.
+  renameAsked_ = true;
   SendMessage(LVM_EDITLABELW, static_cast<WPARAM>(row));
+  renameAsked_ = false;
 }
 
 bool CResultListCtrl::RenameBegun(int row) {
+  // The list begins an edit by itself after a second click on its selected row,
+  // wherever on the row with full-row select: only one on the name is a rename.
+  const ListRowHit& pressed = PressedHit();
+  if (!renameAsked_ && !(pressed.OnName() && pressed.Row == row)) return false;
   // The way up and File Trace's type rows stand for no record.
   if (row < 0 || IsParentRow(row)) return false;
   renameOldName_ = GetItemText(row, 0);

@@ -12,6 +12,7 @@
 #include "ShowEnabled.h"
 #include "UiEngineHost.h"
 #include "UiText.h"
+#include "WorkerFailure.h"
 #include "extensive/ExtensiveScan.h"
 #include "results/ResultStore.h"
 #include "scans/QuickScan.h"
@@ -273,11 +274,14 @@ void CSecondView_HDD::StartScanWorker(const char* name, std::function<void()> bo
   control.Running = 1;
   // A scan that found no parameters must not decide how the next one ends.
   control.ParametersNotFound = 0;
-  const bool started = wizard::StartWorker(name, [&ctx, body = std::move(body)] {
-    engine::RunOrExitOutOfMemory(ctx, body);
-    ctx.ScanControl.Running = 0;
-    ctx.ScanControl.StopOrDone = 1;
-  });
+  const bool started = wizard::StartWorker(
+      name, [&ctx, body = std::move(body)] { engine::RunOrExitOutOfMemory(ctx, body); },
+      [&ctx](const std::u16string& failure) {
+        // However the scan ended, the page learns that it has.
+        engine::ReportWorkerFailure(ctx, u"The scan", failure);
+        ctx.ScanControl.Running = 0;
+        ctx.ScanControl.StopOrDone = 1;
+      });
   if (!started) {
     control.Running = 0;
     control.StopOrDone = 1;

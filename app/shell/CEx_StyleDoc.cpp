@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "MessageDialogs.h"
+#include "PreviewCopies.h"
 
 IMPLEMENT_DYNCREATE(CEx_StyleDoc, CDocument)
 
@@ -95,7 +96,8 @@ BOOL CEx_StyleDoc::OpenDatabase(const CString& path) {
   ::CoInitialize(nullptr);
   auto database = std::make_unique<CDaoDatabase>();
   try {
-    database->Open(path, FALSE, FALSE, L"");
+    // Shared; for writing only when it is the preview's own copy of the file.
+    database->Open(path, FALSE, IsPreviewCopy(path) ? FALSE : TRUE, L"");
   } catch (CDaoException* exception) {
     ReportDaoException(exception);
     exception->Delete();

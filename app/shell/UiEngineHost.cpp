@@ -20,17 +20,6 @@ namespace {
 
 CString NarrowToCString(const std::string& text) { return CString(text.c_str()); }
 
-// Names the worker for debuggers where the system can (SetThreadDescription is
-// missing on older systems).
-void NameThisThread(const CString& name) {
-  using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
-  HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
-  auto set = kernel != nullptr ? reinterpret_cast<SetDescription>(
-                                     reinterpret_cast<void*>(::GetProcAddress(kernel, "SetThreadDescription")))
-                               : nullptr;
-  if (set != nullptr) set(::GetCurrentThread(), name);
-}
-
 // The shell's type name of a file name ("Text Document"), as the results list shows it.
 CString ShellTypeName(const CString& name) {
   SHFILEINFOW info{};
@@ -71,26 +60,14 @@ Result UiEngineHost::AskPage(int pageNumber, Result fallback, std::function<Resu
 
 // ---- The worker ------------------------------------------------------------------
 
-bool UiEngineHost::StartWorker(const char* name, std::function<void()> body) {
-  if (!workerDone_) return false;
-  if (worker_.joinable()) worker_.join();
-  workerDone_ = false;
-  worker_ = std::thread([this, name = CString(name), body = std::move(body)] {
-    NameThisThread(name);
-    try {
-      body();
-    } catch (...) {
-      // A worker's failure ends the worker, never the program.
-    }
-    workerDone_ = true;
-  });
-  return true;
+bool UiEngineHost::StartWorker(const char* name, std::function<void()> body, EngineWorker::Ended ended) {
+  return worker_.Start(name, std::move(body), std::move(ended));
 }
 
-bool UiEngineHost::WorkerRunning() const { return !workerDone_; }
+bool UiEngineHost::WorkerRunning() const { return worker_.Running(); }
 
 void UiEngineHost::StopAndJoinWorker() {
-  if (!worker_.joinable()) return;
+  if (!worker_.Joinable()) return;
   if (ctx_ != nullptr) {
     ctx_->ScanControl.StopOrDone = 1;
     ctx_->SaveControl.StopRequested = 1;
@@ -98,11 +75,11 @@ void UiEngineHost::StopAndJoinWorker() {
   }
   // The worker may be waiting for a report to be carried out: keep carrying them
   // out until it has ended.
-  while (!workerDone_) {
+  while (worker_.Running()) {
     queue_.Drain();
     ::Sleep(10);
   }
-  worker_.join();
+  worker_.Join();
 }
 
 void UiEngineHost::Close() { queue_.Close(); }

@@ -19,6 +19,7 @@
 
 #include "EngineContext.h"
 #include "EngineHost.h"
+#include "EngineWorker.h"
 #include "UiCallQueue.h"
 
 class CFirstDisplay;
@@ -32,8 +33,9 @@ class UiEngineHost final : public engine::EngineHost {
   void Attach(engine::EngineContext& ctx) { ctx_ = &ctx; }
   UiCallQueue& Queue() { return queue_; }
 
-  // Starts `body` as the engine's worker; false while one is still running.
-  bool StartWorker(const char* name, std::function<void()> body);
+  // Starts `body` as the engine's worker, then `ended` on it however the body
+  // ended (EngineWorker.h); false while one is still running.
+  bool StartWorker(const char* name, std::function<void()> body, EngineWorker::Ended ended);
   bool WorkerRunning() const;
   // Asks the running worker to stop (stop flag, pause gate opened) and waits for it
   // while carrying out its reports, so a worker waiting for an answer can end.
@@ -142,7 +144,6 @@ class UiEngineHost final : public engine::EngineHost {
   std::unordered_map<std::wstring, CString> typeNames_;
   UiCallQueue queue_;
   engine::EngineContext* ctx_ = nullptr;
-  std::thread worker_;
-  std::atomic<bool> workerDone_{true};
+  EngineWorker worker_;
   std::unique_ptr<CProgressDlg> progressDialog_;
 };

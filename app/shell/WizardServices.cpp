@@ -65,8 +65,9 @@ ScanPanelLink* ScanPanel() {
 
 ScanPageLink* ScanPage() { return dynamic_cast<ScanPageLink*>(Page(kScanPage)); }
 
-bool StartWorker(const char* name, std::function<void()> body) {
-  return RecoveryApp().Host().StartWorker(name, std::move(body));
+bool StartWorker(const char* name, std::function<void()> body,
+                 std::function<void(const std::u16string& failure)> ended) {
+  return RecoveryApp().Host().StartWorker(name, std::move(body), std::move(ended));
 }
 
 void PostAfterWorkerReports(std::function<void()> call) { RecoveryApp().Host().Queue().Post(std::move(call)); }

@@ -57,7 +57,12 @@ int SaveCarvedFile(EngineContext& ctx, SaveSession& session, const CarvedSaveReq
   }
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   const CopyResult copied = CopyRun(ctx, session, request.StartSector, *out, true);
-  return FinishSaveFile(ctx, session, target->Path, *out, copied, unreadableBefore) == FileSaveOutcome::Saved ? 1 : 0;
+  // A hit has no size of its own: it is written at the chosen size, never counted whole.
+  session.Tally.ChosenMegabytes = static_cast<uint32_t>(CarvedFileBytes(ctx) >> 20);
+  return FinishSaveFile(ctx, session, target->Path, *out, copied, unreadableBefore, KnownDamage::ChosenSize) ==
+                 FileSaveOutcome::ChosenSize
+             ? 1
+             : 0;
 }
 
 int SaveCarvedFile(EngineContext& ctx, const FileFilterTable& filters, const CarvedSaveRequest& request,
@@ -78,8 +83,9 @@ int SaveCarvedRange(EngineContext& ctx, const std::u16string& folderText, const 
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   const CopyResult copied = CopyRun(ctx, session, startSector, *out, false);
   // A copy with unreadable sectors is still at the path and can be shown.
-  const FileSaveOutcome outcome = FinishSaveFile(ctx, session, path, *out, copied, unreadableBefore);
-  return outcome == FileSaveOutcome::Saved || outcome == FileSaveOutcome::Damaged ? 1 : 0;
+  const FileSaveOutcome outcome =
+      FinishSaveFile(ctx, session, path, *out, copied, unreadableBefore, KnownDamage::ChosenSize);
+  return outcome == FileSaveOutcome::ChosenSize || outcome == FileSaveOutcome::Damaged ? 1 : 0;
 }
 
 }  // namespace engine

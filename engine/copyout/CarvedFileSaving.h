@@ -26,9 +26,10 @@ uint64_t CarvedFileBytes(const EngineContext& ctx);
 // when the logical drive ends before.
 uint64_t CarvedHitBytes(const EngineContext& ctx, uint64_t startSector);
 
-// 1 when the hit was written whole with every sector read, 0 otherwise; how it
-// ended (skipped, damaged, cut short and kept as ".partial", failed) is in the
-// session's tally. A visible save applies the filters and
+// 1 when the hit was written at the chosen size with every sector read, 0
+// otherwise. A hit is never counted whole: it has no size of its own. How it
+// ended (saved at the chosen size, skipped, damaged, cut short and kept as
+// ".partial", failed) is in the session's tally. A visible save applies the filters and
 // the existing-name policy and tells the save dialog (progress: files processed of
 // the session's ticked files). The file keeps the times it was written with: a hit
 // has no time stamp of its own.

@@ -6,6 +6,7 @@
 
 #include "FatFileTimes.h"
 #include "FileDataCopier.h"
+#include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
 #include "fat/FatGeometry.h"
@@ -110,6 +111,10 @@ void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t 
 
 }  // namespace
 
+std::pair<std::u16string_view, bool> DescribeFatFile(const FatFileEntry* file) {
+  return {file->Name, file->Deleted != 0};
+}
+
 FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16string& folder) {
   FatFileSaveRequest request;
   request.TargetFolder = folder;
@@ -135,6 +140,13 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
   if (!target) return 0;
   if (!layout) {
     session.Tally.Record(FileSaveOutcome::Failed, target->Path);
+    return 0;
+  }
+  // A deleted file's clusters start at its first: when the FAT gives that one to
+  // a file now, whatever is read from there is that file's, not this one's.
+  if (request.Deleted != 0 && ClusterInUse(ctx, *layout, request.FirstCluster)) {
+    session.TargetRenamedWhy.clear();
+    session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
     return 0;
   }
 
@@ -164,11 +176,27 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
 
 uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& path) {
   uint64_t written = 0;
-  for (const FatFileEntry* file : ctx.Results.FatFilesIn(firstCluster)) {
+  const std::vector<FatFileEntry*>& files = ctx.Results.FatFilesIn(firstCluster);
+  const LiveNamesKept kept(ctx, session, path, files, DescribeFatFile);
+  for (const FatFileEntry* file : files) {
     if (SaveStopRequested(ctx)) break;
     written += SaveFatFile(ctx, session, FatSaveRequestFor(*file, path));
   }
   return written;
+}
+
+uint64_t CountFatFolderFiles(EngineContext& ctx, uint32_t firstCluster) {
+  std::vector<uint32_t> pending{firstCluster};
+  std::unordered_set<uint32_t> visited;
+  uint64_t files = 0;
+  while (!pending.empty()) {
+    const uint32_t cluster = pending.back();
+    pending.pop_back();
+    if (!visited.insert(cluster).second) continue;
+    files += ctx.Results.FatFilesIn(cluster).size();
+    for (const FatFolderEntry* child : ctx.Results.FatFoldersIn(cluster)) pending.push_back(child->FirstCluster);
+  }
+  return files;
 }
 
 uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "EngineContext.h"
 #include "SaveSession.h"
@@ -26,6 +28,9 @@ struct FatFileSaveRequest {
   uint32_t ParentCluster = 0;
 };
 
+// A listed file's name and whether it is deleted (LiveNamesKept).
+std::pair<std::u16string_view, bool> DescribeFatFile(const FatFileEntry* file);
+
 // A visible save of a listed file into `folder`.
 FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16string& folder);
 
@@ -33,7 +38,8 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 // could not be created or written, or Stop or Skip cut it short. The clusters are
 // those of the chain in FAT 1, else FAT 2, else the consecutive clusters from the
 // first (a deleted file's chain is gone); sectors that cannot be read and clusters
-// beyond the volume are written as zeros.
+// beyond the volume are written as zeros. A deleted file whose first cluster the
+// FAT gives to a file now is overwritten: nothing of it is written.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 
 // Saves the files of the folder whose first cluster is `firstCluster` into `path`;
@@ -45,5 +51,8 @@ uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t f
 // Returns the number of files written.
 uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName);
+
+// The files SaveFatFolder handles for the folder: every file below it, each folder once.
+uint64_t CountFatFolderFiles(EngineContext& ctx, uint32_t firstCluster);
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #include "SaveCheckedItems.h"
 
+#include <utility>
+
 #include "CarvedFileSaving.h"
 #include "FatFileSaving.h"
+#include "LiveNamesKept.h"
 #include "ReadErrorReport.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "SaveSession.h"
@@ -80,6 +83,58 @@ void SaveCarvedFiles(EngineContext& ctx, SaveSession& session, const SaveSelecti
   }
 }
 
+std::vector<const FatFileEntry*> TickedFatFiles(EngineContext& ctx, const SaveSelection& selection) {
+  std::vector<const FatFileEntry*> files;
+  for (uint32_t id : selection.TickedFileIds) {
+    if (const FatFileEntry* file = ctx.Results.FindFatFile(id)) files.push_back(file);
+  }
+  return files;
+}
+
+// The ticked NTFS files, each as the request that saves it: the two scans keep
+// NTFS files in lists of their own.
+std::vector<NtfsSaveRequest> TickedNtfsFiles(EngineContext& ctx, const SaveSelection& selection) {
+  std::vector<NtfsSaveRequest> requests;
+  const std::u16string& target = ctx.SaveControl.TargetFolder;
+  for (uint32_t id : selection.TickedFileIds) {
+    if (ctx.RecoveryMode == kModeQuickScan) {
+      if (const TreeFileNode* file = ctx.Results.FindTreeFile(id)) requests.push_back(NtfsSaveRequestFor(*file, target));
+    } else if (const NtfsFileNode* file = ctx.Results.FindNtfsFile(id)) {
+      requests.push_back(NtfsSaveRequestFor(*file, target));
+    }
+  }
+  return requests;
+}
+
+// How many files a save of the selection is given: the ticked files that are
+// there and every file below the ticked folders, counted as the save walks them.
+uint64_t CountFilesToSave(EngineContext& ctx, const SaveSelection& selection) {
+  const uint16_t code = ctx.ActiveVolume.FileSystemCode;
+  uint64_t files = 0;
+  if (ctx.RecoveryMode == kModeFileTrace) {
+    for (uint32_t id : selection.TickedFileIds) files += ctx.Results.FindCarvedFile(id) != nullptr ? 1 : 0;
+  } else if (code == kFileSystemFat16 || code == kFileSystemFat32) {
+    for (TreeItem item : selection.TickedFolders) {
+      if (const FatFolderEntry* folder = ctx.Results.FindFatFolderByTreeItem(item)) {
+        files += CountFatFolderFiles(ctx, folder->FirstCluster);
+      }
+    }
+    for (uint32_t id : selection.TickedFileIds) files += ctx.Results.FindFatFile(id) != nullptr ? 1 : 0;
+  } else if (code == kFileSystemNtfs) {
+    for (TreeItem item : selection.TickedFolders) {
+      if (const TreeFolderNode* folder = ctx.Results.FindTreeFolderByTreeItem(item)) {
+        files += CountNtfsFolderFiles(ctx, folder->Id);
+      }
+    }
+    for (uint32_t id : selection.TickedFileIds) {
+      const bool there = ctx.RecoveryMode == kModeQuickScan ? ctx.Results.FindTreeFile(id) != nullptr
+                                                           : ctx.Results.FindNtfsFile(id) != nullptr;
+      files += there ? 1 : 0;
+    }
+  }
+  return files;
+}
+
 void SaveFatItems(EngineContext& ctx, SaveSession& session, const SaveSelection& selection) {
   const std::u16string& target = ctx.SaveControl.TargetFolder;
   for (TreeItem item : selection.TickedFolders) {
@@ -87,10 +142,12 @@ void SaveFatItems(EngineContext& ctx, SaveSession& session, const SaveSelection&
     const FatFolderEntry* folder = ctx.Results.FindFatFolderByTreeItem(item);
     if (folder != nullptr) SaveFatFolder(ctx, session, folder->FirstCluster, target, folder->Name);
   }
-  for (uint32_t id : selection.TickedFileIds) {
+  // The ticked files all go into the target folder, from whichever folder they come.
+  const std::vector<const FatFileEntry*> files = TickedFatFiles(ctx, selection);
+  const LiveNamesKept kept(ctx, session, target, files, DescribeFatFile);
+  for (const FatFileEntry* file : files) {
     if (SaveStopRequested(ctx)) return;
-    const FatFileEntry* file = ctx.Results.FindFatFile(id);
-    if (file != nullptr) SaveFatFile(ctx, session, FatSaveRequestFor(*file, target));
+    SaveFatFile(ctx, session, FatSaveRequestFor(*file, target));
   }
 }
 
@@ -101,16 +158,13 @@ void SaveNtfsItems(EngineContext& ctx, SaveSession& session, const SaveSelection
     const TreeFolderNode* folder = ctx.Results.FindTreeFolderByTreeItem(item);
     if (folder != nullptr) SaveNtfsFolder(ctx, session, folder->Id, target, folder->Name);
   }
-  for (uint32_t id : selection.TickedFileIds) {
+  const std::vector<NtfsSaveRequest> files = TickedNtfsFiles(ctx, selection);
+  const LiveNamesKept kept(ctx, session, target, files, [](const NtfsSaveRequest& request) {
+    return std::pair<std::u16string_view, bool>(request.FileName, request.Deleted != 0);
+  });
+  for (const NtfsSaveRequest& request : files) {
     if (SaveStopRequested(ctx)) return;
-    // The two scans keep NTFS files in lists of their own.
-    if (ctx.RecoveryMode == kModeQuickScan) {
-      const TreeFileNode* file = ctx.Results.FindTreeFile(id);
-      if (file != nullptr) SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, target));
-    } else {
-      const NtfsFileNode* file = ctx.Results.FindNtfsFile(id);
-      if (file != nullptr) SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, target));
-    }
+    SaveNtfsFile(ctx, session, request);
   }
 }
 
@@ -122,14 +176,17 @@ SaveTally SaveCheckedItems(EngineContext& ctx, const SaveSelection& selection) {
   session.Filters = selection.Filters;
   session.TickedFileCount = selection.TickedFileIds.size();
   if (ConfirmSaveTarget(ctx, ctx.SaveControl.TargetFolder)) {
-    const uint16_t code = ctx.ActiveVolume.FileSystemCode;
-    if (ctx.RecoveryMode == kModeFileTrace) {
-      SaveCarvedFiles(ctx, session, selection);
-    } else if (code == kFileSystemFat16 || code == kFileSystemFat32) {
-      SaveFatItems(ctx, session, selection);
-    } else if (code == kFileSystemNtfs) {
-      SaveNtfsItems(ctx, session, selection);
-    }
+    RunSave(ctx, session, [&] {
+      session.Tally.Ticked = CountFilesToSave(ctx, selection);
+      const uint16_t code = ctx.ActiveVolume.FileSystemCode;
+      if (ctx.RecoveryMode == kModeFileTrace) {
+        SaveCarvedFiles(ctx, session, selection);
+      } else if (code == kFileSystemFat16 || code == kFileSystemFat32) {
+        SaveFatItems(ctx, session, selection);
+      } else if (code == kFileSystemNtfs) {
+        SaveNtfsItems(ctx, session, selection);
+      }
+    });
   }
   ctx.Host->ResultTreeUncheckSubtree(selection.ResultTreeRoot);
   ctx.Host->ResultTreeSyncListChecks();

@@ -44,8 +44,10 @@ bool ConfirmSaveTarget(EngineContext& ctx, const std::u16string& folder);
 // target folder, by the copy-out of the volume's file system. Nothing when the
 // target lies on the source volume and the user does not confirm it. Then unticks
 // the results tree and the list. SaveControl.FilesProcessed counts the files.
-// Gives what became of every file and how many sectors could not be read, for
-// the end of the save (SaveEndText).
+// Gives what became of every file, how many files the save was given (its
+// not-reached count after Stop) and how many sectors could not be read, for the
+// end of the save (SaveEndText). A save that cannot go on (RunSave) ends with
+// what it did and why, never with an exception.
 SaveTally SaveCheckedItems(EngineContext& ctx, const SaveSelection& selection);
 
 }  // namespace engine

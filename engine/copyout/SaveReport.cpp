@@ -14,6 +14,14 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
       ++LayoutGuessed;
       GuessedFiles.push_back(path);
       break;
+    case FileSaveOutcome::ChosenSize:
+      ++ChosenSize;
+      ChosenSizeFiles.push_back(path);
+      break;
+    case FileSaveOutcome::Overwritten:
+      ++Overwritten;
+      OverwrittenFiles.push_back({path, note});
+      break;
     case FileSaveOutcome::Damaged:
       ++Damaged;
       DamagedFiles.push_back(path);
@@ -57,6 +65,9 @@ void AppendLine(std::u16string& text, const std::u16string& line) {
   text += line;
 }
 
+// "1 file" or "N files": the report counts single files too.
+std::u16string FileCount(uint64_t files) { return DecimalText(files) + (files == 1 ? u" file" : u" files"); }
+
 std::u16string Noted(const std::u16string& path, const std::u16string& note) {
   return note.empty() ? path : path + u" (" + note + u")";
 }
@@ -83,7 +94,7 @@ void AppendNoted(std::u16string& text, size_t namesPerList, const std::vector<No
 // Files listed by why, each reason a heading of its own in the order first met:
 // a reason that many files share does not hide the few of another.
 void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector<NotedFile>& files,
-                    const std::u16string& verb) {
+                    std::u16string (*verb)(uint64_t)) {
   std::vector<std::u16string> reasons;
   for (const NotedFile& file : files) {
     if (std::find(reasons.begin(), reasons.end(), file.Why) == reasons.end()) reasons.push_back(file.Why);
@@ -93,7 +104,7 @@ void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector
     for (const NotedFile& file : files) {
       if (file.Why == why) paths.push_back(&file.Path);
     }
-    AppendLine(text, DecimalText(paths.size()) + u" " + verb + (why.empty() ? u"" : u" (" + why + u")") + u":");
+    AppendLine(text, verb(paths.size()) + (why.empty() ? u"" : u" (" + why + u")") + u":");
     AppendNames(text, namesPerList, paths, [&](size_t i) { return *paths[i]; });
   }
 }
@@ -102,30 +113,41 @@ void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector
 // renamed and the skipped ones, then the sectors that could not be read.
 void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPerList) {
   if (tally.LayoutGuessed != 0) {
-    AppendLine(text, DecimalText(tally.LayoutGuessed) +
-                         u" files saved along a guessed layout (the disk no longer records their clusters); please "
-                         u"check them:");
+    const bool one = tally.LayoutGuessed == 1;
+    AppendLine(text, FileCount(tally.LayoutGuessed) + u" saved along a guessed layout (the disk no longer records " +
+                         (one ? u"its clusters); please check it:" : u"their clusters); please check them:"));
     AppendPaths(text, namesPerList, tally.GuessedFiles);
   }
+  if (tally.ChosenSize != 0) {
+    AppendLine(text, FileCount(tally.ChosenSize) + u" saved at the chosen size of " + DecimalText(tally.ChosenMegabytes) +
+                         (tally.ChosenSize == 1 ? u" MB (a longer file is cut, a shorter one padded); please check it:"
+                                                : u" MB (longer files are cut, shorter ones padded); please check them:"));
+    AppendPaths(text, namesPerList, tally.ChosenSizeFiles);
+  }
   if (tally.Damaged != 0) {
-    AppendLine(text, DecimalText(tally.Damaged) +
-                         u" files saved with damage (unreadable sectors written as zeros, cut at the end of the "
+    AppendLine(text, FileCount(tally.Damaged) +
+                         u" saved with damage (unreadable sectors written as zeros, cut at the end of the "
                          u"volume, or as noted):");
     AppendPaths(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
   }
+  if (tally.Overwritten != 0) {
+    AppendLine(text, FileCount(tally.Overwritten) + u" overwritten on the disk, not saved:");
+    AppendNoted(text, namesPerList, tally.OverwrittenFiles);
+  }
   if (!tally.CutFiles.empty()) {
-    AppendLine(text, DecimalText(tally.CutFiles.size()) + u" files cut short by Stop or Skip, what was written "
-                                                           u"kept with the ending \".partial\":");
+    AppendLine(text, FileCount(tally.CutFiles.size()) + u" cut short by Stop or Skip or by a failed write, "
+                                                         u"what was written kept with the ending \".partial\":");
     AppendNoted(text, namesPerList, tally.CutFiles);
   }
   if (tally.Failed != 0) {
-    AppendLine(text, DecimalText(tally.Failed) + u" files could not be saved:");
+    AppendLine(text, FileCount(tally.Failed) + u" could not be saved:");
     AppendPaths(text, namesPerList, tally.FailedFiles, tally.FailureNotes);
   }
-  AppendByReason(text, namesPerList, tally.RenamedFiles, u"written under a new name");
-  AppendByReason(text, namesPerList, tally.SkippedFiles, u"files skipped");
+  AppendByReason(text, namesPerList, tally.RenamedFiles,
+                 [](uint64_t count) { return DecimalText(count) + u" written under a new name"; });
+  AppendByReason(text, namesPerList, tally.SkippedFiles, [](uint64_t count) { return FileCount(count) + u" skipped"; });
   for (const SkippedCount& counted : tally.SkippedByChoice) {
-    AppendLine(text, DecimalText(counted.Files) + u" files skipped (" + counted.Why + u").");
+    AppendLine(text, FileCount(counted.Files) + u" skipped (" + counted.Why + u").");
   }
   if (tally.UnreadableSectors != 0) {
     AppendLine(text, SectorCountText(tally.UnreadableSectors) + u" could not be read.");
@@ -134,17 +156,45 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
 
 }  // namespace
 
+namespace {
+
+// A save that ended before its last file: why, then how many of the files it
+// was given it never came to, then what became of the rest.
+std::u16string EndedEarlyText(const SaveTally& tally, const std::u16string& why, size_t namesPerList) {
+  std::u16string text = why;
+  if (tally.Ticked != 0) {
+    AppendLine(text, DecimalText(tally.NotReached()) + u" of the " + DecimalText(tally.Ticked) +
+                         (tally.Ticked == 1 ? u" ticked file was not reached." : u" ticked files were not reached."));
+  }
+  AppendLine(text, FileCount(tally.Saved) + u" saved whole.");
+  AppendDetails(text, tally, namesPerList);
+  return text;
+}
+
+std::u16string CouldNotGoOnText(const SaveTally& tally) {
+  return u"The save could not go on: " + tally.CouldNotGoOn + u".";
+}
+
+}  // namespace
+
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList) {
+  if (!tally.CouldNotGoOn.empty()) return EndedEarlyText(tally, CouldNotGoOnText(tally), namesPerList);
   std::u16string text =
-      tally.AllSaved() ? u" Files successfully saved." : DecimalText(tally.Saved) + u" files saved whole.";
+      tally.AllSaved() ? u" Files successfully saved." : FileCount(tally.Saved) + u" saved whole.";
+  AppendDetails(text, tally, namesPerList);
+  return text;
+}
+
+std::u16string SaveEndDetails(const SaveTally& tally, size_t namesPerList) {
+  std::u16string text;
   AppendDetails(text, tally, namesPerList);
   return text;
 }
 
 std::u16string StoppedSaveEndText(const SaveTally& tally, size_t namesPerList) {
-  std::u16string text = u"The save was stopped.\r\n" + DecimalText(tally.Saved) + u" files saved whole.";
-  AppendDetails(text, tally, namesPerList);
-  return text;
+  // A save that broke is told so even when Stop had been pressed before.
+  const std::u16string why = tally.CouldNotGoOn.empty() ? u"The save was stopped." : CouldNotGoOnText(tally);
+  return EndedEarlyText(tally, why, namesPerList);
 }
 
 }  // namespace engine

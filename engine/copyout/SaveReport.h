@@ -9,13 +9,15 @@
 
 namespace engine {
 
-// How saving one file ended.
+// How saving one file ended. Every file a save handles ends in exactly one.
 enum class FileSaveOutcome {
   Saved,          // written whole, every sector read
   LayoutGuessed,  // written whole along clusters that were guessed (its chain was lost): likely right, to be checked
+  ChosenSize,     // a File Trace hit, written at the size the user chose: longer files cut, shorter ones padded
   Damaged,        // written to its end with zeros for unreadable sectors, or only as far as the volume goes
-  Partial,        // cut short by Stop or Skip; kept with the partial ending
-  Failed,         // not created, its data not found, or a write failed (what was written kept as partial)
+  Overwritten,    // not written: the disk gave its data to another file
+  Partial,        // cut short by Stop, Skip or a failed write; what was written kept with the partial ending
+  Failed,         // not created, its data not found, or its folder could not be made: nothing of it written
   Skipped,        // by the filters or a policy, or nothing to save
 };
 
@@ -46,22 +48,35 @@ inline constexpr char16_t kRenamedAroundFolder[] = u"a folder has that name";
 inline constexpr char16_t kRenamedAroundLink[] = u"a link stood at the name; it is never written through";
 inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Windows";
 inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
+inline constexpr char16_t kWriteFailed[] = u"a write failed";
+inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
+inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
 
 struct SaveTally {
   uint64_t Saved = 0;
   uint64_t LayoutGuessed = 0;
+  uint64_t ChosenSize = 0;
   uint64_t Damaged = 0;
+  uint64_t Overwritten = 0;
   uint64_t Partial = 0;
   uint64_t Failed = 0;
   uint64_t Skipped = 0;
   uint64_t UnreadableSectors = 0;             // sectors of the source read as zeros while saving
+  // The files the save was given (ticked, and below the ticked folders); 0 when
+  // not counted. Those it did not handle were not reached.
+  uint64_t Ticked = 0;
+  uint32_t ChosenMegabytes = 0;               // the size File Trace hits were written with
+  // Why the save could not go on (it ended before its last file); empty when it could.
+  std::u16string CouldNotGoOn;
   std::vector<std::u16string> GuessedFiles;   // paths as written
+  std::vector<std::u16string> ChosenSizeFiles;  // paths as written
   std::vector<std::u16string> DamagedFiles;   // paths as written
   std::vector<std::u16string> DamageNotes;    // beside each damaged path: why, when more than unreadable sectors
-  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending (stopped, skipped or failed)
-  std::vector<NotedFile> CutFiles;            // stopped or skipped: the path kept, or the path meant and why
+  std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
+  std::vector<NotedFile> CutFiles;            // the path kept, or the path meant, and why when not Stop or Skip
+  std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
-  std::vector<std::u16string> FailureNotes;   // beside each failed path: what was kept of it
+  std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known
   std::vector<NotedFile> SkippedFiles;        // left out, with why
   std::vector<SkippedCount> SkippedByChoice;  // left out by the filters or the deleted-files policy
   std::vector<NotedFile> RenamedFiles;        // written under a name other than the disk's, with why
@@ -74,24 +89,38 @@ struct SaveTally {
   void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);
   // The file or folder at `path` is written under another name than the disk's.
   void NoteRenamed(const std::u16string& path, const std::u16string& why);
-  // True when every file that was not skipped was saved whole and no sector failed.
+  // True when every file that was not skipped was saved whole, no sector failed
+  // and the save went on to its end.
   bool AllSaved() const {
-    return LayoutGuessed == 0 && Damaged == 0 && Partial == 0 && Failed == 0 && UnreadableSectors == 0;
+    return LayoutGuessed == 0 && ChosenSize == 0 && Damaged == 0 && Overwritten == 0 && Partial == 0 &&
+           Failed == 0 && UnreadableSectors == 0 && CouldNotGoOn.empty();
   }
   // Every file the save handled, whatever became of it.
-  uint64_t Handled() const { return Saved + LayoutGuessed + Damaged + Partial + Failed + Skipped; }
+  uint64_t Handled() const {
+    return Saved + LayoutGuessed + ChosenSize + Damaged + Overwritten + Partial + Failed + Skipped;
+  }
+  // Files the save was given and never came to (Stop, or a save that could not go on).
+  uint64_t NotReached() const { return Ticked > Handled() ? Ticked - Handled() : 0; }
+  // Files now in the target folder: those written to their end and the kept parts.
+  uint64_t Written() const { return Saved + LayoutGuessed + ChosenSize + Damaged + PartialFiles.size(); }
 };
 
 // The text the end of a save shows: " Files successfully saved." when every file
-// was saved whole; else what was saved, saved along a guessed layout, damaged,
-// cut short, failed and skipped, and the sectors that could not be read. Every
-// ending then names the files written under a new name and the files skipped,
-// each with why. A message box names the first `namesPerList` of each list and
+// was saved whole; else (first, why the save could not go on and how many of the
+// ticked files it never came to) what was saved, saved along a guessed layout,
+// saved at the chosen size, damaged, overwritten, cut short, failed and skipped,
+// and the sectors that could not be read. Every ending then names the files
+// written under a new name and the files skipped, each with why. A message box names the first `namesPerList` of each list and
 // counts the rest; a report that is kept (the console's) names every file.
 constexpr size_t kEndTextNamesPerList = 20;
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
-// The end of a save the user stopped: "The save was stopped." and what became of
-// every file it handled, never the success text.
+// What the end text says below its first line, for a report that counts the
+// files in its own first line (the command line's); empty when every file was
+// saved whole under its own name and no sector failed.
+std::u16string SaveEndDetails(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
+// The end of a save the user stopped: "The save was stopped.", how many of the
+// ticked files it never came to, and what became of every file it handled, never
+// the success text.
 std::u16string StoppedSaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 
 }  // namespace engine

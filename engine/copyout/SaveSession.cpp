@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "ReadErrorReport.h"
+#include "WorkerFailure.h"
+#include "copyout/NameFolding.h"
 #include "SavePaths.h"
 #include "listing/ResultRows.h"
 
@@ -82,20 +84,36 @@ bool PassesDeletedFilesPolicy(uint16_t policy, std::optional<uint32_t> deletedFl
   return true;
 }
 
+namespace {
+
+// True when a live file still to come into `folder` keeps this name.
+bool KeptForLiveFile(const SaveSession& session, const std::u16string& folder, const std::u16string& name) {
+  return !session.KeptNames.empty() && session.KeptNamesFolder == folder &&
+         session.KeptNames.count(FoldedName(name)) != 0;
+}
+
+}  // namespace
+
 std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
-                                           const std::u16string& sanitizedName) {
+                                           const std::u16string& sanitizedName, bool deleted) {
   OutputFileSystem& files = *ctx.Files;
   SaveTarget target{JoinPath(folder, sanitizedName), sanitizedName};
-  if (!SomethingAtPath(files, session, folder, target.Path)) return target;
+  const auto keptForLive = [&](const std::u16string& name) {
+    return deleted && KeptForLiveFile(session, folder, name);
+  };
+  const bool somethingThere = SomethingAtPath(files, session, folder, target.Path);
+  if (!somethingThere && !keptForLive(sanitizedName)) return target;
   const uint16_t policy = ctx.RecoverySettings.ExistingNamePolicy;
   // Only a file the user had before may be skipped or overwritten; a folder never.
-  const std::u16string_view inTheWay = NameInTheWay(files, session, target.Path);
-  if (inTheWay.empty() && policy == 3) return std::nullopt;
+  std::u16string_view inTheWay = somethingThere ? NameInTheWay(files, session, target.Path) : std::u16string_view();
+  if (somethingThere && inTheWay.empty() && policy == 3) return std::nullopt;
+  // A live file of this save comes for the name: the deleted one takes another.
+  if (inTheWay.empty() && keptForLive(sanitizedName)) inTheWay = kRenamedTakenByThisSave;
   if (!inTheWay.empty() || policy == 1) {
     for (uint64_t n = 1;; ++n) {
       const std::u16string name = CopyOfName(sanitizedName, n);
       const std::u16string path = JoinPath(folder, name);
-      if (files.FileExists(path)) continue;
+      if (keptForLive(name) || files.FileExists(path)) continue;
       return SaveTarget{path, name, std::u16string(inTheWay.empty() ? kRenamedExistingFile : inTheWay)};
     }
   }
@@ -122,7 +140,8 @@ std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& ses
   }
   const std::u16string safeName = SanitizeFileName(diskName);
   if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName};
-  std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName);
+  const bool deleted = deletedFlag.has_value() && *deletedFlag != 0;
+  std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName, deleted);
   if (!target) {
     session.Tally.Record(FileSaveOutcome::Skipped, JoinPath(folder, safeName), kSkippedExistingName);
     return target;
@@ -199,6 +218,7 @@ std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& sess
     return nullptr;
   }
   session.Created.AddFile(path);
+  session.OpenFile = path;
   return file;
 }
 
@@ -210,6 +230,8 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::TornRecord: return u"record damaged";
     case KnownDamage::GuessedLayout: return u"layout guessed";
     case KnownDamage::UndecodableData: return u"compressed data damaged";
+    case KnownDamage::ClustersTaken: return u"part of it now belongs to another file";
+    case KnownDamage::ChosenSize: break;
   }
   return {};
 }
@@ -219,39 +241,77 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   const bool closed = file.Close();
   const bool writeFailed = copied == CopyResult::WriteFailed || !closed;
   FileSaveOutcome outcome = FileSaveOutcome::Saved;
-  if (writeFailed) {
-    outcome = FileSaveOutcome::Failed;
-  } else if (copied == CopyResult::Interrupted) {
+  if (writeFailed || copied == CopyResult::Interrupted) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
-             known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData) {
+             known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
+             known == KnownDamage::ClustersTaken) {
     outcome = FileSaveOutcome::Damaged;
   } else if (known == KnownDamage::GuessedLayout) {
     // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.
     outcome = FileSaveOutcome::LayoutGuessed;
+  } else if (known == KnownDamage::ChosenSize) {
+    outcome = FileSaveOutcome::ChosenSize;
   }
   std::u16string listed = path;
   std::u16string note = outcome == FileSaveOutcome::Damaged ? KnownDamageText(known) : std::u16string();
-  if (outcome == FileSaveOutcome::Failed || outcome == FileSaveOutcome::Partial) {
+  if (outcome == FileSaveOutcome::Partial) {
+    // One outcome for every file cut short, whatever cut it: named as it is kept.
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
     if (kept) {
       session.Tally.PartialFiles.push_back(*kept);
       session.Created.AddKeptPartial(*kept);
     }
-    // A file cut short is named as it is kept; a failed one by the path it was to have.
-    if (outcome == FileSaveOutcome::Partial) {
-      listed = kept.value_or(path);
+    listed = kept.value_or(path);
+    if (writeFailed) {
+      note = kept ? kWriteFailed : kWriteFailedNothingKept;
+    } else {
       note = kept ? u"" : u"nothing could be kept";
-    } else if (kept) {
-      note = u"what was written is kept as " + *kept;
     }
   } else if (!session.TargetRenamedWhy.empty()) {
     session.Tally.NoteRenamed(path, session.TargetRenamedWhy);
   }
   session.TargetRenamedWhy.clear();
+  session.OpenFile.reset();
   session.Tally.Record(outcome, listed, note);
   if (writeFailed && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
   return outcome;
+}
+
+namespace {
+
+// The file a save that cannot go on was writing: its output object is gone
+// (closed as the walk unwound), what it holds is not the whole file.
+void KeepUnfinishedFile(EngineContext& ctx, SaveSession& session) {
+  if (!session.OpenFile) return;
+  const std::u16string path = std::move(*session.OpenFile);
+  session.OpenFile.reset();
+  std::optional<std::u16string> kept;
+  try {
+    kept = KeepAsPartial(*ctx.Files, path);
+  } catch (...) {
+    // The file system that failed the save may fail this too: the file is named all the same.
+  }
+  if (kept) {
+    session.Tally.PartialFiles.push_back(*kept);
+    session.Created.AddKeptPartial(*kept);
+  }
+  session.Tally.Record(FileSaveOutcome::Partial, kept.value_or(path),
+                       kept ? u"the save could not go on" : u"the save could not go on; it may be left unfinished");
+}
+
+}  // namespace
+
+void RunSave(EngineContext& ctx, SaveSession& session, const std::function<void()>& walk) {
+  try {
+    walk();
+    return;
+  } catch (...) {
+    // The walk's buffers are freed by now: what follows needs little memory.
+    session.Tally.CouldNotGoOn = CurrentFailureText();
+  }
+  session.TargetRenamedWhy.clear();
+  KeepUnfinishedFile(ctx, session);
 }
 
 bool SaveStopRequested(const EngineContext& ctx) { return ctx.SaveControl.StopRequested.load() == 1; }

@@ -6,26 +6,30 @@
 // the policies, creating the file, the report to the save dialog and the
 // verdict on what was written.
 //
-// A file cut short (a failed write or close, a full disk, Stop or Skip) is never
-// left looking complete: what was written stays, renamed with the ending
-// ".partial" (PartialFileName), and the report names it. A file that was
-// written to its end but holds sectors that could not be read (written as zeros)
-// keeps its name; the report names it as damaged and it does not count as saved.
+// A file cut short (a failed write or close, a full disk, Stop or Skip, a save
+// that could not go on) is never left looking complete: what was written stays,
+// renamed with the ending ".partial" (PartialFileName), and the report names it.
+// A file that was written to its end but holds sectors that could not be read
+// (written as zeros) keeps its name; the report names it as damaged and it does
+// not count as saved.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "EngineContext.h"
 #include "OutputFileSystem.h"
-#include "SectorWindow.h"
 #include "copyout/CopyBuffer.h"
 #include "copyout/CreatedPaths.h"
 #include "copyout/FatEntryTimesLookup.h"
 #include "copyout/SaveReport.h"
 #include "listing/FileFilters.h"
+#include "ntfs/ClusterBitmap.h"
+#include "ntfs/MftRecordReader.h"
 
 namespace engine {
 
@@ -42,14 +46,29 @@ struct SaveSession {
   bool LastFolderMadeNow = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
   engine::CopyBuffer CopyBuffer;
-  // MFT records read ahead for the files that follow.
-  SectorWindow RecordWindow;
+  // MFT records read by number for the files that follow, the map made once.
+  ntfs::MftRecordReader MftRecords;
+  // The NTFS volume's clusters in use now, read through MftRecords when the
+  // first deleted file is saved (ClustersInUseNow, NtfsCopyOut.h).
+  std::optional<ntfs::ClusterBitmap> ClusterBitmap;
   // FAT entries read again for times a loaded snapshot does not hold.
   FatEntryTimesLookup FatEntryLookup;
   // Why the file being saved goes under another name than the disk's (empty when
   // it does not); noted in the tally once the file is written.
   std::u16string TargetRenamedWhy;
+  // The file created and not yet finished: what a save that cannot go on leaves behind.
+  std::optional<std::u16string> OpenFile;
+  // The names (folded) that live files still to come into KeptNamesFolder will
+  // take; a deleted file of such a name gives it up (LiveNamesKept.h).
+  std::u16string KeptNamesFolder;
+  std::unordered_set<std::u16string> KeptNames;
 };
+
+// Runs a save's walk. Whatever it throws (the output's file system failing in a
+// way it cannot report, memory running out) ends the save, never the program:
+// the file being written is kept as partial and named, and the tally says why
+// the save could not go on.
+void RunSave(EngineContext& ctx, SaveSession& session, const std::function<void()>& walk);
 
 // Which files the deleted-files policy lets through; `deletedFlag` is nothing for
 // files that are neither (carved hits).
@@ -63,10 +82,11 @@ struct SaveTarget {
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
 // name this run took, or a folder in the way, whatever the policy) tries
-// "Copy ( n ) of" names from n = 1, 3 skips, 2 overwrites. Nothing when the file
-// is to be skipped.
+// "Copy ( n ) of" names from n = 1, 3 skips, 2 overwrites. A deleted file
+// (`deleted`) also leaves the names kept for live files of its folder. Nothing
+// when the file is to be skipped.
 std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
-                                           const std::u16string& sanitizedName);
+                                           const std::u16string& sanitizedName, bool deleted = false);
 
 // The target of one file found on the disk: its name made safe and joined to the
 // folder. A save the user started (`visibleSave`) also applies the filters, the
@@ -113,13 +133,16 @@ enum class KnownDamage {
   TornRecord,     // its MFT record's update sequence did not match (a torn write)
   GuessedLayout,  // its chain was broken: the clusters written were guessed
   UndecodableData,  // a compressed unit did not decode: zeros from its damaged chunk on
+  ClustersTaken,  // a deleted file's later clusters are another file's now: written as zeros
+  ChosenSize,     // a File Trace hit: written at the size the user chose, not its own
 };
 std::u16string KnownDamageText(KnownDamage damage);
 
 // Closes the file and gives the verdict on it, counted in the session's tally:
-// a failed write or close asks whether to go on; a file cut short is renamed
-// with the partial ending (removed when even that fails); a file holding sectors
-// that became unreadable since `unreadableBefore`, or with known damage, is damaged.
+// a failed write or close asks whether to go on; a file cut short (also by a
+// failed write) is renamed with the partial ending (removed when even that
+// fails); a file holding sectors that became unreadable since `unreadableBefore`,
+// or with known damage, is damaged.
 FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                OutputFile& file, CopyResult copied, uint64_t unreadableBefore,
                                KnownDamage known = KnownDamage::None);

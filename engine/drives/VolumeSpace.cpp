@@ -6,7 +6,9 @@
 #include <span>
 #include <vector>
 
+#include "EngineRecords.h"
 #include "LeBytes.h"
+#include "fat/FatBootSector.h"
 #include "ntfs/DataRuns.h"
 #include "ntfs/MftRecord.h"
 #include "ntfs/NtfsVolume.h"
@@ -19,7 +21,6 @@ namespace {
 constexpr uint32_t kReadChunkBytes = 1u << 20;
 // FAT16 volumes have at least this many clusters; fewer make a FAT12 volume.
 constexpr uint64_t kFirstFat16ClusterCount = 4085;
-constexpr uint32_t kBitmapRecord = 6;
 
 bool ReadAt(SectorSource& source, uint64_t offset, std::span<uint8_t> buffer) {
   uint64_t position = 0;
@@ -44,30 +45,16 @@ bool TextAt(std::span<const uint8_t> bytes, size_t offset, const char* text) {
   return offset + length <= bytes.size() && std::memcmp(bytes.data() + offset, text, length) == 0;
 }
 
-std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, LeBytes boot) {
-  const uint64_t bytesPerSector = boot.U16(11);
-  const uint64_t sectorsPerCluster = boot.U8(13);
-  const uint64_t reserved = boot.U16(14);
-  const uint64_t fatCount = boot.U8(16);
-  const uint64_t rootEntries = boot.U16(17);
-  const uint64_t total16 = boot.U16(19);
-  const uint64_t perFat16 = boot.U16(22);
-  const uint64_t total32 = boot.U32(32);
-  const uint64_t perFat32 = boot.U32(36);
-  if (!boot.ok() || bytesPerSector < 512 || bytesPerSector > 4096 || !IsPowerOfTwo(bytesPerSector) ||
-      !IsPowerOfTwo(sectorsPerCluster) || sectorsPerCluster > 128 || reserved == 0 || fatCount == 0) {
-    return std::nullopt;
-  }
-  const bool is32 = perFat16 == 0;
-  const uint64_t perFat = is32 ? perFat32 : perFat16;
-  const uint64_t totalSectors = total16 != 0 ? total16 : total32;
-  const uint64_t rootSectors = (rootEntries * 32 + bytesPerSector - 1) / bytesPerSector;
-  const uint64_t dataStart = reserved + fatCount * perFat + rootSectors;
-  if (perFat == 0 || dataStart >= totalSectors) return std::nullopt;
+std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, std::span<const uint8_t> bootSector) {
+  const bool is32 = LeBytes(bootSector).U16(22) == 0;
+  const std::optional<FatBootFields> boot = ParseFatBootSector(bootSector, is32);
+  if (!boot || boot->ReservedSectors == 0) return std::nullopt;
+  const uint64_t dataStart = boot->RootOffset() + boot->RootSectors;
+  if (dataStart >= boot->TotalSectors) return std::nullopt;
   const uint64_t entryBytes = is32 ? 4 : 2;
-  const uint64_t entriesInFat = perFat * bytesPerSector / entryBytes;
+  const uint64_t entriesInFat = boot->SectorsPerFat * kSectorSize / entryBytes;
   if (entriesInFat <= 2) return std::nullopt;
-  const uint64_t clusters = std::min((totalSectors - dataStart) / sectorsPerCluster, entriesInFat - 2);
+  const uint64_t clusters = std::min((boot->TotalSectors - dataStart) / boot->SectorsPerCluster, entriesInFat - 2);
   if (clusters < kFirstFat16ClusterCount) return std::nullopt;
 
   // Entries 0 and 1 hold the media byte and flags; clusters are numbered from 2.
@@ -76,7 +63,7 @@ std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, LeBytes boot) {
   const uint64_t fatBytes = (clusters + 2) * entryBytes;
   for (uint64_t offset = 0; offset < fatBytes; offset += kReadChunkBytes) {
     chunk.resize(static_cast<size_t>(std::min<uint64_t>(kReadChunkBytes, fatBytes - offset)));
-    if (!ReadAt(volume, reserved * bytesPerSector + offset, chunk)) return std::nullopt;
+    if (!ReadAt(volume, uint64_t{boot->ReservedSectors} * kSectorSize + offset, chunk)) return std::nullopt;
     LeBytes entries(chunk);
     for (uint64_t at = 0; at + entryBytes <= chunk.size(); at += entryBytes) {
       if ((offset + at) / entryBytes < 2) continue;
@@ -84,7 +71,7 @@ std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, LeBytes boot) {
       if (value == 0) ++freeClusters;
     }
   }
-  const uint64_t clusterBytes = sectorsPerCluster * bytesPerSector;
+  const uint64_t clusterBytes = uint64_t{boot->SectorsPerCluster} * kSectorSize;
   return VolumeSpace{clusters * clusterBytes, freeClusters * clusterBytes};
 }
 
@@ -106,7 +93,7 @@ std::optional<VolumeSpace> CountNtfsSpace(SectorSource& volume, LeBytes boot) {
 
   // The first records of the MFT lie in its first extent, one after another.
   ntfs::RecordBuffer record{};
-  if (!ReadAt(volume, mftCluster * clusterBytes + kBitmapRecord * ntfs::kMftRecordSize, record) ||
+  if (!ReadAt(volume, mftCluster * clusterBytes + ntfs::kBitmapRecord * ntfs::kMftRecordSize, record) ||
       !ntfs::Usable(ntfs::CheckMftRecord(record))) {
     return std::nullopt;
   }
@@ -151,7 +138,7 @@ std::optional<VolumeSpace> CountVolumeSpace(SectorSource& volume) {
   LeBytes boot(bootSector);
   if (boot.U16(510) != 0xAA55) return std::nullopt;
   if (TextAt(bootSector, 3, "NTFS    ")) return CountNtfsSpace(volume, boot);
-  if (TextAt(bootSector, 54, "FAT") || TextAt(bootSector, 82, "FAT")) return CountFatSpace(volume, boot);
+  if (TextAt(bootSector, 54, "FAT") || TextAt(bootSector, 82, "FAT")) return CountFatSpace(volume, bootSector);
   return std::nullopt;
 }
 

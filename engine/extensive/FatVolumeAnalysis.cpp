@@ -11,6 +11,7 @@
 #include "extensive/ProgressReporter.h"
 #include "extensive/RawScanBatches.h"
 #include "extensive/ScanText.h"
+#include "fat/FatBootSector.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -145,35 +146,27 @@ std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> boot
   if (!HasBootMark(bootSector)) return std::nullopt;
   const bool fat32 = BytesAre(bootSector, 85, "32");
   if (!fat32 && !BytesAre(bootSector, 57, "16")) return std::nullopt;
-  LeBytes view(bootSector);
-  const uint32_t clusterSize = view.U8(13);
-  const uint32_t reserved = view.U16(14);
-  const uint32_t rootEntries = view.U16(17);
-  const uint16_t totalSectors16 = view.U16(19);
-  const uint32_t totalSectors32 = view.U32(32);
-  const uint32_t sectorsPerFat = fat32 ? view.U32(36) : view.U16(22);
-  const uint32_t rootCluster = view.U32(44);
-  if (!view.ok() || !IsValidSectorsPerCluster(clusterSize)) return std::nullopt;
+  const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, fat32);
+  if (!fields) return std::nullopt;
 
-  // Volumes under 32 MiB carry their size only in the 16-bit field.
-  const uint64_t totalSectors = totalSectors16 != 0 ? totalSectors16 : totalSectors32;
-  const uint64_t rootDirSectors = fat32 ? 0 : (rootEntries >> 4) & 0xFFF;
-  const uint64_t fat1 = uint64_t{sector} + reserved;
-  const uint64_t fat2 = fat1 + sectorsPerFat;
-  const uint64_t rootStart = fat2 + sectorsPerFat;
-  const int64_t clusterBase = static_cast<int64_t>(rootStart + rootDirSectors) - 2 * int64_t{clusterSize};
-  const uint64_t end = uint64_t{sector} + totalSectors;
-  if (clusterBase < static_cast<int64_t>(lowestClusterBase) || clusterBase >= 0xFFFFFFFF || end > UINT32_MAX) {
+  const uint64_t rootDirSectors = fields->RootSectors;
+  const uint64_t fat1 = uint64_t{sector} + fields->ReservedSectors;
+  const uint64_t fat2 = fields->FatCount == 2 ? uint64_t{sector} + fields->SecondFatOffset() : 0;
+  const uint64_t rootStart = uint64_t{sector} + fields->RootOffset();
+  const int64_t clusterBase = static_cast<int64_t>(rootStart + rootDirSectors) - 2 * int64_t{fields->SectorsPerCluster};
+  const uint64_t end = uint64_t{sector} + fields->TotalSectors;
+  if (clusterBase < static_cast<int64_t>(lowestClusterBase) || clusterBase >= 0xFFFFFFFF || end > UINT32_MAX ||
+      fields->SectorsPerFat > UINT32_MAX) {
     return std::nullopt;
   }
 
   FoundVolume volume;
   volume.FileSystemCode = fat32 ? kFileSystemFat32 : kFileSystemFat16;
-  volume.SectorsPerFat = sectorsPerFat;
-  volume.SectorsPerCluster = clusterSize;
+  volume.SectorsPerFat = static_cast<uint32_t>(fields->SectorsPerFat);
+  volume.SectorsPerCluster = fields->SectorsPerCluster;
   volume.RootDirSectors = static_cast<uint32_t>(rootDirSectors);
-  volume.RootDirStart = fat32 ? rootCluster : static_cast<uint32_t>(rootStart);
-  volume.ReservedSectors = reserved;
+  volume.RootDirStart = fat32 ? fields->RootCluster : static_cast<uint32_t>(rootStart);
+  volume.ReservedSectors = fields->ReservedSectors;
   volume.ClusterBase = static_cast<uint32_t>(clusterBase);
   volume.Fat1Start = static_cast<uint32_t>(fat1);
   volume.Fat2Start = static_cast<uint32_t>(fat2);

@@ -17,9 +17,9 @@ namespace engine {
 inline constexpr char16_t kAnalyzingText[] = u"Analyzing the data found...";
 inline constexpr char16_t kFileSystemRootText[] = u"File System";
 
-// The geometry a FAT boot sector found at `sector` gives; nothing when it is no
-// FAT16 or FAT32 boot sector, its cluster size is no power of two up to 128, or its
-// cluster base lies below `lowestClusterBase` or beyond 32 bits.
+// The geometry a FAT boot sector found at `sector` gives (ParseFatBootSector's
+// layout); nothing when it is no FAT16 or FAT32 boot sector, ParseFatBootSector
+// refuses it, or its cluster base lies below `lowestClusterBase` or beyond 32 bits.
 std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> bootSector, uint32_t sector,
                                                    uint64_t lowestClusterBase);
 

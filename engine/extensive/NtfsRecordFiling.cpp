@@ -56,7 +56,10 @@ void ProcessMftRecord(EngineContext& ctx, uint32_t sector, std::span<const uint8
   if (!ntfs::Readable(ntfs::ApplyUpdateSequenceFixup(fixed))) return;
   const auto header = ntfs::ReadRecordHeader(fixed);
   if (!header) return;
-  const auto name = ntfs::FindDisplayName(fixed);
+  auto name = ntfs::FindDisplayName(fixed);
+  // A freed extension record may still hold the name its deleted file lost
+  // (ntfs/LeftoverNames.h): filed under it, the save reads the file from its base record.
+  if (!name && header->BaseRecord != 0 && header->Flags == kFlagsDeletedFile) name = ntfs::LeftoverFileName(fixed);
   if (!name) return;
 
   if (header->Flags == kFlagsFolder || header->Flags == kFlagsDeletedFolder) {

@@ -1,23 +1,51 @@
 #include "FatBootSector.h"
 
-#include "FatGeometry.h"
+#include "EngineRecords.h"
 #include "LeBytes.h"
 
 namespace engine {
+namespace {
+
+constexpr uint32_t kMostBytesPerSector = 4096;
+constexpr uint32_t kDirectoryEntryBytes = 32;
+
+bool IsVolumeSectorSize(uint32_t bytes) {
+  return bytes >= kSectorSize && bytes <= kMostBytesPerSector && (bytes & (bytes - 1)) == 0;
+}
+
+}  // namespace
 
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32) {
   if (!HasBootMark(sector)) return std::nullopt;
   LeBytes bytes(sector);
-  FatBootFields fields;
-  fields.SectorsPerCluster = bytes.U8(13);
-  fields.ReservedSectors = bytes.U16(14);
-  fields.RootEntries = bytes.U16(17);
-  fields.SectorsPerFat = fat32 ? bytes.U32(36) : bytes.U16(22);
-  fields.RootCluster = fat32 ? bytes.U32(44) : 0;
-  fields.TotalSectors = bytes.U16(19) != 0 ? bytes.U16(19) : bytes.U32(32);
-  if (!bytes.ok() || !IsValidSectorsPerCluster(fields.SectorsPerCluster) || fields.SectorsPerFat == 0) {
+  const uint32_t bytesPerSector = bytes.U16(11);
+  const uint32_t perCluster = bytes.U8(13);
+  const uint32_t reserved = bytes.U16(14);
+  const uint32_t fatCount = bytes.U8(16);
+  const uint32_t rootEntries = bytes.U16(17);
+  const uint64_t perFat = fat32 ? bytes.U32(36) : bytes.U16(22);
+  const uint64_t total = bytes.U16(19) != 0 ? bytes.U16(19) : bytes.U32(32);
+  const uint32_t rootCluster = fat32 ? bytes.U32(44) : 0;
+  if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector) || perFat == 0 || fatCount < 1 || fatCount > 2) {
     return std::nullopt;
   }
+  const uint32_t scale = bytesPerSector / kSectorSize;
+  if (!IsValidSectorsPerCluster(perCluster) || !IsValidSectorsPerCluster(uint64_t{perCluster} * scale)) {
+    return std::nullopt;
+  }
+
+  FatBootFields fields;
+  fields.BytesPerSector = bytesPerSector;
+  fields.SectorsPerCluster = perCluster * scale;
+  fields.ReservedSectors = reserved * scale;
+  fields.FatCount = fatCount;
+  fields.SectorsPerFat = perFat * scale;
+  fields.RootEntries = fat32 ? 0 : rootEntries;
+  // Windows rounds the root region up to whole sectors of the volume.
+  const uint32_t rootVolumeSectors = (fields.RootEntries * kDirectoryEntryBytes + bytesPerSector - 1) / bytesPerSector;
+  fields.RootSectors = rootVolumeSectors * scale;
+  fields.RootCluster = rootCluster;
+  fields.TotalSectors = total * scale;
   return fields;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
-// The fields of a FAT boot sector that Quick Scan uses: 13 sectors per cluster,
-// 14 reserved sectors, 17 root entries, 19 total sectors (16-bit), 22 sectors per
-// FAT (FAT16), 32 total sectors (32-bit), 36 sectors per FAT (FAT32), 44 root
-// cluster (FAT32), 510-511 the signature 0x55 0xAA.
+// The fields of a FAT boot sector and the layout they give: 11 bytes per sector,
+// 13 sectors per cluster, 14 reserved sectors, 16 number of FATs, 17 root entries,
+// 19 total sectors (16-bit), 22 sectors per FAT (FAT16), 32 total sectors (32-bit),
+// 36 sectors per FAT (FAT32), 44 root cluster (FAT32), 510-511 the signature
+// 0x55 0xAA. Every place that needs where a FAT volume's regions lie takes them
+// from here, so that the scan, the save, the snapshot check, the space count and
+// the Extensive Scan's analysis agree on one layout.
 
 #include <cstdint>
 #include <optional>
@@ -10,18 +13,31 @@
 
 namespace engine {
 
+// Counts in the engine's 512-byte sectors: a volume formatted with larger sectors
+// has each of its counts multiplied to match.
 struct FatBootFields {
-  uint32_t SectorsPerCluster = 0;
-  uint32_t ReservedSectors = 0;
-  uint32_t RootEntries = 0;
-  uint32_t SectorsPerFat = 0;   // the FAT16 or FAT32 field, as asked
-  uint32_t RootCluster = 0;     // FAT32 only
-  uint32_t TotalSectors = 0;    // the 16-bit field, else the 32-bit one
+  uint32_t BytesPerSector = 0;     // the volume's own sector: 512, 1,024, 2,048 or 4,096
+  uint32_t SectorsPerCluster = 0;  // 1, 2, 4, ... 128
+  uint32_t ReservedSectors = 0;    // where the first FAT begins, from the boot sector
+  uint32_t FatCount = 0;           // 1 or 2
+  uint64_t SectorsPerFat = 0;      // the FAT16 or FAT32 field, as asked
+  uint32_t RootEntries = 0;        // FAT16: the count as stored
+  uint32_t RootSectors = 0;        // FAT16: the region those entries fill, in whole volume sectors
+  uint32_t RootCluster = 0;        // FAT32 only
+  uint64_t TotalSectors = 0;       // the 16-bit field, else the 32-bit one
+
+  // Offsets from the boot sector.
+  uint64_t SecondFatOffset() const { return FatCount == 2 ? ReservedSectors + SectorsPerFat : 0; }  // 0: none
+  uint64_t RootOffset() const { return ReservedSectors + FatCount * SectorsPerFat; }  // FAT32: the data area
+  // 512-byte sectors in one sector of the volume.
+  uint32_t VolumeSectorScale() const { return BytesPerSector / 512; }
 };
 
 // The fields of a FAT16 (fat32 false) or FAT32 boot sector; nothing without the
-// signature, with sectors per cluster other than 1, 2, 4, ... 128, or with a FAT
-// of no sectors.
+// signature, with a sector size other than 512 to 4,096 bytes (a power of two),
+// with clusters that are not 1, 2, 4, ... 128 sectors of 512 bytes, with a FAT of
+// no sectors, or with a number of FATs other than 1 or 2 (small devices format
+// with one; more or none is damage).
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32);
 
 }  // namespace engine

@@ -43,6 +43,11 @@ class FatSectorCache {
   std::array<uint8_t, kSectorSize> buffer_{};
 };
 
+// A cluster whose entry is anything but free belongs to a file (or is bad, or reserved).
+bool EntryMarksInUse(const FatLayout& layout, uint32_t rawEntry) {
+  return ClassifyFatEntry(layout.Is32, rawEntry, layout.MaxCluster).Kind != FatLinkKind::Free;
+}
+
 template <class KeepGoing>
 std::vector<uint32_t> WalkChain(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint32_t startCluster,
                                 uint32_t maxClusters, KeepGoing keepGoing, ChainEnd* ended = nullptr) {
@@ -105,6 +110,13 @@ std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& lay
   return WalkChain(ctx, layout, fatStart, startCluster, maxClusters, [] { return true; }, ended);
 }
 
+bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster) {
+  if (layout.Fat1Start == 0 || !IsDataCluster(layout, cluster)) return false;
+  FatSectorCache fat(ctx, layout, layout.Fat1Start, layout.Fat2Start);
+  const std::optional<uint32_t> raw = fat.Entry(cluster);
+  return raw && EntryMarksInUse(layout, *raw);
+}
+
 std::vector<uint32_t> FreeClustersAfter(EngineContext& ctx, const FatLayout& layout, uint32_t cluster,
                                         uint32_t maxClusters, AtClusterInUse atInUse) {
   std::vector<uint32_t> free;
@@ -113,7 +125,7 @@ std::vector<uint32_t> FreeClustersAfter(EngineContext& ctx, const FatLayout& lay
   for (uint64_t next = uint64_t{cluster} + 1; free.size() < maxClusters && next <= layout.MaxCluster; ++next) {
     const std::optional<uint32_t> raw = fat.Entry(static_cast<uint32_t>(next));
     if (!raw) break;
-    if (ClassifyFatEntry(layout.Is32, *raw, layout.MaxCluster).Kind != FatLinkKind::Free) {
+    if (EntryMarksInUse(layout, *raw)) {
       if (atInUse == AtClusterInUse::Stop) break;
       continue;
     }

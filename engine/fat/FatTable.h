@@ -47,6 +47,12 @@ std::vector<uint32_t> FollowClusterChain(EngineContext& ctx, const FatLayout& la
 std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& layout, uint32_t startCluster,
                                         uint32_t maxClusters, ChainEnd* ended = nullptr, int fatCopy = kFatCopy1);
 
+// Whether FAT copy 1 (copy 2 where a sector of copy 1 cannot be read) gives the
+// cluster to a file now: any entry but a free one. False when neither copy can
+// be read there. The one answer to "is this cluster another file's now" for the
+// clusters of a deleted file or folder (FreeClustersAfter asks it too).
+bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster);
+
 // What to do at a cluster in use while collecting the free clusters of a deleted
 // file or folder: it belongs to another file now.
 enum class AtClusterInUse { Stop, Skip };

@@ -76,6 +76,9 @@ Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8
     ++result.Chunks;
   }
   std::fill(unit.begin() + static_cast<std::ptrdiff_t>(out), unit.end(), uint8_t{0});
+  // A unit stored compressed holds a chunk at least: NTFS stores a unit of
+  // zeros as a hole, not as clusters whose first chunk header is 0.
+  if (result.Chunks == 0) result.Damaged = true;
   return result;
 }
 

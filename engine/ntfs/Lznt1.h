@@ -23,16 +23,17 @@ namespace engine::ntfs {
 inline constexpr std::size_t kLznt1ChunkBytes = 4096;
 
 struct Lznt1Result {
-  // A chunk ran past the unit's bytes or referred outside what it had decoded:
-  // the unit's bytes from that chunk on are zeros.
+  // The unit holds no chunk, or a chunk ran past the unit's bytes or referred
+  // outside what it had decoded: the unit's bytes from that chunk on are zeros.
   bool Damaged = false;
   // Chunks decoded whole.
   std::size_t Chunks = 0;
 };
 
-// Decodes the stored bytes of one compression unit into `unit`, which holds the
-// unit's whole decoded size: every byte of it is written, zeros past the data.
-// Never reads outside `stored` nor writes outside `unit`.
+// Decodes the stored bytes of one compression unit stored compressed (its
+// clusters followed by a hole) into `unit`, which holds the unit's whole decoded
+// size: every byte of it is written, zeros past the data. Never reads outside
+// `stored` nor writes outside `unit`.
 Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8_t> unit);
 
 }  // namespace engine::ntfs

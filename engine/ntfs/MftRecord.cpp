@@ -24,6 +24,7 @@ constexpr uint32_t kAttrFlags = 12;
 constexpr uint32_t kResidentHeaderSize = 24;
 constexpr uint32_t kResidentValueLength = 16;
 constexpr uint32_t kResidentValueOffset = 20;
+constexpr uint32_t kResidentIndexed = 22;
 constexpr uint32_t kNonResidentHeaderSize = 64;
 
 constexpr uint32_t kSector = 512;
@@ -150,6 +151,23 @@ std::optional<std::span<const uint8_t>> ResidentValue(const AttributeView& attri
   const uint32_t length = view.U32(kResidentValueLength);
   const uint16_t offset = view.U16(kResidentValueOffset);
   const auto value = view.Span(offset, length);
+  if (!view.ok()) return std::nullopt;
+  return value;
+}
+
+std::optional<std::span<const uint8_t>> LeftoverIndexedValue(std::span<const uint8_t> record) {
+  const auto header = ReadRecordHeader(record);
+  if (!header) return std::nullopt;
+  LeBytes view(record.first(std::min(record.size(), kMftRecordSize)));
+  const uint32_t first = header->FirstAttribute;
+  if (view.U32(first) != kAttrEnd) return std::nullopt;
+  // The end marker took the type and the length; the fields after them remain.
+  const bool residentUnnamed = view.U8(first + kAttrNonResident) == 0 && view.U8(first + kAttrNameLength) == 0;
+  const bool indexed = view.U8(first + kResidentIndexed) == 1;
+  const uint32_t length = view.U32(first + kResidentValueLength);
+  const uint16_t offset = view.U16(first + kResidentValueOffset);
+  if (!view.ok() || !residentUnnamed || !indexed || offset != kResidentHeaderSize || length == 0) return std::nullopt;
+  const auto value = view.Span(uint64_t{first} + offset, length);
   if (!view.ok()) return std::nullopt;
   return value;
 }

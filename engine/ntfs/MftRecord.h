@@ -105,6 +105,14 @@ std::vector<Attribute> ListAttributes(std::span<const uint8_t> record);
 std::optional<std::span<const uint8_t>> ResidentValue(const Attribute& attribute);
 std::optional<std::span<const uint8_t>> ResidentValue(const AttributeView& attribute);
 
+// The value of the attribute that was the record's last before it was taken
+// out: libntfs-3g moves what follows it, the end marker, over its first eight
+// bytes and leaves the rest as it was. Given when the first attribute is the
+// end marker and the remains read as the header of a resident, unnamed,
+// indexed attribute (what a $FILE_NAME is) whose value lies inside the record;
+// nothing otherwise.
+std::optional<std::span<const uint8_t>> LeftoverIndexedValue(std::span<const uint8_t> record);
+
 // The header fields of a non-resident attribute and its runlist bytes (from the
 // runlist offset to the attribute's end).
 struct NonResidentInfo {

@@ -64,7 +64,7 @@ std::vector<RecordZero> ReadRecordZeroCopies(EngineContext& ctx, const VolumePar
   for (const uint32_t sector : {volume.MftStart, volume.MftMirrorStart}) {
     if (sector == 0) continue;
     RecordZero copy;
-    const RecordRead read = ReadMftRecord(ctx, sector, copy.Record);
+    const RecordRead read = ReadRecordFoundAt(ctx, sector, copy.Record);
     if (!Usable(read)) continue;
     if (OwnRecordNumber(copy.Record).value_or(0) != 0) continue;  // another record: a damaged start
     auto piece = DataPieceAt(copy.Record, 0);
@@ -108,9 +108,10 @@ MftRunMap MapFromRecordZero(EngineContext& ctx, const VolumeParameters& volume, 
   uint64_t nextVcn = map.TotalSectors() / sectorsPerCluster;
   for (const AttributeListEntry& piece : pieces) {
     if (piece.StartingVcn != nextVcn) break;  // a gap: later fragments cannot be placed
-    const uint64_t sector = MftRecordToSector(map, piece.SegmentRecord);
+    // Through the fragments known so far: the segment may itself lie across two.
     RecordBuffer segment{};
-    if (sector == 0 || !Usable(ReadMftRecord(ctx, sector, segment))) break;
+    uint64_t sector = 0;
+    if (!Usable(ReadMappedRecord(ctx, map, piece.SegmentRecord, segment, sector))) break;
     const auto runs = DataPieceAt(segment, piece.StartingVcn);
     if (!runs || !AppendRuns(map, runs->Runs, geometry, rangeEnd)) break;
     nextVcn = map.TotalSectors() / sectorsPerCluster;
@@ -154,19 +155,30 @@ uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record) {
   return MapThroughRuns(record, map.Lengths, map.Starts);
 }
 
+std::optional<RecordPlace> PlaceOfRecord(const MftRunMap& map, uint64_t record) {
+  const uint64_t first = MftRecordToSector(map, record);
+  if (first == 0) return std::nullopt;
+  return RecordPlace{first, SectorAtOffset(record * kSectorsPerMftRecord + 1, map.Lengths, map.Starts)};
+}
+
+RecordRead ReadRecordAt(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer) {
+  buffer.fill(0);
+  if (place.SideBySide()) {
+    ReadSectors(ctx, place.First, kSectorsPerMftRecord, buffer);
+  } else {
+    const std::span<uint8_t> bytes(buffer);
+    ReadSectors(ctx, place.First, 1, bytes.first(kSectorSize));
+    if (place.Second != 0) ReadSectors(ctx, place.Second, 1, bytes.subspan(kSectorSize));
+  }
+  return CheckMftRecord(buffer);
+}
+
 RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t record, RecordBuffer& buffer,
                             uint64_t& firstSector) {
-  firstSector = MftRecordToSector(map, record);
-  if (firstSector == 0) return RecordRead::NotFileRecord;
-  const uint64_t secondSector = SectorAtOffset(record * kSectorsPerMftRecord + 1, map.Lengths, map.Starts);
-  if (secondSector == firstSector + 1) return ReadMftRecord(ctx, firstSector, buffer);
-  // The record's two sectors lie in different fragments (512-byte clusters).
-  buffer.fill(0);
-  std::span<uint8_t> bytes(buffer);
-  ReadSectors(ctx, firstSector, 1, bytes.first(512));
-  if (secondSector != 0) ReadSectors(ctx, secondSector, 1, bytes.subspan(512));
-  if (!HasSignature(buffer, "FILE")) return RecordRead::NotFileRecord;
-  return RecordReadOf(ApplyUpdateSequenceFixup(buffer));
+  const std::optional<RecordPlace> place = PlaceOfRecord(map, record);
+  firstSector = place ? place->First : 0;
+  if (!place) return RecordRead::NotFileRecord;
+  return ReadRecordAt(ctx, *place, buffer);
 }
 
 MftRunMap BuildMftRunMap(EngineContext& ctx, const VolumeParameters& volume) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "EngineContext.h"
@@ -28,9 +29,22 @@ struct MftRunMap {
 uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, const std::vector<uint64_t>& starts);
 uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record);
 
-// Reads record `record` through the map, sector by sector where a fragment ends
-// inside it, and fixes it up; `firstSector` gets the record's first sector (0 when
-// it lies beyond the map).
+// Where a record's two sectors lie. With 512-byte clusters a fragment of the MFT
+// may end after the first: the second is then the first of the next fragment
+// (0 when that one is sparse or there is none).
+struct RecordPlace {
+  uint64_t First = 0;
+  uint64_t Second = 0;
+  bool SideBySide() const { return Second == First + 1; }
+};
+// The place of record `record` through the map; nothing beyond it or in a sparse fragment.
+std::optional<RecordPlace> PlaceOfRecord(const MftRunMap& map, uint64_t record);
+// Reads the record's sectors where they lie and fixes it up.
+RecordRead ReadRecordAt(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer);
+
+// Reads record `record` through the map and fixes it up: the one road from a
+// record's number to its bytes (MftRecordReader.h holds it for a save).
+// `firstSector` gets the record's first sector (0 when it lies beyond the map).
 RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t record,
                             RecordBuffer& buffer, uint64_t& firstSector);
 // Builds the map of the volume's MFT from record 0, read from the MFT or, when it

@@ -9,8 +9,9 @@
 
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
+#include "copyout/LiveNamesKept.h"
 #include "copyout/SavePaths.h"
-#include "ntfs/MftRunMap.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsStreamCopy.h"
 #include "ntfs/RecordTimes.h"
 
@@ -33,32 +34,21 @@ std::optional<SaveTarget> PrepareTarget(EngineContext& ctx, SaveSession& session
   return target;
 }
 
-// Locates records by number through the MFT map, built on first use: only files
-// whose runlist continues in extension records need it.
-ntfs::RecordLocator LazyRecordLocator(EngineContext& ctx) {
-  auto map = std::make_shared<std::optional<ntfs::MftRunMap>>();
-  return [&ctx, map](uint32_t record) -> uint64_t {
-    if (!*map) {
-      *map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
-    }
-    return ntfs::MftRecordToSector(**map, record);
-  };
-}
-
-// A record of a save, in `bytes`: one the scan kept (ResultStore::KeptRecords),
-// else read into `buffer`. The files of a folder mostly have their records side
-// by side, so they are read a window at a time (SectorWindow.h).
-ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, uint64_t sector,
+// The record a save starts from, in `bytes`: a Quick Scan's file by its number,
+// as the scan kept it (ResultStore::KeptRecords) or read through the MFT's run
+// map; an Extensive Scan's where the scan found it. Read into `buffer` when
+// not kept.
+ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request,
                                  ntfs::RecordBuffer& buffer, std::span<const uint8_t>& bytes) {
-  // Kept only when it was read whole and intact.
-  bytes = sector <= UINT32_MAX ? ctx.Results.KeptRecords.Find(static_cast<uint32_t>(sector))
-                               : std::span<const uint8_t>();
-  if (bytes.size() == buffer.size()) return ntfs::RecordRead::Ok;
   bytes = buffer;
-  if (session.RecordWindow.Read(ctx, sector, ntfs::kSectorsPerMftRecord, NtfsVolumeLastSector(ctx), buffer)) {
-    return ntfs::CheckMftRecord(buffer);
+  if (request.FoundAtSector != 0) return session.MftRecords.ReadFoundAt(ctx, request.FoundAtSector, buffer);
+  // Kept only when it was read whole and intact.
+  const std::span<const uint8_t> kept = ctx.Results.KeptRecords.Find(request.RecordNumber);
+  if (kept.size() == buffer.size()) {
+    bytes = kept;
+    return ntfs::RecordRead::Ok;
   }
-  return ntfs::ReadMftRecord(ctx, sector, buffer);
+  return session.MftRecords.Read(ctx, request.RecordNumber, buffer);
 }
 
 // The file's data stream and the times its base record keeps.
@@ -67,40 +57,58 @@ struct StoredFile {
   std::optional<ntfs::RecordTimes> Times;
 };
 
-// The stored file whose data (or base) record lies at `sector`. A torn record is
-// read all the same; the stream is then marked as coming from one.
-std::optional<StoredFile> ReadStreamAt(EngineContext& ctx, SaveSession& session, uint32_t sector) {
+// The stored file of the request. A torn record is read all the same; the
+// stream is then marked as coming from one.
+std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request) {
   ntfs::RecordBuffer buffer{};
   std::span<const uint8_t> record;
-  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, sector, buffer, record);
+  const ntfs::RecordRead read = ReadSavedRecord(ctx, session, request, buffer, record);
   if (!ntfs::Usable(read)) return std::nullopt;
   const auto header = ntfs::ReadRecordHeader(record);
   if (!header) return std::nullopt;
   const bool torn = read == ntfs::RecordRead::Torn;
   const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
-  const ntfs::RecordLocator locate = LazyRecordLocator(ctx);
+  ntfs::MftRecordReader& records = session.MftRecords;
   if (header->BaseRecord == 0) {
-    const uint32_t own = ntfs::OwnRecordNumber(record).value_or(0);
-    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, locate);
+    const uint32_t own =
+        request.FoundAtSector != 0 ? ntfs::OwnRecordNumber(record).value_or(0) : request.RecordNumber;
+    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, records);
     stream.FromTornRecord = stream.FromTornRecord || torn;
     return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record)};
   }
-  // The data starts in an extension record: the base record lists every piece.
+  // An extension record the Extensive Scan found by its name: the base record
+  // lists every piece of the data.
   const uint32_t baseNumber = header->BaseRecord;
-  const uint64_t baseSector = locate(baseNumber);
-  ntfs::RecordBuffer baseBuffer{};
-  std::span<const uint8_t> base;
-  const ntfs::RecordRead baseRead = baseSector != 0 ? ReadSavedRecord(ctx, session, baseSector, baseBuffer, base)
-                                                    : ntfs::RecordRead::NotFileRecord;
+  ntfs::RecordBuffer base{};
+  const ntfs::RecordRead baseRead = records.Read(ctx, baseNumber, base);
   if (ntfs::Usable(baseRead)) {
-    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, locate);
+    ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, records);
     stream.FromTornRecord = stream.FromTornRecord || baseRead == ntfs::RecordRead::Torn;
     if (stream.Error == ntfs::StreamError::None) return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base)};
   }
   // Without a usable base record the extension's own runs are all there is.
-  ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, locate);
+  ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, records);
   stream.FromTornRecord = stream.FromTornRecord || torn;
   return StoredFile{std::move(stream), std::nullopt};
+}
+
+// Whether the first cluster that holds the stream's data is another file's now:
+// what would be read from there is that file's start, not this one's. Resident
+// data and holes are no clusters; a cluster past the initialised size holds
+// nothing that is read.
+bool FirstClusterTaken(EngineContext& ctx, ntfs::ClusterBitmap& inUse, const ntfs::DataStream& stream) {
+  if (stream.Resident) return false;
+  const uint64_t clusterBytes = ntfs::GeometryOf(ctx.ActiveVolume).ClusterBytes();
+  if (clusterBytes == 0) return false;
+  uint64_t vcn = 0;
+  for (const ntfs::DataRun& run : stream.Runs) {
+    if (!run.Sparse && run.Length != 0) {
+      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes && inUse.InUse(ctx, run.FirstCluster);
+    }
+    vcn += run.Length;
+    if (vcn < run.Length) return false;  // lengths past any volume
+  }
+  return false;
 }
 
 // Live files that a Quick Scan for a save of the deleted files only counted
@@ -148,9 +156,14 @@ OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTim
   return {time(recordTimes->Creation), time(recordTimes->LastAccess), time(recordTimes->LastWrite)};
 }
 
+ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session) {
+  if (!session.ClusterBitmap) session.ClusterBitmap = ntfs::ReadClusterBitmap(ctx, session.MftRecords);
+  return *session.ClusterBitmap;
+}
+
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore) {
+                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
   std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
   if (!file) return FileSaveOutcome::Failed;
@@ -161,25 +174,28 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     if (visibleSave && copy.Result == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
-    copy = CopyStreamData(ctx, stream, copier);
+    copy = CopyStreamData(ctx, stream, copier, inUse);
   }
   const CopyResult copied = copy.Result;
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
-  } else if (copy.UndecodableUnits) {
+  } else if (copy.ClustersTaken) {
+    // Named before any damage it leads to: a compressed unit cut by zeros does not decode.
+    known = KnownDamage::ClustersTaken;
+  } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
   return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);
 }
 
 NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16string& folder) {
-  return {folder, file.Name, file.Size, file.DataRecordSector, true, file.Deleted, file.Time1};
+  return {folder, file.Name, file.Size, file.Id, 0, true, file.Deleted, file.Time1};
 }
 
 NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16string& folder) {
-  return {folder, file.Name, file.Size, file.RecordSector, true, file.Deleted, file.Time1};
+  return {folder, file.Name, file.Size, 0, file.RecordSector, true, file.Deleted, file.Time1};
 }
 
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request) {
@@ -190,7 +206,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
 
   // Sectors that fail while the records are read damage the file as much as its data's.
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
-  const std::optional<StoredFile> stored = ReadStreamAt(ctx, session, request.RecordSector);
+  const std::optional<StoredFile> stored = ReadStoredFile(ctx, session, request);
   const ntfs::DataStream* stream = stored ? &stored->Stream : nullptr;
   if (!stream || stream->Error != ntfs::StreamError::None) {
     // Metadata files such as $Secure hold no unnamed data and list no size: nothing
@@ -209,26 +225,41 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     }
     return false;
   }
+  // Only a deleted file's clusters can be another file's: a live file's are its
+  // own, whatever the bitmap says of them.
+  ntfs::ClusterBitmap* inUse = request.Deleted != 0 ? &ClustersInUseNow(ctx, session) : nullptr;
+  if (inUse != nullptr && FirstClusterTaken(ctx, *inUse, *stream)) {
+    session.TargetRenamedWhy.clear();
+    session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
+    return false;
+  }
   if (request.VisibleSave && SaveStopRequested(ctx)) {
     session.Tally.Record(FileSaveOutcome::Partial, target->Path, kStoppedBeforeWriting);
     return false;
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,
-                         SavedFileTimes(stored->Times, request.PendingFileTime),
-                         unreadableBefore) == FileSaveOutcome::Saved;
+                         SavedFileTimes(stored->Times, request.PendingFileTime), unreadableBefore,
+                         inUse) == FileSaveOutcome::Saved;
 }
 
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath) {
+  const auto describe = [](const auto* file) {
+    return std::pair<std::u16string_view, bool>(file->Name, file->Deleted != 0);
+  };
   if (ctx.RecoveryMode == kModeExtensiveScan) {
     const VolumeParameters& volume = ctx.ActiveVolume;
-    for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(folderId)) {
+    const auto& files = ctx.Results.NtfsFilesIn(folderId);
+    const LiveNamesKept kept(ctx, session, folderPath, files, describe);
+    for (const NtfsFileNode* file : files) {
       if (SaveStopRequested(ctx)) return;
       if (file->RecordSector <= volume.ClusterBase || file->RecordSector > volume.EndSector) continue;
       SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
     }
     return;
   }
-  for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folderId)) {
+  const auto& files = ctx.Results.TreeFilesIn(folderId);
+  const LiveNamesKept kept(ctx, session, folderPath, files, describe);
+  for (const TreeFileNode* file : files) {
     if (SaveStopRequested(ctx)) return;
     SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
   }
@@ -244,6 +275,54 @@ SaveTally SaveNtfsFolderFiles(EngineContext& ctx, uint32_t folderId, const std::
 }
 
 namespace {
+
+// The files of one folder that a save handles: those it saves (or, below a
+// folder it cannot make, counts as failed) and the live files a Quick Scan only counted.
+uint64_t FilesHandledIn(EngineContext& ctx, uint32_t folderId, bool folderMade) {
+  if (ctx.RecoveryMode == kModeExtensiveScan) {
+    const VolumeParameters& volume = ctx.ActiveVolume;
+    uint64_t files = 0;
+    for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(folderId)) {
+      const bool inVolume = file->RecordSector > volume.ClusterBase && file->RecordSector <= volume.EndSector;
+      files += !folderMade || inVolume ? 1 : 0;
+    }
+    return files;
+  }
+  const auto& unlisted = ctx.Results.UnlistedLiveFiles;
+  const auto found = unlisted.find(folderId);
+  return ctx.Results.TreeFilesIn(folderId).size() + (found != unlisted.end() ? found->second : 0);
+}
+
+// CountFilesBelowAsFailed's walk, counted.
+uint64_t CountFilesBelowUnmade(EngineContext& ctx, uint32_t folderId) {
+  std::vector<uint32_t> pending{folderId};
+  std::unordered_set<uint32_t> visited;
+  uint64_t files = 0;
+  while (!pending.empty()) {
+    const uint32_t id = pending.back();
+    pending.pop_back();
+    if (!visited.insert(id).second) continue;
+    files += FilesHandledIn(ctx, id, false);
+    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) pending.push_back(child->Id);
+  }
+  return files;
+}
+
+// SaveFolderBelow's walk, counted.
+uint64_t CountFilesBelow(EngineContext& ctx, uint32_t folderId, std::unordered_set<uint32_t>& onPath, int depth) {
+  if (!onPath.insert(folderId).second) return 0;
+  uint64_t files = 0;
+  if (depth > kMaxFolderDepth) {
+    files = CountFilesBelowUnmade(ctx, folderId);
+  } else {
+    files = FilesHandledIn(ctx, folderId, true);
+    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(folderId)) {
+      files += CountFilesBelow(ctx, child->Id, onPath, depth + 1);
+    }
+  }
+  onPath.erase(folderId);
+  return files;
+}
 
 void SaveFolderBelow(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                      const std::u16string& folderName, std::unordered_set<uint32_t>& onPath, int depth) {
@@ -276,6 +355,11 @@ void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId,
   if (ctx.Files == nullptr) return;
   std::unordered_set<uint32_t> onPath;
   SaveFolderBelow(ctx, session, folderId, parentPath, folderName, onPath, 0);
+}
+
+uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
+  std::unordered_set<uint32_t> onPath;
+  return CountFilesBelow(ctx, folderId, onPath, 0);
 }
 
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,

@@ -19,30 +19,41 @@ struct NtfsSaveRequest {
   std::u16string TargetFolder;
   std::u16string FileName;       // as found on the disk; made safe for writing here
   uint64_t Size = 0;             // the size the lists show
-  uint32_t RecordSector = 0;     // the record that holds the file's data (or its base record)
+  // The file's record: a Quick Scan's by its number (its base record, read
+  // through the MFT's run map); an Extensive Scan's by the sector where the scan
+  // found it (0 for a file known by its number).
+  uint32_t RecordNumber = 0;
+  uint32_t FoundAtSector = 0;
   bool VisibleSave = true;       // false for a preview copy: no filters, policies or reports
   uint32_t Deleted = 0;
   uint64_t PendingFileTime = 0;  // the listed time: all three of the file's times when its record keeps none
 };
 
-// A visible save of a listed file into `folder`: a Quick Scan lists files by the
-// sector of the record with their data, the Extensive Scan by that of their record.
+// A visible save of a listed file into `folder`: a Quick Scan lists files by
+// their record number, the Extensive Scan by the sector of the record it found.
 NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16string& folder);
 NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16string& folder);
 
 // Saves one file. True when the file was written whole with every sector read
-// (or there was nothing to write); how it ended otherwise (skipped, damaged, cut
-// short, failed) is in the session's tally. Names, filters, policies and the
-// rule for files cut short are those of every save (copyout/SaveSession.h).
+// (or there was nothing to write); how it ended otherwise (skipped, damaged,
+// overwritten, cut short, failed) is in the session's tally. Names, filters,
+// policies and the rule for files cut short are those of every save
+// (copyout/SaveSession.h). A deleted file whose first cluster holding its data
+// the volume gives to a file now is overwritten: nothing of it is written. Its
+// later clusters in use are written as zeros, and the file is damaged.
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
 // Writes the data stream to `path`: resident bytes, or its runs as
-// CopyStreamData gives them (NtfsStreamCopy.h). A file cut at the volume's end,
-// a compressed unit that did not decode, or sectors unreadable since
-// `unreadableBefore` damage it.
+// CopyStreamData gives them (NtfsStreamCopy.h), with the clusters `inUse` gives
+// to files now as zeros (a deleted file's; null for a live one). A file cut at
+// the volume's end, a compressed unit that did not decode, clusters another file
+// holds, or sectors unreadable since `unreadableBefore` damage it.
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore);
+                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse = nullptr);
+
+// The volume's clusters in use now, read once per save (ntfs/ClusterBitmap.h).
+ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session);
 
 // Re-creates the folder below `parentPath` and saves everything below it; the
 // files below a folder that cannot be made count as failed.
@@ -51,6 +62,10 @@ void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId,
 // The same as a save of its own; what it did.
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,
                          const std::u16string& folderName, const FileFilterTable& filters);
+
+// The files SaveNtfsFolder handles for the folder, saved or not: every file it
+// walks to, with the live files a Quick Scan only counted.
+uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId);
 
 // Saves the files of one folder into `folderPath`.
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath);

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "ntfs/LeftoverNames.h"
 #include "ntfs/MftRecordStream.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsFolderTree.h"
@@ -82,21 +83,34 @@ bool IsDotName(const std::u16string& name) { return name == u"."; }
 
 // ntfs-3g removes the name of a file whose attributes are spread over several
 // records (it has an attribute list) when it deletes it, as Windows does not:
-// the record, its runs and its data survive without a name or a folder. Such a
-// file is listed below "Lost Dir" under its record number, with the times its
-// record keeps.
-std::optional<ntfs::FileNameInfo> NamelessDeletedFileName(const WalkedRecord& walked, uint32_t recordNumber,
-                                                          uint8_t flags, std::span<const uint8_t> record) {
-  if (flags != 0 || !walked.HasAttributeList || !walked.HasData) return std::nullopt;
+// the record, its runs and its data survive without a name in it or its list.
+// Where the name sat in an extension record, that record often still holds it
+// (ntfs/LeftoverNames.h); such files are listed once the walk has met every
+// record.
+bool LostItsName(const WalkedRecord& walked, uint8_t flags) {
+  return !walked.Name && flags == 0 && walked.HasAttributeList && walked.HasData;
+}
+
+// A file of no surviving name is listed below "Lost Dir" under its record
+// number, with the times its record keeps.
+ntfs::FileNameInfo LostDirName(uint32_t recordNumber, const std::optional<ntfs::RecordTimes>& times) {
   ntfs::FileNameInfo name;
   name.Name = u"File" + Decimal(recordNumber);
   name.ParentRecord = kLostDirId;
-  if (const auto times = ntfs::ReadRecordTimes(record)) {
+  if (times) {
     name.CreationTime = times->Creation;
     name.ModificationTime = times->LastWrite;
   }
   return name;
 }
+
+// A deleted file the walk met without a name, listed after the walk.
+struct NamelessFile {
+  uint32_t RecordNumber = 0;
+  uint64_t Sector = 0;
+  WalkedRecord Walked;
+  std::optional<ntfs::RecordTimes> Times;
+};
 
 // The folder of a live file that is counted, not listed: the parent of the name
 // the list would show, read without copying names. Extension records are read
@@ -222,6 +236,26 @@ bool WalkMftRecords(EngineContext& ctx) {
     return false;
   };
 
+  auto listFile = [&](uint32_t recordNumber, uint64_t sector, ntfs::FileNameInfo& name, const WalkedRecord& walked,
+                      bool deleted) {
+    TreeFileNode file;
+    file.Name = std::move(name.Name);
+    file.Id = recordNumber;
+    file.ParentId = name.ParentRecord;
+    file.Time1 = name.CreationTime;
+    file.Time2 = name.ModificationTime;
+    file.Size = walked.Size;
+    file.Deleted = deleted ? 1 : 0;
+    file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
+                                                                   : static_cast<uint32_t>(sector);
+    const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
+    noteFileFolder(stored.ParentId);
+    results.FileCount += 1;
+    if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
+  };
+  ntfs::LeftoverNames leftoverNames;
+  std::vector<NamelessFile> nameless;
+
   // Folders are filed once all are known, so that cycles among them can be broken.
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
@@ -256,8 +290,13 @@ bool WalkMftRecords(EngineContext& ctx) {
       continue;
     }
     const auto header = ntfs::ReadRecordHeader(record);
-    // Extension records belong to their base record, which lists them.
-    if (!header || header->BaseRecord != 0) continue;
+    if (!header) continue;
+    // Extension records belong to their base record, which lists them; a freed
+    // one may hold the name its deleted file lost.
+    if (header->BaseRecord != 0) {
+      leftoverNames.Note(record, *header, recordNumber);
+      continue;
+    }
     // A record that names another number is a copy ($MFTMirr's) met beyond a damaged run.
     if (ntfs::OwnRecordNumber(record, *header).value_or(recordNumber) != recordNumber) continue;
     // Sector fields of the result lists are 32-bit.
@@ -276,7 +315,15 @@ bool WalkMftRecords(EngineContext& ctx) {
     }
 
     WalkedRecord walked = ReadBaseRecord(ctx, map, geometry, recordNumber, sector, record);
-    if (!walked.Name) walked.Name = NamelessDeletedFileName(walked, recordNumber, flags, record);
+    // The save that follows starts from a file's base record: this one. Only
+    // bytes read whole stand in for a read.
+    const bool keep = countLiveOnly && !folderRecord && read == ntfs::RecordRead::Ok &&
+                      ctx.ReadStats.UnreadableSectors.load() == unreadableBefore;
+    if (LostItsName(walked, flags)) {
+      if (keep) results.KeptRecords.Keep(recordNumber, record);
+      nameless.push_back({recordNumber, sector, std::move(walked), ntfs::ReadRecordTimes(record)});
+      continue;
+    }
     if (!walked.Name) continue;
     ntfs::FileNameInfo& name = *walked.Name;
     if (folderRecord) {
@@ -294,26 +341,13 @@ bool WalkMftRecords(EngineContext& ctx) {
       }
       continue;
     }
-    TreeFileNode file;
-    file.Name = std::move(name.Name);
-    file.Id = recordNumber;
-    file.ParentId = name.ParentRecord;
-    file.Time1 = name.CreationTime;
-    file.Time2 = name.ModificationTime;
-    file.Size = walked.Size;
-    file.Deleted = (flags & ntfs::kRecordInUse) == 0 ? 1 : 0;
-    file.DataRecordSector = walked.DataRecordSector <= UINT32_MAX ? static_cast<uint32_t>(walked.DataRecordSector)
-                                                                   : static_cast<uint32_t>(sector);
-    const TreeFileNode& stored = AddTreeFile(ctx, std::move(file));
-    // The save that follows reads the record that holds the file's data: this one,
-    // mostly. Only bytes read whole stand in for a read.
-    if (countLiveOnly && read == ntfs::RecordRead::Ok && stored.DataRecordSector == sector &&
-        ctx.ReadStats.UnreadableSectors.load() == unreadableBefore) {
-      results.KeptRecords.Keep(stored.DataRecordSector, record);
-    }
-    noteFileFolder(stored.ParentId);
-    results.FileCount += 1;
-    if (reportFileCount()) host.SetCounterText(ScanCounter::LastItem, stored.Name);
+    if (keep) results.KeptRecords.Keep(recordNumber, record);
+    listFile(recordNumber, sector, name, walked, (flags & ntfs::kRecordInUse) == 0);
+  }
+  for (NamelessFile& file : nameless) {
+    std::optional<ntfs::FileNameInfo> name = leftoverNames.NameOf(ctx, map, file.RecordNumber);
+    if (!name) name = LostDirName(file.RecordNumber, file.Times);
+    listFile(file.RecordNumber, file.Sector, *name, file.Walked, true);
   }
   fileFolders.Finish(results);
   ntfs::AppendFolderTree(ctx, folders);

@@ -15,25 +15,36 @@ uint64_t NtfsVolumeLastSector(const EngineContext& ctx) {
   return UINT64_MAX;
 }
 
+uint64_t NtfsVolumeClusters(const EngineContext& ctx) {
+  const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
+  if (geometry.SectorsPerCluster == 0) return 0;
+  const uint64_t lastSector = NtfsVolumeLastSector(ctx);
+  const uint64_t volumeSectors =
+      lastSector == UINT64_MAX ? UINT64_MAX : lastSector + 1 - std::min(lastSector + 1, geometry.VolumeStart);
+  return volumeSectors / geometry.SectorsPerCluster;
+}
+
 namespace {
 
 // One stream's copy: the volume's bounds, the runs that may be followed, and the
 // buffers of a compressed unit.
 class NtfsStreamWriter {
  public:
-  NtfsStreamWriter(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier)
-      : ctx_(ctx), stream_(stream), copier_(copier), geometry_(ntfs::GeometryOf(ctx.ActiveVolume)) {
-    const uint64_t lastSector = NtfsVolumeLastSector(ctx);
-    const uint64_t volumeSectors =
-        lastSector == UINT64_MAX ? UINT64_MAX : lastSector + 1 - std::min(lastSector + 1, geometry_.VolumeStart);
-    volumeClusters_ = geometry_.SectorsPerCluster == 0 ? 0 : volumeSectors / geometry_.SectorsPerCluster;
-  }
+  NtfsStreamWriter(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
+                   ntfs::ClusterBitmap* inUse)
+      : ctx_(ctx),
+        stream_(stream),
+        copier_(copier),
+        geometry_(ntfs::GeometryOf(ctx.ActiveVolume)),
+        volumeClusters_(NtfsVolumeClusters(ctx)),
+        inUse_(inUse) {}
 
   StreamCopyResult Copy() {
     StreamCopyResult result;
     if (geometry_.ClusterBytes() != 0) {
       const std::span<const ntfs::DataRun> runs = UsableRuns();
       result.Result = stream_.CompressionUnitClusters != 0 ? CopyUnits(runs, result.UndecodableUnits) : CopyRuns(runs);
+      result.ClustersTaken = clustersTaken_;
       if (result.Result != CopyResult::Complete) return result;
     }
     result.Result = copier_.Finish();
@@ -60,19 +71,35 @@ class NtfsStreamWriter {
 
   uint64_t BytesLeft() const { return stream_.RealSize - std::min(stream_.RealSize, copier_.Appended()); }
 
-  // The first `bytes` bytes of a run's clusters: zeros for a hole, and past the
-  // initialised size.
+  // The first `bytes` bytes of a run's clusters: zeros for a hole, past the
+  // initialised size, and for the clusters another file holds now.
   CopyResult AppendRun(const ntfs::DataRun& run, uint64_t bytes) {
     const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
     const uint64_t read = run.Sparse ? 0 : std::min(bytes, initialized);
-    CopyResult step = copier_.CopySectors(FirstSector(run), read);
+    CopyResult step = CopyResult::Complete;
+    for (uint64_t done = 0; done < read && step == CopyResult::Complete;) {
+      const uint64_t cluster = run.FirstCluster + done / geometry_.ClusterBytes();
+      bool taken = false;
+      const uint64_t clusters = StretchFrom(cluster, run.FirstCluster + run.Length - cluster, taken);
+      const uint64_t stretch = std::min(clusters * geometry_.ClusterBytes(), read - done);
+      step = taken ? copier_.AppendZeros(stretch) : copier_.CopySectors(FirstSector(cluster), stretch);
+      done += stretch;
+    }
     if (step == CopyResult::Complete) step = copier_.AppendZeros(bytes - read);
     return step;
   }
 
-  uint64_t FirstSector(const ntfs::DataRun& run) const {
-    return geometry_.VolumeStart + run.FirstCluster * geometry_.SectorsPerCluster;
+  // How many of `count` clusters from `cluster` are alike: all free to read, or
+  // all (`taken`) held by another file now. A live file's clusters are all its own.
+  uint64_t StretchFrom(uint64_t cluster, uint64_t count, bool& taken) {
+    taken = false;
+    if (inUse_ == nullptr) return count;
+    const uint64_t clusters = inUse_->Stretch(ctx_, cluster, count, taken);
+    if (taken) clustersTaken_ = true;
+    return clusters;
   }
+
+  uint64_t FirstSector(uint64_t cluster) const { return geometry_.VolumeStart + cluster * geometry_.SectorsPerCluster; }
 
   // The bytes of `clusters` clusters, no more than what is left of the file.
   uint64_t BytesOf(uint64_t clusters) const {
@@ -122,8 +149,9 @@ class NtfsStreamWriter {
     for (const ntfs::DataRun& extent : unit.Extents) {
       const auto bytes = static_cast<std::size_t>(extent.Length * clusterBytes);
       // The reader fills every sector it could not read with zeros and counts it.
-      ReadSectors(ctx_, FirstSector(extent), static_cast<uint32_t>(bytes / kSectorSize),
-                  std::span<uint8_t>(stored_).subspan(filled, bytes));
+      const std::span<uint8_t> extentBytes = std::span<uint8_t>(stored_).subspan(filled, bytes);
+      ReadSectors(ctx_, FirstSector(extent.FirstCluster), static_cast<uint32_t>(bytes / kSectorSize), extentBytes);
+      ZeroClustersTaken(extent, extentBytes);
       filled += bytes;
     }
     const ntfs::Lznt1Result decoded =
@@ -137,19 +165,39 @@ class NtfsStreamWriter {
     return step;
   }
 
+  // Another file's bytes in a compressed unit would be decoded as this file's:
+  // its clusters are zeros before the unit is decoded. A chunk header of 0 there
+  // ends the unit (zeros to its end); a chunk that runs into them decodes from
+  // zeros, never from that file's bytes.
+  void ZeroClustersTaken(const ntfs::DataRun& extent, std::span<uint8_t> bytes) {
+    const uint64_t clusterBytes = geometry_.ClusterBytes();
+    for (uint64_t done = 0; done < extent.Length;) {
+      bool taken = false;
+      const uint64_t clusters = StretchFrom(extent.FirstCluster + done, extent.Length - done, taken);
+      if (taken) {
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(done * clusterBytes),
+                    static_cast<std::ptrdiff_t>(clusters * clusterBytes), uint8_t{0});
+      }
+      done += clusters;
+    }
+  }
+
   EngineContext& ctx_;
   const ntfs::DataStream& stream_;
   FileDataCopier& copier_;
   ntfs::NtfsGeometry geometry_;
   uint64_t volumeClusters_ = 0;
+  ntfs::ClusterBitmap* inUse_ = nullptr;
+  bool clustersTaken_ = false;
   std::vector<uint8_t> stored_;
   std::vector<uint8_t> decoded_;
 };
 
 }  // namespace
 
-StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier) {
-  return NtfsStreamWriter(ctx, stream, copier).Copy();
+StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
+                                ntfs::ClusterBitmap* inUse) {
+  return NtfsStreamWriter(ctx, stream, copier, inUse).Copy();
 }
 
 }  // namespace engine

@@ -5,17 +5,22 @@
 #include "EngineContext.h"
 #include "copyout/FileDataCopier.h"
 #include "copyout/SaveSession.h"
+#include "ntfs/ClusterBitmap.h"
 #include "ntfs/NtfsVolume.h"
 
 namespace engine {
 
 // The last sector of the volume in work: data beyond it is no file's.
 uint64_t NtfsVolumeLastSector(const EngineContext& ctx);
+// The clusters of the volume in work, from cluster 0 to its last sector.
+uint64_t NtfsVolumeClusters(const EngineContext& ctx);
 
 struct StreamCopyResult {
   CopyResult Result = CopyResult::Complete;
   // A compressed unit did not decode: its bytes from the damaged chunk on are zeros.
   bool UndecodableUnits = false;
+  // Clusters of the stream another file holds now were written as zeros.
+  bool ClustersTaken = false;
 };
 
 // Appends the stream's bytes to `copier`, sparse runs, holes and bytes past the
@@ -24,6 +29,11 @@ struct StreamCopyResult {
 // reach past the volume only when the stream's runs match its allocated size (a
 // virtual disk larger than the stick that holds it); otherwise a hole longer
 // than the volume is taken as a damaged runlist.
-StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier);
+// A deleted file's copy is given the volume's bitmap (`inUse`; null for a live
+// file, whose clusters are its own whatever the bitmap says): its clusters that
+// another file holds now are zeros, never that file's bytes, also inside a
+// compressed unit before it is decoded.
+StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
+                                ntfs::ClusterBitmap* inUse = nullptr);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "SectorReader.h"
+#include "ntfs/MftRecordReader.h"
 
 namespace engine::ntfs {
 namespace {
@@ -38,7 +39,7 @@ RecordRead RecordReadOf(UpdateSequence fixup) {
   return RecordRead::Damaged;
 }
 
-RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record) {
+RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record) {
   record.fill(0);
   ReadSectors(ctx, sector, kSectorsPerMftRecord, record);
   return CheckMftRecord(record);
@@ -152,15 +153,17 @@ void TakeStreamKind(const Attribute& attribute, const NonResidentInfo& info, con
   // Only the flag says compressed: ntfs-3g gives sparse streams a compression
   // unit too, and their runs are plain clusters and holes.
   if ((attribute.Flags & kAttrFlagCompressed) == 0) return;
-  constexpr unsigned kMaxUnitShift = 16;
-  const unsigned shift = info.CompressionUnit;
   const uint64_t clusterBytes = geometry.ClusterBytes();
-  if (shift == 0 || shift > kMaxUnitShift || clusterBytes == 0 ||
-      (clusterBytes << shift) > kMaxCompressionUnitBytes) {
+  if (clusterBytes == 0 || clusterBytes * kCompressionUnitClusters > kMaxCompressionUnitBytes) {
     stream.Error = StreamError::UnreadableCompression;
     return;
   }
-  stream.CompressionUnitClusters = uint64_t{1} << shift;
+  // Windows and ntfs-3g write no other unit: another size in the header is
+  // damage to that field. Units of another size would cut the runs where no
+  // unit ends (read as one unit of 32 clusters, two units decode to the first
+  // one and zeros), so the stream is read in units of 16 and named as damaged.
+  stream.CompressionUnitClusters = kCompressionUnitClusters;
+  stream.CompressionUnitDamaged = info.CompressionUnit != kCompressionUnitShift;
 }
 
 // Takes the unnamed $DATA pieces of one record into `extents`; the piece at VCN 0
@@ -202,7 +205,7 @@ void TakeDataPieces(std::span<const uint8_t> record, const NtfsGeometry& geometr
 }  // namespace
 
 DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, std::span<const uint8_t> baseRecord,
-                             uint32_t baseRecordNumber, const RecordLocator& locate) {
+                             uint32_t baseRecordNumber, MftRecordReader& records) {
   DataStream stream;
   std::vector<Extent> extents;
   uint64_t allocatedSize = 0;
@@ -217,9 +220,7 @@ DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, s
     const std::vector<uint32_t> segments = SegmentRecords(baseRecordNumber, dataEntries);
     RecordBuffer segment{};
     for (std::size_t i = 1; i < segments.size(); ++i) {
-      const uint64_t sector = locate(segments[i]);
-      if (sector == 0) continue;
-      const RecordRead read = ReadMftRecord(ctx, sector, segment);
+      const RecordRead read = records.Read(ctx, segments[i], segment);
       if (!Usable(read)) continue;
       const auto header = ReadRecordHeader(segment);
       if (!header || header->BaseRecord != baseRecordNumber) continue;  // reused for another file

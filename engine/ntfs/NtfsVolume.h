@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,9 +30,14 @@ enum class RecordRead { Ok, Torn, NotFileRecord, Damaged };
 inline bool Usable(RecordRead read) { return read == RecordRead::Ok || read == RecordRead::Torn; }
 RecordRead RecordReadOf(UpdateSequence fixup);
 
-// Reads the record at a sector and fixes it up. NotFileRecord when it does not
-// begin with "FILE"; Damaged when its update-sequence array is malformed.
-RecordRead ReadMftRecord(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
+// Reads a record that no run map places, from `sector` and the sector after it,
+// and fixes it up: record 0 (or its copy in $MFTMirr) where the boot sector puts
+// it, from which the map is made, and a record the Extensive Scan found by its
+// signature. A record known by its number is read through the map instead
+// (ReadMappedRecord, MftRecordReader): with 512-byte clusters its second sector
+// need not follow its first. NotFileRecord when it does not begin with "FILE";
+// Damaged when its update-sequence array is malformed.
+RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
 // The same checks and fix-up for a record's bytes read by other means.
 RecordRead CheckMftRecord(std::span<uint8_t> record);
 
@@ -76,8 +80,11 @@ std::optional<uint32_t> OwnRecordNumber(std::span<const uint8_t> record, const R
 // units larger than any NTFS writes (kMaxCompressionUnitBytes).
 enum class StreamError { None, NoData, UnreadableCompression, Encrypted, BadRunlist, MissingExtent };
 
-// Windows compresses in units of 16 clusters of at most 4 KiB; a unit this large
-// is damage, and its buffers are never allocated.
+// Windows and ntfs-3g compress in units of 16 clusters (a header's unit field
+// of 4, as a power of two) of at most 4 KiB; a unit larger than a mebibyte is
+// damage, and its buffers are never allocated.
+inline constexpr uint16_t kCompressionUnitShift = 4;
+inline constexpr uint64_t kCompressionUnitClusters = uint64_t{1} << kCompressionUnitShift;
 inline constexpr uint64_t kMaxCompressionUnitBytes = 1 << 20;
 
 // The unnamed data stream of a file, assembled in VCN order from every record
@@ -91,6 +98,8 @@ struct DataStream {
   // Clusters per compression unit of an LZNT1-compressed stream
   // (CompressionUnits.h); 0 for a stream stored plain.
   uint64_t CompressionUnitClusters = 0;
+  // Its header gave another unit than the 16 clusters NTFS writes.
+  bool CompressionUnitDamaged = false;
   // The runs add up to the allocated size the stream's header gives and the real
   // size lies within it: its holes are the file's own, not damage, however long.
   bool RunsMatchAllocation = false;
@@ -98,13 +107,12 @@ struct DataStream {
   bool FromTornRecord = false;  // a record that gave a piece of it was torn
 };
 
-// Maps a record number to its sector; 0 when it lies beyond the MFT.
-using RecordLocator = std::function<uint64_t(uint32_t record)>;
+class MftRecordReader;
 
 // Gathers the data stream of the file whose base record is given. Extension
-// records are found through `locate`, read, and accepted only when they name the
-// base record as theirs.
+// records are read by their number through `records`, and accepted only when
+// they name the base record as theirs.
 DataStream CollectDataStream(EngineContext& ctx, const NtfsGeometry& geometry, std::span<const uint8_t> baseRecord,
-                             uint32_t baseRecordNumber, const RecordLocator& locate);
+                             uint32_t baseRecordNumber, MftRecordReader& records);
 
 }  // namespace engine::ntfs

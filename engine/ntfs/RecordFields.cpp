@@ -55,6 +55,18 @@ std::optional<FileNameInfo> ParseFileName(std::span<const uint8_t> value) {
   return info;
 }
 
+std::optional<FileNameInfo> LeftoverFileName(std::span<const uint8_t> record) {
+  const auto value = LeftoverIndexedValue(record);
+  if (!value || value->size() <= kNameChars) return std::nullopt;
+  const uint8_t length = (*value)[kNameLength];
+  if (length == 0 || value->size() != kNameChars + uint64_t{length} * 2) return std::nullopt;
+  if ((*value)[kNameNamespace] > kNamespaceWin32AndDos) return std::nullopt;
+  auto name = ParseFileName(*value);
+  // NTFS keeps no NUL in a name: bytes that hold one were never a name.
+  if (!name || name->ParentRecord == 0 || name->Name.find(u'\0') != std::u16string::npos) return std::nullopt;
+  return name;
+}
+
 std::vector<FileNameInfo> AllFileNames(std::span<const uint8_t> record) { return AllFileNames(ListAttributes(record)); }
 
 std::vector<FileNameInfo> AllFileNames(std::span<const Attribute> attributes) {

@@ -20,8 +20,10 @@ inline constexpr uint8_t kNamespaceWin32 = 1;
 inline constexpr uint8_t kNamespaceDos = 2;
 inline constexpr uint8_t kNamespaceWin32AndDos = 3;
 
-// Record numbers of the root directory and of $Extend.
+// Record numbers NTFS gives its own files on every volume: the root directory,
+// $Bitmap (a bit for each cluster, set while the cluster is allocated) and $Extend.
 inline constexpr uint32_t kRootRecord = 5;
+inline constexpr uint32_t kBitmapRecord = 6;
 inline constexpr uint32_t kExtendRecord = 11;
 
 // A $FILE_NAME value (also the key of an index entry).
@@ -38,6 +40,12 @@ struct FileNameInfo {
 
 // Parses a $FILE_NAME value of 66 + 2n bytes; nothing when it is shorter.
 std::optional<FileNameInfo> ParseFileName(std::span<const uint8_t> value);
+
+// The $FILE_NAME left in a record after libntfs-3g took it out as the record's
+// last attribute (LeftoverIndexedValue): deleting a file whose name it had moved
+// into an extension record, it leaves the name there and frees the record. Only
+// a value exactly as long as its name, in a namespace NTFS has.
+std::optional<FileNameInfo> LeftoverFileName(std::span<const uint8_t> record);
 
 // The record's $FILE_NAME of the wanted namespace: wanting Win32 (1) accepts POSIX
 // (0) too; DOS (2) and Win32-and-DOS (3) are taken as they are.

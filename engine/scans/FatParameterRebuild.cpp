@@ -1,5 +1,6 @@
 #include "FatParameterRebuild.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "FileSystemDetection.h"
@@ -7,12 +8,17 @@
 #include "SectorReader.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatGeometry.h"
+#include "fat/FatRootRegion.h"
 
 namespace engine {
 namespace {
 
 constexpr uint32_t kSectorsPerBatch = 64;
 constexpr uint32_t kProgressEverySectors = 4096;
+constexpr uint32_t kMostReservedSectors = 128 * 8;
+// The most sectors two FAT16 FATs (65,536 entries of two bytes each) and the
+// largest root (65,535 entries, rounded up to a 4,096-byte sector) fill.
+constexpr uint64_t kMostFat16Region = 2 * 256 + 4096 + 8;
 
 bool FitsIn32Bits(uint64_t value) { return value <= UINT32_MAX; }
 
@@ -24,17 +30,72 @@ std::optional<uint32_t> DirectoryStartCluster(std::span<const uint8_t> sector, b
   return dot->FirstCluster;
 }
 
-// The reserved size: the first FAT begins with 0xF8 0xFF somewhere in the
-// sectors the format leaves reserved.
+// A FAT copy's first sector: entry 0 holds the media byte (0xF0, or 0xF8 to 0xFF)
+// with all other bits set, entry 1 an end mark whose low byte is 0xFF.
+bool BeginsFatCopy(std::span<const uint8_t> sector) {
+  return (sector[0] == 0xF0 || sector[0] >= 0xF8) && sector[1] == 0xFF && sector[2] == 0xFF;
+}
+
+// The reserved size: the first FAT begins in the first sectors after the boot
+// sector; formats that align the data area to the cluster size reserve up to a
+// cluster of 4,096-byte sectors.
 uint32_t FindReservedSectors(EngineContext& ctx, uint64_t start, bool fat32) {
-  const uint32_t first = fat32 ? 30 : 0;
-  const uint32_t last = fat32 ? 59 : 9;
-  std::vector<uint8_t> sector(kSectorSize);
-  for (uint32_t offset = first; offset <= last; ++offset) {
-    if (!ReadSectors(ctx, start + offset, 1, sector)) continue;
-    if (sector[0] == 0xF8 && sector[1] == 0xFF) return offset;
+  std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
+  for (uint32_t first = 1; first < kMostReservedSectors; first += kSectorsPerBatch) {
+    if (!TryReadSectors(ctx, start + first, kSectorsPerBatch, batch)) continue;
+    for (uint32_t k = 0; k < kSectorsPerBatch; ++k) {
+      if (BeginsFatCopy(std::span<const uint8_t>(batch).subspan(size_t{k} * kSectorSize, kSectorSize))) {
+        return first + k;
+      }
+    }
   }
   return fat32 ? 32 : 1;
+}
+
+// The FATs and the FAT16 root between the first FAT and cluster 2.
+struct FatRegions {
+  uint64_t SectorsPerFat = 0;
+  uint64_t Fat2Start = 0;  // 0: one FAT
+  uint64_t RootStart = 0;  // FAT16
+  uint32_t RootSectors = 0;
+};
+
+// One FAT fills [fatsStart, fatsEnd), or two of equal size do: the second then
+// begins halfway.
+void SplitFats(EngineContext& ctx, uint64_t fatsStart, uint64_t fatsEnd, FatRegions& regions) {
+  const uint64_t span = fatsEnd - fatsStart;
+  std::vector<uint8_t> half(kSectorSize);
+  if (span % 2 == 0 && TryReadSectors(ctx, fatsStart + span / 2, 1, half) && BeginsFatCopy(half)) {
+    regions.SectorsPerFat = span / 2;
+    regions.Fat2Start = fatsStart + span / 2;
+  } else {
+    regions.SectorsPerFat = span;
+  }
+}
+
+// The FAT16 root: the first sector after the first FAT that holds directory
+// entries, taken only when a folder it lists begins where the geometry puts it.
+// Without that proof no root is assumed: a guessed root lists the volume empty.
+std::optional<FatRegions> FindFat16Regions(EngineContext& ctx, uint64_t fatsStart, uint64_t dataStart,
+                                           uint32_t perCluster) {
+  const uint64_t first = std::max(fatsStart + 1, dataStart > kMostFat16Region ? dataStart - kMostFat16Region : 0);
+  std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
+  for (uint64_t at = first; at < dataStart; at += kSectorsPerBatch) {
+    if (StopRequested(ctx)) return std::nullopt;
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(kSectorsPerBatch, dataStart - at));
+    if (!TryReadSectors(ctx, at, count, std::span<uint8_t>(batch).first(size_t{count} * kSectorSize))) continue;
+    for (uint32_t k = 0; k < count; ++k) {
+      const std::span<const uint8_t> sector(batch.data() + size_t{k} * kSectorSize, kSectorSize);
+      if (sector[0] == 0 || !HoldsDirectoryEntries(sector)) continue;
+      if (!RootListsFolderAtItsCluster(ctx, at + k, dataStart, perCluster)) continue;
+      FatRegions regions;
+      regions.RootStart = at + k;
+      regions.RootSectors = static_cast<uint32_t>(dataStart - regions.RootStart);
+      SplitFats(ctx, fatsStart, regions.RootStart, regions);
+      return regions;
+    }
+  }
+  return std::nullopt;
 }
 
 int GiveUp(EngineContext& ctx) {
@@ -68,10 +129,10 @@ int RebuildFatParameters(EngineContext& ctx) {
 
   const uint64_t start = ChosenVolumeStart(ctx);
   const uint32_t reserved = FindReservedSectors(ctx, start, fat32);
-  const uint32_t rootDirSectors = fat32 ? 0 : 32;
   const uint64_t count = ctx.SourceSelection.SectorCount;
 
   std::optional<DirectorySample> reference;
+  std::optional<ClusterGeometry> tried;  // the FATs and root were looked for with it
   std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
   for (uint64_t walked = 0; walked < count;) {
     if (StopRequested(ctx)) return GiveUp(ctx);
@@ -97,21 +158,27 @@ int RebuildFatParameters(EngineContext& ctx) {
       // Cluster 2 starts where the FATs (and the FAT16 root) end.
       const uint64_t dataStart = geometry->ClusterBase + 2ULL * geometry->SectorsPerCluster;
       const uint64_t fatsStart = start + reserved;
-      if (dataStart <= fatsStart + rootDirSectors) continue;
-      const uint64_t perFat = (dataStart - fatsStart - rootDirSectors) / 2;
-      const uint64_t fat2 = fatsStart + perFat;
-      if (perFat == 0 || !FitsIn32Bits(fat2 + perFat) || !FitsIn32Bits(geometry->ClusterBase)) continue;
+      if (dataStart <= fatsStart + 1 || (tried && *tried == *geometry)) continue;
+      tried = *geometry;
+      std::optional<FatRegions> regions;
+      if (fat32) {
+        regions.emplace();
+        SplitFats(ctx, fatsStart, dataStart, *regions);
+      } else {
+        regions = FindFat16Regions(ctx, fatsStart, dataStart, geometry->SectorsPerCluster);
+      }
+      if (!regions || !FitsIn32Bits(dataStart) || !FitsIn32Bits(regions->SectorsPerFat)) continue;
 
       VolumeParameters& volume = ctx.ActiveVolume;
       volume.FileSystemCode = code;
       volume.SectorsPerCluster = geometry->SectorsPerCluster;
       volume.ClusterBase = static_cast<uint32_t>(geometry->ClusterBase);
-      volume.SectorsPerFat = static_cast<uint32_t>(perFat);
+      volume.SectorsPerFat = static_cast<uint32_t>(regions->SectorsPerFat);
       volume.ReservedSectors = reserved;
-      volume.RootDirSectors = rootDirSectors;
+      volume.RootDirSectors = regions->RootSectors;
       volume.Fat1Start = static_cast<uint32_t>(fatsStart);
-      volume.Fat2Start = static_cast<uint32_t>(fat2);
-      volume.RootDirStart = fat32 ? 2 : static_cast<uint32_t>(fat2 + perFat);
+      volume.Fat2Start = static_cast<uint32_t>(regions->Fat2Start);
+      volume.RootDirStart = fat32 ? 2 : static_cast<uint32_t>(regions->RootStart);
       volume.EndSector = 0;  // unknown without a boot sector
       return 1;
     }

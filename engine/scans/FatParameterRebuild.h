@@ -18,6 +18,7 @@ struct DirectorySample {
 struct ClusterGeometry {
   uint32_t SectorsPerCluster = 0;
   uint64_t ClusterBase = 0;
+  bool operator==(const ClusterGeometry&) const = default;
 };
 
 // The geometry two directory starts agree on: the later one's cluster is higher,
@@ -26,7 +27,12 @@ struct ClusterGeometry {
 std::optional<ClusterGeometry> GeometryFromSamples(const DirectorySample& first, const DirectorySample& second);
 
 // 1 when a FAT geometry for SourceSelection.FileSystemCode (100 or 200) was
-// derived into ActiveVolume. On 0 (nothing found, another code, or Stop) it has
+// derived into ActiveVolume: the clusters from two directories, the first FAT
+// from its media byte in the reserved sectors, a second FAT when one begins
+// halfway to the data area (FAT32) or to the root (FAT16), and the FAT16 root as
+// the first region that lists a folder where the clusters put it. A FAT16 root
+// that cannot be found so gives no geometry: a guessed root would list the
+// volume empty. On 0 (nothing found, another code, or Stop) it has
 // set ScanControl.StopOrDone to 1 and ScanControl.Running to 0.
 int RebuildFatParameters(EngineContext& ctx);
 

@@ -7,6 +7,7 @@
 #include "SectorReader.h"
 #include "extensive/RawFatScan.h"
 #include "fat/FatBootSector.h"
+#include "fat/FatRootRegion.h"
 #include "ntfs/MftRunMap.h"
 
 namespace engine::snapshot {
@@ -27,10 +28,14 @@ bool FatSourceMatches(EngineContext& ctx) {
   Sector sector;
   if (ReadOneSector(ctx, volumeStart, sector)) {
     if (const auto boot = ParseFatBootSector(sector, fat32)) {
-      const uint32_t rootDirSectors = fat32 ? 0 : (boot->RootEntries >> 4) & 0xFFF;
-      return boot->SectorsPerCluster == volume.SectorsPerCluster &&
-             boot->ReservedSectors == volume.ReservedSectors && boot->SectorsPerFat == volume.SectorsPerFat &&
-             rootDirSectors == volume.RootDirSectors;
+      const uint64_t secondFat = boot->FatCount == 2 ? volumeStart + boot->SecondFatOffset() : 0;
+      if (boot->SectorsPerCluster != volume.SectorsPerCluster || boot->ReservedSectors != volume.ReservedSectors ||
+          boot->SectorsPerFat != volume.SectorsPerFat || secondFat != volume.Fat2Start) {
+        return false;
+      }
+      // A FAT16 root size the scan mended from the root's folders is checked the same way again.
+      return fat32 || boot->RootSectors == volume.RootDirSectors ||
+             CheckedFat16RootSectors(ctx, volumeStart + boot->RootOffset(), *boot) == volume.RootDirSectors;
     }
   }
   // A volume rebuilt without its boot sector: its second FAT must be where the
@@ -67,7 +72,7 @@ bool NtfsSourceMatches(EngineContext& ctx) {
   // Record 0 must be where the snapshot says, also when it is damaged and the map
   // comes from its copy in $MFTMirr.
   ntfs::RecordBuffer record{};
-  const ntfs::RecordRead read = ntfs::ReadMftRecord(ctx, volume.MftStart, record);
+  const ntfs::RecordRead read = ntfs::ReadRecordFoundAt(ctx, volume.MftStart, record);
   if (read == ntfs::RecordRead::NotFileRecord) return false;
   if (ntfs::Usable(read) && ntfs::OwnRecordNumber(record).value_or(0) != 0) return false;
   try {

@@ -13,6 +13,7 @@ constexpr long kFileNotFound = 3024;
 constexpr long kNoCurrentRecord = 3021;
 constexpr long kItemNotFound = 3265;
 constexpr long kObjectInvalid = 3420;
+constexpr long kReadOnly = 3027;
 
 // One engine per process, as DBEngine is: the DAO classes are constructed
 // without one and find it here.
@@ -50,6 +51,21 @@ const Info& ItemAt(const std::vector<Info>& items, int nIndex)
     return items[static_cast<size_t>(nIndex)];
 }
 
+// Removes the item of that name (without case, as the engine compares names).
+template <class Info>
+void EraseNamed(std::vector<Info>& items, LPCTSTR lpszName)
+{
+    for (auto it = items.begin(); it != items.end(); ++it)
+    {
+        if (it->m_strName.CompareNoCase(lpszName != nullptr ? lpszName : L"") == 0)
+        {
+            items.erase(it);
+            return;
+        }
+    }
+    ThrowEngineError(kItemNotFound, L"Item not found in this collection.");
+}
+
 short CountOf(size_t count)
 {
     return static_cast<short>(count > 0x7FFF ? 0x7FFF : count);
@@ -72,9 +88,9 @@ void CDaoStandInEngine::AddDatabase(const CString& path, CDaoStandInDatabaseFile
     m_files.emplace_back(path, std::move(file));
 }
 
-const CDaoStandInDatabaseFile* CDaoStandInEngine::Find(const CString& path) const
+CDaoStandInDatabaseFile* CDaoStandInEngine::Find(const CString& path)
 {
-    for (const auto& [name, file] : m_files)
+    for (auto& [name, file] : m_files)
     {
         if (name.CompareNoCase(path) == 0)
             return &file;
@@ -92,14 +108,23 @@ BOOL AFXAPI CDaoDatabase::IsEngineAvailable()
     return CDaoStandInEngine::Installed() != nullptr;
 }
 
-void CDaoDatabase::Open(LPCTSTR lpszName, BOOL, BOOL, LPCTSTR)
+void CDaoDatabase::Open(LPCTSTR lpszName, BOOL, BOOL bReadOnly, LPCTSTR)
 {
     daostandin::RequireEngine();
-    const CDaoStandInDatabaseFile* pFile = CDaoStandInEngine::Installed()->Find(lpszName != nullptr ? lpszName : L"");
+    CDaoStandInDatabaseFile* pFile = CDaoStandInEngine::Installed()->Find(lpszName != nullptr ? lpszName : L"");
     if (pFile == nullptr)
         daostandin::ThrowEngineError(daostandin::kFileNotFound, L"Could not find file.");
     m_pFile = pFile;
     m_strName = lpszName;
+    m_bReadOnly = bReadOnly;
+}
+
+CDaoStandInDatabaseFile& CDaoDatabase::WritableFile()
+{
+    File();
+    if (m_bReadOnly)
+        daostandin::ThrowEngineError(daostandin::kReadOnly, L"Cannot update. Database or object is read-only.");
+    return *m_pFile;
 }
 
 const CDaoStandInDatabaseFile& CDaoDatabase::File() const
@@ -138,6 +163,16 @@ short CDaoDatabase::GetRelationCount() const
 void CDaoDatabase::GetRelationInfo(int nIndex, CDaoRelationInfo& info, DWORD) const
 {
     info = daostandin::ItemAt(File().relations, nIndex);
+}
+
+void CDaoDatabase::DeleteTableDef(LPCTSTR lpszName)
+{
+    daostandin::EraseNamed(WritableFile().tableDefs, lpszName);
+}
+
+void CDaoDatabase::DeleteQueryDef(LPCTSTR lpszName)
+{
+    daostandin::EraseNamed(WritableFile().queryDefs, lpszName);
 }
 
 void CDaoTableDef::Open(LPCTSTR lpszName)

@@ -4,7 +4,8 @@
 // REGDB_E_CLASSNOTREG) exactly where a missing engine makes the real one fail,
 // so the Access preview takes its quiet fallback. A test installs a
 // CDaoStandInEngine holding fixture databases; the classes then read their
-// table, query and relation definitions as they would read a real file's.
+// table, query and relation definitions as they would read a real file's, and
+// delete them from a database opened for writing.
 #pragma once
 
 #include "../core/Exceptions.h"
@@ -75,7 +76,7 @@ public:
 
     void AddDatabase(const CString& path, CDaoStandInDatabaseFile file);
     // The file at the path (compared without case, as Windows names are), or null.
-    const CDaoStandInDatabaseFile* Find(const CString& path) const;
+    CDaoStandInDatabaseFile* Find(const CString& path);
     static CDaoStandInEngine* Installed();
 
 private:
@@ -90,7 +91,11 @@ public:
     CDaoDatabase() = default;
     static BOOL AFXAPI IsEngineAvailable();
     virtual void Open(LPCTSTR lpszName, BOOL bExclusive = FALSE, BOOL bReadOnly = FALSE, LPCTSTR lpszConnect = L"");
-    virtual void Close() { m_pFile = nullptr; }
+    virtual void Close()
+    {
+        m_pFile = nullptr;
+        m_bReadOnly = FALSE;
+    }
     BOOL IsOpen() const { return m_pFile != nullptr; }
     CString GetName() const { return m_strName; }
     short GetTableDefCount() const;
@@ -99,12 +104,20 @@ public:
     void GetQueryDefInfo(int nIndex, CDaoQueryDefInfo& info, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
     short GetRelationCount() const;
     void GetRelationInfo(int nIndex, CDaoRelationInfo& info, DWORD dwInfoOptions = AFX_DAO_PRIMARY_INFO) const;
+    // Remove the definition of that name from the database; a database opened
+    // read-only refuses, as the engine does.
+    void DeleteTableDef(LPCTSTR lpszName);
+    void DeleteQueryDef(LPCTSTR lpszName);
+    BOOL CanUpdate() const { return IsOpen() && !m_bReadOnly; }
     // The open file; raises "object invalid" when the database is closed.
     const CDaoStandInDatabaseFile& File() const;
 
 private:
-    const CDaoStandInDatabaseFile* m_pFile = nullptr;
+    CDaoStandInDatabaseFile& WritableFile();
+
+    CDaoStandInDatabaseFile* m_pFile = nullptr;
     CString m_strName;
+    BOOL m_bReadOnly = FALSE;
 };
 
 class CDaoTableDef : public CObject

@@ -256,7 +256,7 @@ int CMainPreviewView::CreateMdbView(CString strPath)
     auto* pView = dynamic_cast<CMDB_View*>(CreateViewer(PreviewSlot::kMdb, &strPath));
     if (pSession == nullptr || pView == nullptr)
         return 0;
-    // The database belongs to the document's session; the engine opens it read-only.
+    // The database belongs to the document's session.
     CString reason;
     bool engineMissing = false;
     const PreviewDatabaseOpener open = pSession->OpenDatabase ? pSession->OpenDatabase : OpenDaoPreviewDatabase;

@@ -44,6 +44,10 @@ struct CPreviewSession
     PreviewDatabaseOpener OpenDatabase;
     // The window that gets the keyboard focus after each preview (the results list).
     HWND FocusAfterPreview = nullptr;
+    // Whether a viewer may write a file of the preview into a folder: when the folder
+    // lies on the drive being recovered, the user is asked as for the preview copies
+    // (one answer for both). Empty: it may.
+    std::function<bool(const CString& folder)> ConfirmWriteInto;
     // How the pane waits for a viewer's control to load its file before it shows
     // the viewer; a plain sleep when empty.
     std::function<void(DWORD)> Pause;

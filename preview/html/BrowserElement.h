@@ -58,8 +58,8 @@ struct BrowserElement {
   std::int32_t cellHeight = 0, tableHeight = 0;
   std::int32_t padding = 0, spacing = 0;
   std::int32_t link = -1;
-  // Layout's cached measures; -1 until measured.
-  std::int32_t minimumWidth = -1, contentMinimumWidth = -1, preferredWidth = -1, measuredForWidth = -1;
+  // Layout's measures of a box's content, made once per layout; -1 until measured.
+  std::int32_t minimumWidth = -1, contentMinimumWidth = -1, preferredWidth = -1;
   std::int32_t selected = 0;
   std::int32_t preformatted = 0;
   std::intptr_t control = -1;

@@ -19,8 +19,10 @@ HtmlRect RectOf(const BrowserElement& e) { return {e.x, e.y, e.x + e.width, e.y 
 }  // namespace
 
 CBrowserDocument::CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer,
-                                   HtmlImageDecoder& decoder, bool waitForImages)
-    : callbacks_(callbacks), measurer_(measurer), waitForImages_(waitForImages), images_(callbacks, decoder) {
+                                   HtmlImageDecoder& decoder, bool waitForImages,
+                                   std::shared_ptr<PreviewBudget> budget)
+    : callbacks_(callbacks), measurer_(measurer), waitForImages_(waitForImages),
+      images_(callbacks, decoder, std::move(budget)) {
   links_.AddRow();
 }
 
@@ -33,6 +35,7 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
                             HtmlColour textColour, std::u16string_view baseUrl, PageOrigin origin) {
   loading_ = true;
   elements_.clear();
+  pageCharge_ = BudgetCharge();
   images_.ReleaseBitmaps();
   hoveredLink_ = -1;
 
@@ -42,8 +45,18 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
   settings.textColour = textColour;
   settings.baseUrl = baseUrl;
   settings.origin = origin;
-  ParsedHtmlPage parsed = ParseHtmlPage(page, settings, measurer_, images_, callbacks_);
+  settings.budget = images_.Budget();
+  ParsedHtmlPage parsed;
+  {
+    struct HeldDownloads {
+      explicit HeldDownloads(CBrowserImageCache& store) : store(store) { store.HoldDownloads(); }
+      ~HeldDownloads() { store.ReleaseDownloads(); }
+      CBrowserImageCache& store;
+    } held(images_);
+    parsed = ParseHtmlPage(page, settings, measurer_, images_, callbacks_);
+  }
   elements_ = std::move(parsed.elements);
+  pageCharge_ = std::move(parsed.charge);
   links_ = std::move(parsed.links);
   backgroundColour_ = static_cast<std::int32_t>(parsed.backgroundColour);
   backgroundImage_ = parsed.backgroundImage;
@@ -69,7 +82,7 @@ void CBrowserDocument::SizeImage(BrowserElement& image) {
 }
 
 void CBrowserDocument::Layout(LayoutArea& area) {
-  LayoutDocument(elements_, area, *this);
+  if (!LayoutDocument(elements_, area, *this)) images_.Budget()->MarkLeftOut();
   if (callbacks_ == nullptr) return;
   ForEach(elements_, [this](BrowserElement& e, const BrowserElement*) {
     if (e.control != kNoControl) callbacks_->MoveControl(e.control, e.x, e.y);

@@ -21,9 +21,10 @@ class CBrowserDocument : private LayoutImageSizer {
  public:
   // `callbacks` may be null: then nothing is fetched, forms make no controls and the
   // pointer questions answer nothing. With `waitForImages`, layout waits for every
-  // image's download before sizing it.
+  // image's download before sizing it. What the pages make the document hold (their
+  // text, elements and pictures) is charged to `budget` (a default one when null).
   CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer, HtmlImageDecoder& decoder,
-                   bool waitForImages = false);
+                   bool waitForImages = false, std::shared_ptr<PreviewBudget> budget = nullptr);
   ~CBrowserDocument() override;
   CBrowserDocument(const CBrowserDocument&) = delete;
   CBrowserDocument& operator=(const CBrowserDocument&) = delete;
@@ -44,6 +45,10 @@ class CBrowserDocument : private LayoutImageSizer {
   void InvalidateLink(std::u16string_view target);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }
+  // True once anything of the pages shown was left out to keep within the budget
+  // (elements past the page limit, pictures the budget could not take).
+  bool PartLeftOut() const { return images_.Budget()->LeftOut(); }
+  const std::shared_ptr<PreviewBudget>& Budget() const { return images_.Budget(); }
 
   const BrowserElementList& Elements() const { return elements_; }
   const CStringRowArray& Links() const { return links_; }
@@ -63,6 +68,7 @@ class CBrowserDocument : private LayoutImageSizer {
   int elementCount_ = 0;
   int deepestNesting_ = 0;
   BrowserElementList elements_;
+  BudgetCharge pageCharge_;  // what the elements of the page shown hold
   CBrowserImageCache images_;
   CStringRowArray links_;
   std::int32_t backgroundColour_ = -1;

@@ -1,8 +1,18 @@
 #include "CBrowserImageCache.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace preview {
+
+namespace {
+
+// What an entry holds besides its two texts: the object, its index slot and hash node.
+constexpr std::uint64_t kEntryOverheadBytes = sizeof(CBrowserImage) + 96;
+// How long an idle loader waits for another download before it ends.
+constexpr auto kLoaderLinger = std::chrono::milliseconds(500);
+
+}  // namespace
 
 CBrowserImage::CBrowserImage(std::u16string url, bool backgroundOnly, bool mayFetch)
     : url_(std::move(url)), backgroundOnly_(backgroundOnly), mayFetch_(mayFetch) {}
@@ -13,7 +23,7 @@ int CBrowserImage::Decode(int wait, CBrowserImageCache& store) {
     if (wait == 0) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (hasData_) bitmap_ = store.decoder_.Decode(data_);
+  bitmap_ = std::move(loaded_);
   placeholder_ = !bitmap_;
   if (placeholder_) bitmap_ = store.GetPlaceholder();
   width_ = bitmap_ ? bitmap_->Width() : 0;
@@ -23,9 +33,11 @@ int CBrowserImage::Decode(int wait, CBrowserImageCache& store) {
 
 void CBrowserImage::ReleaseBitmap() {
   bitmap_.reset();
+  loaded_.reset();
   placeholder_ = false;
   width_ = 0;
   height_ = 0;
+  released_ = true;
 }
 
 void CBrowserImage::FitSize(int& width, int& height) const {
@@ -37,47 +49,98 @@ void CBrowserImage::FitSize(int& width, int& height) const {
   if (height == 0) height = height_;
 }
 
-CBrowserImageCache::CBrowserImageCache(CMiniBrowserCallbacks* host, HtmlImageDecoder& decoder)
-    : host_(host), decoder_(decoder) {}
+CBrowserImageCache::CBrowserImageCache(CMiniBrowserCallbacks* host, HtmlImageDecoder& decoder,
+                                       std::shared_ptr<PreviewBudget> budget)
+    : host_(host), decoder_(decoder), budget_(budget ? std::move(budget) : std::make_shared<PreviewBudget>()) {}
 
 CBrowserImageCache::~CBrowserImageCache() { Stop(); }
 
-int CBrowserImageCache::Find(std::u16string_view url, bool backgroundOnly) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  for (std::size_t i = 0; i < images_.size(); ++i)
-    if (images_[i]->url_ == url && images_[i]->backgroundOnly_ == backgroundOnly) return static_cast<int>(i);
-  return -1;
+std::u16string CBrowserImageCache::KeyOf(std::u16string_view url, bool backgroundOnly) const {
+  std::u16string key = host_ != nullptr ? host_->ImageKey(url) : std::u16string(url);
+  key += backgroundOnly ? u'\1' : u'\0';
+  return key;
 }
 
-int CBrowserImageCache::Add(std::u16string_view url, bool backgroundOnly, bool mayFetch) {
+int CBrowserImageCache::Find(std::u16string_view url, bool backgroundOnly) const {
+  const std::u16string key = KeyOf(url, backgroundOnly);
   std::lock_guard<std::mutex> lock(mutex_);
-  images_.push_back(std::make_unique<CBrowserImage>(std::u16string(url), backgroundOnly, mayFetch));
-  CBrowserImage* image = images_.back().get();
-  if (stopping_) {
-    image->finished_.store(true, std::memory_order_release);
-    ++finishedCount_;
-  } else {
-    queue_.push_back(image);
-    // Loaders end when the queue runs dry; ended ones are joined before new ones start.
-    for (auto loader = loaders_.begin(); loader != loaders_.end();) {
-      if (loader->ended->load(std::memory_order_acquire)) {
-        loader->thread.join();
-        loader = loaders_.erase(loader);
-      } else {
-        ++loader;
-      }
-    }
-    if (loaders_.size() < static_cast<std::size_t>(kMaxImageDownloads)) {
-      auto ended = std::make_shared<std::atomic<bool>>(false);
-      loaders_.push_back(Loader{std::thread([this, ended] { LoaderLoop(*ended); }), ended});
-    }
-  }
-  return static_cast<int>(images_.size() - 1);
+  const auto found = index_.find(key);
+  return found == index_.end() ? -1 : found->second;
 }
 
 int CBrowserImageCache::FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) {
-  const int index = Find(url, backgroundOnly);
-  return index >= 0 ? index : Add(url, backgroundOnly, mayFetch);
+  std::u16string key = KeyOf(url, backgroundOnly);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = index_.find(key);
+    if (found != index_.end()) {
+      CBrowserImage& image = *images_[static_cast<std::size_t>(found->second)];
+      // Dropped for an earlier page and named again: fetched again.
+      if (image.released_) {
+        image.released_ = false;
+        if (image.mayFetch_ && !stopping_) {
+          image.finished_.store(false, std::memory_order_release);
+          --finishedCount_;
+          QueueLocked(image);
+        }
+      }
+      return found->second;
+    }
+  }
+  return Add(std::move(key), url, backgroundOnly, mayFetch);
+}
+
+int CBrowserImageCache::Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch) {
+  BudgetCharge charge(budget_, kEntryOverheadBytes + (key.size() + url.size()) * sizeof(char16_t));
+  if (!charge) return -1;
+  auto image = std::make_unique<CBrowserImage>(std::u16string(url), backgroundOnly, mayFetch);
+  image->entryCharge_ = std::move(charge);
+  std::lock_guard<std::mutex> lock(mutex_);
+  CBrowserImage& added = *image;
+  images_.push_back(std::move(image));
+  const int index = static_cast<int>(images_.size() - 1);
+  index_.emplace(std::move(key), index);
+  if (stopping_ || !mayFetch || host_ == nullptr) {
+    // Nothing to fetch: ended at once, the placeholder stands for it.
+    added.finished_.store(true, std::memory_order_release);
+    ++finishedCount_;
+  } else {
+    QueueLocked(added);
+  }
+  return index;
+}
+
+void CBrowserImageCache::QueueLocked(CBrowserImage& image) {
+  queue_.push_back(&image);
+  if (holds_ == 0) StartLoadersLocked();
+}
+
+void CBrowserImageCache::HoldDownloads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ++holds_;
+}
+
+void CBrowserImageCache::ReleaseDownloads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (holds_ > 0 && --holds_ == 0 && !queue_.empty()) StartLoadersLocked();
+}
+
+void CBrowserImageCache::StartLoadersLocked() {
+  work_.notify_all();
+  // Loaders end when the queue runs dry; ended ones are joined before new ones start.
+  for (auto loader = loaders_.begin(); loader != loaders_.end();) {
+    if (loader->ended->load(std::memory_order_acquire)) {
+      loader->thread.join();
+      loader = loaders_.erase(loader);
+    } else {
+      ++loader;
+    }
+  }
+  const std::size_t wanted = std::min<std::size_t>(queue_.size(), kMaxImageDownloads);
+  while (loaders_.size() < wanted) {
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    loaders_.push_back(Loader{std::thread([this, ended] { LoaderLoop(*ended); }), ended});
+  }
 }
 
 CBrowserImage* CBrowserImageCache::GetImage(int index) {
@@ -102,8 +165,17 @@ std::shared_ptr<HtmlBitmap> CBrowserImageCache::GetPlaceholder() {
 }
 
 void CBrowserImageCache::ReleaseBitmaps() {
-  const int count = GetCount();
-  for (int i = 0; i < count; ++i) GetImage(i)->ReleaseBitmap();
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Downloads the last page asked for and no loader has started are not made (the
+  // release below marks them to be fetched when named again).
+  for (CBrowserImage* image : queue_) {
+    image->finished_.store(true, std::memory_order_release);
+    ++finishedCount_;
+  }
+  queue_.clear();
+  // Images still loading keep their picture until the next release.
+  for (auto& image : images_)
+    if (image->IsFinished()) image->ReleaseBitmap();
 }
 
 void CBrowserImageCache::Stop() {
@@ -118,6 +190,7 @@ void CBrowserImageCache::Stop() {
     queue_.clear();
     loaders.swap(loaders_);
   }
+  work_.notify_all();
   for (Loader& loader : loaders) loader.thread.join();
 }
 
@@ -125,9 +198,10 @@ void CBrowserImageCache::LoaderLoop(std::atomic<bool>& ended) {
   for (;;) {
     CBrowserImage* image = nullptr;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
+      std::unique_lock<std::mutex> lock(mutex_);
+      work_.wait_for(lock, kLoaderLinger, [this] { return !queue_.empty() || stopping_; });
       if (queue_.empty()) {
-        // Marked under the lock, so Add sees either this loader ending or the new work taken.
+        // Marked under the lock, so a new download sees either this loader ending or the work taken.
         ended.store(true, std::memory_order_release);
         return;
       }
@@ -139,21 +213,26 @@ void CBrowserImageCache::LoaderLoop(std::atomic<bool>& ended) {
 }
 
 void CBrowserImageCache::Load(CBrowserImage& image) {
+  std::shared_ptr<HtmlBitmap> picture;
   // A resource a recovered page may not reach is never asked for: it stays missing.
-  if (host_ != nullptr && image.mayFetch_) {
-    if (auto bytes = host_->FetchImage(image.url_)) {
-      image.data_ = std::move(*bytes);
-      image.hasData_ = true;
+  if (std::optional<FetchedImageBytes> fetched = host_->FetchImage(image.url_, budget_)) {
+    bool stopping = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping = stopping_;
     }
+    // The bytes, and what they were charged, go when this block ends.
+    if (!stopping) picture = decoder_.Decode(fetched->bytes, budget_);
   }
   int finished = 0, total = 0;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    image.loaded_ = std::move(picture);
     image.finished_.store(true, std::memory_order_release);
     finished = ++finishedCount_;
     total = static_cast<int>(images_.size());
   }
-  if (host_ != nullptr) host_->OnImagesLoaded(finished, total);
+  host_->OnImagesLoaded(finished, total);
 }
 
 }  // namespace preview

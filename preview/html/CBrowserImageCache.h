@@ -1,22 +1,30 @@
 #pragma once
-// The renderer's image store: one image per (address, background-only) of every page
-// shown in a browser window. Bytes are fetched by a small pool of loader threads
-// (never more than kMaxImageDownloads at once) through the host; decoding waits for
-// the first use, on the user-interface thread. An image that cannot be had shows a
-// 60 by 40 white placeholder. The store outlives page loads, so an image is fetched
-// once per window.
+// The renderer's image store: one picture per file (and per background-only flag)
+// of the pages shown in a browser window. A page may name one file in any number of
+// spellings ("./", "..", letter case); the host folds each address into the key the
+// system resolves it to, and the store finds that key in a hash index, so a file is
+// read once however often it is named. Pictures are fetched and decoded by a small
+// pool of loader threads (never more than kMaxImageDownloads at once) through the
+// host; the bytes go as soon as their picture is decoded. What the entries, the
+// bytes in flight and the pictures hold is charged to the preview's budget: a
+// picture past it shows the placeholder, and the budget remembers that part of the
+// page is left out. An image that cannot be had shows a 60 by 40 white placeholder.
+// A new page drops every picture; one it names again is fetched again.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "BrowserElement.h"
 #include "CMiniBrowserCallbacks.h"
+#include "PreviewBudget.h"
 
 namespace preview {
 
@@ -35,9 +43,13 @@ class HtmlBitmap {
 class HtmlImageDecoder {
  public:
   virtual ~HtmlImageDecoder() = default;
-  // The picture in `bytes`, or null when they are no picture this system can read.
-  virtual std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes) = 0;
-  // A white 60 by 40 picture, made once per store.
+  // The picture in `bytes`, or null when they are no picture this system can read, or
+  // when `budget` cannot take what the picture would hold (the budget then remembers
+  // the refusal). The picture keeps its charge until it is freed. Runs on the
+  // store's loader threads.
+  virtual std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
+                                             const std::shared_ptr<PreviewBudget>& budget) = 0;
+  // A white 60 by 40 picture, made once per store on the user-interface thread.
   virtual std::shared_ptr<HtmlBitmap> MakePlaceholder() = 0;
 };
 
@@ -50,11 +62,10 @@ class CBrowserImage {
   // 1 when the image has a picture (decoded or the placeholder); 0 while its download
   // runs and `wait` is 0. User-interface thread only.
   int Decode(int wait, CBrowserImageCache& store);
-  // Drops the picture; the bytes stay, so the next decode starts again from them.
-  void ReleaseBitmap();
   // Completes a requested size from the image's own (0 by 0 until decoded).
   void FitSize(int& width, int& height) const;
 
+  // The address the page first named the picture by.
   const std::u16string& GetUrl() const { return url_; }
   bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
   bool IsBackgroundOnly() const { return backgroundOnly_; }
@@ -66,31 +77,39 @@ class CBrowserImage {
 
  private:
   friend class CBrowserImageCache;
+  // Drops the picture; a page that names the image again has it fetched again.
+  void ReleaseBitmap();
 
   const std::u16string url_;
   const bool backgroundOnly_;
   const bool mayFetch_;
-  // Written by the loader before `finished_` is set; read after it is seen set.
-  std::vector<std::uint8_t> data_;
-  bool hasData_ = false;
+  // Written by the loader before `finished_` is set; taken by Decode after it is seen set.
+  std::shared_ptr<HtmlBitmap> loaded_;
   std::atomic<bool> finished_{false};
+  // Set (user-interface thread, under the store's lock) when the picture was dropped
+  // for a new page; the next page to name the image fetches it again.
+  bool released_ = false;
   std::shared_ptr<HtmlBitmap> bitmap_;
   bool placeholder_ = false;
   int width_ = 0, height_ = 0;
+  BudgetCharge entryCharge_;  // the entry itself: its address and its place in the index
 };
 
 class CBrowserImageCache : public HtmlImageRegistry {
  public:
-  // `host` may be null: images are then never fetched and show the placeholder.
-  CBrowserImageCache(CMiniBrowserCallbacks* host, HtmlImageDecoder& decoder);
+  // `host` may be null: images are then never fetched and show the placeholder. A
+  // null budget is made a default one of its own.
+  CBrowserImageCache(CMiniBrowserCallbacks* host, HtmlImageDecoder& decoder,
+                     std::shared_ptr<PreviewBudget> budget = nullptr);
   ~CBrowserImageCache() override;
   CBrowserImageCache(const CBrowserImageCache&) = delete;
   CBrowserImageCache& operator=(const CBrowserImageCache&) = delete;
 
-  // Index of the first image with this exact address and flag, or -1.
+  // Index of the image of this file (by the host's key) and flag, or -1.
   int Find(std::u16string_view url, bool backgroundOnly) const;
-  // Appends an image and queues its download (a `mayFetch` false image is never fetched).
-  int Add(std::u16string_view url, bool backgroundOnly, bool mayFetch);
+  // The image of this file and flag, added (and its download queued) when the store
+  // has none; one released for an earlier page is fetched again. -1 when the budget
+  // cannot take another entry. A `mayFetch` false image is never fetched.
   int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) override;
 
   CBrowserImage* GetImage(int index);
@@ -98,10 +117,16 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // Images whose loading has ended (fetched, failed, or never to be fetched).
   int GetFinishedCount() const;
   std::shared_ptr<HtmlBitmap> GetPlaceholder();
-  // Drops every decoded picture (a new page decodes again on demand).
+  // Drops every decoded picture and every download not yet started (a new page
+  // fetches what it names again). User-interface thread.
   void ReleaseBitmaps();
   // Ends the loaders: queued downloads are dropped, running ones are waited for.
   void Stop();
+  // While held (a page being parsed), downloads are queued but not started: the
+  // loaders start once for the whole page, not once for each of its pictures.
+  void HoldDownloads();
+  void ReleaseDownloads();
+  const std::shared_ptr<PreviewBudget>& Budget() const { return budget_; }
 
  private:
   friend class CBrowserImage;
@@ -109,18 +134,31 @@ class CBrowserImageCache : public HtmlImageRegistry {
     std::thread thread;
     std::shared_ptr<std::atomic<bool>> ended;
   };
+  std::u16string KeyOf(std::u16string_view url, bool backgroundOnly) const;
+  int Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch);
+  // Queues the image's download and, unless downloads are held, makes sure loaders
+  // run. Under the lock.
+  void QueueLocked(CBrowserImage& image);
+  void StartLoadersLocked();
   void LoaderLoop(std::atomic<bool>& ended);
   void Load(CBrowserImage& image);
 
   CMiniBrowserCallbacks* const host_;
   HtmlImageDecoder& decoder_;
+  const std::shared_ptr<PreviewBudget> budget_;
   std::shared_ptr<HtmlBitmap> placeholder_;
 
   mutable std::mutex mutex_;
+  // Woken when a download is queued or the store stops: an idle loader waits a
+  // moment for more work before it ends, so that a page naming thousands of
+  // pictures does not start a thread for each.
+  std::condition_variable work_;
   std::vector<std::unique_ptr<CBrowserImage>> images_;  // indices are stable: only appended
+  std::unordered_map<std::u16string, int> index_;       // key -> index
   std::deque<CBrowserImage*> queue_;
   std::vector<Loader> loaders_;
   int finishedCount_ = 0;
+  int holds_ = 0;
   bool stopping_ = false;
 };
 

@@ -11,6 +11,17 @@ END_MESSAGE_MAP()
 
 void DestroyStrayPreviewWindows() {}
 
+preview::BrowserPolicy OwnRendererPolicy(CPreviewSession& session)
+{
+    preview::BrowserPolicy policy;
+    policy.budget = session.Budget;
+    if (session.ConfirmWriteInto)
+        policy.mayWriteInto = [confirm = session.ConfirmWriteInto](const std::wstring& folder) {
+            return confirm(CString(folder.c_str()));
+        };
+    return policy;
+}
+
 CCustomHTMLViewer::~CCustomHTMLViewer()
 {
     DestroyStrayPreviewWindows();
@@ -25,7 +36,8 @@ int CCustomHTMLViewer::OnCreate(LPCREATESTRUCT lpcs)
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
-    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())));
+    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())),
+                OwnRendererPolicy(*pSession));
     return 0;
 }
 

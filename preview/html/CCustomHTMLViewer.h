@@ -25,6 +25,12 @@ private:
     preview::HtmlRendererPane m_pane;
 };
 
+struct CPreviewSession;
+
+// What the preview of the file decides for the own renderer: the file's budget, and
+// whether the page dump may be written beside the program. Both HTML views use it.
+preview::BrowserPolicy OwnRendererPolicy(CPreviewSession& session);
+
 // Destroys windows an earlier HTML preview could leave behind; nothing in this
 // program creates such windows, so it has nothing to do.
 void DestroyStrayPreviewWindows();

@@ -23,8 +23,13 @@ std::optional<std::u16string> CHtmlResourceLoader::FetchPage(std::u16string_view
   return page;
 }
 
-std::optional<std::vector<std::uint8_t>> CHtmlResourceLoader::FetchImage(const std::u16string& url) {
-  return Resource(url);
+std::optional<FetchedImageBytes> CHtmlResourceLoader::FetchImage(const std::u16string& url,
+                                                                 const std::shared_ptr<PreviewBudget>& budget) {
+  auto bytes = Resource(url);
+  if (!bytes) return std::nullopt;
+  BudgetCharge charge(budget, bytes->size());
+  if (!charge) return std::nullopt;
+  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
 }
 
 CHtmlResourceLoader& DefaultHtmlResourceLoader() {

@@ -1,5 +1,7 @@
 #include "CHtml_View.h"
 
+#include "CCustomHTMLViewer.h"
+
 #include "PreviewSession.h"
 
 IMPLEMENT_DYNCREATE(CHtml_View, CHtmlView)
@@ -73,7 +75,8 @@ void CHtml_View::OpenOwnRenderer()
         pSession->ReportMissingComponent(L"Showing this file needs the web browser control, which is not installed.");
         return;
     }
-    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())));
+    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())),
+                OwnRendererPolicy(*pSession));
     CRect client;
     GetClientRect(&client);
     m_pane.Resize(client.Width(), client.Height());

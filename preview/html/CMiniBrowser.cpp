@@ -8,6 +8,7 @@
 
 #include "BrowserWndProc.h"
 #include "HtmlFetch.h"
+#include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
 
@@ -75,9 +76,13 @@ bool IsScrollMessage(UINT message) {
 
 }  // namespace
 
-CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND addressEdit, HWND backButton)
+CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND addressEdit, HWND backButton,
+                           BrowserPolicy policy)
     : canvas_(canvas), hostWindow_(hostWindow), statusBar_(statusBar), addressEdit_(addressEdit),
-      backButton_(backButton), document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_)) {}
+      backButton_(backButton),
+      budget_(policy.budget ? std::move(policy.budget) : std::make_shared<PreviewBudget>()),
+      mayWriteInto_(std::move(policy.mayWriteInto)), historyCharge_(budget_, 0),
+      document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, false, budget_)) {}
 
 CMiniBrowser::~CMiniBrowser() {
   ClearControls();
@@ -141,21 +146,18 @@ void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
     std::optional<std::u16string> page = FetchPage(target16);
     navigating_ = 0;
     if (!page) return;
-    const std::wstring text = Wide(*page);
-    const int row = history_.AddRow() - 1;
-    history_.AppendToRow(row, Row16(currentUrl_));
-    history_.AppendToRow(row, page->c_str(), static_cast<int>(page->size()));
+    // The text is held while the page loads (the parse reads a copy of it).
+    const BudgetCharge loading(budget_, 2 * page->size() * sizeof(char16_t));
+    RememberPage(currentUrl_, *page);
     if (backButton_ != nullptr) ::EnableWindow(backButton_, history_.GetCount() > 1);
-    DumpPageText(text);
+    DumpPageText(*page);
     ClearControls();
-    LoadPage(text, currentUrl_);
+    LoadPage(loading ? std::u16string_view(*page) : std::u16string_view(), currentUrl_);
     if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, currentUrl_.c_str());
   } else {
     if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, target.c_str());
     const std::wstring page = L"<body bgcolor=ffff00><img src=\"" + target + L"\"></body>";
-    const int row = history_.AddRow() - 1;
-    history_.AppendToRow(row, Row16(target));
-    history_.AppendToRow(row, Row16(page));
+    RememberPage(target, Utf16(page));
     ClearControls();
     // The user chose this picture: it may come from where the link points.
     document_->Load(Utf16(page), face_, fontHeight_, kBlack, u"", IsHttp(target) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
@@ -163,14 +165,21 @@ void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
   ShowLoadedPage();
 }
 
-void CMiniBrowser::LoadPage(const std::wstring& page, const std::wstring& baseUrl) {
+void CMiniBrowser::LoadPage(std::u16string_view page, const std::wstring& baseUrl) {
   {
     std::lock_guard<std::mutex> lock(pageUrlMutex_);
     pageUrlForLoaders_ = baseUrl;
   }
   // Pages from the web may load their pictures from it; a file's page only local ones.
-  document_->Load(Utf16(page), face_, fontHeight_, kBlack, Utf16(baseUrl),
+  document_->Load(page, face_, fontHeight_, kBlack, Utf16(baseUrl),
                   IsHttp(baseUrl) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
+}
+
+void CMiniBrowser::RememberPage(const std::wstring& url, std::u16string_view page) {
+  const int row = history_.AddRow() - 1;
+  history_.AppendToRow(row, Row16(url));
+  const bool kept = historyCharge_.Grow(page.size() * sizeof(char16_t));
+  history_.AppendToRow(row, page.data(), kept ? static_cast<int>(page.size()) : 0);
 }
 
 void CMiniBrowser::ShowLoadedPage() {
@@ -182,18 +191,22 @@ void CMiniBrowser::ShowLoadedPage() {
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   // A page whose images are all there already (or that has none) hears from no loader:
   // it is ready now.
+  laidOutAtImages_ = -1;
   CBrowserImageCache& images = document_->Images();
   const int total = images.GetCount();
   if (images.GetFinishedCount() == total) OnImagesCounted(total, total);
 }
 
-void CMiniBrowser::DumpPageText(const std::wstring& page) {
+void CMiniBrowser::DumpPageText(std::u16string_view page) {
   wchar_t program[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
   if (length == 0 || length >= MAX_PATH) return;
   std::wstring path(program, length);
   const std::size_t dot = path.rfind(L'.');
   const std::size_t slash = path.rfind(L'\\');
+  // Writing beside the program may overwrite what is being recovered, when the
+  // program runs from that drive: then only with the user's yes.
+  if (mayWriteInto_ && !mayWriteInto_(path.substr(0, slash == std::wstring::npos ? 0 : slash + 1))) return;
   if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.erase(dot);
   path += L".txt";
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -219,7 +232,7 @@ std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16)
     if (navigating_) currentUrl_ = url;
     std::optional<FetchedBytes> fetched;
     if (StartsWithIgnoringCase(url, L"file://")) {
-      if (auto bytes = ReadLocalFileUrl(url)) fetched = FetchedBytes{std::move(*bytes), {}};
+      if (auto file = ReadLocalFileUrl(url, &drives_, budget_)) fetched = FetchedBytes{std::move(file->bytes), {}};
     } else if (IsHttp(url)) {
       fetched = HttpGet(url, referer, [this](long long bytes, const std::wstring& total) { ShowReadProgress(bytes, total); });
     }
@@ -234,30 +247,62 @@ std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16)
   return std::nullopt;  // a redirect loop
 }
 
-std::optional<std::vector<std::uint8_t>> CMiniBrowser::FetchImage(const std::u16string& url16) {
+std::u16string CMiniBrowser::ImageKey(std::u16string_view url) { return ImageKeyOfUrl(url); }
+
+std::optional<FetchedImageBytes> CMiniBrowser::FetchImage(const std::u16string& url16,
+                                                          const std::shared_ptr<PreviewBudget>& budget) {
   const std::wstring url = Wide(url16);
-  if (StartsWithIgnoringCase(url, L"res://")) return ReadHtmlResource(url);
-  if (StartsWithIgnoringCase(url, L"file://")) return ReadLocalFileUrl(url);
-  if (!IsHttp(url)) return std::nullopt;
-  std::wstring referer;
-  {
-    std::lock_guard<std::mutex> lock(pageUrlMutex_);
-    if (IsHttp(pageUrlForLoaders_)) referer = pageUrlForLoaders_;
+  if (StartsWithIgnoringCase(url, L"file://")) {
+    auto file = ReadLocalFileUrl(url, &drives_, budget);
+    if (!file) return std::nullopt;
+    return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
   }
-  auto fetched = HttpGet(url, referer, nullptr);
-  if (!fetched || !fetched->location.empty()) return std::nullopt;
-  return std::move(fetched->bytes);
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (StartsWithIgnoringCase(url, L"res://")) {
+    bytes = ReadHtmlResource(url);
+  } else if (IsHttp(url)) {
+    std::wstring referer;
+    {
+      std::lock_guard<std::mutex> lock(pageUrlMutex_);
+      if (IsHttp(pageUrlForLoaders_)) referer = pageUrlForLoaders_;
+    }
+    // A web picture's length is known once it is read (within the fetch limit).
+    auto fetched = HttpGet(url, referer, nullptr);
+    if (fetched && fetched->location.empty()) bytes = std::move(fetched->bytes);
+  }
+  if (!bytes) return std::nullopt;
+  BudgetCharge charge(budget, bytes->size());
+  if (!charge) return std::nullopt;
+  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
 }
 
 void CMiniBrowser::OnImagesLoaded(int finished, int total) {
-  ::PostMessageW(canvas_, BWM_IMAGESLOADED, static_cast<WPARAM>(finished), static_cast<LPARAM>(total));
+  // One notice at a time: a page of many pictures would otherwise queue a message a
+  // picture, ahead of the user's clicks. The window reads the store's own counts.
+  if (!imagesNoticePending_.exchange(true))
+    ::PostMessageW(canvas_, BWM_IMAGESLOADED, static_cast<WPARAM>(finished), static_cast<LPARAM>(total));
+}
+
+void CMiniBrowser::RequestRelayout() {
+  if (!relayoutPending_) {
+    relayoutPending_ = true;
+    ::PostMessageW(canvas_, BWM_RELAYOUT, 0, 0);
+  }
 }
 
 void CMiniBrowser::OnImagesCounted(int finished, int total) {
+  // Laid out again as the count passes each tenth of the next power of ten above
+  // the total (after each picture up to 10, each tenth up to 100, ...) and at the end.
   int batch = 10;
   while (batch < total && batch < 1'000'000'000 / 10) batch *= 10;
-  if (finished < total && finished % (batch / 10) != 0) ::InvalidateRect(canvas_, nullptr, FALSE);
-  else if (total > 0) ::PostMessageW(canvas_, BWM_RELAYOUT, 0, 0);
+  const int step = batch / 10;
+  const bool passedStep = laidOutAtImages_ < 0 || finished / step != laidOutAtImages_ / step;
+  if (total > 0 && finished != laidOutAtImages_ && (passedStep || finished >= total)) {
+    laidOutAtImages_ = finished;
+    RequestRelayout();
+  } else {
+    ::InvalidateRect(canvas_, nullptr, FALSE);
+  }
   if (finished < total) {
     SetStatus(Format(L"Loaded Image %lld of %lld", finished, total));
   } else {
@@ -266,6 +311,7 @@ void CMiniBrowser::OnImagesCounted(int finished, int total) {
     wchar_t text[128];
     std::swprintf(text, 128, L"Ready, items:%d, images:%d, links:%d, level:%d", items, images, links, level);
     savedStatus_ = text;
+    if (document_->PartLeftOut()) savedStatus_ += L" " + Wide(kLeftOutNotice);
     SetStatus(savedStatus_);
   }
 }
@@ -427,10 +473,8 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
       SetStatus(L"Reading " + std::to_wstring(bytes) + L" of " + total);
     });
     if (!response) return;
-    const std::wstring page = AnsiToWide(*response);
-    const int row = history_.AddRow() - 1;
-    history_.AppendToRow(row, Row16(action));
-    history_.AppendToRow(row, Row16(page));
+    const std::u16string page = Utf16(AnsiToWide(*response));
+    RememberPage(action, page);
     ClearControls();
     LoadPage(page, action);
     ShowLoadedPage();
@@ -521,6 +565,7 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_SIZE:
     case BWM_RELAYOUT:
+      if (message == BWM_RELAYOUT) relayoutPending_ = false;
       ReplaceBackBuffer();
       Relayout();
       ::InvalidateRect(canvas_, nullptr, FALSE);
@@ -528,11 +573,11 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       BrowserWndProc(window, WM_SIZE, wParam, lParam);
       return TRUE;
     case BWM_IMAGESLOADED: {
-      // Loaders post in any order: a later count can arrive before an earlier one, so
-      // the store's own counts are shown rather than the message's.
+      // The notice stands for every picture loaded until now: the store's counts are
+      // shown. Cleared first, so that a picture loaded meanwhile posts another.
+      imagesNoticePending_ = false;
       CBrowserImageCache& images = document_->Images();
-      OnImagesCounted(std::max(images.GetFinishedCount(), static_cast<int>(wParam)),
-                      std::max(images.GetCount(), static_cast<int>(lParam)));
+      OnImagesCounted(images.GetFinishedCount(), images.GetCount());
       return TRUE;
     }
     case WM_MOUSEMOVE:

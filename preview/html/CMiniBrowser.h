@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,6 +18,7 @@
 #include "CMiniBrowserCallbacks.h"
 #include "CStringRowArray.h"
 #include "GdiHtmlRendering.h"
+#include "HtmlFetch.h"
 
 namespace preview {
 
@@ -27,9 +30,20 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 constexpr UINT BWM_SUBMITFORM = 0x418;
 constexpr int kMaxRedirects = 10;
 
+// What the preview around a browser decides for it.
+struct BrowserPolicy {
+  // What the pages make the browser hold (their text, elements and pictures) is
+  // charged here; a default budget of the browser's own when null.
+  std::shared_ptr<PreviewBudget> budget;
+  // Asked before the page dump is written into the program's folder (a folder on
+  // the drive being recovered needs the user's yes); empty: it may be written.
+  std::function<bool(const std::wstring& folder)> mayWriteInto;
+};
+
 class CMiniBrowser : public CMiniBrowserCallbacks {
  public:
-  CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND addressEdit, HWND backButton);
+  CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND addressEdit, HWND backButton,
+               BrowserPolicy policy = {});
   ~CMiniBrowser() override;
   CMiniBrowser(const CMiniBrowser&) = delete;
   CMiniBrowser& operator=(const CMiniBrowser&) = delete;
@@ -49,7 +63,9 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void OnLinkHover(bool over, std::u16string_view target) override;
   void SetPageTitle(std::u16string_view text) override;
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
-  std::optional<std::vector<std::uint8_t>> FetchImage(const std::u16string& url) override;
+  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                              const std::shared_ptr<PreviewBudget>& budget) override;
+  std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
   HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height, std::u16string_view text,
@@ -76,18 +92,27 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
                      int height, std::u16string_view name, int form, const wchar_t* type, std::u16string_view value,
                      bool withValue, int stockFont);
   void SetStatus(const std::wstring& text);
-  void LoadPage(const std::wstring& page, const std::wstring& baseUrl);
+  void LoadPage(std::u16string_view page, const std::wstring& baseUrl);
   void ShowLoadedPage();
-  void DumpPageText(const std::wstring& page);
+  // Appends a history row; the page's text is kept in it while the budget takes it.
+  void RememberPage(const std::wstring& url, std::u16string_view page);
+  void DumpPageText(std::u16string_view page);
   void ReplaceBackBuffer();
   void Paint();
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
   void OnImagesCounted(int finished, int total);
+  // Posts one relayout, unless one is on its way.
+  void RequestRelayout();
   int ScrollPosition(UINT message) const { return static_cast<int>(::SendMessageW(canvas_, message, 0, 0)); }
   std::wstring PageUrl();
 
   HWND canvas_, hostWindow_, statusBar_, addressEdit_, backButton_;
+  const std::shared_ptr<PreviewBudget> budget_;
+  const std::function<bool(const std::wstring&)> mayWriteInto_;
+  // Whose drives are local, asked once per drive for the pages and pictures of this browser.
+  LocalDriveCache drives_;
+  BudgetCharge historyCharge_;  // the page texts the history keeps
   std::wstring currentUrl_;
   std::wstring savedStatus_;
   CStringRowArray history_;
@@ -106,6 +131,10 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   int fontHeight_ = 15;
   std::u16string face_ = u"Arial";
   int lastParseReport_ = -1;
+  // Set by a loader that posted BWM_IMAGESLOADED, cleared when the window reads it.
+  std::atomic<bool> imagesNoticePending_{false};
+  bool relayoutPending_ = false;
+  int laidOutAtImages_ = -1;  // the count of loaded pictures the page was last laid out for
   // The shown page's address, copied for the loader threads' Referer header.
   std::mutex pageUrlMutex_;
   std::wstring pageUrlForLoaders_;

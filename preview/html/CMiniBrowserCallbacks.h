@@ -5,12 +5,14 @@
 // OnImagesLoaded, which run on the image store's loader threads.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "CStringRowArray.h"
+#include "PreviewBudget.h"
 
 namespace preview {
 
@@ -22,6 +24,13 @@ struct HtmlRect {
 // A host control, as the host identifies it; kNoControl: the renderer paints the field.
 using HtmlControlHandle = std::intptr_t;
 constexpr HtmlControlHandle kNoControl = -1;
+
+// A picture's bytes as fetched, with what they take of the preview's budget: both go
+// together once the picture is decoded.
+struct FetchedImageBytes {
+  std::vector<std::uint8_t> bytes;
+  BudgetCharge charge;
+};
 
 class CMiniBrowserCallbacks {
  public:
@@ -35,8 +44,14 @@ class CMiniBrowserCallbacks {
   virtual void SetPageTitle(std::u16string_view text) = 0;
   // The page text, or nothing when it cannot be fetched.
   virtual std::optional<std::u16string> FetchPage(std::u16string_view url) = 0;
-  // The image's bytes, or nothing. Runs on a loader thread.
-  virtual std::optional<std::vector<std::uint8_t>> FetchImage(const std::u16string& url) = 0;
+  // The image's bytes, charged to `budget` before they are read; nothing when they
+  // cannot be had or the budget cannot take them. Runs on a loader thread.
+  virtual std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                                      const std::shared_ptr<PreviewBudget>& budget) = 0;
+  // The key of the file an image address names, so that every spelling of one file
+  // is one image: the address as the system resolves it. Runs on the
+  // user-interface thread while a page is parsed, so it must not wait on a disk.
+  virtual std::u16string ImageKey(std::u16string_view url) { return std::u16string(url); }
   // Runs on a loader thread after each image has ended; may only post to windows.
   virtual void OnImagesLoaded(int finished, int total) = 0;
   virtual int AddForm(std::u16string_view action, std::u16string_view method) = 0;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string>
 
+#include "HtmlPictureHeader.h"
+
 namespace preview {
 
 namespace {
@@ -20,6 +22,26 @@ HBITMAP CreateScreenBitmap(int width, int height) {
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
   ::ReleaseDC(nullptr, screen);
   return bitmap;
+}
+
+// COM for the thread that decodes, for as long as the thread lives: the picture
+// loader reaches its decoders through COM. A thread already in an apartment keeps it.
+class ThreadApartment {
+ public:
+  ThreadApartment() : result_(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
+  ~ThreadApartment() {
+    if (SUCCEEDED(result_)) ::CoUninitialize();
+  }
+  ThreadApartment(const ThreadApartment&) = delete;
+  ThreadApartment& operator=(const ThreadApartment&) = delete;
+
+ private:
+  HRESULT result_;
+};
+
+void JoinApartment() {
+  thread_local ThreadApartment apartment;
+  (void)apartment;
 }
 
 }  // namespace
@@ -68,8 +90,16 @@ GdiBitmap::~GdiBitmap() {
   if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
 }
 
-std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes) {
+std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes,
+                                                        const std::shared_ptr<PreviewBudget>& budget) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
+  // The loader decodes the whole picture into memory of its own before we see it.
+  BudgetCharge loading;
+  if (const std::optional<PictureSize> announced = AnnouncedPictureSize(bytes)) {
+    loading = BudgetCharge(budget, announced->DecodedBytes());
+    if (!loading) return nullptr;
+  }
+  JoinApartment();
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (block == nullptr) return nullptr;
   if (void* memory = ::GlobalLock(block)) {
@@ -102,7 +132,10 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::u
     width = info.bmWidth;
     height = info.bmHeight;
   }
-  if (width > 0 && height > 0 && width <= 16384 && height <= 16384) {
+  BudgetCharge pixels;
+  if (width > 0 && height > 0 && width <= 16384 && height <= 16384)
+    pixels = BudgetCharge(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
+  if (pixels && width > 0 && height > 0 && width <= 16384 && height <= 16384) {
     HBITMAP copy = ::CreateCompatibleBitmap(screen, width, height);
     HDC target = ::CreateCompatibleDC(screen);
     HGDIOBJ old = ::SelectObject(target, copy);
@@ -112,7 +145,7 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::u
     picture->Render(target, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, nullptr);
     ::SelectObject(target, old);
     ::DeleteDC(target);
-    if (copy != nullptr) result = std::make_shared<GdiBitmap>(copy, width, height);
+    if (copy != nullptr) result = std::make_shared<GdiBitmap>(copy, width, height, std::move(pixels));
   }
   ::ReleaseDC(nullptr, screen);
   picture->Release();

@@ -39,7 +39,8 @@ class GdiTextMeasurer : public HtmlTextMeasurer {
 
 class GdiBitmap : public HtmlBitmap {
  public:
-  GdiBitmap(HBITMAP bitmap, int width, int height) : bitmap_(bitmap), width_(width), height_(height) {}
+  GdiBitmap(HBITMAP bitmap, int width, int height, BudgetCharge charge = {})
+      : bitmap_(bitmap), width_(width), height_(height), charge_(std::move(charge)) {}
   ~GdiBitmap() override;
   GdiBitmap(const GdiBitmap&) = delete;
   GdiBitmap& operator=(const GdiBitmap&) = delete;
@@ -50,13 +51,18 @@ class GdiBitmap : public HtmlBitmap {
  private:
   HBITMAP bitmap_;
   int width_, height_;
+  BudgetCharge charge_;  // its pixels, four bytes each
 };
 
 // Decodes through OleLoadPicture (BMP, GIF, JPEG, icons, metafiles) from a memory
-// stream; the picture is copied into a bitmap compatible with the screen.
+// stream; the picture is copied into a bitmap compatible with the screen. The size
+// a header announces is charged before the picture is loaded, and the copy's
+// pixels before it is made. Runs on the store's loader threads, each of which
+// joins COM's free-threaded apartment for the picture loader's decoders.
 class PictureImageDecoder : public HtmlImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes) override;
+  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
+                                     const std::shared_ptr<PreviewBudget>& budget) override;
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
 };
 

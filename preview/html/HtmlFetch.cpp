@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "HtmlText.h"
 #include "HtmlUrl.h"
 
 namespace preview {
@@ -75,6 +76,38 @@ bool IsLocalDrive(wchar_t letter) {
   return true;
 }
 
+// True when a component of the path is "dosdevices" (in any case).
+bool LeadsThroughDosDevices(const std::wstring& path) {
+  constexpr std::wstring_view kFolder = L"dosdevices";
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find_first_of(L"\\/", start);
+    if (end == std::wstring::npos) end = path.size();
+    if (end - start == kFolder.size() &&
+        ::CompareStringOrdinal(path.c_str() + start, static_cast<int>(kFolder.size()), kFolder.data(),
+                               static_cast<int>(kFolder.size()), TRUE) == CSTR_EQUAL)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The path of an opened file as the system resolved it (links followed), with the
+// "\\?\" of its long form taken off; empty when the system does not say.
+std::wstring FinalPathOf(HANDLE file) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      if (path.rfind(L"\\\\?\\", 0) == 0) path.erase(0, 4);
+      return path;
+    }
+    path.resize(length + 1);
+  }
+  return {};
+}
+
 }  // namespace
 
 bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix) {
@@ -98,35 +131,76 @@ std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& ur
   return std::vector<std::uint8_t>(bytes, bytes + ::SizeofResource(module, found));
 }
 
-std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url) {
+std::optional<std::wstring> ResolvedDrivePathOfUrl(const std::wstring& url) {
   const std::optional<std::u16string> named = DrivePathOfFileUrl(View16(url));
   if (!named) return std::nullopt;
   const std::wstring path(named->begin(), named->end());
   // Resolving is done on the text alone: ".." and doubled separators fold away, and a
   // device name ("C:\\x\\COM1") comes back as a device path, which is refused.
-  const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return std::nullopt;
-  std::wstring full(needed, L'\0');
-  const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return std::nullopt;
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {  // a longer path: asked again with the room it needs
+    full.resize(length);
+    length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return std::nullopt;
   full.resize(length);
-  if (!IsFullDrivePath(View16(full)) || !IsLocalDrive(full[0])) return std::nullopt;
+  if (!IsFullDrivePath(View16(full)) || LeadsThroughDosDevices(full)) return std::nullopt;
   return full;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadLocalFileUrl(const std::wstring& url) {
-  const std::optional<std::wstring> path = LocalFileOfUrl(url);
+std::u16string ImageKeyOfUrl(std::u16string_view url) {
+  if (!HtmlStartsWithIgnoringCase(url, u"file://")) return std::u16string(url);
+  const std::optional<std::wstring> path = ResolvedDrivePathOfUrl(std::wstring(url.begin(), url.end()));
+  if (!path) return std::u16string(url);
+  // File names match as the file systems match them: by the system's upper case.
+  std::wstring upper(path->size(), L'\0');
+  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path->c_str(),
+                                     static_cast<int>(path->size()), upper.data(), static_cast<int>(upper.size()),
+                                     nullptr, nullptr, 0);
+  if (length <= 0) return std::u16string(url);
+  upper.resize(static_cast<std::size_t>(length));
+  return u"file://" + std::u16string(upper.begin(), upper.end());
+}
+
+bool LocalDriveCache::IsLocal(wchar_t letter) {
+  const wchar_t upper = letter >= L'a' && letter <= L'z' ? static_cast<wchar_t>(letter - 32) : letter;
+  if (upper < L'A' || upper > L'Z') return false;
+  std::lock_guard<std::mutex> lock(mutex_);
+  signed char& answer = answers_[static_cast<std::size_t>(upper - L'A')];
+  if (answer == 0) answer = IsLocalDrive(upper) ? 1 : -1;
+  return answer > 0;
+}
+
+std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url, LocalDriveCache* drives) {
+  std::optional<std::wstring> path = ResolvedDrivePathOfUrl(url);
+  if (!path) return std::nullopt;
+  const wchar_t letter = (*path)[0];
+  if (!(drives != nullptr ? drives->IsLocal(letter) : IsLocalDrive(letter))) return std::nullopt;
+  return path;
+}
+
+std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives,
+                                               const std::shared_ptr<PreviewBudget>& budget) {
+  const std::optional<std::wstring> path = LocalFileOfUrl(url, drives);
   if (!path) return std::nullopt;
   HANDLE file = ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-  std::optional<std::vector<std::uint8_t>> result;
+  std::optional<LocalFileBytes> result;
   LARGE_INTEGER size{};
-  if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<unsigned long long>(size.QuadPart) <= kMaxFetchBytes) {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (bytes.empty() || (::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size()))
-      result = std::move(bytes);
+  if (!LeadsThroughDosDevices(FinalPathOf(file)) && ::GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+      static_cast<unsigned long long>(size.QuadPart) <= kMaxFetchBytes) {
+    LocalFileBytes read;
+    read.charge = BudgetCharge(budget, static_cast<std::uint64_t>(size.QuadPart));
+    if (read.charge) {
+      read.bytes.resize(static_cast<std::size_t>(size.QuadPart));
+      DWORD done = 0;
+      if (read.bytes.empty() ||
+          (::ReadFile(file, read.bytes.data(), static_cast<DWORD>(read.bytes.size()), &done, nullptr) &&
+           done == read.bytes.size()))
+        result = std::move(read);
+    }
   }
   ::CloseHandle(file);
   return result;

@@ -7,10 +7,15 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "PreviewBudget.h"
 
 namespace preview {
 
@@ -31,16 +36,50 @@ bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix);
 // the text after the last "/"; nothing when neither exists.
 std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& url);
 
-// The one answer to "may a page read this file": the full path of a file on a local
-// drive named by a "file://" address, or nothing. The address must have the form of a
-// full drive path (DrivePathOfFileUrl); the path is then resolved, must keep that
-// form, and its drive must be neither a network drive nor a drive letter that stands
-// for a share. Nothing is opened to answer.
-std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url);
+// The path a "file://" address names as the system resolves it, or nothing. The
+// address must have the form of a full drive path (DrivePathOfFileUrl); the path is
+// resolved on its text alone (GetFullPathNameW: "." and ".." fold away, doubled
+// separators and trailing dots go), must keep that form, and must not lead through a
+// folder named "dosdevices": under Wine every drive letter, the network namespace
+// (dosdevices/unc/host/share) among them, lies in the prefix's "dosdevices" folder,
+// which a path on Z: (the Unix root) reaches. Asks no disk, so that the parser may
+// call it for every picture of a page.
+std::optional<std::wstring> ResolvedDrivePathOfUrl(const std::wstring& url);
 
-// The bytes of the local file named by a "file://" address (LocalFileOfUrl); nothing
-// for any other address, a missing file or one above the size limit.
-std::optional<std::vector<std::uint8_t>> ReadLocalFileUrl(const std::wstring& url);
+// The key of the file an image address names (the resolved path, its letters in the
+// system's upper case), so that one file spelled in many ways is one image; other
+// addresses are their own key.
+std::u16string ImageKeyOfUrl(std::u16string_view url);
+
+// Answers, once per drive letter, whether a drive's files are local: not a network
+// drive, and not a letter defined as a share's path (as "subst X: \\server\share"
+// makes). One browser keeps one, so that a page of many pictures asks the system
+// once per drive. Safe to share between threads.
+class LocalDriveCache {
+ public:
+  bool IsLocal(wchar_t letter);
+
+ private:
+  std::mutex mutex_;
+  std::array<signed char, 26> answers_{};  // 0 not asked, 1 local, -1 not
+};
+
+// The one answer to "may a page read this file": the resolved path of a file on a
+// local drive named by a "file://" address (ResolvedDrivePathOfUrl, then the drive
+// must be local), or nothing. Nothing is opened to answer.
+std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url, LocalDriveCache* drives = nullptr);
+
+// The bytes of the local file named by a "file://" address (LocalFileOfUrl), charged
+// to `budget` (when given) before they are read; nothing for any other address, a
+// missing file, one above the size limit or one the budget cannot take. The file's
+// opened form is checked again (GetFinalPathNameByHandleW), so that a link cannot
+// lead a permitted path into a "dosdevices" folder.
+struct LocalFileBytes {
+  std::vector<std::uint8_t> bytes;
+  BudgetCharge charge;
+};
+std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives = nullptr,
+                                               const std::shared_ptr<PreviewBudget>& budget = nullptr);
 
 // One GET through WinInet, redirects not followed (their Location is returned).
 // `referer` empty: no Referer header.

@@ -1,5 +1,7 @@
 #include "HtmlLayout.h"
 
+#include "HtmlParser.h"
+
 #include <algorithm>
 #include <climits>
 #include <numeric>
@@ -10,8 +12,12 @@ namespace preview {
 namespace {
 
 constexpr int kPreferredMeasureWidth = 2000;
-// Element placements one layout may make; past it nested content is left where it is.
-constexpr long long kLayoutBudget = 1'000'000;
+// Element placements one layout may make, for each element of the page: a list in a
+// box at depth d is laid out about 2d + 1 times (its box measured twice at each level
+// above it, then placed), so a page as deep as the parser makes is laid out whole
+// within it. Past it nested content is left where it is.
+constexpr long long kLayoutsPerElement = 2LL * kMaxHtmlNesting + 3;
+constexpr long long kLeastLayoutBudget = 1'000'000;
 constexpr long long kFarPixels = 1'000'000'000;
 
 int Pixels(long long value) { return static_cast<int>(std::clamp<long long>(value, -kFarPixels, kFarPixels)); }
@@ -29,12 +35,15 @@ void MoveTree(BrowserElementList& elements, int dx, int dy, int depth) {
   }
 }
 
-void ResetMeasures(BrowserElementList& elements, int depth) {
-  if (depth > kMaxLayoutNesting) return;
+// Resets the measures of every element; returns how many there are.
+long long ResetMeasures(BrowserElementList& elements, int depth) {
+  if (depth > kMaxLayoutNesting) return 0;
+  long long count = 0;
   for (auto& e : elements) {
-    e->minimumWidth = e->contentMinimumWidth = e->preferredWidth = e->measuredForWidth = -1;
-    ResetMeasures(e->children, depth + 1);
+    e->minimumWidth = e->contentMinimumWidth = e->preferredWidth = -1;
+    count += 1 + ResetMeasures(e->children, depth + 1);
   }
+  return count;
 }
 
 // The widest right edge of laid-out content; one-space runs outside preformatted text
@@ -121,7 +130,8 @@ struct PlacedCell {
 
 class Layouter {
  public:
-  explicit Layouter(LayoutImageSizer& images) : images_(images) {}
+  Layouter(LayoutImageSizer& images, long long budget) : images_(images), budget_(budget) {}
+  bool Exhausted() const { return budget_ <= 0; }
 
   void Lay(BrowserElementList& list, const LayoutArea& area, int depth) {
     if (depth > kMaxLayoutNesting || budget_ <= 0) return;
@@ -295,7 +305,7 @@ class Layouter {
     std::vector<int> rowHeights(rows.size(), 0);
     std::vector<bool> rowFixed(rows.size(), false);
 
-    MeasureColumns(cells, columns, walk.area.width, spacing, padding, depth);
+    MeasureColumns(cells, columns, spacing, padding, depth);
     const int target = TargetWidth(first.tableWidth, walk.area.width);
     FitColumns(columns, target, first.tableWidth != 0, spacing, border, padding);
     MeasureRows(cells, columns, rowHeights, rowFixed, PagePixels(first.tableHeight), spacing, padding, depth);
@@ -363,31 +373,33 @@ class Layouter {
     return placed;
   }
 
-  void MeasureColumns(const std::vector<PlacedCell>& cells, std::vector<Column>& columns, int areaWidth, int spacing,
-                      int padding, int depth) {
-    const int widthKey = areaWidth > 0 ? 1 : 0;
+  // A box's content measured once per layout: its right edge and its extent laid out
+  // at no width (the narrowest it can be), and its extent at a generous width (what it
+  // would like). Measuring again at every level of nested tables made each level
+  // cost as much as all the levels inside it.
+  void MeasureBox(BrowserElement& box, int depth) {
+    if (box.minimumWidth >= 0) return;
+    Lay(box.children, LayoutArea{}, depth + 1);
+    box.minimumWidth = RightEdge(box.children);
+    box.contentMinimumWidth = ContentExtent(box.children);
+    Lay(box.children, LayoutArea{0, 0, kPreferredMeasureWidth, 0}, depth + 1);
+    box.preferredWidth = std::max(box.minimumWidth, ContentExtent(box.children));
+  }
+
+  void MeasureColumns(const std::vector<PlacedCell>& cells, std::vector<Column>& columns, int spacing, int padding,
+                      int depth) {
     for (const PlacedCell& cell : cells) {
       if (cell.span != 1) continue;
       BrowserElement& box = *cell.box;
       Column& column = columns[static_cast<std::size_t>(cell.column)];
       const int cellWidth = PagePixels(box.cellWidth);
+      MeasureBox(box, depth);
       if (cellWidth == 0) {
-        if (box.minimumWidth < 0 || box.measuredForWidth != widthKey) {
-          Lay(box.children, LayoutArea{}, depth + 1);
-          box.minimumWidth = box.contentMinimumWidth = RightEdge(box.children);
-          box.preferredWidth = box.minimumWidth;
-          if (areaWidth > 0) {
-            Lay(box.children, LayoutArea{0, 0, kPreferredMeasureWidth, 0}, depth + 1);
-            box.preferredWidth = std::max(box.minimumWidth, ContentExtent(box.children));
-          }
-          box.measuredForWidth = widthKey;
-        }
         column.width = std::max(column.width, box.minimumWidth);
         column.minimum = std::max(column.minimum, box.minimumWidth);
         column.preferred = std::max(column.preferred, box.preferredWidth);
       } else {
-        Lay(box.children, LayoutArea{}, depth + 1);
-        column.width = std::max({column.width, RightEdge(box.children), cellWidth});
+        column.width = std::max({column.width, box.minimumWidth, cellWidth});
         column.preferred = column.width;
         column.fixed = true;
       }
@@ -395,8 +407,8 @@ class Layouter {
     for (const PlacedCell& cell : cells) {
       if (cell.span == 1) continue;
       BrowserElement& box = *cell.box;
-      Lay(box.children, LayoutArea{}, depth + 1);
-      const long long needed = std::max<long long>(ContentExtent(box.children), PagePixels(box.cellWidth));
+      MeasureBox(box, depth);
+      const long long needed = std::max<long long>(box.contentMinimumWidth, PagePixels(box.cellWidth));
       long long offered = static_cast<long long>(cell.span - 1) * (spacing + 2LL * padding);
       std::vector<int*> widths;
       for (int c = cell.column; c < cell.column + cell.span; ++c) offered += columns[static_cast<std::size_t>(c)].width;
@@ -529,7 +541,7 @@ class Layouter {
   }
 
   LayoutImageSizer& images_;
-  long long budget_ = kLayoutBudget;
+  long long budget_;
 };
 
 }  // namespace
@@ -538,10 +550,11 @@ bool IsOneSpaceRun(const BrowserElement& element) {
   return element.kind == kElementText && element.text.size() == 1 && element.text[0] == u' ';
 }
 
-void LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images) {
+bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images) {
   area.width = std::max(0, area.width - 2);
-  ResetMeasures(elements, 0);
-  Layouter(images).Lay(elements, area, 0);
+  const long long count = ResetMeasures(elements, 0);
+  Layouter layouter(images, std::max(kLeastLayoutBudget, count * kLayoutsPerElement));
+  layouter.Lay(elements, area, 0);
   int right = 0, bottom = 0;
   for (const auto& e : elements) {
     if (IsOneSpaceRun(*e)) continue;
@@ -550,6 +563,7 @@ void LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageS
   }
   area.width = right;
   area.height = bottom;
+  return !layouter.Exhausted();
 }
 
 }  // namespace preview

@@ -31,8 +31,9 @@ constexpr int kMaxTableColumns = 256;
 
 // Lays `elements` out in `area` (whose width is the page width), and returns in the
 // area's width and height the extent: the largest right and bottom edges of the
-// elements, one-space runs left out. Cached box measures are reset first.
-void LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images);
+// elements, one-space runs left out. Cached box measures are reset first. False when
+// the work limit left part of the page where it was.
+bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images);
 
 // True for a text run of exactly one space (line ends and extents pass over them).
 bool IsOneSpaceRun(const BrowserElement& element);

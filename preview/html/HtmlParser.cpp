@@ -15,6 +15,7 @@ namespace {
 
 constexpr std::size_t kNotFound = std::u16string_view::npos;
 constexpr HtmlColour kLinkBlue = 0xFF0000;  // COLORREF of pure blue
+constexpr HtmlColour kNoticeGrey = 0x606060;
 constexpr int kTabColumns = 5;
 constexpr std::u16string_view kFixedFace = u"Courier New";
 
@@ -67,6 +68,20 @@ class TagParser {
     page_.links.AddRow();
   }
 
+  // The page's last line, when its rest was not shown: past every limit, since it is
+  // what tells the user so.
+  void EndWithLeftOutNotice(BrowserElementList& out, const BaseStyle& base) {
+    TextRunStyle style;
+    style.face = base.face;
+    style.fontHeight = base.size;
+    style.italic = true;
+    style.textColour = kNoticeGrey;
+    out.push_back(MakeBreakElement(0, 0, kAlignLeft, true));
+    out.push_back(MakeTextElement(kLeftOutNotice, style, measurer_));
+    page_.elementCount += 2;
+    if (settings_.budget) settings_.budget->MarkLeftOut();
+  }
+
   void Parse(std::u16string_view text, BrowserElementList& out, const BaseStyle& base, int depth,
              std::int32_t alignment, bool preformatted) {
     Level level(text, out, base, depth, alignment, preformatted);
@@ -105,19 +120,31 @@ class TagParser {
     std::int32_t CurrentAlignment() const { return centring ? kAlignCentre : alignment; }
   };
 
-  // True once the page has all the elements it may have; every loop of the parse
-  // stops then, whatever text is left.
+  // True once the page has all the elements it may have, by their count or by what
+  // the budget took; every loop of the parse stops then, whatever text is left.
   bool Full() {
-    if (page_.elementCount < kMaxHtmlElements) return false;
-    page_.cutShort = true;
-    return true;
+    if (page_.elementCount >= kMaxHtmlElements) page_.cutShort = true;
+    return page_.cutShort;
   }
 
   void Append(Level& level, std::unique_ptr<BrowserElement> element) {
+    if (!page_.charge.Grow(HeldBytes(*element))) {
+      page_.cutShort = true;
+      return;
+    }
     ++page_.elementCount;
     if (element->kind == kElementText) level.textSinceOtherElement += element->text.size();
     else level.textSinceOtherElement = 0;
     level.out.push_back(std::move(element));
+  }
+
+  // The memory an element takes: itself, its place in its list and its texts.
+  static std::uint64_t HeldBytes(const BrowserElement& e) {
+    constexpr std::uint64_t kAllocationBytes = 16;
+    std::uint64_t bytes = sizeof(BrowserElement) + sizeof(std::unique_ptr<BrowserElement>) + kAllocationBytes;
+    for (const std::u16string* text : {&e.text, &e.face})
+      if (text->capacity() * sizeof(char16_t) > sizeof(std::u16string)) bytes += text->capacity() * sizeof(char16_t);
+    return bytes;
   }
 
   void StyledRun(Level& level, std::u16string_view text) {
@@ -722,8 +749,10 @@ ParsedHtmlPage ParseHtmlPage(std::u16string_view page, const HtmlPageSettings& s
   }
   BaseStyle base{plainText ? std::u16string(kFixedFace) : settings.face, ClampFontHeight(settings.fontHeight),
                  settings.textColour};
+  parsed.charge = BudgetCharge(settings.budget, 0);
   TagParser parser(parsed, settings, measurer, images, host);
   parser.Parse(prepared.text, parsed.elements, base, 0, kAlignLeft, plainText);
+  if (parsed.cutShort) parser.EndWithLeftOutNotice(parsed.elements, base);
   return parsed;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Turns a page into the renderer's element list: the pre-pass, then the recursive tag
 // parser. Nesting is capped: past kMaxHtmlNesting a construct's tag is passed over and
-// its content reads on at the same level, so a hostile page cannot exhaust the stack.
+// its content reads on at the same level (a table deeper than that is shown flat), so
+// a hostile page can neither exhaust the stack nor make each of many levels read the
+// rest of the page again: the parse and the layout take time in proportion to the page.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,14 +14,19 @@
 #include "CMiniBrowserCallbacks.h"
 #include "CStringRowArray.h"
 #include "HtmlUrl.h"
+#include "PreviewBudget.h"
 
 namespace preview {
 
-constexpr int kMaxHtmlNesting = 64;
+constexpr int kMaxHtmlNesting = 16;
 // Elements of one page. A page that would make more shows its first part: the
-// parse stops where the count is reached, so that a huge page (a table of a million
-// cells) costs no more time and memory than one this size.
+// parse stops where the count is reached, or where the preview's budget can take no
+// more, so that a huge page (a table of a million cells) costs no more time and
+// memory than one this size. The page then ends with kLeftOutNotice.
 constexpr int kMaxHtmlElements = 50000;
+// The last line of a page whose rest is not shown, and the end of the status of a
+// page that left part of itself out.
+constexpr std::u16string_view kLeftOutNotice = u"Part of this page is left out: it is too large to preview.";
 // Font sizes from attributes and headings stay within this many pixels.
 constexpr int kMaxHtmlFontHeight = 500;
 
@@ -28,6 +36,8 @@ struct HtmlPageSettings {
   HtmlColour textColour = 0;
   std::u16string baseUrl;  // the page's own address; also tells a ".txt" page
   PageOrigin origin = PageOrigin::RecoveredFile;
+  // What the elements hold is charged here (null: only the element count bounds them).
+  std::shared_ptr<PreviewBudget> budget;
 };
 
 struct ParsedHtmlPage {
@@ -38,7 +48,8 @@ struct ParsedHtmlPage {
   int backgroundImage = -1;
   int elementCount = 0;    // elements made
   int deepestNesting = 0;  // deepest recursion of the parser
-  bool cutShort = false;   // the page had more than kMaxHtmlElements: its rest is not shown
+  bool cutShort = false;   // the page had more than kMaxHtmlElements, or more than the budget took
+  BudgetCharge charge;     // what the elements hold, given back with them
 };
 
 // With a host, the parse reports its progress and form fields get the host's controls;

@@ -23,7 +23,7 @@ INT_PTR CALLBACK HtmlRendererPane::CanvasProc(HWND window, UINT message, WPARAM 
   return browser != nullptr ? browser->DialogProc(window, message, wParam, lParam) : FALSE;
 }
 
-bool HtmlRendererPane::Open(HWND view, const std::wstring& url) {
+bool HtmlRendererPane::Open(HWND view, const std::wstring& url, BrowserPolicy policy) {
   const std::vector<WORD> dialog = ControlLessDialogTemplate(252, 139, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL);
   canvas_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
                                          view, CanvasProc, 0);
@@ -31,7 +31,7 @@ bool HtmlRendererPane::Open(HWND view, const std::wstring& url) {
   ::ShowWindow(canvas_, SW_SHOW);
   statusBar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, view, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
-  browser_ = std::make_unique<CMiniBrowser>(canvas_, view, statusBar_, nullptr, nullptr);
+  browser_ = std::make_unique<CMiniBrowser>(canvas_, view, statusBar_, nullptr, nullptr, std::move(policy));
   ::SetWindowLongPtrW(canvas_, DWLP_USER, reinterpret_cast<LONG_PTR>(browser_.get()));
   browser_->OnLinkClicked(std::u16string(url.begin(), url.end()));
   return true;

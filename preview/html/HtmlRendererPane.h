@@ -27,7 +27,7 @@ class HtmlRendererPane {
   HtmlRendererPane& operator=(const HtmlRendererPane&) = delete;
 
   // Creates the canvas, the status bar and the browser in `view`, and follows `url`.
-  bool Open(HWND view, const std::wstring& url);
+  bool Open(HWND view, const std::wstring& url, BrowserPolicy policy = {});
   // The status bar takes the bottom 20 pixels, the canvas the rest.
   void Resize(int width, int height);
   void Close();

@@ -31,7 +31,7 @@ bool ArchiveMemberList::Add(ArchiveMember member) {
   }
   member.name.shrink_to_fit();
   member.directory.shrink_to_fit();
-  if (!charge_.Add(MemberBytes(member))) return false;
+  if (!charge_.Grow(MemberBytes(member))) return false;
   members_.push_back(std::move(member));
   return true;
 }

@@ -38,10 +38,13 @@ BudgetCharge::BudgetCharge(std::shared_ptr<PreviewBudget> budget, uint64_t bytes
     bytes_ = bytes;
 }
 
-bool BudgetCharge::Add(uint64_t bytes) {
-  if (budget_ == nullptr) return true;
-  if (!budget_->Charge(bytes)) return false;
+bool BudgetCharge::Grow(uint64_t bytes) {
+  if (budget_ == nullptr)
+    return true;
+  if (!budget_->Charge(bytes))
+    return false;
   bytes_ += bytes;
+  granted_ = true;
   return true;
 }
 

@@ -42,22 +42,19 @@ TEST(PreviewBudgetTest, AChargeIsGivenBackWithItsScopeAndOutlivesANewFilesBudget
   EXPECT_TRUE(unbudgeted);
 }
 
-// What grows piece by piece (rows of a list, pieces of a text) adds to one charge,
-// refused past the limit with nothing added, and given back whole.
-TEST(PreviewBudgetTest, AChargeGrowsUntilTheBudgetRefusesIt) {
+TEST(PreviewBudgetTest, AGrowingChargeStopsAtTheLimitAndGivesBackAllItTook) {
   auto budget = std::make_shared<PreviewBudget>(100);
   {
-    BudgetCharge rows(budget, 0);
-    EXPECT_TRUE(rows.Add(40));
-    EXPECT_TRUE(rows.Add(40));
-    EXPECT_FALSE(rows.Add(40));
-    EXPECT_EQ(rows.Bytes(), 80u);
-    EXPECT_EQ(budget->Used(), 80u);
+    BudgetCharge page(budget, 0);
+    EXPECT_TRUE(page.Grow(40));
+    EXPECT_TRUE(page.Grow(50));
+    EXPECT_FALSE(page.Grow(11));
+    EXPECT_EQ(page.Bytes(), 90u);
     EXPECT_TRUE(budget->LeftOut());
   }
   EXPECT_EQ(budget->Used(), 0u);
   BudgetCharge unbudgeted;
-  EXPECT_TRUE(unbudgeted.Add(1u << 30));
+  EXPECT_TRUE(unbudgeted.Grow(uint64_t{1} << 40));
 }
 
 }  // namespace

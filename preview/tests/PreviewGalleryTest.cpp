@@ -1431,6 +1431,64 @@ TEST_F(PreviewGalleryTest, AccessTreeAsksBeforeDeleteAndReportsTheErrorsOfTheDat
     s_pGallery->GetSession().ShowError = nullptr;
 }
 
+// The DAO classes' road: the preview's own copy (a "tmp<n>.mdb" in the temporary
+// folder) is opened for writing and Delete takes the table from it; the same
+// database anywhere else is opened read-only, and the engine refuses.
+TEST_F(PreviewGalleryTest, AccessTreeDeletesFromThePreviewsCopyOnly)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const std::wstring copy = std::wstring(temp) + L"tmp4242.mdb";
+    ASSERT_TRUE(std::filesystem::copy_file(File(L"sales.mdb"), copy, std::filesystem::copy_options::overwrite_existing));
+    CDaoStandInEngine engine;
+    engine.AddDatabase(copy.c_str(), SalesDatabaseFile());
+    engine.AddDatabase(File(L"sales.mdb").c_str(), SalesDatabaseFile());
+    auto deleteFirstTable = [](CDaoTreeView* pTree) {
+        HWND hTree = pTree->GetSafeHwnd();
+        ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET,
+                       ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(pTree->GetTablesItem())));
+        Pump();
+        ::SetForegroundWindow(::GetAncestor(hTree, GA_ROOT));
+        ::SetFocus(hTree);
+        CDaoWarningAnswerer answerer({IDYES, IDOK});
+        INPUT keys[2] = {};
+        keys[0].type = keys[1].type = INPUT_KEYBOARD;
+        keys[0].ki.wVk = keys[1].ki.wVk = VK_DELETE;
+        keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+        ::SendInput(2, keys, sizeof(INPUT));
+        return answerer.Finish([] { Pump(); });
+    };
+    auto tableNames = [](const CDaoStandInDatabaseFile* pFile) {
+        std::vector<std::wstring> names;
+        for (const CDaoTableDefInfo& table : pFile->tableDefs)
+            names.push_back(table.m_strName.GetString());
+        return names;
+    };
+
+    s_pGallery->Show(copy.c_str());
+    Pump();
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    // A refusal, should one come, is answered too: the test fails rather than waits.
+    EXPECT_EQ(deleteFirstTable(pView->GetTree()),
+              (std::vector<std::wstring>{L"Are you sure you want to delete this item ?"}));
+    EXPECT_EQ(tableNames(engine.Find(copy.c_str())), (std::vector<std::wstring>{L"MSysObjects", L"Orders"}));
+    EXPECT_EQ(AccessTreeChildren(pView->GetTree()->GetSafeHwnd(), pView->GetTree()->GetTablesItem()),
+              (std::vector<std::pair<std::wstring, int>>{{L"Orders", CDaoTreeView::kTable}}));
+
+    Show(L"sales.mdb");
+    pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    EXPECT_EQ(deleteFirstTable(pView->GetTree()),
+              (std::vector<std::wstring>{L"Are you sure you want to delete this item ?",
+                                         L"Cannot update. Database or object is read-only."}));
+    EXPECT_EQ(tableNames(engine.Find(File(L"sales.mdb").c_str())),
+              (std::vector<std::wstring>{L"MSysObjects", L"Customers", L"Orders"}));
+    EXPECT_EQ(AccessTreeChildren(pView->GetTree()->GetSafeHwnd(), pView->GetTree()->GetTablesItem()).size(), 2u);
+    Show(L"thing.xyz");
+    std::filesystem::remove(copy);
+}
+
 TEST_F(PreviewGalleryTest, FileAboveTheLimitGetsTheLargeFileView)
 {
     Show(L"huge.bin", L"preview-large.bmp");

@@ -217,7 +217,7 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
 
 bool CAdobeReaderView::ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs)
 {
-    if (m_heldCharge.Add(bytes + characters * kRichEditBytesPerCharacter + runs * kRichEditBytesPerRun))
+    if (m_heldCharge.Grow(bytes + characters * kRichEditBytesPerCharacter + runs * kRichEditBytesPerRun))
         return true;
     SayLeftOut();
     return false;

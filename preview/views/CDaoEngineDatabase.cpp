@@ -177,7 +177,9 @@ public:
         return std::make_unique<CDaoEngineRecordset>(
             m_database.Object(L"OpenRecordset", {COleVariant(sql), IndexArgument(kDaoOpenDynaset)}));
     }
-    // The engine itself refuses: the database is open read-only.
+    // DAO's own deletes, TableDefs.Delete and QueryDefs.Delete: the engine
+    // removes the definition from the file, or raises (a database opened
+    // read-only, a name it does not hold).
     void DeleteTableDef(const CString& name) override
     {
         m_database.Object(L"TableDefs").Call(L"Delete", DISPATCH_METHOD, {COleVariant(name)});
@@ -195,7 +197,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, CString& reason, bool& engineMissing)
+std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& reason,
+                                                        bool& engineMissing)
 {
     engineMissing = false;
     CDaoAutomationObject engine;
@@ -216,9 +219,9 @@ std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, CSt
     }
     try
     {
-        // Shared, read-only.
+        // OpenDatabase(Name, Options, ReadOnly): shared, never exclusive.
         CDaoAutomationObject database =
-            engine.Object(L"OpenDatabase", {COleVariant(path), FlagArgument(false), FlagArgument(true)});
+            engine.Object(L"OpenDatabase", {COleVariant(path), FlagArgument(false), FlagArgument(!writable)});
         return std::make_unique<CDaoEngineDatabase>(std::move(engine), std::move(database));
     }
     catch (CException* e)

@@ -1,8 +1,7 @@
 // The Access preview's database through the DAO database engine itself, created
 // by its automation name where the machine has it registered ("DAO.DBEngine.120"
 // of the Access database engine, else "DAO.DBEngine.36" of Jet 4). Everything is
-// reached by member name, as a script reaches DAO. The copy is opened read-only,
-// so that browsing never changes the recovered file.
+// reached by member name, as a script reaches DAO.
 #pragma once
 
 #include "PreviewDatabase.h"
@@ -10,6 +9,8 @@
 // The automation names tried, in order.
 inline constexpr LPCTSTR kDaoEngineProgIds[] = {L"DAO.DBEngine.120", L"DAO.DBEngine.36"};
 
-// The engine's database at the path; null with the reason when it cannot be
+// The engine's database at the path, shared, for reading and writing when
+// `writable` is set, else read-only; null with the reason when it cannot be
 // opened, with `engineMissing` set when no engine could be created.
-std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, CString& reason, bool& engineMissing);
+std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& reason,
+                                                        bool& engineMissing);

@@ -1,6 +1,7 @@
 #include "CDaoPreviewDatabase.h"
 
 #include "CDaoEngineDatabase.h"
+#include "PreviewCopies.h"
 
 namespace {
 
@@ -24,9 +25,6 @@ private:
 class CDaoPreviewDatabase : public IPreviewDatabase
 {
 public:
-    // The engine's error number for a change to a database opened read-only.
-    static constexpr int kReadOnlyDatabase = 3027;
-
     ~CDaoPreviewDatabase() override { m_database.Close(); }
     CDaoDatabase& Database() { return m_database; }
 
@@ -60,10 +58,8 @@ public:
     {
         return std::make_unique<CDaoPreviewRecordset>(&m_database, sql);
     }
-    // The copy is opened read-only, so the engine refuses to change it, as it
-    // refuses any write to a read-only database.
-    void DeleteTableDef(const CString&) override { AfxThrowDaoException(kReadOnlyDatabase, E_FAIL); }
-    void DeleteQueryDef(const CString&) override { AfxThrowDaoException(kReadOnlyDatabase, E_FAIL); }
+    void DeleteTableDef(const CString& name) override { m_database.DeleteTableDef(name); }
+    void DeleteQueryDef(const CString& name) override { m_database.DeleteQueryDef(name); }
 
 private:
     // Tables and relations have attributes, queries a type.
@@ -100,14 +96,15 @@ private:
 std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& reason, bool& engineMissing)
 {
     engineMissing = false;
+    const bool writable = IsPreviewCopy(path);
     // The DAO classes have an engine only where a test installed its stand-in;
     // everywhere else the machine's own engine is asked for.
     if (!CDaoDatabase::IsEngineAvailable())
-        return OpenDaoEngineDatabase(path, reason, engineMissing);
+        return OpenDaoEngineDatabase(path, writable, reason, engineMissing);
     auto database = std::make_unique<CDaoPreviewDatabase>();
     try
     {
-        database->Database().Open(path, FALSE, TRUE);
+        database->Database().Open(path, FALSE, writable ? FALSE : TRUE);
     }
     catch (CException* e)
     {

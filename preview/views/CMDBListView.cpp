@@ -108,7 +108,7 @@ void CMDBListView::OpenTable(const CString& table)
                 texts.push_back(text);
                 bytes += kBytesPerCell + static_cast<uint64_t>(text.GetLength()) * sizeof(wchar_t);
             }
-            if (!m_rowsCharge.Add(bytes))
+            if (!m_rowsCharge.Grow(bytes))
             {
                 budgetLeft = false;
                 continue;

@@ -91,7 +91,7 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     m_slotsCharge = preview::BudgetCharge(budget, 0);
     size_t shown = 0;
-    while (shown < names.size() && m_slotsCharge.Add(kSlotBytes))
+    while (shown < names.size() && m_slotsCharge.Grow(kSlotBytes))
         ++shown;
     // Every item has its blank slot before any picture is decoded.
     ::ImageList_SetImageCount(m_hImages, static_cast<UINT>(shown));

@@ -8,12 +8,13 @@
 #include "ImageFileSource.h"
 #include "RecordingHost.h"
 #include "SectorReader.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
 TEST(ImageFileSourceTest, ServesAnImageAsADevice) {
   const std::vector<uint8_t> image = testsupport::FaultySectorSource::NumberedSectors(8);
-  const std::string path = ::testing::TempDir() + "image-file-source.img";
+  const std::string path = (testsupport::ProcessTempFolder() / "image-file-source.img").string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
 
   platform::ImageDeviceOpener opener;

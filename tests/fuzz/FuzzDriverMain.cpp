@@ -1,12 +1,11 @@
-// Runs a fuzz target without libFuzzer: over the files named on the command line
-// (every file of a folder named), or else over a fixed set of inputs (empty, all
-// zeros, all 0xFF, and pseudo-random buffers of many sizes from a fixed seed), so
-// every native test run smokes the parser under the sanitizers.
+// Runs a fuzz target without libFuzzer: over the files named on the command line,
+// or else over a fixed set of inputs (empty, all zeros, all 0xFF, and pseudo-random
+// buffers of many sizes from a fixed seed), so every native test run smokes the
+// parser under the sanitizers.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -16,21 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   if (argc > 1) {
-    std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
-      if (!std::filesystem::is_directory(argv[i])) {
-        files.emplace_back(argv[i]);
-        continue;
-      }
-      for (const auto& entry : std::filesystem::directory_iterator(argv[i]))
-        if (entry.is_regular_file()) files.push_back(entry.path());
-    }
-    if (files.empty()) {
-      std::puts("fuzz driver: no inputs");
-      return 1;
-    }
-    for (const auto& file : files) {
-      std::ifstream in(file, std::ios::binary);
+      std::ifstream in(argv[i], std::ios::binary);
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     }

@@ -13,6 +13,7 @@
 #include "RecordingHost.h"
 #include "ntfs/DataRuns.h"
 #include "ntfs/IndexBlock.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
 
@@ -25,6 +26,7 @@ void ReadEveryField(std::span<const uint8_t> record) {
   (void)GetDataSize(record);
   (void)ResidentAttributeList(record);
   (void)FindIndexRootOwnId(record);
+  (void)LeftoverFileName(record);
   (void)FirstIndexAllocationCluster(record);
   for (const Attribute& attribute : ListAttributes(record)) {
     if (const auto info = ReadNonResident(attribute)) (void)DecodeRunlist(info->Runlist);
@@ -41,9 +43,18 @@ void FuzzRecord(const uint8_t* data, size_t size) {
   testsupport::FakeDeviceOpener opener;
   engine::EngineContext ctx(host, opener);
   ctx.SourceDevice.SourceKind = engine::kSourceWholeDisk;
-  ctx.SourceDevice.DiskHandle = std::make_unique<testsupport::FaultySectorSource>(record);
+  // The record twice after a sector of zeros, as records 0 and 1 of an MFT of one
+  // fragment, the second cut by the fragment's end: whatever segments its list
+  // names are read from it, or from nothing.
+  std::vector<uint8_t> disk(512);
+  for (int copy = 0; copy < 2; ++copy) disk.insert(disk.end(), record.begin(), record.end());
+  ctx.SourceDevice.DiskHandle = std::make_unique<testsupport::FaultySectorSource>(disk);
   const engine::ntfs::NtfsGeometry geometry{0, 1};
-  (void)engine::ntfs::CollectDataStream(ctx, geometry, record, 0, [](uint32_t record) { return record % 2; });
+  engine::ntfs::MftRunMap map;
+  map.Starts = {1};
+  map.Lengths = {3};
+  engine::ntfs::MftRecordReader records(std::move(map));
+  (void)engine::ntfs::CollectDataStream(ctx, geometry, record, 0, records);
 
   if (engine::ntfs::Readable(engine::ntfs::ApplyUpdateSequenceFixup(record))) ReadEveryField(record);
 }

@@ -29,7 +29,7 @@ set -e
 cat "$out/report"
 [ "$status" -eq 1 ] || { echo "exit code $status, expected 1"; exit 1; }
 grep -q "^4 sectors could not be read\.$" "$out/report" || { echo "no count of unreadable sectors"; exit 1; }
-grep -q "^1 files saved with damage" "$out/report" || { echo "the damaged file is not counted"; exit 1; }
+grep -q "^1 file saved with damage" "$out/report" || { echo "the damaged file is not counted"; exit 1; }
 grep -qF "    $out/saved$victim" "$out/report" || { echo "the damaged file is not named"; exit 1; }
 
 # The damaged file has its size, with zeros for the 4 sectors; the rest is whole.

@@ -3,6 +3,8 @@
 # starts planted in a copy of a fixture image, one over two unreadable sectors and
 # one 1768 sectors before the image's end. The first hit is named as damaged, the
 # two sectors are counted and the exit code is 1; the second ends with the image.
+# A hit is never "whole": saved without damage, both are named as saved at the
+# chosen size (exit code 1), and the list shows the size each is saved with.
 # Usage: cli-trace-report.sh PELMO_CLI FIXTURE_DIR IMAGE_NAME (exit 77: no File Trace)
 set -euo pipefail
 cli=$1 dir=$2 name=$3
@@ -28,4 +30,18 @@ grep -qF "    $out/saved/1.pdf" "$out/report" || { echo "the damaged hit is not 
 [ "$(stat -c %s "$out/saved/1.pdf")" -eq 1048576 ] || { echo "the first hit is not 1 MiB"; exit 1; }
 [ "$(stat -c %s "$out/saved/2.pdf")" -eq $((1768 * 512)) ] || { echo "the second hit does not end with the image"; exit 1; }
 cmp -s <(head -c 9 "$out/saved/2.pdf") <(printf '%%PDF-1.4\n') || { echo "the second hit does not start with its file"; exit 1; }
+grep -qxF "1 file saved at the chosen size of 1 MB (a longer file is cut, a shorter one padded); please check it:" \
+  "$out/report" && grep -qxF "    $out/saved/2.pdf" "$out/report" || { echo "the second hit is not named as saved at the chosen size"; exit 1; }
+
+# Without damage: no hit is whole, both are at the chosen size; the list gives their sizes.
+set +e
+"$cli" trace "$image" --types pdf --size-mb 1 --list --save "$out/clean" 2>"$out/clean-report" >"$out/list"
+status=$?
+set -e
+cat "$out/clean-report" "$out/list"
+[ "$status" -eq 1 ] || { echo "exit code $status, expected 1: hits are saved at the chosen size"; exit 1; }
+grep -q "^wrote 2 files into $out/clean (0 whole, 0 along a guessed layout, 2 at the chosen size of 1 MB, " \
+  "$out/clean-report" || { echo "the hits are not counted at the chosen size"; exit 1; }
+[ "$(cut -f1-3 "$out/list")" = "$(printf 'F\tcarved\t1048576\nF\tcarved\t%d' $((1768 * 512)))" ] ||
+  { echo "the list does not show the hits as carved with the size they are saved with"; exit 1; }
 echo "$name: File Trace save report as expected"

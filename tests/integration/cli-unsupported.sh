@@ -34,7 +34,7 @@ for kind in FAT12:fat12 exFAT:exfat; do
     failed=$((failed + 1))
   fi
 done
-expect 1 "extensive scan found no volume" "$cli" extensive "$out/images/exfat.img" --fs fat32
+expect 1 "extensive scan found no FAT32 volume" "$cli" extensive "$out/images/exfat.img" --fs fat32
 
 [ "$failed" -eq 0 ] && echo "unsupported volumes: refused, nothing saved"
 [ "$failed" -eq 0 ]

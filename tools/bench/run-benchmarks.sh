@@ -36,6 +36,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
 fi
 
 BENCH=build/bench
+# What the driver is built from, for the head of the tables (the tree may change while the run goes on).
+PELMO_BENCH_BUILT_FROM="commit $(git rev-parse --short HEAD 2>/dev/null || echo unknown)"
+[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] ||
+  PELMO_BENCH_BUILT_FROM="$PELMO_BENCH_BUILT_FROM with uncommitted changes"
+export PELMO_BENCH_BUILT_FROM
 # Only the driver is built. The layers add their test folders whether or not
 # the tests are wanted, so the configuration keeps them (and GoogleTest) on.
 build_log=$BENCH/build.log

@@ -1,25 +1,53 @@
 #pragma once
-// What the commands share: file-system names, the chosen range, and the hand-over
-// of a finished scan's results to the listing and the saving.
+// What the commands share: file-system names, the chosen range, counts in words,
+// the check of the save folder, and the hand-over of a finished scan's results
+// to the listing and the saving.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "Commands.h"
 #include "EngineContext.h"
 #include "ImageSession.h"
+#include "VolumeTree.h"
 
 namespace cli {
 
 const char* FileSystemName(uint16_t code);
+// "fat16", "fat32" or "ntfs": the value of --fs.
+const char* FileSystemOption(uint16_t code);
+
+// "1 file", "2 files": every count the tool prints.
+std::string Counted(uint64_t count, const char* one, const char* many);
+
+// "1.5 MB", "300 KB", "12 bytes".
+std::string SizeText(uint64_t bytes);
+
+// A path as a shell command takes it: quoted when it holds anything but letters,
+// digits and "/._-+,:@%".
+std::string ShellWord(const std::string& text);
+
+// Why nothing can be saved into `folder`, known before the scan: it, or the
+// nearest part of its path that exists, is not a folder. Nothing when it can be tried.
+std::optional<std::string> SaveFolderProblem(const std::string& folder);
 
 // The given range, or from its start to the end of the image.
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);
 
+// What the command says when its scan found nothing the user asked for (no
+// file, or no deleted file for a save of deleted files): what it means and
+// what to try next.
+using NothingFoundAdvice = std::function<std::string(const ResultCounts& found)>;
+
 // Lists and saves what the scan left in the result store; returns the exit code:
-// 0, or 1 when a file was damaged, cut short or failed, or a sector could not be
-// read; 2 when the target lies on a mount of the image itself.
-int Deliver(ImageSession& session, const OutputChoice& output);
+// 0 when all was done and every file saved is whole; 1 when the scan found
+// nothing asked for, a sector could not be read, a file was not saved whole (saved
+// along a guessed layout or at the chosen size, damaged, overwritten, cut short or
+// failed) or the save could not go on; 2 when the target lies on a mount of the
+// image itself.
+int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoundAdvice& advice);
 
 // Where sysfs is: $PELMO_CLI_SYSFS (for tests), else /sys.
 std::string SysfsRoot();

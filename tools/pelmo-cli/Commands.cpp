@@ -1,12 +1,16 @@
 #include "Commands.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include "CommandSupport.h"
 #include "ImageSession.h"
 #include "ResultSaving.h"
 #include "VolumeTree.h"
+#include "drives/DriveEnumeration.h"
 #include "extensive/ExtensiveScan.h"
 #include "extensive/FileSystemScan.h"
 #include "partitions/LostPartitionSearch.h"
@@ -14,6 +18,118 @@
 #include "scans/QuickScan.h"
 
 namespace cli {
+namespace {
+
+// The volumes of a whole-disk image: those its partition table lists and those
+// the search for lost partitions finds beyond it.
+std::vector<engine::PartitionEntry> FindPartitions(const ImageChoice& image) {
+  ImageSession session(image.Path, ImageRole::PhysicalDisk, image.BadSectors);
+  engine::EngineContext& ctx = session.Context();
+  if (!engine::ReadPartitionTable(ctx, 0)) throw std::runtime_error("cannot read the partition table of " + image.Path);
+  engine::SearchLostPartitions(ctx);
+  return {ctx.PartitionTable.begin(), ctx.PartitionTable.begin() + ctx.PartitionCount};
+}
+
+// What to do with an image of a whole disk given where a volume is wanted: the
+// volumes on it, and the commands that read one (quick reads a volume from the
+// image's first sector, so the volume is copied out for it).
+std::string DiskImageAdvice(const std::string& path, const std::vector<engine::PartitionEntry>& volumes) {
+  const std::string image = ShellWord(path);
+  std::string text = path + " is an image of a whole disk: it begins with a partition table, not with a volume.\n"
+                            "Its volumes, as `pelmo-cli partitions " + image + "` lists them:\n";
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const engine::PartitionEntry& volume = volumes[i];
+    text += "  " + std::to_string(i + 1) + ": " + FileSystemName(volume.FileSystemCode) + " from sector " +
+            std::to_string(volume.StartSector) + ", " + Counted(volume.SectorCount, "sector", "sectors") + " (" +
+            SizeText(uint64_t{volume.SectorCount} * engine::kSectorSize) + ")\n";
+  }
+  // The commands for the first volume of a file system the engine reads (a GPT
+  // disk lists its protective entry first).
+  const auto readable = std::find_if(volumes.begin(), volumes.end(), [](const engine::PartitionEntry& volume) {
+    return volume.FileSystemCode == engine::kFileSystemFat16 || volume.FileSystemCode == engine::kFileSystemFat32 ||
+           volume.FileSystemCode == engine::kFileSystemNtfs;
+  });
+  if (readable == volumes.end()) {
+    return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n"
+                  "  pelmo-cli extensive " + image + " --fs fat32   (or fat16, ntfs)";
+  }
+  const std::string number = std::to_string(readable - volumes.begin() + 1);
+  const std::string start = std::to_string(readable->StartSector), count = std::to_string(readable->SectorCount);
+  const std::string copy = ShellWord(std::filesystem::path(path).stem().string() + "-volume" + number + ".img");
+  text += "A Quick Scan reads an image of one volume. To read volume " + number + ", copy it into one (" +
+          SizeText(uint64_t{readable->SectorCount} * engine::kSectorSize) + ") and scan the copy:\n"
+          "  dd if=" + image + " of=" + copy + " bs=512 skip=" + start + " count=" + count + "\n"
+          "  pelmo-cli quick " + copy + " --list\n"
+          "or search its sectors in place with an Extensive Scan:\n"
+          "  pelmo-cli extensive " + image + " --fs " + FileSystemOption(readable->FileSystemCode) + " --start " +
+          start + " --count " + count + " --list";
+  return text;
+}
+
+// Why a Quick Scan could not read the image's volume, and what to try. The
+// scan's own message has told any other reason (a file system the engine names
+// but does not read, a range beyond 32 bits).
+int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx) {
+  const uint16_t code = ctx.SourceSelection.FileSystemCode;
+  const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs ";
+  if (ctx.ScanControl.ParametersNotFound == 0 || !engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
+  if (code != engine::kFileSystemUnknown) {
+    std::fprintf(stderr,
+                 "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
+                 "Scan searches all its sectors for its folders and files:\n  %s%s\n",
+                 FileSystemName(code), extensive.c_str(), FileSystemOption(code));
+    return 1;
+  }
+  const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
+  if (!volumes.empty()) {
+    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, volumes).c_str());
+    return 2;
+  }
+  std::fprintf(stderr,
+               "quick scan found no FAT16, FAT32 or NTFS volume: neither the first sector of %s nor a backup of it "
+               "is a boot sector, and it holds no partition table. If it is a damaged volume, an Extensive Scan "
+               "searches all its sectors for one:\n  %sfat32   (or fat16, ntfs)\n",
+               image.Path.c_str(), extensive.c_str());
+  return 1;
+}
+
+// What a Quick Scan that found nothing the user asked for means. The volume's
+// own allocation records tell an empty or formatted volume from one whose
+// folders are lost: space in use that no file found accounts for.
+std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found) {
+  engine::EngineContext& ctx = session.Context();
+  const uint16_t code = ctx.ActiveVolume.FileSystemCode;
+  const std::string extensive =
+      "  pelmo-cli extensive " + ShellWord(session.ImagePath()) + " --fs " + FileSystemOption(code);
+  const uint64_t files = found.Files - found.FileSystemFiles;
+  if (files != 0) {
+    return "quick scan found no deleted file, so nothing was saved (the volume lists " +
+           Counted(files, "file", "files") +
+           " that are not deleted). An Extensive Scan also finds the files of deleted folders whose entries were "
+           "overwritten:\n" + extensive;
+  }
+  const char* records = code == engine::kFileSystemNtfs ? "the volume's $Bitmap" : "the volume's FAT";
+  const std::optional<engine::VolumeSpace> space = session.CountSpace();
+  if (!space) return "quick scan found no files. An Extensive Scan searches every sector for folders and files:\n" + extensive;
+  const uint64_t used = space->TotalBytes - space->FreeBytes;
+  const uint64_t unaccounted = used > found.FileSystemBytes ? used - found.FileSystemBytes : 0;
+  // What the file system takes for itself beyond the files listed: a cluster for
+  // each FAT folder found and the FAT32 root; NTFS's indexes and the streams no
+  // listed file shows ($Secure's, for one) stay well under 1 MiB.
+  const uint64_t clusterBytes = uint64_t{ctx.ActiveVolume.SectorsPerCluster} * engine::kSectorSize;
+  const uint64_t ownStructures = code == engine::kFileSystemNtfs ? uint64_t{1} << 20 : (found.Folders + 1) * clusterBytes;
+  if (unaccounted > ownStructures) {
+    return "quick scan found no files, yet " + std::string(records) + " marks " + SizeText(unaccounted) +
+           " in use that no file found accounts for: its folders may be damaged or overwritten. Try an Extensive "
+           "Scan, which searches every sector for folders and files:\n" + extensive;
+  }
+  return "quick scan found no files, and " + std::string(records) +
+         " marks no space in use beyond the file system's own: the volume is empty, or was formatted. The files of "
+         "a volume formatted since may be found by an Extensive Scan, which searches every sector for the folders "
+         "of the file system before:\n" + extensive;
+}
+
+}  // namespace
 
 int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ImageSession session(image.Path, ImageRole::LogicalDrive, image.BadSectors);
@@ -21,13 +137,9 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ctx.RecoveryMode = engine::kModeQuickScan;
   // Saving the deleted files without a list: live files need only be counted.
   ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
-  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) {
-    const uint16_t code = ctx.SourceSelection.FileSystemCode;
-    std::fprintf(stderr, "quick scan found no %s volume\n",
-                 code == engine::kFileSystemUnknown ? "FAT16, FAT32 or NTFS" : FileSystemName(code));
-    return 1;
-  }
-  return Deliver(session, output);
+  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx);
+  return Deliver(session, output,
+                 [&](const ResultCounts& found) { return QuickFoundNothing(session, found); });
 }
 
 int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const RangeChoice& range,
@@ -41,16 +153,18 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
   const auto& found = ctx.Results.FoundVolumes;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const engine::FoundVolume& v = found[i];
-    std::fprintf(stderr, "volume %zu: %s, cluster base %u, %u sectors per cluster, end sector %u\n", i + 1,
-                 FileSystemName(v.FileSystemCode), v.ClusterBase, v.SectorsPerCluster, v.EndSector);
+    std::fprintf(stderr, "volume %zu: %s, cluster base %u, %s per cluster, end sector %u\n", i + 1,
+                 FileSystemName(v.FileSystemCode), v.ClusterBase,
+                 Counted(v.SectorsPerCluster, "sector", "sectors").c_str(), v.EndSector);
   }
   if (found.empty()) {
-    std::fprintf(stderr, "extensive scan found no volume\n");
+    std::fprintf(stderr, "extensive scan found no %s volume\n", FileSystemName(fileSystemCode));
     return 1;
   }
   const int chosen = volume.value_or(1);
   if (chosen < 1 || static_cast<std::size_t>(chosen) > found.size()) {
-    std::fprintf(stderr, "there is no volume %d\n", chosen);
+    std::fprintf(stderr, "pelmo-cli: there is no volume %d; the scan found %s\n", chosen,
+                 Counted(found.size(), "volume", "volumes").c_str());
     return 2;
   }
   ctx.ActiveVolume = found[static_cast<std::size_t>(chosen - 1)];
@@ -58,23 +172,21 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
   ctx.ScanControl.StopOrDone = 0;
   ctx.ScanControl.Running = 1;
   engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
-  return Deliver(session, output);
+  return Deliver(session, output, [&](const ResultCounts&) {
+    std::string text = "extensive scan found no " + std::string(output.DeletedOnly ? "deleted " : "") +
+                       "files in volume " + std::to_string(chosen);
+    if (found.size() > 1) text += "; --volume 1 to " + std::to_string(found.size()) + " reads the others";
+    return text;
+  });
 }
 
 int RunPartitionSearch(const ImageChoice& image) {
-  ImageSession session(image.Path, ImageRole::PhysicalDisk, image.BadSectors);
-  engine::EngineContext& ctx = session.Context();
-  if (!engine::ReadPartitionTable(ctx, 0)) {
-    std::fprintf(stderr, "cannot read the partition table\n");
-    return 1;
-  }
-  engine::SearchLostPartitions(ctx);
-  if (ctx.PartitionCount == 0) {
+  const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
+  if (volumes.empty()) {
     std::fprintf(stderr, "no partitions found\n");
     return 1;
   }
-  for (int i = 0; i < ctx.PartitionCount; ++i) {
-    const engine::PartitionEntry& entry = ctx.PartitionTable[static_cast<std::size_t>(i)];
+  for (const engine::PartitionEntry& entry : volumes) {
     std::printf("%s\t%u\t%u\n", FileSystemName(entry.FileSystemCode), entry.StartSector, entry.SectorCount);
   }
   return 0;

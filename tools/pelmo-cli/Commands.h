@@ -29,7 +29,8 @@ struct RangeChoice {
 int RunQuickScan(const ImageChoice& image, const OutputChoice& output);
 int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const RangeChoice& range,
                      std::optional<int> volume, const OutputChoice& output);
-// Built only when the engine has its signature area.
+// Built only when the engine has its signature area. `extensions` are the
+// database's own, with their dot (FileTypes.h).
 int RunFileTrace(const ImageChoice& image, const std::vector<std::string>& extensions, const RangeChoice& range,
                  int hitSizeMB, const std::string& signatureFolder, const OutputChoice& output);
 int RunPartitionSearch(const ImageChoice& image);

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "SystemFiles.h"
+#include "scans/QuickScan.h"
+#include "signatures/FileTrace.h"
 #include "Utf8Text.h"
 
 namespace cli {
@@ -25,8 +27,19 @@ void ConsoleHost::FileTypeTreeAddSignature(const engine::SignatureRecord& record
   signatureRecords_.push_back(record);
 }
 
-void ConsoleHost::ShowMessage(const std::u16string& text, int32_t kind) {
-  std::fprintf(stderr, "message (%d): %s\n", static_cast<int>(kind), ForConsole(text).c_str());
+namespace {
+
+// The window's advice names its own steps ("Return to the first step ..."); the
+// commands say what to do on the command line when the scan gives up.
+bool SaidByTheCommand(const std::u16string& text) {
+  return text == engine::kParametersNotFoundText || text == engine::kFileTraceParametersNotFoundText;
+}
+
+}  // namespace
+
+void ConsoleHost::ShowMessage(const std::u16string& text, int32_t) {
+  if (SaidByTheCommand(text)) return;
+  std::fprintf(stderr, "%s\n", ForConsole(text).c_str());
 }
 
 bool ConsoleHost::AskQuestion(const std::u16string& text, int32_t) {

@@ -20,24 +20,34 @@ int RunFileTrace(const ImageChoice& image, const std::vector<std::string>& exten
   ctx.ProgramFolder = platform::FromUtf8(signatureFolder);
   engine::LoadSignatureDatabase(ctx);
   if (session.Host().SignatureRecords().empty()) {
-    std::fprintf(stderr, "no signature database in %s\n", signatureFolder.c_str());
-    return 1;
+    std::fprintf(stderr, "pelmo-cli: there is no signature database (Raw.dat) in %s\n", signatureFolder.c_str());
+    return 2;
   }
   // The dialog's list holds the records in reverse file order.
   const std::vector<engine::SignatureRecord>& records = session.Host().SignatureRecords();
   const std::vector<engine::SignatureRecord> headFirst(records.rbegin(), records.rend());
   std::vector<engine::FileTypeTreeItem> ticked;
-  for (const std::string& extension : extensions) {
-    ticked.push_back({platform::FromUtf8("." + extension), 2});
-  }
+  for (const std::string& extension : extensions) ticked.push_back({platform::FromUtf8(extension), 2});
   engine::AddCheckedSignatures(ctx, headFirst, ticked);
   if (ctx.Results.SelectedSignatures.empty()) {
     std::fprintf(stderr, "none of the chosen types is in the signature database\n");
     return 2;
   }
   ChooseRangeOrWhole(session, ctx.SourceSelection.FileSystemCode, range);
-  if (engine::FileTraceThreadProc(ctx) != 1) return 1;
-  return Deliver(session, output);
+  if (engine::FileTraceThreadProc(ctx) != 1) {
+    if (ctx.ScanControl.ParametersNotFound != 0) {
+      const uint16_t code = ctx.SourceSelection.FileSystemCode;
+      std::fprintf(stderr,
+                   "File Trace could not read the parameters of the %s volume that begins the range, nor rebuild "
+                   "them from its folders; an Extensive Scan searches all its sectors for its remains:\n"
+                   "  pelmo-cli extensive %s --fs %s\n",
+                   FileSystemName(code), ShellWord(image.Path).c_str(), FileSystemOption(code));
+    }
+    return 1;
+  }
+  return Deliver(session, output, [](const ResultCounts&) {
+    return std::string("File Trace found no file of the chosen types");
+  });
 }
 
 }  // namespace cli

@@ -15,6 +15,10 @@ namespace cli {
 
 namespace {
 
+// The image serves as logical drive D: and as physical disk 0.
+constexpr char16_t kVolumeDevice[] = u"\\\\.\\D:";
+constexpr char16_t kDiskDevice[] = u"\\\\.\\PhysicalDrive0";
+
 // Why the image cannot serve as a drive; nothing when it can.
 std::optional<std::string> ImageProblem(const std::string& imagePath, uint64_t& sectorCount) {
   std::error_code error;
@@ -37,8 +41,8 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
   if (const std::optional<std::string> problem = ImageProblem(imagePath, sectorCount_)) {
     throw std::runtime_error("cannot read the image " + imagePath + ": " + *problem);
   }
-  images_.Map(u"\\\\.\\D:", imagePath);
-  images_.Map(u"\\\\.\\PhysicalDrive0", imagePath);
+  images_.Map(kVolumeDevice, imagePath);
+  images_.Map(kDiskDevice, imagePath);
   ctx_ = std::make_unique<engine::EngineContext>(host_, opener_);
   engine::EngineContext& ctx = *ctx_;
   engine::ApplyDefaultRecoverySettings(ctx.RecoverySettings);
@@ -57,7 +61,7 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
   ctx.SourceDevice.DriveNumber = 0;
   // The drive page's own identification: a FAT12 volume taken for FAT16 would
   // give wrong bytes, and a damaged boot sector is read from its backup.
-  const uint16_t fileSystemCode = engine::IdentifyVolume(ctx, u"\\\\.\\D:", sectorCount_).FileSystemCode;
+  const uint16_t fileSystemCode = engine::IdentifyVolume(ctx, kVolumeDevice, sectorCount_).FileSystemCode;
   if (role == ImageRole::LogicalDrive) {
     ctx.SourceDevice.SourceKind = engine::kSourceLogicalDrive;
     if (engine::OpenLogicalVolume(ctx, u'D') == nullptr) throw std::runtime_error("cannot open " + imagePath);
@@ -66,6 +70,12 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
     if (engine::OpenPhysicalDrive(ctx) == nullptr) throw std::runtime_error("cannot open " + imagePath);
   }
   ChooseRange(fileSystemCode, 0, sectorCount_);
+}
+
+std::optional<engine::VolumeSpace> ImageSession::CountSpace() {
+  const std::unique_ptr<engine::SectorSource> volume = opener_.OpenForReading(kVolumeDevice, engine::DeviceShare::ReadOnly);
+  if (!volume) return std::nullopt;
+  return engine::CountVolumeSpace(*volume);
 }
 
 void ImageSession::ChooseRange(uint16_t fileSystemCode, uint64_t start, uint64_t count) {

@@ -12,6 +12,7 @@
 #include "ConsoleHost.h"
 #include "EngineContext.h"
 #include "SystemFiles.h"
+#include "drives/VolumeSpace.h"
 
 namespace cli {
 
@@ -29,6 +30,10 @@ class ImageSession {
   ConsoleHost& Host() { return host_; }
   uint64_t SectorCount() const { return sectorCount_; }
   const std::string& ImagePath() const { return imagePath_; }
+
+  // The used and free space of the volume that begins the image, by its own
+  // allocation records; nothing when they cannot be read whole.
+  std::optional<engine::VolumeSpace> CountSpace();
 
   // Chooses the sector range [start, start + count) with the given file-system code.
   void ChooseRange(uint16_t fileSystemCode, uint64_t start, uint64_t count);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "SystemFiles.h"
+#include "VolumeTree.h"
 #include "ReadErrorReport.h"
 #include "copyout/CarvedFileSaving.h"
 #include "copyout/FatFileSaving.h"
@@ -53,14 +54,18 @@ engine::SaveTally SaveAllResults(engine::EngineContext& ctx, const std::string& 
   ctx.SaveControl.TargetFolder = target;
   const engine::ReadErrorCounts readErrorsAtStart = engine::BeginReadErrorCount(ctx);
   engine::SaveSession session;
-  const uint16_t code = ctx.ActiveVolume.FileSystemCode;
-  if (ctx.RecoveryMode == engine::kModeFileTrace) {
-    SaveCarved(ctx, session, target);
-  } else if (code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32) {
-    SaveFat(ctx, session, target);
-  } else if (code == engine::kFileSystemNtfs) {
-    SaveNtfs(ctx, session, target);
-  }
+  engine::RunSave(ctx, session, [&] {
+    // Every file found is given to the save (a save of the deleted ones skips the rest).
+    session.Tally.Ticked = CountResults(ctx).Files;
+    const uint16_t code = ctx.ActiveVolume.FileSystemCode;
+    if (ctx.RecoveryMode == engine::kModeFileTrace) {
+      SaveCarved(ctx, session, target);
+    } else if (code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32) {
+      SaveFat(ctx, session, target);
+    } else if (code == engine::kFileSystemNtfs) {
+      SaveNtfs(ctx, session, target);
+    }
+  });
   session.Tally.UnreadableSectors = engine::CurrentReadErrors(ctx).Unreadable - readErrorsAtStart.Unreadable;
   return std::move(session.Tally);
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "ConsoleHost.h"
+#include "copyout/CarvedFileSaving.h"
 
 namespace cli {
 namespace {
@@ -12,6 +13,15 @@ constexpr uint32_t kFatRootKey = 0;
 constexpr uint32_t kNtfsRootId = 5;
 
 bool IsFat(uint16_t code) { return code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32; }
+
+// The metadata files mkntfs and Windows make in an NTFS root, and the folder of the later ones.
+bool IsNtfsMetadataFile(const std::u16string& name) {
+  static const std::unordered_set<std::u16string> names = {u"$MFT",     u"$MFTMirr", u"$LogFile", u"$Volume",
+                                                            u"$AttrDef", u"$Bitmap",  u"$Boot",    u"$BadClus",
+                                                            u"$Secure",  u"$UpCase"};
+  return names.contains(name);
+}
+constexpr char16_t kNtfsMetadataFolder[] = u"$Extend";
 
 class TreeWalker {
  public:
@@ -25,13 +35,13 @@ class TreeWalker {
     // No depth limit, as the save has none: the save names every file however
     // deep (written, or counted as not saved below the deepest folder it
     // makes), so the list and its count hold them all. A stack, not recursion.
-    pending_.push_back({fat ? kFatRootKey : kNtfsRootId, "", nullptr, false});
+    pending_.push_back({fat ? kFatRootKey : kNtfsRootId, "", nullptr, false, false});
     while (!pending_.empty()) {
       Pending folder = std::move(pending_.back());
       pending_.pop_back();
       const std::string path =
           folder.Name != nullptr ? Take(true, folder.Deleted, 0, folder.ParentPath, *folder.Name) : folder.ParentPath;
-      Visit(folder.Key, path, fat);
+      Visit(folder, path, fat);
     }
     return std::move(items_);
   }
@@ -60,11 +70,29 @@ class TreeWalker {
     std::string ParentPath;
     const std::u16string* Name;
     bool Deleted;
+    bool NtfsMetadata;  // $Extend and what it holds
   };
+
+  // Counts an NTFS file, and as the file system's own where it is.
+  void TakeNtfsFile(const Pending& folder, bool deleted, uint64_t size, const std::string& path,
+                    const std::u16string& name) {
+    if (folder.NtfsMetadata || (folder.Name == nullptr && IsNtfsMetadataFile(name))) {
+      ++counts_.FileSystemFiles;
+      counts_.FileSystemBytes += size;
+    }
+    Take(false, deleted, size, path, name);
+  }
+
+  void PushNtfsFolder(const Pending& parent, uint32_t key, const std::string& path, const std::u16string& name,
+                      bool deleted) {
+    const bool metadata = parent.NtfsMetadata || (parent.Name == nullptr && name == kNtfsMetadataFolder);
+    pending_.push_back({key, path, &name, deleted, metadata});
+  }
 
   // Lists a folder's files and puts its folders on the stack, last first, so
   // that each folder is followed by what it holds, in list order.
-  void Visit(uint32_t key, const std::string& path, bool fat) {
+  void Visit(const Pending& at, const std::string& path, bool fat) {
+    const uint32_t key = at.Key;
     if (!visited_.insert(key).second) return;
     const std::size_t firstChild = pending_.size();
     engine::ResultStore& results = ctx_.Results;
@@ -73,7 +101,7 @@ class TreeWalker {
         Take(false, file->Deleted != 0, file->Size, path, file->Name);
       }
       for (const engine::FatFolderEntry* folder : results.FatFoldersIn(key)) {
-        pending_.push_back({folder->FirstCluster, path, &folder->Name, folder->Deleted != 0});
+        pending_.push_back({folder->FirstCluster, path, &folder->Name, folder->Deleted != 0, false});
       }
       std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstChild), pending_.end());
       return;
@@ -83,25 +111,27 @@ class TreeWalker {
       for (const engine::NtfsFileNode* file : results.NtfsFilesIn(key)) {
         // The same filter the listing and copy-out apply: records of this volume only.
         if (file->RecordSector <= volume.ClusterBase || file->RecordSector > volume.EndSector) continue;
-        Take(false, file->Deleted != 0, file->Size, path, file->Name);
+        TakeNtfsFile(at, file->Deleted != 0, file->Size, path, file->Name);
       }
     } else {
       for (const engine::TreeFileNode* file : results.TreeFilesIn(key)) {
-        Take(false, file->Deleted != 0, file->Size, path, file->Name);
+        TakeNtfsFile(at, file->Deleted != 0, file->Size, path, file->Name);
       }
       // Live files the scan counted without listing them (never so when listing).
       const auto unlisted = results.UnlistedLiveFiles.find(key);
       if (unlisted != results.UnlistedLiveFiles.end()) counts_.Files += unlisted->second;
     }
     for (const engine::TreeFolderNode* folder : results.TreeFoldersIn(key)) {
-      pending_.push_back({folder->Id, path, &folder->Name, folder->Deleted != 0});
+      PushNtfsFolder(at, folder->Id, path, folder->Name, folder->Deleted != 0);
     }
     std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(firstChild), pending_.end());
   }
 
   std::vector<ListedItem> CarvedItems() {
     for (const engine::CarvedFile& hit : ctx_.Results.CarvedFiles) {
-      Take(false, false, 0, "/" + ToUtf8(hit.TypeName), hit.DisplayName);
+      // The size the save writes: the chosen size, or less where the drive ends first.
+      Take(false, false, engine::CarvedHitBytes(ctx_, hit.StartSector), "/" + ToUtf8(hit.TypeName), hit.DisplayName);
+      if (withPaths_) items_.back().Carved = true;
     }
     return std::move(items_);
   }
@@ -125,7 +155,8 @@ ResultCounts CountResults(engine::EngineContext& ctx) {
 }
 
 std::string FormatListedItem(const ListedItem& item) {
-  return std::string(item.IsFolder ? "D" : "F") + "\t" + (item.Deleted ? "deleted" : "live") + "\t" +
+  const char* state = item.Carved ? "carved" : item.Deleted ? "deleted" : "live";
+  return std::string(item.IsFolder ? "D" : "F") + "\t" + state + "\t" +
          std::to_string(item.Size) + "\t" + item.Path;
 }
 

@@ -17,6 +17,7 @@ struct ListedItem {
   bool Deleted = false;
   uint64_t Size = 0;
   std::string Path;  // from the volume root, '/'-separated
+  bool Carved = false;  // a File Trace hit: neither live nor deleted, its size the one it is saved with
 };
 
 // Every folder and file below the root, each folder before what it holds; a
@@ -27,12 +28,16 @@ struct ResultCounts {
   uint64_t Files = 0;
   uint64_t DeletedFiles = 0;
   uint64_t Folders = 0;
+  // Of the files, NTFS's own metadata ($MFT, $Bitmap ... and what $Extend holds),
+  // which every NTFS volume lists, also an empty one, and their bytes.
+  uint64_t FileSystemFiles = 0;
+  uint64_t FileSystemBytes = 0;
 };
 
 // What ListResults would list, counted without building a path.
 ResultCounts CountResults(engine::EngineContext& ctx);
 
-// One line per item: "F|D <TAB> live|deleted <TAB> SIZE <TAB> PATH".
+// One line per item: "F|D <TAB> live|deleted|carved <TAB> SIZE <TAB> PATH".
 std::string FormatListedItem(const ListedItem& item);
 
 }  // namespace cli

@@ -8,28 +8,26 @@
 #include <exception>
 #include <map>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "BadSectorOpener.h"
+#include "CommandSupport.h"
 #include "Commands.h"
 #include "EngineRecords.h"
+#include "Usage.h"
+#ifdef PELMO_CLI_FILE_TRACE
+#include "FileTypes.h"
+#endif
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage:\n"
-    "  pelmo-cli quick IMAGE [--list] [--save DIR [--deleted-only]]\n"
-    "  pelmo-cli extensive IMAGE --fs fat16|fat32|ntfs [--start S] [--count N] [--volume K]\n"
-    "            [--list] [--save DIR [--deleted-only]]\n"
 #ifdef PELMO_CLI_FILE_TRACE
-    "  pelmo-cli trace IMAGE --types jpg,png,... [--start S] [--count N] [--size-mb M]\n"
-    "            [--signatures DIR] [--list] [--save DIR]\n"
+constexpr char kSignatureFolder[] = PELMO_CLI_SIGNATURE_FOLDER;
+#else
+constexpr char kSignatureFolder[] = "";
 #endif
-    "  pelmo-cli partitions IMAGE\n"
-    "every command also takes --bad-sectors A-B,C,...: reads touching those sectors fail\n";
 
 // A mistake in the command line: shown with the usage, exit code 2.
 class UsageError : public std::invalid_argument {
@@ -37,9 +35,25 @@ class UsageError : public std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };
 
+// The commands after a mistake: on standard error, exit code 2.
 int Usage() {
-  std::fputs(kUsage, stderr);
+  std::fputs(cli::SynopsisText().c_str(), stderr);
+  std::fputs("pelmo-cli --help tells every option, File Trace's types and the exit codes\n", stderr);
   return 2;
+}
+
+// Asked for: on standard output, exit code 0.
+int Help() {
+  std::fputs(cli::UsageText(kSignatureFolder).c_str(), stdout);
+  return 0;
+}
+
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--help" || argument == "-h") return true;
+  }
+  return false;
 }
 
 // The options each command takes; "--name" takes a value, "--name!" is a flag.
@@ -108,18 +122,6 @@ uint16_t FileSystemCode(const std::string& name) {
   throw UsageError("unknown file system \"" + name + "\"");
 }
 
-// Only File Trace takes lists.
-[[maybe_unused]] std::vector<std::string> SplitList(const std::string& text) {
-  std::vector<std::string> parts;
-  std::istringstream in(text);
-  std::string part;
-  while (std::getline(in, part, ',')) {
-    if (part.starts_with(".")) part.erase(0, 1);
-    if (!part.empty()) parts.push_back(part);
-  }
-  return parts;
-}
-
 cli::ImageChoice ImageOf(const std::string& path, const Options& options) {
   cli::ImageChoice image{path, {}};
   if (const auto list = options.Text("--bad-sectors")) {
@@ -133,6 +135,7 @@ cli::ImageChoice ImageOf(const std::string& path, const Options& options) {
 }
 
 int Run(int argc, char** argv) {
+  if (AsksForHelp(argc, argv)) return Help();
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   const auto known = KnownOptions().find(command);
@@ -143,6 +146,13 @@ int Run(int argc, char** argv) {
   const Options options(known->second, argc, argv, 3);
   const cli::ImageChoice image = ImageOf(argv[2], options);
   if (options.Has("--deleted-only") && !options.Has("--save")) throw UsageError("--deleted-only goes with --save");
+  // Refused before the scan, which may take hours.
+  if (const auto folder = options.Text("--save")) {
+    if (const std::optional<std::string> problem = cli::SaveFolderProblem(*folder)) {
+      std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", folder->c_str(), problem->c_str());
+      return 2;
+    }
+  }
   if (command == "quick") return cli::RunQuickScan(image, OutputOf(options));
   if (command == "extensive") {
     const auto fs = options.Text("--fs");
@@ -156,8 +166,22 @@ int Run(int argc, char** argv) {
     const auto types = options.Text("--types");
     if (!types) throw UsageError("trace needs --types");
     const int sizeMB = static_cast<int>(options.Number("--size-mb", 1, 20).value_or(1));
-    return cli::RunFileTrace(image, SplitList(*types), RangeOf(options), sizeMB,
-                             options.Text("--signatures").value_or(PELMO_CLI_SIGNATURE_FOLDER), OutputOf(options));
+    const std::string signatureFolder = options.Text("--signatures").value_or(kSignatureFolder);
+    const std::vector<std::string> knownTypes = cli::KnownFileTypes(signatureFolder);
+    if (knownTypes.empty()) {
+      std::fprintf(stderr, "pelmo-cli: there is no signature database (Raw.dat) in %s\n", signatureFolder.c_str());
+      return 2;
+    }
+    std::vector<std::string> extensions;
+    try {
+      extensions = cli::ChosenExtensions(*types, knownTypes);
+    } catch (const std::invalid_argument& error) {
+      std::string names;
+      for (const std::string& name : knownTypes) names += (names.empty() ? "" : ", ") + name;
+      std::fprintf(stderr, "pelmo-cli: %s. The types it knows (any case): %s\n", error.what(), names.c_str());
+      return 2;
+    }
+    return cli::RunFileTrace(image, extensions, RangeOf(options), sizeMB, signatureFolder, OutputOf(options));
   }
 #endif
   return cli::RunPartitionSearch(image);

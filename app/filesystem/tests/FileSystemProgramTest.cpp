@@ -590,7 +590,9 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
     const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
     ASSERT_NE(end.window, nullptr);
-    EXPECT_EQ(end.text, L" Files successfully saved.");
+    // Whole but for gap-B, whose first cluster fragmented-D holds now: not its bytes, not saved.
+    EXPECT_EQ(end.text, L"31 files saved whole.\r\n1 files overwritten on the disk, not saved:\r\n    " + target +
+                            L"\\Fragments\\Gap\\gap-B.bin (its first cluster now belongs to another file)");
     PressButton(end.window, IDOK);
     WaitUntil([&] { return !::IsWindow(end.window); });
 

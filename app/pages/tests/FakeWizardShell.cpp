@@ -56,8 +56,9 @@ bool AskQuestion(const CString& text) {
 CListCtrl* ResultsList() { return Shell().Results; }
 ScanPanelLink* ScanPanel() { return nullptr; }
 ScanPageLink* ScanPage() { return nullptr; }
-bool StartWorker(const char*, std::function<void()> body) {
+bool StartWorker(const char*, std::function<void()> body, std::function<void(const std::u16string&)> ended) {
   body();
+  ended(std::u16string());
   return true;
 }
 void PostAfterWorkerReports(std::function<void()> call) { call(); }

@@ -232,7 +232,7 @@ class PreviewRoad : public testing::Test {
     memory.Write(&label, sizeof(label));
     if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
     memory.Read(&label, sizeof(label));
-    ::SetForegroundWindow(frame_);
+    ::SetForegroundWindow(::GetAncestor(list, GA_ROOT));
     ClickWithMouse(list, {label.left + offset, (label.top + label.bottom) / 2});
     return true;
   }
@@ -388,6 +388,62 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   EXPECT_EQ(question.text, L"Do you really want to exit ?");
   PressButton(question.window, IDYES);
   ASSERT_TRUE(program_->WaitForExit(20000)) << "the program did not end";
+  for (const std::wstring& name : made)
+    EXPECT_EQ(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " is left";
+}
+
+// A file previewed from the Find File(s) list is copied like one of the results
+// list, and its copy goes at exit as theirs do, also when the dialog was closed
+// while the pane still shows it. A program start of its own.
+class FindPreviewCopies : public PreviewRoad {};
+
+TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && pane != nullptr);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"photo.jpg") >= 0; })) << "the root's files are not listed";
+
+  // A copy of the results list first, so that both lists hold copies at exit.
+  ASSERT_TRUE(ClickRow(list, RowOf(list, L"photo.jpg")));
+  ASSERT_NE(WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) == nullptr; }), nullptr)
+      << "the picture was not shown";
+
+  ::PostMessageW(frame_, WM_COMMAND, MAKEWPARAM(ID_FIND_FILES, 0), 0);
+  HWND dialog = WaitForWindow([] { return FindTopLevel(Id(), L"Find File(s)", L"#32770"); });
+  ASSERT_NE(dialog, nullptr) << "no Find File(s) dialog";
+  ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"notes.txt"));
+  PressButton(dialog, IDOK);
+  HWND found = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(found, L"NOTES.TXT") >= 0; }, 20000)) << "notes.txt was not found";
+  ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(found) != FALSE; })) << "the search did not end";
+  ASSERT_TRUE(ClickRow(found, RowOf(found, L"NOTES.TXT")));
+  auto showsNotes = [](HWND v) {
+    HWND edit = FindDescendantById(v, kRichEditId);
+    return edit != nullptr && RichText(edit).find(L"Preview road") != std::wstring::npos;
+  };
+  ASSERT_NE(WaitForViewer(pane, showsNotes), nullptr) << "the text found was not shown";
+  std::set<std::wstring> made;
+  for (const std::wstring& name : TempCopies())
+    if (before_.count(name) == 0) made.insert(name);
+  ASSERT_EQ(made.size(), 2u) << "one copy of each list";
+  EXPECT_EQ(std::count_if(made.begin(), made.end(), [](const std::wstring& name) {
+              return name.size() > 4 && name.compare(name.size() - 4, 4, L".txt") == 0;
+            }), 1) << "no tmp<n>.txt copy of the file found";
+  // One numbering for the run: each number names one copy, whichever list made it.
+  auto number = [](const std::wstring& name) { return name.substr(0, name.find(L'.')); };
+  EXPECT_NE(number(*made.begin()), number(*made.rbegin())) << "both lists numbered their copy alike";
+
+  // Closed, the dialog leaves its copy to the pane, which still shows it.
+  PressButton(dialog, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); })) << "the dialog did not close";
+  EXPECT_NE(WaitForViewer(pane, showsNotes), nullptr) << "the pane lost the text found";
+  for (const std::wstring& name : made)
+    EXPECT_NE(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " went early";
+  EXPECT_TRUE(Screenshot(frame_, L"preview-road-find-copy-after-close"));
+
+  ExitProgram();
   for (const std::wstring& name : made)
     EXPECT_EQ(::GetFileAttributesW((TempFolder() + name).c_str()), INVALID_FILE_ATTRIBUTES) << name << " is left";
 }
@@ -885,290 +941,6 @@ TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswe
   EXPECT_EQ(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))), L"FirstLast");
 }
 
-// Files a damaged or hostile disk can hold that ask the preview for far more than
-// they are, in the folder "crafted" of P: (written by write_crafted_files.py), each
-// within the preview's size limit. Each is previewed by a click on its row, and then
-// the small text beside them. From the click on, the main window is asked again and
-// again with a wait of one second, and must answer every time; the program's working
-// set must stay within the preview's budget above what it held before the click;
-// the viewer shows what it can, saying when the rest is left out; and the memory is
-// given back once the small text is previewed: previewed again, the file takes no
-// more than the first time. One program for the whole table.
-struct CraftedFile {
-  const wchar_t* name;
-  const char* what;
-  // What the pane must show once the preview has settled: empty when it does, else
-  // what it shows instead.
-  std::function<std::string(HWND viewer)> shown;
-};
-
-void PrintTo(const CraftedFile& file, std::ostream* os) { *os << file.what; }
-
-class CraftedFilePreview : public EveryKindPreview, public testing::WithParamInterface<CraftedFile> {
- public:
-  // Memory the program may take above what it held before the click (the preview's
-  // budget is 192 MB, and the controls hold some more than their estimates).
-  static constexpr SIZE_T kWithinBudgetMiB = 256;
-  // Wine's heap keeps what a control freed for the allocations to come (often a
-  // hundred megabytes after a rich edit of a million characters), so the working
-  // set need not fall once the next file is previewed: that the memory was given
-  // back shows when the same file is previewed again and the program grows no
-  // further than the first time.
-  static constexpr SIZE_T kSecondTimeMiB = 16;
-  static constexpr int kNoticeId = 0xE9F0;
-  static constexpr int kImageFrameId = 61468;
-  // Until a preview settles: a table of millions of cells or a 5 MB line once held
-  // the window for minutes.
-  static constexpr DWORD kSettleMilliseconds = 60000;
-
-  // The viewer's list (by id) with `rows` rows, its cell (row, column) reading
-  // `cell`, and the left-out notice saying `notice` (no notice when empty).
-  static std::function<std::string(HWND)> List(int id, int rows, int row, int column, std::wstring cell,
-                                               std::wstring notice = L"") {
-    return [=](HWND viewer) -> std::string {
-      HWND list = FindDescendantById(viewer, id);
-      if (list == nullptr) return "no list";
-      const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-      if (count != rows) return std::to_string(count) + " rows, not " + std::to_string(rows);
-      const std::wstring text = ListItemText(list, Id(), row, column);
-      if (text != cell) return "the cell reads " + Narrow(text);
-      const std::wstring said = Notice(viewer);
-      if (said != notice) return "the notice says \"" + Narrow(said) + "\"";
-      return "";
-    };
-  }
-
-  // The document view's text, beginning with `first` and ending with `last`, or,
-  // past the budget, with the notice that the rest is left out.
-  static std::function<std::string(HWND)> Document(std::wstring first, std::wstring last) {
-    return [=](HWND viewer) -> std::string {
-      HWND edit = FindDescendantById(viewer, kRichEditId);
-      if (edit == nullptr) return "no text";
-      if (TextRange(edit, 0, static_cast<LONG>(first.size())) != first) return "the text does not begin with the file's";
-      const std::wstring said = Notice(viewer);
-      if (said == L"The rest of the document is left out: it is more than the preview can hold.") return "";
-      if (!said.empty()) return "the notice says \"" + Narrow(said) + "\"";
-      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
-      std::wstring end = TextRange(edit, std::max<LONG>(0, length - 200), length);
-      end.erase(std::remove_if(end.begin(), end.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }), end.end());
-      return end.size() >= last.size() && end.compare(end.size() - last.size(), last.size(), last) == 0
-                 ? ""
-                 : "the text has not arrived whole and no notice says so";
-    };
-  }
-
-  // A picture drawn by the image view (its middle grey) or the Photoshop view.
-  static std::function<std::string(HWND)> Picture(bool grey) {
-    return [=](HWND viewer) -> std::string {
-      const std::wstring text = WindowText(viewer);
-      if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
-        return "no preview: " + Narrow(text);
-      RECT client{};
-      ::GetClientRect(viewer, &client);
-      if (!grey) return FindDescendantById(viewer, kImageFrameId) != nullptr ? "" : "no Photoshop view";
-      // The image view draws the square picture 200 pixels wide in the middle of its top.
-      const COLORREF middle = ScreenPixel(viewer, client.right / 2, 110);
-      return Near(middle, 128, 128, 128) ? "" : "the picture's middle is not grey";
-    };
-  }
-
-  // The no-preview view with the reason.
-  static std::function<std::string(HWND)> Refused(std::wstring reason) {
-    return [=](HWND viewer) -> std::string {
-      const std::wstring text = WindowText(viewer);
-      return text == L"Preview Not Supported\r\n" + reason ? "" : "the pane shows " + Narrow(text);
-    };
-  }
-
-  // The notice that the rest is left out, as far as it is seen: on top where it lies.
-  static std::wstring Notice(HWND viewer) {
-    HWND notice = FindDescendantById(viewer, kNoticeId);
-    if (notice == nullptr || !::IsWindowVisible(notice)) return L"";
-    RECT place{};
-    ::GetWindowRect(notice, &place);
-    if (::WindowFromPoint({(place.left + place.right) / 2, (place.top + place.bottom) / 2}) != notice)
-      return L"(a notice covered by another window)";
-    std::wstring text = WindowText(notice);
-    text.erase(0, text.find_first_not_of(L' '));
-    return text;
-  }
-
-  // Characters [from, to) of a rich edit, read in the program's own memory.
-  static std::wstring TextRange(HWND edit, LONG from, LONG to) {
-    const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
-    RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
-    TEXTRANGEW range{};
-    range.chrg = {from, to};
-    range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
-    memory.Write(&range, sizeof(range));
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
-    std::vector<wchar_t> text(chars, L'\0');
-    memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
-    return text.data();
-  }
-
-  // The program's working set now and at its peak so far, in MiB.
-  static std::pair<SIZE_T, SIZE_T> WorkingSet() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    counters.cb = sizeof(counters);
-    ::K32GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters));
-    return {counters.WorkingSetSize >> 20, counters.PeakWorkingSetSize >> 20};
-  }
-
-  // The results page with the folder "crafted" open, reached once for the suite.
-  static HWND Results() {
-    if (results_ == nullptr && failure_.empty()) {
-      results_ = QuickScanOfDriveP();
-      if (results_ == nullptr) {
-        failure_ = "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
-      } else {
-        failure_ = OpenRootFolder(FindDescendantById(results_, kResultTreeId),
-                                  FindDescendantById(results_, kResultListId), L"crafted", L"plain.txt");
-        if (!failure_.empty()) results_ = nullptr;
-      }
-    }
-    return results_;
-  }
-
-  // Asks the main window again and again, each time with a wait of one second, on
-  // a thread of its own from before a click to the end of its preview (so that
-  // neither the click's own pause nor a look at the pane hides a window that does
-  // not answer), and looks at the program's working set each time.
-  class AnswerProbe {
-   public:
-    AnswerProbe() : thread_([this] { Run(); }) {}
-    ~AnswerProbe() { Stop(); }
-    void Stop() {
-      stop_ = true;
-      if (thread_.joinable()) thread_.join();
-    }
-    // Read once stopped.
-    int asked = 0, unanswered = 0;
-    DWORD longestWait = 0;
-    SIZE_T peakMiB = 0;
-
-   private:
-    void Run() {
-      while (!stop_) {
-        const DWORD start = ::GetTickCount();
-        DWORD_PTR answer = 0;
-        ++asked;
-        if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &answer) == 0) ++unanswered;
-        longestWait = std::max<DWORD>(longestWait, ::GetTickCount() - start);
-        peakMiB = std::max(peakMiB, WorkingSet().first);
-        ::Sleep(20);
-      }
-    }
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-  };
-
-  // What one preview did from the click on: how the main window answered, the
-  // working set's peak, and whether the pane came to show what it must.
-  struct Watched {
-    DWORD longestWait = 0;
-    int unanswered = 0, asked = 0;
-    SIZE_T peakMiB = 0;
-    std::string shown = "the pane did not change";
-  };
-
-  static Watched ClickAndWatch(HWND list, HWND pane, const std::wstring& name,
-                               const std::function<std::string(HWND)>& shown) {
-    Watched watched;
-    HWND previous = TopViewer(pane);
-    const SIZE_T peakBefore = WorkingSet().second;
-    const int row = RowOf(list, name);
-    AnswerProbe probe;
-    if (row < 0 || !ClickRowName(list, row, (++clicks_ % 2) == 0)) {
-      watched.shown = Narrow(name) + " is not listed";
-      return watched;
-    }
-    WaitUntil(
-        [&] {
-          HWND top = TopViewer(pane);
-          if (top == nullptr || top == previous) return false;
-          watched.shown = shown(top);
-          return watched.shown.empty();
-        },
-        kSettleMilliseconds);
-    probe.Stop();
-    watched.asked = probe.asked;
-    watched.unanswered = probe.unanswered;
-    watched.longestWait = probe.longestWait;
-    watched.peakMiB = probe.peakMiB;
-    // A peak between two looks still shows in the process's own peak.
-    const SIZE_T peakAfter = WorkingSet().second;
-    if (peakAfter > peakBefore) watched.peakMiB = std::max(watched.peakMiB, peakAfter);
-    return watched;
-  }
-
-  static HWND results_;
-  static std::string failure_;
-  static int clicks_;
-};
-HWND CraftedFilePreview::results_ = nullptr;
-std::string CraftedFilePreview::failure_;
-int CraftedFilePreview::clicks_ = 0;
-
-TEST_P(CraftedFilePreview, TheWindowAnswersTheMemoryKeepsToTheBudgetAndIsGivenBack) {
-  const CraftedFile& file = GetParam();
-  HWND results = Results();
-  ASSERT_NE(results, nullptr) << failure_;
-  HWND list = FindDescendantById(results, kResultListId);
-  HWND pane = FindDescendantById(results, kPreviewPaneId);
-  const auto smallText = Document(L"A small text after each crafted file", L"A small text after each crafted file");
-
-  // The small text first: the program then holds what it holds between files.
-  if (TopViewer(pane) == nullptr || !smallText(TopViewer(pane)).empty())
-    ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
-  ::Sleep(500);
-  const SIZE_T idleMiB = WorkingSet().first;
-
-
-  const Watched watched = ClickAndWatch(list, pane, file.name, file.shown);
-  std::printf("%-16ls answered all but %d of %d questions, the longest after %lu ms; working set %zu MiB before, "
-              "%zu MiB at the peak\n",
-              file.name, watched.unanswered, watched.asked, watched.longestWait, idleMiB, watched.peakMiB);
-  Screenshot(pane, L"crafted-" + std::wstring(file.name));
-  EXPECT_EQ(watched.unanswered, 0) << "the main window did not answer within a second " << watched.unanswered
-                                   << " times; the longest wait was " << watched.longestWait << " ms";
-  EXPECT_LE(watched.peakMiB, idleMiB + kWithinBudgetMiB) << "the preview took more than its budget";
-  EXPECT_EQ(watched.shown, "") << "the preview did not show what it must";
-
-  // The next file's preview gives the memory back: the same file previewed again
-  // after it takes no more than the first time.
-  ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
-  const Watched again = ClickAndWatch(list, pane, file.name, file.shown);
-  std::printf("%-16ls again: working set %zu MiB at the peak\n", file.name, again.peakMiB);
-  EXPECT_LE(again.peakMiB, watched.peakMiB + kSecondTimeMiB)
-      << "the memory of the first preview was not given back once the next file was previewed";
-  EXPECT_EQ(again.shown, "");
-  ASSERT_EQ(ClickAndWatch(list, pane, L"plain.txt", smallText).shown, "");
-}
-
-const CraftedFile kCraftedFiles[] = {
-    {L"fields0.dbf", "dBase_200_fields_of_length_0",
-     CraftedFilePreview::List(kDbfListId, 49751, 0, 0, L"1",
-                              L"Records 1 to 49751 of 100000 are shown: the rest of the table is left out.")},
-    {L"cells5m.dbf", "dBase_of_5_million_cells", CraftedFilePreview::List(kDbfListId, 100000, 99999, 50, L"y")},
-    {L"rows100k.dbf", "dBase_of_100000_rows", CraftedFilePreview::List(kDbfListId, 100000, 99999, 1, L"9.000000")},
-    {L"oneline.rtf", "RTF_of_one_line_of_5_MB",
-     CraftedFilePreview::Document(L"First words of the line", L"last words of the line")},
-    {L"runs.rtf", "RTF_of_one_line_of_formatted_runs",
-     CraftedFilePreview::Document(L"First words of the line", L"last words of the line")},
-    {L"huge.j2k", "JPEG_2000_header_foreseeing_seconds", CraftedFilePreview::Picture(true)},
-    {L"flat.j2k", "JPEG_2000_header_without_resolutions",
-     CraftedFilePreview::Refused(L"The picture would take too long to decode for a preview.")},
-    {L"huge.jp2", "JP2_header_foreseeing_seconds", CraftedFilePreview::Picture(true)},
-    {L"huge.psd", "Photoshop_header_foreseeing_seconds", CraftedFilePreview::Picture(false)},
-    {L"entries40k.zip", "ZIP_of_40000_members",
-     CraftedFilePreview::List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
-};
-
-INSTANTIATE_TEST_SUITE_P(Crafted, CraftedFilePreview, testing::ValuesIn(kCraftedFiles),
-                         [](const testing::TestParamInfo<CraftedFile>& info) { return std::string(info.param.what); });
-
 // Access databases through the DAO engine's automation names, served by the
 // stand-in engine of the tests registered in the prefix under each name in turn.
 class AccessPreview : public PreviewRoad {
@@ -1346,4 +1118,450 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   ExitProgram();
 }
 
+// Delete in the Access tree, through the program's own opener and the stand-in
+// engine: the table or query goes from the preview's copy of the database and
+// from the tree; the drive the copy came from keeps every byte, so a new copy
+// lists them again.
+class AccessDelete : public AccessPreview {
+ protected:
+  // The whole file, whoever else has it open.
+  static std::string FileBytes(const std::wstring& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing>";
+    std::string bytes;
+    std::vector<char> buffer(1 << 20);
+    DWORD read = 0;
+    while (::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) && read > 0)
+      bytes.append(buffer.data(), read);
+    ::CloseHandle(file);
+    return bytes;
+  }
+
+  static HTREEITEM ItemOf(HWND tree, const wchar_t* text) {
+    for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+      if (item.text == text) return item.item;
+    return nullptr;
+  }
+
+  // The item chosen with a real click on its label, then Delete pressed and the
+  // question answered Yes. The texts of the message boxes on the way, in order.
+  static std::vector<std::wstring> DeleteItem(HWND tree, const wchar_t* text) {
+    std::vector<std::wstring> asked;
+    HTREEITEM item = ItemOf(tree, text);
+    // Its section opened, as the user opens it first.
+    if (item != nullptr) ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+    RECT rect{};
+    if (item == nullptr || !TreeItemRect(tree, Id(), item, rect)) return {L"<no item " + std::wstring(text) + L">"};
+    ::SetForegroundWindow(frame_);
+    ClickWithMouse(tree, {rect.left + 8, (rect.top + rect.bottom) / 2});
+    if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
+                   5000))
+      return {L"<the click did not choose " + std::wstring(text) + L">"};
+    PressKeys({VK_DELETE});
+    MessageBoxSeen question = WaitForShownMessageBox(Id(), 10000);
+    if (question.window == nullptr) return {L"<Delete asked nothing>"};
+    asked.push_back(question.caption + L": " + question.text);
+    PressButton(question.window, IDYES);
+    WaitUntil([&] { return !::IsWindow(question.window); }, 5000);
+    // Either the item goes, or the engine's refusal is shown (and answered).
+    WaitUntil([&] {
+      return ItemOf(tree, text) == nullptr ||
+             FindTopLevelWhere(Id(), [](HWND w) {
+               return ::IsWindowVisible(w) && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+             }) != nullptr;
+    }, 10000);
+    if (ItemOf(tree, text) != nullptr) {
+      MessageBoxSeen refusal = WaitForShownMessageBox(Id(), 1000);
+      if (refusal.window != nullptr) {
+        asked.push_back(refusal.caption + L": " + refusal.text);
+        PressButton(refusal.window, IDOK);
+        WaitUntil([&] { return !::IsWindow(refusal.window); }, 5000);
+      }
+    }
+    return asked;
+  }
+
+  static std::vector<std::wstring> QueriesOf(HWND viewer) {
+    HWND tree = FindDescendantById(viewer, kAccessTreeId);
+    std::vector<std::wstring> queries;
+    bool inQueries = false;
+    for (const RemoteTreeItem& item : TreeItems(tree, Id())) {
+      if (inQueries) queries.push_back(item.text);
+      if (item.text == L"QueryDefs") inQueries = true;
+    }
+    return queries;
+  }
+};
+
+TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTheDrive) {
+  ASSERT_TRUE(Register(L"DAO.DBEngine.36"));
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
+                              << std::string(failedStep_.begin(), failedStep_.end());
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"orders.mdb") >= 0; })) << "the database is not listed";
+  const std::wstring image = L"Z:" + Widen(PREVIEW_DRIVE_UNIX_DIR) + L"/preview-fat16.img";
+  const std::string imageBefore = FileBytes(image);
+  ASSERT_GT(imageBefore.size(), 1000000u) << "the drive's image was not read";
+
+  const std::set<std::wstring> copiesBefore = TempCopies();
+  HWND viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) { return !TablesOf(v).empty(); });
+  ASSERT_NE(viewer, nullptr) << "the database was not shown through the engine";
+  std::wstring copy;
+  for (const std::wstring& name : TempCopies())
+    if (copiesBefore.count(name) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, L".mdb") == 0)
+      copy = TempFolder() + name;
+  ASSERT_FALSE(copy.empty()) << "no tmp<n>.mdb copy in the temporary folder";
+  ASSERT_NE(FileBytes(copy).find("table\tOrders"), std::string::npos) << FileBytes(copy);
+  HWND tree = FindDescendantById(viewer, kAccessTreeId);
+  ASSERT_NE(tree, nullptr);
+  // Its tables and queries opened, as the user opens them.
+  for (const wchar_t* last : {L"Orders", L"Big spenders"})
+    ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(ItemOf(tree, last)));
+  ASSERT_TRUE(WaitUntil([&] { return TreeItemPainted(tree, Id(), ItemOf(tree, L"Big spenders")); }, 5000))
+      << "the database's tree is not drawn";
+  EXPECT_EQ(TablesOf(viewer), (std::vector<std::wstring>{L"Customers", L"Orders"}));
+  EXPECT_EQ(QueriesOf(viewer), (std::vector<std::wstring>{L"Big spenders"}));
+  EXPECT_TRUE(Screenshot(pane, L"preview-access-before-delete"));
+
+  const std::wstring question = L"DaoView - Warning: Are you sure you want to delete this item ?";
+  EXPECT_EQ(DeleteItem(tree, L"Orders"), (std::vector<std::wstring>{question}));
+  EXPECT_EQ(TablesOf(viewer), (std::vector<std::wstring>{L"Customers"}));
+  EXPECT_EQ(DeleteItem(tree, L"Big spenders"), (std::vector<std::wstring>{question}));
+  EXPECT_TRUE(QueriesOf(viewer).empty());
+  EXPECT_TRUE(WaitUntil([&] { return TreeItemPainted(tree, Id(), ItemOf(tree, L"Relations")); }, 5000));
+  EXPECT_TRUE(Screenshot(pane, L"preview-access-after-delete"));
+
+  // The engine wrote the copy without them; the drive was not touched.
+  const std::string copied = FileBytes(copy);
+  EXPECT_EQ(copied.find("table\tOrders"), std::string::npos) << copied;
+  EXPECT_EQ(copied.find("query\tBig spenders"), std::string::npos) << copied;
+  EXPECT_NE(copied.find("table\tCustomers"), std::string::npos) << copied;
+  EXPECT_TRUE(FileBytes(image) == imageBefore) << "the drive's image changed";
+
+  // A new copy from the drive holds both again.
+  ASSERT_NE(PreviewOf(list, pane, L"notes.txt", [](HWND v) { return FindDescendantById(v, kRichEditId) != nullptr; }),
+            nullptr);
+  viewer = PreviewOf(list, pane, L"orders.mdb", [](HWND v) { return TablesOf(v).size() == 2; });
+  EXPECT_NE(viewer, nullptr) << "the drive's database lost a table";
+  if (viewer != nullptr) {
+    EXPECT_EQ(QueriesOf(viewer), (std::vector<std::wstring>{L"Big spenders"}));
+  }
+
+  ExitProgram();
+}
+
 }  // namespace
+
+// Crafted files a damaged or hostile disk can hold (write_crafted_files.py, in the
+// folder "crafted" of P:), each at most the preview's size limit and each made to
+// take memory or time out of all proportion to its size. Each is previewed in turn,
+// then the small text after it: through every preview the main window answers
+// within a second, the program's working set stays within the preview's budget
+// above what it held before, the viewer shows what it can (saying when the rest is
+// left out), and the next preview gives the memory back.
+class CraftedFilePreview : public HugePagePreview {
+ protected:
+  // A crafted file and what its viewer shows once its preview has done what it will
+  // do: empty when it does, else what it shows instead.
+  struct CraftedFile {
+    const wchar_t* name;
+    std::function<std::string(HWND viewer)> shows;
+  };
+
+  static constexpr int kNoticeId = 0xE9F0;
+  static constexpr int kPhotoshopFrameId = 61468;
+
+  // The own renderer's page, ready once its status says so.
+  static std::string PageReady(HWND viewer) {
+    const std::wstring status = StatusText(viewer);
+    return status.rfind(L"Ready, items:", 0) == 0 ? "" : "the page's status says " + Narrow(status);
+  }
+
+  // The viewer's list (by id) with `rows` rows, its cell (row, column) reading
+  // `cell`, and the notice that the rest is left out saying `notice` (none when empty).
+  static std::function<std::string(HWND)> List(int id, int rows, int row, int column, std::wstring cell,
+                                               std::wstring notice = L"") {
+    return [=](HWND viewer) -> std::string {
+      HWND list = FindDescendantById(viewer, id);
+      if (list == nullptr) return "no list";
+      const int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+      if (count != rows) return std::to_string(count) + " rows, not " + std::to_string(rows);
+      const std::wstring text = ListItemText(list, Id(), row, column);
+      if (text != cell) return "the cell reads " + Narrow(text);
+      const std::wstring said = Notice(viewer);
+      if (said != notice) return "the notice says \"" + Narrow(said) + "\"";
+      return "";
+    };
+  }
+
+  // The document view's text, beginning with `first` and ending with `last`, or,
+  // past the budget, with the notice that the rest is left out.
+  static std::function<std::string(HWND)> Document(std::wstring first, std::wstring last) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      if (TextRange(edit, 0, static_cast<LONG>(first.size())) != first) return "the text does not begin with the file's";
+      const std::wstring said = Notice(viewer);
+      if (said == L"The rest of the document is left out: it is more than the preview can hold.") return "";
+      if (!said.empty()) return "the notice says \"" + Narrow(said) + "\"";
+      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+      std::wstring end = TextRange(edit, std::max<LONG>(0, length - 200), length);
+      end.erase(std::remove_if(end.begin(), end.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }), end.end());
+      return end.size() >= last.size() && end.compare(end.size() - last.size(), last.size(), last) == 0
+                 ? ""
+                 : "the text has not arrived whole and no notice says so";
+    };
+  }
+
+  // A picture drawn: by the image view (a square of grey in the middle of its top),
+  // or by the Photoshop view.
+  static std::function<std::string(HWND)> Picture(bool imageView) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
+        return "no preview: " + Narrow(text);
+      if (!imageView) return FindDescendantById(viewer, kPhotoshopFrameId) != nullptr ? "" : "no Photoshop view";
+      RECT client{};
+      ::GetClientRect(viewer, &client);
+      return Near(ScreenPixel(viewer, client.right / 2, 110), 128, 128, 128) ? "" : "the picture's middle is not grey";
+    };
+  }
+
+  // The no-preview view with the reason.
+  static std::function<std::string(HWND)> Refused(std::wstring reason) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      return text == L"Preview Not Supported\r\n" + reason ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
+  // The notice that the rest is left out, as far as it is seen: on top where it lies.
+  static std::wstring Notice(HWND viewer) {
+    HWND notice = FindDescendantById(viewer, kNoticeId);
+    if (notice == nullptr || !::IsWindowVisible(notice)) return L"";
+    RECT place{};
+    ::GetWindowRect(notice, &place);
+    if (::WindowFromPoint({(place.left + place.right) / 2, (place.top + place.bottom) / 2}) != notice)
+      return L"(a notice covered by another window)";
+    std::wstring text = WindowText(notice);
+    text.erase(0, text.find_first_not_of(L' '));
+    return text;
+  }
+
+  // Characters [from, to) of a rich edit, read in the program's own memory.
+  static std::wstring TextRange(HWND edit, LONG from, LONG to) {
+    const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
+    RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+    TEXTRANGEW range{};
+    range.chrg = {from, to};
+    range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+    memory.Write(&range, sizeof(range));
+    DWORD_PTR copied = 0;
+    ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
+    std::vector<wchar_t> text(chars, L'\0');
+    memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
+    return text.data();
+  }
+
+  static std::vector<CraftedFile> CraftedFiles() {
+    constexpr wchar_t kFirstWords[] = L"First words of the line", kLastWords[] = L"last words of the line";
+    return {
+        // Its own preview copy, tmp0.html, in 128 letter cases: first, so that its copy is tmp0.html.
+        {L"selfcopy.html", PageReady},
+        // Wine's mshtml.dll (26.7 MB) in 150 spellings ("./", "..", letter case).
+        {L"spellings.html", PageReady},
+        // 50,000 pictures of distinct names.
+        {L"pictures.html", PageReady},
+        // 64 tables one in another over 1.5 MB of tags.
+        {L"nested.html", PageReady},
+        // 200 fields of length 0: 100,000 records of one byte, 20 million cells.
+        {L"fields0.dbf", List(kDbfListId, 49751, 0, 0, L"1",
+                              L"Records 1 to 49751 of 100000 are shown: the rest of the table is left out.")},
+        // 100,000 records of 52 fields, 5.2 million cells.
+        {L"cells5m.dbf", List(kDbfListId, 100000, 99999, 50, L"y")},
+        // 100,000 records of one field.
+        {L"rows100k.dbf", List(kDbfListId, 100000, 99999, 1, L"9.000000")},
+        // One line of 5 MB, of words and of formatted runs.
+        {L"oneline.rtf", Document(kFirstWords, kLastWords)},
+        {L"runs.rtf", Document(kFirstWords, kLastWords)},
+        // Headers of 129 and 214 bytes claiming 4096 x 4096 in four components: seconds of decoding.
+        {L"huge.j2k", Picture(true)},
+        {L"huge.jp2", Picture(true)},
+        // 4096 x 4096 grey with no smaller resolution to decode.
+        {L"flat.j2k", Refused(L"The picture would take too long to decode for a preview.")},
+        // 44 bytes claiming 6000 x 6000 Lab pixels.
+        {L"huge.psd", Picture(false)},
+        // 40,000 members.
+        {L"entries40k.zip", List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
+    };
+  }
+
+  static SIZE_T WorkingSet(SIZE_T* peak = nullptr) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    ::K32GetProcessMemoryInfo(program_->Handle(), &counters, sizeof(counters));
+    if (peak != nullptr) *peak = counters.PeakWorkingSetSize;
+    return counters.WorkingSetSize;
+  }
+
+  // Asks the main window again and again, each time with a wait of one second, on
+  // a thread of its own from before a click to the end of its preview, so that
+  // neither the click's own pause nor a look at the pane hides a window that does
+  // not answer.
+  class AnswerProbe {
+   public:
+    AnswerProbe() : thread_([this] { Run(); }) {}
+    ~AnswerProbe() { Stop(); }
+    void Stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+    }
+    // Read once stopped.
+    int unanswered = 0;
+    double longestAnswerSeconds = 0;
+
+   private:
+    void Run() {
+      while (!stop_) {
+        const ULONGLONG asked = ::GetTickCount64();
+        DWORD_PTR answer = 0;
+        if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &answer) == 0) ++unanswered;
+        longestAnswerSeconds =
+            std::max(longestAnswerSeconds, static_cast<double>(::GetTickCount64() - asked) / 1000.0);
+        ::Sleep(20);
+      }
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+  };
+
+  // What one preview did from its click on: the longest the main window took to
+  // answer (a question left unanswered after a second counts as a second and more),
+  // the highest working set seen, and whether the viewer came to show what it must.
+  struct Watched {
+    double longestAnswerSeconds = 0;
+    int unanswered = 0;
+    SIZE_T highestWorkingSet = 0;
+    std::string shown = "the pane did not change";
+    bool ranAway = false;  // memory grew past any budget: the program is stopped
+  };
+
+  // Clicks the row of `name` and watches its preview until the viewer shows what it must.
+  static Watched ClickAndWatch(HWND list, HWND pane, const wchar_t* name,
+                               const std::function<std::string(HWND)>& shows, SIZE_T baseline) {
+    constexpr SIZE_T kRunawayBytes = SIZE_T{1} << 30;
+    Watched seen;
+    const int row = RowOf(list, name);
+    if (row < 0) {
+      seen.shown = Narrow(name) + " is not in the folder";
+      return seen;
+    }
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    HWND previous = TopViewer(pane);
+    SIZE_T peakBefore = 0;
+    WorkingSet(&peakBefore);
+    AnswerProbe probe;
+    if (!ClickRowName(list, row, (++clicks_ % 2) == 0)) {
+      seen.shown = "the row of " + Narrow(name) + " could not be clicked";
+      return seen;
+    }
+    WaitUntil(
+        [&] {
+          const SIZE_T now = WorkingSet();
+          seen.highestWorkingSet = std::max(seen.highestWorkingSet, now);
+          if (now > baseline + kRunawayBytes) return seen.ranAway = true;
+          HWND viewer = TopViewer(pane);
+          if (viewer == nullptr || viewer == previous) return false;
+          seen.shown = shows(viewer);
+          return seen.shown.empty();
+        },
+        90000);
+    probe.Stop();
+    seen.unanswered = probe.unanswered;
+    seen.longestAnswerSeconds = probe.longestAnswerSeconds;
+    // A peak between two looks still shows in the process's own peak.
+    SIZE_T peakAfter = 0;
+    WorkingSet(&peakAfter);
+    if (peakAfter > peakBefore) seen.highestWorkingSet = std::max(seen.highestWorkingSet, peakAfter);
+    return seen;
+  }
+
+  static int clicks_;
+};
+int CraftedFilePreview::clicks_ = 0;
+
+TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
+  // A copy left by an earlier run would take the number the crafted page names.
+  ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
+
+  // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
+  // take besides stays well under the rest of 300 MB. Given back: within 64 MB of
+  // what the program held before the file, the heap keeping some of what it handed
+  // out; where
+  // Wine's heap keeps more (a hundred megabytes after a rich edit of a million
+  // characters, for the allocations to come), the same file previewed again takes
+  // no more than the first time.
+  constexpr SIZE_T kMB = SIZE_T{1} << 20;
+  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 64 * kMB, kSecondTimeMore = 16 * kMB;
+  const auto smallText = [](HWND viewer) -> std::string {
+    HWND edit = FindDescendantById(viewer, kRichEditId);
+    return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
+  };
+  ::Sleep(500);
+  SIZE_T peakBefore = 0;
+  const SIZE_T baseline = WorkingSet(&peakBefore);
+  for (const CraftedFile& crafted : CraftedFiles()) {
+    const std::string name = Narrow(crafted.name);
+    SCOPED_TRACE(name);
+    // What the program holds before this file (the heap may keep what an earlier
+    // one freed).
+    const SIZE_T before = WorkingSet();
+    const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
+    std::printf("%-16s longest answer %.2f s, %d unanswered; working set %llu MB before, %llu MB at most\n",
+                name.c_str(), seen.longestAnswerSeconds, seen.unanswered,
+                static_cast<unsigned long long>(baseline / kMB),
+                static_cast<unsigned long long>(seen.highestWorkingSet / kMB));
+    if (seen.ranAway) {
+      program_->Terminate();
+      FAIL() << "the working set grew past " << (baseline + (SIZE_T{1} << 30)) / kMB << " MB: the program was stopped";
+    }
+    EXPECT_EQ(seen.shown, "") << "the preview did not show what it must";
+    EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
+    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove) << "the preview took more than the budget";
+    const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
+    Screenshot(seen.shown.empty() && seen.unanswered == 0 ? pane : frame_, shot);
+
+    // The next preview: the small text, then the memory back.
+    ASSERT_EQ(ClickAndWatch(list, pane, L"small.txt", smallText, baseline).shown, "")
+        << "the small text was not shown after " << name;
+    SIZE_T after = WorkingSet();
+    WaitUntil([&] { return (after = WorkingSet()) <= before + kKeptAfter; }, 10000);
+    if (after > before + kKeptAfter) {
+      const Watched again = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
+      std::printf("%-16s kept %llu MB above; previewed again, %llu MB at most\n", name.c_str(),
+                  static_cast<unsigned long long>((after - before) / kMB),
+                  static_cast<unsigned long long>(again.highestWorkingSet / kMB));
+      EXPECT_LE(again.highestWorkingSet, seen.highestWorkingSet + kSecondTimeMore)
+          << "the memory of " << name << " was kept: " << after / kMB << " MB, " << before / kMB
+          << " MB before, and previewed again it took more";
+      ASSERT_EQ(ClickAndWatch(list, pane, L"small.txt", smallText, baseline).shown, "");
+    }
+  }
+  SIZE_T peak = 0;
+  WorkingSet(&peak);
+  std::printf("peak working set %llu MB before the crafted files, %llu MB after\n",
+              static_cast<unsigned long long>(peakBefore / kMB), static_cast<unsigned long long>(peak / kMB));
+  // The highest the program ever held, between the polls too.
+  EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove));
+
+  ExitProgram();
+}

@@ -1817,10 +1817,20 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
-                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32", kSaved},
+                         testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32",
+                                                    // gap-B's first cluster is fragmented-D's now: not its bytes.
+                                                    L"31 files saved whole.\r\n"
+                                                    L"1 file overwritten on the disk, not saved:\r\n"
+                                                    L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
+                                                    L"belongs to another file)"},
                                          VolumeCase{"Ntfs", u"G:\\", L"standard-ntfs",
-                                                    // NTFS system files without data are named, not hidden.
-                                                    L" Files successfully saved.\r\n"
+                                                    // gap-B's first cluster is fragmented-D's now, as the
+                                                    // volume's $Bitmap says; NTFS system files without data
+                                                    // are named, not hidden.
+                                                    L"40 files saved whole.\r\n"
+                                                    L"1 files overwritten on the disk, not saved:\r\n"
+                                                    L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
+                                                    L"belongs to another file)\r\n"
                                                     L"4 files skipped (no data to save):\r\n"
                                                     L"    TARGET\\$Extend\\$Quota\r\n"
                                                     L"    TARGET\\$Extend\\$ObjId\r\n"
@@ -1944,7 +1954,13 @@ TEST(FileTraceRoad, HitsFoundBeforeStopAreSavedWithTheOriginalBytesAtTheirStart)
   Screenshot(s.Frame(), L"file-trace-results-ticked");
 
   const std::wstring target = TempPath(L"pelmo-results-file-trace");
-  EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+  // A hit has no size of its own: never "whole", always the chosen size.
+  const std::wstring end = s.SaveTickedInto(target);
+  EXPECT_EQ(end.rfind(L"0 files saved whole.\r\n2 files saved at the chosen size of 1 MB (longer files are cut, "
+                      L"shorter ones padded); please check them:\r\n",
+                      0),
+            0u)
+      << Narrow(end);
 
   const std::string picture = HostFile("picture.png");
   const std::string paper = HostFile("paper.pdf");
@@ -1993,7 +2009,9 @@ TEST(FileTraceSnapshot, LoadsItsHitsAndASavedHitBeginsWithTheOriginalBytes) {
       << Narrow(WindowText(sizeLabel));
 
   const std::wstring target = TempPath(L"pelmo-results-trace-snapshot");
-  EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+  EXPECT_EQ(s.SaveTickedInto(target),
+            L"0 files saved whole.\r\n2 files saved at the chosen size of 1 MB (longer files are cut, shorter ones "
+            L"padded); please check them:\r\n    " + target + L"\\1.png\r\n    " + target + L"\\2.pdf");
   EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 0 MB"; }, 5000))
       << "after the save unticked every hit: " << Narrow(WindowText(sizeLabel));
   const std::string picture = HostFile("picture.png");
@@ -2221,8 +2239,17 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
       << "the stopped save tells nothing";
   // The tally: the files written whole, as many as lie in the folder, and fewer than ticked.
   const size_t whole = WholeFilesBelow(target);
-  EXPECT_EQ(end.text.rfind(L"The save was stopped.", 0), 0u) << std::string(end.text.begin(), end.text.end());
-  EXPECT_NE(end.text.find(std::to_wstring(whole) + L" files saved whole."), std::wstring::npos)
+  EXPECT_EQ(end.text.rfind(L"The save was stopped.\r\n", 0), 0u) << std::string(end.text.begin(), end.text.end());
+  // Then how many of the 20,000 ticked files it never came to: all but those it
+  // wrote or cut short (one of them, stopped before it was made, may have left nothing).
+  const size_t counted = end.text.find(L" of the 20000 ticked files were not reached.\r\n");
+  ASSERT_NE(counted, std::wstring::npos) << std::string(end.text.begin(), end.text.end());
+  const size_t notReached = std::stoul(end.text.substr(std::wcslen(L"The save was stopped.\r\n")));
+  const size_t handledOnDisk = FilesBelow(target);
+  EXPECT_LE(notReached, 20000 - handledOnDisk);
+  EXPECT_GE(notReached + 1, 20000 - handledOnDisk);
+  EXPECT_NE(end.text.find(std::to_wstring(whole) + (whole == 1 ? L" file saved whole." : L" files saved whole.")),
+            std::wstring::npos)
       << whole << " files below the target; " << std::string(end.text.begin(), end.text.end());
   EXPECT_LT(whole, 20000u) << "Stop ended the save early";
   // A file cut short is named as it was kept.

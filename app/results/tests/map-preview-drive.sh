@@ -6,9 +6,9 @@
 # mostly empty lines and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
 # its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
-# "crafted" files that ask the preview for far more than they are (dBase tables of
+# "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
 # millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
-# of decoding, a ZIP of 40,000 members) beside a small text.
+# of decoding, a ZIP of 40,000 members, and the small text previewed after each).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -33,14 +33,13 @@ for page in page second; do
   printf '<html><body bgcolor="#FFFF00"><p>The %s page</p></body></html>' "$page" > "$page.htm"
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
+python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
 mkdir -p big
 python3 - big/table.html <<'PAGE'
 import sys
 rows = ''.join('<tr>' + ''.join('<td>%d' % (column % 10) for column in range(1000)) for row in range(1000))
 open(sys.argv[1], 'w').write('<html><title>Huge table</title><body><table border=1>' + rows + '</table></body></html>')
 PAGE
-python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
-printf 'A small text after each crafted file\r\n' > crafted/plain.txt
 # A text of exactly the preview's size limit, 5,242,880 bytes.
 python3 "$source_root/preview/tests/scripts/write_large_text.py" big.txt
 # One line of 1 MiB without a space, as minified XML with an embedded picture has.

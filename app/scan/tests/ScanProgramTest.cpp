@@ -30,6 +30,7 @@ constexpr int kDriveTreeId = 156;
 constexpr int kResultListId = 165;
 constexpr int kFirstCaptionId = 32812;
 constexpr int kFirstValueId = 32817;
+constexpr int kChartId = 61467;
 constexpr wchar_t kQuickScanEndText[] =
     L"If  file(s) and folder(s) are not found here,  \r\nplease return to the first step and select Extensive Scan "
     L"for recovery.";
@@ -165,6 +166,117 @@ class ScanSession : public testing::Test {
 
 ProgramProcess* ScanSession::program_ = nullptr;
 HWND ScanSession::frame_ = nullptr;
+
+// The pie of a space chart as the screen shows it: from the first line of the
+// chart's client area that holds the pie's used or free colour down to the last
+// one before a line without them (the legend's colour squares lie apart below),
+// the first and last pixel of those colours on each line.
+struct PieLines {
+  int top = -1;
+  std::vector<std::pair<int, int>> spans;
+  int Width(size_t line) const { return spans[line].second - spans[line].first + 1; }
+  int Centre(size_t line) const { return (spans[line].first + spans[line].second) / 2; }
+};
+
+PieLines PieOnScreen(HWND chart) {
+  RECT client{};
+  ::GetClientRect(chart, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(chart, &origin);
+  const int width = client.right, height = client.bottom;
+  PieLines pie;
+  if (width <= 0 || height <= 0) return pie;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap != nullptr) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const RGBQUAD*>(bits);
+    auto isPie = [](const RGBQUAD& p) {
+      const COLORREF colour = RGB(p.rgbRed, p.rgbGreen, p.rgbBlue);
+      return colour == RGB(0x80, 0x80, 0xFF) || colour == RGB(0xBD, 0xD3, 0xFF);
+    };
+    for (int y = 0; y < height; ++y) {
+      int first = -1, last = -1;
+      for (int x = 0; x < width; ++x)
+        if (isPie(pixels[y * width + x])) {
+          if (first < 0) first = x;
+          last = x;
+        }
+      if (first < 0) {
+        if (pie.top >= 0) break;
+        continue;
+      }
+      if (pie.top < 0) pie.top = y;
+      pie.spans.emplace_back(first, last);
+    }
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+  }
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return pie;
+}
+
+// Empty when the chart shows its pie whole: round at its top, which lies inside
+// the chart below its edge, not cut flat where something covers it; else what is wrong.
+std::string PieNotWhole(HWND chart) {
+  const PieLines pie = PieOnScreen(chart);
+  if (pie.spans.size() < 30) return "no pie on the screen (" + std::to_string(pie.spans.size()) + " lines)";
+  size_t widest = 0;
+  for (size_t line = 0; line < pie.spans.size(); ++line)
+    if (pie.Width(line) > pie.Width(widest)) widest = line;
+  std::string wrong;
+  if (pie.top < 2) wrong += "its top is the chart's edge; ";
+  // An ellipse's top line is a small part of its width; a cut one is most of it.
+  if (pie.Width(0) * 5 > pie.Width(widest) * 2)
+    wrong += "its top line is " + std::to_string(pie.Width(0)) + " of its " + std::to_string(pie.Width(widest)) +
+             " pixels wide: cut flat; ";
+  for (size_t line = 0; line < 4; ++line)
+    if (std::abs(pie.Centre(line) - pie.Centre(widest)) > 3) wrong += "its top is off its middle; ";
+  if (!(pie.Width(0) < pie.Width(3) && pie.Width(3) < pie.Width(10))) wrong += "it does not widen from its top; ";
+  if (!wrong.empty())
+    wrong += "(top at " + std::to_string(pie.top) + ", widths " + std::to_string(pie.Width(0)) + ", " +
+             std::to_string(pie.Width(1)) + ", " + std::to_string(pie.Width(2)) + ", " + std::to_string(pie.Width(3)) +
+             ")";
+  return wrong;
+}
+
+// ---- The drive's space chart: the same whole pie on the drive page and the scan page ---------
+
+TEST_F(ScanSession, TheDrivesPieIsDrawnWholeOnTheDrivePageAsOnTheScanPage) {
+  std::string drivePage = "the drive page was not looked at";
+  HWND scanPage = ReachScanPage(ID_MODE_QUICK_SCAN, L'E', [&](HWND page) {
+    HWND chart = FindDescendantById(page, kChartId);
+    ASSERT_NE(chart, nullptr);
+    // Painted: its pie and its legend are on the screen.
+    WaitUntil([&] { return ::IsWindowVisible(chart) && PieOnScreen(chart).spans.size() >= 30; }, 10000);
+    EXPECT_TRUE(Screenshot(frame_, L"drive-page-pie"));
+    drivePage = PieNotWhole(chart);
+  });
+  ASSERT_NE(scanPage, nullptr) << "the scan page did not come";
+  EXPECT_EQ(drivePage, "") << "the drive page's pie";
+  HWND chart = FindDescendantById(scanPage, kChartId);
+  ASSERT_NE(chart, nullptr);
+  WaitUntil([&] { return ::IsWindowVisible(chart) && PieOnScreen(chart).spans.size() >= 30; }, 10000);
+  EXPECT_TRUE(Screenshot(frame_, L"scan-page-pie"));
+  EXPECT_EQ(PieNotWhole(chart), "") << "the scan page's pie";
+  Press(scanPage, ID_PAGE_HOME);
+  EXPECT_TRUE(WaitForWindow([&] {
+    HWND page = ShownPage();
+    return page != scanPage && page != nullptr && FindDescendantById(page, ID_MODE_QUICK_SCAN) != nullptr ? page
+                                                                                                           : nullptr;
+  }) != nullptr) << "Home did not lead back to the mode page";
+}
 
 // ---- Quick Scan of FAT16, FAT32 and NTFS ---------------------------------------------
 

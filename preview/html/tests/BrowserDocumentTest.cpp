@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CBrowserDocument.h"
+#include "HtmlParser.h"
 #include "HtmlParserFakes.h"
 #include "HtmlRendererFakes.h"
 
@@ -154,8 +157,9 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   for (const std::u16string& url : host.fetched) EXPECT_EQ(url.find(u"http:"), std::u16string::npos);
   for (const std::u16string& url : host.fetched) EXPECT_EQ(url.find(u"server"), std::u16string::npos);
   EXPECT_EQ(host.fetched.size(), 21u);
-  ASSERT_EQ(host.loaded.size(), 23u);
-  EXPECT_EQ(host.loaded.back(), std::make_pair(23, 23));
+  ASSERT_EQ(host.loaded.size(), 21u);  // one report a download; the pictures never fetched end at once
+  // Reports come from the loaders in any order; the last picture counted makes 23 of 23.
+  EXPECT_EQ(*std::max_element(host.loaded.begin(), host.loaded.end()), std::make_pair(23, 23));
 }
 
 TEST(BrowserDocumentTest, ABrowsedPageMayFetchRemoteImages) {
@@ -165,6 +169,100 @@ TEST(BrowserDocumentTest, ABrowsedPageMayFetchRemoteImages) {
   page.document.Layout(area);
   ASSERT_EQ(page.host.fetched.size(), 1u);
   EXPECT_EQ(page.host.fetched[0], u"http://host.example/t.gif");
+}
+
+// Letter-case spellings of one address: "a.gif", "A.gif", "a.GIF", ...
+std::vector<std::u16string> Spellings(std::u16string_view name, int count) {
+  std::vector<std::u16string> spellings;
+  for (int mask = 0; static_cast<int>(spellings.size()) < count; ++mask) {
+    std::u16string spelling(name);
+    for (std::size_t i = 0; i < spelling.size() && i < 16; ++i)
+      if ((mask >> i & 1) && spelling[i] >= u'a' && spelling[i] <= u'z') spelling[i] = static_cast<char16_t>(spelling[i] - 32);
+    if (std::find(spellings.begin(), spellings.end(), spelling) == spellings.end()) spellings.push_back(spelling);
+  }
+  return spellings;
+}
+
+TEST(BrowserDocumentTest, OneFileNamedInManySpellingsIsOneImageReadOnce) {
+  FakeBrowserHost host;
+  host.images[u"file://C:\\site\\pictures\\big.gif"] = "40x30";
+  std::u16string html;
+  for (const std::u16string& spelling : Spellings(u"pictures/big.gif", 150))
+    html += u"<img src=\"" + spelling + u"\"><table background=\"" + spelling + u"\"><tr><td>x</table>";
+  FakeTextMeasurer measurer;
+  FakeImageDecoder decoder;
+  CBrowserDocument document(&host, measurer, decoder, true);
+  document.Load(html, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 402, 300};
+  document.Layout(area);
+  // One picture and one background of it; each read once, and shown.
+  EXPECT_EQ(document.Images().GetCount(), 2);
+  EXPECT_EQ(host.fetched.size(), 2u);
+  for (const auto& e : document.Elements())
+    if (e->kind == kElementImage) EXPECT_EQ(e->width, 40);
+}
+
+TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOnceDecoded) {
+  FakeBrowserHost host;
+  // Three pictures of 100 x 100 (40,000 bytes decoded): the budget takes two.
+  for (const char16_t* name : {u"a", u"b", u"c"}) host.images[u"file://C:\\site\\" + std::u16string(name) + u".gif"] = "100x100";
+  auto budget = std::make_shared<PreviewBudget>(100'000);
+  FakeTextMeasurer measurer;
+  FakeImageDecoder decoder;
+  {
+    CBrowserDocument document(&host, measurer, decoder, true, budget);
+    document.Load(u"<img src=a.gif><img src=b.gif><img src=c.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+    LayoutArea area{0, 0, 402, 300};
+    document.Layout(area);
+    int shown = 0, missing = 0;
+    for (const auto& e : document.Elements()) {
+      if (e->kind != kElementImage) continue;
+      (e->width == 100 ? shown : missing) += 1;
+      if (e->width != 100) EXPECT_EQ(e->width, kPlaceholderWidth);
+    }
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(missing, 1);
+    EXPECT_TRUE(document.PartLeftOut());
+    // What is held now is the two pictures, the entries and the elements: no bytes.
+    EXPECT_LT(budget->Used(), 2 * 40'000u + 8'000u);
+    EXPECT_GE(budget->Used(), 2 * 40'000u);
+  }
+  // Everything the page held is given back with the document.
+  EXPECT_EQ(budget->Used(), 0u);
+}
+
+TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
+  Page page(u"<img src=a.gif>");
+  page.host.images[u"file://C:\\site\\a.gif"] = "30x20";
+  page.document.Load(u"<img src=a.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 402, 300};
+  page.document.Layout(area);
+  const std::uint64_t withPicture = page.document.Budget()->Used();
+  page.document.Load(u"none", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  EXPECT_EQ(page.document.Images().GetImage(0)->GetBitmap(), nullptr) << "the picture was kept";
+  EXPECT_LT(page.document.Budget()->Used(), withPicture);
+  page.document.Load(u"<img src=A.GIF>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  page.document.Layout(area);
+  ASSERT_EQ(page.document.Elements().size(), 1u);
+  EXPECT_EQ(page.document.Elements()[0]->width, 30);
+  EXPECT_EQ(page.document.Images().GetCount(), 1);
+}
+
+TEST(BrowserDocumentTest, APageThatTheBudgetCannotHoldEndsWithTheNotice) {
+  FakeBrowserHost host;
+  FakeTextMeasurer measurer;
+  FakeImageDecoder decoder;
+  auto budget = std::make_shared<PreviewBudget>(200'000);
+  CBrowserDocument document(&host, measurer, decoder, true, budget);
+  std::u16string words;
+  for (int i = 0; i < 20000; ++i) words += u"word ";
+  document.Load(words, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  const BrowserElementList& elements = document.Elements();
+  ASSERT_GE(elements.size(), 2u);
+  EXPECT_LT(elements.size(), 20000u);
+  EXPECT_EQ(elements.back()->text, kLeftOutNotice);
+  EXPECT_TRUE(document.PartLeftOut());
+  EXPECT_LE(budget->Used(), budget->Limit());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CBrowserDocument.h"
+#include "HtmlParser.h"
 #include "HtmlParserFakes.h"
 #include "HtmlRendererFakes.h"
 
@@ -41,6 +42,11 @@ struct LaidOut {
 };
 
 int Right(const BrowserElement& e) { return e.x + e.width; }
+
+std::u16string Number(int value) {
+  const std::string text = std::to_string(value);
+  return std::u16string(text.begin(), text.end());
+}
 
 TEST(HtmlLayoutTest, OneWordPageHasTheWordsExtent) {
   LaidOut page(u"hello");
@@ -148,6 +154,53 @@ TEST(HtmlLayoutTest, HostilePagesLayOutInBoundedTime) {
   for (int i = 0; i < 2000; ++i) manyColumns += u"<td colspan=1000>c";
   LaidOut columns(manyColumns + u"</table>");
   EXPECT_GT(columns.area.width, 0);
+}
+
+TEST(HtmlLayoutTest, EachLevelOfNestedTablesAddsWorkRatherThanMultiplyingIt) {
+  // Tables one in a cell of the other, each cell a word and a fixed width, a picture
+  // in the deepest. Layout sizes a picture each time it lays out the picture's list:
+  // a layout that measured every cell again at every level laid the deepest list out
+  // a number of times that multiplied with each level (and stopped at its work
+  // limit); measured once per layout, each level adds a few layouts of it.
+  for (int levels : {4, 8, kMaxHtmlNesting - 1}) {
+    SCOPED_TRACE(levels);
+    std::u16string page;
+    for (int i = 0; i < levels; ++i) page += u"<table><tr><td width=30>w" + Number(i) + u"<td>";
+    page += u"<img src=a.gif>";
+    for (int i = 0; i < levels; ++i) page += u"</table>";
+    LaidOut deep(page, 800);
+    deep.host.imagesSized = 0;
+    deep.area = LayoutArea{0, 0, 800, 300};
+    deep.document.Layout(deep.area);
+    EXPECT_LE(deep.host.imagesSized, 3 * levels + 3);
+    for (int i = 1; i < levels; ++i)
+      EXPECT_GT(deep.Run(u"w" + Number(i)).x, deep.Run(u"w" + Number(i - 1)).x) << "level " << i << " is not inside the one around it";
+  }
+}
+
+// Sizes every image as the page asked.
+class RequestedSizes : public LayoutImageSizer {
+ public:
+  void SizeImage(BrowserElement& image) override {
+    image.width = image.requestedWidth;
+    image.height = image.requestedHeight;
+  }
+};
+
+TEST(HtmlLayoutTest, APageOfTablesNestedPastTheLimitIsLaidOutWholeAtItsElementLimit) {
+  // 64 tables one in the other, the deepest cell as many short tags as the page may
+  // have elements: every level's cells and the deepest list are placed.
+  std::u16string page;
+  for (int level = 0; level < 64; ++level) page += u"<table border=1><tr><td>level<td>";
+  for (int i = 0; i < kMaxHtmlElements; ++i) page += u"<i>x</i> ";
+  FakeTextMeasurer measurer;
+  FakeImageRegistry images;
+  ParsedHtmlPage parsed = ParseHtmlPage(page, HtmlPageSettings{}, measurer, images);
+  EXPECT_TRUE(parsed.cutShort);
+  RequestedSizes sizer;
+  LayoutArea area{0, 0, 800, 600};
+  EXPECT_TRUE(LayoutDocument(parsed.elements, area, sizer)) << "the work limit left part of the page unplaced";
+  EXPECT_GT(area.height, 15 * 10);
 }
 
 }  // namespace

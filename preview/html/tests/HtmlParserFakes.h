@@ -3,6 +3,7 @@
 // height wide, and images are numbered in the order the parser asks for them.
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "BrowserElement.h"
@@ -25,13 +26,15 @@ class FakeImageRegistry : public HtmlImageRegistry {
   };
 
   int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) override {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (entries[i].url == url && entries[i].backgroundOnly == backgroundOnly) return static_cast<int>(i);
-    entries.push_back({std::u16string(url), backgroundOnly, mayFetch});
-    return static_cast<int>(entries.size() - 1);
+    std::u16string key(url);
+    key += backgroundOnly ? u'\1' : u'\0';
+    const auto [found, added] = index.emplace(std::move(key), static_cast<int>(entries.size()));
+    if (added) entries.push_back({std::u16string(url), backgroundOnly, mayFetch});
+    return found->second;
   }
 
   std::vector<Entry> entries;
+  std::unordered_map<std::u16string, int> index;
 };
 
 }  // namespace preview

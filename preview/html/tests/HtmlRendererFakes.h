@@ -20,23 +20,31 @@ namespace preview {
 
 class FakeBitmap : public HtmlBitmap {
  public:
-  FakeBitmap(int width, int height) : width_(width), height_(height) {}
+  FakeBitmap(int width, int height, BudgetCharge charge = {})
+      : width_(width), height_(height), charge_(std::move(charge)) {}
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
  private:
   int width_, height_;
+  BudgetCharge charge_;
 };
 
-// Bytes "WxH" decode to a picture of that size; anything else is no picture.
+// Bytes "WxH" decode to a picture of that size, charged four bytes a pixel; anything
+// else is no picture.
 class FakeImageDecoder : public HtmlImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes) override {
+  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
+                                     const std::shared_ptr<PreviewBudget>& budget) override {
+    ++decoded;
     const std::string text(bytes.begin(), bytes.end());
     int width = 0, height = 0;
     if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return nullptr;
-    return std::make_shared<FakeBitmap>(width, height);
+    BudgetCharge charge(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
+    if (!charge) return nullptr;
+    return std::make_shared<FakeBitmap>(width, height, std::move(charge));
   }
+  std::atomic<int> decoded{0};
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override {
     return std::make_shared<FakeBitmap>(kPlaceholderWidth, kPlaceholderHeight);
   }
@@ -44,23 +52,38 @@ class FakeImageDecoder : public HtmlImageDecoder {
 
 class FakeBrowserHost : public CMiniBrowserCallbacks {
  public:
-  int OnParseProgress(int phase, int, int) override { return phase; }
+  int OnParseProgress(int phase, int, int) override {
+    if (phase == 1) ++imagesSized;
+    return phase;
+  }
   void OnLinkClicked(std::u16string_view target) override { clicked.emplace_back(target); }
   void OnLinkHover(bool over, std::u16string_view target) override { hovered.emplace_back(over ? target : u"-"); }
   void SetPageTitle(std::u16string_view text) override { title = text; }
   std::optional<std::u16string> FetchPage(std::u16string_view) override { return std::nullopt; }
-  std::optional<std::vector<std::uint8_t>> FetchImage(const std::u16string& url) override {
+  // Addresses of one file differ only in the case of their letters.
+  std::u16string ImageKey(std::u16string_view url) override {
+    std::u16string key(url);
+    for (char16_t& c : key)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    return key;
+  }
+  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                              const std::shared_ptr<PreviewBudget>& budget) override {
     const int now = ++running;
     int seen = mostRunning.load();
     while (now > seen && !mostRunning.compare_exchange_weak(seen, now)) {
     }
     if (fetchDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fetchDelayMs));
-    std::optional<std::vector<std::uint8_t>> result;
+    std::optional<FetchedImageBytes> result;
     {
       std::lock_guard<std::mutex> lock(mutex);
       fetched.push_back(url);
       const auto found = images.find(url);
-      if (found != images.end()) result = std::vector<std::uint8_t>(found->second.begin(), found->second.end());
+      if (found != images.end()) {
+        BudgetCharge charge(budget, found->second.size());
+        if (charge) result = FetchedImageBytes{std::vector<std::uint8_t>(found->second.begin(), found->second.end()),
+                                               std::move(charge)};
+      }
     }
     --running;
     return result;
@@ -115,6 +138,7 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
   std::vector<std::pair<int, int>> loaded;
   std::atomic<int> running{0}, mostRunning{0};
   int fetchDelayMs = 0;
+  int imagesSized = 0;  // layout's reports before it sizes an image
   std::u16string title;
   std::vector<std::u16string> clicked, hovered;
   std::vector<std::string> forms, controls, moved;

@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <cstring>
@@ -24,6 +25,8 @@
 #include "CHtml_View.h"
 #include "BrowserWndProc.h"
 #include "CHtmlResourceLoader.h"
+#include "HtmlFetch.h"
+#include "HtmlRendererPane.h"
 #include "PreviewGallery.h"
 #include "PreviewSession.h"
 #include "WindowCapture.h"
@@ -420,7 +423,7 @@ TEST_F(HtmlViewerWindowsTest, WithoutTheBrowserControlHtmlFilesUseTheOwnRenderer
 
     // The default loader serves only the program's resources, and the program has none.
     EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchPage(u"res://page.html").has_value());
-    EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchImage(u"file://C:\\x.gif").has_value());
+    EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchImage(u"file://C:\\x.gif", nullptr).has_value());
 }
 
 TEST_F(HtmlViewerWindowsTest, ARecoveredPageWithRemoteResourcesLoadsNothingFromTheNetwork)
@@ -742,12 +745,20 @@ class NetworkDrive {
 
 // The addresses of every form of the share's picture a page may write: the object
 // namespace's UNC link, the device namespaces, the UNC form itself, an address whose
-// host part was once read as a folder under the current one, and a drive that is a
-// network drive.
-std::vector<std::string> ShareAddresses(const std::string& file, const std::string& networkDrive)
+// host part was once read as a folder under the current one, a drive that is a
+// network drive, and the share's folder in the prefix's dosdevices reached through
+// Z: (the Unix root), in two spellings.
+std::vector<std::string> ShareAddresses(const std::string& file, const std::string& networkDrive,
+                                        const std::string& unixShare)
 {
     const std::string host = "pelmohost";
-    return {"file://\\??\\UNC\\" + host + "\\share\\" + file,
+    const std::size_t devices = unixShare.find("/dosdevices/");
+    std::string prefix = unixShare.substr(0, devices);
+    for (char& c : prefix)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return {"file:///Z:" + unixShare + "/" + file,
+            "file://Z:" + prefix + "/DOSDEVICES/unc/" + host + "/share/./" + file,
+            "file://\\??\\UNC\\" + host + "\\share\\" + file,
             "file:///??/UNC/" + host + "/share/" + file,
             "file://\\\\?\\UNC\\" + host + "\\share\\" + file,
             "file://\\\\.\\UNC\\" + host + "\\share\\" + file,
@@ -800,7 +811,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     // Pictures: every form of the share's address, as an image, a page background,
     // a table background and an image button of a form whose action is the share.
     std::string page = "<title>Roads</title><body background=\"file://\\??\\UNC\\pelmohost\\share\\secret.bmp\">";
-    for (const std::string& address : ShareAddresses("secret.bmp", networkDrive))
+    for (const std::string& address : ShareAddresses("secret.bmp", networkDrive, shares.UnixShare()))
         page += "<img src=\"" + address + "\"> ";
     page += "<table background=\"file://\\??\\UNC\\pelmohost\\share\\secret.bmp\"><tr><td>cell</table>"
             "<form action=\"file://\\??\\UNC\\pelmohost\\share\\page.html\" method=get>"
@@ -815,7 +826,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
     const std::vector<preview::CBrowserImage*> pictures = SharePictures(Browser().Document().Images());
-    EXPECT_EQ(pictures.size(), ShareAddresses("secret.bmp", networkDrive).size() + 1);
+    EXPECT_EQ(pictures.size(), ShareAddresses("secret.bmp", networkDrive, shares.UnixShare()).size() + 1);
     for (preview::CBrowserImage* image : pictures)
     {
         const std::u16string& url = image->GetUrl();
@@ -827,7 +838,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     // Links, the image button's GET form, the POST form's button and a click on
     // the link itself: the page stays.
     const int rows = Browser().History().GetCount();
-    for (const std::string& address : ShareAddresses("page.html", networkDrive))
+    for (const std::string& address : ShareAddresses("page.html", networkDrive, shares.UnixShare()))
         Browser().OnLinkClicked(std::u16string(address.begin(), address.end()));
     HWND canvas = Canvas();
     const preview::BrowserElement* imageButton = nullptr;
@@ -930,3 +941,108 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
 }
 
 } // namespace
+
+// The key of a picture is the file the system resolves its address to: "./", "..",
+// doubled separators, trailing dots and letter case fold into one; other addresses
+// and paths the gate refuses are their own key.
+TEST(HtmlPictureKeyTest, EverySpellingOfOneFileIsOneKey)
+{
+    const std::u16string key = preview::ImageKeyOfUrl(u"file:///C:/windows/system32/mshtml.dll");
+    for (const char16_t* spelling :
+         {u"file:///c:/WINDOWS/System32/MSHTML.DLL", u"file://C:\\windows\\.\\system32\\.\\.\\mshtml.dll",
+          u"file:///C:/windows/../windows/system32//mshtml.dll", u"file:///C:/./windows/system32/mshtml.dll.",
+          u"file:///C:/windows/temp/../../windows/system32/mshtml.dll"})
+        EXPECT_EQ(preview::ImageKeyOfUrl(spelling), key) << std::string(spelling, spelling + std::char_traits<char16_t>::length(spelling));
+    EXPECT_NE(preview::ImageKeyOfUrl(u"file:///C:/windows/system32/mshtml.dl"), key);
+    EXPECT_EQ(preview::ImageKeyOfUrl(u"http://host.example/A.gif"), u"http://host.example/A.gif");
+    EXPECT_NE(preview::ImageKeyOfUrl(u"http://host.example/a.gif"), preview::ImageKeyOfUrl(u"http://host.example/A.gif"));
+}
+
+// The gate: a path through a folder named "dosdevices" (in any case, also reached by
+// "..") leads into the prefix's drives and network namespace, and is refused.
+TEST(HtmlPictureKeyTest, TheGateRefusesPathsThroughDosDevices)
+{
+    EXPECT_TRUE(preview::ResolvedDrivePathOfUrl(L"file:///C:/windows/system32/mshtml.dll").has_value());
+    for (const wchar_t* refused :
+         {L"file:///Z:/root/.wine/dosdevices/unc/host/share/x.bmp", L"file://Z:\\prefix\\DosDevices\\c:\\x.bmp",
+          L"file:///Z:/prefix/drive_c/../dosdevices/z:/x.bmp", L"file:///C:/x/dosdevices", L"file://\\\\host\\share\\x.bmp"})
+    {
+        EXPECT_FALSE(preview::ResolvedDrivePathOfUrl(refused).has_value()) << std::wstring(refused).size();
+        EXPECT_FALSE(preview::LocalFileOfUrl(refused).has_value());
+    }
+    EXPECT_TRUE(preview::ResolvedDrivePathOfUrl(L"file:///C:/dosdevices.txt").has_value());
+}
+
+// The page dump beside the program is written only when the preview may write into
+// the program's folder (on the drive being recovered only with the user's yes).
+TEST(HtmlPageDumpTest, ThePageTextIsWrittenBesideTheProgramOnlyWhenThePreviewMayWriteThere)
+{
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring dump(program);
+    dump.replace(dump.rfind(L'.'), std::wstring::npos, L".txt");
+    const std::wstring folder(program, std::wcsrchr(program, L'\\') + 1);
+    const std::wstring page = Folder() + L"\\dumped.html";
+    WriteText(page, "<title>Dumped</title>The page's own text");
+
+    for (const bool allowed : {false, true})
+    {
+        SCOPED_TRACE(allowed);
+        ::DeleteFileW(dump.c_str());
+        std::vector<std::wstring> asked;
+        CWnd host;
+        ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"dump", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                  nullptr));
+        preview::BrowserPolicy policy;
+        policy.mayWriteInto = [&](const std::wstring& into) {
+            asked.push_back(into);
+            return allowed;
+        };
+        preview::HtmlRendererPane pane;
+        ASSERT_TRUE(pane.Open(host.GetSafeHwnd(), preview::FileUrlOf(page), policy));
+        Pump(100);
+        EXPECT_EQ(TextOf(host.GetSafeHwnd()), L"Dumped");
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(_wcsicmp(asked[0].c_str(), folder.c_str()), 0);
+        EXPECT_EQ(::GetFileAttributesW(dump.c_str()) != INVALID_FILE_ATTRIBUTES, allowed);
+        pane.Close();
+        host.DestroyWindow();
+    }
+}
+
+// A picture is decoded within the preview's budget: a header announcing more than
+// the budget takes is not loaded at all, and a decoded picture holds its pixels'
+// charge until it is freed.
+TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
+{
+    const std::wstring small = Folder() + L"\\small.bmp";
+    WriteBmp(small, 40, 30, RGB(0, 0, 255));
+    HANDLE file = ::CreateFileW(small.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::vector<std::uint8_t> bytes(::GetFileSize(file, nullptr));
+    DWORD read = 0;
+    ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    ::CloseHandle(file);
+
+    preview::PictureImageDecoder decoder;
+    auto budget = std::make_shared<preview::PreviewBudget>(1 << 20);
+    {
+        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 40);
+        EXPECT_EQ(budget->Used(), 40u * 30u * 4u);
+    }
+    EXPECT_EQ(budget->Used(), 0u);
+    EXPECT_FALSE(budget->LeftOut());
+
+    // The same file claiming 16000 x 16000 pixels: a gigabyte, past the budget.
+    std::vector<std::uint8_t> bomb = bytes;
+    for (int i = 0; i < 4; ++i)
+    {
+        bomb[18 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
+        bomb[22 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
+    }
+    EXPECT_EQ(decoder.Decode(bomb, budget), nullptr);
+    EXPECT_TRUE(budget->LeftOut());
+    EXPECT_EQ(budget->Used(), 0u);
+}

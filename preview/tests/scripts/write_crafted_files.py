@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Writes files a damaged or hostile disk can hold, each within the preview's size
-limit (5,242,880 bytes), that ask the preview for far more than they are: tables of
-millions of cells, a single line of megabytes, picture headers that foresee seconds
-of decoding, an archive of tens of thousands of members. The preview tests, the
-benchmark and the fuzz targets' seeds all take them from here.
+"""Writes the crafted files a damaged or hostile disk can hold against the preview
+into the folder given: each within the preview's size limit, each made to take
+memory or time out of all proportion to its size (pages, tables of millions of
+cells, a line of megabytes, picture headers that foresee seconds of decoding, an
+archive of tens of thousands of members), and "small.txt", the plain file
+previewed after each of them. One builder a kind; CRAFTED lists them in the order
+the program test and the benchmark preview them.
 
     write_crafted_files.py FOLDER [NAME...]
-    write_crafted_files.py --seeds FOLDER
+    write_crafted_files.py --seeds CORPUS
 
-Without names every file is written. --seeds writes each file into the folder of
-the fuzz target that reads its kind, FOLDER/<target>/NAME."""
+With names, only those files are written. The seeds of the fuzz targets are these
+builders at a smaller scale: --seeds writes each into the folder of the target
+that reads its kind, CORPUS/<target>/NAME (tests/fuzz/corpus keeps them)."""
 import io
+import itertools
 import os
 import random
 import struct
@@ -18,6 +22,66 @@ import sys
 import zipfile
 
 PREVIEW_LIMIT = 5 * 1024 * 1024
+
+
+def letter_cases(text, count):
+    """`count` spellings of `text` that differ in the case of their letters."""
+    letters = [i for i, c in enumerate(text) if c.isalpha()]
+    spellings = []
+    for mask in range(1 << len(letters)):
+        chars = list(text)
+        for bit, i in enumerate(letters):
+            if mask >> bit & 1:
+                chars[i] = chars[i].upper()
+        spellings.append("".join(chars))
+        if len(spellings) == count:
+            break
+    return spellings
+
+
+def page(title, body):
+    return f"<html><head><title>{title}</title></head><body>{body}</body></html>"
+
+
+def system_file_in_many_spellings(spellings=150):
+    """One large file of the system (Wine's mshtml.dll, 26.7 MB) named as a picture
+    in `spellings` ways: "./", "././" and the case of its letters."""
+    folders = ["C:/windows/system32/", "C:/windows/./system32/", "C:/windows/system32/././",
+               "C:/./windows/system32/", "C:/windows/../windows/system32/"]
+    names = []
+    for folder, spelling in itertools.product(folders, letter_cases("mshtml.dll", 64)):
+        names.append(f"file:///{folder}{spelling}")
+        if len(names) == spellings:
+            break
+    return page("One file in many spellings", "".join(f'<img src="{name}">' for name in names))
+
+
+def own_preview_copy_in_many_spellings(copy="tmp0.html", padding=4_400_000):
+    """A page that names its own preview copy (the first copy a fresh program makes
+    is tmp0.html) as a picture in every letter case of its name, 128 for tmp0.html,
+    padded to `padding` bytes with a comment, so that each read is as large."""
+    images = "".join(f'<img src="{name}">' for name in letter_cases(copy, 1 << 16))
+    text = page("Its own copy in many spellings", images + "<p>End of the pictures.</p><!--")
+    return text + "x" * max(0, padding - len(text) - 3) + "-->"
+
+
+def many_distinct_pictures(count=50_000):
+    """`count` pictures of distinct names, none of which exists."""
+    return page("Many pictures", "".join(f"<img src=p{i:05d}.gif>" for i in range(count)))
+
+
+def nested_tables(levels=64, filler=1_500_000):
+    """`levels` tables one in a cell of the other, each with a cell of a fixed width
+    (which layout measures at every level), the deepest cell `filler` bytes of short
+    tags, which every level's search for its cells and its end reads."""
+    opening = "".join(f"<table border=1 width=100%><tr><td width=40>level {level}<td>" for level in range(levels))
+    unit = "x</p> "
+    closing = "</table>" * levels
+    return page("Nested tables", opening + unit * (filler // len(unit)) + closing)
+
+
+def small_text():
+    return "A small text, previewed after each crafted file.\r\n"
 
 
 def dbf(fields, records):
@@ -34,44 +98,44 @@ def dbf(fields, records):
     return bytes(out)
 
 
-def fields0_dbf():
+def fields0_dbf(records=100000):
     """200 fields of length 0: records of one byte, 100,000 of them, 20 million cells."""
-    return dbf([("F%d" % i, "C", 0) for i in range(200)], [b""] * 100000)
+    return dbf([("F%d" % i, "C", 0) for i in range(200)], [b""] * records)
 
 
-def cells5m_dbf():
+def cells5m_dbf(records=100000):
     """52 fields, 50 of one letter: 100,000 records, 5.2 million cells of text."""
     fields = [("C%d" % i, "C", 1) for i in range(50)] + [("E1", "C", 0), ("E2", "C", 0)]
     letters = bytes(range(ord("a"), ord("a") + 25)) * 2
-    return dbf(fields, [letters] * 100000)
+    return dbf(fields, [letters] * records)
 
 
-def rows100k_dbf():
+def rows100k_dbf(records=100000):
     """One numeric field of one digit: 100,000 rows, 0.1 million cells."""
-    return dbf([("N", "N", 1)], [b"%d" % (i % 10) for i in range(100000)])
+    return dbf([("N", "N", 1)], [b"%d" % (i % 10) for i in range(records)])
 
 
-def rtf_line(body_words):
-    """An RTF document whose text is one paragraph on one line, of nearly 5 MB."""
+def rtf_line(body_words, size):
+    """An RTF document whose text is one paragraph on one line, of nearly `size` bytes."""
     head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First words of the line "
     tail = " last words of the line}"
     words = []
-    size = len(head) + len(tail)
+    length = len(head) + len(tail)
     rng = random.Random(7)
-    while size < 5000000 - 40:
+    while length < size - 40:
         word = body_words(rng)
         words.append(word)
-        size += len(word) + 1
+        length += len(word) + 1
     return (head + " ".join(words) + tail).encode("ascii")
 
 
-def oneline_rtf():
-    return rtf_line(lambda rng: rng.choice(["alpha", "beta", "gamma", "delta", "epsilon", "zeta"]))
+def oneline_rtf(size=5000000):
+    return rtf_line(lambda rng: rng.choice(["alpha", "beta", "gamma", "delta", "epsilon", "zeta"]), size)
 
 
-def runs_rtf():
+def runs_rtf(size=5000000):
     """One line of formatted runs: a group for every word."""
-    return rtf_line(lambda rng: rng.choice(["{\\b bold}", "{\\i slanted}", "{\\ul under}", "plain"]))
+    return rtf_line(lambda rng: rng.choice(["{\\b bold}", "{\\i slanted}", "{\\ul under}", "plain"]), size)
 
 
 def codestream(width, height, components, levels):
@@ -118,52 +182,67 @@ def huge_psd():
     return out
 
 
-def entries40k_zip():
-    """40,000 empty members under short names, 3.3 MB."""
+def entries40k_zip(members=40000):
+    """40,000 empty members under short names, 4 MB."""
     data = io.BytesIO()
     with zipfile.ZipFile(data, "w", zipfile.ZIP_STORED) as archive:
-        for i in range(40000):
+        for i in range(members):
             info = zipfile.ZipInfo("d%02d/f%05d.txt" % (i % 100, i), date_time=(2024, 1, 2, 3, 4, 6))
             archive.writestr(info, b"")
     return data.getvalue()
 
 
-FILES = {
-    "fields0.dbf": fields0_dbf,
-    "cells5m.dbf": cells5m_dbf,
-    "rows100k.dbf": rows100k_dbf,
-    "oneline.rtf": oneline_rtf,
-    "runs.rtf": runs_rtf,
-    "huge.j2k": huge_j2k,
-    "flat.j2k": flat_j2k,
-    "huge.jp2": huge_jp2,
-    "huge.psd": huge_psd,
-    "entries40k.zip": entries40k_zip,
-}
+# The crafted files, in the order they are previewed: name, builder, the builder's
+# arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
+# target that reads the kind.
+CRAFTED = [
+    ("selfcopy.html", own_preview_copy_in_many_spellings, {"copy": "tmp0.htm", "padding": 0},
+     "preview_html_parser_fuzzer"),
+    ("spellings.html", system_file_in_many_spellings, {"spellings": 40}, "preview_html_parser_fuzzer"),
+    ("pictures.html", many_distinct_pictures, {"count": 100}, "preview_html_parser_fuzzer"),
+    ("nested.html", nested_tables, {"levels": 20, "filler": 600}, "preview_html_parser_fuzzer"),
+    ("fields0.dbf", fields0_dbf, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("cells5m.dbf", cells5m_dbf, {"records": 100}, "preview_dbf_fuzzer"),
+    ("rows100k.dbf", rows100k_dbf, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("oneline.rtf", oneline_rtf, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("runs.rtf", runs_rtf, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("huge.j2k", huge_j2k, {}, "preview_jpeg2000_fuzzer"),
+    ("flat.j2k", flat_j2k, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.jp2", huge_jp2, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.psd", huge_psd, {}, "preview_psd_fuzzer"),
+    ("entries40k.zip", entries40k_zip, {"members": 100}, "preview_archive_fuzzer"),
+]
+AFTER_EACH = ("small.txt", small_text)
 
 
-# The fuzz targets that read each file's kind.
-SEEDS = {
-    "preview_dbf_fuzzer": ["fields0.dbf", "cells5m.dbf", "rows100k.dbf"],
-    "preview_rtf_fuzzer": ["oneline.rtf", "runs.rtf"],
-    "preview_jpeg2000_fuzzer": ["huge.j2k", "flat.j2k", "huge.jp2"],
-    "preview_psd_fuzzer": ["huge.psd"],
-    "preview_archive_fuzzer": ["entries40k.zip"],
-}
+def content(builder, arguments):
+    """A builder's file as bytes: the pages are text, the other kinds bytes."""
+    made = builder(**arguments)
+    return made.encode("latin-1") if isinstance(made, str) else made
 
 
-def main(folder, names):
+def main(args):
+    if args[:1] == ["--seeds"]:
+        for name, builder, seed, target in CRAFTED:
+            folder = os.path.join(args[1], target)
+            os.makedirs(folder, exist_ok=True)
+            data = content(builder, seed)
+            # The HTML fuzz target reads a first byte of options (0: single-byte text).
+            if target == "preview_html_parser_fuzzer":
+                data = b"\0" + data
+            with open(os.path.join(folder, name), "wb") as out:
+                out.write(data)
+        return
+    folder, wanted = args[0], set(args[1:])
     os.makedirs(folder, exist_ok=True)
-    for name in names or FILES:
-        data = FILES[name]()
+    for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH]:
+        if wanted and name not in wanted:
+            continue
+        data = content(builder, {})
         assert len(data) <= PREVIEW_LIMIT, (name, len(data))
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "--seeds":
-        for target, files in SEEDS.items():
-            main(os.path.join(sys.argv[2], target), files)
-    else:
-        main(sys.argv[1], sys.argv[2:])
+    main(sys.argv[1:])

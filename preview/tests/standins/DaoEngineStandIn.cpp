@@ -1,8 +1,11 @@
 // A DAO database engine of our own for the tests: an in-process automation server
 // whose DBEngine opens database files of a small text form and answers, by member
 // name as DAO does, for their table, query and relation definitions, the fields of
-// a table and the records of "Select * From [table]". A test registers it under
-// DAO's automation names; the program then creates it as it creates the real engine.
+// a table and the records of "Select * From [table]", and deletes table and query
+// definitions from a database opened for writing (TableDefs.Delete, QueryDefs.Delete),
+// writing the file anew, as the engine changes the file itself. A test registers it
+// under DAO's automation names; the program then creates it as it creates the real
+// engine.
 //
 // The database file, UTF-8, one item a line, cells separated by tabs:
 //   Pelmo DAO stand-in database
@@ -72,6 +75,7 @@ struct NamedItem
 
 struct DatabaseFile
 {
+    std::wstring path;
     std::vector<Table> tables;
     std::vector<NamedItem> queries;
     std::vector<NamedItem> relations;
@@ -88,8 +92,52 @@ std::vector<std::wstring> Cells(const std::string& line)
     return cells;
 }
 
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                          nullptr);
+    return narrow;
+}
+
+// The file in the form ReadDatabase reads, written whole.
+void WriteDatabase(const DatabaseFile& database)
+{
+    std::ostringstream out;
+    out << kMagic << "\n";
+    for (const Table& table : database.tables)
+    {
+        out << "table\t" << Narrow(table.name) << '\t' << table.attributes << "\n";
+        for (const Field& field : table.fields)
+            out << "field\t" << Narrow(field.name) << '\t' << Narrow(field.type) << "\n";
+        for (const std::vector<std::wstring>& record : table.records)
+        {
+            out << "record";
+            for (const std::wstring& cell : record)
+                out << '\t' << Narrow(cell);
+            out << "\n";
+        }
+    }
+    for (const NamedItem& query : database.queries)
+        out << "query\t" << Narrow(query.name) << '\t' << query.number << "\n";
+    for (const NamedItem& relation : database.relations)
+        out << "relation\t" << Narrow(relation.name) << '\t' << relation.number << "\n";
+    std::ofstream file(std::filesystem::path(database.path), std::ios::binary | std::ios::trunc);
+    file << out.str();
+    file.flush();
+    if (!file)
+        throw EngineError{3051, L"The Microsoft Jet database engine cannot open the file '" + database.path +
+                                    L"'. It is already opened exclusively by another user, or you need permission "
+                                    L"to view its data."};
+}
+
 bool ReadDatabase(const std::wstring& path, DatabaseFile& database, EngineError& error)
 {
+    database.path = path;
     std::ifstream in(std::filesystem::path(path), std::ios::binary);
     if (!in)
     {
@@ -333,6 +381,36 @@ StandInObject* Collection(size_t count, std::function<std::wstring(size_t)> name
     return collection;
 }
 
+// A table of the database by its index, which a delete may have taken away.
+Table& TableAt(const std::shared_ptr<DatabaseFile>& database, size_t table)
+{
+    if (table >= database->tables.size())
+        throw EngineError{3420, L"Object invalid or no longer set."};
+    return database->tables[table];
+}
+
+// Collection.Delete(Name): the item of that name goes from the file, as DAO's
+// TableDefs.Delete and QueryDefs.Delete remove it; a database opened read-only
+// refuses, as the engine does.
+template <class Item>
+StandInObject::Member DeleteByName(const std::shared_ptr<DatabaseFile>& database, std::vector<Item> DatabaseFile::*items)
+{
+    return [database, items](const std::vector<VARIANT*>& args) -> VARIANT {
+        const std::wstring name = TextArgument(args, 0);
+        if (database->readOnly)
+            throw EngineError{3027, L"Cannot update. Database or object is read-only."};
+        std::vector<Item>& list = (*database).*items;
+        const auto found = std::find_if(list.begin(), list.end(), [&](const Item& item) {
+            return _wcsicmp(item.name.c_str(), name.c_str()) == 0;
+        });
+        if (found == list.end())
+            throw EngineError{3265, L"Item not found in this collection."};
+        list.erase(found);
+        WriteDatabase(*database);
+        return Empty();
+    };
+}
+
 StandInObject* NamedObject(const std::wstring& name, const wchar_t* numberName, long number)
 {
     auto* object = new StandInObject;
@@ -348,10 +426,10 @@ using RecordSource = std::function<const std::vector<std::wstring>*()>;
 StandInObject* FieldsOf(const std::shared_ptr<DatabaseFile>& database, size_t table, RecordSource record)
 {
     return Collection(
-        database->tables[table].fields.size(),
-        [database, table](size_t i) { return database->tables[table].fields[i].name; },
+        TableAt(database, table).fields.size(),
+        [database, table](size_t i) { return TableAt(database, table).fields[i].name; },
         [database, table, record](size_t i) {
-            const Field& field = database->tables[table].fields[i];
+            const Field& field = TableAt(database, table).fields[i];
             auto* object = new StandInObject;
             object->Add(L"Name", [name = field.name](const std::vector<VARIANT*>&) { return Text(name); });
             object->Add(L"Value", [record, i, type = field.type](const std::vector<VARIANT*>&) {
@@ -384,7 +462,7 @@ StandInObject* Recordset(const std::shared_ptr<DatabaseFile>& database, size_t t
 {
     auto* recordset = new StandInObject;
     auto position = std::make_shared<size_t>(0);
-    auto atEnd = [database, table, position] { return *position >= database->tables[table].records.size(); };
+    auto atEnd = [database, table, position] { return *position >= TableAt(database, table).records.size(); };
     recordset->Add(L"EOF", [atEnd](const std::vector<VARIANT*>&) { return Flag(atEnd()); });
     recordset->Add(L"MoveNext", [atEnd, position](const std::vector<VARIANT*>&) {
         if (atEnd())
@@ -395,7 +473,7 @@ StandInObject* Recordset(const std::shared_ptr<DatabaseFile>& database, size_t t
     // The values are those of the record at the position when they are read.
     recordset->Add(L"Fields", [database, table, position, atEnd](const std::vector<VARIANT*>&) {
         return Object(FieldsOf(database, table, [database, table, position, atEnd]() {
-            return atEnd() ? nullptr : &database->tables[table].records[*position];
+            return atEnd() ? nullptr : &TableAt(database, table).records[*position];
         }));
     });
     recordset->Add(L"Close", [](const std::vector<VARIANT*>&) { return Empty(); });
@@ -405,30 +483,26 @@ StandInObject* Recordset(const std::shared_ptr<DatabaseFile>& database, size_t t
 StandInObject* Database(const std::shared_ptr<DatabaseFile>& database)
 {
     auto* object = new StandInObject;
-    const auto tableName = [database](size_t i) { return database->tables[i].name; };
-    auto readOnlyRefusal = [database](const std::vector<VARIANT*>&) -> VARIANT {
-        if (database->readOnly)
-            throw EngineError{3027, L"Cannot update. Database or object is read-only."};
-        return Empty();
-    };
-    object->Add(L"TableDefs", [database, tableName, readOnlyRefusal](const std::vector<VARIANT*>&) {
+    const auto tableName = [database](size_t i) { return TableAt(database, i).name; };
+    object->Add(L"TableDefs", [database, tableName](const std::vector<VARIANT*>&) {
         StandInObject* tables = Collection(database->tables.size(), tableName, [database](size_t i) {
-            StandInObject* table = NamedObject(database->tables[i].name, L"Attributes", database->tables[i].attributes);
+            const Table& definition = TableAt(database, i);
+            StandInObject* table = NamedObject(definition.name, L"Attributes", definition.attributes);
             table->Add(L"Fields", [database, i](const std::vector<VARIANT*>&) {
                 return Object(FieldsOf(database, i, nullptr));
             });
             return table;
         });
-        tables->Add(L"Delete", readOnlyRefusal);
+        tables->Add(L"Delete", DeleteByName(database, &DatabaseFile::tables));
         return Object(tables);
     });
-    object->Add(L"QueryDefs", [database, readOnlyRefusal](const std::vector<VARIANT*>&) {
+    object->Add(L"QueryDefs", [database](const std::vector<VARIANT*>&) {
         StandInObject* queries = Collection(
             database->queries.size(), [database](size_t i) { return database->queries[i].name; },
             [database](size_t i) {
                 return NamedObject(database->queries[i].name, L"Type", database->queries[i].number);
             });
-        queries->Add(L"Delete", readOnlyRefusal);
+        queries->Add(L"Delete", DeleteByName(database, &DatabaseFile::queries));
         return Object(queries);
     });
     object->Add(L"Relations", [database](const std::vector<VARIANT*>&) {

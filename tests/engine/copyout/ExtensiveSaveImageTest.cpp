@@ -10,6 +10,7 @@
 #include "RecordingHost.h"
 #include "ReformattedImage.h"
 #include "copyout/SaveCheckedItems.h"
+#include "listing/ResultRows.h"
 #include "posix/ImageFileSource.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "results/ResultStore.h"
@@ -72,7 +73,10 @@ TEST_F(ExtensiveSaveImageTest, OldFoldersAreSavedWholeAndFailuresCounted) {
   EXPECT_EQ(files.Files.at(u"C:\\out\\Alpha\\Beta\\second file.txt").Bytes, Original("/Alpha/Beta/second file.txt"));
   EXPECT_EQ(files.Files.at(u"C:\\out\\Gamma\\fourth.bin").Bytes, Original("/Gamma/fourth.bin"));
   EXPECT_EQ(tally.Saved, 3u);
-  EXPECT_EQ(tally.FailedFiles, std::vector<std::u16string>{u"C:\\out\\Alpha\\Beta\\third.dat"});
+  EXPECT_EQ(tally.CutFiles, (std::vector<engine::NotedFile>{
+                               {u"C:\\out\\Alpha\\Beta\\third.dat.partial", engine::kWriteFailed}}));
+  EXPECT_EQ(tally.Failed, 0u);
+  EXPECT_EQ(tally.Handled(), tally.Ticked);
   EXPECT_EQ(tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\Alpha\\Beta\\third.dat.partial"});
   EXPECT_EQ(files.Files.size(), 4u);
   EXPECT_EQ(tally.UnreadableSectors, 0u);
@@ -83,6 +87,13 @@ TEST_F(ExtensiveSaveImageTest, StopLeavesNoLaterFileAndTheStoppedOneMarked) {
   host.StopAt = u"second file.txt";
   const engine::SaveTally tally = engine::SaveCheckedItems(ctx, TickOldFolders());
   EXPECT_EQ(tally.Partial, 1u);
+  // The file after the stopped one was never reached, and the end says so.
+  EXPECT_EQ(tally.Ticked, 4u);
+  EXPECT_EQ(tally.NotReached(), 4u - tally.Handled());
+  EXPECT_GT(tally.NotReached(), 0u);
+  EXPECT_NE(engine::StoppedSaveEndText(tally).find(u"\r\n" + engine::DecimalText(tally.NotReached()) +
+                                                 u" of the 4 ticked files were not reached.\r\n"),
+            std::u16string::npos);
   EXPECT_FALSE(files.FileExists(u"C:\\out\\Alpha\\Beta\\second file.txt"));
   EXPECT_FALSE(files.FileExists(u"C:\\out\\Gamma\\fourth.bin"));
   EXPECT_EQ(files.Files.size(), tally.Saved + tally.PartialFiles.size());

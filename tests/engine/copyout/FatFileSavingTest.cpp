@@ -206,8 +206,14 @@ TEST_F(FatFileSavingTest, FailuresAreAskedAboutAndNeverCountAsSaved) {
   // The file whose write failed does not keep its name: it is kept as partial.
   EXPECT_FALSE(files.FileExists(u"C:\\out\\full.txt"));
   EXPECT_TRUE(files.FileExists(u"C:\\out\\full.txt.partial"));
-  EXPECT_EQ(session.Tally.Failed, 2u);
+  // Each file ends one way: the one never made failed, the one a write failed cut short.
+  EXPECT_EQ(session.Tally.Failed, 1u);
+  EXPECT_EQ(session.Tally.FailedFiles, std::vector<std::u16string>{u"C:\\out\\locked.txt"});
+  EXPECT_EQ(session.Tally.Partial, 1u);
+  EXPECT_EQ(session.Tally.CutFiles,
+            (std::vector<engine::NotedFile>{{u"C:\\out\\full.txt.partial", engine::kWriteFailed}}));
   EXPECT_EQ(session.Tally.Saved, 0u);
+  EXPECT_EQ(session.Tally.Handled(), 2u);
   EXPECT_EQ(session.Tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\full.txt.partial"});
 }
 

@@ -6,6 +6,7 @@
 #include "FatImageSession.h"
 #include "copyout/SaveCheckedItems.h"
 #include "posix/PosixOutputFileSystem.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -31,9 +32,7 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   FatImageSession session(image.ImagePath, code);
   ASSERT_EQ(session.QuickScan(), 1);
 
-  const fs::path target = fs::path(testing::TempDir()) / (std::string("fat-save-") + GetParam());
-  fs::remove_all(target);
-  fs::create_directories(target);
+  const fs::path target = testsupport::FreshFolderInProcessTemp(std::string("fat-save-") + GetParam());
   platform::PosixOutputFileSystem files;
   session.ctx.Files = &files;
   session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
@@ -46,7 +45,7 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
     selection.TickedFolders.push_back(item);
   }
   for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) selection.TickedFileIds.push_back(file->FileIndex);
-  engine::SaveCheckedItems(session.ctx, selection);
+  const engine::SaveTally tally = engine::SaveCheckedItems(session.ctx, selection);
   EXPECT_EQ(session.host.CallsStartingWith("Question").size(), 0u);
 
   uint64_t compared = 0;
@@ -66,6 +65,21 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   }
   EXPECT_GT(compared, 25u);
   EXPECT_GE(static_cast<uint64_t>(session.ctx.SaveControl.FilesProcessed.load()), compared);
+
+  // gap-B's first cluster is fragmented-D's now: read from there it would be D's
+  // bytes under B's name. It is named as overwritten and nothing is written for it.
+  // The engine's paths part their names with backslashes; the POSIX target turns them into slashes.
+  const std::u16string gapB = platform::FromUtf8(target.string()) + u"\\Fragments\\Gap\\gap-B.bin";
+  EXPECT_FALSE(fs::exists(target / "Fragments" / "Gap" / "gap-B.bin"));
+  EXPECT_TRUE(fs::is_empty(target / "Fragments" / "Gap"));
+  EXPECT_EQ(tally.OverwrittenFiles, (std::vector<engine::NotedFile>{{gapB, engine::kFirstClusterTaken}}));
+  EXPECT_FALSE(tally.AllSaved());
+  EXPECT_NE(engine::SaveEndText(tally).find(u"1 file overwritten on the disk, not saved:\r\n    " + gapB +
+                                            u" (its first cluster now belongs to another file)"),
+            std::u16string::npos);
+  // Every other file is whole, each counted once.
+  EXPECT_EQ(tally.Saved + tally.Overwritten + tally.Skipped, tally.Ticked);
+  EXPECT_EQ(tally.Ticked, session.ctx.Results.FatFiles.size());
   fs::remove_all(target);
 }
 

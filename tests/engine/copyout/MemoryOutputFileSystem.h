@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   bool RenamesFail = false;
   bool ReportsNewFolders = false;  // CreateFolderReportingNew tells which folders it made
   int Creations = 0;
+  // Bytes the target still takes: a write that does not fit writes what does and fails (a full disk).
+  uint64_t SpaceLeft = UINT64_MAX;
+  // A write to this path throws (a file system failing in a way it cannot report); `ThrowOutOfMemory`
+  // throws std::bad_alloc instead of a runtime error.
+  std::u16string ThrowingPath;
+  bool ThrowOutOfMemory = false;
 
   bool FileExists(const std::u16string& path) override {
     return Files.count(path) != 0 || Folders.count(path) != 0 || Links.count(path) != 0;
@@ -93,7 +101,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     ++Creations;
     StoredFile& stored = Files[path];  // another case of the name opens the file there
     stored = StoredFile{};
-    return std::make_unique<File>(stored, Unwritable.count(path) != 0);
+    return std::make_unique<File>(*this, stored, Unwritable.count(path) != 0, !ThrowingPath.empty() && path == ThrowingPath);
   }
   // Made through CreateFileWithFreeName: the caller vouched that no other case of the name is there.
   Names MadeWithFreeName;
@@ -112,12 +120,17 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
  private:
   class File final : public engine::OutputFile {
    public:
-    File(StoredFile& stored, bool failing) : stored_(stored), failing_(failing) {}
+    File(MemoryOutputFileSystem& system, StoredFile& stored, bool failing, bool throwing)
+        : system_(system), stored_(stored), failing_(failing), throwing_(throwing) {}
     bool Write(std::span<const uint8_t> bytes) override {
       ++stored_.Writes;
+      if (throwing_ && system_.ThrowOutOfMemory) throw std::bad_alloc();
+      if (throwing_) throw std::runtime_error("the target went away");
       if (failing_) return false;
-      stored_.Bytes.insert(stored_.Bytes.end(), bytes.begin(), bytes.end());
-      return true;
+      const size_t fits = static_cast<size_t>(std::min<uint64_t>(bytes.size(), system_.SpaceLeft));
+      stored_.Bytes.insert(stored_.Bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(fits));
+      if (system_.SpaceLeft != UINT64_MAX) system_.SpaceLeft -= fits;
+      return fits == bytes.size();
     }
     bool SetTimes(const engine::OutputFileTimes& times) override {
       stored_.Times = times;
@@ -129,8 +142,10 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     }
 
    private:
+    MemoryOutputFileSystem& system_;
     StoredFile& stored_;
     bool failing_;
+    bool throwing_;
   };
 };
 

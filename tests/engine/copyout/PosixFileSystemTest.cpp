@@ -11,6 +11,7 @@
 
 #include "PosixInputFileReader.h"
 #include "PosixOutputFileSystem.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ namespace fs = std::filesystem;
 
 class PosixFileSystemTest : public testing::Test {
  protected:
-  // A folder of its own per test: ctest runs them side by side.
-  PosixFileSystemTest()
-      : root(fs::path(testing::TempDir()) /
-             (std::string("posix-file-system-") + testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(root);
+  PosixFileSystemTest() : root(testsupport::FreshFolderInProcessTemp("posix-file-system")) {
     fs::create_directories(root / "outside");
     { std::ofstream(root / "outside" / "victim.txt") << "keep"; }
   }

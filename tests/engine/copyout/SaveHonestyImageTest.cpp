@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <deque>
 #include <set>
 
 #include "Fixtures.h"
@@ -23,6 +24,7 @@
 #include "copyout/FatFileSaving.h"
 #include "copyout/SaveCheckedItems.h"
 #include "copyout/SavePaths.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
@@ -30,6 +32,7 @@
 #include "listing/ResultRows.h"
 #include "results/ResultStore.h"
 #include "scans/QuickScan.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -119,9 +122,11 @@ class DamagedImageSave : public testing::Test {
     return engine::SaveCheckedItems(ctx, selection);
   }
 
-  // Every file on the target is one the tally names as saved, damaged or partial.
+  // Every file on the target is one the tally names as saved, damaged or partial;
+  // every file the save was given ended one way or was not reached.
   void ExpectTallyMatchesTarget(const engine::SaveTally& tally) {
-    EXPECT_EQ(files.Files.size(), tally.Saved + tally.Damaged + tally.PartialFiles.size());
+    EXPECT_EQ(files.Files.size(), tally.Written());
+    EXPECT_EQ(tally.Handled() + tally.NotReached(), tally.Ticked);
     for (const std::u16string& path : tally.DamagedFiles) EXPECT_EQ(files.Files.count(path), 1u) << ToUtf8(path);
     for (const std::u16string& path : tally.PartialFiles) EXPECT_EQ(files.Files.count(path), 1u) << ToUtf8(path);
     for (const std::u16string& path : tally.FailedFiles) EXPECT_EQ(files.Files.count(path), 0u) << ToUtf8(path);
@@ -172,7 +177,8 @@ TEST_F(DamagedImageSave, NtfsFilesGetTheTimesOfTheirStandardInformation) {
   const engine::TreeFileNode* victim = NtfsRootFile(u"lower.txt");
   ASSERT_NE(victim, nullptr);
   engine::ntfs::RecordBuffer record{};
-  ASSERT_EQ(engine::ntfs::ReadMftRecord(ctx, victim->DataRecordSector, record), engine::ntfs::RecordRead::Ok);
+  engine::ntfs::MftRecordReader records;
+  ASSERT_EQ(records.Read(ctx, victim->Id, record), engine::ntfs::RecordRead::Ok);
   const std::optional<engine::ntfs::FileNameInfo> name = engine::ntfs::FindDisplayName(record);
   ASSERT_TRUE(name);
   // Its first attribute is $STANDARD_INFORMATION (type 0x10): give it a type nobody reads.
@@ -261,7 +267,9 @@ TEST_F(DamagedImageSave, FatReadFromItsSecondCopyDamagesNothing) {
   const engine::SaveTally tally = SaveRoot(0);
   EXPECT_EQ(tally.Damaged, 0u);
   EXPECT_EQ(tally.UnreadableSectors, 0u);
-  EXPECT_TRUE(engine::SaveEndText(tally).starts_with(u" Files successfully saved.")) << ToUtf8(engine::SaveEndText(tally));
+  // Whole but for gap-B, whose first cluster the FAT (its second copy here) gives to fragmented-D.
+  EXPECT_EQ(tally.Saved + tally.Overwritten + tally.Skipped, tally.Ticked);
+  EXPECT_EQ(tally.Overwritten, 1u);
   uint64_t compared = 0;
   for (const fixtures::ManifestEntry& entry : image.Entries) {
     if (entry.IsFolder || entry.Deleted) continue;
@@ -325,10 +333,10 @@ TEST_F(DamagedImageSave, NtfsFailuresSkipAndBadSectorsAreCountedAsTheyHappened) 
   const engine::TreeFileNode* victim = NtfsRootFile(u"big-300k.bin");
   ASSERT_NE(victim, nullptr);
   engine::ntfs::RecordBuffer record{};
-  ASSERT_EQ(engine::ntfs::ReadMftRecord(ctx, victim->DataRecordSector, record), engine::ntfs::RecordRead::Ok);
+  engine::ntfs::MftRecordReader records;
+  ASSERT_EQ(records.Read(ctx, victim->Id, record), engine::ntfs::RecordRead::Ok);
   const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
-  const engine::ntfs::DataStream stream =
-      engine::ntfs::CollectDataStream(ctx, geometry, record, 0, [](uint32_t) { return uint64_t{0}; });
+  const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, victim->Id, records);
   ASSERT_FALSE(stream.Runs.empty());
   const uint64_t firstSector = geometry.VolumeStart + stream.Runs[0].FirstCluster * geometry.SectorsPerCluster;
   opener.Devices[u"\\\\.\\D:"].BadSectors = {firstSector + 9, firstSector + 10, firstSector + 11};
@@ -342,11 +350,11 @@ TEST_F(DamagedImageSave, NtfsFailuresSkipAndBadSectorsAreCountedAsTheyHappened) 
 
   EXPECT_EQ(tally.DamagedFiles, std::vector<std::u16string>{u"C:\\out\\big-300k.bin"});
   EXPECT_EQ(tally.UnreadableSectors, 3u);
-  EXPECT_EQ(tally.FailedFiles,
-            (std::vector<std::u16string>{u"C:\\out\\lower.txt", u"C:\\out\\one-mebibyte.bin"}));
+  EXPECT_EQ(tally.FailedFiles, (std::vector<std::u16string>{u"C:\\out\\lower.txt"}));
   EXPECT_EQ(tally.PartialFiles, (std::vector<std::u16string>{u"C:\\out\\Long File Name With Spaces.txt.partial",
                                                              u"C:\\out\\one-mebibyte.bin.partial"}));
-  EXPECT_EQ(tally.Partial, 1u);
+  EXPECT_EQ(tally.Partial, 2u);  // skipped, and cut short by the failed write
+  EXPECT_EQ(tally.Handled(), tally.Ticked);
   EXPECT_FALSE(files.FileExists(u"C:\\out\\Long File Name With Spaces.txt"));
   EXPECT_EQ(host.CallsStartingWith("Question").size(), 2u);
   ExpectTallyMatchesTarget(tally);
@@ -404,7 +412,8 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   // The end of the stopped save names the file it cut short, and the files it skipped.
   const std::u16string end = engine::StoppedSaveEndText(tally);
   EXPECT_TRUE(end.starts_with(u"The save was stopped.\r\n")) << ToUtf8(end);
-  EXPECT_NE(end.find(u"1 files cut short by Stop or Skip, what was written kept with the ending \".partial\":\r\n"
+  EXPECT_NE(end.find(u"1 file cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+                     u"\".partial\":\r\n"
                      u"    C:\\out\\big-300k.bin (stopped before it was written; nothing kept)"),
             std::u16string::npos)
       << ToUtf8(end);
@@ -413,9 +422,174 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   }
   ExpectTallyMatchesTarget(tally);
   // Nothing after the stopped file was started; the metadata files without data
-  // were named in the dialog and then skipped.
+  // were named in the dialog and then skipped, gap-B named and found overwritten.
   EXPECT_EQ(static_cast<uint64_t>(ctx.SaveControl.FilesProcessed.load()),
-            tally.Saved + tally.Damaged + tally.Partial + tally.Failed + tally.Skipped);
+            tally.Saved + tally.Damaged + tally.Overwritten + tally.Partial + tally.Failed + tally.Skipped);
+  // The files ticked and never reached are counted, right after the first line.
+  EXPECT_EQ(tally.Ticked, ctx.Results.TreeFiles.size());
+  EXPECT_GT(tally.NotReached(), 0u);
+  EXPECT_TRUE(end.starts_with(u"The save was stopped.\r\n" + engine::DecimalText(tally.NotReached()) + u" of the " +
+                              engine::DecimalText(tally.Ticked) + u" ticked files were not reached.\r\n"))
+      << ToUtf8(end);
+}
+
+// A target that runs out of space mid-save: every file whose write failed is cut
+// short, once, kept as ".partial"; nothing is also counted as failed, and the
+// outcomes add up to the files ticked.
+TEST_F(DamagedImageSave, AFullTargetCutsEachFileShortOnce) {
+  Serve(fixtures::StandardImage(fixtures::ImageKind::Fat16), engine::kFileSystemFat16);
+  ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+  files.SpaceLeft = 200 * 1024;
+  host.QuestionAnswers = std::deque<bool>(64, true);  // go on after each failed write
+  const engine::SaveTally tally = SaveRoot(0);
+
+  EXPECT_GT(tally.Saved, 3u);
+  EXPECT_GT(tally.Partial, 3u);
+  EXPECT_EQ(tally.Failed, 0u);
+  EXPECT_EQ(tally.CutFiles.size(), tally.Partial);
+  for (const engine::NotedFile& cut : tally.CutFiles) {
+    EXPECT_EQ(cut.Why, engine::kWriteFailed) << ToUtf8(cut.Path);
+    EXPECT_TRUE(cut.Path.ends_with(u".partial")) << ToUtf8(cut.Path);
+  }
+  EXPECT_EQ(tally.Ticked, ctx.Results.FatFiles.size());
+  EXPECT_EQ(tally.Handled(), tally.Ticked);
+  EXPECT_EQ(host.CallsStartingWith("Question").size(), tally.Partial);
+  ExpectTallyMatchesTarget(tally);
+  EXPECT_EQ(engine::SaveEndText(tally).find(u"could not be saved"), std::u16string::npos);
+}
+
+// A deleted file and a live file of one name saved into one folder, the deleted
+// one first: the live file keeps its own name, the deleted one takes a new name,
+// in a folder of the volume and among the ticked files alike.
+TEST_F(DamagedImageSave, TheLiveFileKeepsItsNameBesideADeletedOne) {
+  const fixtures::FixtureImage& image = fixtures::StandardImage(fixtures::ImageKind::Fat16);
+  Serve(image, engine::kFileSystemFat16);
+  ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+  const auto fileNamed = [&](uint32_t folder, const std::u16string& name) -> const engine::FatFileEntry* {
+    for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(folder)) {
+      if (file->Name == name) return file;
+    }
+    return nullptr;
+  };
+  uint32_t documents = 0;
+  for (const engine::FatFolderEntry& folder : ctx.Results.FatFolders) {
+    if (folder.Name == u"Documents" && folder.ParentCluster == 0) documents = folder.FirstCluster;
+  }
+  ASSERT_NE(documents, 0u);
+  const engine::FatFileEntry* draft = fileNamed(documents, u"old draft.txt");
+  const engine::FatFileEntry* deletedRoot = fileNamed(0, u"Deleted Root File.txt");
+  const engine::FatFileEntry* readme = fileNamed(0, u"README.TXT");
+  ASSERT_TRUE(draft != nullptr && deletedRoot != nullptr && readme != nullptr);
+  ASSERT_TRUE(draft->Deleted == 1 && deletedRoot->Deleted == 1);
+  const uint32_t deletedIndex = deletedRoot->FileIndex;
+  // Live entries of the deleted files' names after them, as a directory lists a
+  // name written again after its old entry (with README's data; one case or another).
+  engine::FatFileEntry live = *readme;
+  live.Name = u"Old Draft.TXT";
+  live.ParentCluster = documents;
+  engine::AddFatFile(ctx, live);
+  ++ctx.Results.FileCount;
+  live.Name = u"deleted root FILE.txt";
+  live.ParentCluster = 0;
+  const uint32_t liveIndex = engine::AddFatFile(ctx, live).FileIndex;
+  ++ctx.Results.FileCount;
+  const std::vector<uint8_t> readmeBytes = image.ReadOriginal(*image.Find("/README.TXT"));
+
+  // The ticked Documents folder, and the ticked files of the root: the deleted one first.
+  engine::SaveTally tally = SaveRoot(0);
+  EXPECT_EQ(files.Files.at(u"C:\\out\\Documents\\Old Draft.TXT").Bytes, readmeBytes);
+  EXPECT_EQ(files.Files.at(u"C:\\out\\Documents\\Copy (1 ) of old draft.txt").Bytes,
+            image.ReadOriginal(*image.Find("/Documents/old draft.txt")));
+  EXPECT_EQ(files.Files.at(u"C:\\out\\deleted root FILE.txt").Bytes, readmeBytes);
+  EXPECT_EQ(files.Files.at(u"C:\\out\\Copy (1 ) of Deleted Root File.txt").Bytes,
+            image.ReadOriginal(*image.Find("/Deleted Root File.txt")));
+  EXPECT_NE(std::find(tally.RenamedFiles.begin(), tally.RenamedFiles.end(),
+                      engine::NotedFile{u"C:\\out\\Copy (1 ) of Deleted Root File.txt", engine::kRenamedTakenByThisSave}),
+            tally.RenamedFiles.end());
+  ExpectTallyMatchesTarget(tally);
+
+  // Only the two ticked, the deleted one first, into another folder.
+  files.Files.clear();
+  files.Folders.clear();
+  ctx.SaveControl.TargetFolder = u"C:\\ticked";
+  engine::SaveSelection selection;
+  selection.TickedFileIds = {deletedIndex, liveIndex};
+  tally = engine::SaveCheckedItems(ctx, selection);
+  EXPECT_EQ(files.Files.at(u"C:\\ticked\\deleted root FILE.txt").Bytes, readmeBytes);
+  EXPECT_TRUE(files.FileExists(u"C:\\ticked\\Copy (1 ) of Deleted Root File.txt"));
+  EXPECT_EQ(tally.Saved, 2u);
+}
+
+// A target whose file system throws while a file is written (or memory that runs
+// out): the save ends there, never the program. The file being written is kept as
+// ".partial" and named, the files before it stay whole, and the end says why the
+// save could not go on and how many ticked files it never came to.
+TEST_F(DamagedImageSave, ATargetThatThrowsEndsTheSaveWithWhatItWrote) {
+  const fixtures::FixtureImage& image = fixtures::StandardImage(fixtures::ImageKind::Fat16);
+  Serve(image, engine::kFileSystemFat16);
+  ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+  const struct {
+    bool outOfMemory;
+    const char16_t* why;
+  } cases[] = {{false, u"an unexpected error (the target went away)"}, {true, u"there is not enough memory"}};
+  for (const auto& c : cases) {
+    files.Files.clear();
+    files.Folders.clear();
+    files.ThrowingPath = u"C:\\out\\big-300k.bin";
+    files.ThrowOutOfMemory = c.outOfMemory;
+    engine::SaveTally tally;
+    ASSERT_NO_THROW(tally = SaveRoot(0));
+
+    EXPECT_EQ(tally.CouldNotGoOn, c.why);
+    EXPECT_EQ(tally.CutFiles, (std::vector<engine::NotedFile>{{u"C:\\out\\big-300k.bin.partial",
+                                                                u"the save could not go on"}}));
+    EXPECT_FALSE(files.FileExists(u"C:\\out\\big-300k.bin"));
+    EXPECT_GT(tally.Saved, 5u);
+    EXPECT_GT(tally.NotReached(), 0u);
+    ExpectTallyMatchesTarget(tally);
+    uint64_t compared = 0;
+    for (const auto& [path, stored] : files.Files) {
+      std::string onVolume = "/" + ToUtf8(path.substr(std::u16string(u"C:\\out\\").size()));
+      std::replace(onVolume.begin(), onVolume.end(), '\\', '/');
+      const fixtures::ManifestEntry* entry = image.Find(onVolume);
+      if (entry == nullptr || entry->Deleted) continue;  // a deleted 8.3 name lost its first letter
+      EXPECT_EQ(stored.Bytes, image.ReadOriginal(*entry)) << onVolume;
+      ++compared;
+    }
+    EXPECT_GT(compared, 5u);
+    const std::u16string end = engine::SaveEndText(tally);
+    EXPECT_TRUE(end.starts_with(u"The save could not go on: " + std::u16string(c.why) + u".\r\n" +
+                                engine::DecimalText(tally.NotReached()) + u" of the " +
+                                engine::DecimalText(tally.Ticked) + u" ticked files were not reached.\r\n" +
+                                engine::DecimalText(tally.Saved) + u" files saved whole.\r\n"))
+        << ToUtf8(end);
+  }
+}
+
+// File Trace hits have no size of their own: each is written at the chosen size
+// (3 MB here) and reported so, never as whole, also when every sector was read.
+TEST_F(DamagedImageSave, CarvedHitsAreSavedAtTheChosenSizeNeverWhole) {
+  Serve(fixtures::StandardImage(fixtures::ImageKind::Fat16), engine::kFileSystemFat16);
+  ASSERT_NE(engine::OpenLogicalVolume(ctx, u'D'), nullptr);
+  ctx.RecoveryMode = engine::kModeFileTrace;
+  ctx.CarvedFileSizeMB = 3;
+  for (uint32_t n = 1; n <= 2; ++n) {
+    engine::AppendCarvedFile(ctx, {engine::DecimalText(n) + u".pdf", u".pdf", u"PDF", 2048u * n, n});
+  }
+  engine::SaveSelection selection;
+  selection.TickedFileIds = {1, 2};
+  ctx.SaveControl.TargetFolder = target;
+  const engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection);
+
+  EXPECT_EQ(tally.Saved, 0u);
+  EXPECT_EQ(tally.ChosenSize, 2u);
+  EXPECT_FALSE(tally.AllSaved());
+  EXPECT_EQ(tally.ChosenSizeFiles, (std::vector<std::u16string>{u"C:\\out\\1.pdf", u"C:\\out\\2.pdf"}));
+  EXPECT_EQ(files.Files.at(u"C:\\out\\2.pdf").Bytes.size(), 3u * 1024 * 1024);
+  EXPECT_EQ(engine::SaveEndText(tally),
+            u"0 files saved whole.\r\n2 files saved at the chosen size of 3 MB (longer files are cut, shorter ones "
+            u"padded); please check them:\r\n    C:\\out\\1.pdf\r\n    C:\\out\\2.pdf");
+  ExpectTallyMatchesTarget(tally);
 }
 
 // File Trace hits through the save road of the results page: one over a bad
@@ -439,10 +613,10 @@ TEST_F(DamagedImageSave, CarvedHitsAreTalliedAndCutHitsMarked) {
 
   EXPECT_EQ(tally.DamagedFiles, std::vector<std::u16string>{u"C:\\out\\1.jpg"});
   EXPECT_EQ(tally.UnreadableSectors, 1u);
-  EXPECT_EQ(tally.FailedFiles, std::vector<std::u16string>{u"C:\\out\\2.jpg"});
+  EXPECT_EQ(tally.Failed, 0u);
   EXPECT_EQ(tally.PartialFiles, (std::vector<std::u16string>{u"C:\\out\\2.jpg.partial", u"C:\\out\\3.jpg.partial",
                                                              u"C:\\out\\4.jpg.partial"}));
-  EXPECT_EQ(tally.Partial, 2u);
+  EXPECT_EQ(tally.Partial, 3u);
   EXPECT_EQ(tally.Saved, 0u);
   EXPECT_FALSE(files.FileExists(u"C:\\out\\5.jpg"));
   EXPECT_EQ(files.Files.at(u"C:\\out\\1.jpg").Bytes.size(), 1024u * 1024u);
@@ -469,8 +643,7 @@ TEST_F(DamagedImageSave, OverwriteWritesAroundAPlantedLink) {
   Serve(image, engine::kFileSystemFat16);
   ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
   ctx.RecoverySettings.ExistingNamePolicy = 2;
-  const fs::path root = fs::path(testing::TempDir()) / "save-overwrite-link";
-  fs::remove_all(root);
+  const fs::path root = testsupport::FreshFolderInProcessTemp("save-overwrite-link");
   fs::create_directories(root / "out");
   { std::ofstream(root / "victim.txt") << "keep me"; }
   fs::create_symlink(root / "victim.txt", root / "out" / "lower.txt");
@@ -503,8 +676,7 @@ TEST_F(DamagedImageSave, ClashingNamesAndPlantedLinksStayInsideTheTarget) {
     if (folder.Name == u"Photos") folder.Name = u"..";
   }
 
-  const fs::path root = fs::path(testing::TempDir()) / "save-honesty-links";
-  fs::remove_all(root);
+  const fs::path root = testsupport::FreshFolderInProcessTemp("save-honesty-links");
   const fs::path out = root / "out";
   const fs::path outside = root / "outside";
   fs::create_directories(out);

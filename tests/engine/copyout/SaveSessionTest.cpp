@@ -196,31 +196,41 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
             u" Files successfully saved.\r\n"
             u"1 written under a new name (a file of that name was there):\r\n"
             u"    C:\\out\\Copy (1 ) of a\r\n"
-            u"1 files skipped (no data to save):\r\n"
+            u"1 file skipped (no data to save):\r\n"
             u"    C:\\out\\$Secure");
   tally.Record(engine::FileSaveOutcome::LayoutGuessed, u"C:\\out\\g");
+  tally.ChosenMegabytes = 3;
+  tally.Record(engine::FileSaveOutcome::ChosenSize, u"C:\\out\\1.jpg");
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\t", u"record damaged");
+  tally.Record(engine::FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken);
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d.partial");
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\e", engine::kStoppedBeforeWriting);
-  tally.Record(engine::FileSaveOutcome::Failed, u"C:\\out\\f", u"what was written is kept as C:\\out\\f.partial");
+  tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\w.partial", engine::kWriteFailed);
+  tally.Record(engine::FileSaveOutcome::Failed, u"C:\\out\\f");
   tally.RecordSkippedByChoice(engine::kSkippedByFilters);
   tally.Record(engine::FileSaveOutcome::Skipped, u"C:\\out\\$Boot", engine::kSkippedNoData);
   tally.RecordSkippedByChoice(engine::kSkippedLiveFile, 5);
   tally.RecordSkippedByChoice(engine::kSkippedByFilters);
   tally.UnreadableSectors = 9;
   const std::u16string details =
-      u"1 files saved along a guessed layout (the disk no longer records their clusters); please check them:\r\n"
+      u"1 file saved along a guessed layout (the disk no longer records its clusters); please check it:\r\n"
       u"    C:\\out\\g\r\n"
+      u"1 file saved at the chosen size of 3 MB (a longer file is cut, a shorter one padded); please check it:\r\n"
+      u"    C:\\out\\1.jpg\r\n"
       u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
       u"or as noted):\r\n"
       u"    C:\\out\\c\r\n"
       u"    C:\\out\\t (record damaged)\r\n"
-      u"2 files cut short by Stop or Skip, what was written kept with the ending \".partial\":\r\n"
+      u"1 file overwritten on the disk, not saved:\r\n"
+      u"    C:\\out\\o (its first cluster now belongs to another file)\r\n"
+      u"3 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+      u"\".partial\":\r\n"
       u"    C:\\out\\d.partial\r\n"
       u"    C:\\out\\e (stopped before it was written; nothing kept)\r\n"
-      u"1 files could not be saved:\r\n"
-      u"    C:\\out\\f (what was written is kept as C:\\out\\f.partial)\r\n"
+      u"    C:\\out\\w.partial (a write failed)\r\n"
+      u"1 file could not be saved:\r\n"
+      u"    C:\\out\\f\r\n"
       u"1 written under a new name (a file of that name was there):\r\n"
       u"    C:\\out\\Copy (1 ) of a\r\n"
       u"2 files skipped (no data to save):\r\n"
@@ -229,8 +239,18 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"2 files skipped (not matched by the file filters).\r\n"
       u"5 files skipped (not deleted; the settings save deleted files only).\r\n"
       u"9 sectors could not be read.";
-  EXPECT_EQ(engine::SaveEndText(tally), u"1 files saved whole.\r\n" + details);
-  EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 files saved whole.\r\n" + details);
+  EXPECT_EQ(engine::SaveEndText(tally), u"1 file saved whole.\r\n" + details);
+  EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 file saved whole.\r\n" + details);
+  EXPECT_EQ(engine::SaveEndDetails(tally), details);
+  // Every file is in one outcome; a save that ended early counts the ticked files it never came to.
+  EXPECT_EQ(tally.Handled(), 19u);
+  tally.Ticked = 25;
+  EXPECT_EQ(engine::StoppedSaveEndText(tally),
+            u"The save was stopped.\r\n6 of the 25 ticked files were not reached.\r\n1 file saved whole.\r\n" + details);
+  tally.CouldNotGoOn = u"there is not enough memory";
+  EXPECT_EQ(engine::SaveEndText(tally), u"The save could not go on: there is not enough memory.\r\n6 of the 25 ticked "
+                                        u"files were not reached.\r\n1 file saved whole.\r\n" + details);
+  EXPECT_EQ(engine::StoppedSaveEndText(tally), engine::SaveEndText(tally));
   // A message box names the first of a long list and counts the rest.
   EXPECT_NE(engine::SaveEndText(tally, 1).find(u"    C:\\out\\$Secure\r\n    and 1 more\r\n"), std::u16string::npos);
 }

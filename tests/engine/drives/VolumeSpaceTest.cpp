@@ -10,6 +10,7 @@
 
 #include "Fixtures.h"
 #include "ImageFileSource.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST(VolumeSpaceTest, CountsTheFreeSpaceTheFileSystemsOwnToolsReport) {
 }
 
 TEST(VolumeSpaceTest, AVolumeItCannotCountGivesNothing) {
-  const std::string dir = ::testing::TempDir();
+  const std::string dir = testsupport::ProcessTempFolder().string() + "/";
   // A FAT12 floppy: a file system the engine does not read.
   const std::string floppy = dir + "volume-space-fat12.img";
   std::remove(floppy.c_str());

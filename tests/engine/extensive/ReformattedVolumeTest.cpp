@@ -16,6 +16,7 @@
 #include "SectorReader.h"
 #include "extensive/ExtensiveScan.h"
 #include "extensive/FileSystemScan.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsVolume.h"
 #include "posix/ImageFileSource.h"
 
@@ -141,9 +142,9 @@ TEST_P(ReformattedNtfs, FindsOldVolumeFoldersAndFiles) {
     ASSERT_NE(found, nullptr) << entry.Path;
     EXPECT_EQ(found->Size, entry.Size) << entry.Path;
     engine::ntfs::RecordBuffer record{};
-    ASSERT_EQ(engine::ntfs::ReadMftRecord(ctx, found->RecordSector, record), engine::ntfs::RecordRead::Ok);
-    const engine::ntfs::DataStream stream =
-        engine::ntfs::CollectDataStream(ctx, geometry, record, 0, [](uint32_t) { return uint64_t{0}; });
+    ASSERT_EQ(engine::ntfs::ReadRecordFoundAt(ctx, found->RecordSector, record), engine::ntfs::RecordRead::Ok);
+    engine::ntfs::MftRecordReader records;
+    const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, 0, records);
     std::vector<uint8_t> bytes = stream.ResidentBytes;
     if (!stream.Resident) {
       bytes = engine::ntfs::ReadRunsToMemory(ctx, geometry, stream.Runs, stream.RealSize, 1 << 24).value_or(bytes);

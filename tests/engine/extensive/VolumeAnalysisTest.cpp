@@ -39,10 +39,13 @@ void AddBlock(MemoryDisk& disk, uint32_t sector, uint32_t owner, uint32_t vcn = 
   disk.ctx.Results.IndxBlockCount += 1;
 }
 
-// A FAT boot sector: reserved 32 (FAT32) or 4 (FAT16), 100 sectors per FAT, 512 root entries.
+// A FAT boot sector: 512-byte sectors, reserved 32 (FAT32) or 4 (FAT16), `fats`
+// FATs of 100 sectors, 512 root entries.
 void WriteFatBootSector(MemoryDisk& disk, uint32_t sector, bool fat32, uint8_t sectorsPerCluster, uint16_t total16,
-                        uint32_t total32) {
+                        uint32_t total32, uint8_t fats = 2) {
+  disk.WriteU16(sector, 11, 512);
   disk.Sector(sector)[13] = sectorsPerCluster;
+  disk.Sector(sector)[16] = fats;
   disk.WriteU16(sector, 14, fat32 ? 32 : 4);
   disk.WriteU16(sector, 17, fat32 ? 0 : 512);
   disk.WriteU16(sector, 19, total16);
@@ -67,6 +70,7 @@ TEST(FatVolumeFromBootSector, GeometryAndEnd) {
     uint32_t Total32;
     bool IsVolume;
     uint32_t ClusterBase, EndSector;
+    uint8_t Fats = 2;
   };
   const Case cases[] = {
       {"FAT32", true, 8, 0, 50000, true, 1000 + 32 + 200 - 16, 51000},
@@ -74,17 +78,23 @@ TEST(FatVolumeFromBootSector, GeometryAndEnd) {
       {"FAT16 under 32 MiB (16-bit total)", false, 4, 32768, 0, true, 1000 + 4 + 200 + 32 - 8, 33768},
       {"FAT16 with the 32-bit total", false, 4, 0, 70000, true, 1000 + 4 + 200 + 32 - 8, 71000},
       {"FAT16 with no total", false, 4, 0, 0, true, 1000 + 4 + 200 + 32 - 8, 1000},
+      // Small devices format with one FAT: the root follows it.
+      {"FAT16 with one FAT", false, 4, 32768, 0, true, 1000 + 4 + 100 + 32 - 8, 33768, 1},
+      {"FAT32 with one FAT", true, 8, 0, 50000, true, 1000 + 32 + 100 - 16, 51000, 1},
+      {"FAT16 with no FAT", false, 4, 32768, 0, false, 0, 0, 0},
+      {"FAT16 with three FATs", false, 4, 32768, 0, false, 0, 0, 3},
   };
   for (const Case& c : cases) {
     MemoryDisk disk(1001, c.Fat32 ? kFileSystemFat32 : kFileSystemFat16);
-    WriteFatBootSector(disk, 1000, c.Fat32, c.SectorsPerCluster, c.Total16, c.Total32);
+    WriteFatBootSector(disk, 1000, c.Fat32, c.SectorsPerCluster, c.Total16, c.Total32, c.Fats);
     const auto volume = engine::FatVolumeFromBootSector(disk.Sector(1000), 1000, 63);
     ASSERT_EQ(volume.has_value(), c.IsVolume) << c.Name;
     if (!volume) continue;
     EXPECT_EQ(volume->ClusterBase, c.ClusterBase) << c.Name;
     EXPECT_EQ(volume->EndSector, c.EndSector) << c.Name;
     EXPECT_EQ(volume->Fat1Start, c.Fat32 ? 1032u : 1004u) << c.Name;
-    EXPECT_EQ(volume->Fat2Start, volume->Fat1Start + 100) << c.Name;
+    EXPECT_EQ(volume->Fat2Start, c.Fats == 2 ? volume->Fat1Start + 100 : 0u) << c.Name;
+    EXPECT_EQ(volume->RootDirStart, c.Fat32 ? 2u : volume->Fat1Start + 100u * c.Fats) << c.Name;
   }
 }
 

@@ -58,14 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.resize((size + 511) / 512 * 512);
   if (image.size() >= 1024) {
     // Give random inputs a boot sector the detection accepts, so the walk runs.
+    image[11] = 0x00;  // 512-byte sectors
+    image[12] = 0x02;
     image[13] = static_cast<uint8_t>(1u << (image[13] % 8));
+    image[16] = static_cast<uint8_t>(1 + image[16] % 2);  // one FAT or two
     image[510] = 0x55;
     image[511] = 0xAA;
     const bool fat32 = size % 3 != 0;
     const size_t reserved = image[14] | image[15] << 8;
     const size_t perFat = fat32 ? (image[36] | image[37] << 8) : (image[22] | image[23] << 8);
-    const size_t secondFat = (reserved + perFat) * 512;
-    if (secondFat < image.size()) image[secondFat] = 0xF8;
+    const size_t lastFat = (reserved + (image[16] - 1) * perFat) * 512;
+    if (lastFat < image.size()) image[lastFat] = 0xF8;
   }
   {
     testsupport::FaultySectorSource volume(image);

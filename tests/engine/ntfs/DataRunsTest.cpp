@@ -82,4 +82,24 @@ TEST(MftRunMap, OneFragmentPlacesRecordsTwoSectorsApart) {
   EXPECT_EQ(MftRecordToSector(map, 32), 0u);
 }
 
+// Fragments of odd sector counts (512-byte clusters): 3 sectors at 6000, 3 at
+// 9000, 1 at 7000. Record 1 begins the first and ends in the second, record 3
+// has no second half: nothing follows its first.
+TEST(MftRunMap, ARecordAcrossTwoFragmentsIsPlacedInBoth) {
+  MftRunMap map;
+  map.Starts = {6000, 9000, 7000};
+  map.Lengths = {3, 3, 1};
+  const auto place = [&](uint64_t record) { return PlaceOfRecord(map, record).value_or(RecordPlace{}); };
+  EXPECT_EQ(place(0).First, 6000u);
+  EXPECT_TRUE(place(0).SideBySide());
+  EXPECT_EQ(place(1).First, 6002u);
+  EXPECT_EQ(place(1).Second, 9000u);
+  EXPECT_FALSE(place(1).SideBySide());
+  EXPECT_EQ(place(2).First, 9001u);
+  EXPECT_EQ(place(2).Second, 9002u);
+  EXPECT_EQ(place(3).First, 7000u);
+  EXPECT_EQ(place(3).Second, 0u);
+  EXPECT_FALSE(PlaceOfRecord(map, 4));
+}
+
 }  // namespace

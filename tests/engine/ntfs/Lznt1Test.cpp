@@ -108,7 +108,14 @@ INSTANTIATE_TEST_SUITE_P(
                   4096,
                   {{0, Ascii("abc")}},
                   false},
-        Lznt1Case{"NoBytes", {}, 4096, {}, false}, Lznt1Case{"OneByte", {0x05}, 4096, {}, false},
+        // A unit stored compressed holds a chunk at least: NTFS makes a unit of
+        // zeros a hole. Clusters whose first header is 0 are damage.
+        Lznt1Case{"NoChunkBeforeTheEndMark",
+                  Concat({{0, 0}, MakeChunk(LiteralGroup("abc"))}),
+                  8192,
+                  {},
+                  true},
+        Lznt1Case{"NoBytes", {}, 4096, {}, true}, Lznt1Case{"OneByte", {0x05}, 4096, {}, true},
         // Damage: the chunks before the damaged one stay, the rest is zeros.
         Lznt1Case{"ReferenceAtTheChunkStart",
                   Concat({MakeChunk(LiteralGroup("abc")), MakeChunk({0x01, 0x00, 0x00})}),

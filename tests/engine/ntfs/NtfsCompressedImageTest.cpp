@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -15,7 +17,7 @@
 #include "PosixOutputFileSystem.h"
 #include "copyout/SaveSession.h"
 #include "ntfs/CompressionUnits.h"
-#include "ntfs/MftRunMap.h"
+#include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "ntfs/NtfsVolume.h"
 
@@ -36,10 +38,9 @@ const engine::TreeFileNode& ListedFile(engine::EngineContext& ctx, const std::u1
 // The file's data stream as the save reads it.
 engine::ntfs::DataStream StreamOf(engine::EngineContext& ctx, const engine::TreeFileNode& file) {
   engine::ntfs::RecordBuffer record{};
-  EXPECT_TRUE(engine::ntfs::Usable(engine::ntfs::ReadMftRecord(ctx, file.DataRecordSector, record)));
-  const engine::ntfs::MftRunMap map = engine::ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
-  return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id,
-                                         [&](uint32_t number) { return engine::ntfs::MftRecordToSector(map, number); });
+  engine::ntfs::MftRecordReader records;
+  EXPECT_TRUE(engine::ntfs::Usable(records.Read(ctx, file.Id, record)));
+  return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id, records);
 }
 
 // How the units of the file are stored: what the fixture is meant to hold.
@@ -158,5 +159,162 @@ TEST(NtfsCompressedImage, DamagedCompressedUnitIsZerosAndTheFileNamedDamaged) {
   std::fill(expected.begin(), expected.begin() + 65536, uint8_t{0});
   EXPECT_EQ(ntfstest::ReadHostFile(target + "/report words.txt"), expected);
 }
+
+// Gives `cluster` to a file in the $Bitmap of the copy, as a later write would.
+void MarkClusterInUse(testsupport::DamagedImage& image, const std::vector<uint64_t>& bitmapClusters,
+                      uint64_t clusterBytes, uint64_t cluster) {
+  const uint64_t byte = cluster / 8;
+  ASSERT_LT(byte / clusterBytes, bitmapClusters.size());
+  const uint64_t at = bitmapClusters[byte / clusterBytes] * clusterBytes + byte % clusterBytes;
+  image.WriteByte(at, static_cast<uint8_t>(image.Read(at, 1)[0] | 1u << (cluster % 8)));
+}
+
+// A deleted compressed file whose clusters the volume's $Bitmap gives to a file
+// now (set by the test, as a later write would): a unit is decoded only from
+// its own bytes, so a unit whose first cluster is taken is zeros, the unit
+// before it whole, and the file named; with its first cluster taken, the file
+// is overwritten and not written.
+TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  const fixtures::ManifestEntry& entry = *image.Find("/Compressed/deleted words.txt");
+  std::vector<engine::ntfs::CompressionUnit> units;
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const engine::ntfs::DataStream stream =
+        StreamOf(pristine.Context(), ListedFile(pristine.Context(), u"deleted words.txt"));
+    engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+    for (engine::ntfs::CompressionUnit unit; walk.Next(unit);) units.push_back(unit);
+  }
+  ASSERT_EQ(units.size(), 2u);
+  ASSERT_EQ(units[1].Storage, engine::ntfs::UnitStorage::Compressed);
+  const std::vector<uint64_t> bitmap = ntfstest::IstatDataClusters(image.ImagePath, 6);
+  constexpr uint64_t kClusterBytes = 4096;
+
+  const std::vector<uint8_t> original = image.ReadOriginal(entry);
+  struct Taken {
+    const char* Name;
+    uint64_t Cluster;
+  };
+  for (const Taken& taken : {Taken{"second-unit", units[1].Extents.front().FirstCluster},
+                             Taken{"first-cluster", units[0].Extents.front().FirstCluster}}) {
+    testsupport::DamagedImage damaged(image.ImagePath, std::string("ntfs-compressed-taken-") + taken.Name);
+    MarkClusterInUse(damaged, bitmap, kClusterBytes, taken.Cluster);
+    ntfstest::ScannedImage scan(damaged.Path());
+    ASSERT_TRUE(scan.Detected());
+    engine::EngineContext& ctx = scan.Context();
+    const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-compressed-taken-save-") + taken.Name);
+    engine::SaveSession session;
+    EXPECT_FALSE(engine::SaveNtfsFile(
+        ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"deleted words.txt"), platform::FromUtf8(target))));
+    const std::string saved = target + "/deleted words.txt";
+    if (std::string(taken.Name) == "first-cluster") {
+      EXPECT_EQ(session.Tally.Overwritten, 1u) << testsupport::ToUtf8(engine::SaveEndText(session.Tally));
+      EXPECT_FALSE(std::filesystem::exists(saved));
+      continue;
+    }
+    EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"part of it now belongs to another file"});
+    std::vector<uint8_t> expected(original.begin(), original.begin() + 16 * kClusterBytes);
+    expected.resize(original.size(), 0);
+    EXPECT_EQ(ntfstest::ReadHostFile(saved), expected);
+  }
+}
+
+// The compressed recipe at every cluster size libntfs-3g compresses at. The
+// units it writes (compressed, stored as they are, holes, a short last one) are
+// saved whole; a unit whose clusters begin with a chunk header of 0, and a
+// header giving a unit other than 16 clusters, are named "compressed data
+// damaged".
+class NtfsCompressedClusterSizes : public testing::TestWithParam<const char*> {
+ protected:
+  static std::u16string Folder() { return u"Compressed"; }
+
+  // Saves the compressed folder of the image at `path` into a fresh folder.
+  static engine::SaveTally SaveFolder(const std::string& path, const std::string& target) {
+    ntfstest::ScannedImage scan(path);
+    EXPECT_TRUE(scan.Detected());
+    const engine::TreeFolderNode* folder = nullptr;
+    for (const engine::TreeFolderNode& node : scan.Context().Results.TreeFolders) {
+      if (node.Name == Folder()) folder = &node;
+    }
+    EXPECT_NE(folder, nullptr);
+    if (folder == nullptr) return {};
+    return engine::SaveNtfsFolder(scan.Context(), folder->Id, platform::FromUtf8(target), Folder(), {});
+  }
+};
+
+TEST_P(NtfsCompressedClusterSizes, WrittenUnitsAreWholeAndDamagedOnesAreNamed) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam());
+  const fixtures::ManifestEntry& words = *image.Find("/Compressed/report words.txt");
+  const fixtures::ManifestEntry& repeated = *image.Find("/Compressed/repeated.txt");
+  uint64_t clusterBytes = 0;
+  uint64_t firstCluster = 0;
+  uint32_t repeatedRecord = 0;
+  {
+    ntfstest::ScannedImage scan(image.ImagePath);
+    ASSERT_TRUE(scan.Detected());
+    engine::EngineContext& ctx = scan.Context();
+    clusterBytes = uint64_t{ctx.ActiveVolume.SectorsPerCluster} * 512;
+    using engine::ntfs::UnitStorage;
+    EXPECT_GT(UnitKindsOf(ctx, u"random.bin")[UnitStorage::Stored], 0);
+    EXPECT_GT(UnitKindsOf(ctx, u"holes.bin")[UnitStorage::Sparse], 0);
+    // The words' units are compressed, the last one short.
+    const engine::ntfs::DataStream stream = StreamOf(ctx, ListedFile(ctx, u"report words.txt"));
+    engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+    engine::ntfs::CompressionUnit unit;
+    std::vector<engine::ntfs::CompressionUnit> units;
+    while (walk.Next(unit)) units.push_back(unit);
+    ASSERT_GE(units.size(), 2u);
+    EXPECT_EQ(units.front().Storage, UnitStorage::Compressed);
+    EXPECT_EQ(units.back().Storage, UnitStorage::Compressed);
+    EXPECT_NE(stream.RealSize % (16 * clusterBytes), 0u) << "the last unit is not short";
+    firstCluster = units.front().Extents.front().FirstCluster;
+    repeatedRecord = ListedFile(ctx, u"repeated.txt").Id;
+  }
+
+  const std::string whole = ntfstest::FreshTempFolder(std::string("ntfs-compressed-whole-") + GetParam());
+  const engine::SaveTally wholeTally = SaveFolder(image.ImagePath, whole);
+  EXPECT_TRUE(wholeTally.AllSaved()) << testsupport::ToUtf8(engine::SaveEndText(wholeTally));
+  for (const fixtures::ManifestEntry& entry : image.Entries) {
+    if (entry.IsFolder || !entry.Path.starts_with("/Compressed/")) continue;
+    EXPECT_EQ(ntfstest::ReadHostFile(whole + entry.Path), image.ReadOriginal(entry)) << entry.Path;
+  }
+
+  // The words' first unit: its first chunk header made 0. It is zeros in the saved file.
+  testsupport::DamagedImage noChunk(image.ImagePath, std::string("ntfs-compressed-no-chunk-") + GetParam());
+  noChunk.Write(firstCluster * clusterBytes, std::vector<uint8_t>{0, 0});
+  // The unit field of the repeated text's $DATA: 32 clusters, then 8.
+  testsupport::DamagedImage unitField(image.ImagePath, std::string("ntfs-compressed-unit-field-") + GetParam());
+  const std::vector<uint64_t> data =
+      ntfstest::AttributesOf(unitField, ntfstest::RecordOffset(unitField, repeatedRecord), 0x80);
+  ASSERT_EQ(data.size(), 1u);
+  constexpr uint64_t kCompressionUnitField = 34;
+  for (const uint8_t field : {5, 3}) {
+    unitField.WriteByte(data.front() + kCompressionUnitField, field);
+    const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-unit-" + std::to_string(field) + "-" + GetParam());
+    const engine::SaveTally tally = SaveFolder(unitField.Path(), target);
+    EXPECT_EQ(tally.DamagedFiles.size(), 1u) << int(field);
+    EXPECT_EQ(tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"}) << int(field);
+    // Read in the units NTFS writes, its bytes are still the ones written.
+    EXPECT_EQ(ntfstest::ReadHostFile(target + repeated.Path), image.ReadOriginal(repeated)) << int(field);
+  }
+
+  const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-compressed-no-chunk-save-") + GetParam());
+  const engine::SaveTally tally = SaveFolder(noChunk.Path(), target);
+  EXPECT_EQ(tally.DamagedFiles.size(), 1u);
+  EXPECT_EQ(tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
+  std::vector<uint8_t> expected = image.ReadOriginal(words);
+  std::fill_n(expected.begin(), std::min<std::size_t>(expected.size(), 16 * clusterBytes), uint8_t{0});
+  EXPECT_EQ(ntfstest::ReadHostFile(target + words.Path), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, NtfsCompressedClusterSizes,
+                         testing::Values("ntfs-compressed-512", "ntfs-compressed-1024", "ntfs-compressed-2048",
+                                         "ntfs-compressed"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

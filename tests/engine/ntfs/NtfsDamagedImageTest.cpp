@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
 #include "DamagedImage.h"
 #include "FatImageSession.h"
 #include "Fixtures.h"
@@ -196,6 +200,91 @@ TEST(NtfsDamagedImage, DamagedMftRunIsBoundedByTheDataSizeAndTheVolume) {
     listing.erase(0xFFFFFFFE);
     EXPECT_EQ(listing, PristineListing()) << "the mirror's records are no files";
     EXPECT_EQ(scan.Context().ReadStats.UnreadableSectors.load(), unreadableWhole) << "nothing read beyond the volume";
+  }
+}
+
+// The volume's $Bitmap says that gap-B's first cluster is fragmented-D's now, so
+// gap-B is overwritten. A $Bitmap that does not read as this volume's (a torn
+// record, sizes that do not fit the volume, a run beyond it, the boot sector's
+// cluster called free) says nothing: the save goes on as where none is known,
+// reading gap-B along its runs, and nothing is called overwritten by it.
+TEST(NtfsDamagedImage, ABitmapThatIsNotTheVolumesDecidesNothing) {
+  // Each damage gives the sectors it points to beyond the volume, which must never be read.
+  struct Damage {
+    const char* Name;
+    std::set<uint64_t> (*Apply)(DamagedImage& image, uint64_t data, uint64_t bitmapByte0);
+    bool Trusted;
+  };
+  const Damage damages[] = {
+      {"whole", [](DamagedImage&, uint64_t, uint64_t) { return std::set<uint64_t>(); }, true},
+      // Beside the damage, the bits of clusters no file needs: the same bitmap still.
+      {"free-bits-set",
+       [](DamagedImage& image, uint64_t, uint64_t byte0) {
+         image.WriteByte(byte0 + 1000, 0xFF);
+         return std::set<uint64_t>();
+       },
+       true},
+      {"torn",
+       [](DamagedImage& image, uint64_t, uint64_t) {
+         ntfstest::BreakRecord(image, PlaceOf(image).Mft, 6);
+         return std::set<uint64_t>();
+       },
+       false},
+      {"half-size",
+       [](DamagedImage& image, uint64_t data, uint64_t) {
+         image.PutU64(data + 48, 512);  // real size
+         image.PutU64(data + 56, 512);  // initialised size
+         return std::set<uint64_t>();
+       },
+       false},
+      {"run-beyond-the-volume",
+       [](DamagedImage& image, uint64_t data, uint64_t) {
+         const std::vector<uint8_t> pairsAt = image.Read(data + 32, 2);
+         const uint64_t runlist = data + (pairsAt[0] | pairsAt[1] << 8);
+         const uint8_t header = image.Read(runlist, 1)[0];
+         const int offsetBytes = header >> 4;
+         for (int i = 0; i < offsetBytes; ++i) {
+           image.WriteByte(runlist + 1 + (header & 0x0F) + i, i + 1 == offsetBytes ? 0x7F : 0xFF);
+         }
+         const uint64_t cluster = (uint64_t{1} << (8 * offsetBytes - 1)) - 1;
+         std::set<uint64_t> beyond;
+         for (uint64_t sector = cluster * 8; sector < cluster * 8 + 8; ++sector) beyond.insert(sector);
+         return beyond;
+       },
+       false},
+      {"boot-cluster-free",
+       [](DamagedImage& image, uint64_t, uint64_t byte0) {
+         image.WriteByte(byte0, image.Read(byte0, 1)[0] & 0xFE);
+         return std::set<uint64_t>();
+       },
+       false},
+  };
+  const fixtures::FixtureImage& standard = fixtures::StandardImage(fixtures::ImageKind::Ntfs);
+  const uint32_t gapB = IdOf(PristineListing(), "/Fragments/Gap/gap-B.bin");
+  const std::vector<uint64_t> bitmap = ntfstest::IstatDataClusters(StandardImagePath(), 6);
+  ASSERT_FALSE(bitmap.empty());
+  for (const Damage& damage : damages) {
+    DamagedImage image(StandardImagePath(), std::string("ntfs-bitmap-") + damage.Name);
+    const std::vector<uint64_t> data = ntfstest::AttributesOf(image, ntfstest::RecordOffset(image, 6), 0x80);
+    ASSERT_EQ(data.size(), 1u);
+    const std::set<uint64_t> neverRead = damage.Apply(image, data.front(), bitmap.front() * 4096);
+    ntfstest::ScannedImage scan(image.Path(), neverRead);
+    ASSERT_TRUE(scan.Detected()) << damage.Name;
+    engine::EngineContext& ctx = scan.Context();
+    const auto listed = std::find_if(ctx.Results.TreeFiles.begin(), ctx.Results.TreeFiles.end(),
+                                     [&](const engine::TreeFileNode& file) { return file.Id == gapB; });
+    ASSERT_NE(listed, ctx.Results.TreeFiles.end()) << damage.Name;
+
+    const std::string out = ntfstest::FreshTempFolder(std::string("ntfs-bitmap-out-") + damage.Name);
+    engine::SaveSession session;
+    engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(*listed, platform::FromUtf8(out)));
+    EXPECT_EQ(session.Tally.Overwritten, damage.Trusted ? 1u : 0u) << damage.Name;
+    EXPECT_EQ(std::filesystem::exists(out + "/gap-B.bin"), !damage.Trusted) << damage.Name;
+    if (!damage.Trusted) {
+      EXPECT_EQ(ntfstest::ReadHostFile(out + "/gap-B.bin"), ntfstest::IcatBytes(standard.ImagePath, gapB))
+          << damage.Name;
+    }
+    EXPECT_EQ(ctx.ReadStats.UnreadableSectors.load(), 0u) << damage.Name << ": read beyond the volume";
   }
 }
 

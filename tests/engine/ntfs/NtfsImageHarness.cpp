@@ -11,6 +11,7 @@
 
 #include "SectorReader.h"
 #include "ntfs/NtfsQuickScan.h"
+#include "ProcessTempFolder.h"
 
 namespace ntfstest {
 namespace {
@@ -108,6 +109,22 @@ std::vector<uint8_t> IcatBytes(const std::string& imagePath, uint32_t inode) {
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+std::vector<uint64_t> IstatDataClusters(const std::string& imagePath, uint32_t inode) {
+  std::istringstream lines(RunCommand("istat " + Quoted(imagePath) + " " + std::to_string(inode)));
+  std::vector<uint64_t> clusters;
+  bool inData = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("Type: ")) {
+      inData = line.starts_with("Type: $DATA (128-") && line.find("Name: N/A") != std::string::npos;
+      continue;
+    }
+    if (!inData) continue;
+    std::istringstream numbers(line);
+    for (uint64_t cluster = 0; numbers >> cluster;) clusters.push_back(cluster);
+  }
+  return clusters;
+}
+
 std::vector<uint8_t> ReadHostFile(const std::string& path) {
   // In one read: a byte at a time takes seconds for a file of tens of MiB under the sanitizers.
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -118,11 +135,6 @@ std::vector<uint8_t> ReadHostFile(const std::string& path) {
   return bytes;
 }
 
-std::string FreshTempFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder.string();
-}
+std::string FreshTempFolder(const std::string& name) { return testsupport::FreshFolderInProcessTemp(name).string(); }
 
 }  // namespace ntfstest

@@ -52,6 +52,8 @@ std::map<uint32_t, ListedEntry> FlsListing(const std::string& imagePath);
 
 // `icat IMAGE INODE`.
 std::vector<uint8_t> IcatBytes(const std::string& imagePath, uint32_t inode);
+// The clusters of the record's unnamed $DATA in order, as `istat IMAGE INODE` lists them.
+std::vector<uint64_t> IstatDataClusters(const std::string& imagePath, uint32_t inode);
 
 std::vector<uint8_t> ReadHostFile(const std::string& path);
 std::string FreshTempFolder(const std::string& name);

@@ -5,9 +5,13 @@
 // form a tree below the root: every folder's parents lead to the root or "Lost Dir";
 // and a walk for a save of the deleted files, which only counts the live ones,
 // must list what a listing walk lists of them and count each live file there.
+// The deleted files are then saved, with the clusters the volume's $Bitmap gives
+// to files now as zeros (or the file not written): whatever the bitmap's record
+// and bytes say, the save reads nothing outside the volume and ends.
 //
 // Byte 0 chooses the run: bit 0 a prepared volume (a root, a folder with a file and
-// a deleted file, a cycle of two folders and a folder that is its own parent),
+// a deleted file, a cycle of two folders and a folder that is its own parent, a
+// $Bitmap, and a deleted file of three clusters whose middle one is in use),
 // bits 1-7 the sector where the rest of the input begins. Byte 1 names an
 // unreadable sector (0xFF: none). The rest is XORed over the disk from that sector
 // on, so unchanged bytes keep the prepared structures.
@@ -23,8 +27,11 @@
 
 #include "FaultySectorSource.h"
 #include "MemoryDisk.h"
+#include "MemoryOutputFileSystem.h"
 #include "RecordBuilder.h"
+#include "copyout/SaveSession.h"
 #include "drives/VolumeSpace.h"
+#include "ntfs/NtfsCopyOut.h"
 #include "ntfs/NtfsQuickScan.h"
 #include "results/ResultStore.h"
 
@@ -36,6 +43,9 @@ constexpr uint32_t kMftSector = 16;
 constexpr uint32_t kMirrorSector = 8;
 constexpr uint32_t kRootId = 5;
 constexpr uint32_t kLostDirId = 0xFFFFFFFE;
+// $Bitmap's one cluster, and the clusters of the deleted file it partly gives away.
+constexpr uint32_t kBitmapCluster = 48;
+constexpr uint32_t kTakenFileCluster = 49;
 
 using testsupport::MemoryDisk;
 
@@ -88,6 +98,22 @@ void PrepareNtfs(MemoryDisk& disk) {
   PlaceFolder(disk, 12, u"Loop", 13);
   PlaceFolder(disk, 13, u"Back", 12);
   PlaceFolder(disk, 14, u"Self", 14);
+
+  // A bit a cluster for the 64 of the volume: the boot sector, the mirror, the
+  // MFT, the bitmap itself, and the middle cluster of the deleted file below.
+  ntfstest::RecordBuilder bitmap(1);
+  bitmap.Resident(0x30, ntfstest::FileNameValue(u"$Bitmap", 3, kRootId));
+  bitmap.NonResident(0x80, {0x11, 0x01, kBitmapCluster, 0x00}, 8);
+  Place(disk, kMftSector + 2 * 6, Numbered(bitmap, 6));
+  const std::span<uint8_t> bits = disk.Sector(kBitmapCluster);
+  bits[0] = 0x01;  // cluster 0
+  bits[1] = 0x03;  // clusters 8 and 9
+  bits[2] = bits[3] = bits[4] = bits[5] = 0xFF;  // clusters 16 to 47
+  bits[6] = 0x05;  // clusters 48 and 50
+  ntfstest::RecordBuilder taken(0);
+  taken.Resident(0x30, ntfstest::FileNameValue(u"taken.bin", 1, 10, 1, 2, 3));
+  taken.NonResident(0x80, {0x11, 0x03, kTakenFileCluster, 0x00}, 3 * 512);
+  Place(disk, kMftSector + 2 * 7, Numbered(taken, 7));
 }
 
 // Every folder's parents lead to the root or "Lost Dir" without coming back.
@@ -193,5 +219,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!engine::DetectNtfsParameters(ctx, 0)) return 0;
   if (engine::WalkMft(ctx)) ExpectFolderTree(ctx.Results);
   ExpectLiveFilesCountedAsListed(ctx);
+
+  testsupport::MemoryOutputFileSystem files;
+  ctx.Files = &files;
+  engine::SaveSession session;
+  for (const engine::TreeFileNode& file : ctx.Results.TreeFiles) {
+    if (file.Deleted != 0) engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(file, u"C:\\out"));
+  }
+  ctx.Files = nullptr;
   return 0;
 }

@@ -35,12 +35,15 @@ void ExpectListingMatchesFls(ntfstest::ScannedImage& scan, const std::string& im
 
 // Saves everything below the root and compares every written file with icat,
 // and every file of the manifest whose clusters were not reused with its original.
-void ExpectSavedFilesMatch(ntfstest::ScannedImage& scan, const fixtures::FixtureImage& image,
-                           const std::set<std::string>& reusedFiles, const std::string& folderName) {
+// Gives what the save did, and the target folder (the root is saved into "Root" there).
+std::pair<engine::SaveTally, std::string> ExpectSavedFilesMatch(ntfstest::ScannedImage& scan,
+                                                                const fixtures::FixtureImage& image,
+                                                                const std::set<std::string>& reusedFiles,
+                                                                const std::string& folderName) {
   engine::EngineContext& ctx = scan.Context();
   ctx.RecoverySettings.ExistingNamePolicy = 2;
   const std::string target = ntfstest::FreshTempFolder(folderName);
-  engine::SaveNtfsFolder(ctx, 5, std::u16string(target.begin(), target.end()), u"Root", {});
+  engine::SaveTally tally = engine::SaveNtfsFolder(ctx, 5, std::u16string(target.begin(), target.end()), u"Root", {});
   const std::string root = target + "/Root";
 
   for (const auto& [record, entry] : scan.Listing()) {
@@ -58,6 +61,7 @@ void ExpectSavedFilesMatch(ntfstest::ScannedImage& scan, const fixtures::Fixture
   }
   // Nothing lands beside the target folder.
   for (const auto& item : std::filesystem::directory_iterator(target)) EXPECT_EQ(item.path().filename(), "Root");
+  return {std::move(tally), target};
 }
 
 TEST(NtfsQuickScanImage, StandardImageListsAsFlsAndSavesEveryRecoverableFile) {
@@ -70,8 +74,17 @@ TEST(NtfsQuickScanImage, StandardImageListsAsFlsAndSavesEveryRecoverableFile) {
   EXPECT_NE(volume.MftStart, 0u);
 
   ExpectListingMatchesFls(scan, image.ImagePath);
-  // gap-B's clusters were given to fragmented-D.
-  ExpectSavedFilesMatch(scan, image, {"/Fragments/Gap/gap-B.bin"}, "ntfs-standard-save");
+  // gap-B's clusters were given to fragmented-D: what its runs lead to is D's
+  // start, so it is named as overwritten and nothing is written for it.
+  const auto [tally, target] =
+      ExpectSavedFilesMatch(scan, image, {"/Fragments/Gap/gap-B.bin"}, "ntfs-standard-save");
+  EXPECT_TRUE(std::filesystem::is_empty(target + "/Root/Fragments/Gap"));
+  // The engine's paths part their names with backslashes; the POSIX target turns them into slashes.
+  EXPECT_EQ(tally.OverwrittenFiles,
+            (std::vector<engine::NotedFile>{{platform::FromUtf8(target) + u"\\Root\\Fragments\\Gap\\gap-B.bin",
+                                             engine::kFirstClusterTaken}}));
+  // Every other file, live or deleted, whole.
+  EXPECT_EQ(tally.Damaged + tally.Partial + tally.Failed, 0u) << testsupport::ToUtf8(engine::SaveEndText(tally));
 
   // The results list shows the root: system files, folders and files, no Parent row.
   const auto rows = scan.Host().Rows();

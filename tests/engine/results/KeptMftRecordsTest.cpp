@@ -1,5 +1,5 @@
 // The records a Quick Scan keeps for the save that follows: each is found by its
-// sector as it was kept, the first kept at a sector stays, none beyond the
+// record number as it was kept, the first kept as a number stays, none beyond the
 // bound, and nothing after Clear.
 
 #include <gtest/gtest.h>
@@ -20,23 +20,23 @@ std::array<uint8_t, KeptMftRecords::kRecordBytes> RecordFor(uint32_t seed) {
   return record;
 }
 
-bool KeptAs(const KeptMftRecords& kept, uint32_t sector, uint32_t seed) {
-  const auto found = kept.Find(sector);
+bool KeptAs(const KeptMftRecords& kept, uint32_t number, uint32_t seed) {
+  const auto found = kept.Find(number);
   const auto expected = RecordFor(seed);
   return std::equal(found.begin(), found.end(), expected.begin(), expected.end());
 }
 
-TEST(KeptMftRecords, FindsEachRecordByItsSector) {
+TEST(KeptMftRecords, FindsEachRecordByItsNumber) {
   KeptMftRecords kept;
   EXPECT_TRUE(kept.Find(0).empty());
-  // Sectors far apart and side by side, in no order, past several blocks and table sizes.
+  // Numbers far apart and one after another, in no order, past several blocks and table sizes.
   for (uint32_t i = 0; i < 3000; ++i) kept.Keep(i % 2 == 0 ? 40 + 2 * i : 0xFFFFFFF0u - 64 * i, RecordFor(i));
   for (uint32_t i = 0; i < 3000; ++i) {
     ASSERT_TRUE(KeptAs(kept, i % 2 == 0 ? 40 + 2 * i : 0xFFFFFFF0u - 64 * i, i)) << i;
   }
   EXPECT_TRUE(kept.Find(41).empty());
   EXPECT_TRUE(kept.Find(0).empty());
-  // The first record kept at a sector stays; one of another length is not kept.
+  // The first record kept as a number stays; one of another length is not kept.
   kept.Keep(40, RecordFor(99));
   EXPECT_TRUE(KeptAs(kept, 40, 0));
   const std::array<uint8_t, 512> half{};

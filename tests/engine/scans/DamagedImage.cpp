@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include "ProcessTempFolder.h"
 
 namespace testsupport {
 namespace {
@@ -43,7 +44,7 @@ class FaultyImageSource final : public engine::SectorSource {
 }  // namespace
 
 DamagedImage::DamagedImage(const std::string& imagePath, const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelmo-damaged-images";
+  const std::filesystem::path folder = ProcessTempFolder() / "damaged-images";
   std::filesystem::create_directories(folder);
   path_ = (folder / (name + ".img")).string();
   std::filesystem::copy_file(imagePath, path_, std::filesystem::copy_options::overwrite_existing);

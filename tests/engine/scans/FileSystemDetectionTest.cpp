@@ -26,10 +26,13 @@ class FileSystemDetectionTest : public testing::Test {
   static void Put32(uint8_t* at, uint32_t value) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
   }
-  // A FAT32 boot sector: 4 sectors per cluster, 8 reserved, 16 per FAT, root cluster 2.
+  // A FAT32 boot sector: 512-byte sectors, 4 per cluster, 8 reserved, two FATs of
+  // 16 sectors, root cluster 2.
   void WriteFat32Boot(uint32_t sector, uint8_t perCluster = 4) {
     uint8_t* boot = Sector(sector);
+    Put16(boot + 11, 512);
     boot[13] = perCluster;
+    boot[16] = 2;
     Put16(boot + 14, 8);
     Put32(boot + 32, kSectors);
     Put32(boot + 36, 16);
@@ -128,8 +131,7 @@ TEST(GeometryFromSamplesTest, TwoDirectoriesFixTheClusterGeometry) {
 TEST_F(FileSystemDetectionTest, RebuildFindsTheGeometryFromDirectories) {
   // FAT32 with 40 reserved sectors, FATs of 20 sectors, 4 sectors per cluster:
   // cluster 2 at sector 80, so cluster c at 72 + 4c.
-  Sector(40)[0] = 0xF8;
-  Sector(40)[1] = 0xFF;
+  for (uint32_t fat : {40u, 60u}) std::memcpy(Sector(fat), "\xF8\xFF\xFF\x0F", 4);
   WriteDirectoryStart(72 + 4 * 5, 5);
   WriteDirectoryStart(72 + 4 * 9, 9);
   Install(engine::kFileSystemFat32);
@@ -142,6 +144,16 @@ TEST_F(FileSystemDetectionTest, RebuildFindsTheGeometryFromDirectories) {
   EXPECT_EQ(volume.Fat1Start, 40u);
   EXPECT_EQ(volume.Fat2Start, 60u);
   EXPECT_EQ(volume.RootDirStart, 2u);
+
+  // No copy begins halfway: one FAT of 40 sectors, and no second copy whose
+  // middle would be read for lost chains.
+  std::memset(Sector(60), 0, 512);
+  Install(engine::kFileSystemFat32);
+  ASSERT_EQ(engine::RebuildFatParameters(ctx), 1);
+  EXPECT_EQ(volume.ClusterBase, 72u);
+  EXPECT_EQ(volume.SectorsPerFat, 40u);
+  EXPECT_EQ(volume.Fat1Start, 40u);
+  EXPECT_EQ(volume.Fat2Start, 0u);
 }
 
 TEST_F(FileSystemDetectionTest, NoParametersAnywhereEndsTheScanWithTheMessage) {

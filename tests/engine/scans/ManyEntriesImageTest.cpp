@@ -6,6 +6,7 @@
 #include "FatImageSession.h"
 #include "copyout/SaveCheckedItems.h"
 #include "posix/PosixOutputFileSystem.h"
+#include "ProcessTempFolder.h"
 
 void ExpectListingEqualsSleuthKit(testsupport::FatImageSession& session, const std::string& oracleImagePath);
 
@@ -36,9 +37,7 @@ TEST_P(ManyEntriesImageTest, LongFolderIsListedAndSavedWhole) {
   EXPECT_EQ(session.ctx.Results.FatFilesIn(folder->FirstCluster).size(), 2000u);
   session.ctx.Results.SetTreeItem(*folder, 5);
 
-  const fs::path target = fs::path(testing::TempDir()) / ("many-entries-save-" + kind);
-  fs::remove_all(target);
-  fs::create_directories(target);
+  const fs::path target = testsupport::FreshFolderInProcessTemp("many-entries-save-" + kind);
   platform::PosixOutputFileSystem files;
   session.ctx.Files = &files;
   session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());

@@ -5,6 +5,7 @@
 
 #include "FatImageSession.h"
 #include "SleuthKitListing.h"
+#include "ProcessTempFolder.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Images, QuickScanImageTest,
 // geometry is then rebuilt from the directories, and the walk finds the same.
 TEST(QuickScanRebuildTest, Fat16WithAnotherMediaByteIsRebuiltFromDirectories) {
   const fixtures::FixtureImage image = fixtures::LoadFixture("standard-fat16");
-  const fs::path copy = fs::path(testing::TempDir()) / "media-f0-fat16.img";
+  const fs::path copy = testsupport::ProcessTempFolder() / "media-f0-fat16.img";
   fs::copy_file(image.ImagePath, copy, fs::copy_options::overwrite_existing);
   {
     std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);

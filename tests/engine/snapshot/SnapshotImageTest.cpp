@@ -2,6 +2,7 @@
 // loads back into the same lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "Fixtures.h"
 #include "MemoryOutputFileSystem.h"
 #include "copyout/FatFileSaving.h"
+#include "copyout/SaveSession.h"
+#include "ntfs/NtfsCopyOut.h"
 #include "SnapshotImageSupport.h"
 #include "snapshot/SnapshotEncoder.h"
 #include "snapshot/SnapshotFormat.h"
@@ -116,5 +119,39 @@ TEST(NtfsSnapshotImageTest, QuickScanRoundTripGivesIdenticalLists) {
   EXPECT_FALSE(LoadScanBack(ctx, other));
   EXPECT_EQ(scanned.Host().CallsStartingWith("Message 2 Mismatch").size(), 1u);
 }
+
+// A save after a snapshot is loaded starts from each file's record by its
+// number, as the save after the scan does: a file whose record lies across two
+// pieces of the MFT, and deleted files named from the extension records that
+// kept their names, come out whole at their paths.
+class NtfsSnapshotSaveTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(NtfsSnapshotSaveTest, SaveOfALoadedSnapshotGivesTheOriginalsAtTheirPaths) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam());
+  ntfstest::ScannedImage scanned(image.ImagePath);
+  ASSERT_TRUE(scanned.Detected());
+  engine::EngineContext& ctx = scanned.Context();
+  const auto before = TreeLists(ctx.Results);
+  ASSERT_TRUE(LoadScanBack(ctx, EncodeScanSnapshot(ctx, kMarkerQuickScan)));
+  EXPECT_EQ(TreeLists(ctx.Results), before);
+
+  const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-snapshot-save-") + GetParam());
+  const engine::SaveTally tally = engine::SaveNtfsFolder(ctx, 5, platform::FromUtf8(target), u"Root", {});
+  EXPECT_TRUE(tally.AllSaved()) << testsupport::ToUtf8(engine::SaveEndText(tally));
+  uint64_t compared = 0;
+  for (const fixtures::ManifestEntry& entry : image.Entries) {
+    if (entry.IsFolder) continue;
+    EXPECT_EQ(ntfstest::ReadHostFile(target + "/Root" + entry.Path), image.ReadOriginal(entry)) << entry.Path;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, NtfsSnapshotSaveTest, testing::Values("ntfs-straddling-mft", "ntfs-recordings"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 }  // namespace

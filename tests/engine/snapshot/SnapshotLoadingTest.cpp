@@ -15,8 +15,10 @@ using Bytes = std::vector<uint8_t>;
 // A FAT32 volume behind logical drive D: of which only the boot sector matters.
 Bytes Fat32BootSector(uint8_t sectorsPerCluster) {
   Bytes sector(512, 0);
+  sector[12] = 2;    // 512 bytes per sector
   sector[13] = sectorsPerCluster;
   sector[14] = 32;   // reserved sectors
+  sector[16] = 2;    // FATs
   sector[36] = 100;  // sectors per FAT
   sector[44] = 2;    // root cluster
   sector[510] = 0x55;

@@ -17,6 +17,7 @@ from pathlib import Path
 from types import SimpleNamespace
 
 import corpus
+import environment
 import modes
 import program
 import report
@@ -90,16 +91,20 @@ def main(argv):
         corpus.build_corpus(ctx.corpus, helper, lambda text: print(f"corpus: {text}", flush=True))
         print(f"corpus ready in {time.monotonic() - started:.0f} s", flush=True)
     # The modes run now replace theirs in an earlier results.json; the others stay,
-    # marked with the time of the run that measured them.
+    # marked with the time and the machine of the run that measured them.
     previous = bench / "results.json"
     results = json.loads(previous.read_text()) if previous.exists() else {}
     measured_at = time.strftime("%Y-%m-%d %H:%M:%S")
+    measured_on = environment.describe(ctx)
+    report.print_environment(measured_on, sys.stdout)
     this_run = {}
     for mode in wanted:
         print(f"running {mode} ...", flush=True)
         rows = run_mode(ctx, mode)
         lines = report.print_mode(TITLES[mode], rows, sys.stdout)
-        this_run[mode] = {"rows": rows, "ratios": lines, "measured": measured_at}
+        this_run[mode] = {"rows": rows, "ratios": lines, "measured": measured_at, "measured on": measured_on}
+    measured_on["load average at the end"] = environment.load_average()
+    print(f"\nload average at the end: {measured_on['load average at the end']}")
     record_run(results, this_run, measured_at)
     targets.print_checks(results["targets"], sys.stdout, sorted(this_run))
     (bench / "results.json").write_text(json.dumps(results, indent=2))

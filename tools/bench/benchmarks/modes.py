@@ -22,7 +22,7 @@ def _scored(ctx, target, scores):
 
 def _row(mode, image, tool, job, m, scores, image_bytes=None):
     row = {"mode": mode, "image": image, "tool": tool, "job": job, "seconds": m.seconds,
-           "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
+           "cpu_seconds": m.cpu_seconds, "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
            "scores": scores}
     if image_bytes:
         row["mib_per_s"] = round(image_bytes / (1 << 20) / max(m.seconds, 0.01), 1)
@@ -39,23 +39,26 @@ def quick_scan(ctx, name):
     rows.append(_row("quick", name, "pelmo", "list", m, scoring.score_listing(manifest, scoring.ours_listing(m.stdout))))
     m = measure(["fls", "-r", "-p", image], repeat=3)
     rows.append(_row("quick", name, "fls -r -p", "list", m, scoring.score_listing(manifest, scoring.fls_listing(m.stdout))))
+    # -d lists deleted entries only: it is scored on the deleted files alone, as
+    # the saves of deleted files below are.
+    deleted = scoring.deleted_only(manifest)
     m = measure(["fls", "-r", "-d", "-p", image], repeat=3)
-    rows.append(_row("quick", name, "fls -r -d -p", "list", m,
-                     scoring.score_listing(manifest, scoring.fls_listing(m.stdout))))
-    # (tool, job, output folder, command less the folder, scored by path)
-    saves = [("pelmo", "recover", "pelmo", [ctx.cli, "quick", image, "--save"], True),
-             ("tsk_recover -e", "recover", "tsk_recover", ["tsk_recover", "-e", image], True)]
+    rows.append(_row("quick", name, "fls -r -d -p", "list deleted only", m,
+                     scoring.score_listing(deleted, scoring.fls_listing(m.stdout))))
+    # (tool, job, output folder, command less the folder, scored by path, the files it is to recover)
+    saves = [("pelmo", "recover", "pelmo", [ctx.cli, "quick", image, "--save"], True, manifest),
+             ("tsk_recover -e", "recover", "tsk_recover", ["tsk_recover", "-e", image], True, manifest)]
     if name.startswith("ntfs"):
         saves += [("pelmo", "recover deleted", "pelmo-deleted", [ctx.cli, "quick", image, "--deleted-only", "--save"],
-                   True),
+                   True, deleted),
                   # ntfsundelete writes deleted files flat into one folder, padded to whole clusters: content only.
                   ("ntfsundelete -u", "recover deleted", "ntfsundelete",
-                   ["ntfsundelete", image, "-u", "-m", "*", "-f", "-q", "-d"], False)]
-    for tool, job, folder, command, with_paths in saves:
+                   ["ntfsundelete", image, "-u", "-m", "*", "-f", "-q", "-d"], False, deleted)]
+    for tool, job, folder, command, with_paths, wanted in saves:
         target = out / folder
         m = save_measure(command + [target], before=lambda: fresh_folder(target))
         rows.append(_row("quick", name, tool, job, m, _scored(
-            ctx, target, scoring.score_recovery(manifest, target, with_paths=with_paths, cluster=cluster))))
+            ctx, target, scoring.score_recovery(wanted, target, with_paths=with_paths, cluster=cluster))))
     return rows
 
 

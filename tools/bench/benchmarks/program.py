@@ -11,11 +11,8 @@ takes to close), and the preview of texts up to the preview's size limit
 20,000 characters; with spaces, without, of one letter) and of short ones: the
 time until the whole text is shown, the longest the program took to answer
 meanwhile, and the private memory it took beyond what it held before the click;
-and the same of files a damaged or hostile disk can hold that ask the preview for
-far more than they are (dBase tables of millions of cells, RTF of one line of
-5 MB, JPEG 2000 and Photoshop headers that foresee seconds of decoding, a ZIP of
-40,000 members), each until its viewer is shown and the memory has settled.
-The preview rows alone are the mode `preview`, which needs no corpus.
+and the preview of the crafted files of crafted_preview.py. The preview rows alone
+are the mode `preview`, which needs no corpus.
 
 pelmo-cli runs natively, the program under Wine, whose file calls cost more than
 Linux's: the Windows build of pelmo-cli saves the same image under Wine too
@@ -25,7 +22,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the texts of the preview."""
+the texts of the preview and the crafted files (64 MiB)."""
 
 import json
 import os
@@ -36,6 +33,7 @@ import time
 from pathlib import Path
 
 import corpus
+import crafted_preview
 from runner import fresh_folder, measure, save_measure
 
 # The drives made by the engine's modes, and the million-file one this mode makes.
@@ -58,21 +56,6 @@ PREVIEW_TEXTS = [
     ("lines10.txt", "preview 5 MiB, 10-char lines", ["write_long_line_text.py", "5242880", "10"], LONG_LINES_END),
     ("letters20k1m.txt", "preview 1 MiB, 20,000-char lines of one letter",
      ["write_long_line_text.py", "1048576", "20000", "--one-letter"], LONG_LINES_END),
-]
-# Files a damaged or hostile disk can hold that ask the preview for far more than
-# they are (write_crafted_files.py): file name, row. Each is timed until its viewer
-# is shown and the program's memory has settled.
-PREVIEW_CRAFTED = [
-    ("fields0.dbf", "preview dBase, 200 fields of length 0 (20 M cells)"),
-    ("cells5m.dbf", "preview dBase, 5.2 M cells"),
-    ("rows100k.dbf", "preview dBase, 0.1 M cells"),
-    ("oneline.rtf", "preview RTF, one line of 5 MB"),
-    ("runs.rtf", "preview RTF, one line of 5 MB of formatted runs"),
-    ("huge.j2k", "preview JPEG 2000, 129 bytes claiming 4096x4096x4"),
-    ("flat.j2k", "preview JPEG 2000, 4096x4096 grey without resolutions"),
-    ("huge.jp2", "preview JP2, 214 bytes claiming 4096x4096x4"),
-    ("huge.psd", "preview Photoshop, 44 bytes claiming 6000x6000 Lab"),
-    ("entries40k.zip", "preview ZIP of 40,000 members"),
 ]
 
 
@@ -117,17 +100,14 @@ class WineSession:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def _preview_image(self):
-        """A FAT16 image holding the texts the preview is timed on."""
+        """A FAT16 image holding the texts the preview is timed on, and the crafted files."""
         image = self.root / "preview-fat16.img"
         texts = []
         for name, _, (script, *args), _ in PREVIEW_TEXTS:
             texts.append(self.root / name)
             subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
                            check=True)
-        crafted = [name for name, _ in PREVIEW_CRAFTED]
-        subprocess.run(["python3", str(self.source / "preview/tests/scripts/write_crafted_files.py"), str(self.root)]
-                       + crafted, check=True)
-        texts += [self.root / name for name in crafted]
+        texts += crafted_preview.write_files(self.source, self.root / "crafted")
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
             out.truncate(64 * 1024 * 1024)
@@ -216,23 +196,9 @@ def _preview_rows(wine):
                        {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
-                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB",
-                        "working set peak": f"+{line['working_set_peak_mib'] - line['working_set_before_mib']:.0f} MiB"},
+                        "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
                        (wine.exit_code,))
             row["peak_mib"] = float(line["private_peak_mib"] - line["private_before_mib"])
-            rows.append(row)
-    # The working set, which holds what the controls take from the heap (the private
-    # bytes Wine gives for another process leave much of it out).
-    for name, job in PREVIEW_CRAFTED:
-        for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, "-"):
-            peak = line["working_set_peak_mib"] - line["working_set_before_mib"]
-            row = _row("preview", "pelmo", job, line["seconds"],
-                       {"shown": line["shown"], "viewer": f"{line['first_s']:.2f} s",
-                        "longest unanswered": f"{line['longest_wait_s']:.2f} s",
-                        "working set peak": f"+{peak:.0f} MiB",
-                        "private peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},
-                       (wine.exit_code,))
-            row["peak_mib"] = float(peak)
             rows.append(row)
     return rows
 
@@ -241,7 +207,7 @@ def run_preview(ctx):
     """The preview rows alone."""
     with WineSession(ctx.source, ctx.windows_build, ctx.bench) as wine:
         wine.map_drives()
-        return _preview_rows(wine)
+        return _preview_rows(wine) + crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
 
 
 def run(ctx):
@@ -299,4 +265,5 @@ def run(ctx):
         rows += _find_rows(wine, *MILLION_DRIVE)
 
         rows += _preview_rows(wine)
+        rows += crafted_preview.rows(wine, PREVIEW_DRIVE, _row)
     return rows

@@ -1,4 +1,5 @@
-"""Runs one tool under /usr/bin/time: wall time, peak memory, exit code."""
+"""Runs one tool under /usr/bin/time: wall time, CPU time (user + system), peak
+memory, exit code."""
 
 import dataclasses
 import os
@@ -15,6 +16,7 @@ class Measurement:
     exit_code: int
     stdout: str
     exit_codes: list = dataclasses.field(default_factory=list)  # of every run, in order
+    cpu_seconds: float = 0.0  # user + system of the process and its children
 
 
 def fresh_folder(path: Path) -> Path:
@@ -46,13 +48,13 @@ def save_measure(command, cwd: Path = None, before=None, env=None) -> Measuremen
 
 def _measure_once(command, cwd: Path, env) -> Measurement:
     with tempfile.NamedTemporaryFile("r", suffix=".time") as timing:
-        result = subprocess.run(["/usr/bin/time", "-f", "%e %M", "-o", timing.name] + [str(c) for c in command],
+        result = subprocess.run(["/usr/bin/time", "-f", "%e %U %S %M", "-o", timing.name] + [str(c) for c in command],
                                 cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                 text=True, errors="replace", env=dict(os.environ, LC_ALL="C.UTF-8", **env))
         fields = timing.read().split()
     # /usr/bin/time writes "Command exited with non-zero status N" before the figures.
-    seconds, peak = float(fields[-2]), int(fields[-1])
-    return Measurement(seconds, peak, result.returncode, result.stdout)
+    seconds, user, system, peak = float(fields[-4]), float(fields[-3]), float(fields[-2]), int(fields[-1])
+    return Measurement(seconds, peak, result.returncode, result.stdout, cpu_seconds=round(user + system, 2))
 
 
 def sequential_read(image: Path) -> Measurement:

@@ -144,6 +144,11 @@ def score_recovery(manifest, output: Path, with_paths: bool = True, cluster: int
     return scores
 
 
+def deleted_only(manifest):
+    """The manifest a tool that lists or saves deleted files alone is scored on."""
+    return [e for e in manifest if e.deleted]
+
+
 def score_listing(manifest, listed: dict) -> dict:
     """listed: path -> deleted flag. Recall of every group by full path and state."""
     scores = {}

@@ -53,6 +53,12 @@ class ScoringTest(unittest.TestCase):
         scores = scoring.score_recovery([_entry("/a/q.bin", data)], self.folder, cluster=4096)
         self.assertEqual(scores["deleted path+content"], 1.0)
 
+    def test_a_listing_of_deleted_entries_alone_is_scored_on_the_deleted_files(self):
+        manifest = [_entry("/live.txt", b"l", deleted=False), _entry("/gone.txt", b"g")]
+        listed = scoring.fls_listing("r/r * 5:\tgone.txt\n")
+        self.assertEqual(scoring.score_listing(scoring.deleted_only(manifest), listed), {"deleted listed": 1.0})
+        self.assertEqual(scoring.score_listing(manifest, listed)["live listed"], 0.0)
+
     def test_the_cluster_size_comes_from_the_boot_sector(self):
         fat = bytearray(512)
         struct.pack_into("<HB", fat, 11, 512, 2)
@@ -114,9 +120,25 @@ class ReportTest(unittest.TestCase):
         out = io.StringIO()
         report.print_mode("t", [self.row("pelmo", 1.0, {}, (1, 1, 1)), self.row("peer", 1.0, {}, (0, 2, 0))], out)
         lines = out.getvalue().splitlines()
-        self.assertIn("exit", lines[2])
-        self.assertRegex(lines[4], r" 1  ")
-        self.assertRegex(lines[5], r" 0/2/0  ")
+        rule = next(i for i, line in enumerate(lines) if line.strip().startswith("---"))
+        self.assertTrue(lines[rule - 1].endswith("exit"))
+        self.assertRegex(lines[rule + 1], r" 1$")
+        self.assertRegex(lines[rule + 2], r" 0/2/0$")
+
+    def test_scores_are_columns_and_no_ratio_reads_none(self):
+        rows = [self.row("pelmo", 1.0, {"live content": 1.0, "deleted content": 0.5, "output files": 3}),
+                self.row("peer", 2.0, {"live content": 0.5, "deleted content": 0.0, "output files": 2})]
+        out = io.StringIO()
+        report.print_mode("t", rows, out)
+        text = out.getvalue()
+        self.assertNotIn("None", text)
+        lines = text.splitlines()
+        scores = next(i for i, line in enumerate(lines) if line.split()[-2:] == ["content", "files"])
+        self.assertEqual(lines[scores + 2].split()[-3:], ["100.0%", "50.0%", "3"])
+        self.assertEqual(lines[scores + 3].split()[-3:], ["50.0%", "0.0%", "2"])
+        ratio = report.ratios(rows)[0]
+        self.assertEqual(ratio["recall ours/peer live content"], 2.0)
+        self.assertNotIn("recall ours/peer deleted content", ratio, "no ratio over a peer's 0")
 
 
 class RunnerTest(unittest.TestCase):

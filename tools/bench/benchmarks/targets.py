@@ -47,7 +47,7 @@ def check(results):
         shortfalls = _recall_equal(quick)
         checks.append(("Quick Scan recall equal to The Sleuth Kit's on every non-fragmented case",
                        not shortfalls, "; ".join(shortfalls) or "equal or better everywhere (path+content, listing)"))
-        for job, peers in (("list", {("fls -r -p", "list"), ("fls -r -d -p", "list")}),
+        for job, peers in (("list", {("fls -r -p", "list"), ("fls -r -d -p", "list deleted only")}),
                            ("recover", {("tsk_recover -e", "recover")})):
             met, text = _faster(quick, "ntfs-100k", job, peers)
             checks.append((f"Quick Scan of the 100,000-file NTFS volume ({job}) at least as fast as the fastest peer",

@@ -17,10 +17,14 @@
 //       the text FILE of LETTER:'s root clicked in the results list: the time until
 //       its first lines are shown, until it ends with ENDTEXT, the longest
 //       wait for the program's answer meanwhile, and the program's private memory
-//       then and at its peak beside what it held before the click. With ENDTEXT
-//       "-" any file: the time until a new viewer is shown and the program's working
-//       set has stayed within 1 MiB for two seconds (a viewer that adds its file
-//       piece by piece has then ended), and the working set's peak beside it
+//       then and at its peak beside what it held before the click
+//   program_bench crafted LETTER FILE NEXT
+//       the crafted file FILE of LETTER:'s root clicked: the time until its viewer
+//       has settled (a page: its status says it is ready; any other viewer: its
+//       working set has stayed within a megabyte for two seconds, as a document
+//       adds its pieces on timer ticks), the longest wait for the program's answer
+//       meanwhile, its working set and private memory at their peak beside what it
+//       held before, then NEXT previewed and the memory after
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -445,18 +449,6 @@ struct PrivateMemory {
   double now = 0, peak = 0;
 };
 
-// The program's working set now and at its peak, in MiB.
-PrivateMemory WorkingSetOf(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof(counters);
-  PrivateMemory memory;
-  if (::GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
-    memory.now = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
-    memory.peak = static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
-  }
-  return memory;
-}
-
 PrivateMemory PrivateMemoryOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
@@ -515,24 +507,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
       60000);
   HWND pane = FindDescendantById(s.page, kPreviewPaneId);
   if (row < 0 || pane == nullptr) return 3;
-  // The viewers before the click: the file's viewer is a new one.
-  const auto viewers = [&] {
-    std::set<HWND> found;
-    for (HWND child : Descendants(pane))
-      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) found.insert(child);
-    return found;
-  };
-  const std::set<HWND> before_viewers = viewers();
-  const bool settle = endText == L"-";
-  constexpr double kSettledSeconds = 2, kSettledMiB = 1;
-  LARGE_INTEGER steadySince{};
-  double steadyMiB = -1;
   ::Sleep(1000);
   const PrivateMemory before = PrivateMemoryOf(s.program.Handle());
-  const PrivateMemory setBefore = WorkingSetOf(s.program.Handle());
-  double setPeak = setBefore.now;
-  // A row below the list's fold is scrolled into view first, as the user does.
-  ::SendMessageW(s.list, LVM_ENSUREVISIBLE, row, FALSE);
   RemoteMemory memory(s.program.Id(), sizeof(RECT));
   RECT label{};
   label.left = LVIR_LABEL;
@@ -550,26 +526,12 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   const bool whole = PollUntil(
       [&] {
         after = PrivateMemoryOf(s.program.Handle());
-        const double setNow = WorkingSetOf(s.program.Handle()).now;
-        setPeak = std::max(setPeak, setNow);
         if (after.now - before.now > kGiveUpMiB) return givenUp = true;
         const LARGE_INTEGER asked = Now();
         DWORD_PTR answer = 0;
         const bool answered = ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_BLOCK, 60000, &answer) != 0;
         longestWait = std::max(longestWait, Seconds(asked, Now()));
         if (!answered) return givenUp = true;
-        if (settle) {
-          bool changed = false;
-          for (HWND viewer : viewers()) changed = changed || before_viewers.count(viewer) == 0;
-          if (!changed) return false;
-          if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
-          // By the working set, which follows the heap a megabyte at a time.
-          if (steadyMiB < 0 || std::abs(setNow - steadyMiB) > kSettledMiB) {
-            steadyMiB = setNow;
-            steadySince = Now();
-          }
-          return Seconds(steadySince, Now()) >= kSettledSeconds;
-        }
         HWND viewer = FindDescendantById(pane, kViewerId);
         HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
         if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
@@ -578,22 +540,132 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
         return EndsWith(EndOfText(edit, s.program.Id(), static_cast<LONG>(2 * endText.size() + 16)), endText);
       },
       kGiveUpMilliseconds);
-  // A settled preview ended when its memory last changed.
-  const double seconds = Seconds(start, settle && whole && !givenUp ? steadySince : Now());
+  const double seconds = Seconds(start, Now());
   after = PrivateMemoryOf(s.program.Handle());
-  // A peak between two looks still shows in the process's own peak.
-  const PrivateMemory setAfter = WorkingSetOf(s.program.Handle());
-  if (setAfter.peak > setBefore.peak) setPeak = std::max(setPeak, setAfter.peak);
   const bool shown = whole && !givenUp;
   if (shown) Screenshot(s.frame, L"bench-preview");
   char fields[512];
   std::snprintf(fields, sizeof(fields),
                 "\"drive\": \"%c\", \"file\": \"%s\", \"shown\": %s, \"first_s\": %.3f, \"seconds\": %.3f, "
                 "\"longest_wait_s\": %.3f, \"private_before_mib\": %.0f, \"private_after_mib\": %.0f, "
-                "\"private_peak_mib\": %.0f, \"working_set_before_mib\": %.0f, \"working_set_peak_mib\": %.0f",
+                "\"private_peak_mib\": %.0f",
                 static_cast<char>(letter), Narrow(name).c_str(), shown ? "true" : "false", firstSeconds, seconds,
-                longestWait, before.now, after.now, std::max(after.peak, after.now), setBefore.now, setPeak);
+                longestWait, before.now, after.now, std::max(after.peak, after.now));
   Report("preview", fields);
+  return 0;
+}
+
+// The program's working set now and at its peak, in MiB.
+PrivateMemory WorkingSetOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  PrivateMemory memory;
+  if (::GetProcessMemoryInfo(process, &counters, sizeof(counters))) {
+    memory.now = static_cast<double>(counters.WorkingSetSize) / (1024.0 * 1024.0);
+    memory.peak = static_cast<double>(counters.PeakWorkingSetSize) / (1024.0 * 1024.0);
+  }
+  return memory;
+}
+
+// A real click on the name of the root's row `name`; false when it is not listed.
+bool ClickRootRow(const ResultsSession& s, const std::wstring& name) {
+  int row = -1;
+  PollUntil(
+      [&] {
+        for (int r = 0; r < s.Rows() && row < 0; ++r)
+          if (ListItemText(s.list, s.program.Id(), r, 0) == name) row = r;
+        return row >= 0;
+      },
+      60000);
+  if (row < 0) return false;
+  ::SendMessageW(s.list, LVM_ENSUREVISIBLE, row, FALSE);
+  RemoteMemory memory(s.program.Id(), sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  if (!::SendMessageW(s.list, LVM_GETITEMRECT, row, memory.Address())) return false;
+  memory.Read(&label, sizeof(label));
+  ::SetForegroundWindow(s.frame);
+  ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2});
+  return true;
+}
+
+int MeasureCrafted(wchar_t letter, const std::wstring& name, const std::wstring& next) {
+  constexpr int kPreviewPaneId = 0xE901, kViewerId = 0xE900;
+  // A preview that runs away is given up before it takes the machine's memory.
+  constexpr double kGiveUpMiB = 4096;
+  constexpr DWORD kGiveUpMilliseconds = 180000;
+  ResultsSession s;
+  if (!s.Start(letter)) return 2;
+  HWND pane = FindDescendantById(s.page, kPreviewPaneId);
+  if (pane == nullptr) return 3;
+  // The viewers before the click: the file's is a new one.
+  const auto viewers = [&] {
+    std::set<HWND> found;
+    for (HWND child : Descendants(pane))
+      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) found.insert(child);
+    return found;
+  };
+  const std::set<HWND> viewersBefore = viewers();
+  constexpr double kSteadySeconds = 2, kSteadyMiB = 1;
+  LARGE_INTEGER steadySince{};
+  double steadyMiB = -1;
+  ::Sleep(1000);
+  const PrivateMemory privateBefore = PrivateMemoryOf(s.program.Handle());
+  const PrivateMemory setBefore = WorkingSetOf(s.program.Handle());
+  const LARGE_INTEGER start = Now();
+  if (!ClickRootRow(s, name)) return 4;
+  // Each poll waits for the program's answer; the longest wait is kept.
+  PrivateMemory privateNow, setNow;
+  double privatePeak = privateBefore.now, setPeak = setBefore.now, longestWait = 0;
+  bool givenUp = false;
+  const bool settled = PollUntil(
+      [&] {
+        privateNow = PrivateMemoryOf(s.program.Handle());
+        setNow = WorkingSetOf(s.program.Handle());
+        privatePeak = std::max({privatePeak, privateNow.now, privateNow.peak});
+        setPeak = std::max({setPeak, setNow.now, setNow.peak});
+        if (setNow.now - setBefore.now > kGiveUpMiB || privateNow.now - privateBefore.now > kGiveUpMiB)
+          return givenUp = true;
+        const LARGE_INTEGER asked = Now();
+        DWORD_PTR answer = 0;
+        const bool answered = ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_BLOCK, 60000, &answer) != 0;
+        longestWait = std::max(longestWait, Seconds(asked, Now()));
+        if (!answered) return givenUp = true;
+        HWND viewer = nullptr;
+        for (HWND shown : viewers())
+          if (viewersBefore.count(shown) == 0) viewer = shown;
+        if (viewer == nullptr) return false;
+        // A page is settled once its status says it is ready.
+        if (FindDescendantByClass(viewer, STATUSCLASSNAMEW) != nullptr)
+          return StatusText(viewer).rfind(L"Ready, items:", 0) == 0;
+        // Any other view once its working set stays.
+        if (steadyMiB < 0 || std::abs(setNow.now - steadyMiB) > kSteadyMiB) {
+          steadyMiB = setNow.now;
+          steadySince = Now();
+        }
+        return Seconds(steadySince, Now()) >= kSteadySeconds;
+      },
+      kGiveUpMilliseconds);
+  // A view that settled by its working set ended when that last changed.
+  const double seconds = Seconds(start, settled && !givenUp && steadyMiB >= 0 ? steadySince : Now());
+  const bool shown = settled && !givenUp;
+  if (shown) Screenshot(s.frame, L"bench-crafted");
+  // The next preview gives the memory back.
+  double privateAfter = -1, setAfter = -1;
+  if (shown && ClickRootRow(s, next)) {
+    ::Sleep(3000);
+    privateAfter = PrivateMemoryOf(s.program.Handle()).now;
+    setAfter = WorkingSetOf(s.program.Handle()).now;
+  }
+  char fields[640];
+  std::snprintf(fields, sizeof(fields),
+                "\"drive\": \"%c\", \"file\": \"%s\", \"shown\": %s, \"seconds\": %.3f, \"longest_wait_s\": %.3f, "
+                "\"working_set_before_mib\": %.0f, \"working_set_peak_mib\": %.0f, \"working_set_after_next_mib\": %.0f, "
+                "\"private_before_mib\": %.0f, \"private_peak_mib\": %.0f, \"private_after_next_mib\": %.0f",
+                static_cast<char>(letter), Narrow(name).c_str(), shown ? "true" : "false", seconds, longestWait,
+                setBefore.now, setPeak, setAfter, privateBefore.now, privatePeak, privateAfter);
+  Report("crafted", fields);
   return 0;
 }
 
@@ -611,8 +683,9 @@ int main() {
   if (args.size() == 3 && args[0] == L"save") return MeasureSave(args[1][0], args[2]);
   if (args.size() == 2 && args[0] == L"find") return MeasureFind(args[1][0]);
   if (args.size() == 4 && args[0] == L"preview") return MeasurePreview(args[1][0], args[2], args[3]);
+  if (args.size() == 4 && args[0] == L"crafted") return MeasureCrafted(args[1][0], args[2], args[3]);
   std::fprintf(stderr,
                "usage: program_bench start RUNS | list LETTER RUNS FOLDER... | save LETTER TARGET | find LETTER | "
-               "preview LETTER FILE ENDTEXT\n");
+               "preview LETTER FILE ENDTEXT | crafted LETTER FILE NEXT\n");
   return 1;
 }

@@ -1,0 +1,73 @@
+// The engine's worker ends one way however its body ends: its end runs on the
+// worker, told what went wrong, before the worker counts as ended. A save that
+// throws therefore still sends the save dialog its end notice, so that the
+// dialog can tell the user and close.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "EngineWorker.h"
+
+namespace {
+
+// Waits, bounded, for the worker to have ended.
+bool EndedWithin(const EngineWorker& worker, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (worker.Running()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+TEST(EngineWorkerTest, EveryBodyEndsWithItsEndToldWhatStoppedIt) {
+  const struct {
+    const char* what;
+    void (*body)();
+    std::u16string told;
+  } cases[] = {
+      {"returns", [] {}, u""},
+      {"throws", [] { throw std::runtime_error("the target went away"); }, u"an unexpected error (the target went away)"},
+      {"runs out of memory", [] { throw std::bad_alloc(); }, u"there is not enough memory"},
+      {"throws no exception", [] { throw 7; }, u"an unexpected error"},
+  };
+  EngineWorker worker;
+  for (const auto& c : cases) {
+    int ends = 0;
+    std::u16string told = u"(not told)";
+    DWORD endThread = 0;
+    bool runningAtEnd = false;
+    ASSERT_TRUE(worker.Start("test", c.body, [&](const std::u16string& failure) {
+      ++ends;
+      told = failure;
+      endThread = ::GetCurrentThreadId();
+      runningAtEnd = worker.Running();
+    })) << c.what;
+    ASSERT_TRUE(EndedWithin(worker, std::chrono::seconds(10))) << c.what;
+    worker.Join();
+    EXPECT_EQ(ends, 1) << c.what;
+    EXPECT_EQ(told, c.told) << c.what;
+    EXPECT_NE(endThread, ::GetCurrentThreadId()) << c.what << ": the end runs on the worker";
+    EXPECT_TRUE(runningAtEnd) << c.what << ": the worker counted as ended before its end ran";
+  }
+}
+
+TEST(EngineWorkerTest, OneWorkerAtATime) {
+  EngineWorker worker;
+  HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ASSERT_TRUE(worker.Start("first", [release] { ::WaitForSingleObject(release, 10000); }, [](const std::u16string&) {}));
+  EXPECT_FALSE(worker.Start("second", [] {}, [](const std::u16string&) {}));
+  ::SetEvent(release);
+  ASSERT_TRUE(EndedWithin(worker, std::chrono::seconds(10)));
+  EXPECT_TRUE(worker.Start("third", [] {}, [](const std::u16string&) {}));
+  ASSERT_TRUE(EndedWithin(worker, std::chrono::seconds(10)));
+  ::CloseHandle(release);
+}
+
+}  // namespace

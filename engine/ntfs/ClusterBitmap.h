@@ -1,0 +1,57 @@
+#pragma once
+// Which clusters of the volume in work are given to a file now: the volume's
+// $Bitmap (record 6), one bit a cluster, set while a file, a folder or NTFS
+// itself holds the cluster. A deleted file's runs still name the clusters it
+// had; one of them in use now holds another file's bytes, not the deleted
+// file's. $Bitmap is found like any record by its number (MftRecordReader,
+// through the MFT's run map and its fix-up check) and its data along its runs
+// like any file's (CollectDataStream); its bytes are read a piece at a time as
+// clusters are asked about, and a save keeps them (SaveSession).
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "EngineContext.h"
+#include "ntfs/DataRuns.h"
+#include "ntfs/MftRecordReader.h"
+#include "ntfs/NtfsVolume.h"
+
+namespace engine::ntfs {
+
+class ClusterBitmap {
+ public:
+  // The bitmap of a volume where nothing is known: every cluster answers free.
+  ClusterBitmap() = default;
+
+  // Whether the volume gives `cluster` to a file now: the one answer to "is this
+  // cluster another file's now" for the clusters of a deleted NTFS file. False
+  // where the bitmap does not reach or could not be read as one.
+  bool InUse(EngineContext& ctx, uint64_t cluster);
+  // How many of the `count` clusters from `first` give the answer `first` gives
+  // (at least 1 unless `count` is 0); `inUse` gets that answer.
+  uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& inUse);
+
+ private:
+  friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
+
+  // The piece holding byte `byte` of the bitmap (byte < answerBytes_), read when not held.
+  const std::vector<uint8_t>& PieceHolding(EngineContext& ctx, uint64_t byte);
+  std::vector<uint8_t> ReadPiece(EngineContext& ctx, uint64_t piece) const;
+
+  NtfsGeometry geometry_;
+  std::vector<DataRun> runs_;
+  // Bytes of the bitmap that answer (its initialised size); 0 when none do.
+  uint64_t answerBytes_ = 0;
+  uint64_t pieceBytes_ = 0;
+  std::unordered_map<uint64_t, std::vector<uint8_t>> pieces_;
+};
+
+// The bitmap of the volume in work, read through `records`. One that does not
+// read as the volume's (a torn or damaged record 6, a size that does not fit the
+// volume's clusters, runs beyond the volume, a bitmap that leaves the boot
+// sector's, the MFT's or its own first cluster free) knows nothing: a deleted
+// file is then read along its runs, as where no bitmap is known.
+ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
+
+}  // namespace engine::ntfs

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# make-recordings-image.sh OUTDIR NAME
+#
+# An NTFS image (4 KiB clusters, as the benchmark's) of sound recordings written
+# side by side a cluster at a time, as a recorder writes them, through the
+# fixtures' ntfs-populate helper ($NTFS_POPULATE): each recording is hundreds of
+# one-cluster runs. Its runlist outgrows its base record, and libntfs-3g makes
+# room there by moving its name (REC_0001.WAV: one WIN32_AND_DOS name) into an
+# extension record, then the rest of the runlist into others, named by an
+# attribute list. Four recordings are deleted: libntfs-3g takes the name out of
+# its extension record, which is left with only its end marker over the name's
+# first eight bytes, frees that record and drops the name's entry from the list;
+# the base record keeps the list and the runs. Two stay, their names in
+# extension records. Writes NAME.img, NAME.manifest and NAME.files/ as
+# make-image.sh does.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 OUTDIR NAME" >&2; exit 2; }
+OUTDIR=$1 NAME=$2
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+mkdir -p "$OUTDIR"
+IMG=$OUTDIR/$NAME.img FILES=$OUTDIR/$NAME.files MANIFEST=$OUTDIR/$NAME.manifest OPS=$OUTDIR/$NAME.ops.tmp
+rm -rf "$FILES" "$IMG.tmp" && mkdir -p "$FILES"
+CLUSTER=4096 CHUNKS=250 HEADER=44
+SIZE=$((HEADER + CHUNKS * CLUSTER))
+
+truncate -s 16M "$IMG.tmp"
+mkntfs -F -Q -q -q -s 512 -c $CLUSTER -L PELMOREC "$IMG.tmp" >/dev/null 2>&1
+
+# Where each recording goes; the ones marked deleted are removed at the end.
+PATHS=("/Recordings/REC_0001.WAV" "/Recordings/REC_0002.WAV" "/Recordings/REC_0003.WAV"
+       "/Recordings/Monday/REC_0004.WAV" "/Recordings/Monday/REC_0005.WAV" "/Recordings/Monday/REC_0006.WAV")
+STATES=(deleted deleted live deleted deleted live)
+
+# Every recording's bytes in one run of perl: one run per file takes seconds.
+perl -e 'my ($n, $size, $dir) = @ARGV;
+         for my $s (1 .. $n) {
+           my $x = ($s * 2654435761 + 1) & 0xFFFFFFFF; my $b = "";
+           for (1 .. int(($size + 3) / 4)) {
+             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
+           open(my $f, ">:raw", "$dir/$s.wav") or die; print $f substr($b, 0, $size); close($f) }' \
+  "${#PATHS[@]}" "$SIZE" "$FILES"
+: >"$FILES/empty"
+
+{
+  printf 'mkdir\t/Recordings\nmkdir\t/Recordings/Monday\n'
+  for i in "${!PATHS[@]}"; do printf 'file\t%s\t%s\n' "${PATHS[i]}" "$FILES/empty"; done
+  for i in "${!PATHS[@]}"; do printf 'grow\t%s\t%s\t%s\n' "${PATHS[i]}" "$FILES/$((i + 1)).wav" $HEADER; done
+  for ((chunk = 1; chunk <= CHUNKS; chunk++)); do
+    for i in "${!PATHS[@]}"; do
+      printf 'grow\t%s\t%s\t%s\n' "${PATHS[i]}" "$FILES/$((i + 1)).wav" $((HEADER + chunk * CLUSTER))
+    done
+  done
+  for i in "${!PATHS[@]}"; do [ "${STATES[i]}" = deleted ] && printf 'rm\t%s\n' "${PATHS[i]}"; done
+} >"$OPS"
+
+{
+  printf 'D\tlive\t0\t/Recordings\nD\tlive\t0\t/Recordings/Monday\n'
+  for i in "${!PATHS[@]}"; do printf 'F\t%s\t%s\t%s\t%s\n' "${STATES[i]}" $SIZE "${PATHS[i]}" "$FILES/$((i + 1)).wav"; done
+} >"$MANIFEST.tmp"
+
+"$NTFS_POPULATE" "$IMG.tmp" "$OPS"
+rm -f "$OPS"
+mv "$IMG.tmp" "$IMG"
+mv "$MANIFEST.tmp" "$MANIFEST"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# make-straddling-mft-image.sh OUTDIR NAME
+#
+# A 4 MiB NTFS image with 512-byte clusters (mkntfs), filled through the
+# fixtures' ntfs-populate helper ($NTFS_POPULATE) with a folder of 470 files of
+# long names (a long name, its DOS twin and the security descriptor fill the
+# first half of each record, so $DATA lies in the second). Their records outgrow
+# the MFT's first piece, which ends after 1,023 clusters: an odd count, so record
+# 511 has its first half there and its second in the next piece. Every file of
+# even number is deleted, the one in record 511 among them. Writes NAME.img,
+# NAME.manifest and NAME.files/ as make-image.sh does.
+set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: $0 OUTDIR NAME" >&2; exit 2; }
+OUTDIR=$1 NAME=$2
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
+mkdir -p "$OUTDIR"
+IMG=$OUTDIR/$NAME.img FILES=$OUTDIR/$NAME.files MANIFEST=$OUTDIR/$NAME.manifest OPS=$OUTDIR/$NAME.ops.tmp
+rm -rf "$FILES" "$IMG.tmp" && mkdir -p "$FILES"
+COUNT=470 SIZE=1500
+
+truncate -s 4M "$IMG.tmp"
+mkntfs -F -Q -q -q -s 512 -c 512 -p 0 -H 255 -S 63 -L PELMOMFT "$IMG.tmp" >/dev/null 2>&1
+
+# Every file's bytes in one run of perl: one run per file takes seconds.
+perl -e 'my ($n, $size, $dir) = @ARGV;
+         for my $s (1 .. $n) {
+           my $x = ($s * 2654435761 + 7) & 0xFFFFFFFF; my $b = "";
+           for (1 .. int(($size + 3) / 4)) {
+             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
+           open(my $f, ">:raw", "$dir/$s.bin") or die; print $f substr($b, 0, $size); close($f) }' \
+  "$COUNT" "$SIZE" "$FILES"
+
+TAIL="of the weekly meeting of the board of the society for the preservation of long file names"
+TAIL="$TAIL, with the remarks of every member present and the votes taken.txt"
+{
+  printf 'mkdir\t/Minutes\n'
+  for ((i = 1; i <= COUNT; i++)); do printf 'file\t/Minutes/Minutes %04d %s\t%s\n' $i "$TAIL" "$FILES/$i.bin"; done
+  for ((i = 2; i <= COUNT; i += 2)); do printf 'rm\t/Minutes/Minutes %04d %s\n' $i "$TAIL"; done
+} >"$OPS"
+{
+  printf 'D\tlive\t0\t/Minutes\n'
+  for ((i = 1; i <= COUNT; i++)); do
+    printf 'F\t%s\t%s\t/Minutes/Minutes %04d %s\t%s\n' "$([ $((i % 2)) -eq 0 ] && echo deleted || echo live)" \
+      $SIZE $i "$TAIL" "$FILES/$i.bin"
+  done
+} >"$MANIFEST.tmp"
+
+"$NTFS_POPULATE" "$IMG.tmp" "$OPS"
+rm -f "$OPS"
+mv "$IMG.tmp" "$IMG"
+mv "$MANIFEST.tmp" "$MANIFEST"

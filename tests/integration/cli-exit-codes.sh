@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Integration test of the headless driver's exit codes: the table of `--help`
+# is the README's, word for word; a scan that finds nothing asked for ends with
+# 1 and says what to try next, told from the volume's own FAT: an empty volume
+# and one whose root folder was wiped with its files still allocated; a list
+# that could not read every sector is not everything asked for; a missing
+# signature database is a mistake of the command line.
+# Usage: cli-exit-codes.sh PELMO_CLI README
+set -euo pipefail
+cli=$1 readme=$2
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+failed=0
+
+# ---- The one table: --help's exit codes and the README's, as "CODE<TAB>TEXT".
+{ "$cli" --help || true; } | awk '/^exit codes:/ {on = 1; next} on && /^$/ {exit}
+  on && /^  [0-9]  / {if (line) print line; line = $1 "\t" substr($0, 6); next}
+  on {sub(/^ +/, ""); line = line " " $0} END {if (line) print line}' >"$out/usage.table"
+awk -F'|' '/^\| [0-9] \|/ {gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); print $2 "\t" $3}' "$readme" |
+  sed 's/`//g' >"$out/readme.table"
+if [ ! -s "$out/usage.table" ] || ! diff "$out/usage.table" "$out/readme.table"; then
+  echo "FAILED: the exit codes of --help and of the README's table differ"
+  failed=$((failed + 1))
+fi
+
+# ---- The images: a FAT16 volume with a folder and three files, one deleted; an
+# empty one; the first with its root folder wiped, so that its FAT still marks
+# its files' clusters; one with a live file and no deleted one.
+truncate -s 16M "$out/files.img" "$out/empty.img"
+mkfs.fat -F 16 -n FILES "$out/files.img" >/dev/null
+mkfs.fat -F 16 -n EMPTY "$out/empty.img" >/dev/null
+head -c 70000 /dev/urandom >"$out/kept.bin"
+printf 'gone\n' >"$out/gone.txt"
+mcopy -i "$out/files.img" "$out/kept.bin" "$out/gone.txt" ::/
+mmd -i "$out/files.img" ::/docs
+mcopy -i "$out/files.img" "$out/gone.txt" ::/docs/note.txt
+mdel -i "$out/files.img" ::/gone.txt
+docs=$(fls "$out/files.img" | awk '$NF == "docs" {sub(":", "", $2); print $2}')
+docs_sector=$(istat "$out/files.img" "$docs" | awk '/^Sectors:/ {getline; print $1; exit}')
+cp "$out/files.img" "$out/wiped.img"
+root=$(fsstat "$out/files.img" | sed -n 's/^\*\* Root Directory: \([0-9]*\) - \([0-9]*\)$/\1 \2/p')
+read -r root_first root_last <<<"$root"
+dd if=/dev/zero of="$out/wiped.img" bs=512 seek="$root_first" count=$((root_last - root_first + 1)) conv=notrunc status=none
+cp "$out/empty.img" "$out/live.img"
+mcopy -i "$out/live.img" "$out/kept.bin" ::/
+
+# STATUS "TEXT|TEXT..." COMMAND...: the exit status, and texts its report must hold.
+expect() {
+  local want=$1 texts=$2
+  shift 2
+  local status=0
+  "$@" >"$out/stdout" 2>"$out/report" || status=$?
+  local missing=""
+  IFS='|' read -ra wanted <<<"$texts"
+  for text in "${wanted[@]}"; do grep -qF -- "$text" "$out/report" || missing="$missing \"$text\""; done
+  if [ "$status" -ne "$want" ] || [ -n "$missing" ]; then
+    echo "FAILED: ${*#"$cli"} gave exit $status, expected $want${missing:+; missing$missing}:"
+    sed 's/^/    /' "$out/report"
+    failed=$((failed + 1))
+  fi
+}
+
+expect 1 "empty, or was formatted|pelmo-cli extensive $out/empty.img --fs fat16" "$cli" quick "$out/empty.img"
+expect 1 "in use that no file found accounts for|pelmo-cli extensive $out/wiped.img --fs fat16" \
+  "$cli" quick "$out/wiped.img" --list
+expect 1 "no deleted file, so nothing was saved" "$cli" quick "$out/live.img" --save "$out/none" --deleted-only
+[ ! -e "$out/none" ] || { echo "FAILED: a save of nothing made its folder"; failed=$((failed + 1)); }
+expect 0 "found 3 files (1 deleted), 1 folder" "$cli" quick "$out/files.img" --list
+expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img" --save "$out/saved"
+# The folder's first sector: the list lacks what it holds, though it has the rest.
+expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be read" \
+  "$cli" quick "$out/files.img" --list --bad-sectors "$docs_sector"
+expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
+if [[ "$("$cli" 2>&1 || true)" == *"pelmo-cli trace"* ]]; then
+  expect 2 "no signature database (Raw.dat) in $out" "$cli" trace "$out/files.img" --types jpg --signatures "$out"
+fi
+
+[ "$failed" -eq 0 ] && echo "exit codes as the table says, and a scan that finds nothing says what to try"
+[ "$failed" -eq 0 ]

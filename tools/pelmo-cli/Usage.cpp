@@ -1,0 +1,106 @@
+#include "Usage.h"
+
+#ifdef PELMO_CLI_FILE_TRACE
+#include "FileTypes.h"
+#endif
+
+namespace cli {
+namespace {
+
+constexpr char kSynopsis[] =
+    "usage:\n"
+    "  pelmo-cli quick IMAGE [--list] [--save DIR [--deleted-only]]\n"
+    "  pelmo-cli extensive IMAGE --fs fat16|fat32|ntfs [--start S] [--count N] [--volume K]\n"
+    "            [--list] [--save DIR [--deleted-only]]\n"
+#ifdef PELMO_CLI_FILE_TRACE
+    "  pelmo-cli trace IMAGE --types TYPE,... [--start S] [--count N] [--size-mb M]\n"
+    "            [--signatures DIR] [--list] [--save DIR]\n"
+#endif
+    "  pelmo-cli partitions IMAGE\n"
+    "  pelmo-cli --help\n";
+
+constexpr char kDetails[] =
+    "\n"
+    "IMAGE is a copy of a drive in a file: for quick, one FAT16, FAT32 or NTFS volume\n"
+    "(its first sector the volume's boot sector); extensive, trace and partitions\n"
+    "also read an image of a whole disk.\n"
+    "\n"
+    "  quick        reads the volume's own records (its FAT or MFT): the files and\n"
+    "               folders it still lists, deleted ones included, with their names\n"
+    "  extensive    searches the sectors for the remains of FAT or NTFS volumes (after\n"
+    "               a format, or for a lost partition), lists the volumes found and\n"
+    "               rebuilds the folders of one of them; it also finds the files of\n"
+    "               deleted folders whose entries were overwritten\n"
+#ifdef PELMO_CLI_FILE_TRACE
+    "  trace        File Trace: searches every sector for the start of a file of the\n"
+    "               chosen types; the files found have numbers, not names\n"
+#endif
+    "  partitions   lists the volumes of a whole-disk image, one a line:\n"
+    "               FILE SYSTEM <tab> FIRST SECTOR <tab> SECTORS\n"
+    "\n"
+    "  --list            prints every folder and file found on standard output, one a\n"
+    "                    line: F|D <tab> live|deleted <tab> SIZE IN BYTES <tab> PATH\n"
+    "  --save DIR        saves every file found into the folder DIR (made when missing;\n"
+    "                    never one on the image being read)\n"
+    "  --deleted-only    saves the deleted files only\n"
+    "  --fs NAME         the file system extensive looks for: fat16, fat32 or ntfs\n"
+    "  --start S         the first sector searched, counted from the start of the image\n"
+    "                    in sectors of 512 bytes (default 0)\n"
+    "  --count N         how many sectors of 512 bytes are searched (default: to the end\n"
+    "                    of the image)\n"
+    "  --volume K        which of the volumes extensive found is read, from 1 (default 1)\n"
+#ifdef PELMO_CLI_FILE_TRACE
+    "  --types LIST      the file types trace looks for, comma-separated, in any case\n"
+    "                    (names below)\n"
+    "  --size-mb M       the size every file trace finds is saved with, 1 to 20 MB\n"
+    "                    (default 1): trace cannot tell where a file ends, so a longer\n"
+    "                    file is cut at M MB and a shorter one is followed by whatever\n"
+    "                    came after it on the disk\n"
+    "  --signatures DIR  the folder of the signature database Raw.dat (default: the\n"
+    "                    build's)\n"
+#endif
+    "  --bad-sectors A-B,C,...  reads touching these sectors fail, as on a failing disk\n"
+    "                    (to try the reports; every command takes it)\n"
+    "  --help, -h        prints this text\n"
+    "\n"
+    "exit codes:\n"
+    "  0  everything asked for was done, and every file saved is whole\n"
+    "  1  the scan found nothing (no file, no volume it reads, no partition), sectors\n"
+    "     could not be read, or a file saved is not known to be whole: damaged, saved\n"
+    "     along a guessed layout, cut short, failed, overwritten, or saved at the\n"
+    "     chosen size (File Trace)\n"
+    "  2  a mistake in the command line (an unknown option, file type or volume\n"
+    "     number, a save folder that is a file), an image that cannot be read or\n"
+    "     that holds a whole disk where quick wants a volume, or a save folder on the\n"
+    "     image being read\n";
+
+// The names as lines of at most 80 columns, indented as the options' texts are.
+std::string WrappedNames(const std::vector<std::string>& names) {
+  const std::string indent(20, ' ');
+  std::string text, line = indent;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string word = names[i] + (i + 1 < names.size() ? "," : "");
+    if (line.size() > indent.size() && line.size() + 1 + word.size() > 80) {
+      text += line + "\n";
+      line = indent;
+    }
+    line += (line.size() > indent.size() ? " " : "") + word;
+  }
+  return text + line + "\n";
+}
+
+}  // namespace
+
+std::string SynopsisText() { return kSynopsis; }
+
+std::string UsageText([[maybe_unused]] const std::string& signatureFolder) {
+  std::string text = std::string(kSynopsis) + kDetails;
+#ifdef PELMO_CLI_FILE_TRACE
+  const std::vector<std::string> types = KnownFileTypes(signatureFolder);
+  text += "\nFile Trace's types (--types), from " + signatureFolder + "/Raw.dat:\n";
+  text += types.empty() ? std::string(20, ' ') + "none: the signature database is missing\n" : WrappedNames(types);
+#endif
+  return text;
+}
+
+}  // namespace cli
