@@ -98,19 +98,19 @@ def dbf(fields, records):
     return bytes(out)
 
 
-def fields0_dbf(records=100000):
+def table_of_fields_of_length_0(records=100000):
     """200 fields of length 0: records of one byte, 100,000 of them, 20 million cells."""
     return dbf([("F%d" % i, "C", 0) for i in range(200)], [b""] * records)
 
 
-def cells5m_dbf(records=100000):
+def table_of_5_million_cells(records=100000):
     """52 fields, 50 of one letter: 100,000 records, 5.2 million cells of text."""
     fields = [("C%d" % i, "C", 1) for i in range(50)] + [("E1", "C", 0), ("E2", "C", 0)]
     letters = bytes(range(ord("a"), ord("a") + 25)) * 2
     return dbf(fields, [letters] * records)
 
 
-def rows100k_dbf(records=100000):
+def table_of_100000_rows(records=100000):
     """One numeric field of one digit: 100,000 rows, 0.1 million cells."""
     return dbf([("N", "N", 1)], [b"%d" % (i % 10) for i in range(records)])
 
@@ -129,11 +129,11 @@ def rtf_line(body_words, size):
     return (head + " ".join(words) + tail).encode("ascii")
 
 
-def oneline_rtf(size=5000000):
+def rtf_of_one_line(size=5000000):
     return rtf_line(lambda rng: rng.choice(["alpha", "beta", "gamma", "delta", "epsilon", "zeta"]), size)
 
 
-def runs_rtf(size=5000000):
+def rtf_line_of_formatted_runs(size=5000000):
     """One line of formatted runs: a group for every word."""
     return rtf_line(lambda rng: rng.choice(["{\\b bold}", "{\\i slanted}", "{\\ul under}", "plain"]), size)
 
@@ -153,12 +153,12 @@ def codestream(width, height, components, levels):
     return out + b"\xff\xd9"
 
 
-def huge_j2k():
+def jpeg2000_header_foreseeing_seconds():
     """4096 x 4096 in four components, no data: seconds of decoding from 129 bytes."""
     return codestream(4096, 4096, 4, 5)
 
 
-def flat_j2k():
+def jpeg2000_without_resolutions():
     """4096 x 4096 grey with no decomposition levels: no smaller resolution to decode."""
     return codestream(4096, 4096, 1, 0)
 
@@ -167,22 +167,22 @@ def box(kind, content):
     return struct.pack(">I", len(content) + 8) + kind + content
 
 
-def huge_jp2():
-    """The codestream of huge_j2k in the JP2 file format."""
+def jp2_header_foreseeing_seconds():
+    """The codestream of jpeg2000_header_foreseeing_seconds in the JP2 file format."""
     header = box(b"ihdr", struct.pack(">IIHBBBB", 4096, 4096, 4, 7, 7, 0, 0)) + \
         box(b"colr", struct.pack(">BBBI", 1, 0, 0, 16))
     return box(b"jP  ", b"\x0d\x0a\x87\x0a") + box(b"ftyp", b"jp2 " + b"\0\0\0\0" + b"jp2 ") + \
-        box(b"jp2h", header) + box(b"jp2c", huge_j2k())
+        box(b"jp2h", header) + box(b"jp2c", jpeg2000_header_foreseeing_seconds())
 
 
-def huge_psd():
+def photoshop_header_foreseeing_seconds():
     """44 bytes claiming 5000 x 5000 Lab pixels, run-length coded, with no rows."""
     out = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 5000, 5000, 8, 9)
     out += struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1) + b"\0\0\0\0"
     return out
 
 
-def entries40k_zip(members=40000):
+def zip_of_40000_members(members=40000):
     """40,000 empty members under short names, 4 MB."""
     data = io.BytesIO()
     with zipfile.ZipFile(data, "w", zipfile.ZIP_STORED) as archive:
@@ -201,16 +201,16 @@ CRAFTED = [
     ("spellings.html", system_file_in_many_spellings, {"spellings": 40}, "preview_html_parser_fuzzer"),
     ("pictures.html", many_distinct_pictures, {"count": 100}, "preview_html_parser_fuzzer"),
     ("nested.html", nested_tables, {"levels": 20, "filler": 600}, "preview_html_parser_fuzzer"),
-    ("fields0.dbf", fields0_dbf, {"records": 1000}, "preview_dbf_fuzzer"),
-    ("cells5m.dbf", cells5m_dbf, {"records": 100}, "preview_dbf_fuzzer"),
-    ("rows100k.dbf", rows100k_dbf, {"records": 1000}, "preview_dbf_fuzzer"),
-    ("oneline.rtf", oneline_rtf, {"size": 16384}, "preview_rtf_fuzzer"),
-    ("runs.rtf", runs_rtf, {"size": 16384}, "preview_rtf_fuzzer"),
-    ("huge.j2k", huge_j2k, {}, "preview_jpeg2000_fuzzer"),
-    ("flat.j2k", flat_j2k, {}, "preview_jpeg2000_fuzzer"),
-    ("huge.jp2", huge_jp2, {}, "preview_jpeg2000_fuzzer"),
-    ("huge.psd", huge_psd, {}, "preview_psd_fuzzer"),
-    ("entries40k.zip", entries40k_zip, {"members": 100}, "preview_archive_fuzzer"),
+    ("fields0.dbf", table_of_fields_of_length_0, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("cells5m.dbf", table_of_5_million_cells, {"records": 100}, "preview_dbf_fuzzer"),
+    ("rows100k.dbf", table_of_100000_rows, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("oneline.rtf", rtf_of_one_line, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("runs.rtf", rtf_line_of_formatted_runs, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("huge.j2k", jpeg2000_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
+    ("flat.j2k", jpeg2000_without_resolutions, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.jp2", jp2_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.psd", photoshop_header_foreseeing_seconds, {}, "preview_psd_fuzzer"),
+    ("entries40k.zip", zip_of_40000_members, {"members": 100}, "preview_archive_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 
