@@ -41,10 +41,12 @@ std::u16string ToU16(const CString& text)
     return std::u16string(reinterpret_cast<const char16_t*>(text.GetString()), text.GetLength());
 }
 
-// A viewer that failed: the file is damaged, unless the viewer lacked a component.
+// A viewer that failed: the file is damaged, unless the viewer lacked a component
+// or the file asked for more than a preview may take.
 UINT FailureBitmap(const CPreviewSession& session)
 {
-    return session.ComponentMissing ? preview::kBitmapNotSupported : preview::kBitmapCorrupted;
+    return session.ComponentMissing || session.BeyondBudget ? preview::kBitmapNotSupported
+                                                            : preview::kBitmapCorrupted;
 }
 
 }  // namespace
@@ -115,6 +117,7 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
     pSession->PreviewOk = 1;
     pSession->FailureReason.Empty();
     pSession->ComponentMissing = 0;
+    pSession->BeyondBudget = 0;
     pSession->Budget = std::make_shared<preview::PreviewBudget>();
 
     const preview::PreviewDecision decision = preview::DecidePreview(

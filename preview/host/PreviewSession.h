@@ -30,6 +30,9 @@ struct CPreviewSession
     CString FailureReason;
     // The viewer needs a component this machine lacks: nothing is wrong with the file.
     int ComponentMissing = 0;
+    // The file asks for more than a preview may take (memory, cells, time): nothing
+    // is known to be wrong with it either.
+    int BeyondBudget = 0;
     // What the file in preview may make the viewers decode, hold or lay out; made
     // anew for each file, and held by whatever the viewer keeps charged to it.
     std::shared_ptr<preview::PreviewBudget> Budget = std::make_shared<preview::PreviewBudget>();
@@ -94,6 +97,13 @@ struct CPreviewSession
     {
         ReportFailure(reason);
         ComponentMissing = 1;
+    }
+    void ReportBeyondBudget(LPCTSTR reason)
+    {
+        ReportFailure(reason);
+        BeyondBudget = 1;
+        if (Budget != nullptr)
+            Budget->MarkLeftOut();
     }
 };
 

@@ -37,6 +37,7 @@ class CPsdDecoder::Input {
     return n;
   }
   void Skip(uint64_t count) { position_ += std::min(count, Left()); }
+  const uint8_t* Here() const { return bytes_ + position_; }
 
  private:
   const uint8_t* bytes_;
@@ -55,10 +56,65 @@ constexpr uint16_t kMaxChannels = 56;
 
 uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0)); }
 
+// Nanoseconds per byte of image data read, per sample byte kept, and per pixel made
+// and put into the view's bitmap, by colour mode; measured under Wine.
+constexpr double kWorkPerInputByte = 4;
+constexpr double kWorkPerKeptByte = 1;
+constexpr double kWorkPerPixelCopied = 3;
+double WorkPerPixel(int16_t mode) {
+  switch (mode) {
+    case kPsdCmyk:
+    case kPsdMultichannel: return 25;
+    case kPsdLab: return 75;
+    case kPsdRgb: case kPsdIndexed: return 5;
+    default: return 3;
+  }
+}
+
 PsdRgb CmykToRgb(double c, double m, double y, double k) {
   auto one = [k](double v) { return Clamp(std::floor((1 - (k + (1 - k) * v)) * 255 + 0.5)); };
   return {one(c), one(m), one(y)};
 }
+
+// The samples kept of a document made at every step-th pixel of every step-th row:
+// each channel's plane is offered in the document's order, as runs of one value
+// or bytes copied, and only the bytes of kept samples are stored, plane by plane.
+// Rows and columns passed over cost a jump each, not a byte each.
+class KeptSamples {
+ public:
+  KeptSamples(uint32_t width, uint32_t height, uint32_t bytesPerSample, uint32_t channels, uint32_t step)
+      : width_(width), b_(bytesPerSample), step_(step), keptWidth_((width + step - 1) / step),
+        planeBytes_(uint64_t{keptWidth_} * ((height + step - 1) / step) * bytesPerSample),
+        planes_(static_cast<size_t>(planeBytes_ * channels), kUnsetSample) {}
+
+  // Bytes [from, from + count) of a channel's plane: copied from `source`, or all
+  // `value` when there is none.
+  void Offer(uint32_t channel, uint64_t from, uint64_t count, const uint8_t* source, uint8_t value) {
+    const uint64_t rowBytes = uint64_t{width_} * b_;
+    uint8_t* plane = planes_.data() + channel * planeBytes_;
+    for (uint64_t q = from, end = from + count; q < end;) {
+      const uint64_t row = q / rowBytes;
+      if (row % step_ != 0) {
+        q = (row + 1) * rowBytes;
+        continue;
+      }
+      const uint64_t inRow = q - row * rowBytes, column = inRow / b_;
+      if (column % step_ != 0) {
+        const uint64_t next = (column / step_ + 1) * step_;
+        q = next >= width_ ? (row + 1) * rowBytes : row * rowBytes + next * b_;
+        continue;
+      }
+      plane[((row / step_) * keptWidth_ + column / step_) * b_ + inRow % b_] = source != nullptr ? source[q - from] : value;
+      ++q;
+    }
+  }
+  const std::vector<uint8_t>& Planes() const { return planes_; }
+
+ private:
+  uint32_t width_, b_, step_, keptWidth_;
+  uint64_t planeBytes_;
+  std::vector<uint8_t> planes_;
+};
 
 }  // namespace
 
@@ -72,6 +128,7 @@ void CPsdDecoder::Reset() {
   resolutionX_ = resolutionY_ = 0;
   hasResolution_ = false;
   pixels_.clear();
+  step_ = 1;
   peakBytes_ = 0;
 }
 
@@ -158,14 +215,21 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   const uint64_t pixels = static_cast<uint64_t>(width_) * height_;
   const uint64_t planeBytes = pixels * b;
   const uint64_t total = planeBytes * channels_;
-  // The samples and the pixels are held together while the one becomes the other.
-  const uint64_t held = colourData_.size() + total + pixels * sizeof(PsdRgb);
-  if (held > kMaxDecodeBytes) return kPsdTooLarge;
-
-  // The samples are kept plane by plane (as stored), so the conversion reads
-  // every channel at the same pixel whatever the mode.
-  std::vector<uint8_t> planes(static_cast<size_t>(total), kUnsetSample);
-  peakBytes_ = colourData_.size() + planes.size();
+  // Every step-th pixel of every step-th row, the fewest that keep to the time bound.
+  const auto made = [&](uint64_t step) {
+    return ((width_ + step - 1) / step) * ((height_ + step - 1) / step);
+  };
+  const auto work = [&](uint64_t step) {
+    return static_cast<double>(in.Left()) * kWorkPerInputByte +
+           static_cast<double>(made(step)) *
+               (channels_ * b * kWorkPerKeptByte + WorkPerPixel(mode_) + kWorkPerPixelCopied);
+  };
+  uint64_t step = 1;
+  while (step < std::max<uint64_t>(1, std::max(width_, height_)) && work(step) > static_cast<double>(maxWork_)) ++step;
+  if (work(step) > static_cast<double>(maxWork_)) return kPsdTooLarge;
+  // The samples kept and the pixels are held together while the one becomes the other.
+  const uint64_t held = colourData_.size() + made(step) * (channels_ * b + sizeof(PsdRgb));
+  if (held > maxBytes_) return kPsdTooLarge;
   if (compression == 0) {
     switch (mode_) {
       case kPsdGreyscale: case kPsdDuotone: case kPsdIndexed: case kPsdCmyk: break;
@@ -177,47 +241,60 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
         return kPsdOk;  // raw data of other modes is not read
     }
     // Raw data that ends early gives no picture.
-    if (in.Copy(planes.data(), total) != total) return kPsdOk;
+    if (in.Left() < total) return kPsdOk;
+  }
+  if (width_ == 0 || height_ == 0) return kPsdNoBitmap;
+
+  // The samples are kept plane by plane (as stored), so the conversion reads
+  // every channel at the same pixel whatever the mode.
+  KeptSamples kept(width_, height_, b, channels_, static_cast<uint32_t>(step));
+  peakBytes_ = colourData_.size() + kept.Planes().size();
+  if (compression == 0) {
+    for (uint32_t channel = 0; channel < channels_; ++channel) {
+      kept.Offer(channel, 0, planeBytes, in.Here(), 0);
+      in.Skip(planeBytes);
+    }
   } else {
     in.Skip(2ull * channels_ * height_);  // the row byte counts
     for (uint32_t channel = 0; channel < channels_; ++channel) {
-      uint8_t* out = planes.data() + channel * planeBytes;
       uint64_t produced = 0;
       // Each channel is one PackBits stream; samples the input does not reach stay 254.
       while (produced < planeBytes && !in.AtEnd()) {
         const uint8_t control = in.Byte();
         if (control < 128) {
           const uint64_t n = std::min<uint64_t>(control + 1u, planeBytes - produced);
-          const uint64_t got = in.Copy(out + produced, n);
+          const uint64_t got = std::min(n, in.Left());
+          kept.Offer(channel, produced, got, in.Here(), 0);
+          in.Skip(got);
           produced += got;
           in.Skip(control + 1u - n);
         } else if (control > 128) {
           const uint64_t n = std::min<uint64_t>(257u - control, planeBytes - produced);
           if (in.AtEnd()) break;
           const uint8_t value = in.Byte();
-          std::memset(out + produced, value, static_cast<size_t>(n));
+          kept.Offer(channel, produced, n, nullptr, value);
           produced += n;
         }
       }
     }
   }
-  if (width_ == 0 || height_ == 0) return kPsdNoBitmap;
-  pixels_.assign(static_cast<size_t>(pixels), PsdRgb{255, 255, 255});
-  peakBytes_ = colourData_.size() + planes.size() + pixels_.size() * sizeof(PsdRgb);
-  Convert(planes, b);
+  step_ = static_cast<uint32_t>(step);
+  pixels_.assign(static_cast<size_t>(made(step)), PsdRgb{255, 255, 255});
+  peakBytes_ = colourData_.size() + kept.Planes().size() + pixels_.size() * sizeof(PsdRgb);
+  Convert(kept.Planes(), b);
   return kPsdOk;
 }
 
 void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
-  const uint64_t count = pixels_.size();
-  const uint64_t planeBytes = count * b;
+  // The planes hold the kept samples only, in the picture's order.
+  const uint64_t planeBytes = pixels_.size() * b;
   const double range = std::ldexp(1.0, depth_);  // 256 for 8-bit samples, not 255
   auto sample = [&](uint32_t channel, uint64_t p) -> uint32_t {
     const uint8_t* at = planes.data() + channel * planeBytes + p * b;
     return b == 2 ? static_cast<uint32_t>((at[0] << 8) | at[1]) : at[0];
   };
   auto upper = [&](uint32_t channel, uint64_t p) { return planes[channel * planeBytes + p * b]; };
-  for (uint64_t p = 0; p < count; ++p) {
+  for (uint64_t p = 0; p < pixels_.size(); ++p) {
     PsdRgb& pixel = pixels_[p];
     switch (mode_) {
       case kPsdGreyscale:

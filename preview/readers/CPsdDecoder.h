@@ -38,16 +38,29 @@ class CPsdDecoder {
   // All one decode holds at once, whatever the header claims: the samples as stored
   // and the pixels made from them (an 8192 x 8192 colour picture takes 384 MB).
   static constexpr uint64_t kMaxDecodeBytes = 512ull * 1024 * 1024;
+  // The time one decode may take, in nanoseconds of an ordinary desktop machine as
+  // the header foresees it: the samples stored, and the pixels made from them at a
+  // cost that depends on the colour mode (a Lab pixel takes twenty times a grey
+  // one). A picture that would take longer is made from every second, third ...
+  // pixel of every second, third ... row, so that it keeps to the bound: the view
+  // stretches it over a few hundred pixels anyway. A header of 44 bytes foresaw
+  // seconds.
+  static constexpr uint64_t kMaxDecodeWork = 150'000'000;
+
+  // Bounds for the next decodes (the preview gives what its budget has left).
+  void SetLimits(uint64_t maxBytes, uint64_t maxWork) { maxBytes_ = maxBytes, maxWork_ = maxWork; }
 
   int32_t Load(const std::filesystem::path& path);
   // Decodes a document held in memory (what Load does after reading the file).
   int32_t Decode(const uint8_t* bytes, uint64_t size);
 
   // The picture, rows from the top, width x height pixels; empty when there is none.
+  // Made from every Step()-th pixel of the document's every Step()-th row.
   bool HasPicture() const { return !pixels_.empty(); }
   const std::vector<PsdRgb>& Pixels() const { return pixels_; }
-  uint32_t Width() const { return width_; }
-  uint32_t Height() const { return height_; }
+  uint32_t Width() const { return (width_ + step_ - 1) / step_; }
+  uint32_t Height() const { return (height_ + step_ - 1) / step_; }
+  uint32_t Step() const { return step_; }
   // Pixels per metre for the bitmap: 3780 unless the document gives its resolution.
   int32_t PixelsPerMetreX() const { return hasResolution_ ? 10000 * resolutionX_ / 254 : 3780; }
   int32_t PixelsPerMetreY() const { return hasResolution_ ? 10000 * resolutionY_ / 254 : 3780; }
@@ -74,8 +87,11 @@ class CPsdDecoder {
   int32_t resolutionX_ = 0, resolutionY_ = 0;
   bool hasResolution_ = false;
   std::vector<PsdRgb> pixels_;
+  uint32_t step_ = 1;
   int32_t result_ = 0;
   uint64_t peakBytes_ = 0;
+  uint64_t maxBytes_ = kMaxDecodeBytes;
+  uint64_t maxWork_ = kMaxDecodeWork;
 };
 
 }  // namespace preview

@@ -42,17 +42,21 @@ void CloseOpenEntry(ZipHandle& h) {
 }
 
 // Positions minizip on entry `index`: forward from where it stands, or from the
-// first entry when going back. Fails on a directory that ends early.
+// first entry when going back. Fails on a directory that ends early, whose entries
+// are then as many as were found: the end record's count is only a claim, and
+// every later entry would walk the directory from its start again.
 bool GoToEntry(ZipHandle& h, int32_t index) {
   if (h.position < 0 || index < h.position) {
     if (unzGoToFirstFile(h.archive) != UNZ_OK) {
       h.position = -1;
+      h.entryCount = 0;
       return false;
     }
     h.position = 0;
   }
   while (h.position < index) {
     if (unzGoToNextFile(h.archive) != UNZ_OK) {
+      h.entryCount = h.position + 1;
       h.position = -1;
       return false;
     }

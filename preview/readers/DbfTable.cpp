@@ -1,5 +1,6 @@
 #include "DbfTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -91,11 +92,12 @@ std::u16string DbfCellText(char type, const uint8_t* bytes, size_t length) {
   }
 }
 
-DbfLoad ParseDbfTable(const std::vector<uint8_t>& file, DbfTable& table, size_t maxRows) {
+DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells) {
   table = DbfTable{};
   const size_t size = file.size();
   size_t offset = kFirstDescriptor;
   bool sawEnd = false;
+  uint32_t recordLength = 0;
   while (offset < size) {
     if (file[offset] == kHeaderEnd) {
       sawEnd = true;
@@ -111,6 +113,8 @@ DbfLoad ParseDbfTable(const std::vector<uint8_t>& file, DbfTable& table, size_t 
     field.name = AnsiToWide(TextOf(descriptor, kNameWidth));
     field.type = static_cast<char>(descriptor[kTypeOffset]);
     field.length = descriptor[kLengthOffset];
+    field.offset = recordLength;
+    recordLength += field.length;
     table.fields.push_back(std::move(field));
     offset += kDescriptorSize;
   }
@@ -122,35 +126,46 @@ DbfLoad ParseDbfTable(const std::vector<uint8_t>& file, DbfTable& table, size_t 
   while (position < size && file[position] != ' ') ++position;
   if (position >= size) return DbfLoad::kRecordsPastEnd;
   ++position;
-  if (position == size) {
-    // A table without records shows one empty row.
-    table.rows.emplace_back(table.fields.size());
-    return DbfLoad::kOk;
-  }
-  for (;;) {
-    std::vector<std::u16string>& row = table.rows.emplace_back();
-    row.reserve(table.fields.size());
-    for (const DbfField& field : table.fields) {
-      // A record cut short by the end of the file gives what is there.
-      const size_t available = position < size ? size - position : 0;
-      const size_t length = field.length < available ? field.length : available;
-      row.push_back(available > 0 ? DbfCellText(field.type, file.data() + position, length) : std::u16string());
-      position += field.length;
-    }
-    ++position;  // the next record's flag
-    if (position >= size) break;
-    if (table.rows.size() == maxRows) {
-      table.rowsCapped = true;
-      break;
-    }
-  }
+  table.firstRecord_ = position;
+  table.recordStride_ = uint64_t{recordLength} + 1;
+  // Every record whose data starts before the end of the file, the last perhaps cut
+  // short; a table whose records start at the very end shows one empty row.
+  table.records_ = position == size ? 1 : (size - position + table.recordStride_ - 1) / table.recordStride_;
+  const uint64_t columns = table.fields.size() + 1;  // and the index
+  table.rows_ = std::min(table.records_, std::max<uint64_t>(1, maxCells / columns));
+  table.bytes_ = std::move(file);
   return DbfLoad::kOk;
 }
 
-DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table) {
-  std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, kMaxFileBytes, bytes)) return DbfLoad::kCannotOpen;
-  return ParseDbfTable(bytes, table);
+std::u16string DbfTable::CellText(uint64_t row, size_t field) const {
+  if (row >= rows_ || field >= fields.size()) return {};
+  const DbfField& f = fields[field];
+  const uint64_t at = firstRecord_ + row * recordStride_ + f.offset;
+  if (at >= bytes_.size()) return {};
+  // A record cut short by the end of the file gives what is there.
+  const uint64_t length = std::min<uint64_t>(f.length, bytes_.size() - at);
+  return DbfCellText(f.type, bytes_.data() + at, static_cast<size_t>(length));
+}
+
+std::vector<std::u16string> DbfTable::RowTexts(uint64_t row) const {
+  std::vector<std::u16string> cells;
+  cells.reserve(fields.size());
+  for (size_t field = 0; field < fields.size(); ++field) cells.push_back(CellText(row, field));
+  return cells;
+}
+
+DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table, const std::shared_ptr<PreviewBudget>& budget) {
+  table = DbfTable{};
+  ReaderFile file(path);
+  if (!file.IsOpen()) return DbfLoad::kCannotOpen;
+  const uint64_t wanted = std::min(file.Length(), kMaxFileBytes);
+  BudgetCharge charge(budget, wanted);
+  if (!charge) return DbfLoad::kTooLarge;
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  const DbfLoad load = ParseDbfTable(std::move(bytes), table);
+  if (load == DbfLoad::kOk) table.bytesCharge_ = std::move(charge);
+  return load;
 }
 
 }  // namespace preview

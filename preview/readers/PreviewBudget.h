@@ -64,8 +64,9 @@ class BudgetCharge {
   // False when the budget refused the bytes (nothing is then held).
   explicit operator bool() const { return granted_; }
   // Counts `bytes` more to the same budget, for what grows a piece at a time (the
-  // elements of a page as it is parsed); false, with nothing more counted, when the
-  // budget refuses them. A charge without a budget grows without limit.
+  // elements of a page as it is parsed, the rows of a list, the pieces of a
+  // document); false, with nothing more counted, when the budget refuses them. A
+  // charge without a budget grows without limit.
   bool Grow(uint64_t bytes);
   uint64_t Bytes() const { return bytes_; }
 

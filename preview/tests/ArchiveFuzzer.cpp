@@ -1,6 +1,8 @@
 // The archive readers over arbitrary bytes: a ZIP archive from memory (every entry
 // listed and extracted), the tar walk, and gzip-or-tar through a file.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "ArchiveMembers.h"
 #include "CArchiveFile.h"
 #include "CZipAccess.h"
 #include "TarArchive.h"
@@ -25,6 +28,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
     CZipAccess::CloseArchive(zip);
+  }
+  // The listing as the archive view makes it, with a small cap.
+  {
+    ArchiveMemberList members(std::make_shared<PreviewBudget>(1u << 20), 512);
+    ListZipMembers(data, size, members);
+    if (members.Count() > 512 || members.Offered() < members.Count()) std::abort();
   }
   const int32_t tarMembers = WalkTar(std::span<const uint8_t>(data, size), [](const TarMember&) { return true; });
   // The file road adds something only for gzip streams and tar archives.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
+#include "ArchiveMembers.h"
 #include "CArchiveFile.h"
 #include "CZipAccess.h"
 #include "DosTime.h"
@@ -135,23 +138,32 @@ TEST_F(ZipArchive, DamagedArchives) {
     EXPECT_EQ(CZipAccess::ExtractItem(zip, 3, buffer, sizeof buffer), kZipInflateFailed);
     CZipAccess::CloseArchive(zip);
   }
-  {  // An end record claiming far more entries than the directory holds: the walk ends.
+  {  // An end record claiming far more entries than the directory holds: the walk ends,
+     // and the entries are then as many as were found, so that no later entry walks the
+     // directory from its start again (a claim of 65,535 made listing quadratic).
     auto bytes = good;
     const size_t end = FindSignature(bytes, kEndRecord);
     Put16(bytes, end + 8, 0xFFFF);
     Put16(bytes, end + 10, 0xFFFF);
     const auto path = WriteFixture("count.zip", bytes);
     ZipHandle* zip = CZipAccess::OpenArchive(&path, 0, kZipSourceFileName);
-    if (zip != nullptr) {
-      ZipItemInfo item;
-      int good = 0;
-      for (int32_t i = 0; i < 0xFFFF; ++i) {
-        if (CZipAccess::GetItemInfo(zip, i, item) != kZipOk) break;
-        ++good;
-      }
-      EXPECT_LE(good, 4);
-      CZipAccess::CloseArchive(zip);
+    ASSERT_NE(zip, nullptr);
+    ZipItemInfo item;
+    ASSERT_EQ(CZipAccess::GetItemInfo(zip, -1, item), kZipOk);
+    EXPECT_EQ(item.index, 0xFFFF);
+    int found = 0;
+    for (int32_t i = 0; i < 0xFFFF; ++i) {
+      if (CZipAccess::GetItemInfo(zip, i, item) != kZipOk) break;
+      ++found;
     }
+    EXPECT_EQ(found, 4);
+    ASSERT_EQ(CZipAccess::GetItemInfo(zip, -1, item), kZipOk);
+    EXPECT_EQ(item.index, 4);
+    EXPECT_EQ(CZipAccess::GetItemInfo(zip, 4, item), kZipBadArgument);
+    CZipAccess::CloseArchive(zip);
+    ArchiveMemberList members;
+    EXPECT_EQ(ListZipMembers(path, members), ZipListing::kListed);
+    EXPECT_EQ(members.Count(), 4u);
   }
   {  // A size claimed far beyond the data: no allocation of the claim, the real bytes come out.
     auto bytes = good;
@@ -178,6 +190,58 @@ TEST_F(ZipArchive, DamagedArchives) {
     EXPECT_EQ(CZipAccess::OpenArchive(&missing, 0, kZipSourceFileName), nullptr);
     EXPECT_EQ(CZipAccess::LastError, kZipCannotOpenFile);
   }
+}
+
+// The archive view's rows: name, "Yes" for a name with a folder, the compressed
+// size, the creation time twice and the modification time, in directory order.
+TEST_F(ZipArchive, MembersAreListedAsTheViewShowsThem) {
+  ArchiveMemberList members;
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", members), ZipListing::kListed);
+  ASSERT_EQ(members.Count(), 4u);
+  EXPECT_EQ(members[0].name, u"docs/");
+  EXPECT_EQ(members[0].directory, u"Yes");
+  EXPECT_EQ(members[2].name, u"big.txt");
+  EXPECT_EQ(members[2].directory, u"No");
+  EXPECT_LT(members[2].size, 1000);  // 10,000 letters deflate to far fewer
+  EXPECT_EQ(members[3].size, 10);    // stored
+  EXPECT_NE(members[3].times[2], 0u);
+  EXPECT_EQ(members[3].times[0], members[3].times[1]);
+  EXPECT_FALSE(members.LeftOut());
+  ArchiveMemberList none;
+  EXPECT_EQ(ListZipMembers(FixtureFolder() / "missing.zip", none), ZipListing::kNotAnArchive);
+}
+
+// Members past the cap of rows, or past what the budget grants, are only counted;
+// what the list keeps is charged while it keeps it. The archive's own bytes are
+// charged while it is read, and one the budget cannot hold is not read.
+TEST_F(ZipArchive, TheListStopsAtItsCapAndAtTheBudgetAndSaysSo) {
+  const auto path = FixtureFolder() / "listing.zip";
+  auto budget = std::make_shared<PreviewBudget>();
+  {
+    ArchiveMemberList capped(budget, 3);
+    ASSERT_EQ(ListZipMembers(path, capped, budget), ZipListing::kListed);
+    EXPECT_EQ(capped.Count(), 3u);
+    EXPECT_EQ(capped.Offered(), 4u);
+    EXPECT_TRUE(capped.LeftOut());
+    EXPECT_TRUE(budget->LeftOut());
+    EXPECT_GT(budget->Used(), 0u);
+    EXPECT_LT(budget->Used(), 4096u);  // the members kept; the archive's bytes are given back
+  }
+  EXPECT_EQ(budget->Used(), 0u);
+
+  const uint64_t size = std::filesystem::file_size(path);
+  auto tight = std::make_shared<PreviewBudget>(size + 300);  // the bytes and about one member
+  ArchiveMemberList few(tight);
+  ASSERT_EQ(ListZipMembers(path, few, tight), ZipListing::kListed);
+  EXPECT_GE(few.Count(), 1u);
+  EXPECT_LT(few.Count(), 4u);
+  EXPECT_EQ(few.Offered(), 4u);
+  EXPECT_TRUE(few.LeftOut());
+
+  auto tiny = std::make_shared<PreviewBudget>(size - 1);
+  ArchiveMemberList nothing(tiny);
+  EXPECT_EQ(ListZipMembers(path, nothing, tiny), ZipListing::kTooLarge);
+  EXPECT_EQ(nothing.Count(), 0u);
 }
 
 TEST(GzipAndTar, PlainGzipIsOneEntryNamedUnknown) {

@@ -1,4 +1,5 @@
-// The dBase table reader over arbitrary bytes, with a small row cap.
+// The dBase table reader over arbitrary bytes, with a small cell cap; every cell
+// offered is made, as a view scrolled through the whole list would ask for it.
 #include <cstdint>
 #include <vector>
 
@@ -6,6 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   preview::DbfTable table;
-  preview::ParseDbfTable(std::vector<uint8_t>(data, data + size), table, 1000);
+  if (preview::ParseDbfTable(std::vector<uint8_t>(data, data + size), table, 20000) != preview::DbfLoad::kOk) return 0;
+  for (uint64_t row = 0; row < table.RowCount(); ++row)
+    for (size_t field = 0; field < table.fields.size(); ++field) table.CellText(row, field);
   return 0;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 
 #include "DbfTable.h"
 #include "ReaderFixtures.h"
@@ -13,6 +15,13 @@ using test::RunInFixtureFolder;
 
 using Row = std::vector<std::u16string>;
 
+// Every row the table offers, each cell's text made as a view asks for it.
+std::vector<Row> Rows(const DbfTable& table) {
+  std::vector<Row> rows;
+  for (uint64_t row = 0; row < table.RowCount(); ++row) rows.push_back(table.RowTexts(row));
+  return rows;
+}
+
 TEST(DbfTable, ReadsATableWrittenByTheFormatScript) {
   ASSERT_TRUE(RunInFixtureFolder("python3 '" PREVIEW_TEST_SCRIPTS "/write_dbf.py' people.dbf"));
   DbfTable table;
@@ -22,11 +31,12 @@ TEST(DbfTable, ReadsATableWrittenByTheFormatScript) {
   EXPECT_EQ(table.fields[5].name, u"NOTES");
   EXPECT_EQ(table.fields[1].type, 'N');
   // The deleted record is listed like any other; the 0x1A end mark adds no row.
-  ASSERT_EQ(table.rows.size(), 3u);
-  EXPECT_EQ(table.rows[0], (Row{u"Alice     ", u"12.500000", u"1980/01/02", u"TRUE", u"-7", u"Memo"}));
-  EXPECT_EQ(table.rows[1], (Row{u"Bob       ", u"-3.000000", u"    /  /  ", u"FALSE", u"42", u"Memo"}));
-  EXPECT_EQ(table.rows[2], (Row{u"          ", u"0.000000", u"2024/02/29", u"TRUE", u"0", u"Memo"}));
-  EXPECT_FALSE(table.rowsCapped);
+  const std::vector<Row> rows = Rows(table);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0], (Row{u"Alice     ", u"12.500000", u"1980/01/02", u"TRUE", u"-7", u"Memo"}));
+  EXPECT_EQ(rows[1], (Row{u"Bob       ", u"-3.000000", u"    /  /  ", u"FALSE", u"42", u"Memo"}));
+  EXPECT_EQ(rows[2], (Row{u"          ", u"0.000000", u"2024/02/29", u"TRUE", u"0", u"Memo"}));
+  EXPECT_FALSE(table.RowsCapped());
   EXPECT_EQ(LoadDbfTable(FixtureFolder() / "missing.dbf", table), DbfLoad::kCannotOpen);
 }
 
@@ -63,11 +73,11 @@ TEST(DbfTable, DamagedTables) {
 
   // No records: one empty row.
   ASSERT_EQ(ParseDbfTable(Table({{"A", 4}}, "\x0d "), table), DbfLoad::kOk);
-  EXPECT_EQ(table.rows, (std::vector<Row>{Row{u""}}));
+  EXPECT_EQ(Rows(table), (std::vector<Row>{Row{u""}}));
 
   // A record cut short keeps what is there; the cells past the end are empty.
   ASSERT_EQ(ParseDbfTable(Table({{"A", 4}, {"B", 4}}, "\x0d abcdefgh xy"), table), DbfLoad::kOk);
-  EXPECT_EQ(table.rows, (std::vector<Row>{Row{u"abcd", u"efgh"}, Row{u"xy", u""}}));
+  EXPECT_EQ(Rows(table), (std::vector<Row>{Row{u"abcd", u"efgh"}, Row{u"xy", u""}}));
 
   // A name filling its 11 bytes with no NUL ends there, not in the type letter.
   ASSERT_EQ(ParseDbfTable(Table({{"ABCDEFGHIJK", 1}}, "\x0d x"), table), DbfLoad::kOk);
@@ -75,12 +85,54 @@ TEST(DbfTable, DamagedTables) {
 
   // Fields of length 0 and short binary fields read nothing past their bytes.
   ASSERT_EQ(ParseDbfTable(Table({{"Z", 0}, {"I", 2}}, "\x0d \x05\x01", 'I'), table), DbfLoad::kOk);
-  EXPECT_EQ(table.rows[0], (Row{u"0", u"261"}));
+  EXPECT_EQ(table.RowTexts(0), (Row{u"0", u"261"}));
+}
 
-  // Rows stop at the cap.
-  ASSERT_EQ(ParseDbfTable(Table({{"A", 1}}, "\x0d a b c d"), table, 2), DbfLoad::kOk);
-  EXPECT_EQ(table.rows.size(), 2u);
-  EXPECT_TRUE(table.rowsCapped);
+// Records of one byte (fields of length 0, each a cell): the table offers rows up to
+// its cap of cells, the index column counted, and says how many records there are.
+// Cells are made only when asked for, so the table holds nothing but the bytes.
+TEST(DbfTable, RowsStopAtTheCellCapHoweverShortTheRecords) {
+  DbfTable table;
+  ASSERT_EQ(ParseDbfTable(Table({{"A", 1}}, "\x0d a b c d"), table, 4), DbfLoad::kOk);
+  EXPECT_EQ(table.RecordCount(), 4u);
+  EXPECT_EQ(table.RowCount(), 2u);  // two cells a row, the index and the field
+  EXPECT_TRUE(table.RowsCapped());
+  EXPECT_EQ(Rows(table), (std::vector<Row>{Row{u"a"}, Row{u"b"}}));
+  EXPECT_EQ(table.CellText(2, 0), u"");  // past the rows offered
+
+  const std::vector<std::pair<std::string, uint8_t>> empty(200, {"F", 0});
+  ASSERT_EQ(ParseDbfTable(Table(empty, "\x0d" + std::string(100001, ' ')), table), DbfLoad::kOk);
+  EXPECT_EQ(table.RecordCount(), 100000u);
+  EXPECT_EQ(table.RowCount(), kDbfMaxCells / 201);
+  EXPECT_TRUE(table.RowsCapped());
+  EXPECT_EQ(table.CellText(table.RowCount() - 1, 199), u"");
+
+  const std::vector<std::pair<std::string, uint8_t>> few(3, {"F", 1});
+  ASSERT_EQ(ParseDbfTable(Table(few, "\x0d " + std::string(4000, 'x')), table), DbfLoad::kOk);
+  EXPECT_EQ(table.RecordCount(), 1000u);
+  EXPECT_EQ(table.RowCount(), 1000u);
+  EXPECT_FALSE(table.RowsCapped());
+}
+
+// The file's bytes are the table's: charged to the preview's budget while the table
+// holds them, and a file the budget cannot hold is not read.
+TEST(DbfTable, TheBytesAreChargedToTheBudgetWhileTheTableHoldsThem) {
+  ASSERT_TRUE(RunInFixtureFolder("python3 '" PREVIEW_TEST_SCRIPTS "/write_dbf.py' people.dbf"));
+  const auto path = FixtureFolder() / "people.dbf";
+  const uint64_t size = std::filesystem::file_size(path);
+  auto budget = std::make_shared<PreviewBudget>(size + 10);
+  {
+    DbfTable table;
+    ASSERT_EQ(LoadDbfTable(path, table, budget), DbfLoad::kOk);
+    EXPECT_EQ(budget->Used(), size);
+    EXPECT_EQ(table.RowCount(), 3u);
+  }
+  EXPECT_EQ(budget->Used(), 0u);
+  auto small = std::make_shared<PreviewBudget>(size - 1);
+  DbfTable table;
+  EXPECT_EQ(LoadDbfTable(path, table, small), DbfLoad::kTooLarge);
+  EXPECT_EQ(small->Used(), 0u);
+  EXPECT_TRUE(small->LeftOut());
 }
 
 TEST(DbfTable, CellTextByType) {

@@ -434,6 +434,13 @@ TEST_F(PreviewGalleryTest, ZipArchiveListsItsMembers)
     // The compressed size: 10,000 zero bytes deflate to far fewer.
     EXPECT_LT(_wtoi(ListText(hList, 1, 2)), 1000);
     EXPECT_FALSE(ListText(hList, 1, 5).IsEmpty());
+    // Typing a name's beginning finds its row, as in a list that holds its texts.
+    LVFINDINFOW find{};
+    find.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;
+    find.psz = L"DOCS";
+    EXPECT_EQ(::SendMessageW(hList, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 1);
+    find.psz = L"nothing";
+    EXPECT_EQ(::SendMessageW(hList, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), -1);
 }
 
 TEST_F(PreviewGalleryTest, CabinetListsItsMembersLastFirst)

@@ -69,7 +69,8 @@ TEST(PsdDecoder, DamagedDocuments) {
       {"reserved", withByte(good, 8, 1), kPsdBadHeader, false},
       {"short-header", std::vector<uint8_t>(good.begin(), good.begin() + 20), kPsdBadHeader, false},
       {"huge-width", Psd(3, 1, 0x7FFFFFFF, 8, 3, 0, rgb), kPsdBadHeader, false},
-      {"overflowing-size", Psd(56, 30000, 30000, 16, 3, 1, {}), kPsdTooLarge, false},
+      // 100 GB of samples claimed: a small picture of every n-th sample, all unset.
+      {"overflowing-size", Psd(56, 30000, 30000, 16, 3, 1, {}), kPsdOk, true},
       {"zip", Psd(3, 1, 2, 8, 3, 2, rgb), kPsdZipCompression, false},
       {"zip-prediction", Psd(3, 1, 2, 8, 3, 3, rgb), kPsdZipPredictionCompression, false},
       {"other-compression", Psd(3, 1, 2, 8, 3, 9, rgb), kPsdUnknownCompression, false},
@@ -95,16 +96,25 @@ TEST(PsdDecoder, DamagedDocuments) {
   EXPECT_EQ(decoder.Pixels()[1], (PsdRgb{20, 40, 60}));
 }
 
-TEST(PsdDecoder, AHugeHeaderIsRefusedBeforeItsMemoryIsTaken) {
+TEST(PsdDecoder, AHugeHeaderNeverTakesTheMemoryItClaims) {
   // 104 bytes claiming 16384 x 16384 grey samples: 256 MB of samples and, three
-  // bytes a pixel, 768 MB of pixels beside them. Refused whole.
+  // bytes a pixel, 768 MB of pixels beside them. Only the samples of the picture
+  // made (every n-th of every n-th row) are kept.
   const auto huge = Psd(1, 16384, 16384, 8, 1, 1, std::vector<uint8_t>(64, 0x80));
   ASSERT_EQ(huge.size(), 104u);
   CPsdDecoder decoder;
-  EXPECT_EQ(decoder.Decode(huge.data(), huge.size()), kPsdTooLarge);
-  EXPECT_FALSE(decoder.HasPicture());
-  EXPECT_LE(decoder.PeakBytes(), CPsdDecoder::kMaxDecodeBytes);
-  EXPECT_LT(decoder.PeakBytes(), 1024u);
+  ASSERT_EQ(decoder.Decode(huge.data(), huge.size()), kPsdOk);
+  ASSERT_GT(decoder.Step(), 1u);
+  EXPECT_EQ(decoder.PeakBytes(), uint64_t{decoder.Width()} * decoder.Height() * 4);
+  EXPECT_LE(decoder.PeakBytes(), CPsdDecoder::kMaxDecodeBytes / 4);
+  // The run-length data (64 runs of 127 bytes of 0x80 after the row counts) fills
+  // the first rows, every kept sample of them.
+  EXPECT_EQ(decoder.Pixels().back(), (PsdRgb{254, 254, 254}));
+  CPsdDecoder refused;
+  refused.SetLimits(1024, CPsdDecoder::kMaxDecodeWork);
+  EXPECT_EQ(refused.Decode(huge.data(), huge.size()), kPsdTooLarge);
+  EXPECT_FALSE(refused.HasPicture());
+  EXPECT_LT(refused.PeakBytes(), 1024u);
 
   // A picture within the bound is decoded, and its samples and pixels are counted:
   // 4096 x 4096 grey is 16 MB of samples and 48 MB of pixels.
@@ -113,6 +123,35 @@ TEST(PsdDecoder, AHugeHeaderIsRefusedBeforeItsMemoryIsTaken) {
   EXPECT_TRUE(decoder.HasPicture());
   EXPECT_EQ(decoder.PeakBytes(), 4096ull * 4096 * 4);
   EXPECT_LE(decoder.PeakBytes(), CPsdDecoder::kMaxDecodeBytes);
+}
+
+// 44 bytes claiming 6000 x 6000 Lab pixels: seconds of conversion. The picture is
+// made from every n-th pixel of every n-th row, so that the decode keeps to its time
+// bound; within a memory limit too small for its samples it is refused.
+TEST(PsdDecoder, AHeaderThatForeseesSecondsGivesASmallerPicture) {
+  const auto lab = Psd(3, 6000, 6000, 8, 9, 1, {});
+  ASSERT_LE(lab.size(), 44u);
+  CPsdDecoder decoder;
+  ASSERT_EQ(decoder.Decode(lab.data(), lab.size()), kPsdOk);
+  ASSERT_TRUE(decoder.HasPicture());
+  ASSERT_GT(decoder.Step(), 1u);
+  EXPECT_EQ(decoder.Width(), (6000 + decoder.Step() - 1) / decoder.Step());
+  EXPECT_EQ(decoder.Pixels().size(), uint64_t{decoder.Width()} * decoder.Height());
+  // Lab samples of 254 (none in the file) everywhere.
+  EXPECT_EQ(decoder.Pixels().back(), CPsdDecoder::LabToRgb(99, 126, 126));
+
+  // Within a memory limit too small even for the smaller picture it is refused.
+  CPsdDecoder limited;
+  limited.SetLimits(1024, CPsdDecoder::kMaxDecodeWork);
+  EXPECT_EQ(limited.Decode(lab.data(), lab.size()), kPsdTooLarge);
+  EXPECT_FALSE(limited.HasPicture());
+
+  // A picture of an ordinary size is made whole: every pixel, in place.
+  const std::vector<uint8_t> rgb = {10, 20, 30, 40, 50, 60};
+  const auto small = Psd(3, 1, 2, 8, 3, 0, rgb);
+  ASSERT_EQ(decoder.Decode(small.data(), small.size()), kPsdOk);
+  EXPECT_EQ(decoder.Step(), 1u);
+  EXPECT_EQ(decoder.Pixels()[1], (PsdRgb{20, 40, 60}));
 }
 
 TEST(PsdDecoder, RunLengthRowsNeverReadOrWritePastTheirInput) {

@@ -151,8 +151,8 @@ TEST(ReadersOnWindows, DbaseAndPhotoshopFilesUnderWideNames) {
   dbf += descriptor + "\x0d abc xyz\x1a";
   DbfTable table;
   ASSERT_EQ(LoadDbfTable(Write(L"table-\u0416.dbf", dbf), table), DbfLoad::kOk);
-  ASSERT_EQ(table.rows.size(), 2u);
-  EXPECT_EQ(table.rows[1][0], u"xyz");
+  ASSERT_EQ(table.RowCount(), 2u);
+  EXPECT_EQ(table.CellText(1, 0), u"xyz");
 
   std::string psd("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\1\0\0\0\1\0\x08\0\3", 26);
   psd += std::string(12, '\0') + std::string("\0\0", 2) + "\x10\x20\x30";

@@ -6,6 +6,7 @@
 #include "DisplayLines.h"
 #include "CWordDriver.h"
 #include "PreviewSession.h"
+#include "ReaderFile.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
@@ -118,8 +119,11 @@ int CAdobeReaderView::ShowPdf(const CString& strPath)
 
 BOOL CAdobeReaderView::CreateRichEdit()
 {
+    // Clipped by its siblings: the notice that the rest is left out lies over its
+    // bottom rather than shrinking it, since a rich edit given a new size lays its
+    // whole text out again (seconds, for a document of a million characters).
     constexpr DWORD kStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | ES_WANTRETURN | ES_AUTOVSCROLL |
-                             ES_MULTILINE;
+                             ES_MULTILINE | WS_CLIPSIBLINGS;
     // The text arrives right after: the control wraps it to the width it has now.
     if (!m_richEdit.Create(kStyle, RichEditRect(), this, kRichEditId))
     {
@@ -128,6 +132,9 @@ BOOL CAdobeReaderView::CreateRichEdit()
     }
     // Files up to the preview's size limit, not the control's default 32,767 characters.
     m_richEdit.LimitText(0x7FFFFFFE);
+    // Nothing is undone in a preview: the pieces added and their formatting keep no
+    // copies for it.
+    m_richEdit.SendMessage(EM_SETUNDOLIMIT, 0);
     return TRUE;
 }
 
@@ -141,9 +148,90 @@ void CAdobeReaderView::ShowRtf(const CString& strPath)
 {
     if (!CreateRichEdit())
         return;
-    if (!m_richEdit.StreamInFile(strPath))
+    if (!StreamInRtfFile(strPath))
         ReportFailure(this, L"The RTF document could not be read.");
     FinishRichEdit();
+    ContinueAfterFirstPiece();
+}
+
+BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
+{
+    preview::ReaderFile file(ToPath(strPath));
+    if (!file.IsOpen())
+        return FALSE;
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const uint64_t length = std::min(file.Length(), kLargestDocumentBytes);
+    m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, length);
+    if (!m_heldCharge)
+    {
+        if (pSession != nullptr)
+            pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+        return FALSE;
+    }
+    m_rtfBytes.resize(static_cast<size_t>(length));
+    m_rtfBytes.resize(file.Read(m_rtfBytes.data(), m_rtfBytes.size()));
+    file.Close();
+    if (!preview::IsRtfDocument(m_rtfBytes))
+    {
+        // A rich edit reads what is no RTF as text of the ANSI code page: so does the
+        // text road, in pieces and with long lines broken.
+        const std::u16string text = preview::BreakLongLines(preview::AnsiToWide(m_rtfBytes), kLongestDisplayLine);
+        m_rtfBytes = std::string();
+        m_pendingText.assign(text.begin(), text.end());
+        m_pendingOffset = 0;
+        if (text.empty() || !ChargePiece(m_pendingText.size() * sizeof(wchar_t), 0))
+            return FALSE;
+        AppendPendingText();
+        return TRUE;
+    }
+    // The first piece is the document's beginning; the rest follows on timer ticks.
+    m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
+    std::string piece;
+    if (m_pRtfPieces->Next(piece) && ChargePiece(piece.size(), m_pRtfPieces->Characters(), m_pRtfPieces->Runs()) &&
+        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF) > 0)
+        return TRUE;
+    // A document whose beginning gives nothing is not read on.
+    m_pRtfPieces.reset();
+    m_rtfBytes = std::string();
+    return FALSE;
+}
+
+void CAdobeReaderView::ContinueAfterFirstPiece()
+{
+    if (m_richEdit.GetSafeHwnd() == nullptr)
+        return;
+    // The view's font, given to the first piece after it went in, is given to each
+    // later piece the same way.
+    m_pieceFormat = CHARFORMAT2W{};
+    m_pieceFormat.cbSize = sizeof(m_pieceFormat);
+    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_pieceFormat));
+    // What a font gives: the rest (colours, links) stays as each piece has it.
+    m_pieceFormat.dwMask = CFM_WEIGHT | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE |
+                           CFM_CHARSET;
+    const bool more = (m_pRtfPieces != nullptr && !m_pRtfPieces->Done()) || m_pendingOffset < m_pendingText.size();
+    if (more)
+        SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
+    else
+        m_rtfBytes = std::string();
+}
+
+bool CAdobeReaderView::ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs)
+{
+    if (m_heldCharge.Grow(bytes + characters * kRichEditBytesPerCharacter + runs * kRichEditBytesPerRun))
+        return true;
+    SayLeftOut();
+    return false;
+}
+
+void CAdobeReaderView::SayLeftOut()
+{
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(L"The rest of the document is left out: it is more than the preview can hold.");
+    m_pRtfPieces.reset();
+    m_rtfBytes = std::string();
+    m_pendingText = std::wstring();
+    m_pendingOffset = 0;
 }
 
 CString CAdobeReaderView::TemporaryPath(LPCTSTR name)
@@ -178,9 +266,10 @@ void CAdobeReaderView::ShowWordDocument(const CString& strPath)
     {
         if (CreateRichEdit())
         {
-            if (!m_richEdit.StreamInFile(rtfPath))
+            if (!StreamInRtfFile(rtfPath))
                 ReportFailure(this, L"Word's RTF copy of the document could not be read.");
             FinishRichEdit();
+            ContinueAfterFirstPiece();
         }
     }
     else
@@ -202,7 +291,7 @@ void CAdobeReaderView::ShowThroughConverters(const CString& strPath, const CStri
     }
     if (!CreateRichEdit())
         return;
-    if (!m_richEdit.StreamInFile(rtfPath))
+    if (!StreamInRtfFile(rtfPath))
     {
         if (!outcome.convertersFound)
             ReportMissingComponent(this, L"Word documents are shown through Word or the Office text converters; "
@@ -211,6 +300,7 @@ void CAdobeReaderView::ShowThroughConverters(const CString& strPath, const CStri
             ReportFailure(this, L"The Office text converter could not read the document.");
     }
     FinishRichEdit();
+    ContinueAfterFirstPiece();
 }
 
 void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& extension)
@@ -226,7 +316,7 @@ void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& ex
     }
     if (CreateRichEdit())
     {
-        if (!m_richEdit.StreamInFile(rtfPath))
+        if (!StreamInRtfFile(rtfPath))
         {
             if (!outcome.convertersFound)
                 ReportMissingComponent(this, L"Excel workbooks are shown here through the Office text converters, "
@@ -235,6 +325,7 @@ void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& ex
                 ReportFailure(this, L"The Office text converter could not read the workbook.");
         }
         FinishRichEdit();
+        ContinueAfterFirstPiece();
     }
     if (!rtfPath.IsEmpty())
         ::DeleteFileW(rtfPath);
@@ -282,6 +373,10 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
     text = preview::BreakLongLines(text, kLongestDisplayLine);
+    CPreviewSession* pSession = FindPreviewSession(this);
+    m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, 0);
+    if (!ChargePiece(text.size() * sizeof(char16_t), 0))
+        return 0;
     m_pendingText.assign(text.begin(), text.end());
     m_pendingOffset = 0;
     // The first lines at once, the rest while the reader can already act.
@@ -310,6 +405,32 @@ size_t CAdobeReaderView::PendingPieceEnd() const
     return (last >= 0xD800 && last <= 0xDBFF) || last == L'\r' ? end - 1 : end;
 }
 
+void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
+{
+    // Added at the end while the reader keeps the selection and the lines in view.
+    CHARRANGE selection{};
+    m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const LRESULT firstLine = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
+    m_richEdit.SendMessage(WM_SETREDRAW, FALSE);
+    // A read-only rich edit may refuse to replace its selection, even for its owner.
+    m_richEdit.SetReadOnly(FALSE);
+    m_richEdit.SendMessage(EM_SETSEL, -1, -1);
+    insert();
+    m_richEdit.SetReadOnly(TRUE);
+    m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
+    const LRESULT nowFirst = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
+    if (nowFirst != firstLine)
+        m_richEdit.SendMessage(EM_LINESCROLL, 0, firstLine - nowFirst);
+    m_richEdit.SendMessage(WM_SETREDRAW, TRUE);
+    m_richEdit.Invalidate();
+    PlaceCaretAtSelection(selection);
+}
+
+BOOL CAdobeReaderView::AppendPendingPiece()
+{
+    return m_pRtfPieces != nullptr ? AppendPendingRtf() : AppendPendingText();
+}
+
 BOOL CAdobeReaderView::AppendPendingText()
 {
     if (m_richEdit.GetSafeHwnd() == nullptr || m_pendingOffset >= m_pendingText.size())
@@ -320,28 +441,39 @@ BOOL CAdobeReaderView::AppendPendingText()
     const size_t end = PendingPieceEnd();
     const std::wstring piece = m_pendingText.substr(m_pendingOffset, end - m_pendingOffset);
     m_pendingOffset = end;
-
-    // Added at the end while the reader keeps the selection and the lines in view.
-    CHARRANGE selection{};
-    m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    const LRESULT firstLine = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
-    m_richEdit.SendMessage(WM_SETREDRAW, FALSE);
-    // A read-only rich edit may refuse to replace its selection, even for its owner.
-    m_richEdit.SetReadOnly(FALSE);
-    m_richEdit.SendMessage(EM_SETSEL, -1, -1);
-    m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
-    m_richEdit.SetReadOnly(TRUE);
-    m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
-    const LRESULT nowFirst = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
-    if (nowFirst != firstLine)
-        m_richEdit.SendMessage(EM_LINESCROLL, 0, firstLine - nowFirst);
-    m_richEdit.SendMessage(WM_SETREDRAW, TRUE);
-    m_richEdit.Invalidate();
-    PlaceCaretAtSelection(selection);
-
+    InsertAtEnd([&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str())); });
     if (m_pendingOffset < m_pendingText.size())
         return TRUE;
     m_pendingText = std::wstring();
+    return FALSE;
+}
+
+BOOL CAdobeReaderView::AppendPendingRtf()
+{
+    std::string piece;
+    const uint64_t characters = m_pRtfPieces->Characters(), runs = m_pRtfPieces->Runs();
+    if (m_richEdit.GetSafeHwnd() == nullptr || !m_pRtfPieces->Next(piece) ||
+        !ChargePiece(piece.size(), m_pRtfPieces->Characters() - characters, m_pRtfPieces->Runs() - runs))
+    {
+        m_pRtfPieces.reset();
+        m_rtfBytes = std::string();
+        return FALSE;
+    }
+    InsertAtEnd([&] {
+        CHARRANGE inserted{};
+        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&inserted));
+        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF | SFF_SELECTION);
+        CHARRANGE after{};
+        m_richEdit.SendMessage(EM_SETSEL, -1, -1);
+        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
+        inserted.cpMax = after.cpMax;
+        m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&inserted));
+        m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
+    });
+    if (!m_pRtfPieces->Done())
+        return TRUE;
+    m_pRtfPieces.reset();
+    m_rtfBytes = std::string();
     return FALSE;
 }
 
@@ -366,7 +498,7 @@ void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
     const DWORD start = ::GetTickCount();
     BOOL more = TRUE;
     while (more && ::GetTickCount() - start < kTextTickMilliseconds)
-        more = AppendPendingText();
+        more = AppendPendingPiece();
     if (!more)
         KillTimer(kAppendTextTimer);
 }
@@ -392,4 +524,11 @@ void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
         return;
     const CRect place = RichEditRect();
     m_richEdit.MoveWindow(&place, TRUE);
+    if (m_notice.IsSaying())
+    {
+        CRect line = place;
+        line.top = std::max(place.top, place.bottom - CLeftOutNotice::kHeight);
+        ::SetWindowPos(m_notice.GetSafeHwnd(), HWND_TOP, line.left, line.top, line.Width(), line.Height(),
+                       SWP_NOACTIVATE);
+    }
 }

@@ -6,10 +6,15 @@
 
 #include "Framework.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "CArchiveFile.h"
+#include "CLeftOutNotice.h"
 #include "CPreviewRichEdit.h"
+#include "PreviewBudget.h"
+#include "RtfPieces.h"
 
 class CAdobeReaderView : public CView
 {
@@ -37,11 +42,28 @@ public:
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
+    // What the rich edit holds for each character of an RTF document it is given,
+    // charged to the preview's budget before a piece goes in: its runs, rows and
+    // glyphs besides the text, some 60 bytes a character in lines of 80 and 100 in
+    // lines of 256 (Wine's; more the longer the paragraph). A plain text is charged
+    // only the text the view holds: a text of the preview's size limit is shown
+    // whole, although the rich edit then holds some 600 MB.
+    static constexpr uint64_t kRichEditBytesPerCharacter = 100;
+    // And for each run of an RTF document's characters in one formatting (a
+    // document of a bold word in every second one held 290 bytes a character).
+    static constexpr uint64_t kRichEditBytesPerRun = 1024;
+    // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
+    // RTF ten times slower than text), with paragraphs broken at 256 characters:
+    // the rich edit holds more for each character of a longer paragraph.
+    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024};
+    // The most of a document's file that is read.
+    static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
 
     CPreviewRichEdit& GetRichEdit() { return m_richEdit; }
+    const CLeftOutNotice& GetNotice() const { return m_notice; }
     // 1 when Word wrote the temporary RTF file.
     int ConvertWordToRtf(const CString& strPath);
     // The first member of a gzip, tar-in-gzip or ZIP file as text of the ANSI code
@@ -62,8 +84,24 @@ private:
     void ShowSpreadsheet(const CString& strPath, const CString& extension);
     void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
-    // Adds the next piece of the plain text; FALSE once the whole text is in.
+    // Reads an RTF file (charged to the budget) and streams its first piece in;
+    // the rest follows on timer ticks. FALSE when the file cannot be read or its
+    // first piece gives nothing.
+    BOOL StreamInRtfFile(const CString& strPath);
+    // Starts adding the rest of an RTF document or a plain text on timer ticks.
+    void ContinueAfterFirstPiece();
+    // Adds the next piece of the RTF document or of the plain text; FALSE once the
+    // whole is in, or the budget holds no more.
+    BOOL AppendPendingPiece();
     BOOL AppendPendingText();
+    BOOL AppendPendingRtf();
+    // Inserts at the end of the text while the reader keeps the selection and the
+    // lines in view.
+    void InsertAtEnd(const std::function<void()>& insert);
+    // Charges what a piece of `characters` in `runs` makes the rich edit hold; says
+    // that the rest is left out, and ends the adding, when the budget refuses it.
+    bool ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs = 0);
+    void SayLeftOut();
     size_t PendingPieceEnd() const;
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
@@ -80,4 +118,12 @@ private:
     CFont* m_pFont = nullptr;
     std::wstring m_pendingText;
     size_t m_pendingOffset = 0;
+    // The RTF document shown piece by piece, and the format the view's font gives
+    // the first piece, given to the others as they come.
+    std::string m_rtfBytes;
+    std::unique_ptr<preview::RtfPieces> m_pRtfPieces;
+    CHARFORMAT2W m_pieceFormat{};
+    // What the view holds of the file and what the rich edit holds of it.
+    preview::BudgetCharge m_heldCharge;
+    CLeftOutNotice m_notice;
 };

@@ -1,6 +1,6 @@
 #include "CDBF_View.h"
 
-#include "DbfTable.h"
+#include "OwnerDataFind.h"
 #include "PreviewSession.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
@@ -10,6 +10,8 @@ IMPLEMENT_DYNCREATE(CDBF_View, CView)
 BEGIN_MESSAGE_MAP(CDBF_View, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_NOTIFY(LVN_GETDISPINFOW, CDBF_View::kListId, OnGetDispInfo)
+    ON_NOTIFY(LVN_ODFINDITEMW, CDBF_View::kListId, OnFindItem)
 END_MESSAGE_MAP()
 
 namespace {
@@ -23,6 +25,7 @@ LPCTSTR ReasonOf(preview::DbfLoad load)
     case preview::DbfLoad::kNoFields: return L"The dBase table has no field descriptors.";
     case preview::DbfLoad::kFieldsPastEnd: return L"The dBase table's field descriptors run past the end of the file.";
     case preview::DbfLoad::kRecordsPastEnd: return L"The dBase table's records start beyond the end of the file.";
+    case preview::DbfLoad::kTooLarge: return L"The dBase table is larger than the preview can hold.";
     default: return L"";
     }
 }
@@ -43,10 +46,12 @@ int CDBF_View::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CView::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+    if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+                           LVS_OWNERDATA,
                        CRect(0, 0, 0, 0), this, kListId))
         return -1;
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_notice.Create(this);
     if (CPreviewSession* pSession = FindPreviewSession(this))
         LoadTable(pSession->PreviewFilePath, m_list);
     return 0;
@@ -58,43 +63,70 @@ void CDBF_View::LoadTable(const CString& strPath, CListCtrl& list)
     if (pSession == nullptr)
         return;
     pSession->PreviewOk = 1;
-    preview::DbfTable table;
-    const preview::DbfLoad load = preview::LoadDbfTable(ToPath(strPath), table);
+    const preview::DbfLoad load = preview::LoadDbfTable(ToPath(strPath), m_table, pSession->Budget);
+    if (load == preview::DbfLoad::kTooLarge)
+    {
+        pSession->ReportBeyondBudget(ReasonOf(load));
+        return;
+    }
     if (load != preview::DbfLoad::kOk)
     {
         pSession->ReportFailure(ReasonOf(load));
         return;
     }
-    FillList(table, list);
+    FillList(list);
+    if (m_table.RowsCapped())
+    {
+        pSession->Budget->MarkLeftOut();
+        CString text;
+        text.Format(L"Records 1 to %llu of %llu are shown: the rest of the table is left out.",
+                    static_cast<unsigned long long>(m_table.RowCount()),
+                    static_cast<unsigned long long>(m_table.RecordCount()));
+        m_notice.Say(text);
+    }
 }
 
-void CDBF_View::FillList(const preview::DbfTable& table, CListCtrl& list)
+void CDBF_View::FillList(CListCtrl& list)
 {
     list.InsertColumn(0, L"Index", LVCFMT_LEFT, 100);
-    for (size_t field = 0; field < table.fields.size(); ++field)
-        list.InsertColumn(static_cast<int>(field) + 1, ToCString(table.fields[field].name), LVCFMT_LEFT, 100);
+    for (size_t field = 0; field < m_table.fields.size(); ++field)
+        list.InsertColumn(static_cast<int>(field) + 1, ToCString(m_table.fields[field].name), LVCFMT_LEFT, 100);
+    // The rows are only counted: the list asks for the texts of those it shows.
+    list.SetItemCountEx(static_cast<int>(m_table.RowCount()), LVSICF_NOINVALIDATEALL);
+}
 
-    list.SendMessage(WM_SETREDRAW, FALSE);
-    for (size_t row = 0; row < table.rows.size(); ++row)
+CString CDBF_View::CellText(int row, int column) const
+{
+    if (row < 0 || static_cast<uint64_t>(row) >= m_table.RowCount() || column < 0 ||
+        static_cast<size_t>(column) > m_table.fields.size())
+        return CString();
+    if (column == 0)
     {
         CString number;
-        number.Format(L"%zu", row + 1);
-        const int item = list.InsertItem(static_cast<int>(row), number);
-        const auto& cells = table.rows[row];
-        for (size_t field = 0; field < cells.size() && field < table.fields.size(); ++field)
-        {
-            CString text = ToCString(cells[field]);
-            if (table.fields[field].type == 'Y')
-                text = CurrencyText(text);
-            list.SetItemText(item, static_cast<int>(field) + 1, text);
-        }
+        number.Format(L"%d", row + 1);
+        return number;
     }
-    list.SendMessage(WM_SETREDRAW, TRUE);
-    list.Invalidate();
+    const size_t field = static_cast<size_t>(column) - 1;
+    const CString text = ToCString(m_table.CellText(static_cast<uint64_t>(row), field));
+    return m_table.fields[field].type == 'Y' ? CurrencyText(text) : text;
+}
+
+void CDBF_View::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR)->item;
+    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0)
+        ::lstrcpynW(item.pszText, CellText(item.iItem, item.iSubItem), item.cchTextMax);
+}
+
+void CDBF_View::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = FindOwnerDataRow(*reinterpret_cast<NMLVFINDITEMW*>(pNMHDR), static_cast<int>(m_table.RowCount()),
+                                [this](int row) { return CellText(row, 0); });
 }
 
 void CDBF_View::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    FillClientWith(*this, &m_list);
+    m_notice.LayOut(*this, &m_list);
 }

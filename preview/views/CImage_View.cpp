@@ -25,12 +25,23 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
     if (format == preview::kImageUnknown)
         return 0;
     // Decoded once here; painting only draws.
-    if (!m_image.Load(path, format))
+    if (!m_image.Load(path, format, pSession->Budget))
     {
-        if (m_image.LacksDecoder())
+        switch (m_image.LastFailure())
+        {
+        case CxImage::Failure::kNoDecoder:
             pSession->ReportMissingComponent(L"This machine has no decoder for pictures of this format.");
-        else
+            break;
+        case CxImage::Failure::kTooLarge:
+            pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
+            break;
+        case CxImage::Failure::kTooMuchWork:
+            pSession->ReportBeyondBudget(L"The picture would take too long to decode for a preview.");
+            break;
+        default:
             pSession->ReportFailure(L"The image could not be decoded.");
+            break;
+        }
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "ViewerWindows.h"
 
 #include <algorithm>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CMDBListView, CView)
 
@@ -38,6 +39,7 @@ void CMDBListView::ClearList()
     if (m_pList == nullptr || m_pList->GetSafeHwnd() == nullptr)
         return;
     m_pList->DeleteAllItems();
+    m_rowsCharge = preview::BudgetCharge();
     HWND hHeader = reinterpret_cast<HWND>(m_pList->SendMessage(LVM_GETHEADER));
     const int columns = hHeader != nullptr ? static_cast<int>(::SendMessageW(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 0;
     for (int i = 0; i < columns; ++i)
@@ -79,16 +81,18 @@ void CMDBListView::OpenTable(const CString& table)
     try
     {
         std::unique_ptr<IPreviewRecordset> records = m_pDatabase->OpenRecordset(SelectAllFrom(table));
+        CPreviewSession* pSession = FindPreviewSession(this);
+        m_rowsCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, 0);
+        bool budgetLeft = true;
         int shown = 0, total = 0;
         for (; !records->IsEOF(); records->MoveNext(), ++total)
         {
-            if (total >= kMaxRecords)
+            if (total >= kMaxRecords || !budgetLeft)
                 continue;  // counted only
-            CString number;
-            number.Format(L"%d", total);
-            const int row = m_pList->InsertItem(total, number);
-            ++shown;
+            // The record's texts first, charged before the list holds them.
+            std::vector<CString> texts;
             CString text = L"NULL";
+            uint64_t bytes = kBytesPerCell;
             const int columns = std::min<int>(fieldCount, records->GetFieldCount());
             for (int j = 0; j < columns; ++j)
             {
@@ -101,12 +105,24 @@ void CMDBListView::OpenTable(const CString& table)
                 {
                     e->Delete();
                 }
-                m_pList->SetItemText(row, j + 1, text);
+                texts.push_back(text);
+                bytes += kBytesPerCell + static_cast<uint64_t>(text.GetLength()) * sizeof(wchar_t);
             }
+            if (!m_rowsCharge.Grow(bytes))
+            {
+                budgetLeft = false;
+                continue;
+            }
+            CString number;
+            number.Format(L"%d", total);
+            const int row = m_pList->InsertItem(total, number);
+            ++shown;
+            for (int j = 0; j < static_cast<int>(texts.size()); ++j)
+                m_pList->SetItemText(row, j + 1, texts[static_cast<size_t>(j)]);
         }
         m_strStatus.Format(L"Loaded %d of %d total records", shown, total);
         UpdateWindow();
-        if (total >= kMaxRecords)
+        if (total >= kMaxRecords || !budgetLeft)
             ::MessageBoxW(GetSafeHwnd(), m_strStatus, AfxGetAppName(), MB_OK);
         if (CFrameWnd* pFrame = GetParentFrame())
             pFrame->SetMessageText(m_strStatus);

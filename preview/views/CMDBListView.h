@@ -5,6 +5,7 @@
 #include "Framework.h"
 
 #include "CStatusListCtrl.h"
+#include "PreviewBudget.h"
 
 #include <memory>
 
@@ -37,4 +38,9 @@ private:
     IPreviewDatabase* m_pDatabase = nullptr;
     std::unique_ptr<CStatusListCtrl> m_pList;
     CString m_strStatus;
+    // The rows the list holds, charged to the preview's budget: past it the rest of
+    // the records is only counted.
+    preview::BudgetCharge m_rowsCharge;
+    // What a list holds for a cell besides its text.
+    static constexpr uint64_t kBytesPerCell = 64;
 };

@@ -2,8 +2,8 @@
 
 #include "ArchiveRowText.h"
 #include "CUnrarLibrary.h"
-#include "CZipAccess.h"
 #include "CabinetListing.h"
+#include "OwnerDataFind.h"
 #include "PreviewSession.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
@@ -13,6 +13,8 @@ IMPLEMENT_DYNCREATE(CMyListCtrl, CView)
 BEGIN_MESSAGE_MAP(CMyListCtrl, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_NOTIFY(LVN_GETDISPINFOW, CMyListCtrl::kListId, OnGetDispInfo)
+    ON_NOTIFY(LVN_ODFINDITEMW, CMyListCtrl::kListId, OnFindItem)
 END_MESSAGE_MAP()
 
 CMyListCtrl::CMyListCtrl() = default;
@@ -41,10 +43,11 @@ int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
         return -1;
     m_pList = std::make_unique<CArchiveListCtrl>();
     if (!m_pList->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
-                             LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS,
+                             LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                          CRect(40, 200, 100, 200), this, kListId))
         return -1;
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    m_notice.Create(this);
     m_hImages = ::ImageList_Create(20, 20, ILC_COLOR16 | ILC_MASK, 4, 1);
     // The shell's list is shared (LVS_SHAREIMAGELISTS): the control must not destroy it.
     m_pList->SendMessage(LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_sysImages.GetImageList(TRUE)));
@@ -61,6 +64,7 @@ int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
+    m_pMembers = std::make_unique<preview::ArchiveMemberList>(pSession->Budget);
     if (extension == L".zip")
         pSession->PreviewOk = ListZip(path);
     else if (extension == L".cab")
@@ -70,72 +74,38 @@ int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
-int CMyListCtrl::InsertMemberRow(int row, const CString& strName)
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_IMAGE;
-    item.iItem = row;
-    item.pszText = const_cast<LPWSTR>(strName.GetString());
-    item.iImage = m_sysImages.GetIconIndex(strName, TRUE);
-    return m_pList->InsertItem(&item);
-}
-
 int CMyListCtrl::ListZip(const CString& strPath)
 {
-    const std::filesystem::path path = ToPath(strPath);
-    preview::ZipHandle* handle = preview::CZipAccess::OpenArchive(&path, 0, preview::kZipSourceFileName);
-    if (handle == nullptr)
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const preview::ZipListing listing =
+        preview::ListZipMembers(ToPath(strPath), *m_pMembers, pSession != nullptr ? pSession->Budget : nullptr);
+    if (listing == preview::ZipListing::kTooLarge)
+    {
+        if (pSession != nullptr)
+            pSession->ReportBeyondBudget(L"The ZIP archive is larger than the preview can hold.");
+        return 0;
+    }
+    if (listing != preview::ZipListing::kListed)
     {
         // An archive that cannot be opened is reported rather than shown as an empty list.
         ReportFailure(L"The ZIP archive could not be opened: its directory is missing or damaged.");
         return 0;
     }
-    preview::ZipItemInfo count;
-    preview::CZipAccess::GetItemInfo(handle, -1, count);
-    m_pList->SendMessage(WM_SETREDRAW, FALSE);
-    for (int32_t i = 0; i < count.index; ++i)
-    {
-        preview::ZipItemInfo info;
-        if (preview::CZipAccess::GetItemInfo(handle, i, info) != preview::kZipOk)
-            continue;  // never a row with another entry's values
-        const CString name = ToCString(info.name);
-        const int row = InsertMemberRow(m_pList->GetItemCount(), name);
-        m_pList->SetItemText(row, 1, name.Find(L'/') >= 0 ? L"Yes" : L"No");
-        CString size;
-        size.Format(L"%ld", static_cast<long>(info.compressedSize));
-        m_pList->SetItemText(row, 2, size);
-        m_pList->SetItemText(row, 3, ArchiveTimeText(info.creationTime));
-        m_pList->SetItemText(row, 4, ArchiveTimeText(info.creationTime));
-        m_pList->SetItemText(row, 5, ArchiveTimeText(info.modificationTime));
-        m_pList->SetItemText(row, 6, ArchiveAttributeText(info.attributes));
-    }
-    m_pList->SendMessage(WM_SETREDRAW, TRUE);
-    m_pList->Invalidate();
-    preview::CZipAccess::CloseArchive(handle);
+    m_kind = Kind::kZip;
+    ShowMembers();
     return 1;
 }
 
 int CMyListCtrl::ListCab()
 {
-    m_pList->DeleteAllItems();
     const CString path = PreviewPath();
-    std::vector<CCabEntry> entries;
-    if (path.IsEmpty() || !ListCabinet(std::wstring(path.GetString()), entries))
+    if (path.IsEmpty() || !ListCabinet(std::wstring(path.GetString()), *m_pMembers))
     {
         ReportFailure(L"The cabinet could not be read.");
         return 0;
     }
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        const CCabEntry& entry = entries[i];
-        const int row = InsertMemberRow(static_cast<int>(i), entry.name.c_str());
-        m_pList->SetItemText(row, 1, entry.folder.c_str());
-        CString size;
-        size.Format(L"%d", entry.size);
-        m_pList->SetItemText(row, 2, size);
-        m_pList->SetItemText(row, 3, ArchiveDosTimeText(entry.dosDateTime));
-        m_pList->SetItemText(row, 4, ArchiveAttributeText(entry.attributes));
-    }
+    m_kind = Kind::kCab;
+    ShowMembers();
     return 1;
 }
 
@@ -149,31 +119,93 @@ int CMyListCtrl::ListRar()
             pSession->ReportMissingComponent(L"RAR archives are listed through unrar.dll, which is not installed.");
         return 0;
     }
-    if (!library.ListEntries(std::wstring(path.GetString())))
+    if (!library.ListEntries(std::wstring(path.GetString()), *m_pMembers))
     {
         ReportFailure(L"The RAR archive could not be read.");
         return 0;
     }
-    m_pList->DeleteAllItems();
-    const auto& entries = library.GetEntries();
-    for (size_t i = 0; i < entries.size(); ++i)
-    {
-        const RarEntry& entry = entries[i];
-        const int row = InsertMemberRow(static_cast<int>(i), entry.name.c_str());
-        CString flags;
-        flags.Format(L"%llu", static_cast<unsigned long long>(entry.flags));
-        m_pList->SetItemText(row, 1, flags == L"32992" ? L"Yes" : flags == L"32960" ? L"No" : L"");
-        CString size;
-        size.Format(L"%llu", static_cast<unsigned long long>(entry.unpackedSize));
-        m_pList->SetItemText(row, 2, size);
-        m_pList->SetItemText(row, 3, ArchiveDosTimeText(entry.dosDateTime));
-        m_pList->SetItemText(row, 4, ArchiveAttributeText(entry.attributes));
-    }
+    m_kind = Kind::kRar;
+    ShowMembers();
     return 1;
+}
+
+void CMyListCtrl::ShowMembers()
+{
+    m_pList->SetItemCountEx(static_cast<int>(m_pMembers->Count()), LVSICF_NOINVALIDATEALL);
+    if (!m_pMembers->LeftOut())
+        return;
+    if (CPreviewSession* pSession = FindPreviewSession(this))
+        pSession->Budget->MarkLeftOut();
+    CString text;
+    text.Format(L"Members 1 to %llu of %llu are listed: the rest of the archive is left out.",
+                static_cast<unsigned long long>(m_pMembers->Count()),
+                static_cast<unsigned long long>(m_pMembers->Offered()));
+    m_notice.Say(text);
+}
+
+CString CMyListCtrl::CellText(int row, int column) const
+{
+    if (m_pMembers == nullptr || row < 0 || static_cast<size_t>(row) >= m_pMembers->Count())
+        return CString();
+    const preview::ArchiveMember& member = (*m_pMembers)[static_cast<size_t>(row)];
+    // The ZIP list has three time columns, the others one.
+    const int times = m_kind == Kind::kZip ? 3 : 1;
+    CString text;
+    if (column == 0)
+        return ToCString(member.name);
+    if (column == 1)
+        return ToCString(member.directory);
+    if (column == 2)
+    {
+        if (m_kind == Kind::kRar)
+            text.Format(L"%llu", static_cast<unsigned long long>(member.size));
+        else
+            text.Format(L"%ld", static_cast<long>(member.size));
+        return text;
+    }
+    if (column >= 3 && column < 3 + times)
+        return ArchiveTimeText(member.times[column - 3]);
+    if (column == 3 + times)
+        return ArchiveAttributeText(member.attributes);
+    return text;
+}
+
+int CMyListCtrl::IconOf(const std::u16string& name)
+{
+    const size_t dot = name.rfind(u'.');
+    const size_t folder = name.find_last_of(u"/\\");
+    const bool hasExtension = dot != std::u16string::npos && (folder == std::u16string::npos || dot > folder);
+    std::wstring key = hasExtension ? std::wstring(name.begin() + dot, name.end()) : std::wstring();
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(::towupper(c));
+    const auto known = m_iconByExtension.find(key);
+    if (known != m_iconByExtension.end())
+        return known->second;
+    const int icon = m_sysImages.GetIconIndex(ToCString(name), TRUE);
+    m_iconByExtension.emplace(key, icon);
+    return icon;
+}
+
+void CMyListCtrl::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    *pResult = 0;
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(pNMHDR)->item;
+    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0)
+        ::lstrcpynW(item.pszText, CellText(item.iItem, item.iSubItem), item.cchTextMax);
+    if ((item.mask & LVIF_IMAGE) != 0 && item.iSubItem == 0 && m_pMembers != nullptr && item.iItem >= 0 &&
+        static_cast<size_t>(item.iItem) < m_pMembers->Count())
+        item.iImage = IconOf((*m_pMembers)[static_cast<size_t>(item.iItem)].name);
+}
+
+void CMyListCtrl::OnFindItem(NMHDR* pNMHDR, LRESULT* pResult)
+{
+    const int rows = m_pMembers != nullptr ? static_cast<int>(m_pMembers->Count()) : 0;
+    *pResult = FindOwnerDataRow(*reinterpret_cast<NMLVFINDITEMW*>(pNMHDR), rows,
+                                [this](int row) { return CellText(row, 0); });
 }
 
 void CMyListCtrl::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    FillClientWith(*this, m_pList.get());
+    m_notice.LayOut(*this, m_pList.get());
 }

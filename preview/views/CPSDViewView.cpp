@@ -28,7 +28,7 @@ LPCTSTR ReasonOf(int result)
     case preview::kPsdZipCompression:
     case preview::kPsdZipPredictionCompression: return L"The Photoshop document's image data is ZIP-compressed.";
     case preview::kPsdUnknownCompression: return L"The Photoshop document's image data uses an unknown compression.";
-    case preview::kPsdTooLarge: return L"The Photoshop document's picture is too large to preview.";
+    case preview::kPsdTooLarge: return L"The Photoshop document's picture is larger than the preview can hold.";
     default: return L"The Photoshop document holds no composite image that can be shown.";
     }
 }
@@ -54,7 +54,9 @@ int CPSDViewView::OnCreate(LPCREATESTRUCT lpcs)
         LoadFile(pSession->PreviewFilePath);
         pSession->PreviewOk = 1;
         // A document that gives no picture is reported, not shown as an empty view.
-        if (m_hBitmap == nullptr)
+        if (m_hBitmap == nullptr && m_nResult == preview::kPsdTooLarge)
+            pSession->ReportBeyondBudget(ReasonOf(m_nResult));
+        else if (m_hBitmap == nullptr)
             pSession->ReportFailure(ReasonOf(m_nResult));
     }
     m_frame.ShowWindow(SW_SHOW);
@@ -63,15 +65,37 @@ int CPSDViewView::OnCreate(LPCREATESTRUCT lpcs)
 
 int CPSDViewView::LoadFile(const CString& strPath)
 {
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     preview::CPsdDecoder decoder;
-    m_nResult = decoder.Load(ToPath(strPath));
+    {
+        // The decode may hold what the budget has left while it runs, and no more.
+        const uint64_t left = budget != nullptr ? budget->Remaining() : preview::CPsdDecoder::kMaxDecodeBytes;
+        const preview::BudgetCharge decoding(budget, left);
+        decoder.SetLimits(std::min(left, preview::CPsdDecoder::kMaxDecodeBytes), preview::CPsdDecoder::kMaxDecodeWork);
+        m_nResult = decoder.Load(ToPath(strPath));
+    }
     if (m_nResult == preview::kPsdOk && decoder.HasPicture())
     {
+        // The pixels and the bitmap made from them, side by side; the bitmap stays.
+        const preview::BudgetCharge pixels(budget, decoder.Pixels().size() * sizeof(preview::PsdRgb));
+        m_bitmapCharge = preview::BudgetCharge(budget, BitmapBytes(decoder.Width(), decoder.Height()));
+        if (!pixels || !m_bitmapCharge)
+        {
+            m_bitmapCharge = preview::BudgetCharge();
+            m_nResult = preview::kPsdTooLarge;
+            return 0;
+        }
         m_hBitmap = CreateBitmap(decoder);
         m_size = CSize(static_cast<int>(decoder.Width()), static_cast<int>(decoder.Height()));
     }
     // The decoded pixels go with the decoder: the bitmap holds them from here on.
     return 0;
+}
+
+uint64_t CPSDViewView::BitmapBytes(uint32_t width, uint32_t height)
+{
+    return ((uint64_t{width} * 3 + 3) & ~uint64_t{3}) * height;
 }
 
 HBITMAP CPSDViewView::CreateBitmap(const preview::CPsdDecoder& decoder)

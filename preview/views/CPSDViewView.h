@@ -5,6 +5,7 @@
 #include "Framework.h"
 
 #include "CPsdDecoder.h"
+#include "PreviewBudget.h"
 
 class CPSDViewView : public CView
 {
@@ -31,9 +32,12 @@ public:
 private:
     // A 24-bit bottom-up DIB section holding the decoder's pixels.
     static HBITMAP CreateBitmap(const preview::CPsdDecoder& decoder);
+    // The bytes of such a bitmap: rows of three bytes a pixel, padded to four.
+    static uint64_t BitmapBytes(uint32_t width, uint32_t height);
 
     CSize m_size;
     CStatic m_frame;
     HBITMAP m_hBitmap = nullptr;
+    preview::BudgetCharge m_bitmapCharge;
     int m_nResult = 0;
 };

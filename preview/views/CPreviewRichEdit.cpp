@@ -2,6 +2,9 @@
 
 #include "CRichEditStorageCallback.h"
 
+#include <algorithm>
+#include <cstring>
+
 BEGIN_MESSAGE_MAP(CPreviewRichEdit, CRichEditCtrl)
     ON_WM_CREATE()
 END_MESSAGE_MAP()
@@ -16,6 +19,25 @@ DWORD CALLBACK ReadFileForStream(DWORD_PTR cookie, LPBYTE buffer, LONG requested
                     ::ReadFile(reinterpret_cast<HANDLE>(cookie), buffer, static_cast<DWORD>(requested), &read, nullptr);
     *pRead = ok ? static_cast<LONG>(read) : 0;
     return ok || requested <= 0 ? 0 : 1;
+}
+
+// Bytes held in memory, handed out as the control asks for them.
+struct MemoryStream
+{
+    const char* bytes;
+    size_t size;
+    size_t position;
+};
+
+DWORD CALLBACK ReadMemoryForStream(DWORD_PTR cookie, LPBYTE buffer, LONG requested, LONG* pRead)
+{
+    auto* stream = reinterpret_cast<MemoryStream*>(cookie);
+    const size_t left = stream->size - stream->position;
+    const size_t taken = requested > 0 ? std::min(left, static_cast<size_t>(requested)) : 0;
+    std::memcpy(buffer, stream->bytes + stream->position, taken);
+    stream->position += taken;
+    *pRead = static_cast<LONG>(taken);
+    return 0;
 }
 
 }  // namespace
@@ -63,4 +85,13 @@ BOOL CPreviewRichEdit::StreamInFile(const CString& strPath)
     const long read = StreamIn(SF_RTF, stream);
     ::CloseHandle(hFile);
     return read > 0;
+}
+
+long CPreviewRichEdit::StreamInBytes(const char* pBytes, size_t size, UINT format)
+{
+    MemoryStream source{pBytes, size, 0};
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = &ReadMemoryForStream;
+    return StreamIn(format, stream);
 }

@@ -12,6 +12,9 @@ public:
     ~CPreviewRichEdit() override;
     // Streams the file in as RTF; FALSE when it cannot be opened or gives nothing.
     BOOL StreamInFile(const CString& strPath);
+    // Streams bytes held in memory in (SF_RTF, with SFF_SELECTION to replace the
+    // selection); the characters read.
+    long StreamInBytes(const char* pBytes, size_t size, UINT format);
 
     void PreSubclassWindow() override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

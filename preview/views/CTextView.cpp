@@ -7,6 +7,8 @@
 
 #include <olectl.h>
 
+#include <filesystem>
+
 IMPLEMENT_DYNCREATE(CTextView, CView)
 
 BEGIN_MESSAGE_MAP(CTextView, CView)
@@ -44,7 +46,13 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
             return 0;
         }
     }
-    if (LoadPicture(path) == 0)
+    // The picture object keeps the file's bytes and what it makes of them.
+    std::error_code error;
+    const uint64_t size = std::filesystem::file_size(ToPath(path), error);
+    m_pictureCharge = preview::BudgetCharge(pSession->Budget, error ? 0 : 2 * size);
+    if (!m_pictureCharge)
+        pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
+    else if (LoadPicture(path) == 0)
         pSession->ReportFailure(L"The picture could not be loaded.");
     else if (m_nPixelWidth <= 0 || m_nPixelHeight <= 0)
         pSession->ReportFailure(L"The picture has no size to show.");

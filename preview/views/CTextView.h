@@ -6,6 +6,8 @@
 
 #include <ocidl.h>
 
+#include "PreviewBudget.h"
+
 class CTextView : public CView
 {
     DECLARE_DYNCREATE(CTextView)
@@ -37,4 +39,5 @@ private:
     int m_nPixelHeight = 0;
     OLE_XSIZE_HIMETRIC m_nHimetricWidth = 0;
     OLE_YSIZE_HIMETRIC m_nHimetricHeight = 0;
+    preview::BudgetCharge m_pictureCharge;
 };

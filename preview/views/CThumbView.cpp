@@ -2,6 +2,7 @@
 
 #include "CxImage.h"
 #include "ImageFormat.h"
+#include "PreviewSession.h"
 
 #include <algorithm>
 #include <string>
@@ -84,10 +85,18 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
 {
     ResetImages();
     SendMessage(LVM_DELETEALLITEMS);
+    // Each picture's slot is charged to the preview's budget: past it the rest of
+    // the pictures is left out.
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    m_slotsCharge = preview::BudgetCharge(budget, 0);
+    size_t shown = 0;
+    while (shown < names.size() && m_slotsCharge.Grow(kSlotBytes))
+        ++shown;
     // Every item has its blank slot before any picture is decoded.
-    ::ImageList_SetImageCount(m_hImages, static_cast<UINT>(names.size()));
+    ::ImageList_SetImageCount(m_hImages, static_cast<UINT>(shown));
     SendMessage(WM_SETREDRAW, FALSE);
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < shown; ++i)
     {
         CString label;
         label.Format(L"%d", static_cast<int>(i) + 1);
@@ -104,12 +113,12 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     HBRUSH hBlack = ::CreateSolidBrush(RGB(0, 0, 0));
     HBRUSH hWhite = ::CreateSolidBrush(RGB(255, 255, 255));
     const RECT frame{0, 0, kThumbWidth, kThumbHeight};
-    for (size_t i = 0; i < names.size(); ++i)
+    for (size_t i = 0; i < shown; ++i)
     {
         const CString path = strFolder + L"\\" + names[i];
         const int format = FormatOf(names[i]);
         CxImage image;
-        if (format == preview::kImageUnknown || !image.Load(path, format))
+        if (format == preview::kImageUnknown || !image.Load(path, format, budget))
             continue;  // the slot stays blank
         if (GetSafeHwnd() == nullptr || !::IsWindow(GetSafeHwnd()))
             break;

@@ -6,12 +6,16 @@
 
 #include <vector>
 
+#include "PreviewBudget.h"
+
 class CThumbView : public CListView
 {
     DECLARE_DYNCREATE(CThumbView)
 public:
     static constexpr int kThumbWidth = 160;
     static constexpr int kThumbHeight = 120;
+    // What one picture's slot holds: its thumbnail (24 bits) and its item.
+    static constexpr uint64_t kSlotBytes = kThumbWidth * kThumbHeight * 3 + 256;
 
     CThumbView() = default;
     ~CThumbView() override;
@@ -32,4 +36,5 @@ public:
 private:
     void ResetImages();
     HIMAGELIST m_hImages = nullptr;
+    preview::BudgetCharge m_slotsCharge;
 };

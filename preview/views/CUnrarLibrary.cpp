@@ -2,6 +2,7 @@
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 
+#include "DosTime.h"
 #include "UnrarListing.h"
 
 #include <memory>
@@ -33,7 +34,7 @@ void CUnrarLibrary::Unload()
     m_hLibrary = nullptr;
 }
 
-bool CUnrarLibrary::ListEntries(const std::wstring& archivePath)
+bool CUnrarLibrary::ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members)
 {
     if (m_hLibrary == nullptr)
         return false;
@@ -64,7 +65,7 @@ bool CUnrarLibrary::ListEntries(const std::wstring& archivePath)
         return false;
     }
 
-    m_entries.clear();
+    members.Clear();
     // The header record is large (about 8 KB): kept off the stack.
     auto header = std::make_unique<preview::RARHeaderDataEx>();
     std::string comment(kCommentBufferSize, '\0');
@@ -72,25 +73,28 @@ bool CUnrarLibrary::ListEntries(const std::wstring& archivePath)
     header->CmtBufSize = kCommentBufferSize;
     while (readHeader(hArchive, header.get()) == 0)
     {
-        RarEntry entry;
+        preview::ArchiveMember member;
         header->FileName[sizeof(header->FileName) - 1] = '\0';
         header->FileNameW[(sizeof(header->FileNameW) / sizeof(wchar_t)) - 1] = L'\0';
+        std::wstring name;
         if (header->FileNameW[0] != L'\0')
         {
-            entry.name = header->FileNameW;
+            name = header->FileNameW;
         }
         else
         {
             wchar_t wide[1024] = {};
             ::MultiByteToWideChar(CP_ACP, 0, header->FileName, -1, wide, 1023);
-            entry.name = wide;
+            name = wide;
         }
-        entry.flags = header->Flags;
-        entry.packedSize = (static_cast<uint64_t>(header->PackSizeHigh) << 32) | header->PackSize;
-        entry.unpackedSize = (static_cast<uint64_t>(header->UnpSizeHigh) << 32) | header->UnpSize;
-        entry.dosDateTime = header->FileTime;
-        entry.attributes = header->FileAttr;
-        m_entries.push_back(std::move(entry));
+        member.name.assign(name.begin(), name.end());
+        // The flags of a folder and of a plain file; others (solid, encrypted) say nothing.
+        member.directory = header->Flags == 32992 ? u"Yes" : header->Flags == 32960 ? u"No" : u"";
+        member.size = static_cast<int64_t>((static_cast<uint64_t>(header->UnpSizeHigh) << 32) | header->UnpSize);
+        member.times[0] = preview::DosLocalTimeToUtcFileTime(header->FileTime);
+        member.attributes = header->FileAttr;
+        // Past the cap or the budget the rest is only counted.
+        members.Add(std::move(member));
         if (process(hArchive, preview::kRarSkip, nullptr, nullptr) != 0)
             break;
     }

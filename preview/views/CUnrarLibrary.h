@@ -4,19 +4,9 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-struct RarEntry
-{
-    std::wstring name;
-    uint64_t flags = 0;
-    uint64_t packedSize = 0;
-    uint64_t unpackedSize = 0;
-    uint32_t dosDateTime = 0;
-    uint32_t attributes = 0;
-};
+#include "ArchiveMembers.h"
 
 class CUnrarLibrary
 {
@@ -29,16 +19,16 @@ public:
     bool Load();
     bool IsLoaded() const { return m_hLibrary != nullptr; }
     void Unload();
-    // The members in archive order; false when the library is missing or the
-    // archive cannot be opened. A header that cannot be read ends the list.
-    bool ListEntries(const std::wstring& archivePath);
+    // The members in archive order, as the list shows them ("Directory": "Yes" for
+    // the flags of a folder, "No" for those of a plain file, else nothing; the
+    // unpacked size; the time); false when the library is missing or the archive
+    // cannot be opened. A header that cannot be read ends the list.
+    bool ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members);
 
-    const std::vector<RarEntry>& GetEntries() const { return m_entries; }
     const std::wstring& GetLastError() const { return m_lastError; }
 
 private:
     std::wstring m_lastError;
     std::wstring m_archivePath;
     HMODULE m_hLibrary = nullptr;
-    std::vector<RarEntry> m_entries;
 };

@@ -1,4 +1,5 @@
 #include "CabinetListing.h"
+#include "DosTime.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 
@@ -21,7 +22,7 @@ using FdiDestroyFn = BOOL(DIAMONDAPI*)(HFDI);
 // What one listing keeps while FDI walks the cabinet.
 struct CabFdiContext
 {
-    std::vector<CCabEntry>* entries = nullptr;
+    preview::ArchiveMemberList* members = nullptr;
     ERF error{};
 };
 
@@ -57,13 +58,17 @@ FNFDINOTIFY(CabNotify)
         {
             const std::wstring path = Widen(pfdin->psz1);
             const size_t slash = path.rfind(L'\\');
-            CCabEntry entry;
-            entry.folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-            entry.name = slash == std::wstring::npos ? path : path.substr(slash + 1);
-            entry.size = static_cast<int32_t>(pfdin->cb);
-            entry.dosDateTime = (static_cast<uint32_t>(pfdin->date) << 16) | pfdin->time;
-            entry.attributes = pfdin->attribs;
-            context->entries->push_back(std::move(entry));
+            const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+            const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+            preview::ArchiveMember member;
+            member.name.assign(name.begin(), name.end());
+            member.directory.assign(folder.begin(), folder.end());
+            member.size = static_cast<int32_t>(pfdin->cb);
+            member.times[0] =
+                preview::DosLocalTimeToUtcFileTime((static_cast<uint32_t>(pfdin->date) << 16) | pfdin->time);
+            member.attributes = pfdin->attribs;
+            // Past the cap or the budget the rest is only counted.
+            context->members->Add(std::move(member));
         }
         catch (...)
         {
@@ -81,9 +86,9 @@ FNFDINOTIFY(CabNotify)
 
 }  // namespace
 
-BOOL ListCabinet(const std::wstring& cabinetPath, std::vector<CCabEntry>& entries)
+BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members)
 {
-    entries.clear();
+    members.Clear();
     HMODULE hLibrary = ::LoadLibraryA("Cabinet.dll");
     if (hLibrary == nullptr)
         return FALSE;
@@ -93,7 +98,7 @@ BOOL ListCabinet(const std::wstring& cabinetPath, std::vector<CCabEntry>& entrie
     auto fdiDestroy = ProcAddress<FdiDestroyFn>(hLibrary, "FDIDestroy");
     BOOL listed = FALSE;
     CabFdiContext context;
-    context.entries = &entries;
+    context.members = &members;
     if (fdiCreate != nullptr && fdiCopy != nullptr && fdiIsCabinet != nullptr && fdiDestroy != nullptr)
     {
         HFDI hContext = fdiCreate(CabAlloc, CabFree, CabOpen, CabRead, CabWrite, CabClose, CabSeek, cpu80386,
@@ -111,8 +116,8 @@ BOOL ListCabinet(const std::wstring& cabinetPath, std::vector<CCabEntry>& entrie
     }
     ::FreeLibrary(hLibrary);
     if (listed)
-        std::reverse(entries.begin(), entries.end());  // the last member first
+        members.Reverse();  // the last member first
     else
-        entries.clear();
+        members.Clear();
     return listed;
 }

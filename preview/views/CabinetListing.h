@@ -5,19 +5,12 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
-struct CCabEntry
-{
-    std::wstring name;    // after the last "\" of the member's path
-    std::wstring folder;  // up to and including that "\"; empty for none
-    int32_t size = 0;     // uncompressed
-    uint32_t dosDateTime = 0;
-    uint16_t attributes = 0;
-};
+#include "ArchiveMembers.h"
 
-// The members in reverse order of the cabinet (the last member first). FALSE when
+// The members in reverse order of the cabinet (the last member first), as the list
+// shows them: the name after the last "\" of the member's path, the folder up to
+// and including it ("Directory"), the uncompressed size and the time. FALSE when
 // the library or one of its functions is missing or the cabinet cannot be read.
-BOOL ListCabinet(const std::wstring& cabinetPath, std::vector<CCabEntry>& entries);
+BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members);

@@ -7,6 +7,8 @@
 
 #include <wincodec.h>
 
+#include <algorithm>
+
 namespace {
 
 // Releases a COM interface pointer when it goes.
@@ -41,13 +43,25 @@ void CxImage::Destroy()
 {
     m_pixels.clear();
     m_pixels.shrink_to_fit();
+    m_pixelsCharge = preview::BudgetCharge();
     m_width = m_height = 0;
-    m_lacksDecoder = false;
+    m_failure = Failure::kNone;
 }
 
-bool CxImage::Load(LPCWSTR fileName, int imageType)
+bool CxImage::ChargePixels(uint64_t width, uint64_t height)
+{
+    m_pixelsCharge = preview::BudgetCharge(m_budget, width * height * sizeof(uint32_t));
+    if (m_pixelsCharge)
+        return true;
+    m_failure = Failure::kTooLarge;
+    return false;
+}
+
+bool CxImage::Load(LPCWSTR fileName, int imageType, std::shared_ptr<preview::PreviewBudget> budget)
 {
     Destroy();
+    m_budget = std::move(budget);
+    m_failure = Failure::kDamaged;
     if (fileName == nullptr || imageType == preview::kImageUnknown)
         return false;
     // PCX, WBMP, the any-maps and JPEG 2000 are the program's own; the imaging
@@ -57,12 +71,14 @@ bool CxImage::Load(LPCWSTR fileName, int imageType)
         return DecodeOwnFormat(fileName, imageType);
     if (DecodeWithWic(fileName))
         return true;
+    m_pixelsCharge = preview::BudgetCharge();
     // Windows always decodes its core formats, so there a failure is the file's; the
     // others need a codec that may not be installed.
     const bool coreFormat = imageType == preview::kImageBmp || imageType == preview::kImageGif ||
                             imageType == preview::kImageJpeg || imageType == preview::kImagePng ||
                             imageType == preview::kImageIco || imageType == preview::kImageTiff;
-    m_lacksDecoder = m_lacksDecoder && !coreFormat;
+    if (m_failure == Failure::kNoDecoder && coreFormat)
+        m_failure = Failure::kDamaged;
     return false;
 }
 
@@ -72,6 +88,12 @@ bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
     // Pixels, planes and a palette: no more than four bytes a pixel at the cap.
     if (!preview::ReadFileBytes(std::filesystem::path(fileName), kMaxPixels * 4, bytes))
         return false;
+    const preview::BudgetCharge fileCharge(m_budget, bytes.size());
+    if (!fileCharge)
+    {
+        m_failure = Failure::kTooLarge;
+        return false;
+    }
     preview::RasterImage image;
     preview::RasterResult result = preview::RasterResult::kBadSignature;
     if (imageType == preview::kImagePcx)
@@ -79,14 +101,32 @@ bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
     else if (imageType == preview::kImageWbmp)
         result = preview::DecodeWbmp(bytes.data(), bytes.size(), image);
     else if (imageType == preview::kImageJp2 || imageType == preview::kImageJpc)
-        result = preview::DecodeJpeg2000(bytes.data(), bytes.size(), image);
+    {
+        // OpenJPEG's own bound, within what the budget has left: the decode holds
+        // the rest of the budget while it runs, and gives it back after.
+        preview::Jpeg2000MemoryUse memory;
+        if (m_budget != nullptr)
+            memory.limit = std::min(memory.limit, m_budget->Remaining());
+        const preview::BudgetCharge decoding(m_budget, memory.limit);
+        result = preview::DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory);
+    }
     else
         result = preview::DecodePnm(bytes.data(), bytes.size(), image);
+    if (result == preview::RasterResult::kBadSize && m_budget != nullptr)
+        m_budget->MarkLeftOut();
     if (result != preview::RasterResult::kOk)
+    {
+        m_failure = result == preview::RasterResult::kTooMuchWork ? Failure::kTooMuchWork
+                    : result == preview::RasterResult::kBadSize  ? Failure::kTooLarge
+                                                                  : Failure::kDamaged;
+        return false;
+    }
+    if (!ChargePixels(image.width, image.height))
         return false;
     m_pixels = std::move(image.pixels);
     m_width = image.width;
     m_height = image.height;
+    m_failure = Failure::kNone;
     return true;
 }
 
@@ -101,16 +141,29 @@ bool CxImage::DecodeWithWic(LPCWSTR fileName)
                                                               WICDecodeMetadataCacheOnDemand, &decoder);
     if (FAILED(opened))
     {
-        m_lacksDecoder = opened == WINCODEC_ERR_COMPONENTNOTFOUND;
+        if (opened == WINCODEC_ERR_COMPONENTNOTFOUND)
+            m_failure = Failure::kNoDecoder;
         return false;
     }
     ComPtr<IWICBitmapFrameDecode> frame;
     if (FAILED(decoder->GetFrame(0, &frame)))
         return false;
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 ||
-        static_cast<uint64_t>(width) * height > kMaxPixels)
+    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0)
         return false;
+    if (static_cast<uint64_t>(width) * height > kMaxPixels)
+    {
+        m_failure = Failure::kTooLarge;
+        return false;
+    }
+    // The decoder holds the picture in its own format while it converts it: as much
+    // again as the pixels, for as long as the decode runs.
+    const preview::BudgetCharge decoding(m_budget, static_cast<uint64_t>(width) * height * sizeof(uint32_t));
+    if (!decoding || !ChargePixels(width, height))
+    {
+        m_failure = Failure::kTooLarge;
+        return false;
+    }
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(&converter)) ||
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
@@ -131,6 +184,7 @@ bool CxImage::DecodeWithWic(LPCWSTR fileName)
     m_pixels = std::move(pixels);
     m_width = width;
     m_height = height;
+    m_failure = Failure::kNone;
     return true;
 }
 

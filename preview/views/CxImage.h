@@ -6,7 +6,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "PreviewBudget.h"
 
 class CxImage
 {
@@ -14,13 +17,20 @@ public:
     // No more pixels than this are decoded, whatever the file claims.
     static constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
 
+    // Why the last Load gave no picture.
+    enum class Failure { kNone, kDamaged, kNoDecoder, kTooLarge, kTooMuchWork };
+
     CxImage() = default;
     // Decodes the file; an image that cannot be decoded is not valid and has size 0.
     CxImage(LPCWSTR fileName, int imageType);
     CxImage(const CxImage&) = delete;
     CxImage& operator=(const CxImage&) = delete;
 
-    bool Load(LPCWSTR fileName, int imageType);
+    // With a budget, what the decode takes (the file's bytes, the decoder's own
+    // buffers, the pixels) is charged to it, and the pixels stay charged while the
+    // image holds them: a picture the budget cannot hold is not decoded.
+    bool Load(LPCWSTR fileName, int imageType, std::shared_ptr<preview::PreviewBudget> budget = nullptr);
+    Failure LastFailure() const { return m_failure; }
     bool IsValid() const { return m_width != 0 && m_height != 0; }
     uint32_t GetWidth() const { return m_width; }
     uint32_t GetHeight() const { return m_height; }
@@ -31,13 +41,18 @@ public:
     void Destroy();
     // The last Load failed because this machine has no decoder for the file's
     // format, not because its bytes are damaged.
-    bool LacksDecoder() const { return m_lacksDecoder; }
+    bool LacksDecoder() const { return m_failure == Failure::kNoDecoder; }
 
 private:
     bool DecodeWithWic(LPCWSTR fileName);
     bool DecodeOwnFormat(LPCWSTR fileName, int imageType);
+    // Charges the pixels of a picture of that size for as long as the image holds
+    // them; false (too large) when the budget refuses them.
+    bool ChargePixels(uint64_t width, uint64_t height);
     std::vector<uint32_t> m_pixels;  // top-down rows of blue, green, red, unused
     uint32_t m_width = 0;
     uint32_t m_height = 0;
-    bool m_lacksDecoder = false;
+    Failure m_failure = Failure::kNone;
+    std::shared_ptr<preview::PreviewBudget> m_budget;
+    preview::BudgetCharge m_pixelsCharge;
 };

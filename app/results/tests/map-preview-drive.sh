@@ -6,7 +6,9 @@
 # mostly empty lines and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
 # its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
-# "crafted" the crafted files of write_crafted_files.py.
+# "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
+# millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
+# of decoding, a ZIP of 40,000 members, and the small text previewed after each).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -53,7 +55,7 @@ printf '%s\n' 'Pelmo DAO stand-in database' \
   'table	Orders	0' 'field	Number	long' 'record	1' \
   'query	Big spenders	0' 'query	~sq_cCustomers	5' 'relation	CustomersOrders	0' > orders.mdb
 printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
-truncate -s 32M "$image"
+truncate -s 64M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/

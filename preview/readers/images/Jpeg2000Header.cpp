@@ -260,29 +260,78 @@ uint64_t Jpeg2000BookkeepingBytes(const Jpeg2000Header& h) {
   return ToBytes(parameters + 2 * largestTile);
 }
 
-uint64_t Jpeg2000SampleBytes(const Jpeg2000Header& h) {
+uint32_t Jpeg2000LeastLevels(const Jpeg2000Header& h) {
+  uint32_t least = UINT32_MAX;
+  for (const auto& component : h.components)
+    least = std::min(least, component.coding ? component.coding->levels : 0u);
+  return h.components.empty() ? 0 : least;
+}
+
+namespace {
+
+Rect Reduced(const Rect& r, uint32_t reduce) {
+  return {CeilDivPow2(r.x0, reduce), CeilDivPow2(r.y0, reduce), CeilDivPow2(r.x1, reduce), CeilDivPow2(r.y1, reduce)};
+}
+
+// The samples of every component of the picture, with `reduce` resolutions left out.
+double PictureSamples(const Jpeg2000Header& h, uint32_t reduce) {
   const Rect image{h.left, h.top, h.right, h.bottom};
-  double picture = 0;
-  for (const auto& component : h.components) picture += Samples(ComponentArea(image, component));
+  double samples = 0;
+  for (const auto& component : h.components) samples += Samples(Reduced(ComponentArea(image, component), reduce));
+  return samples;
+}
+
+double ReducedPixels(const Jpeg2000Header& h, uint32_t reduce) {
+  return static_cast<double>(Jpeg2000ReducedWidth(h, reduce)) * Jpeg2000ReducedHeight(h, reduce);
+}
+
+// Nanoseconds per coded byte (the block decoder, over every coding pass), per
+// sample (the wavelet, level shift and copies), per pixel made, and per byte of
+// bookkeeping set up, measured on the library's 64-bit build.
+constexpr double kWorkPerCodedByte = 130;
+constexpr double kWorkPerSample = 8;
+constexpr double kWorkPerPixel = 3;
+constexpr double kWorkPerBookkeepingByte = 0.25;
+
+}  // namespace
+
+uint32_t Jpeg2000ReducedWidth(const Jpeg2000Header& h, uint32_t reduce) {
+  return static_cast<uint32_t>(CeilDivPow2(h.right, reduce) - CeilDivPow2(h.left, reduce));
+}
+
+uint32_t Jpeg2000ReducedHeight(const Jpeg2000Header& h, uint32_t reduce) {
+  return static_cast<uint32_t>(CeilDivPow2(h.bottom, reduce) - CeilDivPow2(h.top, reduce));
+}
+
+uint64_t Jpeg2000SampleBytes(const Jpeg2000Header& h, uint32_t reduce) {
+  const double picture = PictureSamples(h, reduce);
   double largestTile = 0;
   if (h.tiles > 1) {
     const uint64_t across = static_cast<uint64_t>(CeilDiv(int64_t{h.right} - h.tileLeft, h.tileWidth));
     for (uint64_t t = 0; t < h.tiles; ++t) {
       const Rect area = TileArea(h, t % across, t / across);
       double tile = 0;
-      for (const auto& component : h.components) tile += Samples(ComponentArea(area, component));
+      for (const auto& component : h.components) tile += Samples(Reduced(ComponentArea(area, component), reduce));
       largestTile = std::max(largestTile, tile);
     }
   }
   return ToBytes((picture + largestTile) * sizeof(int32_t));
 }
 
-uint64_t Jpeg2000DecodeBytes(const Jpeg2000Header& h) {
-  const double pixels = static_cast<double>(h.Width()) * h.Height() * sizeof(uint32_t);
+uint64_t Jpeg2000DecodeBytes(const Jpeg2000Header& h, uint32_t reduce) {
+  const double pixels = ReducedPixels(h, reduce) * sizeof(uint32_t);
   const double longestTileSide = std::min<double>(std::max(h.tileWidth, h.tileHeight), std::max(h.Width(), h.Height()));
   return ToBytes(kLibraryWorkingBytes + longestTileSide * kWaveletBytesPerSample + static_cast<double>(h.codestreamBytes) +
                  static_cast<double>(Jpeg2000BookkeepingBytes(h)) +
-                 static_cast<double>(Jpeg2000SampleBytes(h)) + pixels);
+                 static_cast<double>(Jpeg2000SampleBytes(h, reduce)) + pixels);
+}
+
+uint64_t Jpeg2000DecodeWork(const Jpeg2000Header& h, uint32_t reduce) {
+  // Each resolution left out holds some three quarters of what remains.
+  const double codedShare = std::ldexp(1.0, -2 * static_cast<int>(std::min<uint32_t>(reduce, 32)));
+  return ToBytes(static_cast<double>(h.codestreamBytes) * codedShare * kWorkPerCodedByte +
+                 PictureSamples(h, reduce) * kWorkPerSample + ReducedPixels(h, reduce) * kWorkPerPixel +
+                 static_cast<double>(Jpeg2000BookkeepingBytes(h)) * kWorkPerBookkeepingByte);
 }
 
 }  // namespace preview

@@ -60,14 +60,31 @@ std::optional<Jpeg2000Header> ReadJpeg2000Header(const uint8_t* data, size_t siz
 // the largest tile, coded as the main header says. Samples are not counted.
 uint64_t Jpeg2000BookkeepingBytes(const Jpeg2000Header& header);
 
+// The decomposition levels every component has (the fewest of them): how many of
+// the highest resolutions a decode may leave out.
+uint32_t Jpeg2000LeastLevels(const Jpeg2000Header& header);
+
+// The picture's size when the `reduce` highest resolutions are left out: each
+// left out halves both sides.
+uint32_t Jpeg2000ReducedWidth(const Jpeg2000Header& header, uint32_t reduce);
+uint32_t Jpeg2000ReducedHeight(const Jpeg2000Header& header, uint32_t reduce);
+
 // The samples a decode holds at most, in bytes: every component of the picture as
-// 32-bit numbers and, when there are several tiles, the tile being decoded beside it.
-uint64_t Jpeg2000SampleBytes(const Jpeg2000Header& header);
+// 32-bit numbers and, when there are several tiles, the tile being decoded beside
+// it; with `reduce` resolutions left out.
+uint64_t Jpeg2000SampleBytes(const Jpeg2000Header& header, uint32_t reduce = 0);
 
 // All a decode through the library's default stream takes at most, as the main
 // header foresees it: the library's working memory (its stream buffer among it),
 // its bookkeeping, the coded data it reads in, the samples, and the 32-bit pixels
 // made from them.
-uint64_t Jpeg2000DecodeBytes(const Jpeg2000Header& header);
+uint64_t Jpeg2000DecodeBytes(const Jpeg2000Header& header, uint32_t reduce = 0);
+
+// The time a decode takes, as the main header foresees it, in nanoseconds of an
+// ordinary desktop machine: the coded data of the resolutions decoded (the
+// highest holds most of it), every sample of them through the wavelet, the pixels
+// made, and the library's bookkeeping set up. A header of a hundred bytes can
+// foresee seconds: empty data for 16 million samples in each of four components.
+uint64_t Jpeg2000DecodeWork(const Jpeg2000Header& header, uint32_t reduce = 0);
 
 }  // namespace preview

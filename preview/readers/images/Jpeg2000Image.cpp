@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Jpeg2000Memory.h"
 #include "Jpeg2000Header.h"
@@ -67,27 +68,59 @@ struct ImageDeleter {
   void operator()(opj_image_t* image) const { opj_image_destroy(image); }
 };
 
-// One sample of a component at a picture position, scaled to 0..255.
-uint32_t Jpeg2000Sample(const opj_image_comp_t& component, uint32_t x, uint32_t y) {
-  const uint32_t column = std::min(x / component.dx, component.w - 1);
-  const uint32_t row = std::min(y / component.dy, component.h - 1);
-  int64_t value = component.data[static_cast<size_t>(row) * component.w + column];
-  if (component.sgnd) value += int64_t{1} << (component.prec - 1);
-  const int64_t top = (int64_t{1} << component.prec) - 1;
-  value = std::clamp<int64_t>(value, 0, top);
-  return static_cast<uint32_t>((value * 255 + top / 2) / top);
-}
+// A component's samples as 8-bit values, row by row at the picture's positions:
+// the sample each pixel takes (subsampled components repeat theirs) scaled to
+// 0..255, read through a table for precisions up to 16 bits.
+class ComponentScaler {
+ public:
+  ComponentScaler(const opj_image_comp_t& component, uint32_t width) : component_(component) {
+    columns_.resize(width);
+    for (uint32_t x = 0; x < width; ++x) columns_[x] = std::min(x / component.dx, component.w - 1);
+    top_ = (int64_t{1} << component.prec) - 1;
+    offset_ = component.sgnd ? int64_t{1} << (component.prec - 1) : 0;
+    if (component.prec <= 16) {
+      table_.resize(static_cast<size_t>(top_) + 1);
+      for (int64_t v = 0; v <= top_; ++v) table_[static_cast<size_t>(v)] = static_cast<uint8_t>((v * 255 + top_ / 2) / top_);
+    }
+  }
+  // The row of samples the picture's row y takes.
+  const OPJ_INT32* Row(uint32_t y) const {
+    return component_.data + static_cast<size_t>(std::min(y / component_.dy, component_.h - 1)) * component_.w;
+  }
+  uint32_t Sample(const OPJ_INT32* row, uint32_t x) const {
+    const int64_t value = std::clamp<int64_t>(int64_t{row[columns_[x]]} + offset_, 0, top_);
+    return table_.empty() ? static_cast<uint32_t>((value * 255 + top_ / 2) / top_) : table_[static_cast<size_t>(value)];
+  }
+
+ private:
+  const opj_image_comp_t& component_;
+  std::vector<uint32_t> columns_;
+  std::vector<uint8_t> table_;
+  int64_t top_ = 1, offset_ = 0;
+};
 
 // The decode itself, within the budget that DecodeJpeg2000 holds around it.
 RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT format, const uint8_t* data,
-                                  size_t size, RasterImage& image) {
+                                  size_t size, RasterImage& image, uint32_t& reduced) {
   // What the main header claims is checked before the library reads it.
   const std::optional<Jpeg2000Header> claimed = ReadJpeg2000Header(data, size, kJpeg2000MaxComponents);
   if (!claimed) return RasterResult::kTruncatedHeader;
   if (static_cast<uint64_t>(claimed->Width()) * claimed->Height() > kJpeg2000MaxPixels) return RasterResult::kBadSize;
   if (claimed->claimedComponents > kJpeg2000MaxComponents) return RasterResult::kUnsupportedLayout;
   if (claimed->tiles > kJpeg2000MaxTiles) return RasterResult::kBadSize;
-  if (Jpeg2000DecodeBytes(*claimed) > budget.Limit()) return RasterResult::kBadSize;
+  // The fewest resolutions left out with which the decode fits its time and memory.
+  const uint32_t reducible = std::min(Jpeg2000LeastLevels(*claimed), kJpeg2000MaxReduce);
+  // A decode that would not fit in memory at any resolution is too large; one that
+  // would, but not in time, takes too long.
+  std::optional<uint32_t> reduce;
+  bool fits = false;
+  for (uint32_t r = 0; r <= reducible && !reduce; ++r) {
+    if (Jpeg2000DecodeBytes(*claimed, r) > budget.Limit()) continue;
+    fits = true;
+    if (Jpeg2000DecodeWork(*claimed, r) <= kJpeg2000MaxDecodeWork) reduce = r;
+  }
+  if (!reduce) return fits ? RasterResult::kTooMuchWork : RasterResult::kBadSize;
+  reduced = *reduce;
 
   Jpeg2000Source source{data, size, 0};
   std::unique_ptr<opj_stream_t, StreamDeleter> stream(opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE));
@@ -97,6 +130,9 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
     return budget.Exceeded() ? RasterResult::kBadSize : otherwise;
   };
   if (!stream || !codec) return failed(RasterResult::kDamagedData);
+  // No threads of the library's own (OPJ_NUM_THREADS may ask for them): blocks they
+  // took would not be counted, and what a decode takes would depend on the machine.
+  opj_codec_set_threads(codec.get(), 0);
   opj_stream_set_user_data(stream.get(), &source, nullptr);
   opj_stream_set_user_data_length(stream.get(), size);
   opj_stream_set_read_function(stream.get(), ReadJpeg2000Bytes);
@@ -108,6 +144,7 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
 
   opj_dparameters_t parameters;
   opj_set_default_decoder_parameters(&parameters);
+  parameters.cp_reduce = reduced;
   if (!opj_setup_decoder(codec.get(), &parameters)) return failed(RasterResult::kDamagedData);
   opj_image_t* header = nullptr;
   if (!opj_read_header(stream.get(), codec.get(), &header)) {
@@ -116,9 +153,16 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
   }
   std::unique_ptr<opj_image_t, ImageDeleter> decoded(header);
   if (decoded->x1 <= decoded->x0 || decoded->y1 <= decoded->y0) return RasterResult::kBadSize;
-  const uint32_t width = decoded->x1 - decoded->x0;
-  const uint32_t height = decoded->y1 - decoded->y0;
-  if (static_cast<uint64_t>(width) * height > kJpeg2000MaxPixels) return RasterResult::kBadSize;
+  if (static_cast<uint64_t>(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0) > kJpeg2000MaxPixels)
+    return RasterResult::kBadSize;
+  // With resolutions left out every side is halved as often.
+  const auto reducedSide = [&](uint32_t from, uint32_t to) {
+    const uint64_t step = uint64_t{1} << reduced;
+    return static_cast<uint32_t>((to + step - 1) / step - (from + step - 1) / step);
+  };
+  const uint32_t width = reducedSide(decoded->x0, decoded->x1);
+  const uint32_t height = reducedSide(decoded->y0, decoded->y1);
+  if (width == 0 || height == 0) return RasterResult::kBadSize;
   if (decoded->numcomps == 0) return RasterResult::kUnsupportedLayout;
 
   if (!opj_decode(codec.get(), stream.get(), decoded.get()) || !opj_end_decompress(codec.get(), stream.get()))
@@ -137,17 +181,18 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
   image.width = width;
   image.height = height;
   image.pixels.resize(static_cast<size_t>(width) * height);
+  const ComponentScaler red(decoded->comps[0], width);
+  std::optional<ComponentScaler> green, blue;
+  if (used == 3) green.emplace(decoded->comps[1], width), blue.emplace(decoded->comps[2], width);
   for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      uint32_t red, green, blue;
-      red = Jpeg2000Sample(decoded->comps[0], x, y);
-      if (used == 3) {
-        green = Jpeg2000Sample(decoded->comps[1], x, y);
-        blue = Jpeg2000Sample(decoded->comps[2], x, y);
-      } else {
-        green = blue = red;
-      }
-      image.pixels[static_cast<size_t>(y) * width + x] = (red << 16) | (green << 8) | blue;
+    uint32_t* out = image.pixels.data() + static_cast<size_t>(y) * width;
+    const OPJ_INT32* redRow = red.Row(y);
+    if (used == 3) {
+      const OPJ_INT32 *greenRow = green->Row(y), *blueRow = blue->Row(y);
+      for (uint32_t x = 0; x < width; ++x)
+        out[x] = (red.Sample(redRow, x) << 16) | (green->Sample(greenRow, x) << 8) | blue->Sample(blueRow, x);
+    } else {
+      for (uint32_t x = 0; x < width; ++x) out[x] = red.Sample(redRow, x) * 0x010101u;
     }
   }
   return RasterResult::kOk;
@@ -167,8 +212,12 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
   RasterResult result;
   {
     Jpeg2000MemoryBudget budget(memory != nullptr ? memory->limit : kJpeg2000MaxDecodeBytes);
-    result = DecodeJpeg2000Within(budget, format, data, size, image);
-    if (memory != nullptr) memory->peak = budget.Peak();
+    uint32_t reduced = 0;
+    result = DecodeJpeg2000Within(budget, format, data, size, image, reduced);
+    if (memory != nullptr) {
+      memory->peak = budget.Peak();
+      memory->reduced = result == RasterResult::kOk ? reduced : 0;
+    }
   }
   if (result != RasterResult::kOk) image = RasterImage{};
   return result;

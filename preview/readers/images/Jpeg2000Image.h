@@ -27,19 +27,33 @@ constexpr uint64_t kJpeg2000MaxTiles = 4096;
 // largest pictures the pixel cap lets through take some 350 MB.
 constexpr uint64_t kJpeg2000MaxDecodeBytes = 512ull * 1024 * 1024;
 
-// The memory of one decode: the most it may take, and the most it took.
+// The time one decode may take, in nanoseconds of an ordinary desktop machine as
+// the main header foresees it (Jpeg2000DecodeWork): the window waits for it. A
+// picture that would take longer is decoded with its highest resolutions left
+// out, each halving both sides (the view shows it some hundreds of pixels wide),
+// and refused when even its lowest would.
+constexpr uint64_t kJpeg2000MaxDecodeWork = 150'000'000;
+// Resolutions left out at most.
+constexpr uint32_t kJpeg2000MaxReduce = 8;
+
+// The memory of one decode: the most it may take, and the most it took; and the
+// resolutions it left out.
 struct Jpeg2000MemoryUse {
   uint64_t limit = kJpeg2000MaxDecodeBytes;
   uint64_t peak = 0;
+  uint32_t reduced = 0;
 };
 
 // kBadSignature: neither a JP2 signature box nor a codestream's SOC and SIZ
 // markers; kTruncatedHeader: the main header cannot be read; kBadSize: no pixels,
 // more than the pixel cap, more tiles than their cap, or a decode that would take
 // more memory than its limit (refused from the main header when it says so, else
-// when the library asks for more); kUnsupportedLayout: no components, more than
-// four, or components without samples or of a precision the scaling cannot take;
-// kDamagedData: the header reads but the picture data does not decode.
+// when the library asks for more); kTooMuchWork: a decode that would take longer
+// than its bound at every resolution the picture has; kUnsupportedLayout: no
+// components, more than four, or components without samples or of a precision
+// the scaling cannot take; kDamagedData: the header reads but the picture data
+// does not decode. The library works on the calling thread alone, so that what
+// it takes is counted (and the same on every machine).
 RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image, Jpeg2000MemoryUse* memory = nullptr);
 
 }  // namespace preview

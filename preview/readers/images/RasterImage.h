@@ -25,6 +25,7 @@ enum class RasterResult {
   kUnsupportedLayout,
   kBadSize,          // zero, inverted or beyond the pixel cap
   kDamagedData,      // the header reads, the picture data does not
+  kTooMuchWork,      // the header foresees a decode longer than the window may wait
 };
 
 // No image of more pixels than this is decoded.

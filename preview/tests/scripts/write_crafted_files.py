@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
 """Writes the crafted files a damaged or hostile disk can hold against the preview
 into the folder given: each within the preview's size limit, each made to take
-memory or time out of all proportion to its size, and "small.txt", the plain file
+memory or time out of all proportion to its size (pages, tables of millions of
+cells, a line of megabytes, picture headers that foresee seconds of decoding, an
+archive of tens of thousands of members), and "small.txt", the plain file
 previewed after each of them. One builder a kind; CRAFTED lists them in the order
 the program test and the benchmark preview them.
 
     write_crafted_files.py FOLDER [NAME...]
+    write_crafted_files.py --seeds CORPUS
 
 With names, only those files are written. The seeds of the fuzz targets are these
-builders at a smaller scale (--seeds FOLDER writes them)."""
+builders at a smaller scale: --seeds writes each into the folder of the target
+that reads its kind, CORPUS/<target>/NAME (tests/fuzz/corpus keeps them)."""
+import io
 import itertools
 import os
+import random
+import struct
 import sys
+import zipfile
+
+PREVIEW_LIMIT = 5 * 1024 * 1024
 
 
 def letter_cases(text, count):
@@ -74,33 +84,164 @@ def small_text():
     return "A small text, previewed after each crafted file.\r\n"
 
 
+def dbf(fields, records):
+    """A dBase III table: fields (name, type, length), records as bytes each."""
+    record_length = 1 + sum(length for _, _, length in fields)
+    header_length = 32 + 32 * len(fields) + 1
+    out = bytearray(struct.pack("<BBBBIHH20x", 3, 124, 1, 1, len(records), header_length, record_length))
+    for name, kind, length in fields:
+        out += struct.pack("<11sc4xBB14x", name.encode(), kind.encode(), length, 0)
+    out += b"\x0d"
+    for record in records:
+        out += b" " + record
+    out += b"\x1a"
+    return bytes(out)
+
+
+def table_of_fields_of_length_0(records=100000):
+    """200 fields of length 0: records of one byte, 100,000 of them, 20 million cells."""
+    return dbf([("F%d" % i, "C", 0) for i in range(200)], [b""] * records)
+
+
+def table_of_5_million_cells(records=100000):
+    """52 fields, 50 of one letter: 100,000 records, 5.2 million cells of text."""
+    fields = [("C%d" % i, "C", 1) for i in range(50)] + [("E1", "C", 0), ("E2", "C", 0)]
+    letters = bytes(range(ord("a"), ord("a") + 25)) * 2
+    return dbf(fields, [letters] * records)
+
+
+def table_of_100000_rows(records=100000):
+    """One numeric field of one digit: 100,000 rows, 0.1 million cells."""
+    return dbf([("N", "N", 1)], [b"%d" % (i % 10) for i in range(records)])
+
+
+def rtf_line(body_words, size):
+    """An RTF document whose text is one paragraph on one line, of nearly `size` bytes."""
+    head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First words of the line "
+    tail = " last words of the line}"
+    words = []
+    length = len(head) + len(tail)
+    rng = random.Random(7)
+    while length < size - 40:
+        word = body_words(rng)
+        words.append(word)
+        length += len(word) + 1
+    return (head + " ".join(words) + tail).encode("ascii")
+
+
+def rtf_of_one_line(size=5000000):
+    return rtf_line(lambda rng: rng.choice(["alpha", "beta", "gamma", "delta", "epsilon", "zeta"]), size)
+
+
+def rtf_line_of_formatted_runs(size=5000000):
+    """One line of formatted runs: a group for every word."""
+    return rtf_line(lambda rng: rng.choice(["{\\b bold}", "{\\i slanted}", "{\\ul under}", "plain"]), size)
+
+
+def codestream(width, height, components, levels):
+    """A JPEG 2000 codestream: SIZ, COD, QCD and one tile of empty packets."""
+    out = b"\xff\x4f"
+    siz = struct.pack(">HIIIIIIIIH", 0, width, height, 0, 0, width, height, 0, 0, components) + \
+        b"\x07\x01\x01" * components
+    out += b"\xff\x51" + struct.pack(">H", len(siz) + 2) + siz
+    cod = struct.pack(">BBHBBBBBB", 0, 0, 1, 0, levels, 4, 4, 0, 1)
+    out += b"\xff\x52" + struct.pack(">H", len(cod) + 2) + cod
+    qcd = b"\x40" + b"\x48" * (3 * levels + 1)
+    out += b"\xff\x5c" + struct.pack(">H", len(qcd) + 2) + qcd
+    out += b"\xff\x90" + struct.pack(">HHIBB", 10, 0, 0, 0, 1) + b"\xff\x93"
+    out += b"\x00" * (components * (levels + 1))  # an empty packet for each
+    return out + b"\xff\xd9"
+
+
+def jpeg2000_header_foreseeing_seconds():
+    """4096 x 4096 in four components, no data: seconds of decoding from 129 bytes."""
+    return codestream(4096, 4096, 4, 5)
+
+
+def jpeg2000_without_resolutions():
+    """4096 x 4096 grey with no decomposition levels: no smaller resolution to decode."""
+    return codestream(4096, 4096, 1, 0)
+
+
+def box(kind, content):
+    return struct.pack(">I", len(content) + 8) + kind + content
+
+
+def jp2_header_foreseeing_seconds():
+    """The codestream of jpeg2000_header_foreseeing_seconds in the JP2 file format."""
+    header = box(b"ihdr", struct.pack(">IIHBBBB", 4096, 4096, 4, 7, 7, 0, 0)) + \
+        box(b"colr", struct.pack(">BBBI", 1, 0, 0, 16))
+    return box(b"jP  ", b"\x0d\x0a\x87\x0a") + box(b"ftyp", b"jp2 " + b"\0\0\0\0" + b"jp2 ") + \
+        box(b"jp2h", header) + box(b"jp2c", jpeg2000_header_foreseeing_seconds())
+
+
+def photoshop_header_foreseeing_seconds():
+    """44 bytes claiming 5000 x 5000 Lab pixels, run-length coded, with no rows."""
+    out = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 5000, 5000, 8, 9)
+    out += struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1) + b"\0\0\0\0"
+    return out
+
+
+def zip_of_40000_members(members=40000):
+    """40,000 empty members under short names, 4 MB."""
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w", zipfile.ZIP_STORED) as archive:
+        for i in range(members):
+            info = zipfile.ZipInfo("d%02d/f%05d.txt" % (i % 100, i), date_time=(2024, 1, 2, 3, 4, 6))
+            archive.writestr(info, b"")
+    return data.getvalue()
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
-# arguments for a fuzz seed (small enough to keep in the repository).
+# arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
+# target that reads the kind.
 CRAFTED = [
-    ("selfcopy.html", own_preview_copy_in_many_spellings, {"copy": "tmp0.htm", "padding": 0}),
-    ("spellings.html", system_file_in_many_spellings, {"spellings": 40}),
-    ("pictures.html", many_distinct_pictures, {"count": 100}),
-    ("nested.html", nested_tables, {"levels": 20, "filler": 600}),
+    ("selfcopy.html", own_preview_copy_in_many_spellings, {"copy": "tmp0.htm", "padding": 0},
+     "preview_html_parser_fuzzer"),
+    ("spellings.html", system_file_in_many_spellings, {"spellings": 40}, "preview_html_parser_fuzzer"),
+    ("pictures.html", many_distinct_pictures, {"count": 100}, "preview_html_parser_fuzzer"),
+    ("nested.html", nested_tables, {"levels": 20, "filler": 600}, "preview_html_parser_fuzzer"),
+    ("fields0.dbf", table_of_fields_of_length_0, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("cells5m.dbf", table_of_5_million_cells, {"records": 100}, "preview_dbf_fuzzer"),
+    ("rows100k.dbf", table_of_100000_rows, {"records": 1000}, "preview_dbf_fuzzer"),
+    ("oneline.rtf", rtf_of_one_line, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("runs.rtf", rtf_line_of_formatted_runs, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("huge.j2k", jpeg2000_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
+    ("flat.j2k", jpeg2000_without_resolutions, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.jp2", jp2_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
+    ("huge.psd", photoshop_header_foreseeing_seconds, {}, "preview_psd_fuzzer"),
+    ("entries40k.zip", zip_of_40000_members, {"members": 100}, "preview_archive_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 
 
+def content(builder, arguments):
+    """A builder's file as bytes: the pages are text, the other kinds bytes."""
+    made = builder(**arguments)
+    return made.encode("latin-1") if isinstance(made, str) else made
+
+
 def main(args):
     if args[:1] == ["--seeds"]:
-        folder = args[1]
-        os.makedirs(folder, exist_ok=True)
-        for name, builder, seed in CRAFTED:
+        for name, builder, seed, target in CRAFTED:
+            folder = os.path.join(args[1], target)
+            os.makedirs(folder, exist_ok=True)
+            data = content(builder, seed)
             # The HTML fuzz target reads a first byte of options (0: single-byte text).
+            if target == "preview_html_parser_fuzzer":
+                data = b"\0" + data
             with open(os.path.join(folder, name), "wb") as out:
-                out.write(b"\0" + builder(**seed).encode("latin-1"))
+                out.write(data)
         return
     folder, wanted = args[0], set(args[1:])
     os.makedirs(folder, exist_ok=True)
-    for name, builder in [(n, b) for n, b, _ in CRAFTED] + [AFTER_EACH]:
+    for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH]:
         if wanted and name not in wanted:
             continue
-        with open(os.path.join(folder, name), "w", newline="") as out:
-            out.write(builder())
+        data = content(builder, {})
+        assert len(data) <= PREVIEW_LIMIT, (name, len(data))
+        with open(os.path.join(folder, name), "wb") as out:
+            out.write(data)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ def write_files(source, folder):
     """Writes the crafted files and the small text into `folder`; their paths."""
     writer = _crafted_table(source)
     writer.main([str(folder)])
-    names = [name for name, _, _ in writer.CRAFTED] + [writer.AFTER_EACH[0]]
+    names = [name for name, _, _, _ in writer.CRAFTED] + [writer.AFTER_EACH[0]]
     return [Path(folder) / name for name in names]
 
 
@@ -31,7 +31,7 @@ def rows(wine, drive, make_row):
     writer = _crafted_table(wine.source)
     after = writer.AFTER_EACH[0]
     result = []
-    for name, builder, _ in writer.CRAFTED:
+    for name, builder, _, _ in writer.CRAFTED:
         job = f"preview crafted {name} ({builder.__name__.replace('_', ' ')})"
         for line in wine.drive("crafted", drive.upper(), name, after):
             set_before, private_before = line["working_set_before_mib"], line["private_before_mib"]

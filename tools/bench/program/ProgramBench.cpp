@@ -20,9 +20,11 @@
 //       then and at its peak beside what it held before the click
 //   program_bench crafted LETTER FILE NEXT
 //       the crafted file FILE of LETTER:'s root clicked: the time until its viewer
-//       has settled (a page: its status says it is ready), the longest wait for the
-//       program's answer meanwhile, its working set and private memory at their
-//       peak beside what it held before, then NEXT previewed and the memory after
+//       has settled (a page: its status says it is ready; any other viewer: its
+//       working set has stayed within a megabyte for two seconds, as a document
+//       adds its pieces on timer ticks), the longest wait for the program's answer
+//       meanwhile, its working set and private memory at their peak beside what it
+//       held before, then NEXT previewed and the memory after
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -31,6 +33,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -596,6 +599,17 @@ int MeasureCrafted(wchar_t letter, const std::wstring& name, const std::wstring&
   if (!s.Start(letter)) return 2;
   HWND pane = FindDescendantById(s.page, kPreviewPaneId);
   if (pane == nullptr) return 3;
+  // The viewers before the click: the file's is a new one.
+  const auto viewers = [&] {
+    std::set<HWND> found;
+    for (HWND child : Descendants(pane))
+      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) found.insert(child);
+    return found;
+  };
+  const std::set<HWND> viewersBefore = viewers();
+  constexpr double kSteadySeconds = 2, kSteadyMiB = 1;
+  LARGE_INTEGER steadySince{};
+  double steadyMiB = -1;
   ::Sleep(1000);
   const PrivateMemory privateBefore = PrivateMemoryOf(s.program.Handle());
   const PrivateMemory setBefore = WorkingSetOf(s.program.Handle());
@@ -618,14 +632,23 @@ int MeasureCrafted(wchar_t letter, const std::wstring& name, const std::wstring&
         const bool answered = ::SendMessageTimeoutW(s.frame, WM_NULL, 0, 0, SMTO_BLOCK, 60000, &answer) != 0;
         longestWait = std::max(longestWait, Seconds(asked, Now()));
         if (!answered) return givenUp = true;
-        HWND viewer = FindDescendantById(pane, kViewerId);
-        if (viewer == nullptr || !::IsWindowVisible(viewer)) return false;
-        // A page is settled once its status says it is ready; any other view once it is shown.
-        if (FindDescendantByClass(viewer, STATUSCLASSNAMEW) == nullptr) return true;
-        return StatusText(viewer).rfind(L"Ready, items:", 0) == 0;
+        HWND viewer = nullptr;
+        for (HWND shown : viewers())
+          if (viewersBefore.count(shown) == 0) viewer = shown;
+        if (viewer == nullptr) return false;
+        // A page is settled once its status says it is ready.
+        if (FindDescendantByClass(viewer, STATUSCLASSNAMEW) != nullptr)
+          return StatusText(viewer).rfind(L"Ready, items:", 0) == 0;
+        // Any other view once its working set stays.
+        if (steadyMiB < 0 || std::abs(setNow.now - steadyMiB) > kSteadyMiB) {
+          steadyMiB = setNow.now;
+          steadySince = Now();
+        }
+        return Seconds(steadySince, Now()) >= kSteadySeconds;
       },
       kGiveUpMilliseconds);
-  const double seconds = Seconds(start, Now());
+  // A view that settled by its working set ended when that last changed.
+  const double seconds = Seconds(start, settled && !givenUp && steadyMiB >= 0 ? steadySince : Now());
   const bool shown = settled && !givenUp;
   if (shown) Screenshot(s.frame, L"bench-crafted");
   // The next preview gives the memory back.

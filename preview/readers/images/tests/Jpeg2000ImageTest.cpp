@@ -16,11 +16,13 @@
 namespace preview {
 namespace {
 
-std::vector<uint8_t> MadeJpeg2000(const std::string& arguments, const std::string& name) {
+// Lossless unless a quality is given.
+std::vector<uint8_t> MadeJpeg2000(const std::string& arguments, const std::string& name,
+                                  const std::string& quality = "0") {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelmo-jpeg2000-tests";
   std::filesystem::create_directories(folder);
   const std::filesystem::path file = folder / name;
-  const std::string command = "convert " + arguments + " -quality 0 '" + file.string() + "'";
+  const std::string command = "convert " + arguments + " -quality " + quality + " '" + file.string() + "'";
   if (std::system(command.c_str()) != 0) return {};
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -96,6 +98,7 @@ struct CodestreamClaims {
   uint8_t codeBlockExponent = 4;       // code-blocks 2^(e+2) samples on a side
   std::vector<uint8_t> precincts;      // one byte per resolution (PPy << 4 | PPx); none: the largest
   std::vector<uint8_t> tilePartCoding; // a COD in the tile-part header: its precincts (with 2 x 2 code-blocks)
+  int emptyPackets = 16;               // one zero byte each: the tile's data
 };
 
 std::vector<uint8_t> Codestream(const CodestreamClaims& c) {
@@ -136,7 +139,7 @@ std::vector<uint8_t> Codestream(const CodestreamClaims& c) {
   put(0, 1); put(1, 1);                        //   part 0 of 1
   if (!c.tilePartCoding.empty()) codingStyle(c.tilePartCoding, 0);
   put(0xFF93, 2);                              // SOD
-  for (int i = 0; i < 16; ++i) put(0, 1);      //   empty packets
+  for (int i = 0; i < c.emptyPackets; ++i) put(0, 1);  //   empty packets
   put(0xFFD9, 2);                              // EOC
   return b;
 }
@@ -234,6 +237,88 @@ TEST(Jpeg2000Image, WhatTheMainHeaderHidesIsRefusedWhenTheLibraryAsksForMore) {
   EXPECT_TRUE(image.pixels.empty());
   EXPECT_GT(memory.peak, memory.limit / 2);
   EXPECT_LE(memory.peak, memory.limit);
+}
+
+// A header of a hundred bytes that foresees seconds of decoding: 16 million
+// samples in each of four components, with data for none of them. Decoded with
+// its highest resolutions left out, so that the decode keeps to its bound; with no
+// resolution to leave out, refused before the library reads it.
+TEST(Jpeg2000Image, AHeaderThatForeseesSecondsIsDecodedSmallerOrRefused) {
+  CodestreamClaims claims;
+  claims.width = claims.height = claims.tileWidth = claims.tileHeight = 4096;
+  claims.components = 4;
+  claims.levels = 5;
+  claims.emptyPackets = 4 * 6;  // a packet for each component at each resolution
+  const auto bytes = Codestream(claims);
+  ASSERT_LT(bytes.size(), 160u);
+  const auto header = ReadJpeg2000Header(bytes.data(), bytes.size(), kJpeg2000MaxComponents);
+  ASSERT_TRUE(header.has_value());
+  EXPECT_GT(Jpeg2000DecodeWork(*header), 2 * kJpeg2000MaxDecodeWork);
+  RasterImage image;
+  Jpeg2000MemoryUse memory;
+  ASSERT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kOk);
+  ASSERT_GE(memory.reduced, 1u);
+  EXPECT_EQ(image.width, 4096u >> memory.reduced);
+  EXPECT_EQ(image.height, 4096u >> memory.reduced);
+  EXPECT_LE(Jpeg2000DecodeWork(*header, memory.reduced), kJpeg2000MaxDecodeWork);
+  EXPECT_GT(Jpeg2000DecodeWork(*header, memory.reduced - 1), kJpeg2000MaxDecodeWork);
+  EXPECT_LE(memory.peak, Jpeg2000DecodeBytes(*header, memory.reduced));
+
+  claims.levels = 0;
+  claims.emptyPackets = 4;
+  const auto flat = Codestream(claims);
+  memory = Jpeg2000MemoryUse{};
+  EXPECT_EQ(DecodeJpeg2000(flat.data(), flat.size(), image, &memory), RasterResult::kTooMuchWork);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(memory.peak, 0u) << "the library took memory";
+}
+
+// Real pictures: one of an ordinary size is decoded whole; one whose coded data
+// foresees more than the bound (lossless, megabytes) is shown at half its size or
+// less, with its colours.
+TEST(Jpeg2000Image, RealPicturesAreDecodedWholeOrWithinTheBound) {
+  const auto ordinary = MadeJpeg2000("-size 640x480 plasma:fractal -seed 5", "ordinary.jp2", "40");
+  ASSERT_FALSE(ordinary.empty());
+  RasterImage image;
+  Jpeg2000MemoryUse memory;
+  ASSERT_EQ(DecodeJpeg2000(ordinary.data(), ordinary.size(), image, &memory), RasterResult::kOk);
+  EXPECT_EQ(memory.reduced, 0u);
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 480u);
+
+  // Noise with a red rectangle on the left and a blue one on the right, coded
+  // without loss: some 4 MB.
+  const auto large = MadeJpeg2000(
+      "-size 1000x800 plasma:fractal -seed 5 -fill '#FF0000' -draw 'rectangle 0,0 499,799' "
+      "-fill '#0000FF' -draw 'rectangle 500,0 999,399'",
+      "large.j2k");
+  ASSERT_FALSE(large.empty());
+  const auto header = ReadJpeg2000Header(large.data(), large.size(), kJpeg2000MaxComponents);
+  ASSERT_TRUE(header.has_value());
+  ASSERT_GT(Jpeg2000DecodeWork(*header), kJpeg2000MaxDecodeWork) << large.size() << " bytes";
+  memory = Jpeg2000MemoryUse{};
+  ASSERT_EQ(DecodeJpeg2000(large.data(), large.size(), image, &memory), RasterResult::kOk);
+  ASSERT_GE(memory.reduced, 1u);
+  EXPECT_EQ(image.width, (1000u + (1u << memory.reduced) - 1) >> memory.reduced);
+  EXPECT_EQ(image.pixels[static_cast<size_t>(image.height / 2) * image.width + image.width / 4], 0xFF0000u);
+  EXPECT_EQ(image.pixels[static_cast<size_t>(image.height / 4) * image.width + image.width * 3 / 4], 0x0000FFu);
+}
+
+// The library's own threads (OPJ_NUM_THREADS asks for them) would take blocks that
+// no budget sees: a decode takes what it takes on one thread, on every machine.
+TEST(Jpeg2000Image, TheLibrarysThreadsAreNotUsedWhateverTheEnvironmentAsks) {
+  const auto bytes = MadeJpeg2000("-size 512x512 plasma:fractal -seed 9", "threads.jp2");
+  ASSERT_FALSE(bytes.empty());
+  RasterImage image;
+  Jpeg2000MemoryUse alone;
+  ASSERT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &alone), RasterResult::kOk);
+  ::setenv("OPJ_NUM_THREADS", "8", 1);
+  Jpeg2000MemoryUse asked;
+  const RasterResult result = DecodeJpeg2000(bytes.data(), bytes.size(), image, &asked);
+  ::unsetenv("OPJ_NUM_THREADS");
+  ASSERT_EQ(result, RasterResult::kOk);
+  // (The pool the library makes from the environment, and ends at once, is counted.)
+  EXPECT_NEAR(static_cast<double>(asked.peak), static_cast<double>(alone.peak), 4096);
 }
 
 }  // namespace

@@ -1,0 +1,351 @@
+#include "RtfPieces.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+namespace preview {
+
+namespace {
+
+// Groups followed at most; deeper ones are only counted, and nothing inside them
+// is cut or broken.
+constexpr size_t kFollowedDepth = 64;
+// Formatting words kept per group (the most recent of each word).
+constexpr size_t kFormattingPerGroup = 64;
+// A piece never starts more groups anew than this.
+constexpr size_t kDeepestCut = 32;
+// A header longer than this (a font table of megabytes) is not repeated in every
+// piece: the later pieces then start with the plain RTF header.
+constexpr size_t kLongestRepeatedHeader = 64 * 1024;
+constexpr std::string_view kPlainHeader = "{\\rtf1\\ansi ";
+// Control words are at most 32 letters and their parameters 10 digits.
+constexpr size_t kLongestWord = 32, kLongestParameter = 10;
+
+// Groups that hold text not shown as running text, or shown only whole.
+constexpr std::string_view kDestinations[] = {
+    "fonttbl",   "colortbl",   "stylesheet", "info",     "pict",      "object",  "objdata", "header",
+    "headerl",   "headerr",    "headerf",    "footer",   "footerl",   "footerr", "footerf", "footnote",
+    "annotation", "field",     "fldinst",    "xe",       "tc",        "txe",     "rxe",     "listtable",
+    "listoverridetable", "revtbl", "filetbl", "template", "nonshppict", "shppict", "shp",   "pntxta",
+    "pntxtb",    "bkmkstart",  "bkmkend",    "datafield", "result",   "rsidtbl", "generator", "title",
+    "subject",   "author",     "operator",   "keywords", "comment",   "doccomm", "company", "userprops",
+};
+
+// Words that are content, not formatting: they are never given again.
+constexpr std::string_view kContentWords[] = {
+    "par",   "line",   "tab",     "page",    "sect",      "column",    "cell",      "row",   "nestcell",
+    "nestrow", "emdash", "endash", "emspace", "enspace", "qmspace",   "bullet",    "lquote", "rquote",
+    "ldblquote", "rdblquote", "zwj", "zwnj", "zwbo",     "zwnbo",     "ltrmark",   "rtlmark", "chftn",
+    "chftnsep", "chatn", "chdate", "chtime",  "chpgn",     "sectnum",   "u",         "bin",   "softline",
+    "softpage", "softcol",
+};
+
+// Visible characters among the content words.
+constexpr std::string_view kCharacterWords[] = {
+    "tab",     "emdash", "endash", "emspace",   "enspace",   "qmspace", "bullet",
+    "lquote",  "rquote", "ldblquote", "rdblquote", "chdate", "chtime",  "chpgn",
+};
+
+template <size_t N>
+bool IsOneOf(std::string_view word, const std::string_view (&words)[N]) {
+  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
+// Table rows are defined anew by every row: their words are not given again.
+bool IsTableWord(std::string_view word) {
+  return word == "trowd" || word == "cellx" || word == "intbl" || word == "itap" || word.substr(0, 2) == "cl" ||
+         (word.substr(0, 2) == "tr" && word != "tr");
+}
+
+bool IsParagraphEnd(std::string_view word) { return word == "par" || word == "row" || word == "cell"; }
+
+bool IsNaturalBreak(char c) { return c == ' ' || c == ',' || c == ';' || c == '>'; }
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsHex(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+bool IsRtfDocument(std::string_view bytes) {
+  size_t at = 0;
+  while (at < bytes.size() && (bytes[at] == ' ' || bytes[at] == '\t' || bytes[at] == '\r' || bytes[at] == '\n')) ++at;
+  return bytes.substr(at, 5) == "{\\rtf";
+}
+
+RtfPieces::RtfPieces(std::string_view rtf, RtfPieceLimits limits) : rtf_(rtf), limits_(limits) {
+  limits_.longestParagraph = std::max<size_t>(limits_.longestParagraph, 2);
+}
+
+bool RtfPieces::InDestination() const {
+  if (depth_ > groups_.size()) return true;
+  for (const Group& group : groups_)
+    if (group.destination) return true;
+  return false;
+}
+
+bool RtfPieces::AtPieceEnd() const {
+  if (!atParagraphEnd_ || depth_ == 0 || depth_ > kDeepestCut || InDestination()) return false;
+  return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
+         position_ - pieceStart_ >= limits_.pieceBytes;
+}
+
+void RtfPieces::Remember(Group& group, std::string_view word, std::string_view token) {
+  // The most recent of each word, in the order last given: given again in that
+  // order they leave the same formatting (a \plain after a \b, or a \b after it).
+  auto& kept = group.formatting;
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    std::string_view name = *it;
+    name = name.substr(1, name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ", 1) - 1);
+    if (name == word) {
+      kept.erase(it);
+      break;
+    }
+  }
+  if (kept.size() < kFormattingPerGroup) kept.emplace_back(token);
+}
+
+void RtfPieces::StartPiece(std::string& out) const {
+  if (headerEnd_ <= kLongestRepeatedHeader)
+    out.append(rtf_.substr(0, headerEnd_));
+  else
+    out.append(kPlainHeader);
+  // Every group open here, with the formatting given in it; the outermost (the
+  // document's own group) is already open in the header.
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    if (i > 0) out.push_back('{');
+    for (const std::string& token : groups_[i].formatting) {
+      out.append(token);
+      out.push_back(' ');  // the word's delimiter, so that no text runs into it
+    }
+  }
+}
+
+void RtfPieces::EndPiece(std::string& out) const { out.append(depth_, '}'); }
+
+bool RtfPieces::Next(std::string& piece) {
+  piece.clear();
+  if (Done()) return false;
+  if (!firstPiece_) StartPiece(piece);
+  pieceStart_ = position_;
+  pieceCharacters_ = pieceParagraphs_ = 0;
+  atParagraphEnd_ = false;
+  while (!Done()) {
+    if (!ReadToken(piece) || AtPieceEnd()) break;
+  }
+  // The groups open at the cut are closed here and opened again by the next piece.
+  if (!Done()) EndPiece(piece);
+  firstPiece_ = false;
+  return true;
+}
+
+void RtfPieces::VisibleCharacter(bool breakAfter) {
+  if (formattingChanged_) ++runs_;
+  formattingChanged_ = false;
+  ++pieceCharacters_;
+  ++paragraphCharacters_;
+  ++characters_;
+  lastWasNaturalBreak_ = breakAfter;
+  atParagraphEnd_ = false;
+}
+
+bool RtfPieces::BreakLongParagraph(std::string& out) {
+  // Only between characters of running text: never inside a double-byte
+  // character, nor between a Unicode character and its fallback.
+  if (skipPending_ != 0 || midCharacter_ || depth_ == 0 || depth_ > kDeepestCut || InDestination()) return false;
+  const size_t bound = limits_.longestParagraph;
+  const bool natural = lastWasNaturalBreak_ && paragraphCharacters_ >= bound - bound / 4;
+  if (!natural && paragraphCharacters_ < bound) return false;
+  out.append("\\par ");
+  paragraphCharacters_ = 0;
+  ++pieceParagraphs_;
+  ++characters_;
+  lastWasNaturalBreak_ = false;
+  atParagraphEnd_ = true;
+  return true;
+}
+
+void RtfPieces::OpenGroup(std::string& out) {
+  out.push_back('{');
+  ++position_;
+  ++depth_;
+  if (depth_ <= kFollowedDepth) groups_.emplace_back();
+  formattingChanged_ = true;
+  skipPending_ = 0;
+  midCharacter_ = false;
+  atParagraphEnd_ = false;
+}
+
+void RtfPieces::CloseGroup(std::string& out) {
+  out.push_back('}');
+  ++position_;
+  if (depth_ == 0) return;  // a stray brace: passed on as it is
+  if (depth_ <= groups_.size()) groups_.pop_back();
+  --depth_;
+  formattingChanged_ = true;
+  skipPending_ = 0;
+  midCharacter_ = false;
+  // A group that ends after a paragraph mark leaves the text at a paragraph's end.
+}
+
+void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::string_view token) {
+  Group* group = depth_ > 0 && depth_ <= groups_.size() ? &groups_.back() : nullptr;
+  if (group != nullptr) {
+    if (group->startsWithToken && IsOneOf(word, kDestinations)) group->destination = true;
+    group->startsWithToken = false;
+  }
+  if (word == "uc" && hasParameter) {
+    const long count = std::strtol(std::string(token.substr(3)).c_str(), nullptr, 10);
+    unicodeSkip_ = count < 0 ? 0 : static_cast<size_t>(std::min<long>(count, 16));
+  }
+  if (word == "ansicpg" && hasParameter) {
+    const std::string_view page = token.substr(8);
+    doubleByteCodePage_ = page == "932" || page == "936" || page == "949" || page == "950" || page == "1361";
+    shiftJis_ = page == "932";
+  }
+  midCharacter_ = false;
+  const bool destination = InDestination();
+  if (!IsOneOf(word, kContentWords)) {
+    if (group != nullptr && !destination && word != "rtf" && !IsTableWord(word)) Remember(*group, word, token);
+    if (!destination) formattingChanged_ = true;
+    if (skipPending_ > 0) --skipPending_;
+    return;
+  }
+  if (skipPending_ > 0) {
+    --skipPending_;
+    return;
+  }
+  if (destination || depth_ == 0) return;
+  headerFound_ = true;
+  if (IsParagraphEnd(word)) {
+    paragraphCharacters_ = 0;
+    ++pieceParagraphs_;
+    ++characters_;
+    lastWasNaturalBreak_ = false;
+    atParagraphEnd_ = true;
+    return;
+  }
+  if (word == "u") {
+    VisibleCharacter(false);
+    skipPending_ = unicodeSkip_;
+    return;
+  }
+  if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
+}
+
+bool RtfPieces::ReadToken(std::string& out) {
+  const char c = rtf_[position_];
+  // The header ends before the first token after which text may come, at the
+  // level of the document's own group.
+  if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
+  if (c == '{') {
+    OpenGroup(out);
+    return true;
+  }
+  if (c == '}') {
+    CloseGroup(out);
+    if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
+    return true;
+  }
+  if (c == '\r' || c == '\n') {  // not text in RTF
+    out.push_back(c);
+    ++position_;
+    return true;
+  }
+  const bool shown = depth_ > 0 && !InDestination();
+  if (c != '\\') {
+    if (shown && skipPending_ > 0) {
+      --skipPending_;
+    } else if (shown) {
+      // A cut after a paragraph mark put here leaves the character to the next piece.
+      if (BreakLongParagraph(out) && AtPieceEnd()) return false;
+      headerFound_ = true;
+      VisibleCharacter(IsNaturalBreak(c));
+    }
+    midCharacter_ = false;
+    out.push_back(c);
+    ++position_;
+    return true;
+  }
+
+  // A control word: letters, an optional signed number, an optional blank.
+  const size_t start = position_;
+  size_t at = position_ + 1;
+  if (at < rtf_.size() && IsLetter(rtf_[at])) {
+    while (at < rtf_.size() && at - start - 1 < kLongestWord && IsLetter(rtf_[at])) ++at;
+    const std::string_view word = rtf_.substr(start + 1, at - start - 1);
+    const size_t parameter = at;
+    if (at < rtf_.size() && rtf_[at] == '-') ++at;
+    bool hasParameter = false;
+    while (at < rtf_.size() && at - parameter <= kLongestParameter && IsDigit(rtf_[at])) {
+      ++at;
+      hasParameter = true;
+    }
+    if (!hasParameter) at = parameter;
+    const std::string_view token = rtf_.substr(start, at - start);
+    if (at < rtf_.size() && rtf_[at] == ' ') ++at;  // the delimiter belongs to the word
+    if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+    out.append(rtf_.substr(start, at - start));
+    position_ = at;
+    if (word == "bin" && hasParameter) {
+      // Binary data: passed on as it is, whatever bytes it holds.
+      const long long count = std::strtoll(std::string(token.substr(4)).c_str(), nullptr, 10);
+      const size_t take =
+          count <= 0 ? 0 : static_cast<size_t>(std::min<unsigned long long>(count, rtf_.size() - position_));
+      out.append(rtf_.substr(position_, take));
+      position_ += take;
+    }
+    ControlWord(word, hasParameter, token);
+    return true;
+  }
+
+  // A control symbol: \'hh, an escaped character, or a mark.
+  if (at >= rtf_.size()) {
+    out.push_back('\\');
+    position_ = at;
+    return true;
+  }
+  const char symbol = rtf_[at++];
+  if (depth_ > 0 && depth_ <= groups_.size()) {
+    Group& group = groups_.back();
+    if (symbol == '*' && group.startsWithToken) group.destination = true;
+    group.startsWithToken = false;
+  }
+  if (symbol == '\r' || symbol == '\n') {
+    // A backslash before a line break is a paragraph mark.
+    out.append(rtf_.substr(start, at - start));
+    position_ = at;
+    ControlWord("par", false, "\\par");
+    return true;
+  }
+  const bool hex = symbol == '\'';
+  unsigned code = 0;
+  if (hex) {
+    for (int digits = 0; digits < 2 && at < rtf_.size() && IsHex(rtf_[at]); ++digits, ++at)
+      code = code * 16 + static_cast<unsigned>(IsDigit(rtf_[at]) ? rtf_[at] - '0' : (rtf_[at] | 0x20) - 'a' + 10);
+  }
+  const bool visible = hex || symbol == '\\' || symbol == '{' || symbol == '}' || symbol == '~' || symbol == '_' ||
+                       symbol == '-';
+  if (visible && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+  out.append(rtf_.substr(start, at - start));
+  position_ = at;
+  if (!visible || !shown) {
+    midCharacter_ = false;
+    return true;
+  }
+  if (skipPending_ > 0) {
+    --skipPending_;
+    return true;
+  }
+  headerFound_ = true;
+  // In a double-byte code page a lead byte's character goes on in the next code.
+  // (Shift-JIS has single-byte characters from 0xA0 to 0xDF.)
+  const bool lead = hex && doubleByteCodePage_ && !midCharacter_ && code >= 0x81 && code != 0xFF &&
+                    !(shiftJis_ && code >= 0xA0 && code <= 0xDF);
+  if (!midCharacter_) VisibleCharacter(false);
+  midCharacter_ = lead;
+  return true;
+}
+
+}  // namespace preview

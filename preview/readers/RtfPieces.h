@@ -1,0 +1,107 @@
+#pragma once
+// An RTF document cut into pieces that a rich edit takes one after another, so that
+// a large document is shown from its first part at once while the window answers.
+// A rich edit lays out a paragraph whole at every change to it, in a time that
+// grows faster than the paragraph's length, and given a document of megabytes in
+// one stream it answers nothing until it has laid out all of it; a single line of
+// 5 MB took gigabytes and minutes.
+//
+// The first piece is the document's beginning. Each later piece is a document of
+// its own, to be inserted at the end of what came before: it carries the document's
+// header (the font, colour and style tables before the first text) and, for every
+// group open where it starts, the formatting in force there. Pieces end only after
+// a paragraph mark outside destinations (tables, pictures, fields are never cut),
+// and a paragraph longer than the bound is broken with a paragraph mark where the
+// text allows it (never inside a character's code, nor between a Unicode character
+// and its fallback).
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace preview {
+
+struct RtfPieceLimits {
+  // Visible characters of one paragraph, as the text view breaks long lines.
+  size_t longestParagraph = 1024;
+  // A piece ends at the first paragraph mark past any of these.
+  size_t pieceCharacters = 65536;
+  size_t pieceParagraphs = 1024;
+  size_t pieceBytes = 256 * 1024;
+};
+
+// Whether the bytes are an RTF document at all ("{\rtf", blanks before it allowed);
+// a rich edit reads anything else as plain text.
+bool IsRtfDocument(std::string_view bytes);
+
+class RtfPieces {
+ public:
+  // The document must outlive the pieces.
+  explicit RtfPieces(std::string_view rtf, RtfPieceLimits limits = {});
+
+  // The next piece, a whole RTF document; false once the document is used up.
+  bool Next(std::string& piece);
+  bool Done() const { return position_ >= rtf_.size(); }
+  // The document's bytes taken into pieces so far.
+  size_t Position() const { return position_; }
+  // Visible characters in the pieces so far (every paragraph mark counted as one),
+  // and the runs of them that a change of formatting may start: a rich edit holds
+  // a record for each run besides its characters.
+  uint64_t Characters() const { return characters_; }
+  uint64_t Runs() const { return runs_; }
+
+ private:
+  // A group open at the current position: whether it is a destination (text that
+  // is not shown, or shown whole: tables, pictures, fields), and the formatting
+  // words given in it so far, the most recent last, one per word.
+  struct Group {
+    bool destination = false;
+    bool startsWithToken = true;  // nothing read in it yet
+    std::vector<std::string> formatting;
+  };
+
+  // The token at `position_`, its bytes copied into `out`; false when the piece
+  // ends before it.
+  bool ReadToken(std::string& out);
+  void OpenGroup(std::string& out);
+  void CloseGroup(std::string& out);
+  void ControlWord(std::string_view word, bool hasParameter, std::string_view token);
+  void VisibleCharacter(bool breakAfter);
+  // Puts a paragraph mark into the piece before the next character when the
+  // paragraph is too long; true when it did.
+  bool BreakLongParagraph(std::string& out);
+  bool InDestination() const;
+  bool AtPieceEnd() const;
+  void StartPiece(std::string& out) const;
+  void EndPiece(std::string& out) const;
+  void Remember(Group& group, std::string_view word, std::string_view token);
+
+  std::string_view rtf_;
+  RtfPieceLimits limits_;
+  size_t position_ = 0;
+  // The header every later piece starts with, once the first text was met.
+  size_t headerEnd_ = 0;
+  bool headerFound_ = false;
+  bool doubleByteCodePage_ = false;
+  bool shiftJis_ = false;
+
+  std::vector<Group> groups_;  // the groups followed, outermost first
+  size_t depth_ = 0;           // all open groups, also those too deep to follow
+  size_t unicodeSkip_ = 1;     // \ucN: fallback characters after \uN
+  size_t skipPending_ = 0;     // fallback characters still to come
+  bool midCharacter_ = false;  // after the first byte of a double-byte character
+  bool lastWasNaturalBreak_ = false;
+
+  // Of the piece being made.
+  size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;
+  size_t paragraphCharacters_ = 0;
+  bool atParagraphEnd_ = false;
+  bool firstPiece_ = true;
+  uint64_t characters_ = 0;
+  uint64_t runs_ = 0;
+  bool formattingChanged_ = true;  // since the last visible character
+};
+
+}  // namespace preview

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "RtfPieces.h"
+
+namespace preview {
+namespace {
+
+std::vector<std::string> Pieces(const std::string& rtf, RtfPieceLimits limits = {}) {
+  RtfPieces pieces(rtf, limits);
+  std::vector<std::string> all;
+  std::string piece;
+  while (pieces.Next(piece)) all.push_back(piece);
+  return all;
+}
+
+// What a reader of RTF shows of a document, as far as these tests write them: the
+// text outside the header's tables, with "|" for each paragraph mark, and the
+// formatting words in force at each character left out.
+std::string ShownText(const std::string& rtf) {
+  std::string shown;
+  int depth = 0, hiddenFrom = 0;
+  size_t skip = 0;
+  for (size_t at = 0; at < rtf.size();) {
+    const char c = rtf[at];
+    if (c == '{') {
+      ++depth, ++at;
+      const std::string next = rtf.substr(at, 9);
+      if (hiddenFrom == 0 && (next.rfind("\\fonttbl", 0) == 0 || next.rfind("\\colortbl", 0) == 0 ||
+                              next.rfind("\\*", 0) == 0 || next.rfind("\\pict", 0) == 0))
+        hiddenFrom = depth;
+      continue;
+    }
+    if (c == '}') {
+      if (depth == hiddenFrom) hiddenFrom = 0;
+      --depth, ++at;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      ++at;
+      continue;
+    }
+    if (c == '\\') {
+      size_t end = at + 1;
+      while (end < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[end]))) ++end;
+      const std::string word = rtf.substr(at + 1, end - at - 1);
+      if (word.empty()) {  // a symbol
+        const char symbol = rtf[at + 1];
+        const size_t length = symbol == '\'' ? 4 : 2;
+        if (hiddenFrom == 0 && symbol != '*') {
+          if (skip > 0) --skip;
+          else shown += rtf.substr(at, length);
+        }
+        at += length;
+        continue;
+      }
+      while (end < rtf.size() && (std::isdigit(static_cast<unsigned char>(rtf[end])) || rtf[end] == '-')) ++end;
+      const std::string token = rtf.substr(at, end - at);
+      if (end < rtf.size() && rtf[end] == ' ') ++end;
+      at = end;
+      if (hiddenFrom != 0) continue;
+      if (word == "par") shown += '|';
+      if (word == "u") {
+        shown += token;
+        skip = 1;
+      }
+      continue;
+    }
+    if (hiddenFrom == 0 && depth > 0) {
+      if (skip > 0) --skip;
+      else shown += c;
+    }
+    ++at;
+  }
+  return shown;
+}
+
+size_t LongestParagraph(const std::string& shown) {
+  size_t longest = 0, run = 0;
+  for (char c : shown) run = c == '|' ? 0 : run + 1, longest = std::max(longest, run);
+  return longest;
+}
+
+bool BracesBalance(const std::string& rtf) {
+  int depth = 0;
+  for (size_t at = 0; at < rtf.size(); ++at) {
+    if (rtf[at] == '\\') ++at;  // an escaped brace, or the first letter of a word
+    else if (rtf[at] == '{') ++depth;
+    else if (rtf[at] == '}' && --depth < 0) return false;
+  }
+  return depth == 0;
+}
+
+constexpr const char* kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}";
+
+std::string Words(size_t count) {
+  static const char* words[] = {"alpha", "beta", "gamma", "delta"};
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += std::string(words[i % 4]) + " ";
+  return text;
+}
+
+TEST(RtfPieces, AnOrdinaryDocumentIsOnePieceAsItIs) {
+  const std::string rtf =
+      std::string(kHeader) + "\\f0\\fs20 Dear reader,\\par {\\b bold} and \\cf1 red\\cf0  text\\par The end.}";
+  const auto pieces = Pieces(rtf);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], rtf);
+  EXPECT_TRUE(IsRtfDocument(rtf));
+  EXPECT_TRUE(IsRtfDocument("\r\n {\\rtf1 x}"));
+  EXPECT_FALSE(IsRtfDocument("plain text named .rtf"));
+}
+
+// One line of megabytes: pieces of whole documents, each with the header, every
+// character in order, and no paragraph longer than the bound.
+TEST(RtfPieces, ALongLineIsBrokenIntoParagraphsAndCutIntoDocuments) {
+  const std::string text = Words(20000);  // 110,000 characters in one paragraph
+  const std::string rtf = std::string(kHeader) + "\\f1\\fs24 " + text + "}";
+  const RtfPieceLimits limits{256, 16384, 256, 64 * 1024};
+  RtfPieces cutter(rtf, limits);
+  std::vector<std::string> pieces;
+  std::string piece;
+  while (cutter.Next(piece)) pieces.push_back(piece);
+  ASSERT_GE(pieces.size(), 6u);
+  std::string shown;
+  for (const std::string& p : pieces) {
+    SCOPED_TRACE(p.substr(0, 120));
+    EXPECT_TRUE(BracesBalance(p));
+    EXPECT_EQ(p.rfind(kHeader, 0), 0u) << "every piece carries the header";
+    EXPECT_LE(p.size(), limits.pieceBytes + 1024);
+    shown += ShownText(p);
+  }
+  // The later pieces give the font and size in force where they start.
+  EXPECT_NE(pieces[1].find("\\f1 \\fs24 "), std::string::npos);
+  EXPECT_LE(LongestParagraph(shown), 256u);
+  std::string without = shown;
+  without.erase(std::remove(without.begin(), without.end(), '|'), without.end());
+  EXPECT_EQ(without, text);
+  // Broken after a blank where one is near the bound.
+  EXPECT_EQ(shown.find("| "), std::string::npos);
+  EXPECT_EQ(cutter.Characters(), shown.size());
+  EXPECT_LE(cutter.Runs(), 2u);
+}
+
+// A line of formatted words: a cut inside a group opens the group again, with its
+// formatting, in the next piece; the runs are counted.
+TEST(RtfPieces, GroupsOpenAtACutAreOpenedAgainWithTheirFormatting) {
+  std::string body;
+  for (int i = 0; i < 3000; ++i) body += i % 2 == 0 ? "{\\b bold} " : "plain ";
+  const std::string rtf = std::string(kHeader) + "{\\i\\fs18 " + body + "}}";
+  const auto pieces = Pieces(rtf, RtfPieceLimits{64, 1024, 64, 64 * 1024});
+  ASSERT_GE(pieces.size(), 10u);
+  std::string shown;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_TRUE(BracesBalance(pieces[i])) << i;
+    if (i > 0) {
+      EXPECT_NE(pieces[i].find("{\\i \\fs18 ", std::string(kHeader).size()), std::string::npos) << i;
+    }
+    shown += ShownText(pieces[i]);
+  }
+  shown.erase(std::remove(shown.begin(), shown.end(), '|'), shown.end());
+  std::string expected;
+  for (int i = 0; i < 3000; ++i) expected += i % 2 == 0 ? "bold " : "plain ";
+  EXPECT_EQ(shown, expected);
+  RtfPieces counted(rtf);
+  std::string piece;
+  while (counted.Next(piece)) {
+  }
+  EXPECT_GE(counted.Runs(), 3000u);
+}
+
+// Never cut or broken where a reader would take the break for something else:
+// inside the header's tables or a picture, between a Unicode character and its
+// fallback, between the two codes of a double-byte character.
+TEST(RtfPieces, BreaksFallOnlyBetweenWholeCharactersOutsideDestinations) {
+  std::string unicode;
+  for (int i = 0; i < 2000; ++i) unicode += "\\u8364?";
+  std::string doubleByte;
+  for (int i = 0; i < 2000; ++i) doubleByte += "\\'82\\'a0";  // a Shift-JIS character each
+  std::string picture = "{\\pict\\pngblip ";
+  for (int i = 0; i < 4000; ++i) picture += "89504e47";
+  picture += "}";
+  const RtfPieceLimits limits{100, 500, 8, 4096};
+
+  for (const auto& [what, rtf] : std::vector<std::pair<std::string, std::string>>{
+           {"unicode", std::string(kHeader) + "\\uc1 " + unicode + "}"},
+           {"double-byte", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 MS Mincho;}}" + doubleByte + "}"},
+           {"picture", std::string(kHeader) + "Before " + picture + " after}"}}) {
+    SCOPED_TRACE(what);
+    std::string all;
+    for (const std::string& piece : Pieces(rtf, limits)) {
+      EXPECT_TRUE(BracesBalance(piece));
+      all += piece;
+    }
+    EXPECT_EQ(all.find("\\u8364\\par"), std::string::npos);
+    EXPECT_EQ(all.find("\\'82\\par"), std::string::npos);
+    // The picture's data is whole, in one piece.
+    if (what == "picture") {
+      EXPECT_NE(all.find(picture), std::string::npos);
+    } else {
+      EXPECT_NE(all.find("\\par"), std::string::npos);
+    }
+  }
+}
+
+// Damaged documents: unbalanced groups, a group of thousands of levels, binary
+// data claiming more than there is; every byte is taken once and nothing runs away.
+TEST(RtfPieces, DamagedDocumentsAreTakenWholeOnce) {
+  const std::vector<std::string> documents = {
+      "{\\rtf1 }}}} text {{{",
+      "{\\rtf1 " + std::string(5000, '{') + Words(3000) + std::string(5000, '}') + "}",
+      "{\\rtf1 {\\*\\bin999999999 }" + Words(10) + "\\",
+      "{\\rtf1 \\'4",
+      "{\\rtf1 \\u-3999999999999999999 x}",
+  };
+  for (const std::string& rtf : documents) {
+    SCOPED_TRACE(rtf.substr(0, 40));
+    RtfPieces pieces(rtf, RtfPieceLimits{16, 64, 4, 256});
+    std::string piece;
+    size_t count = 0;
+    while (pieces.Next(piece)) ASSERT_LT(++count, rtf.size() + 1);
+    EXPECT_EQ(pieces.Position(), rtf.size());
+  }
+}
+
+}  // namespace
+}  // namespace preview
