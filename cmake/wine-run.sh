@@ -39,10 +39,14 @@ wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 # A prefix is set up the same whoever made it: Wine's own fonts (Debian's Wine
 # does not find them where the package puts them, so without this copy Tahoma
 # and MS Sans Serif, the dialogs' fonts, fall back to DejaVu Sans, whose wider
-# texts no longer fit their controls) and captions Wine draws itself. A stamp
-# written last marks a prefix as set up, so that one whose setting up was cut
-# short, or one the caller brought, is set up on its next run; the tests and the
-# program's users then see the same fonts.
+# texts no longer fit their controls), captions Wine draws itself, and windows
+# Wine does not hand to a window manager: Xvfb runs none, and Wine would hold
+# the program's input for two seconds whenever a window hides, waiting for one.
+# A stamp written last marks a prefix as set up (its name changes with what the
+# setting up does, so that an older prefix is set up again), so that one whose
+# setting up was cut short, or one the caller brought, is set up on its next
+# run; the tests and the program's users then see the same.
+prefix_stamp=.pelmo-prefix-2
 copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
   mkdir -p "$1" && [ -n "$(ls "$wine_fonts" 2>/dev/null)" ] || return 1
   for font in "$wine_fonts"/*; do
@@ -50,16 +54,18 @@ copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
   done
 }
 make_prefix() {  # PREFIX LOCK
-  [ -f "$1/.pelmo-prefix" ] && return 0
+  [ -f "$1/$prefix_stamp" ] && return 0
   (
     flock 9
-    if [ ! -f "$1/.pelmo-prefix" ]; then
+    if [ ! -f "$1/$prefix_stamp" ]; then
       export WINEPREFIX=$1
       [ -f "$1/system.reg" ] || wineboot -i </dev/null >/dev/null 2>&1 9>&-
-      # Xvfb runs no window manager: Wine draws captions and frames itself.
+      # Xvfb runs no window manager: Wine draws captions and frames itself and
+      # shows and hides windows without waiting for one.
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 9>&- &&
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&- &&
         # Marlett, Tahoma, MS Sans Serif and the other Wine fonts.
-        copy_wine_fonts "$1/drive_c/windows/Fonts" && wineserver -w && touch "$1/.pelmo-prefix"
+        copy_wine_fonts "$1/drive_c/windows/Fonts" && wineserver -w && touch "$1/$prefix_stamp"
     fi
   ) 9>"$2"
 }

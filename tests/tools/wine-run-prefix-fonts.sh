@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake/wine-run.sh sets up every prefix it runs in as the tests' own: Wine's
 # fonts (without them the dialogs' Tahoma and MS Sans Serif fall back to a wider
-# face) and Wine-drawn captions. A prefix whose setting up was cut short after
+# face), Wine-drawn captions and windows that wait for no window manager. A prefix whose setting up was cut short after
 # wineboot, and a prefix the caller brought, are set up on their next run; a
 # set-up prefix is left alone. Stand-ins for Wine's programs record their calls.
 set -u
@@ -36,6 +36,7 @@ prepare "$cut"
 check "a prefix cut short did not get Wine's fonts" cmp -s "$cut/drive_c/windows/Fonts/tahoma.ttf" "$work/fonts/tahoma.ttf"
 check "a prefix cut short was made again" not grep -qs '^wineboot' "$work/calls"
 check "a prefix cut short draws no captions of its own" grep -qs 'Decorated /d N' "$work/calls"
+check "a prefix cut short waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
 prepare "$cut"
 check "a set-up prefix was set up again" test ! -s "$work/calls"
 
@@ -47,6 +48,14 @@ printf 'the real tahoma' >"$own/drive_c/windows/Fonts/tahoma.ttf"
 prepare "$own"
 check "the caller's prefix did not get Marlett" test -f "$own/drive_c/windows/Fonts/marlett.ttf"
 check "the caller's own Tahoma was replaced" grep -q 'the real tahoma' "$own/drive_c/windows/Fonts/tahoma.ttf"
+
+# A prefix set up before windows were left unmanaged is set up again.
+older=$work/older
+mkdir -p "$older/drive_c/windows/Fonts"
+touch "$older/system.reg" "$older/.pelmo-prefix"
+prepare "$older"
+check "an older prefix still waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
+check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-2"
 
 # A new prefix is made, then set up.
 fresh=$work/fresh
@@ -60,7 +69,7 @@ mkdir -p "$broken"
 touch "$broken/system.reg"
 rm -rf "$work/fonts"
 prepare "$broken"
-check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix"
+check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-2"
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]
