@@ -7,11 +7,14 @@
 #include "CWordDriver.h"
 #include "PreviewSession.h"
 #include "ReaderFile.h"
+#include "RichEditTextCost.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
@@ -177,9 +180,7 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
         // text road, in pieces and with long lines broken.
         const std::u16string text = preview::BreakLongLines(preview::AnsiToWide(m_rtfBytes), kLongestDisplayLine);
         m_rtfBytes = std::string();
-        m_pendingText.assign(text.begin(), text.end());
-        m_pendingOffset = 0;
-        if (text.empty() || !ChargePiece(m_pendingText.size() * sizeof(wchar_t), 0))
+        if (!QueueTextWithinBudget(text))
             return FALSE;
         AppendPendingText();
         return TRUE;
@@ -373,16 +374,59 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
     text = preview::BreakLongLines(text, kLongestDisplayLine);
-    CPreviewSession* pSession = FindPreviewSession(this);
-    m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, 0);
-    if (!ChargePiece(text.size() * sizeof(char16_t), 0))
+    if (!QueueTextWithinBudget(text))
         return 0;
-    m_pendingText.assign(text.begin(), text.end());
-    m_pendingOffset = 0;
     // The first lines at once, the rest while the reader can already act.
     if (AppendPendingText())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
     return 0;
+}
+
+preview::RichEditTextCost CAdobeReaderView::TextCost()
+{
+    preview::RichEditTextCost cost;
+    CRect format;
+    m_richEdit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    cost.wrapWidth = std::max<int>(1, format.Width());
+    HDC hDC = ::GetDC(m_richEdit.GetSafeHwnd());
+    HGDIOBJ hOld = ::SelectObject(hDC, m_pFont->GetSafeHandle());
+    INT widths[256] = {};
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(hDC, &metrics);
+    if (!::GetCharWidth32W(hDC, 0, 255, widths))
+        std::fill(std::begin(widths), std::end(widths), metrics.tmMaxCharWidth);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(m_richEdit.GetSafeHwnd(), hDC);
+    for (size_t c = 0; c < cost.latinWidths.size(); ++c)
+        cost.latinWidths[c] = static_cast<uint16_t>(std::clamp<INT>(widths[c], 0, 0xFFFF));
+    cost.otherWidth = static_cast<uint16_t>(std::clamp<LONG>(metrics.tmMaxCharWidth, 1, 0xFFFF));
+    return cost;
+}
+
+BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    const uint64_t room = budget != nullptr ? budget->Remaining() : UINT64_MAX;
+    const preview::TextPrefix prefix = preview::TextPrefixWithin(text, TextCost(), room);
+    m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
+    m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
+    m_pendingOffset = 0;
+    if (prefix.lines < prefix.totalLines)
+    {
+        if (budget != nullptr)
+            budget->MarkLeftOut();
+        if (m_notice.GetSafeHwnd() == nullptr)
+            m_notice.Create(this);
+        // Said before any line goes in: the text may make room for the notice at no cost.
+        m_noticeBelowText = true;
+        CString said;
+        said.Format(L"Lines 1 to %llu of %llu are shown: the rest of the text is left out, as it is more than the "
+                    L"preview can hold.",
+                    static_cast<unsigned long long>(prefix.lines), static_cast<unsigned long long>(prefix.totalLines));
+        m_notice.Say(said);
+    }
+    return !m_pendingText.empty();
 }
 
 size_t CAdobeReaderView::PendingPieceEnd() const
@@ -513,6 +557,8 @@ CRect CAdobeReaderView::RichEditRect() const
     // and the view clips the rest.
     if (client.Width() < kMinimumTextWidth)
         client.right = client.left + kMinimumTextWidth;
+    if (m_noticeBelowText)
+        client.bottom = std::max(client.top, client.bottom - CLeftOutNotice::kHeight);
     return client;
 }
 
@@ -527,7 +573,9 @@ void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
     if (m_notice.IsSaying())
     {
         CRect line = place;
-        line.top = std::max(place.top, place.bottom - CLeftOutNotice::kHeight);
+        if (m_noticeBelowText)
+            line.bottom = place.bottom + CLeftOutNotice::kHeight;
+        line.top = std::max(place.top, line.bottom - CLeftOutNotice::kHeight);
         ::SetWindowPos(m_notice.GetSafeHwnd(), HWND_TOP, line.left, line.top, line.Width(), line.Height(),
                        SWP_NOACTIVATE);
     }

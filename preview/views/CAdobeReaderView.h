@@ -14,6 +14,7 @@
 #include "CLeftOutNotice.h"
 #include "CPreviewRichEdit.h"
 #include "PreviewBudget.h"
+#include "RichEditTextCost.h"
 #include "RtfPieces.h"
 
 class CAdobeReaderView : public CView
@@ -37,8 +38,10 @@ public:
     // The rich edit lays out a paragraph whole at every change to it, in a time
     // that grows faster than the paragraph's length: a line of megabytes (minified
     // XML or JSON, an embedded blob, a log) held the window for minutes. Longer
-    // lines are shown broken into lines of at most this many characters.
-    static constexpr size_t kLongestDisplayLine = 1024;
+    // lines are shown broken into lines of at most this many characters: what the
+    // rich edit holds for a paragraph grows with its length times its rows, and
+    // lines of 256 hold a quarter of what lines of 1,024 did.
+    static constexpr size_t kLongestDisplayLine = 256;
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
@@ -46,8 +49,7 @@ public:
     // charged to the preview's budget before a piece goes in: its runs, rows and
     // glyphs besides the text, some 60 bytes a character in lines of 80 and 100 in
     // lines of 256 (Wine's; more the longer the paragraph). A plain text is charged
-    // only the text the view holds: a text of the preview's size limit is shown
-    // whole, although the rich edit then holds some 600 MB.
+    // by its paragraphs and the rows they are wrapped into (RichEditTextCost).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     // And for each run of an RTF document's characters in one formatting (a
     // document of a bold word in every second one held 290 bytes a character).
@@ -98,6 +100,12 @@ private:
     // Inserts at the end of the text while the reader keeps the selection and the
     // lines in view.
     void InsertAtEnd(const std::function<void()>& insert);
+    // The plain text's lines that the budget holds, waiting to go in; the notice
+    // says how many of all are shown when that is not all of them. FALSE when
+    // none are.
+    BOOL QueueTextWithinBudget(const std::u16string& text);
+    // What the rich edit holds for a plain text at its width and in the view's font.
+    preview::RichEditTextCost TextCost();
     // Charges what a piece of `characters` in `runs` makes the rich edit hold; says
     // that the rest is left out, and ends the adding, when the budget refuses it.
     bool ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs = 0);
@@ -126,4 +134,7 @@ private:
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
     CLeftOutNotice m_notice;
+    // The notice lies below a plain text, which it would otherwise cover; over the
+    // bottom of a document, which it comes to while the rich edit holds most of it.
+    bool m_noticeBelowText = false;
 };

@@ -192,8 +192,11 @@ def _preview_rows(wine):
     rows = []
     for name, job, _, end in PREVIEW_TEXTS:
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, end):
+            shown = line["shown"]
+            if shown and line.get("lines_total", 0) > 0:
+                shown = f"lines 1 to {line['lines_shown']} of {line['lines_total']}"
             row = _row("preview", "pelmo", job, line["seconds"],
-                       {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
+                       {"shown": shown, "first lines": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
                         "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},

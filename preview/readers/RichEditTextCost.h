@@ -1,0 +1,47 @@
+#pragma once
+// What a rich edit holds for a plain text, so that the text view charges it to the
+// preview's budget before the text goes in and, past the budget, shows the lines
+// that fit. Measured under Wine's rich edit (working set, text in pieces of 1,024
+// lines): some 2.6 KB for each paragraph, whatever its length (a text of lines of
+// 10 characters held 250 bytes a character), and some 30 bytes for each character
+// and each row its paragraph is wrapped into (a paragraph of 1,000 characters in
+// 11 rows held 330 KB, in 6 rows 180 KB, unwrapped 33 KB).
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace preview {
+
+struct RichEditTextCost {
+  static constexpr uint64_t kBytesPerParagraph = 2800;
+  static constexpr uint64_t kBytesPerCharacterRow = 32;
+  // Besides the rich edit, the view holds the lines waiting to go in.
+  static constexpr uint64_t kViewBytesPerCharacter = 2;
+
+  // The width the rich edit wraps its paragraphs to, in pixels (0: not wrapped),
+  // and the width of each character of the view's font: Latin-1 from the table,
+  // any other as wide as the widest.
+  int wrapWidth = 0;
+  std::array<uint16_t, 256> latinWidths{};
+  uint16_t otherWidth = 0;
+
+  // The rows a paragraph of these characters (without its break) is wrapped into.
+  uint64_t Rows(std::u16string_view paragraph) const;
+  // What the rich edit and the view hold for the paragraph.
+  uint64_t ParagraphBytes(std::u16string_view paragraph) const;
+};
+
+struct TextPrefix {
+  size_t characters = 0;   // of the text, through the last line break shown
+  size_t lines = 0;        // shown
+  size_t totalLines = 0;   // of the whole text
+  uint64_t bytes = 0;      // what they cost
+};
+
+// The most whole lines from the beginning of `text` (lines end with LF, CR LF or
+// CR; the last may have no break) whose cost stays within `limit` bytes.
+TextPrefix TextPrefixWithin(std::u16string_view text, const RichEditTextCost& cost, uint64_t limit);
+
+}  // namespace preview
