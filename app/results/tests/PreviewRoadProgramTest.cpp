@@ -1335,6 +1335,17 @@ TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTh
 // left out), and the next preview gives the memory back.
 class CraftedFilePreview : public HugePagePreview {
  protected:
+  // The drawing library, as an installation that shows drawings has it: the stand-in
+  // on the search path of the program, which the suite starts.
+  static void SetUpTestSuite() {
+    std::wstring path(32768, L'\0');
+    path.resize(::GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    std::wstring library = DXF_STANDIN_DIR;
+    std::replace(library.begin(), library.end(), L'/', L'\\');
+    ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
+    HugePagePreview::SetUpTestSuite();
+  }
+
   // A crafted file and what its viewer shows once its preview has done what it will
   // do: empty when it does, else what it shows instead.
   struct CraftedFile {
@@ -1641,13 +1652,6 @@ int CraftedFilePreview::clicks_ = 0;
 TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
   // A copy left by an earlier run would take the number the crafted page names.
   ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
-  // The drawing library, as an installation that shows drawings has it: the stand-in
-  // on the program's search path.
-  std::wstring path(32768, L'\0');
-  path.resize(::GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
-  std::wstring library = DXF_STANDIN_DIR;
-  std::replace(library.begin(), library.end(), L'/', L'\\');
-  ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
   HWND results = QuickScanOfDriveP();
   ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
   HWND list = FindDescendantById(results, kResultListId);
