@@ -6,7 +6,7 @@ namespace {
 
 // A word wrapped whole to the next row leaves the rest of its row empty: a
 // paragraph takes more rows than its width alone fills.
-constexpr uint64_t kWrapSlackPercent = 120;
+constexpr uint64_t kWrapSlackPercent = 110;
 
 // The end of the line that begins at `from`: the index after its break.
 size_t LineEnd(std::u16string_view text, size_t from, size_t& contentEnd) {
@@ -20,18 +20,21 @@ size_t LineEnd(std::u16string_view text, size_t from, size_t& contentEnd) {
 
 }  // namespace
 
-uint64_t RichEditTextCost::Rows(std::u16string_view paragraph) const {
-  if (wrapWidth <= 0) return 1;
+uint64_t RichEditTextCost::Width(std::u16string_view paragraph) const {
   uint64_t width = 0;
   for (const char16_t c : paragraph) width += c < latinWidths.size() ? latinWidths[c] : otherWidth;
-  const uint64_t wrap = static_cast<uint64_t>(wrapWidth);
-  const uint64_t rows = (width * kWrapSlackPercent / 100 + wrap - 1) / wrap;
+  return width;
+}
+
+uint64_t RichEditTextCost::Rows(uint64_t width, int wrap) {
+  if (wrap <= 0) return 1;
+  const uint64_t wrapWidth = static_cast<uint64_t>(wrap);
+  const uint64_t rows = (width * kWrapSlackPercent / 100 + wrapWidth - 1) / wrapWidth;
   return rows == 0 ? 1 : rows;
 }
 
-uint64_t RichEditTextCost::ParagraphBytes(std::u16string_view paragraph) const {
-  return kBytesPerParagraph + (paragraph.size() + 2) * kViewBytesPerCharacter +
-         paragraph.size() * kBytesPerCharacterRow * Rows(paragraph);
+uint64_t RichEditTextCost::ParagraphBytes(uint64_t characters, uint64_t rows) {
+  return kBytesPerParagraph + (characters + 2) * kViewBytesPerCharacter + characters * kBytesPerCharacterRow * rows;
 }
 
 TextPrefix TextPrefixWithin(std::u16string_view text, const RichEditTextCost& cost, uint64_t limit) {

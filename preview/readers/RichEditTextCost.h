@@ -27,10 +27,17 @@ struct RichEditTextCost {
   std::array<uint16_t, 256> latinWidths{};
   uint16_t otherWidth = 0;
 
-  // The rows a paragraph of these characters (without its break) is wrapped into.
-  uint64_t Rows(std::u16string_view paragraph) const;
-  // What the rich edit and the view hold for the paragraph.
-  uint64_t ParagraphBytes(std::u16string_view paragraph) const;
+  // The width of a paragraph of these characters (without its break) on one row, in pixels.
+  uint64_t Width(std::u16string_view paragraph) const;
+  // The rows a paragraph of that width is wrapped into at `wrap` pixels (0: not wrapped).
+  static uint64_t Rows(uint64_t width, int wrap);
+  // What the rich edit and the view hold for a paragraph of `characters` in `rows`.
+  static uint64_t ParagraphBytes(uint64_t characters, uint64_t rows);
+
+  uint64_t Rows(std::u16string_view paragraph) const { return Rows(Width(paragraph), wrapWidth); }
+  uint64_t ParagraphBytes(std::u16string_view paragraph) const {
+    return ParagraphBytes(paragraph.size(), Rows(paragraph));
+  }
 };
 
 struct TextPrefix {

@@ -408,10 +408,29 @@ BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
     CPreviewSession* pSession = FindPreviewSession(this);
     const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     const uint64_t room = budget != nullptr ? budget->Remaining() : UINT64_MAX;
-    const preview::TextPrefix prefix = preview::TextPrefixWithin(text, TextCost(), room);
+    const preview::RichEditTextCost cost = TextCost();
+    const preview::TextPrefix prefix = preview::TextPrefixWithin(text, cost, room);
     m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
     m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
     m_pendingOffset = 0;
+    // Each paragraph's length and width, to charge the rows it takes at another width.
+    m_chargedWrapWidth = cost.wrapWidth;
+    m_chargedLayoutBytes = prefix.bytes;
+    m_shownParagraphs.clear();
+    if (m_heldCharge.Grow(prefix.lines * sizeof(ShownParagraph)))
+    {
+        m_shownParagraphs.reserve(prefix.lines);
+        for (size_t at = 0; at < m_pendingText.size();)
+        {
+            size_t end = m_pendingText.find_first_of(L"\r\n", at);
+            if (end == std::wstring::npos)
+                end = m_pendingText.size();
+            const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
+            m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
+                                         static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX))});
+            at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+        }
+    }
     if (prefix.lines < prefix.totalLines)
     {
         if (budget != nullptr)
@@ -562,13 +581,39 @@ CRect CAdobeReaderView::RichEditRect() const
     return client;
 }
 
+CRect CAdobeReaderView::WithinChargedRows(CRect place)
+{
+    if (m_chargedWrapWidth <= 0)
+        return place;
+    CRect now, format;
+    m_richEdit.GetWindowRect(&now);
+    m_richEdit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int wrap = place.Width() - (now.Width() - format.Width());
+    if (wrap >= m_chargedWrapWidth)
+        return place;
+    // Narrower, the paragraphs take more rows: charged, or the text keeps its width
+    // and the view clips it.
+    uint64_t bytes = 0;
+    for (const ShownParagraph& paragraph : m_shownParagraphs)
+        bytes += preview::RichEditTextCost::ParagraphBytes(
+            paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)));
+    if (m_shownParagraphs.empty() || (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes)))
+    {
+        place.right = place.left + now.Width();
+        return place;
+    }
+    m_chargedLayoutBytes = std::max(bytes, m_chargedLayoutBytes);
+    m_chargedWrapWidth = wrap;
+    return place;
+}
+
 void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     FillClientWith(*this, &m_pdfControl);
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
-    const CRect place = RichEditRect();
+    const CRect place = WithinChargedRows(RichEditRect());
     m_richEdit.MoveWindow(&place, TRUE);
     if (m_notice.IsSaying())
     {

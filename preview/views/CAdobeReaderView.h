@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CArchiveFile.h"
 #include "CLeftOutNotice.h"
@@ -116,6 +117,9 @@ private:
     BOOL CreateRichEdit();
     // The rich edit's place: the client area, never narrower than the minimum text width.
     CRect RichEditRect() const;
+    // The place, or one as wide as the rich edit is now when the plain text's
+    // paragraphs would take more rows there than the budget holds.
+    CRect WithinChargedRows(CRect place);
     void FinishRichEdit();
     static CString TemporaryPath(LPCTSTR name);
     static CString TemporaryRtfPath();
@@ -134,6 +138,16 @@ private:
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
     CLeftOutNotice m_notice;
+    // A plain text's paragraphs shown (their characters and width on one row), the
+    // width they were charged as wrapped to and what their rows were charged.
+    struct ShownParagraph
+    {
+        uint32_t characters;
+        uint32_t width;
+    };
+    std::vector<ShownParagraph> m_shownParagraphs;
+    int m_chargedWrapWidth = 0;
+    uint64_t m_chargedLayoutBytes = 0;
     // The notice lies below a plain text, which it would otherwise cover; over the
     // bottom of a document, which it comes to while the rich edit holds most of it.
     bool m_noticeBelowText = false;

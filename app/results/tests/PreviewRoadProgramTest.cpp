@@ -1552,7 +1552,7 @@ class CraftedFilePreview : public HugePagePreview {
         {L"blocks.dxf", DrawingInPart},
         // 5 MB of lines of some 70 characters, and of lines of 10.
         {L"ordinary.txt", TextPrefix("ordinary.txt")},
-        {L"lines10.txt", TextPrefix("lines10.txt")},
+        {L"tenchars.txt", TextPrefix("tenchars.txt")},
     };
   }
 

@@ -214,6 +214,12 @@ DxfEntity Placed(const DxfEntity& entity, const Placement& placement) {
   return placed;
 }
 
+bool Finite(const DxfEntity& entity) {
+  for (const DxfPoint& point : entity.Points)
+    if (!std::isfinite(point.X) || !std::isfinite(point.Y)) return false;
+  return std::isfinite(entity.Radius) && std::isfinite(entity.StartAngle) && std::isfinite(entity.EndAngle);
+}
+
 struct DxfBlock {
   DxfPoint Base;
   std::vector<DxfEntity> Entities;  // INSERTs among them
@@ -242,6 +248,11 @@ class DxfLayout {
   bool LayOut(const DxfEntity& entity, const Placement& placement, size_t depth) {
     if (entity.Kind != DxfEntityKind::Insert) {
       DxfEntity placed = depth == 0 ? entity : Placed(entity, placement);
+      // Scales of blocks within blocks can multiply past any number.
+      if (!Finite(placed)) {
+        drawing_.LeftOut = true;
+        return true;
+      }
       if (!Keep(placed)) return false;
       AddToExtents(placed, drawing_.Extents);
       drawing_.Entities.push_back(std::move(placed));

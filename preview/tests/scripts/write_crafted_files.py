@@ -265,7 +265,7 @@ CRAFTED = [
     ("entries40k.zip", zip_of_40000_members, {"members": 100}, "preview_archive_fuzzer"),
     ("blocks.dxf", dxf_of_nested_blocks, {"levels": 4, "fanout": 3, "texts": 20}, "preview_dxf_fuzzer"),
     ("ordinary.txt", ordinary_text, {"size": 4096}, "preview_text_fuzzer"),
-    ("lines10.txt", text_of_short_lines, {"size": 4096}, "preview_text_fuzzer"),
+    ("tenchars.txt", text_of_short_lines, {"size": 4096}, "preview_text_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 
