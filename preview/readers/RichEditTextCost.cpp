@@ -34,7 +34,8 @@ uint64_t RichEditTextCost::Rows(uint64_t width, int wrap) {
 }
 
 uint64_t RichEditTextCost::ParagraphBytes(uint64_t characters, uint64_t rows) {
-  return kBytesPerParagraph + (characters + 2) * kViewBytesPerCharacter + characters * kBytesPerCharacterRow * rows;
+  return kBytesPerParagraph + kViewBytesPerParagraph + (characters + 2) * kViewBytesPerCharacter +
+         characters * kBytesPerCharacterRow * rows;
 }
 
 TextPrefix TextPrefixWithin(std::u16string_view text, const RichEditTextCost& cost, uint64_t limit) {

@@ -17,8 +17,10 @@ namespace preview {
 struct RichEditTextCost {
   static constexpr uint64_t kBytesPerParagraph = 2800;
   static constexpr uint64_t kBytesPerCharacterRow = 32;
-  // Besides the rich edit, the view holds the lines waiting to go in.
+  // Besides the rich edit, the view holds the lines waiting to go in, and the
+  // length and width of each paragraph shown.
   static constexpr uint64_t kViewBytesPerCharacter = 2;
+  static constexpr uint64_t kViewBytesPerParagraph = 8;
 
   // The width the rich edit wraps its paragraphs to, in pixels (0: not wrapped),
   // and the width of each character of the view's font: Latin-1 from the table,

@@ -26,8 +26,9 @@ TEST(RichEditTextCost, AParagraphCostsItsOwnShareAndEachCharacterOnceForEachRowI
   EXPECT_EQ(Wrapped(100).Rows(line), 11u);
   EXPECT_EQ(Wrapped(500).Rows(std::u16string(50, u'\x4E00')), 3u);  // beyond Latin-1: the widest
   EXPECT_EQ(Wrapped(500).Rows(u""), 1u);
-  EXPECT_EQ(Unwrapped().ParagraphBytes(line), RichEditTextCost::kBytesPerParagraph + 102 * 2 + 100 * 32);
-  EXPECT_EQ(Wrapped(100).ParagraphBytes(line), RichEditTextCost::kBytesPerParagraph + 102 * 2 + 100 * 32 * 11);
+  const uint64_t paragraph = RichEditTextCost::kBytesPerParagraph + RichEditTextCost::kViewBytesPerParagraph;
+  EXPECT_EQ(Unwrapped().ParagraphBytes(line), paragraph + 102 * 2 + 100 * 32);
+  EXPECT_EQ(Wrapped(100).ParagraphBytes(line), paragraph + 102 * 2 + 100 * 32 * 11);
   // Ten short lines cost more than one line of their characters.
   EXPECT_GT(10 * Unwrapped().ParagraphBytes(std::u16string(10, u'a')), Unwrapped().ParagraphBytes(line));
 }

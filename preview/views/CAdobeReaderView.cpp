@@ -413,23 +413,21 @@ BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
     m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
     m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
     m_pendingOffset = 0;
-    // Each paragraph's length and width, to charge the rows it takes at another width.
+    // Each paragraph's length and width (charged with it), to charge the rows it
+    // takes at another width.
     m_chargedWrapWidth = cost.wrapWidth;
     m_chargedLayoutBytes = prefix.bytes;
     m_shownParagraphs.clear();
-    if (m_heldCharge.Grow(prefix.lines * sizeof(ShownParagraph)))
+    m_shownParagraphs.reserve(prefix.lines);
+    for (size_t at = 0; at < m_pendingText.size();)
     {
-        m_shownParagraphs.reserve(prefix.lines);
-        for (size_t at = 0; at < m_pendingText.size();)
-        {
-            size_t end = m_pendingText.find_first_of(L"\r\n", at);
-            if (end == std::wstring::npos)
-                end = m_pendingText.size();
-            const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
-            m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
-                                         static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX))});
-            at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
-        }
+        size_t end = m_pendingText.find_first_of(L"\r\n", at);
+        if (end == std::wstring::npos)
+            end = m_pendingText.size();
+        const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
+        m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
+                                     static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX))});
+        at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
     }
     if (prefix.lines < prefix.totalLines)
     {
@@ -597,7 +595,7 @@ CRect CAdobeReaderView::WithinChargedRows(CRect place)
     for (const ShownParagraph& paragraph : m_shownParagraphs)
         bytes += preview::RichEditTextCost::ParagraphBytes(
             paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)));
-    if (m_shownParagraphs.empty() || (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes)))
+    if (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes))
     {
         place.right = place.left + now.Width();
         return place;
