@@ -1548,7 +1548,7 @@ class CraftedFilePreview : public HugePagePreview {
         {L"huge.psd", Picture(false)},
         // 40,000 members.
         {L"entries40k.zip", List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
-        // Blocks inserting the next ten times, twelve deep, the deepest itself, and 120,000 texts.
+        // Blocks inserting the next ten times, twelve deep, the deepest itself, and 170,000 texts.
         {L"blocks.dxf", DrawingInPart},
         // 5 MB of lines of some 70 characters, and of lines of 10.
         {L"ordinary.txt", TextPrefix("ordinary.txt")},

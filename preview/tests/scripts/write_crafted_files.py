@@ -222,7 +222,7 @@ def dxf_entity(kind, *groups):
     return dxf_group(0, kind) + "".join(dxf_group(c, v) for c, v in groups)
 
 
-def dxf_of_nested_blocks(levels=12, fanout=10, texts=120_000):
+def dxf_of_nested_blocks(levels=12, fanout=10, texts=170_000):
     """A text DXF whose blocks insert the next `fanout` times, `levels` deep
     (fanout ** levels entities once expanded), the deepest one inserting itself,
     and `texts` TEXT entities besides (each a font of its own to paint)."""
@@ -238,7 +238,7 @@ def dxf_of_nested_blocks(levels=12, fanout=10, texts=120_000):
     out.append(dxf_entity("SECTION", (2, "ENTITIES")))
     out.append(dxf_entity("INSERT", (8, "0"), (2, "B0"), (10, 0), (20, 0)))
     for i in range(texts):
-        out.append(dxf_entity("TEXT", (8, "0"), (10, i % 400), (20, i // 400), (40, 1), (1, f"T{i}")))
+        out.append(dxf_entity("TEXT", (10, i % 100), (20, i // 100), (40, 40), (1, "T")))
     out.append(dxf_entity("ENDSEC"))
     out.append(dxf_entity("EOF"))
     return "".join(out)
