@@ -13,6 +13,8 @@
 #include "CLeftOutNotice.h"
 #include "PreviewBudget.h"
 
+struct CPreviewSession;
+
 class CDFXView : public CView
 {
     DECLARE_DYNCREATE(CDFXView)
