@@ -26,6 +26,28 @@ uint64_t RichEditTextCost::Width(std::u16string_view paragraph) const {
   return width;
 }
 
+uint64_t RichEditTextCost::ScriptRuns(std::u16string_view paragraph) {
+  // 0 for what joins the run before it.
+  const auto script = [](char16_t c) -> unsigned {
+    if (c == u' ' || c == u'\t') return 0;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
+      return 1;
+    if (c >= u'0' && c <= u'9') return 2;
+    if (c < 0x100) return 3;
+    return 4u + (c >> 12);
+  };
+  uint64_t runs = 0;
+  unsigned last = 0;
+  for (const char16_t c : paragraph) {
+    const unsigned now = script(c);
+    if (now != 0 && now != last) {
+      ++runs;
+      last = now;
+    }
+  }
+  return runs == 0 ? 1 : runs;
+}
+
 uint64_t RichEditTextCost::Rows(uint64_t width, int wrap) {
   if (wrap <= 0) return 1;
   const uint64_t wrapWidth = static_cast<uint64_t>(wrap);
@@ -33,9 +55,11 @@ uint64_t RichEditTextCost::Rows(uint64_t width, int wrap) {
   return rows == 0 ? 1 : rows;
 }
 
-uint64_t RichEditTextCost::ParagraphBytes(uint64_t characters, uint64_t rows) {
+uint64_t RichEditTextCost::ParagraphBytes(uint64_t characters, uint64_t rows, uint64_t runs) {
+  // A row's end splits a run as a change of script does.
+  const uint64_t furtherRuns = (runs > 0 ? runs - 1 : 0) + (rows > 0 ? rows - 1 : 0);
   return kBytesPerParagraph + kViewBytesPerParagraph + (characters + 2) * kViewBytesPerCharacter +
-         characters * kBytesPerCharacterRow * rows;
+         characters * kBytesPerCharacterRow * rows + furtherRuns * kBytesPerRun;
 }
 
 TextPrefix TextPrefixWithin(std::u16string_view text, const RichEditTextCost& cost, uint64_t limit) {

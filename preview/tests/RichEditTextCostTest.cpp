@@ -18,7 +18,7 @@ RichEditTextCost Wrapped(int width) {
   return cost;
 }
 
-TEST(RichEditTextCost, AParagraphCostsItsOwnShareAndEachCharacterOnceForEachRowItIsWrappedInto) {
+TEST(RichEditTextCost, AParagraphCostsItsOwnShareEachCharacterOnceForEachRowAndEachFurtherRun) {
   const std::u16string line(100, u'a');  // 1,000 pixels
   EXPECT_EQ(Unwrapped().Rows(line), 1u);
   EXPECT_EQ(Wrapped(2000).Rows(line), 1u);
@@ -28,7 +28,17 @@ TEST(RichEditTextCost, AParagraphCostsItsOwnShareAndEachCharacterOnceForEachRowI
   EXPECT_EQ(Wrapped(500).Rows(u""), 1u);
   const uint64_t paragraph = RichEditTextCost::kBytesPerParagraph + RichEditTextCost::kViewBytesPerParagraph;
   EXPECT_EQ(Unwrapped().ParagraphBytes(line), paragraph + 102 * 2 + 100 * 32);
-  EXPECT_EQ(Wrapped(100).ParagraphBytes(line), paragraph + 102 * 2 + 100 * 32 * 11);
+  EXPECT_EQ(Wrapped(100).ParagraphBytes(line), paragraph + 102 * 2 + 100 * 32 * 11 + 10 * 1000);
+  // Runs of script: spaces join the run before them.
+  const struct {
+    std::u16string text;
+    uint64_t runs;
+  } runs[] = {
+      {u"", 1}, {u"   ", 1}, {u"words and words", 1}, {u"0123456789", 1}, {u"Line 0000001 of a text, one.", 6},
+      {u"abc, def. ", 4}, {u"d\u00E9j\u00E0 vu", 1}, {u"caf\u00E9 \u4E00\u4E8C", 2}, {u"\u0416\u4E00", 2},
+  };
+  for (const auto& r : runs) EXPECT_EQ(RichEditTextCost::ScriptRuns(r.text), r.runs);
+  EXPECT_EQ(Unwrapped().ParagraphBytes(u"Line 1."), paragraph + 9 * 2 + 7 * 32 + 2 * 1000);
   // Ten short lines cost more than one line of their characters.
   EXPECT_GT(10 * Unwrapped().ParagraphBytes(std::u16string(10, u'a')), Unwrapped().ParagraphBytes(line));
 }

@@ -388,14 +388,25 @@ preview::RichEditTextCost CAdobeReaderView::TextCost()
     CRect format;
     m_richEdit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
     cost.wrapWidth = std::max<int>(1, format.Width());
+    // Measured in the font the rich edit shows the text in: it takes the face, size
+    // and weight of the font it is given, not its width.
+    CHARFORMAT2W shown{};
+    shown.cbSize = sizeof(shown);
+    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&shown));
     HDC hDC = ::GetDC(m_richEdit.GetSafeHwnd());
-    HGDIOBJ hOld = ::SelectObject(hDC, m_pFont->GetSafeHandle());
+    const int height = -::MulDiv(shown.yHeight, ::GetDeviceCaps(hDC, LOGPIXELSY), 1440);
+    HFONT hFont = ::CreateFontW(height, 0, 0, 0, (shown.dwEffects & CFE_BOLD) != 0 ? FW_BOLD : FW_NORMAL,
+                                (shown.dwEffects & CFE_ITALIC) != 0, FALSE, FALSE, shown.bCharSet, 0, 0, 0,
+                                shown.bPitchAndFamily, shown.szFaceName);
+    HGDIOBJ hOld = ::SelectObject(hDC, hFont != nullptr ? hFont : m_pFont->GetSafeHandle());
     INT widths[256] = {};
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(hDC, &metrics);
     if (!::GetCharWidth32W(hDC, 0, 255, widths))
         std::fill(std::begin(widths), std::end(widths), metrics.tmMaxCharWidth);
     ::SelectObject(hDC, hOld);
+    if (hFont != nullptr)
+        ::DeleteObject(hFont);
     ::ReleaseDC(m_richEdit.GetSafeHwnd(), hDC);
     for (size_t c = 0; c < cost.latinWidths.size(); ++c)
         cost.latinWidths[c] = static_cast<uint16_t>(std::clamp<INT>(widths[c], 0, 0xFFFF));
@@ -413,8 +424,8 @@ BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
     m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
     m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
     m_pendingOffset = 0;
-    // Each paragraph's length and width (charged with it), to charge the rows it
-    // takes at another width.
+    // Each paragraph's length, width and runs (charged with it), to charge the rows
+    // it takes at another width.
     m_chargedWrapWidth = cost.wrapWidth;
     m_chargedLayoutBytes = prefix.bytes;
     m_shownParagraphs.clear();
@@ -426,7 +437,8 @@ BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
             end = m_pendingText.size();
         const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
         m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
-                                     static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX))});
+                                     static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX)),
+                                     static_cast<uint32_t>(preview::RichEditTextCost::ScriptRuns(paragraph))});
         at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
     }
     if (prefix.lines < prefix.totalLines)
@@ -594,7 +606,7 @@ CRect CAdobeReaderView::WithinChargedRows(CRect place)
     uint64_t bytes = 0;
     for (const ShownParagraph& paragraph : m_shownParagraphs)
         bytes += preview::RichEditTextCost::ParagraphBytes(
-            paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)));
+            paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)), paragraph.runs);
     if (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes))
     {
         place.right = place.left + now.Width();

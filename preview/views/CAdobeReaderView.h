@@ -138,13 +138,16 @@ private:
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
     CLeftOutNotice m_notice;
-    // A plain text's paragraphs shown (their characters and width on one row), the
-    // width they were charged as wrapped to and what their rows were charged.
+    // A plain text's paragraphs shown (their characters, width on one row and runs
+    // of script), the width they were charged as wrapped to and what they were charged.
     struct ShownParagraph
     {
         uint32_t characters;
         uint32_t width;
+        uint32_t runs;
     };
+    static_assert(sizeof(ShownParagraph) <= preview::RichEditTextCost::kViewBytesPerParagraph,
+                  "each paragraph's record is charged with it");
     std::vector<ShownParagraph> m_shownParagraphs;
     int m_chargedWrapWidth = 0;
     uint64_t m_chargedLayoutBytes = 0;
