@@ -112,6 +112,7 @@ BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
     preview::BudgetCharge drawingCharge(session.Budget, 0);
     preview::DxfLimits limits;
     limits.MaxEntities = kMostLaidOut;
+    limits.MaxVertices = kMostVertices;
     limits.Charge = [&drawingCharge](uint64_t bytes) { return drawingCharge.Grow(bytes); };
     preview::DxfDrawing drawing;
     if (preview::ReadDxfDrawing(text, drawing, limits).Status != preview::DxfReadStatus::Ok)
@@ -128,7 +129,15 @@ BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
     // The library is given the part that fits, written as a drawing of its own.
     wchar_t folder[MAX_PATH + 1] = {}, part[MAX_PATH + 1] = {};
     const DWORD folderLength = ::GetTempPathW(MAX_PATH - 14, folder);
-    if (folderLength == 0 || folderLength > MAX_PATH - 14 || ::GetTempFileNameW(folder, L"dxf", 0, part) == 0)
+    if (folderLength == 0 || folderLength > MAX_PATH - 14)
+        return FALSE;
+    // On the drive being recovered only after the yes the preview copies need.
+    if (session.ConfirmWriteInto && !session.ConfirmWriteInto(folder))
+    {
+        session.ReportBeyondBudget(L"The drawing is more than the preview can hold.");
+        return FALSE;
+    }
+    if (::GetTempFileNameW(folder, L"dxf", 0, part) == 0)
         return FALSE;
     const std::string kept = preview::WriteDxfDrawing(drawing);
     drawing = preview::DxfDrawing();

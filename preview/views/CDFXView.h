@@ -21,14 +21,14 @@ class CDFXView : public CView
 public:
     static constexpr UINT kCanvasId = 61464;
     static constexpr DWORD kHeaderBytes = 511;
-    // The most entities laid out, blocks' entities and INSERTs counted: the library
-    // paints each of them at every paint, pan and zoom.
+    // The most entities (blocks' entities and INSERTs counted) and polyline vertices
+    // laid out: the library paints each of them at every paint, pan and zoom.
     static constexpr size_t kMostLaidOut = 50000;
+    static constexpr size_t kMostVertices = 500000;
     // The most of a drawing's file that is read.
     static constexpr uint64_t kLargestDrawingBytes = 64ull * 1024 * 1024;
 
     CDxfLibrary& GetLibrary() { return m_library; }
-    const CLeftOutNotice& GetNotice() const { return m_notice; }
     CDxfCanvas& GetCanvas() { return m_canvas; }
 
     void OnDraw(CDC*) override {}
