@@ -965,8 +965,9 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
 // embedded picture has: a rich edit given such a line lays it out whole again at
 // every piece added, and answered nothing for half a minute at a time. The program
 // answers throughout, and shows every character in order (only broken into
-// display lines), the first at the top and the last after Ctrl+End.
-TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownWholeWhileTheProgramAnswers) {
+// display lines) as far as the budget holds them, the first at the top and the
+// last after Ctrl+End.
+TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownInOrderWhileTheProgramAnswers) {
   const std::wstring file = DriveFileText("longline.xml");
   ASSERT_EQ(file.size(), 1048576u) << "the long line's file is not beside the drive's image";
   HWND edit = ShowWhileAnswering(L"longline.xml", L"<data from=", L"<end at=\"the last character of the file\"/></data>");
