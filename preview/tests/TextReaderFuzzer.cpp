@@ -13,6 +13,7 @@
 
 #include "CTextFileReader.h"
 #include "DisplayLines.h"
+#include "RichEditTextCost.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::filesystem::path path =
@@ -36,5 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run = c == u'\0' || c == u'\r' || c == u'\n' ? 0 : run + 1;
     if (run > kLongest) std::abort();
   }
+
+  // The lines within a budget taken from the input: whole lines of the text, within it.
+  preview::RichEditTextCost cost;
+  cost.wrapWidth = size > 0 ? data[0] : 0;
+  cost.latinWidths.fill(7);
+  cost.otherWidth = 15;
+  const uint64_t limit = static_cast<uint64_t>(size) * 997;
+  const preview::TextPrefix prefix = preview::TextPrefixWithin(shown, cost, limit);
+  if (prefix.bytes > limit || prefix.characters > shown.size() || prefix.lines > prefix.totalLines) std::abort();
+  if (prefix.lines < prefix.totalLines && prefix.characters > 0 && shown[prefix.characters - 1] != u'\n' &&
+      shown[prefix.characters - 1] != u'\r')
+    std::abort();
   return 0;
 }

@@ -7,11 +7,14 @@
 #include "CWordDriver.h"
 #include "PreviewSession.h"
 #include "ReaderFile.h"
+#include "RichEditTextCost.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
@@ -177,9 +180,7 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
         // text road, in pieces and with long lines broken.
         const std::u16string text = preview::BreakLongLines(preview::AnsiToWide(m_rtfBytes), kLongestDisplayLine);
         m_rtfBytes = std::string();
-        m_pendingText.assign(text.begin(), text.end());
-        m_pendingOffset = 0;
-        if (text.empty() || !ChargePiece(m_pendingText.size() * sizeof(wchar_t), 0))
+        if (!QueueTextWithinBudget(text))
             return FALSE;
         AppendPendingText();
         return TRUE;
@@ -373,16 +374,88 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
     text = preview::BreakLongLines(text, kLongestDisplayLine);
-    CPreviewSession* pSession = FindPreviewSession(this);
-    m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, 0);
-    if (!ChargePiece(text.size() * sizeof(char16_t), 0))
+    if (!QueueTextWithinBudget(text))
         return 0;
-    m_pendingText.assign(text.begin(), text.end());
-    m_pendingOffset = 0;
     // The first lines at once, the rest while the reader can already act.
     if (AppendPendingText())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
     return 0;
+}
+
+preview::RichEditTextCost CAdobeReaderView::TextCost()
+{
+    preview::RichEditTextCost cost;
+    CRect format;
+    m_richEdit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    cost.wrapWidth = std::max<int>(1, format.Width());
+    // Measured in the font the rich edit shows the text in: it takes the face, size
+    // and weight of the font it is given, not its width.
+    CHARFORMAT2W shown{};
+    shown.cbSize = sizeof(shown);
+    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&shown));
+    HDC hDC = ::GetDC(m_richEdit.GetSafeHwnd());
+    const int height = -::MulDiv(shown.yHeight, ::GetDeviceCaps(hDC, LOGPIXELSY), 1440);
+    HFONT hFont = ::CreateFontW(height, 0, 0, 0, (shown.dwEffects & CFE_BOLD) != 0 ? FW_BOLD : FW_NORMAL,
+                                (shown.dwEffects & CFE_ITALIC) != 0, FALSE, FALSE, shown.bCharSet, 0, 0, 0,
+                                shown.bPitchAndFamily, shown.szFaceName);
+    HGDIOBJ hOld = ::SelectObject(hDC, hFont != nullptr ? hFont : m_pFont->GetSafeHandle());
+    INT widths[256] = {};
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(hDC, &metrics);
+    if (!::GetCharWidth32W(hDC, 0, 255, widths))
+        std::fill(std::begin(widths), std::end(widths), metrics.tmMaxCharWidth);
+    ::SelectObject(hDC, hOld);
+    if (hFont != nullptr)
+        ::DeleteObject(hFont);
+    ::ReleaseDC(m_richEdit.GetSafeHwnd(), hDC);
+    for (size_t c = 0; c < cost.latinWidths.size(); ++c)
+        cost.latinWidths[c] = static_cast<uint16_t>(std::clamp<INT>(widths[c], 0, 0xFFFF));
+    cost.otherWidth = static_cast<uint16_t>(std::clamp<LONG>(metrics.tmMaxCharWidth, 1, 0xFFFF));
+    return cost;
+}
+
+BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    const uint64_t room = budget != nullptr ? budget->Remaining() : UINT64_MAX;
+    const preview::RichEditTextCost cost = TextCost();
+    const preview::TextPrefix prefix = preview::TextPrefixWithin(text, cost, room);
+    m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
+    m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
+    m_pendingOffset = 0;
+    // Each paragraph's length, width and runs (charged with it), to charge the rows
+    // it takes at another width.
+    m_chargedWrapWidth = cost.wrapWidth;
+    m_chargedLayoutBytes = prefix.bytes;
+    m_shownParagraphs.clear();
+    m_shownParagraphs.reserve(prefix.lines);
+    for (size_t at = 0; at < m_pendingText.size();)
+    {
+        size_t end = m_pendingText.find_first_of(L"\r\n", at);
+        if (end == std::wstring::npos)
+            end = m_pendingText.size();
+        const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
+        m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
+                                     static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX)),
+                                     static_cast<uint32_t>(preview::RichEditTextCost::ScriptRuns(paragraph))});
+        at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+    }
+    if (prefix.lines < prefix.totalLines)
+    {
+        if (budget != nullptr)
+            budget->MarkLeftOut();
+        if (m_notice.GetSafeHwnd() == nullptr)
+            m_notice.Create(this);
+        // Said before any line goes in: the text may make room for the notice at no cost.
+        m_noticeBelowText = true;
+        CString said;
+        said.Format(L"Lines 1 to %llu of %llu are shown: the rest of the text is left out, as it is more than the "
+                    L"preview can hold.",
+                    static_cast<unsigned long long>(prefix.lines), static_cast<unsigned long long>(prefix.totalLines));
+        m_notice.Say(said);
+    }
+    return !m_pendingText.empty();
 }
 
 size_t CAdobeReaderView::PendingPieceEnd() const
@@ -513,7 +586,35 @@ CRect CAdobeReaderView::RichEditRect() const
     // and the view clips the rest.
     if (client.Width() < kMinimumTextWidth)
         client.right = client.left + kMinimumTextWidth;
+    if (m_noticeBelowText)
+        client.bottom = std::max(client.top, client.bottom - CLeftOutNotice::kHeight);
     return client;
+}
+
+CRect CAdobeReaderView::WithinChargedRows(CRect place)
+{
+    if (m_chargedWrapWidth <= 0)
+        return place;
+    CRect now, format;
+    m_richEdit.GetWindowRect(&now);
+    m_richEdit.SendMessage(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    const int wrap = place.Width() - (now.Width() - format.Width());
+    if (wrap >= m_chargedWrapWidth)
+        return place;
+    // Narrower, the paragraphs take more rows: charged, or the text keeps its width
+    // and the view clips it.
+    uint64_t bytes = 0;
+    for (const ShownParagraph& paragraph : m_shownParagraphs)
+        bytes += preview::RichEditTextCost::ParagraphBytes(
+            paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)), paragraph.runs);
+    if (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes))
+    {
+        place.right = place.left + now.Width();
+        return place;
+    }
+    m_chargedLayoutBytes = std::max(bytes, m_chargedLayoutBytes);
+    m_chargedWrapWidth = wrap;
+    return place;
 }
 
 void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
@@ -522,12 +623,14 @@ void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
     FillClientWith(*this, &m_pdfControl);
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
-    const CRect place = RichEditRect();
+    const CRect place = WithinChargedRows(RichEditRect());
     m_richEdit.MoveWindow(&place, TRUE);
     if (m_notice.IsSaying())
     {
         CRect line = place;
-        line.top = std::max(place.top, place.bottom - CLeftOutNotice::kHeight);
+        if (m_noticeBelowText)
+            line.bottom = place.bottom + CLeftOutNotice::kHeight;
+        line.top = std::max(place.top, line.bottom - CLeftOutNotice::kHeight);
         ::SetWindowPos(m_notice.GetSafeHwnd(), HWND_TOP, line.left, line.top, line.Width(), line.Height(),
                        SWP_NOACTIVATE);
     }

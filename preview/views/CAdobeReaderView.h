@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "CArchiveFile.h"
 #include "CLeftOutNotice.h"
 #include "CPreviewRichEdit.h"
 #include "PreviewBudget.h"
+#include "RichEditTextCost.h"
 #include "RtfPieces.h"
 
 class CAdobeReaderView : public CView
@@ -37,8 +39,10 @@ public:
     // The rich edit lays out a paragraph whole at every change to it, in a time
     // that grows faster than the paragraph's length: a line of megabytes (minified
     // XML or JSON, an embedded blob, a log) held the window for minutes. Longer
-    // lines are shown broken into lines of at most this many characters.
-    static constexpr size_t kLongestDisplayLine = 1024;
+    // lines are shown broken into lines of at most this many characters: what the
+    // rich edit holds for a paragraph grows with its length times its rows, and
+    // lines of 256 hold a quarter of what lines of 1,024 did.
+    static constexpr size_t kLongestDisplayLine = 256;
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
@@ -46,8 +50,7 @@ public:
     // charged to the preview's budget before a piece goes in: its runs, rows and
     // glyphs besides the text, some 60 bytes a character in lines of 80 and 100 in
     // lines of 256 (Wine's; more the longer the paragraph). A plain text is charged
-    // only the text the view holds: a text of the preview's size limit is shown
-    // whole, although the rich edit then holds some 600 MB.
+    // by its paragraphs and the rows they are wrapped into (RichEditTextCost).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     // And for each run of an RTF document's characters in one formatting (a
     // document of a bold word in every second one held 290 bytes a character).
@@ -98,6 +101,12 @@ private:
     // Inserts at the end of the text while the reader keeps the selection and the
     // lines in view.
     void InsertAtEnd(const std::function<void()>& insert);
+    // The plain text's lines that the budget holds, waiting to go in; the notice
+    // says how many of all are shown when that is not all of them. FALSE when
+    // none are.
+    BOOL QueueTextWithinBudget(const std::u16string& text);
+    // What the rich edit holds for a plain text at its width and in the view's font.
+    preview::RichEditTextCost TextCost();
     // Charges what a piece of `characters` in `runs` makes the rich edit hold; says
     // that the rest is left out, and ends the adding, when the budget refuses it.
     bool ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs = 0);
@@ -108,6 +117,9 @@ private:
     BOOL CreateRichEdit();
     // The rich edit's place: the client area, never narrower than the minimum text width.
     CRect RichEditRect() const;
+    // The place, or one as wide as the rich edit is now when the plain text's
+    // paragraphs would take more rows there than the budget holds.
+    CRect WithinChargedRows(CRect place);
     void FinishRichEdit();
     static CString TemporaryPath(LPCTSTR name);
     static CString TemporaryRtfPath();
@@ -126,4 +138,20 @@ private:
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
     CLeftOutNotice m_notice;
+    // A plain text's paragraphs shown (their characters, width on one row and runs
+    // of script), the width they were charged as wrapped to and what they were charged.
+    struct ShownParagraph
+    {
+        uint32_t characters;
+        uint32_t width;
+        uint32_t runs;
+    };
+    static_assert(sizeof(ShownParagraph) <= preview::RichEditTextCost::kViewBytesPerParagraph,
+                  "each paragraph's record is charged with it");
+    std::vector<ShownParagraph> m_shownParagraphs;
+    int m_chargedWrapWidth = 0;
+    uint64_t m_chargedLayoutBytes = 0;
+    // The notice lies below a plain text, which it would otherwise cover; over the
+    // bottom of a document, which it comes to while the rich edit holds most of it.
+    bool m_noticeBelowText = false;
 };

@@ -3,8 +3,10 @@
 #include "CProgressDlg.h"
 #include "DxfDrawing.h"
 #include "PreviewSession.h"
+#include "ReaderFile.h"
 #include "ViewerText.h"
 
+#include <algorithm>
 #include <string>
 
 IMPLEMENT_DYNCREATE(CDFXView, CView)
@@ -70,8 +72,7 @@ int CDFXView::OnCreate(LPCREATESTRUCT lpcs)
     }
     if (candidate)
     {
-        const std::string ansiPath = ToAnsi(path);
-        pSession->PreviewOk = m_library.LoadFile(ansiPath.c_str(), progress.GetSafeHwnd()) ? 1 : 0;
+        pSession->PreviewOk = LoadWithinBudget(*pSession, progress.GetSafeHwnd());
         if (pSession->PreviewOk == 0)
             pSession->ReportFailure(L"The DXF library could not read the drawing.");
     }
@@ -89,6 +90,76 @@ int CDFXView::OnCreate(LPCREATESTRUCT lpcs)
     return 0;
 }
 
+BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
+{
+    const CString path = session.PreviewFilePath;
+    preview::ReaderFile file(ToPath(path));
+    if (!file.IsOpen())
+        return FALSE;
+    const uint64_t length = std::min(file.Length(), kLargestDrawingBytes);
+    preview::BudgetCharge textCharge(session.Budget, length);
+    if (!textCharge)
+    {
+        session.ReportBeyondBudget(L"The drawing is larger than the preview can hold.");
+        return FALSE;
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    text.resize(file.Read(text.data(), text.size()));
+    file.Close();
+
+    // What is kept here is what the library keeps of the same drawing: the charge
+    // stays for the library's copy once this one is gone.
+    preview::BudgetCharge drawingCharge(session.Budget, 0);
+    preview::DxfLimits limits;
+    limits.MaxEntities = kMostLaidOut;
+    limits.MaxVertices = kMostVertices;
+    limits.Charge = [&drawingCharge](uint64_t bytes) { return drawingCharge.Grow(bytes); };
+    preview::DxfDrawing drawing;
+    if (preview::ReadDxfDrawing(text, drawing, limits).Status != preview::DxfReadStatus::Ok)
+        return FALSE;
+    text = std::string();
+    textCharge = preview::BudgetCharge();
+    m_drawingCharge = std::move(drawingCharge);
+    if (!drawing.LeftOut)
+    {
+        drawing = preview::DxfDrawing();
+        return m_library.LoadFile(ToAnsi(path).c_str(), hProgress);
+    }
+
+    // The library is given the part that fits, written as a drawing of its own.
+    wchar_t folder[MAX_PATH + 1] = {}, part[MAX_PATH + 1] = {};
+    const DWORD folderLength = ::GetTempPathW(MAX_PATH - 14, folder);
+    if (folderLength == 0 || folderLength > MAX_PATH - 14)
+        return FALSE;
+    // On the drive being recovered only after the yes the preview copies need.
+    if (session.ConfirmWriteInto && !session.ConfirmWriteInto(folder))
+    {
+        session.ReportBeyondBudget(L"The drawing is more than the preview can hold.");
+        return FALSE;
+    }
+    if (::GetTempFileNameW(folder, L"dxf", 0, part) == 0)
+        return FALSE;
+    const std::string kept = preview::WriteDxfDrawing(drawing);
+    drawing = preview::DxfDrawing();
+    BOOL loaded = FALSE;
+    HANDLE hPart = ::CreateFileW(part, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (hPart != INVALID_HANDLE_VALUE)
+    {
+        DWORD written = 0;
+        const BOOL wrote = ::WriteFile(hPart, kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr) &&
+                           written == kept.size();
+        ::CloseHandle(hPart);
+        loaded = wrote && m_library.LoadFile(ToAnsi(part).c_str(), hProgress);
+    }
+    ::DeleteFileW(part);
+    if (loaded)
+    {
+        m_notice.Create(this);
+        m_notice.Say(L"Part of the drawing is left out: it is more than the preview can hold.");
+    }
+    return loaded;
+}
+
 void CDFXView::FitToCanvas()
 {
     CRect canvas;
@@ -103,9 +174,7 @@ void CDFXView::OnSize(UINT nType, int cx, int cy)
     CView::OnSize(nType, cx, cy);
     if (m_canvas.GetSafeHwnd() == nullptr)
         return;
-    CRect client;
-    GetClientRect(&client);
-    m_canvas.MoveWindow(&client, TRUE);
+    m_notice.LayOut(*this, &m_canvas);
     FitToCanvas();  // a resize shows the whole drawing again
 }
 

@@ -52,7 +52,7 @@ if ! { cmake --preset bench -DPELMO_BUILD_TESTS=ON && cmake --build --preset ben
   exit 1
 fi
 if [[ " $* " == *" program "* || " $* " == *" preview "* ]]; then
-  if ! { cmake --preset windows && cmake --build --preset windows --target PelmoRecovery program_bench pelmo-cli -j2; } \
+  if ! { cmake --preset windows && cmake --build --preset windows --target PelmoRecovery program_bench pelmo-cli pelmo_dxf_standin -j2; } \
       >>"$build_log" 2>&1; then
     tail -n 30 "$build_log" >&2
     echo "run-benchmarks: the Windows build failed (whole log in $build_log)" >&2

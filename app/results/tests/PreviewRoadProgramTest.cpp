@@ -42,6 +42,7 @@ constexpr int kViewerId = 0xE900;
 constexpr int kRichEditId = 183;
 constexpr int kDbfListId = 186;
 constexpr int kArchiveListId = 165;
+constexpr int kLeftOutNoticeId = 0xE9F0;
 constexpr int kResultTreeId = 162;
 constexpr wchar_t kQuickScanEndText[] =
     L"If  file(s) and folder(s) are not found here,  \r\nplease return to the first step and select Extensive Scan "
@@ -650,7 +651,8 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
 
 // Large texts: a file of the preview's size limit, 5,242,880 bytes, of ordinary
 // lines, one of a single line of 1 MiB and one of 32,768 lines, nearly all empty.
-// The program answers while the preview loads them, and they are shown whole.
+// The program answers while the preview loads them, and they are shown whole, or
+// as far as the preview's budget holds them, as the notice under them says.
 class LargeTextPreview : public PreviewRoad {
  protected:
   // The results page of the Quick Scan of P:, reached once for the suite.
@@ -739,6 +741,50 @@ class LargeTextPreview : public PreviewRoad {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
   }
 
+  // The lines the text view's notice counts as shown when the rest of the text is
+  // left out; 0 while it says nothing of the kind.
+  static unsigned long LinesShownByNotice(HWND edit) {
+    HWND notice = FindDescendantById(::GetParent(edit), kLeftOutNoticeId);
+    unsigned long shown = 0, total = 0;
+    if (notice == nullptr || !::IsWindowVisible(notice) ||
+        std::swscanf(WindowText(notice).c_str(), L" Lines 1 to %lu of %lu are shown: the rest of the text is left out",
+                     &shown, &total) != 2)
+      return 0;
+    return shown;
+  }
+
+  // The paragraph breaks the rich edit holds: what its length counts more when each is counted as CR LF.
+  static LONG ParagraphBreaks(HWND edit) {
+    RemoteMemory memory(Id(), sizeof(GETTEXTLENGTHEX));
+    const auto length = [&](DWORD flags) {
+      const GETTEXTLENGTHEX how{flags, 1200};
+      memory.Write(&how, sizeof(how));
+      return static_cast<LONG>(AskWithin10s(edit, EM_GETTEXTLENGTHEX, memory.Address(), 0));
+    };
+    return length(GTL_USECRLF | GTL_NUMCHARS) - length(GTL_NUMCHARS);
+  }
+
+  // The last line of the text: the row before the empty one that follows a text's last break.
+  static std::wstring LastLine(HWND edit) {
+    const int count = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
+    const std::wstring last = Line(edit, count - 1);
+    return last.empty() && count > 1 ? Line(edit, count - 2) : last;
+  }
+
+  // The file's first `count` lines (all of them when 0), without their breaks.
+  static std::wstring FirstLines(const std::wstring& file, unsigned long count) {
+    size_t end = file.size();
+    if (count > 0) {
+      end = 0;
+      for (unsigned long line = 0; line < count && end != std::wstring::npos; ++line) {
+        end = file.find(L'\n', end);
+        if (end != std::wstring::npos) ++end;
+      }
+      if (end == std::wstring::npos) end = file.size();
+    }
+    return WithoutLineBreaks(file.substr(0, end));
+  }
+
   // A file of drive P:, from the folder its image was made of.
   static std::wstring DriveFileText(const char* name) {
     std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/") + name, std::ios::binary);
@@ -765,7 +811,10 @@ class LargeTextPreview : public PreviewRoad {
     // From the click on, every question waits a bounded time: the text may be
     // held up before its first lines show as well as after.
     HWND edit = nullptr;
+    // Whole, or, past the budget, with every line the notice counts as shown.
     const auto whole = [&] {
+      const unsigned long shown = LinesShownByNotice(edit);
+      if (shown > 0) return ParagraphBreaks(edit) >= static_cast<LONG>(shown);
       const LONG length = TextLength(edit);
       return EndsWith(WithoutLineBreaks(RichRange(edit, std::max<LONG>(0, length - 200), length)), last);
     };
@@ -821,12 +870,23 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"big.txt") >= 0; })) << "the large text is not listed";
   ASSERT_TRUE(ClickRow(list, RowOf(list, L"big.txt")));
 
-  // The first lines come at once, and the rest takes seconds under Wine.
+  // The file's lines; past the preview's budget the text holds its first ones, as
+  // many as the notice under it counts.
+  const std::wstring file = DriveFileText("big.txt");
+  ASSERT_EQ(file.size(), 5242880u) << "the large text's file is not beside the drive's image";
+  std::vector<std::wstring> fileLines;
+  for (size_t at = 0; at <= file.size();) {
+    const size_t end = std::min(file.find(L"\r\n", at), file.size());
+    fileLines.push_back(file.substr(at, end - at));
+    at = end + 2;
+  }
   HWND edit = nullptr;
-  const auto whole = [&] {
-    const int count = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
-    return Line(edit, count - 1) == L"Last line of the large text";
+  const auto lastShown = [&] {
+    const unsigned long shown = LinesShownByNotice(edit);
+    return shown > 0 && shown <= fileLines.size() ? fileLines[shown - 1] : fileLines.back();
   };
+  // The first lines come at once, and the rest takes seconds under Wine.
+  const auto whole = [&] { return LastLine(edit) == lastShown(); };
   ASSERT_TRUE(WaitUntil(
       [&] {
         HWND viewer = FindDescendantById(pane, kViewerId);
@@ -877,8 +937,15 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   EXPECT_EQ(::SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(clicked, clicked));
   EXPECT_EQ(CaretTop(edit), CharPosition(edit, clicked).y) << "the caret left the clicked line";
   const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
-  ASSERT_EQ(Line(edit, lines - 1), L"Last line of the large text") << "the text did not arrive whole";
-  EXPECT_GE(lines, 74900);
+  ASSERT_EQ(LastLine(edit), lastShown()) << "the text did not arrive whole";
+  // Five megabytes of lines are more than the rich edit may hold: the first of them
+  // are shown, exactly as the file has them.
+  const unsigned long shown = LinesShownByNotice(edit);
+  EXPECT_GT(shown, 10000u) << "the notice does not count the lines shown";
+  EXPECT_LT(shown, fileLines.size());
+  EXPECT_EQ(ParagraphBreaks(edit), static_cast<LONG>(shown));
+  EXPECT_TRUE(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))) == FirstLines(file, shown))
+      << "the text shown is not the file's first lines";
   EXPECT_EQ(Line(edit, 0), L"First line of the large text");
   EXPECT_TRUE(firstLineKept) << "the text scrolled away from its first line while it arrived";
   EXPECT_EQ(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
@@ -888,7 +955,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
 
   // Ctrl+End in the text, as the user presses it, brings the last line into view.
   EXPECT_TRUE(PressCtrlEndUntilLineShown(edit, lines - 1)) << "the last line did not come into view";
-  EXPECT_EQ(Line(edit, lines - 1), L"Last line of the large text");
+  EXPECT_EQ(LastLine(edit), lastShown());
   EXPECT_TRUE(Answers(10000));
   ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-end"));
@@ -898,16 +965,21 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
 // embedded picture has: a rich edit given such a line lays it out whole again at
 // every piece added, and answered nothing for half a minute at a time. The program
 // answers throughout, and shows every character in order (only broken into
-// display lines), the first at the top and the last after Ctrl+End.
-TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownWholeWhileTheProgramAnswers) {
+// display lines) as far as the budget holds them, the first at the top and the
+// last after Ctrl+End.
+TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownInOrderWhileTheProgramAnswers) {
   const std::wstring file = DriveFileText("longline.xml");
   ASSERT_EQ(file.size(), 1048576u) << "the long line's file is not beside the drive's image";
   HWND edit = ShowWhileAnswering(L"longline.xml", L"<data from=", L"<end at=\"the last character of the file\"/></data>");
   ASSERT_NE(edit, nullptr) << failure_;
 
-  // Every character of the file, in order: the text shown, less its display lines' breaks.
+  // Every character of the file, in order: the text shown, less its display lines'
+  // breaks; past the budget, the file's beginning, up to the display lines the
+  // notice counts.
   const std::wstring shown = WithoutLineBreaks(RichRange(edit, 0, TextLength(edit)));
-  EXPECT_TRUE(shown == file) << "the text shown differs from the file's: " << shown.size() << " characters of "
+  const bool cut = LinesShownByNotice(edit) > 0;
+  EXPECT_TRUE(cut ? shown.size() > file.size() / 4 && file.compare(0, shown.size(), shown) == 0 : shown == file)
+      << "the text shown differs from the file's: " << shown.size() << " characters of "
                              << file.size() << ", the first difference at "
                              << (std::mismatch(shown.begin(), shown.end(), file.begin(), file.end()).first -
                                  shown.begin());
@@ -922,9 +994,9 @@ TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownWholeWhileTheProgramAnswers) {
   // Ctrl+End in the text brings the file's last characters into view.
   const int lines = static_cast<int>(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0));
   ASSERT_TRUE(PressCtrlEndUntilLineShown(edit, lines - 1)) << "the last line did not come into view";
-  const std::wstring last = Line(edit, lines - 1);
-  EXPECT_TRUE(!last.empty() && EndsWith(file, last) && EndsWith(last, L"</data>"))
-      << "the last line shown is not the file's end: " << Narrow(last);
+  const std::wstring last = LastLine(edit);
+  EXPECT_TRUE(!last.empty() && EndsWith(shown, last) && (cut || EndsWith(last, L"</data>")))
+      << "the last line shown is not the end of the text shown: " << Narrow(last);
   ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-long-line-end"));
 }
@@ -1264,6 +1336,17 @@ TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTh
 // left out), and the next preview gives the memory back.
 class CraftedFilePreview : public HugePagePreview {
  protected:
+  // The drawing library, as an installation that shows drawings has it: the stand-in
+  // on the search path of the program, which the suite starts.
+  static void SetUpTestSuite() {
+    std::wstring path(32768, L'\0');
+    path.resize(::GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    std::wstring library = DXF_STANDIN_DIR;
+    std::replace(library.begin(), library.end(), L'/', L'\\');
+    ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
+    HugePagePreview::SetUpTestSuite();
+  }
+
   // A crafted file and what its viewer shows once its preview has done what it will
   // do: empty when it does, else what it shows instead.
   struct CraftedFile {
@@ -1273,6 +1356,7 @@ class CraftedFilePreview : public HugePagePreview {
 
   static constexpr int kNoticeId = 0xE9F0;
   static constexpr int kPhotoshopFrameId = 61468;
+  static constexpr int kDxfCanvasId = 61464;
 
   // The own renderer's page, ready once its status says so.
   static std::string PageReady(HWND viewer) {
@@ -1314,6 +1398,75 @@ class CraftedFilePreview : public HugePagePreview {
                  ? ""
                  : "the text has not arrived whole and no notice says so";
     };
+  }
+
+  // A text of the crafted folder past the budget: the notice says that its first N
+  // lines of M are shown, and the text view holds exactly those lines of the file.
+  static std::function<std::string(HWND)> TextPrefix(const char* name) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      unsigned long shown = 0, total = 0;
+      const std::wstring said = Notice(viewer);
+      if (std::swscanf(said.c_str(), L"Lines 1 to %lu of %lu are shown: the rest of the text is left out", &shown,
+                       &total) != 2)
+        return "the notice says \"" + Narrow(said) + "\"";
+      std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/crafted/") + name, std::ios::binary);
+      const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t lines = static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) +
+                           (!file.empty() && file.back() != '\n' ? 1 : 0);
+      if (total != lines) return "the notice counts " + std::to_string(total) + " lines of " + std::to_string(lines);
+      if (shown == 0 || shown >= total) return "the notice says " + std::to_string(shown) + " lines are shown";
+      size_t end = 0;
+      for (unsigned long line = 0; line < shown; ++line) end = file.find('\n', end) + 1;
+      std::wstring expected(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end));
+      const auto withoutBreaks = [](std::wstring text) {
+        text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+                   text.end());
+        return text;
+      };
+      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+      const std::wstring text = withoutBreaks(TextRange(edit, 0, length));
+      expected = withoutBreaks(expected);
+      if (text.size() < expected.size()) return "the text has not arrived: " + std::to_string(text.size()) + " characters";
+      return text == expected ? "" : "the text shown is not the file's first " + std::to_string(shown) + " lines";
+    };
+  }
+
+  // A drawing drawn in part, the notice saying that the rest is left out.
+  static std::string DrawingInPart(HWND viewer) {
+    HWND canvas = FindDescendantById(viewer, kDxfCanvasId);
+    if (canvas == nullptr || !::IsWindowVisible(canvas)) return "no drawing: " + Narrow(WindowText(viewer));
+    const std::wstring said = Notice(viewer);
+    if (said != L"Part of the drawing is left out: it is more than the preview can hold.")
+      return "the notice says \"" + Narrow(said) + "\"";
+    return AnyDarkPixel(canvas) ? "" : "nothing drawn";
+  }
+
+  // Whether the window shows a pixel near black, in one copy of its place on the screen.
+  static bool AnyDarkPixel(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    const int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    ::SelectObject(memory, old);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    ::GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    });
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
@@ -1396,6 +1549,11 @@ class CraftedFilePreview : public HugePagePreview {
         {L"huge.psd", Picture(false)},
         // 40,000 members.
         {L"entries40k.zip", List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
+        // Blocks inserting the next ten times, twelve deep, the deepest itself, and 170,000 texts.
+        {L"blocks.dxf", DrawingInPart},
+        // 5 MB of lines of some 70 characters, and of lines of 10.
+        {L"ordinary.txt", TextPrefix("ordinary.txt")},
+        {L"tenchars.txt", TextPrefix("tenchars.txt")},
     };
   }
 

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace preview {
 
@@ -82,7 +84,8 @@ bool KindOf(std::string_view name, DxfEntityKind& kind) {
     DxfEntityKind Kind;
   } kKinds[] = {{"LINE", DxfEntityKind::Line},   {"CIRCLE", DxfEntityKind::Circle},
                 {"ARC", DxfEntityKind::Arc},     {"POINT", DxfEntityKind::Point},
-                {"LWPOLYLINE", DxfEntityKind::Polyline}, {"TEXT", DxfEntityKind::Text}};
+                {"LWPOLYLINE", DxfEntityKind::Polyline}, {"TEXT", DxfEntityKind::Text},
+                {"INSERT", DxfEntityKind::Insert}};
   for (const auto& entry : kKinds) {
     if (name == entry.Name) {
       kind = entry.Kind;
@@ -111,10 +114,20 @@ bool ApplyGroup(int code, std::string_view value, DxfEntity& entity, size_t& ver
   if (numeric && !ParseNumber(value, number)) return false;
   if (code == 8) entity.Layer.assign(value);
   if (code == 1 && entity.Kind == DxfEntityKind::Text) entity.Text.assign(value);
+  if (entity.Kind == DxfEntityKind::Insert) {
+    if (entity.Points.empty()) entity.Points.resize(1);
+    if (code == 2) entity.Text.assign(value);
+    if (code == 10) entity.Points[0].X = number;
+    if (code == 20) entity.Points[0].Y = number;
+    if (code == 41) entity.ScaleX = number;
+    if (code == 42) entity.ScaleY = number;
+    if (code == 50) entity.Rotation = number;
+    return true;
+  }
   if (entity.Kind == DxfEntityKind::Polyline) {
     // Each 10 starts a vertex; its 20 completes it.
     if (code == 10) {
-      if (++vertices > kDxfMaxVertices) return false;
+      ++vertices;
       entity.Points.push_back({number, 0.0});
     }
     if (code == 20 && !entity.Points.empty()) entity.Points.back().Y = number;
@@ -159,35 +172,195 @@ void DxfExtents::Add(double x, double y) {
   Max.Y = std::max(Max.Y, y);
 }
 
-DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing) {
+namespace {
+
+// x' = A x + B y + E, y' = C x + D y + F: where an INSERT puts its block's points.
+struct Placement {
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+
+  DxfPoint At(const DxfPoint& p) const { return {A * p.X + B * p.Y + E, C * p.X + D * p.Y + F}; }
+  // This placement applied after `inner`.
+  Placement After(const Placement& inner) const {
+    return {A * inner.A + B * inner.C, A * inner.B + B * inner.D, C * inner.A + D * inner.C,
+            C * inner.B + D * inner.D, A * inner.E + B * inner.F + E, C * inner.E + D * inner.F + F};
+  }
+  double Determinant() const { return A * D - B * C; }
+};
+
+// The block's point `base` to the INSERT's point, scaled and turned.
+Placement PlacementOf(const DxfEntity& insert, const DxfPoint& base) {
+  const double turn = insert.Rotation * 3.14159265358979323846 / 180.0;
+  const double cosine = std::cos(turn), sine = std::sin(turn);
+  Placement placed{cosine * insert.ScaleX, -sine * insert.ScaleY, sine * insert.ScaleX, cosine * insert.ScaleY};
+  const DxfPoint at = insert.Points.empty() ? DxfPoint{} : insert.Points[0];
+  placed.E = at.X - (placed.A * base.X + placed.B * base.Y);
+  placed.F = at.Y - (placed.C * base.X + placed.D * base.Y);
+  return placed;
+}
+
+DxfEntity Placed(const DxfEntity& entity, const Placement& placement) {
+  DxfEntity placed = entity;
+  for (DxfPoint& point : placed.Points) point = placement.At(point);
+  const double determinant = placement.Determinant();
+  placed.Radius = entity.Radius * std::sqrt(std::fabs(determinant));
+  const double turn = std::atan2(placement.C, placement.A) * 180.0 / 3.14159265358979323846;
+  if (determinant >= 0) {
+    placed.StartAngle = entity.StartAngle + turn;
+    placed.EndAngle = entity.EndAngle + turn;
+  } else {  // mirrored: the arc runs the other way
+    placed.StartAngle = turn - entity.EndAngle;
+    placed.EndAngle = turn - entity.StartAngle;
+  }
+  return placed;
+}
+
+bool Finite(const DxfEntity& entity) {
+  for (const DxfPoint& point : entity.Points)
+    if (!std::isfinite(point.X) || !std::isfinite(point.Y)) return false;
+  return std::isfinite(entity.Radius) && std::isfinite(entity.StartAngle) && std::isfinite(entity.EndAngle);
+}
+
+struct DxfBlock {
+  DxfPoint Base;
+  std::vector<DxfEntity> Entities;  // INSERTs among them
+};
+
+// Lays out entities into the drawing within the limits.
+class DxfLayout {
+ public:
+  DxfLayout(DxfDrawing& drawing, const DxfLimits& limits) : drawing_(drawing), limits_(limits) {}
+
+  // Counts and charges an entity kept, in a block or in the drawing; false (the
+  // drawing left out in part) past a limit.
+  bool Keep(const DxfEntity& entity) {
+    if (kept_ >= limits_.MaxEntities || vertices_ + entity.Points.size() > limits_.MaxVertices ||
+        (limits_.Charge && !limits_.Charge(DxfEntityBytes(entity)))) {
+      drawing_.LeftOut = true;
+      return false;
+    }
+    ++kept_;
+    vertices_ += entity.Points.size();
+    return true;
+  }
+
+  // The entity in the drawing, an INSERT as its block's entities; false once a
+  // limit ends the layout.
+  bool LayOut(const DxfEntity& entity, const Placement& placement, size_t depth) {
+    if (entity.Kind != DxfEntityKind::Insert) {
+      DxfEntity placed = depth == 0 ? entity : Placed(entity, placement);
+      // Scales of blocks within blocks can multiply past any number.
+      if (!Finite(placed)) {
+        drawing_.LeftOut = true;
+        return true;
+      }
+      if (!Keep(placed)) return false;
+      AddToExtents(placed, drawing_.Extents);
+      drawing_.Entities.push_back(std::move(placed));
+      return true;
+    }
+    const auto found = blocks_.find(entity.Text);
+    if (found == blocks_.end()) return true;
+    const DxfBlock& block = found->second;
+    // A block placed within itself, or deeper than the bound, is left out.
+    if (depth >= limits_.MaxInsertDepth ||
+        std::find(path_.begin(), path_.end(), &block) != path_.end()) {
+      drawing_.LeftOut = true;
+      return true;
+    }
+    const Placement inner = placement.After(PlacementOf(entity, block.Base));
+    path_.push_back(&block);
+    bool going = true;
+    for (size_t i = 0; going && i < block.Entities.size(); ++i) going = LayOut(block.Entities[i], inner, depth + 1);
+    path_.pop_back();
+    return going;
+  }
+
+  std::map<std::string, DxfBlock, std::less<>>& Blocks() { return blocks_; }
+
+ private:
+  DxfDrawing& drawing_;
+  const DxfLimits& limits_;
+  std::map<std::string, DxfBlock, std::less<>> blocks_;
+  std::vector<const DxfBlock*> path_;
+  size_t kept_ = 0;
+  size_t vertices_ = 0;
+};
+
+enum class DxfSection { Other, Blocks, Entities };
+
+}  // namespace
+
+uint64_t DxfEntityBytes(const DxfEntity& entity) {
+  // The strings' own buffers beyond the short ones held inside, and the allocator's share of each buffer.
+  constexpr uint64_t kShortString = 15, kPerAllocation = 32;
+  const auto stringBytes = [&](const std::string& text) {
+    return text.size() > kShortString ? text.size() + 1 + kPerAllocation : 0;
+  };
+  return sizeof(DxfEntity) + (entity.Points.empty() ? 0 : entity.Points.size() * sizeof(DxfPoint) + kPerAllocation) +
+         stringBytes(entity.Layer) + stringBytes(entity.Text);
+}
+
+DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing, const DxfLimits& limits) {
   drawing = {};
   if (text.find('\0') != std::string_view::npos) return {DxfReadStatus::NotText, 0};
   DxfGroupReader reader(text);
   DxfReadResult result;
-  bool inEntities = false;
+  DxfLayout layout(drawing, limits);
+  DxfSection section = DxfSection::Other;
   bool expectSectionName = false;
-  bool reading = false;  // an entity of a kind we draw is open
+  bool reading = false;       // an entity of a kind we draw is open
+  bool readingBlock = false;  // a BLOCK's own groups (its name and base point) are open
+  DxfBlock* block = nullptr;  // the block whose entities are read
+  std::string blockName;
+  DxfPoint blockBase;
   size_t vertices = 0;
   DxfEntity entity;
   int code = 0;
   std::string_view value;
+  bool going = true;
+  auto finishBlockHeader = [&] {
+    if (!readingBlock) return;
+    readingBlock = false;
+    // A name given twice keeps its first block.
+    DxfBlock& made = layout.Blocks()[blockName];
+    if (made.Entities.empty()) {
+      made.Base = blockBase;
+      block = &made;
+    }
+  };
   auto finishEntity = [&] {
     if (!reading) return;
-    AddToExtents(entity, drawing.Extents);
-    drawing.Entities.push_back(std::move(entity));
-    entity = {};
     reading = false;
+    if (section == DxfSection::Entities) {
+      going = layout.LayOut(entity, Placement{}, 0);
+    } else if (block != nullptr) {
+      going = layout.Keep(entity);
+      if (going) block->Entities.push_back(std::move(entity));
+    }
+    entity = {};
   };
-  while (reader.Next(code, value, result)) {
+  while (going && reader.Next(code, value, result)) {
     if (code == 0) {
       finishEntity();
-      if (value == "SECTION") expectSectionName = true;
-      else if (value == "ENDSEC") inEntities = false;
-      else if (value == "EOF") break;
-      else if (inEntities) {
+      finishBlockHeader();
+      if (!going) break;
+      if (value == "SECTION") {
+        expectSectionName = true;
+      } else if (value == "ENDSEC") {
+        section = DxfSection::Other;
+        block = nullptr;
+      } else if (value == "EOF") {
+        break;
+      } else if (section == DxfSection::Blocks && value == "BLOCK") {
+        readingBlock = true;
+        blockName.clear();
+        blockBase = {};
+        block = nullptr;
+      } else if (section == DxfSection::Blocks && value == "ENDBLK") {
+        block = nullptr;
+      } else if (section == DxfSection::Entities || block != nullptr) {
         DxfEntityKind kind;
         if (KindOf(value, kind)) {
-          if (drawing.Entities.size() >= kDxfMaxEntities) return {DxfReadStatus::TooLarge, reader.Line()};
           entity = {};
           entity.Kind = kind;
           reading = true;
@@ -196,17 +369,106 @@ DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing) {
       continue;
     }
     if (code == 2 && expectSectionName) {
-      inEntities = value == "ENTITIES";
+      section = value == "ENTITIES" ? DxfSection::Entities : value == "BLOCKS" ? DxfSection::Blocks : DxfSection::Other;
       expectSectionName = false;
       continue;
     }
-    if (reading && !ApplyGroup(code, value, entity, vertices)) {
-      return {vertices > kDxfMaxVertices ? DxfReadStatus::TooLarge : DxfReadStatus::BadNumber, reader.Line()};
+    if (readingBlock) {
+      double number = 0.0;
+      if ((code == 10 || code == 20) && !ParseNumber(value, number)) return {DxfReadStatus::BadNumber, reader.Line()};
+      if (code == 2) blockName.assign(value);
+      if (code == 10) blockBase.X = number;
+      if (code == 20) blockBase.Y = number;
+      continue;
+    }
+    if (reading) {
+      if (!ApplyGroup(code, value, entity, vertices)) return {DxfReadStatus::BadNumber, reader.Line()};
+      // The file's own vertices, laid out or not.
+      if (vertices > limits.MaxVertices) {
+        drawing.LeftOut = true;
+        reading = false;
+        going = false;
+      }
     }
   }
   if (result.Status != DxfReadStatus::Ok) return result;
-  finishEntity();
+  if (going) {
+    finishEntity();
+  }
   return result;
+}
+
+namespace {
+
+void WriteGroup(std::string& out, int code, std::string_view value) {
+  out += std::to_string(code);
+  out += '\n';
+  out += value;
+  out += '\n';
+}
+
+void WriteNumber(std::string& out, int code, double number) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.17g", number);
+  WriteGroup(out, code, text);
+}
+
+const char* NameOf(DxfEntityKind kind) {
+  switch (kind) {
+    case DxfEntityKind::Line: return "LINE";
+    case DxfEntityKind::Circle: return "CIRCLE";
+    case DxfEntityKind::Arc: return "ARC";
+    case DxfEntityKind::Point: return "POINT";
+    case DxfEntityKind::Polyline: return "LWPOLYLINE";
+    case DxfEntityKind::Text: return "TEXT";
+    case DxfEntityKind::Insert: return "INSERT";
+  }
+  return "POINT";
+}
+
+}  // namespace
+
+std::string WriteDxfDrawing(const DxfDrawing& drawing) {
+  std::string out;
+  WriteGroup(out, 0, "SECTION");
+  WriteGroup(out, 2, "HEADER");
+  WriteGroup(out, 9, "$ACADVER");
+  WriteGroup(out, 1, "AC1009");
+  WriteGroup(out, 0, "ENDSEC");
+  WriteGroup(out, 0, "SECTION");
+  WriteGroup(out, 2, "ENTITIES");
+  for (const DxfEntity& entity : drawing.Entities) {
+    if (entity.Kind == DxfEntityKind::Insert) continue;
+    WriteGroup(out, 0, NameOf(entity.Kind));
+    // The reader gives an entity points as soon as it has any group.
+    if (entity.Points.empty() && entity.Kind != DxfEntityKind::Polyline) continue;
+    WriteGroup(out, 8, entity.Layer);
+    if (entity.Kind == DxfEntityKind::Polyline) {
+      WriteNumber(out, 70, entity.Closed ? 1 : 0);
+      for (const DxfPoint& point : entity.Points) {
+        WriteNumber(out, 10, point.X);
+        WriteNumber(out, 20, point.Y);
+      }
+      continue;
+    }
+    WriteNumber(out, 10, entity.Points[0].X);
+    WriteNumber(out, 20, entity.Points[0].Y);
+    if (entity.Kind == DxfEntityKind::Line && entity.Points.size() > 1) {
+      WriteNumber(out, 11, entity.Points[1].X);
+      WriteNumber(out, 21, entity.Points[1].Y);
+    }
+    if (entity.Kind == DxfEntityKind::Circle || entity.Kind == DxfEntityKind::Arc ||
+        entity.Kind == DxfEntityKind::Text)
+      WriteNumber(out, 40, entity.Radius);
+    if (entity.Kind == DxfEntityKind::Arc) {
+      WriteNumber(out, 50, entity.StartAngle);
+      WriteNumber(out, 51, entity.EndAngle);
+    }
+    if (entity.Kind == DxfEntityKind::Text) WriteGroup(out, 1, entity.Text);
+  }
+  WriteGroup(out, 0, "ENDSEC");
+  WriteGroup(out, 0, "EOF");
+  return out;
 }
 
 DxfViewProperties FitExtents(const DxfExtents& extents, int width, int height) {

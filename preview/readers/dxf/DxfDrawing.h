@@ -1,10 +1,18 @@
 #pragma once
 // Reads the entities of a text DXF drawing (group code and value lines) for the
 // DXF view: lines, circles, arcs, points, light-weight polylines and texts of the
-// ENTITIES section, with the extents of the drawing. Other sections and other
-// entity types are stepped over. Counts and lengths are capped, and coordinates
-// that are not finite numbers make the drawing unreadable rather than poison its
-// extents.
+// ENTITIES section, and the blocks their INSERTs place, each expanded into the
+// entities it lays out, with the extents of the drawing. Other sections and other
+// entity types are stepped over. Lengths are capped, and coordinates that are not
+// finite numbers make the drawing unreadable rather than poison its extents.
+//
+// A small file can lay out without end: blocks that insert the next ten times,
+// a dozen deep, or a block that inserts itself. What is laid out is bounded (the
+// nesting of INSERTs, the entities and vertices in all, and the bytes held, which
+// the caller may charge to a budget); past a bound the drawing keeps what it has
+// and says that the rest is left out.
+
+#include <functional>
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +33,8 @@ struct DxfPoint {
   double Y = 0.0;
 };
 
-enum class DxfEntityKind { Line, Circle, Arc, Point, Polyline, Text };
+// Insert places a block: only while reading, never among a drawing's entities.
+enum class DxfEntityKind { Line, Circle, Arc, Point, Polyline, Text, Insert };
 
 struct DxfEntity {
   DxfEntityKind Kind = DxfEntityKind::Point;
@@ -35,7 +44,10 @@ struct DxfEntity {
   double StartAngle = 0.0;       // arc, degrees
   double EndAngle = 360.0;
   bool Closed = false;           // polyline
-  std::string Text;
+  std::string Text;              // text; the block an INSERT places
+  double ScaleX = 1.0;           // INSERT
+  double ScaleY = 1.0;
+  double Rotation = 0.0;         // INSERT, degrees
 };
 
 struct DxfExtents {
@@ -46,8 +58,10 @@ struct DxfExtents {
 };
 
 struct DxfDrawing {
-  std::vector<DxfEntity> Entities;
+  std::vector<DxfEntity> Entities;  // as laid out: the blocks' entities in place of each INSERT
   DxfExtents Extents;
+  // Entities were left out: past a bound on what is laid out, or refused by the budget.
+  bool LeftOut = false;
 };
 
 enum class DxfReadStatus { Ok, NotText, BadGroupCode, BadNumber, TooLarge, Truncated };
@@ -57,11 +71,27 @@ struct DxfReadResult {
   size_t Line = 0;  // 1-based line of the fault
 };
 
-constexpr size_t kDxfMaxEntities = 1000000;
-constexpr size_t kDxfMaxVertices = 4000000;  // over all polylines
 constexpr size_t kDxfMaxValueLength = 4096;
 
-DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing);
+struct DxfLimits {
+  // Entities laid out in all, the INSERTs and the blocks' entities counted as well.
+  size_t MaxEntities = 100000;
+  size_t MaxVertices = 4000000;  // over all polylines
+  // INSERTs one within another's block; a block is never placed within itself.
+  size_t MaxInsertDepth = 16;
+  // Asked before each entity is kept with the bytes it holds; false leaves it out.
+  std::function<bool(uint64_t bytes)> Charge;
+};
+
+// What an entity holds in memory, as charged.
+uint64_t DxfEntityBytes(const DxfEntity& entity);
+
+DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing, const DxfLimits& limits = {});
+
+// The drawing's entities as a text DXF that ReadDxfDrawing reads back the same
+// (coordinates to 17 significant digits): what is kept of a drawing, for a reader
+// that should lay out no more.
+std::string WriteDxfDrawing(const DxfDrawing& drawing);
 
 // The view that shows the whole of `extents` in a window of `width` x `height`
 // pixels at zoom 1. A drawing of zero width or height (one point, one straight

@@ -1,5 +1,6 @@
 // "DXF.dll" for a machine without the DXF library: the entry points the DXF view
-// binds, over the program's own DXF reader. A drawing is loaded from a text DXF,
+// binds, over the program's own DXF reader. A drawing is loaded from a text DXF
+// (its blocks laid out where INSERTs place them, within the reader's bounds),
 // fitted to the window, zoomed and panned through the view-properties record and
 // painted with GDI (y upwards, the origin at the window's lower left). The
 // entry points the view never calls answer 0. No exception leaves a call: the
@@ -77,7 +78,27 @@ class Mapping {
   double scale_;
 };
 
-void PaintEntity(HDC dc, const Mapping& map, const preview::DxfEntity& entity) {
+// The fonts of one paint by their height: a drawing of many texts has few heights.
+class FontsOfOnePaint {
+ public:
+  FontsOfOnePaint() = default;
+  FontsOfOnePaint(const FontsOfOnePaint&) = delete;
+  FontsOfOnePaint& operator=(const FontsOfOnePaint&) = delete;
+  ~FontsOfOnePaint() {
+    for (const auto& [height, font] : fonts_) ::DeleteObject(font);
+  }
+  HFONT OfHeight(int height) {
+    HFONT& font = fonts_[height];
+    if (font == nullptr)
+      font = ::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
+    return font;
+  }
+
+ private:
+  std::map<int, HFONT> fonts_;
+};
+
+void PaintEntity(HDC dc, const Mapping& map, const preview::DxfEntity& entity, FontsOfOnePaint& fonts) {
   using preview::DxfEntityKind;
   if (entity.Points.empty()) return;
   const POINT first = map.At(entity.Points[0].X, entity.Points[0].Y);
@@ -112,16 +133,15 @@ void PaintEntity(HDC dc, const Mapping& map, const preview::DxfEntity& entity) {
     case DxfEntityKind::Point:
       ::SetPixel(dc, first.x, first.y, RGB(0, 0, 0));
       break;
+    case DxfEntityKind::Insert:  // laid out as its block's entities when read
+      break;
     case DxfEntityKind::Text: {
       const int height = std::clamp(map.Length(entity.Radius), 1, 2000);
-      HFONT font = ::CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
-                                 L"Arial");
-      HGDIOBJ old = ::SelectObject(dc, font);
+      HGDIOBJ old = ::SelectObject(dc, fonts.OfHeight(height));
       ::SetBkMode(dc, TRANSPARENT);
       ::SetTextAlign(dc, TA_LEFT | TA_BASELINE);
       ::TextOutA(dc, first.x, first.y, entity.Text.c_str(), static_cast<int>(std::min<size_t>(entity.Text.size(), 4096)));
       ::SelectObject(dc, old);
-      ::DeleteObject(font);
       break;
     }
   }
@@ -195,7 +215,8 @@ __declspec(dllexport) int drwPaint(uint32_t handle, HDC dc) {
     if (!drawing->loaded || !map.Usable()) return 1;
     HGDIOBJ oldPen = ::SelectObject(dc, ::GetStockObject(BLACK_PEN));
     HGDIOBJ oldBrush = ::SelectObject(dc, ::GetStockObject(NULL_BRUSH));
-    for (const preview::DxfEntity& entity : drawing->content.Entities) PaintEntity(dc, map, entity);
+    FontsOfOnePaint fonts;
+    for (const preview::DxfEntity& entity : drawing->content.Entities) PaintEntity(dc, map, entity, fonts);
     ::SelectObject(dc, oldBrush);
     ::SelectObject(dc, oldPen);
     return 1;

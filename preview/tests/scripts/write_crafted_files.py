@@ -192,6 +192,58 @@ def zip_of_40000_members(members=40000):
     return data.getvalue()
 
 
+def text_of_short_lines(size=PREVIEW_LIMIT, length=10):
+    """Lines of `length` characters up to `size` bytes: a rich edit holds some
+    2.6 KB for each line, whatever its length."""
+    line = ("0123456789" * (length // 10 + 1))[:length].encode("ascii") + b"\r\n"
+    return line * (size // len(line))
+
+
+def ordinary_text(size=PREVIEW_LIMIT):
+    """Numbered lines of some 70 characters up to `size` bytes: a rich edit holds
+    some 120 bytes for each of its characters."""
+    lines, number = [], 1
+    length = 0
+    while True:
+        line = b"Line %07d of an ordinary text, one of many of about seventy letters.\r\n" % number
+        if length + len(line) > size:
+            break
+        lines.append(line)
+        length += len(line)
+        number += 1
+    return b"".join(lines)
+
+
+def dxf_group(code, value):
+    return f"{code}\n{value}\n"
+
+
+def dxf_entity(kind, *groups):
+    return dxf_group(0, kind) + "".join(dxf_group(c, v) for c, v in groups)
+
+
+def dxf_of_nested_blocks(levels=12, fanout=10, texts=170_000):
+    """A text DXF whose blocks insert the next `fanout` times, `levels` deep
+    (fanout ** levels entities once expanded), the deepest one inserting itself,
+    and `texts` TEXT entities besides (each a font of its own to paint)."""
+    out = [dxf_entity("SECTION", (2, "HEADER")), dxf_entity("ENDSEC"), dxf_entity("SECTION", (2, "BLOCKS"))]
+    for level in range(levels):
+        out.append(dxf_entity("BLOCK", (8, "0"), (2, f"B{level}"), (70, 0), (10, 0), (20, 0)))
+        out.append(dxf_entity("LINE", (8, "0"), (10, 0), (20, 0), (11, 1), (21, 1)))
+        inner = f"B{level + 1}" if level + 1 < levels else f"B{level}"
+        for i in range(fanout):
+            out.append(dxf_entity("INSERT", (8, "0"), (2, inner), (10, i), (20, i % 3), (41, 0.5), (42, 0.5)))
+        out.append(dxf_entity("ENDBLK"))
+    out.append(dxf_entity("ENDSEC"))
+    out.append(dxf_entity("SECTION", (2, "ENTITIES")))
+    out.append(dxf_entity("INSERT", (8, "0"), (2, "B0"), (10, 0), (20, 0)))
+    for i in range(texts):
+        out.append(dxf_entity("TEXT", (10, i % 100), (20, i // 100), (40, 40), (1, "T")))
+    out.append(dxf_entity("ENDSEC"))
+    out.append(dxf_entity("EOF"))
+    return "".join(out)
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
 # target that reads the kind.
@@ -211,6 +263,9 @@ CRAFTED = [
     ("huge.jp2", jp2_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
     ("huge.psd", photoshop_header_foreseeing_seconds, {}, "preview_psd_fuzzer"),
     ("entries40k.zip", zip_of_40000_members, {"members": 100}, "preview_archive_fuzzer"),
+    ("blocks.dxf", dxf_of_nested_blocks, {"levels": 4, "fanout": 3, "texts": 20}, "preview_dxf_fuzzer"),
+    ("ordinary.txt", ordinary_text, {"size": 4096}, "preview_text_fuzzer"),
+    ("tenchars.txt", text_of_short_lines, {"size": 4096}, "preview_text_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 

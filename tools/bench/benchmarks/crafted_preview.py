@@ -33,7 +33,10 @@ def rows(wine, drive, make_row):
     result = []
     for name, builder, _, _ in writer.CRAFTED:
         job = f"preview crafted {name} ({builder.__name__.replace('_', ' ')})"
-        for line in wine.drive("crafted", drive.upper(), name, after):
+        # The drawing library, as an installation that shows drawings has it.
+        library = wine.windows_build / "preview/readers/dxf"
+        for line in wine.drive("crafted", drive.upper(), name, after,
+                               extra_env={"WINEPATH": wine.windows_path(library)}):
             set_before, private_before = line["working_set_before_mib"], line["private_before_mib"]
             scores = {"shown": line["shown"],
                       "longest unanswered": f"{line['longest_wait_s']:.2f} s",

@@ -22,7 +22,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the texts of the preview and the crafted files (64 MiB)."""
+the texts of the preview and the crafted files (96 MiB)."""
 
 import json
 import os
@@ -110,7 +110,7 @@ class WineSession:
         texts += crafted_preview.write_files(self.source, self.root / "crafted")
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(64 * 1024 * 1024)
+            out.truncate(96 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
@@ -192,8 +192,11 @@ def _preview_rows(wine):
     rows = []
     for name, job, _, end in PREVIEW_TEXTS:
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, end):
+            shown = line["shown"]
+            if shown and line.get("lines_total", 0) > 0:
+                shown = f"lines 1 to {line['lines_shown']} of {line['lines_total']}"
             row = _row("preview", "pelmo", job, line["seconds"],
-                       {"shown": line["shown"], "first lines": f"{line['first_s']:.2f} s",
+                       {"shown": shown, "first lines": f"{line['first_s']:.2f} s",
                         "longest unanswered": f"{line['longest_wait_s']:.2f} s",
                         "memory": f"+{line['private_after_mib'] - line['private_before_mib']:.0f} MiB",
                         "peak": f"+{line['private_peak_mib'] - line['private_before_mib']:.0f} MiB"},

@@ -15,7 +15,8 @@
 //       the dialog takes to close
 //   program_bench preview LETTER FILE ENDTEXT
 //       the text FILE of LETTER:'s root clicked in the results list: the time until
-//       its first lines are shown, until it ends with ENDTEXT, the longest
+//       its first lines are shown, until it ends with ENDTEXT (or, past the
+//       preview's budget, holds the lines its notice counts), the longest
 //       wait for the program's answer meanwhile, and the program's private memory
 //       then and at its peak beside what it held before the click
 //   program_bench crafted LETTER FILE NEXT
@@ -35,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <set>
 #include <string>
 #include <vector>
@@ -486,6 +488,29 @@ std::wstring EndOfText(HWND edit, DWORD processId, LONG count) {
   return end;
 }
 
+// The paragraph breaks in a rich edit of the program: what its length counts more
+// when each break is counted as CR LF.
+LONG ParagraphBreaks(HWND edit, DWORD processId) {
+  RemoteMemory asked(processId, sizeof(GETTEXTLENGTHEX));
+  const auto length = [&](DWORD flags) {
+    const GETTEXTLENGTHEX how{flags, 1200};
+    asked.Write(&how, sizeof(how));
+    return static_cast<LONG>(::SendMessageW(edit, EM_GETTEXTLENGTHEX, asked.Address(), 0));
+  };
+  return length(GTL_USECRLF | GTL_NUMCHARS) - length(GTL_NUMCHARS);
+}
+
+// The lines shown and the text's lines that the text view's notice counts when
+// the rest of a text is left out; false when it says nothing of the kind.
+bool LinesShown(HWND viewer, unsigned long& shown, unsigned long& total) {
+  constexpr int kNoticeId = 0xE9F0;
+  HWND notice = FindDescendantById(viewer, kNoticeId);
+  if (notice == nullptr || !::IsWindowVisible(notice)) return false;
+  wchar_t text[256] = {};
+  ::GetWindowTextW(notice, text, 256);
+  return std::swscanf(text, L" Lines 1 to %lu of %lu are shown", &shown, &total) == 2;
+}
+
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -522,6 +547,7 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   // the program's answer, and the longest wait is kept.
   PrivateMemory after;
   double firstSeconds = -1, longestWait = 0;
+  unsigned long linesShown = 0, linesTotal = 0;
   bool givenUp = false;
   const bool whole = PollUntil(
       [&] {
@@ -536,6 +562,9 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
         HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
         if (edit == nullptr || ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) == 0) return false;
         if (firstSeconds < 0) firstSeconds = Seconds(start, Now());
+        // Past the budget, the lines the notice counts as shown are all there is.
+        if (LinesShown(viewer, linesShown, linesTotal))
+          return ParagraphBreaks(edit, s.program.Id()) >= static_cast<LONG>(linesShown);
         // Line breaks aside: the view may break a long line for display.
         return EndsWith(EndOfText(edit, s.program.Id(), static_cast<LONG>(2 * endText.size() + 16)), endText);
       },
@@ -548,9 +577,9 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   std::snprintf(fields, sizeof(fields),
                 "\"drive\": \"%c\", \"file\": \"%s\", \"shown\": %s, \"first_s\": %.3f, \"seconds\": %.3f, "
                 "\"longest_wait_s\": %.3f, \"private_before_mib\": %.0f, \"private_after_mib\": %.0f, "
-                "\"private_peak_mib\": %.0f",
+                "\"private_peak_mib\": %.0f, \"lines_shown\": %lu, \"lines_total\": %lu",
                 static_cast<char>(letter), Narrow(name).c_str(), shown ? "true" : "false", firstSeconds, seconds,
-                longestWait, before.now, after.now, std::max(after.peak, after.now));
+                longestWait, before.now, after.now, std::max(after.peak, after.now), linesShown, linesTotal);
   Report("preview", fields);
   return 0;
 }

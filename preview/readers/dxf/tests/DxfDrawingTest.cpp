@@ -192,3 +192,144 @@ TEST(DxfPan, DraggingTenPixelsRightAtTwoPixelsPerUnitMovesFiveUnits) {
   EXPECT_DOUBLE_EQ(view.OriginX, 5.0);
   EXPECT_DOUBLE_EQ(view.OriginY, -18.0);
 }
+
+namespace {
+
+std::string Blocks(const std::string& blocks) {
+  return kHeader + Groups({{0, "SECTION"}, {2, "BLOCKS"}}) + blocks + Groups({{0, "ENDSEC"}});
+}
+
+std::string Block(const char* name, const std::string& entities, const char* baseX = "0") {
+  return Groups({{0, "BLOCK"}, {2, name}, {10, baseX}, {20, "0"}}) + entities + Groups({{0, "ENDBLK"}});
+}
+
+std::string Insert(const char* name, const char* x, const char* y, const char* scale = "1", const char* turn = "0") {
+  return Groups({{0, "INSERT"}, {2, name}, {10, x}, {20, y}, {41, scale}, {42, scale}, {50, turn}});
+}
+
+std::string Entities(const std::string& entities) {
+  return Groups({{0, "SECTION"}, {2, "ENTITIES"}}) + entities + Groups({{0, "ENDSEC"}, {0, "EOF"}});
+}
+
+// Blocks B0 to B<levels - 1>, each a line and `fanout` INSERTs of the next; the
+// last inserts itself.
+std::string NestedBlocks(int levels, int fanout) {
+  std::string blocks;
+  for (int level = 0; level < levels; ++level) {
+    std::string inner = Groups({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
+    const std::string next = "B" + std::to_string(level + 1 < levels ? level + 1 : level);
+    for (int i = 0; i < fanout; ++i) inner += Insert(next.c_str(), "1", "0", "0.5");
+    blocks += Block(("B" + std::to_string(level)).c_str(), inner);
+  }
+  return Blocks(blocks) + Entities(Insert("B0", "0", "0"));
+}
+
+}  // namespace
+
+TEST(DxfDrawingReader, InsertsLayOutTheirBlocksMovedScaledAndTurned) {
+  const std::string text =
+      Blocks(Block("SQUARE", Groups({{0, "LINE"}, {10, "10"}, {20, "0"}, {11, "11"}, {21, "0"}}) +
+                                 Groups({{0, "CIRCLE"}, {10, "10"}, {20, "0"}, {40, "1"}}) + Insert("DOT", "0", "0"),
+                   "10") +
+             Block("DOT", Groups({{0, "POINT"}, {10, "1"}, {20, "1"}}))) +
+      Entities(Insert("SQUARE", "100", "0", "2", "90") + Groups({{0, "POINT"}, {10, "0"}, {20, "0"}}) +
+               Insert("MISSING", "5", "5"));
+  DxfDrawing drawing;
+  ASSERT_EQ(ReadDxfDrawing(text, drawing).Status, DxfReadStatus::Ok);
+  EXPECT_FALSE(drawing.LeftOut);
+  ASSERT_EQ(drawing.Entities.size(), 4u);
+  // The block's base (10, 0) at (100, 0), twice the size, a quarter turn.
+  const DxfEntity& line = drawing.Entities[0];
+  EXPECT_EQ(line.Kind, DxfEntityKind::Line);
+  EXPECT_NEAR(line.Points[0].X, 100.0, 1e-9);
+  EXPECT_NEAR(line.Points[0].Y, 0.0, 1e-9);
+  EXPECT_NEAR(line.Points[1].X, 100.0, 1e-9);
+  EXPECT_NEAR(line.Points[1].Y, 2.0, 1e-9);
+  EXPECT_NEAR(drawing.Entities[1].Radius, 2.0, 1e-9);
+  // The DOT block within, at the SQUARE's (0, 0): its point (1, 1) lands at 100 + (-2, -20 + 2).
+  EXPECT_EQ(drawing.Entities[2].Kind, DxfEntityKind::Point);
+  EXPECT_NEAR(drawing.Entities[2].Points[0].X, 98.0, 1e-9);
+  EXPECT_NEAR(drawing.Entities[2].Points[0].Y, -18.0, 1e-9);
+  EXPECT_EQ(drawing.Entities[3].Kind, DxfEntityKind::Point);
+  EXPECT_NEAR(drawing.Extents.Min.Y, -18.0, 1e-9);
+}
+
+TEST(DxfDrawingReader, NestedAndRecursiveInsertsStopAtTheirBoundsAndSayThatTheRestIsLeftOut) {
+  const struct {
+    const char* Name;
+    int Levels, Fanout;
+    DxfLimits Limits;
+    size_t Entities;
+    bool LeftOut;
+  } cases[] = {
+      // 1 + 2 + 4 lines, then the last block inserting itself is left out.
+      {"a block within itself", 3, 2, DxfLimits{}, 7, true},
+      {"within the depth", 3, 1, DxfLimits{1000, 1000, 3, {}}, 3, true},
+      {"deeper than the depth", 4, 1, DxfLimits{1000, 1000, 2, {}}, 2, true},
+      // 10 ** 12 lines once expanded: the first ones, up to the count (the blocks' own 12 lines and 120 INSERTs counted).
+      {"a thousand billion lines", 12, 10, DxfLimits{5000, 1000000, 16, {}}, 5000 - 132, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    DxfDrawing drawing;
+    ASSERT_EQ(ReadDxfDrawing(NestedBlocks(c.Levels, c.Fanout), drawing, c.Limits).Status, DxfReadStatus::Ok);
+    EXPECT_EQ(drawing.Entities.size(), c.Entities);
+    EXPECT_EQ(drawing.LeftOut, c.LeftOut);
+  }
+}
+
+TEST(DxfDrawingReader, TheBudgetIsChargedForEachEntityKeptAndARefusalEndsTheDrawingThere) {
+  std::string entities;
+  for (int i = 0; i < 100; ++i) entities += Groups({{0, "TEXT"}, {10, "1"}, {20, "2"}, {40, "1"}, {1, "a text of some length"}});
+  const std::string text = kHeader + Entities(entities);
+  DxfDrawing all;
+  ASSERT_EQ(ReadDxfDrawing(text, all).Status, DxfReadStatus::Ok);
+  ASSERT_EQ(all.Entities.size(), 100u);
+  const uint64_t each = DxfEntityBytes(all.Entities[0]);
+  EXPECT_GE(each, sizeof(DxfEntity) + sizeof(DxfPoint) + 21);
+
+  uint64_t charged = 0;
+  DxfLimits limits;
+  limits.Charge = [&](uint64_t bytes) {
+    if (charged + bytes > 30 * each) return false;
+    charged += bytes;
+    return true;
+  };
+  DxfDrawing part;
+  ASSERT_EQ(ReadDxfDrawing(text, part, limits).Status, DxfReadStatus::Ok);
+  EXPECT_EQ(part.Entities.size(), 30u);
+  EXPECT_EQ(charged, 30 * each);
+  EXPECT_TRUE(part.LeftOut);
+}
+
+TEST(DxfDrawingWriter, WhatIsKeptOfADrawingIsReadBackTheSame) {
+  const std::string text = Drawing(
+      Groups({{0, "LINE"}, {8, "WALLS"}, {10, "0.1"}, {20, "-3e-7"}, {11, "100"}, {21, "50"}}) +
+      Groups({{0, "CIRCLE"}, {10, "200"}, {20, "10"}, {40, "5"}}) +
+      Groups({{0, "ARC"}, {10, "0"}, {20, "0"}, {40, "2"}, {50, "10"}, {51, "90"}}) +
+      Groups({{0, "LWPOLYLINE"}, {70, "1"}, {10, "1"}, {20, "2"}, {10, "3"}, {20, "4"}}) +
+      Groups({{0, "LWPOLYLINE"}}) + Groups({{0, "TEXT"}, {10, "7"}, {20, "8"}, {40, "2.5"}, {1, "Room 1"}}) +
+      Groups({{0, "POINT"}, {10, "-3"}, {20, "1"}}));
+  DxfDrawing drawing, again;
+  ASSERT_EQ(ReadDxfDrawing(text, drawing).Status, DxfReadStatus::Ok);
+  const std::string written = WriteDxfDrawing(drawing);
+  EXPECT_TRUE(LooksLikeDxfWithHeader(reinterpret_cast<const uint8_t*>(written.data()), written.size()));
+  ASSERT_EQ(ReadDxfDrawing(written, again).Status, DxfReadStatus::Ok);
+  ASSERT_EQ(again.Entities.size(), drawing.Entities.size());
+  for (size_t i = 0; i < drawing.Entities.size(); ++i) {
+    SCOPED_TRACE(i);
+    const DxfEntity &a = drawing.Entities[i], &b = again.Entities[i];
+    EXPECT_EQ(a.Kind, b.Kind);
+    EXPECT_EQ(a.Layer, b.Layer);
+    EXPECT_EQ(a.Text, b.Text);
+    EXPECT_EQ(a.Closed, b.Closed);
+    EXPECT_EQ(a.Radius, b.Radius);
+    EXPECT_EQ(a.StartAngle, b.StartAngle);
+    EXPECT_EQ(a.EndAngle, b.EndAngle);
+    ASSERT_EQ(a.Points.size(), b.Points.size());
+    for (size_t p = 0; p < a.Points.size(); ++p) {
+      EXPECT_EQ(a.Points[p].X, b.Points[p].X);
+      EXPECT_EQ(a.Points[p].Y, b.Points[p].Y);
+    }
+  }
+}
