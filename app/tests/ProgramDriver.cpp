@@ -401,8 +401,11 @@ std::wstring WaitUntilReady(HWND window, const std::function<std::wstring()>& no
   std::wstring reason;
   WaitUntil([&] {
     reason = notReady();
-    if (!reason.empty() && ::IsWindow(window) && ::GetForegroundWindow() != ::GetAncestor(window, GA_ROOT))
-      ::SetForegroundWindow(::GetAncestor(window, GA_ROOT));
+    // A window a modal one disables is not brought forward over it.
+    HWND root = ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+    if (!reason.empty() && root != nullptr && ::IsWindowVisible(root) && ::IsWindowEnabled(root) &&
+        ::GetForegroundWindow() != root)
+      ::SetForegroundWindow(root);
     return reason.empty();
   }, milliseconds);
   return reason.empty() ? L"" : reason + L" (waited " + std::to_wstring(milliseconds) + L" ms)";

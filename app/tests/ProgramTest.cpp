@@ -392,6 +392,38 @@ ToolbarPoints FindToolbarPoints(HWND frame) {
   return points;
 }
 
+// Whether a tip window of the program holds a tool of `window`: the toolbar's
+// button under the pointer has one, which goes once the pointer has left it.
+bool TipHoldsToolOf(HWND window) {
+  struct Search {
+    DWORD processId;
+    HWND window;
+    bool held;
+  } search{0, window, false};
+  ::GetWindowThreadProcessId(window, &search.processId);
+  ::EnumWindows(
+      [](HWND tip, LPARAM parameter) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(parameter);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(tip, &owner);
+        if (owner != s.processId || ClassOf(tip) != TOOLTIPS_CLASSW) return TRUE;
+        constexpr SIZE_T kTextBytes = 1024 * sizeof(wchar_t);
+        RemoteMemory memory(s.processId, sizeof(TOOLINFOW) + kTextBytes);
+        const LRESULT tools = ::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+        for (LRESULT tool = 0; tool < tools && !s.held && memory.Valid(); ++tool) {
+          TOOLINFOW info{};
+          info.cbSize = sizeof(info);
+          info.lpszText = reinterpret_cast<LPWSTR>(memory.At(sizeof(TOOLINFOW)));
+          memory.Write(&info, sizeof(info));
+          if (::SendMessageW(tip, TTM_ENUMTOOLSW, tool, memory.Address()) && memory.Read(&info, sizeof(info)))
+            s.held = info.hwnd == s.window;
+        }
+        return s.held ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.held;
+}
+
 // The pointer moved away and back onto the toolbar's point (screen) once the
 // toolbar can take it there, until the status bar shows the prompt; "" when it
 // did, else what was not reached.
@@ -399,10 +431,10 @@ std::wstring HoverUntilPrompt(HWND frame, HWND bar, POINT at, const std::wstring
   POINT client = at;
   ::ScreenToClient(bar, &client);
   if (const std::wstring reason = WaitReadyForClick(bar, client); !reason.empty()) return reason;
-  // Away first, until the bar has seen the pointer go (its prompt goes with it), so
-  // that coming back is a new hover.
+  // Away first, until the program has let the button's tip go, so that coming
+  // back is a new hover.
   SendMouse({MouseInput(MOUSEEVENTF_MOVE, {at.x, at.y + 200})});
-  WaitUntil([&] { return StatusText(frame).rfind(prompt, 0) != 0; }, 5000);
+  if (!WaitUntil([&] { return !TipHoldsToolOf(bar); }, 10000)) return L"the tip kept the bar's tool with the pointer away";
   SendMouse({MouseInput(MOUSEEVENTF_MOVE, {at.x - 1, at.y}), MouseInput(MOUSEEVENTF_MOVE, at)});
   if (WaitUntil([&] { return StatusText(frame).rfind(prompt, 0) == 0; }, 10000)) return L"";
   return L"the status bar shows '" + StatusText(frame) + L"', not the prompt '" + prompt + L"'";
