@@ -206,14 +206,14 @@ class ResultClicks : public testing::Test {
   // Whether the list began a label edit after the last click. The list begins its
   // own a double-click time after the button is released, on a timer: once that
   // time has passed, two messages answered by the program's window thread mean it
-  // has run whatever timer was due between them.
+  // has run whatever timer was due between them. The list makes its edit before it
+  // asks the program, and closes it within the same message when the program
+  // refuses: only an edit still there once the list's thread answers is a rename.
   static bool LabelEditBegins() {
-    if (WaitUntil([] { return LabelEdit() != nullptr; }, 3 * ::GetDoubleClickTime())) return true;
-    for (int round = 0; round < 2; ++round) {
-      DWORD_PTR answer = 0;
-      ::SendMessageTimeoutW(list_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
-    }
-    return LabelEdit() != nullptr;
+    const auto begun = [] { return LabelEdit() != nullptr && WaitForAnswer(list_) && LabelEdit() != nullptr; };
+    if (WaitUntil(begun, 3 * ::GetDoubleClickTime())) return true;
+    for (int round = 0; round < 2; ++round) WaitForAnswer(list_, 5000);
+    return begun();
   }
 
   static ProgramProcess* program_;

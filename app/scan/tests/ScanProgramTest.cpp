@@ -480,10 +480,16 @@ TEST_F(ScanSession, FileTypesListsTheTypesRefusesNothingTickedAndKeepsTheSize) {
   ASSERT_NE(question.window, nullptr) << "Stop did not ask";
   EXPECT_EQ(question.caption, kQuestionCaption);
   EXPECT_EQ(question.text, kStopQuestion);
-  // The worker waits while the question is open: the sector counter stands still.
-  const std::wstring heldAt = Value(scanPage, 2);
-  EXPECT_FALSE(WaitUntil([&] { return Value(scanPage, 2) != heldAt; }, 1500))
-      << "the worker went on while the question was open";
+  // The worker waits at its next poll while the question is open: once what it
+  // reported on its way there is shown, the sector counter stands still.
+  std::wstring heldAt;
+  const auto standsStillFor = [&](DWORD milliseconds) {
+    heldAt = Value(scanPage, 2);
+    return !WaitUntil([&] { return Value(scanPage, 2) != heldAt; }, milliseconds);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return standsStillFor(1500); }, 20000))
+      << "the sector counter never stood still while the question was open";
+  EXPECT_TRUE(standsStillFor(1500)) << "the worker went on while the question was open";
   PressButton(question.window, IDNO);
   EXPECT_TRUE(WaitUntil([&] { return Value(scanPage, 2) != heldAt; }, 10000)) << "No did not let the scan go on";
   EXPECT_TRUE(Visible(scanPage, ID_PAGE_STOP));
