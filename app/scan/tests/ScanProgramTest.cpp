@@ -94,11 +94,16 @@ class ScanSession : public testing::Test {
     }
     if (drivePageCheck) drivePageCheck(drivePage);
     Press(drivePage, ID_PAGE_NEXT);
+    // The page takes the shown page's id before it is shown, within the message
+    // that shows it: once that message is done, the page is set up.
     HWND scanPage = WaitForWindow([&] {
       HWND page = ShownPage();
-      return page != drivePage && page != nullptr && FindDescendantById(page, kFirstCaptionId) != nullptr ? page
-                                                                                                         : nullptr;
+      return page != drivePage && page != nullptr && ::IsWindowVisible(page) &&
+                     FindDescendantById(page, kFirstCaptionId) != nullptr
+                 ? page
+                 : nullptr;
     });
+    if (scanPage != nullptr && !WaitForAnswer(scanPage)) ADD_FAILURE() << "the scan page does not answer";
     if (scanPage == nullptr) {
       Screenshot(frame_, L"scan-page-did-not-come");
       const MessageBoxSeen box = WaitForMessageBox(Id(), 1000);
