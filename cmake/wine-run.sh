@@ -46,7 +46,15 @@ wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 # setting up does, so that an older prefix is set up again), so that one whose
 # setting up was cut short, or one the caller brought, is set up on its next
 # run; the tests and the program's users then see the same.
-prefix_stamp=.pelmo-prefix-2
+#
+# The docking lane keeps its windows handed to Wine's window management: without
+# it Wine moves the X focus itself at every activation, and the late FocusOut of
+# an activation already undone sends the main frame WM_CANCELMODE, which ends the
+# drag or click on a floating frame that follows; clicks on a floating frame then
+# also reach the main frame under it.
+prefix_stamp=.pelmo-prefix-3
+managed=N
+[ "${PELMO_WINE_LANE:-}" = docking ] && managed=Y
 copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
   mkdir -p "$1" && [ -n "$(ls "$wine_fonts" 2>/dev/null)" ] || return 1
   for font in "$wine_fonts"/*; do
@@ -63,7 +71,7 @@ make_prefix() {  # PREFIX LOCK
       # Xvfb runs no window manager: Wine draws captions and frames itself and
       # shows and hides windows without waiting for one.
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 9>&- &&
-        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1 9>&- &&
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1 9>&- &&
         # Marlett, Tahoma, MS Sans Serif and the other Wine fonts.
         copy_wine_fonts "$1/drive_c/windows/Fonts" && wineserver -w && touch "$1/$prefix_stamp"
     fi

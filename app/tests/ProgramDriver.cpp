@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iterator>
 #include <memory>
 
@@ -369,6 +370,129 @@ bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::strin
   const std::string mountPoint = unixFolder + "/mounted-" + static_cast<char>(letter - L'A' + 'a');
   return DefineWineDrive(letter, DRIVE_FIXED, mountPoint, unixFolder + "/" + image) &&
          (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
+}
+
+namespace {
+
+std::wstring Named(HWND window) {
+  wchar_t handle[32] = {};
+  swprintf(handle, 32, L" (%p)", static_cast<void*>(window));
+  return window == nullptr ? L"no window" : ClassOf(window) + L" '" + WindowText(window) + L"'" + handle;
+}
+
+// What keeps the window (and its top-level window) from input: "" when nothing does.
+std::wstring NotShownOrEnabled(HWND window) {
+  if (!::IsWindow(window)) return L"the window is gone";
+  HWND root = ::GetAncestor(window, GA_ROOT);
+  if (!::IsWindowVisible(window)) return Named(window) + L" is not shown";
+  if (!::IsWindowEnabled(window)) return Named(window) + L" is disabled";
+  if (!::IsWindowEnabled(root)) return L"its window " + Named(root) + L" is disabled";
+  if (::GetForegroundWindow() != root)
+    return L"its window " + Named(root) + L" is not in front of " + Named(::GetForegroundWindow());
+  DWORD_PTR answer = 0;
+  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, 5000, &answer) == 0)
+    return L"the thread of " + Named(window) + L" does not answer";
+  return L"";
+}
+
+// Waits until `notReady` says nothing, bringing the window's top-level window to the
+// front while it is not; the last reason when the time is up.
+std::wstring WaitUntilReady(HWND window, const std::function<std::wstring()>& notReady, DWORD milliseconds) {
+  std::wstring reason;
+  WaitUntil([&] {
+    reason = notReady();
+    // A window a modal one disables is not brought forward over it.
+    HWND root = ::IsWindow(window) ? ::GetAncestor(window, GA_ROOT) : nullptr;
+    if (!reason.empty() && root != nullptr && ::IsWindowVisible(root) && ::IsWindowEnabled(root) &&
+        ::GetForegroundWindow() != root)
+      ::SetForegroundWindow(root);
+    return reason.empty();
+  }, milliseconds);
+  return reason.empty() ? L"" : reason + L" (waited " + std::to_wstring(milliseconds) + L" ms)";
+}
+
+// An absolute mouse event at a screen point; the coordinate is rounded up so that
+// the system's scaling back to pixels lands on the point itself.
+INPUT MouseEventAt(POINT screen, DWORD flags) {
+  const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  input.mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
+  input.mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
+  return input;
+}
+
+}  // namespace
+
+std::wstring NotReadyForClick(HWND window, POINT client) {
+  std::wstring reason = NotShownOrEnabled(window);
+  if (!reason.empty()) return reason;
+  RECT area{};
+  ::GetClientRect(window, &area);
+  if (!::PtInRect(&area, client))
+    return L"the point " + std::to_wstring(client.x) + L"," + std::to_wstring(client.y) + L" lies outside " +
+           Named(window);
+  POINT screen = client;
+  ::ClientToScreen(window, &screen);
+  HWND under = ::WindowFromPoint(screen);
+  // A tip lets a click through to the window below it.
+  if (under != window && ClassOf(under) != TOOLTIPS_CLASSW)
+    return L"the point of " + Named(window) + L" is covered by " + Named(under);
+  return L"";
+}
+
+std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds) {
+  return WaitUntilReady(window, [&] { return NotReadyForClick(window, client); }, milliseconds);
+}
+
+std::wstring ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
+  const std::wstring reason = WaitReadyForClick(window, client, milliseconds);
+  if (!reason.empty()) return L"no click: " + reason;
+  POINT screen = client;
+  ::ClientToScreen(window, &screen);
+  ::SetCursorPos(screen.x, screen.y);
+  // Each event carries the point: a pointer move the program reports late cannot
+  // carry the press elsewhere.
+  INPUT inputs[] = {MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                    MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  ::SendInput(2, inputs, sizeof(INPUT));
+  return L"";
+}
+
+std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, DWORD milliseconds) {
+  const std::wstring reason = WaitUntilReady(window, [&] {
+    std::wstring why = NotShownOrEnabled(window);
+    if (!why.empty()) return why;
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof(gui);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui) ||
+        (gui.hwndFocus != window && !::IsChild(window, gui.hwndFocus)))
+      return L"the keyboard focus is on " + Named(gui.hwndFocus) + L", not in " + Named(window);
+    return std::wstring();
+  }, milliseconds);
+  if (!reason.empty()) return L"no keys: " + reason;
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  return L"";
+}
+
+bool WaitForAnswer(HWND window, DWORD milliseconds) {
+  DWORD_PTR answer = 0;
+  return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, milliseconds, &answer) != 0;
 }
 
 }  // namespace programtest

@@ -139,4 +139,26 @@ bool Screenshot(HWND window, const std::wstring& name);
 // image there. True when the drive is known.
 bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::string& image);
 
+// ---- Input only once the program can take it -------------------------------------------
+// Under load the program lags behind the test: a click or key sent to a window not
+// yet shown, enabled or in front goes elsewhere or nowhere. These wait (bounded)
+// for the state the input needs and answer "" when it was reached, else what was
+// not (the test's failure message). The input's effect is then awaited by the test.
+
+// Why `window` cannot take a click at the client point now ("" when it can): it or
+// its top-level window is gone, hidden or disabled, the top-level window is not in
+// front, another window lies over the point, or the window's thread does not answer.
+std::wstring NotReadyForClick(HWND window, POINT client);
+// Brings the window's top-level window to the front until the window can take a
+// click at the point; "" when it can, else what was last not reached.
+std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds = 10000);
+// A real click (SendInput, pinned to the point) once the window can take it; "" when made.
+std::wstring ClickWhenReady(HWND window, POINT client, bool right = false, DWORD milliseconds = 10000);
+// Keys pressed as PressKeys presses them once the keyboard focus is in `window` (or
+// below it) and its top-level window is in front; "" when they were pressed.
+std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, DWORD milliseconds = 10000);
+// Waits until the window's thread answers a message, which it takes only between
+// the messages it handles: what it was handling when asked is done by then.
+bool WaitForAnswer(HWND window, DWORD milliseconds = 10000);
+
 }  // namespace programtest

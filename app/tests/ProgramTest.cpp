@@ -115,17 +115,15 @@ TEST_F(ProgramSession, TheStatusBarShowsASizeGripWhileTheFrameIsNotMaximised) {
 }
 
 TEST_F(ProgramSession, TheMenuBarOpensItsPopupsFromTheKeyboard) {
-  ::SetForegroundWindow(frame_);
-  ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame_; }, 5000));
   // Alt alone makes the menu bar's first title hot; Down opens its popup.
-  PressKeys({VK_MENU});
-  PressKeys({VK_DOWN});
+  ASSERT_EQ(PressKeysWhenReady(frame_, {VK_MENU}), L"");
+  ASSERT_EQ(PressKeysWhenReady(frame_, {VK_DOWN}), L"");
   HWND popup = WaitForWindow(
       [&] { return FindTopLevelWhere(program_->Id(), [&](HWND window) { return window != frame_; }); }, 5000);
   EXPECT_NE(popup, nullptr) << "Alt and Down opened no popup";
   if (popup != nullptr) EXPECT_TRUE(Screenshot(frame_, L"recovery-popup"));
-  PressKeys({VK_ESCAPE});
-  PressKeys({VK_ESCAPE});
+  EXPECT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
+  EXPECT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
   if (popup != nullptr) EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }, 5000));
 }
 
@@ -234,7 +232,8 @@ TEST_F(ProgramSession, ExitAsksAndNoKeepsTheProgramRunning) {
     if (way == WM_CLOSE) EXPECT_TRUE(Screenshot(box.window, L"exit-question"));
     PressButton(box.window, IDNO);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(box.window); }));
-    ::Sleep(500);
+    // The frame answers once what follows the answer is done.
+    EXPECT_TRUE(WaitForAnswer(frame_)) << "the frame no longer answers after No";
     EXPECT_TRUE(program_->Running()) << "No ended the program";
     EXPECT_TRUE(::IsWindowVisible(frame_));
   }
@@ -393,11 +392,52 @@ ToolbarPoints FindToolbarPoints(HWND frame) {
   return points;
 }
 
-bool HoverUntilPrompt(HWND frame, POINT at, const std::wstring& prompt) {
+// Whether a tip window of the program holds a tool of `window`: the toolbar's
+// button under the pointer has one, which goes once the pointer has left it.
+bool TipHoldsToolOf(HWND window) {
+  struct Search {
+    DWORD processId;
+    HWND window;
+    bool held;
+  } search{0, window, false};
+  ::GetWindowThreadProcessId(window, &search.processId);
+  ::EnumWindows(
+      [](HWND tip, LPARAM parameter) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(parameter);
+        DWORD owner = 0;
+        ::GetWindowThreadProcessId(tip, &owner);
+        if (owner != s.processId || ClassOf(tip) != TOOLTIPS_CLASSW) return TRUE;
+        constexpr SIZE_T kTextBytes = 1024 * sizeof(wchar_t);
+        RemoteMemory memory(s.processId, sizeof(TOOLINFOW) + kTextBytes);
+        const LRESULT tools = ::SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0);
+        for (LRESULT tool = 0; tool < tools && !s.held && memory.Valid(); ++tool) {
+          TOOLINFOW info{};
+          info.cbSize = sizeof(info);
+          info.lpszText = reinterpret_cast<LPWSTR>(memory.At(sizeof(TOOLINFOW)));
+          memory.Write(&info, sizeof(info));
+          if (::SendMessageW(tip, TTM_ENUMTOOLSW, tool, memory.Address()) && memory.Read(&info, sizeof(info)))
+            s.held = info.hwnd == s.window;
+        }
+        return s.held ? FALSE : TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.held;
+}
+
+// The pointer moved away and back onto the toolbar's point (screen) once the
+// toolbar can take it there, until the status bar shows the prompt; "" when it
+// did, else what was not reached.
+std::wstring HoverUntilPrompt(HWND frame, HWND bar, POINT at, const std::wstring& prompt) {
+  POINT client = at;
+  ::ScreenToClient(bar, &client);
+  if (const std::wstring reason = WaitReadyForClick(bar, client); !reason.empty()) return reason;
+  // Away first, until the program has let the button's tip go, so that coming
+  // back is a new hover.
   SendMouse({MouseInput(MOUSEEVENTF_MOVE, {at.x, at.y + 200})});
-  ::Sleep(100);
+  if (!WaitUntil([&] { return !TipHoldsToolOf(bar); }, 10000)) return L"the tip kept the bar's tool with the pointer away";
   SendMouse({MouseInput(MOUSEEVENTF_MOVE, {at.x - 1, at.y}), MouseInput(MOUSEEVENTF_MOVE, at)});
-  return WaitUntil([&] { return StatusText(frame).rfind(prompt, 0) == 0; }, 5000);
+  if (WaitUntil([&] { return StatusText(frame).rfind(prompt, 0) == 0; }, 10000)) return L"";
+  return L"the status bar shows '" + StatusText(frame) + L"', not the prompt '" + prompt + L"'";
 }
 
 TEST_F(ProgramSession, AToolbarButtonRunsOnlyWhenReleasedOverIt) {
@@ -405,14 +445,22 @@ TEST_F(ProgramSession, AToolbarButtonRunsOnlyWhenReleasedOverIt) {
   ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame_; }, 5000));
   const ToolbarPoints points = FindToolbarPoints(frame_);
   ASSERT_NE(points.bar, nullptr);
-  ASSERT_TRUE(HoverUntilPrompt(frame_, points.exit, L"Exit")) << "no Exit at " << points.exit.x;
-  ASSERT_TRUE(HoverUntilPrompt(frame_, points.help, L"Help")) << "no Help at " << points.help.x;
+  ASSERT_EQ(HoverUntilPrompt(frame_, points.bar, points.exit, L"Exit"), L"") << "no Exit at " << points.exit.x;
+  ASSERT_EQ(HoverUntilPrompt(frame_, points.bar, points.help, L"Help"), L"") << "no Help at " << points.help.x;
 
   // Pressed on Help, slid onto Exit and released there: nothing runs, no question.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof(gui);
+  const DWORD thread = ::GetWindowThreadProcessId(frame_, nullptr);
+  const auto captured = [&] { return ::GetGUIThreadInfo(thread, &gui) && gui.hwndCapture == points.bar; };
   const POINT between{(points.help.x + points.exit.x) / 2, points.help.y};
-  SendMouse({MouseInput(MOUSEEVENTF_MOVE, points.help), MouseInput(MOUSEEVENTF_LEFTDOWN),
-             MouseInput(MOUSEEVENTF_MOVE, between), MouseInput(MOUSEEVENTF_MOVE, points.exit),
+  SendMouse({MouseInput(MOUSEEVENTF_MOVE, points.help), MouseInput(MOUSEEVENTF_LEFTDOWN)});
+  ASSERT_TRUE(WaitUntil(captured, 10000)) << "the press on Help was not taken";
+  SendMouse({MouseInput(MOUSEEVENTF_MOVE, between), MouseInput(MOUSEEVENTF_MOVE, points.exit),
              MouseInput(MOUSEEVENTF_LEFTUP)});
+  // Released once the button lets the mouse go; what the release runs is done once the frame answers.
+  ASSERT_TRUE(WaitUntil([&] { return !captured(); }, 10000)) << "the release over Exit was not taken";
+  EXPECT_TRUE(WaitForAnswer(frame_));
   const MessageBoxSeen unexpected = WaitForMessageBox(program_->Id(), 2000);
   EXPECT_EQ(unexpected.window, nullptr) << "a release on Exit after a press on Help asked: " << std::string(
       unexpected.text.begin(), unexpected.text.end());
@@ -422,13 +470,8 @@ TEST_F(ProgramSession, AToolbarButtonRunsOnlyWhenReleasedOverIt) {
   }
 
   // Held on Exit the button holds the mouse and looks pressed; released there it asks.
-  GUITHREADINFO gui{};
-  gui.cbSize = sizeof(gui);
-  const DWORD thread = ::GetWindowThreadProcessId(frame_, nullptr);
   SendMouse({MouseInput(MOUSEEVENTF_MOVE, points.exit), MouseInput(MOUSEEVENTF_LEFTDOWN)});
-  EXPECT_TRUE(WaitUntil([&] { return ::GetGUIThreadInfo(thread, &gui) && gui.hwndCapture == points.bar; }, 5000))
-      << "the pressed button does not hold the mouse";
-  ::Sleep(300);
+  EXPECT_TRUE(WaitUntil(captured, 10000)) << "the pressed button does not hold the mouse";
   EXPECT_TRUE(Screenshot(points.bar, L"toolbar-exit-pressed"));
   SendMouse({MouseInput(MOUSEEVENTF_LEFTUP)});
   const MessageBoxSeen box = WaitForMessageBox(program_->Id());
@@ -444,14 +487,14 @@ TEST_F(ProgramSession, AToolbarButtonShowsItsTipOnAHover) {
   ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame_; }, 5000));
   const ToolbarPoints points = FindToolbarPoints(frame_);
   ASSERT_NE(points.bar, nullptr);
-  ASSERT_TRUE(HoverUntilPrompt(frame_, points.exit, L"Exit"));
+  ASSERT_EQ(HoverUntilPrompt(frame_, points.bar, points.exit, L"Exit"), L"");
   HWND tip = WaitForWindow(
       [&] {
         return FindTopLevelWhere(program_->Id(), [](HWND w) {
           return ClassOf(w) == TOOLTIPS_CLASSW && ::IsWindowVisible(w);
         });
       },
-      5000);
+      10000);
   ASSERT_NE(tip, nullptr) << "no tip over Exit";
   wchar_t text[128] = {};
   DWORD_PTR copied = 0;
@@ -462,9 +505,7 @@ TEST_F(ProgramSession, AToolbarButtonShowsItsTipOnAHover) {
 }
 
 TEST_F(ProgramSession, AltHeldOverTOpensToolsAndLeavesItOpen) {
-  ::SetForegroundWindow(frame_);
-  ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == frame_; }, 5000));
-  PressKeys({VK_MENU, 'T'});
+  ASSERT_EQ(PressKeysWhenReady(frame_, {VK_MENU, 'T'}), L"");
   HWND popup = WaitForWindow(
       [&] {
         return FindTopLevelWhere(program_->Id(), [&](HWND w) {
@@ -473,8 +514,7 @@ TEST_F(ProgramSession, AltHeldOverTOpensToolsAndLeavesItOpen) {
       },
       5000);
   ASSERT_NE(popup, nullptr) << "Alt+T left no menu open";
-  ::Sleep(500);
-  EXPECT_TRUE(::IsWindowVisible(popup)) << "the menu closed again";
+  EXPECT_FALSE(WaitUntil([&] { return !::IsWindowVisible(popup); }, 1000)) << "the menu closed again";
   // It hangs below the third title, Tools.
   HWND menuBar = FindDescendant(frame_, [](HWND w) { return WindowText(w) == L"Menu Bar"; });
   ASSERT_NE(menuBar, nullptr);
@@ -484,8 +524,8 @@ TEST_F(ProgramSession, AltHeldOverTOpensToolsAndLeavesItOpen) {
   EXPECT_GE(menu.top, bar.bottom - 2);
   EXPECT_GT(menu.left, bar.left + 60) << "not below the first titles";
   EXPECT_TRUE(Screenshot(frame_, L"alt-t-tools"));
-  PressKeys({VK_ESCAPE});
-  PressKeys({VK_ESCAPE});
+  EXPECT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
+  EXPECT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(popup); }, 5000));
 }
 

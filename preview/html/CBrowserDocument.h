@@ -57,6 +57,9 @@ class CBrowserDocument : private LayoutImageSizer {
 
  private:
   void SizeImage(BrowserElement& image) override;
+  void KeepAnswering() override {
+    if (callbacks_ != nullptr) callbacks_->KeepAnswering();
+  }
   // The innermost linked element under the point (a box's content before the box).
   const BrowserElement* HitTest(const BrowserElementList& elements, int x, int y, int depth) const;
   template <typename Visit>

@@ -106,6 +106,19 @@ int CMiniBrowser::OnParseProgress(int phase, int position, int total) {
   return 0;
 }
 
+void CMiniBrowser::KeepAnswering() {
+  // A page can hold this thread for seconds, more on a busy machine: a few times a
+  // second the messages other threads send its windows (whoever asks whether the
+  // program still answers) are taken, and nothing else: no input, no posted
+  // message runs in the middle of the page.
+  constexpr ULONGLONG kAnswerEveryMs = 50;
+  const ULONGLONG now = ::GetTickCount64();
+  if (now - lastAnswered_ < kAnswerEveryMs) return;
+  lastAnswered_ = now;
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+}
+
 void CMiniBrowser::OnLinkHover(bool over, std::u16string_view target) {
   if (!hasHoveredUrl_ || hoveredUrl_ != target) {
     if (hasHoveredUrl_) document_->InvalidateLink(hoveredUrl_);

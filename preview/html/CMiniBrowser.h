@@ -59,6 +59,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void ShowReadProgress(long long bytes, const std::wstring& total);
 
   int OnParseProgress(int phase, int position, int total) override;
+  void KeepAnswering() override;
   void OnLinkClicked(std::u16string_view target) override;
   void OnLinkHover(bool over, std::u16string_view target) override;
   void SetPageTitle(std::u16string_view text) override;
@@ -131,6 +132,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   int fontHeight_ = 15;
   std::u16string face_ = u"Arial";
   int lastParseReport_ = -1;
+  ULONGLONG lastAnswered_ = 0;  // when KeepAnswering last took the sent messages
   // Set by a loader that posted BWM_IMAGESLOADED, cleared when the window reads it.
   std::atomic<bool> imagesNoticePending_{false};
   bool relayoutPending_ = false;

@@ -39,6 +39,10 @@ class CMiniBrowserCallbacks {
   // Phase 0: parsing reached `position` of `total` characters; phase 1: layout is
   // sizing image `position` of `total`.
   virtual int OnParseProgress(int phase, int position, int total) = 0;
+  // Called at every step while a page is parsed and laid out on the user-interface
+  // thread, which that holds for as long as the page takes: the host answers there
+  // what other threads ask of its windows meanwhile.
+  virtual void KeepAnswering() {}
   virtual void OnLinkClicked(std::u16string_view target) = 0;
   virtual void OnLinkHover(bool over, std::u16string_view target) = 0;
   virtual void SetPageTitle(std::u16string_view text) = 0;

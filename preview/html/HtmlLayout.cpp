@@ -139,6 +139,7 @@ class Layouter {
     const std::size_t count = list.size();
     for (std::size_t j = 0; j <= count; ++j) {
       if (--budget_ <= 0) return;
+      images_.KeepAnswering();
       BrowserElement* e = j < count ? list[j].get() : nullptr;
       if (e != nullptr && e->kind == kElementImage) images_.SizeImage(*e);
       if (IsBreak(e) && e->width != 0) e->width = 1;

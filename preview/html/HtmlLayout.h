@@ -21,6 +21,8 @@ class LayoutImageSizer {
  public:
   virtual ~LayoutImageSizer() = default;
   virtual void SizeImage(BrowserElement& image) = 0;
+  // Called at every element laid out: see CMiniBrowserCallbacks::KeepAnswering.
+  virtual void KeepAnswering() {}
 };
 
 constexpr int kMaxLayoutNesting = 64;

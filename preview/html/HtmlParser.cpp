@@ -90,6 +90,7 @@ class TagParser {
     while (level.pos < text.size() && !Full()) {
       if (depth == 0 && host_ != nullptr)
         host_->OnParseProgress(0, static_cast<int>(std::min<std::size_t>(level.pos, INT_MAX)), length);
+      if (host_ != nullptr) host_->KeepAnswering();
       Step(level);
     }
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake/wine-run.sh sets up every prefix it runs in as the tests' own: Wine's
 # fonts (without them the dialogs' Tahoma and MS Sans Serif fall back to a wider
-# face), Wine-drawn captions and windows that wait for no window manager. A prefix whose setting up was cut short after
+# face), Wine-drawn captions and windows that wait for no window manager (but in
+# the docking lane, whose floating frames need it). A prefix whose setting up was cut short after
 # wineboot, and a prefix the caller brought, are set up on their next run; a
 # set-up prefix is left alone. Stand-ins for Wine's programs record their calls.
 set -u
@@ -15,10 +16,10 @@ for tool in wine wineboot wineserver; do
   printf '#!/bin/sh\necho "%s $*" >>"$WORK/calls"\n' "$tool" >"$work/bin/$tool"
   chmod +x "$work/bin/$tool"
 done
-prepare() {  # PREFIX
+prepare() {  # PREFIX [LANE]
   rm -f "$work/calls"
   PATH="$work/bin:$PATH" WORK=$work WINEPREFIX=$1 PELMO_WINE_FONTS="$work/fonts" PELMO_WINE_ROOT="$work/root" \
-    PELMO_WINE_LANE= "$script" --prepare
+    PELMO_WINE_LANE=${2:-} "$script" --prepare
 }
 failures=0 passed=0
 not() { ! "$@"; }
@@ -55,7 +56,15 @@ mkdir -p "$older/drive_c/windows/Fonts"
 touch "$older/system.reg" "$older/.pelmo-prefix"
 prepare "$older"
 check "an older prefix still waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
-check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-2"
+check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-3"
+
+# The docking lane's prefix, set up before, is handed to window management.
+docking=$work/docking
+mkdir -p "$docking/drive_c/windows/Fonts"
+touch "$docking/system.reg" "$docking/.pelmo-prefix-2"
+prepare "$docking" docking
+check "the docking lane's prefix does not leave its windows to window management" grep -qs 'Managed /d Y' "$work/calls"
+check "the docking lane's prefix was not marked set up" test -f "$docking/.pelmo-prefix-3"
 
 # A new prefix is made, then set up.
 fresh=$work/fresh
@@ -69,7 +78,7 @@ mkdir -p "$broken"
 touch "$broken/system.reg"
 rm -rf "$work/fonts"
 prepare "$broken"
-check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-2"
+check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-3"
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

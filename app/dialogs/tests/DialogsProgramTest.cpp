@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,9 @@ bool ListRowChecked(HWND list, int row) {
   return (::SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) >> 12) == 2;
 }
 
-bool ClickListRowBox(HWND list, DWORD processId, int row) {
+// A real click on the row's box; "" when it was made, else why not.
+std::wstring ClickListRowBox(HWND list, DWORD processId, int row) {
   ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-  ::Sleep(100);
   RemoteMemory memory(processId, sizeof(LVHITTESTINFO) + sizeof(RECT));
   RECT bounds{};
   bounds.left = LVIR_BOUNDS;
@@ -79,12 +80,9 @@ bool ClickListRowBox(HWND list, DWORD processId, int row) {
     memory.Write(&hit, sizeof(hit));
     ::SendMessageW(list, LVM_HITTEST, 0, memory.Address());
     memory.Read(&hit, sizeof(hit));
-    if (hit.iItem == row && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) {
-      ClickWithMouse(list, hit.pt);
-      return true;
-    }
+    if (hit.iItem == row && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) return ClickWhenReady(list, hit.pt);
   }
-  return false;
+  return L"the row has no box";
 }
 
 // The program with the FAT32 snapshot loaded on its results page.
@@ -126,20 +124,27 @@ class DialogsSession {
       if (item.text == text) return item.item;
     return nullptr;
   }
-  void Choose(HTREEITEM item) const {
+  // The folder chosen in the tree, which lists it while it takes the choice.
+  bool Choose(HTREEITEM item) const {
     ::SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    ::Sleep(200);
+    return item != nullptr &&
+           WaitUntil([&] { return ::SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
+                     10000);
   }
   std::vector<std::wstring> RowNames(HWND list) const {
     std::vector<std::wstring> names;
     for (int row = 0; row < RowCount(list); ++row) names.push_back(ListItemText(list, program_.Id(), row, 0));
     return names;
   }
-  bool ClickTreeBox(HTREEITEM item) const {
+  // A real click on the item's box, then its tick awaited; "" when it came, else why not.
+  std::wstring ClickTreeBox(HTREEITEM item) const {
     ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    ::Sleep(100);
     RECT text{};
-    if (!TreeItemRect(tree_, program_.Id(), item, text)) return false;
+    if (!TreeItemRect(tree_, program_.Id(), item, text)) return L"the item has no place in the tree";
+    auto state = [&] {
+      return ::SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12;
+    };
+    const LRESULT before = state();
     RemoteMemory memory(program_.Id(), sizeof(TVHITTESTINFO));
     for (int x = text.left - 1; x >= 0; --x) {
       TVHITTESTINFO hit{};
@@ -148,11 +153,12 @@ class DialogsSession {
       ::SendMessageW(tree_, TVM_HITTEST, 0, memory.Address());
       memory.Read(&hit, sizeof(hit));
       if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == item) {
-        ClickWithMouse(tree_, hit.pt);
-        return true;
+        const std::wstring clicked = ClickWhenReady(tree_, hit.pt);
+        if (!clicked.empty()) return clicked;
+        return WaitUntil([&] { return state() != before; }, 10000) ? L"" : L"the box did not change within 10 s";
       }
     }
-    return false;
+    return L"the item has no box";
   }
   void Recover() const { ::PostMessageW(page_, WM_COMMAND, MAKEWPARAM(ID_PAGE_NEXT, BN_CLICKED), 0); }
 
@@ -169,19 +175,16 @@ class DialogsSession {
     memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
     const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
     HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    for (int attempt = 0; attempt < 30 && tree != nullptr; ++attempt) {
+    // The browser takes the folder once it has set itself up.
+    const bool chosen = tree != nullptr && WaitUntil([&] {
       ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      ::Sleep(200);
       const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id())) {
-        if (item.item == selected && item.text == leaf) {
-          PressButton(browser, IDOK);
-          return true;
-        }
-      }
-    }
-    PressButton(browser, IDCANCEL);
-    return false;
+      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
+        if (item.item == selected) return item.text == leaf;
+      return false;
+    }, 10000);
+    PressButton(browser, chosen ? IDOK : IDCANCEL);
+    return chosen;
   }
   // Waits for the end of a save and closes its message; `whileTold` sees the save
   // dialog, which stays open under the message.
@@ -193,7 +196,6 @@ class DialogsSession {
       ::SetWindowPos(seen.window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
       HWND saving = FindTopLevel(program_.Id(), L"Saving the data please wait", L"#32770");
       if (saving != nullptr) ::RedrawWindow(saving, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-      ::Sleep(300);
       whileTold(saving);
     }
     PressButton(seen.window, IDOK);
@@ -252,7 +254,7 @@ TEST_F(Dialogs, DriveInformationShowsTheVolume) {
 
 TEST_F(Dialogs, PropertiesOfAFolderCountItsSubtree) {
   DialogsSession& s = *session_;
-  s.Choose(s.Item(L"Documents"));
+  ASSERT_TRUE(s.Choose(s.Item(L"Documents"))) << "the folder could not be chosen";
   ::SetForegroundWindow(s.Frame());
   HWND dialog = s.OpenDialog(ID_ITEM_PROPERTIES, L"File/Folder Properties");
   ASSERT_NE(dialog, nullptr);
@@ -304,7 +306,7 @@ TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {
   Screenshot(dialog, L"file-filters");
   EXPECT_TRUE(s.Close(dialog, IDCANCEL));
 
-  s.Choose(s.Item(L"Vacation"));
+  ASSERT_TRUE(s.Choose(s.Item(L"Vacation"))) << "the folder could not be chosen";
   std::vector<std::wstring> files;
   for (int row = 0; row < RowCount(s.List()); ++row) {
     const std::wstring type = ListItemText(s.List(), s.Id(), row, 1);
@@ -314,7 +316,7 @@ TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {
   EXPECT_NE(std::find(files.begin(), files.end(), L"IMG_0001.JPG"), files.end());
   for (const std::wstring& name : files)
     EXPECT_TRUE(EndsWithNoCase(name, L".jpg") || EndsWithNoCase(name, L".jpeg")) << std::string(name.begin(), name.end());
-  s.Choose(s.Item(L"Documents"));
+  ASSERT_TRUE(s.Choose(s.Item(L"Documents"))) << "the folder could not be chosen";
   for (const std::wstring& name : s.RowNames(s.List())) EXPECT_NE(name, L"notes.txt") << "filtered out";
 
   // Removing the filter lists every file again.
@@ -325,7 +327,7 @@ TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {
   PressButton(dialog, IDC_FILTERS_REMOVE);
   ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(list, LB_GETCOUNT, 0, 0) == 0; }, 5000));
   EXPECT_TRUE(s.Close(dialog, IDCANCEL));
-  s.Choose(s.Item(L"Documents"));
+  ASSERT_TRUE(s.Choose(s.Item(L"Documents"))) << "the folder could not be chosen";
   const std::vector<std::wstring> all = s.RowNames(s.List());
   EXPECT_NE(std::find(all.begin(), all.end(), L"notes.txt"), all.end());
 }
@@ -342,8 +344,8 @@ TEST_F(Dialogs, ExcludingDeletedFilesLeavesThemUnsaved) {
   EXPECT_TRUE(s.Close(dialog, IDOK));
 
   HTREEITEM documents = s.Item(L"Documents");
-  s.Choose(documents);
-  ASSERT_TRUE(s.ClickTreeBox(documents));
+  ASSERT_TRUE(s.Choose(documents));
+  ASSERT_EQ(s.ClickTreeBox(documents), L"");
   const std::wstring target = TempPath(L"pelmo-dialogs-live-only");
   EmptyFolder(target);
   s.Recover();
@@ -361,12 +363,17 @@ TEST_F(Dialogs, ExcludingDeletedFilesLeavesThemUnsaved) {
     RECT client{};
     ::GetClientRect(bar, &client);
     int changes = 0;
-    COLORREF last = ScreenPixel(bar, {0, client.bottom / 2});
-    for (int x = 1; x < client.right; ++x) {
-      const COLORREF colour = ScreenPixel(bar, {x, client.bottom / 2});
-      if (colour != last) ++changes;
-      last = colour;
-    }
+    // Looked at once the bar is painted again where the message lay.
+    WaitUntil([&] {
+      changes = 0;
+      COLORREF last = ScreenPixel(bar, {0, client.bottom / 2});
+      for (int x = 1; x < client.right; ++x) {
+        const COLORREF colour = ScreenPixel(bar, {x, client.bottom / 2});
+        if (colour != last) ++changes;
+        last = colour;
+      }
+      return changes >= 4;
+    }, 5000);
     EXPECT_GE(changes, 4) << "no percent text in the bar";
   });
   EXPECT_EQ(FilesIn(target + L"\\Documents"), std::vector<std::wstring>{L"notes.txt"}) << "no deleted file saved";
@@ -413,8 +420,8 @@ TEST_F(Dialogs, FindFilesFindsTextFilesAndSavesAHit) {
   ASSERT_GE(notes, 0);
   EXPECT_EQ(ListItemText(list, s.Id(), notes, 1), L"\\Documents");
   EXPECT_GE(rows, 10);
-  ASSERT_TRUE(ClickListRowBox(list, s.Id(), notes));
-  EXPECT_TRUE(ListRowChecked(list, notes));
+  ASSERT_EQ(ClickListRowBox(list, s.Id(), notes), L"");
+  EXPECT_TRUE(WaitUntil([&] { return ListRowChecked(list, notes); }, 10000)) << "the click did not tick the row";
   Screenshot(dialog, L"find-files");
 
   const std::wstring target = TempPath(L"pelmo-dialogs-found");
@@ -430,7 +437,7 @@ TEST_F(Dialogs, FindFilesFindsTextFilesAndSavesAHit) {
   // Its box is drawn: the grey-blue frame of an empty box, then the green tick.
   HWND selectAll = ::GetDlgItem(dialog, IDC_FIND_SELECT_ALL);
   constexpr COLORREF kBoxFrame = RGB(154, 163, 176), kTick = RGB(26, 151, 63);
-  EXPECT_GE(ScreenPixelsNear(selectAll, kBoxFrame, 8), 30) << "the empty box";
+  EXPECT_TRUE(WaitUntil([&] { return ScreenPixelsNear(selectAll, kBoxFrame, 8) >= 30; }, 5000)) << "the empty box";
   EXPECT_LT(ScreenPixelsNear(selectAll, kTick, 40), 3) << "no tick before a click";
   ::SendMessageW(selectAll, BM_CLICK, 0, 0);
   EXPECT_TRUE(WaitUntil([&] { return WindowText(selectAll) == L"Deselect All"; }, 5000));
@@ -455,7 +462,7 @@ struct SkinnedDialogCase {
 
 TEST_F(Dialogs, SkinnedDialogsOpenCentredOnTheirWholeSkinWithTextsThatFit) {
   DialogsSession& s = *session_;
-  s.Choose(s.Item(L"Documents"));
+  ASSERT_TRUE(s.Choose(s.Item(L"Documents"))) << "the folder could not be chosen";
   static const SkinnedDialogCase kCases[] = {
       {ID_RECOVERY_SETTINGS, L"Recovery Settings", IDD_RECOVERY_SETTINGS, L"skinned-recovery-settings"},
       {ID_FILE_FILTERS, L"File Filters", IDD_FILE_FILTERS, L"skinned-file-filters"},
@@ -479,12 +486,16 @@ TEST_F(Dialogs, SkinnedDialogsOpenCentredOnTheirWholeSkinWithTextsThatFit) {
     EXPECT_LE(OffCentre(dialog, s.Frame()), 2) << "centred on the frame";
     RECT client{};
     ::GetClientRect(dialog, &client);
-    for (POINT at : {POINT{client.right - 3, client.bottom / 2}, POINT{client.right - 3, client.bottom - 3},
-                     POINT{client.right / 2, client.bottom - 3}}) {
+    const POINT edges[] = {{client.right - 3, client.bottom / 2}, {client.right - 3, client.bottom - 3},
+                           {client.right / 2, client.bottom - 3}};
+    auto skin = [&](POINT at) {
       const COLORREF colour = ScreenPixel(dialog, at);
-      EXPECT_TRUE(GetRValue(colour) >= 0xC0 && GetGValue(colour) >= 0xC0 && GetBValue(colour) >= 0xC0)
-          << "skin at " << at.x << "," << at.y << " is " << std::hex << colour;
-    }
+      return GetRValue(colour) >= 0xC0 && GetGValue(colour) >= 0xC0 && GetBValue(colour) >= 0xC0;
+    };
+    // Looked at once the dialog is painted to its edges.
+    WaitUntil([&] { return std::all_of(std::begin(edges), std::end(edges), skin); }, 5000);
+    for (POINT at : edges)
+      EXPECT_TRUE(skin(at)) << "skin at " << at.x << "," << at.y << " is " << std::hex << ScreenPixel(dialog, at);
     TemplateCopy copy(c.templateId);
     const std::vector<std::wstring> misfits = TextsThatDoNotFit(dialog, [&](HWND control) -> HFONT {
       const int id = ::GetDlgCtrlID(control);

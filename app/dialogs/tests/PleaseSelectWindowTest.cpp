@@ -42,7 +42,8 @@ TEST(PleaseSelect, OkKeepsTheExistingPartitionInformation) {
   const std::optional<int> choice = AskAndAnswer([&](HWND dialog) {
     firstChecked = ::SendDlgItemMessageW(dialog, IDC_SELECT_EXISTING, BM_GETCHECK, 0, 0) == BST_CHECKED;
     cancelShown = ::IsWindowVisible(::GetDlgItem(dialog, IDCANCEL)) != FALSE;
-    ::Sleep(300);
+    // Painted by its own thread before the picture is taken.
+    ::RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     CaptureWindowToBmp(dialog, L"please-select.bmp");
     ::PostMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
   });

@@ -143,11 +143,13 @@ class FileSystemSession : public testing::Test {
   static HTREEITEM FindItem(HWND tree, const std::wstring& text) {
     return FindItem(tree, [&](const std::wstring& t) { return t == text; });
   }
-  static void ClickItemLabel(HWND tree, HTREEITEM item) {
+  // A click on the item's label, then the tree's choice of it awaited.
+  static bool ClickItemLabel(HWND tree, HTREEITEM item) {
     RECT rect{};
-    if (TreeItemRect(tree, Id(), item, rect))
-      ClickClientPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    ::Sleep(300);
+    if (!TreeItemRect(tree, Id(), item, rect)) return false;
+    ClickClientPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    return WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
+                     10000);
   }
 
   // From the mode page or the drive page: drive `letter` chosen and Next; the scan page.
@@ -167,8 +169,7 @@ class FileSystemSession : public testing::Test {
     const std::wstring label = std::wstring(L"Logical Drives ") + letter + L": ";
     HTREEITEM drive = nullptr;
     WaitUntil([&] { return (drive = FindItem(tree, label)) != nullptr; });
-    if (drive == nullptr) return nullptr;
-    ClickItemLabel(tree, drive);
+    if (drive == nullptr || !ClickItemLabel(tree, drive)) return nullptr;
     Press(drivePage, ID_PAGE_NEXT);
     return WaitForWindow([&] {
       HWND shown = ShownPage();
@@ -191,27 +192,28 @@ class FileSystemSession : public testing::Test {
     memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
     const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
     HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    for (int attempt = 0; attempt < 30 && tree != nullptr; ++attempt) {
+    // The browser takes the folder once it has set itself up.
+    const bool chosen = tree != nullptr && WaitUntil([&] {
       ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      ::Sleep(200);
       const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, Id())) {
-        if (item.item == selected && item.text == leaf) {
-          PressButton(browser, IDOK);
-          return true;
-        }
-      }
-    }
-    PressButton(browser, IDCANCEL);
-    return false;
+      for (const RemoteTreeItem& item : TreeItems(tree, Id()))
+        if (item.item == selected) return item.text == leaf;
+      return false;
+    }, 10000);
+    PressButton(browser, chosen ? IDOK : IDCANCEL);
+    return chosen;
   }
 
-  // Clicks the box of a tree item where the tree's own hit test finds it.
-  static bool ClickTreeBox(HWND tree, HTREEITEM item) {
+  // Clicks the box of a tree item where the tree's own hit test finds it, then
+  // awaits its tick; "" when it came, else why not.
+  static std::wstring ClickTreeBox(HWND tree, HTREEITEM item) {
     ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    ::Sleep(100);
     RECT text{};
-    if (!TreeItemRect(tree, Id(), item, text)) return false;
+    if (!TreeItemRect(tree, Id(), item, text)) return L"the item has no place in the tree";
+    auto state = [&] {
+      return ::SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_STATEIMAGEMASK) >> 12;
+    };
+    const LRESULT before = state();
     RemoteMemory memory(Id(), sizeof(TVHITTESTINFO));
     for (int x = text.left - 1; x >= 0; --x) {
       TVHITTESTINFO hit{};
@@ -220,11 +222,12 @@ class FileSystemSession : public testing::Test {
       ::SendMessageW(tree, TVM_HITTEST, 0, memory.Address());
       memory.Read(&hit, sizeof(hit));
       if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == item) {
-        ClickWithMouse(tree, hit.pt);
-        return true;
+        const std::wstring clicked = ClickWhenReady(tree, hit.pt);
+        if (!clicked.empty()) return clicked;
+        return WaitUntil([&] { return state() != before; }, 10000) ? L"" : L"the box did not change within 10 s";
       }
     }
-    return false;
+    return L"the item has no box";
   }
 
   void RecoverOldVolume(const DriveCase& drive);
@@ -279,7 +282,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   EXPECT_EQ(caption(1), ntfs ? L"Sectors Per Cluster :" : L"File System Start    :");
 
   // Next before a volume is chosen: the page asks for one and nothing starts.
-  ClickItemLabel(tree, items[0].item);
+  ASSERT_TRUE(ClickItemLabel(tree, items[0].item)) << "the click did not choose the tree's first item";
   Press(page, ID_PAGE_NEXT);
   const MessageBoxSeen refusal = WaitForShownMessageBox(Id());
   ASSERT_NE(refusal.window, nullptr);
@@ -289,7 +292,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   EXPECT_EQ(ShownPage(), page);
 
   // ---- The volume chosen: its facts ----
-  ClickItemLabel(tree, volume);
+  ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
   const std::wstring volumeText = [&] {
     for (const RemoteTreeItem& item : TreeItems(tree, Id()))
       if (item.item == volume) return item.text;
@@ -335,7 +338,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   // ---- Root ticked and recovered: the files below the old folders, byte for byte ----
   HTREEITEM root = FindItem(resultTree, L"Root");
   ASSERT_NE(root, nullptr);
-  ASSERT_TRUE(ClickTreeBox(resultTree, root));
+  ASSERT_EQ(ClickTreeBox(resultTree, root), L"");
   const std::wstring target = TempPath(std::wstring(L"pelmo-filesystem-") + drive.letter);
   EmptyFolder(target);
   Press(results, ID_PAGE_NEXT);
@@ -432,7 +435,7 @@ TEST_F(FileSystemSession, AfterBackOnTheFileSystemPageAndNextTheResultTreeIsShow
     return (volume = FindItem(tree, [](const std::wstring& t) { return t.rfind(L"FAT32 @", 0) == 0; })) != nullptr;
   });
   ASSERT_NE(volume, nullptr) << "the old volume is not listed again";
-  ClickItemLabel(tree, volume);
+  ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
   Press(page, ID_PAGE_NEXT);
   HWND results = WaitForWindow([&] {
     HWND shown = ShownPage();
@@ -583,7 +586,7 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     EXPECT_TRUE(Screenshot(frame_, L"snapshot-loaded-from-the-menu"));
 
     HWND tree = FindDescendantById(results, kResultTreeId);
-    ASSERT_TRUE(ClickTreeBox(tree, FindItem(tree, L"Root")));
+    ASSERT_EQ(ClickTreeBox(tree, FindItem(tree, L"Root")), L"");
     const std::wstring target = TempPath(L"pelmo-filesystem-snapshot");
     EmptyFolder(target);
     Press(results, ID_PAGE_NEXT);
@@ -697,8 +700,14 @@ TEST_F(SnapshotRoad, TheOpenDialogListsASnapshotOfItsFolderAndThePickedOneLoads)
   memory.Write(&label, sizeof(label));
   ::SendMessageW(files, LVM_GETITEMRECT, row, memory.Address());
   memory.Read(&label, sizeof(label));
-  ::SetForegroundWindow(dialog);
-  ClickWithMouse(files, {label.left + 5, (label.top + label.bottom) / 2});
+  ASSERT_EQ(ClickWhenReady(files, {label.left + 5, (label.top + label.bottom) / 2}), L"");
+  // The click chose the row and put its name in the name box before Open is pressed.
+  HWND nameBox = FindDescendantById(dialog, 0x47C);
+  if (nameBox == nullptr) nameBox = FindDescendantById(dialog, 0x480);
+  ASSERT_TRUE(WaitUntil([&] {
+    return ::SendMessageW(files, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0 &&
+           ::SendMessageW(nameBox, WM_GETTEXTLENGTH, 0, 0) > 0;
+  }, 10000)) << "the click did not choose the snapshot";
   PressButton(dialog, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
   HWND results = WaitForResults();

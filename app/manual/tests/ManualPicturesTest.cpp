@@ -11,6 +11,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,18 @@ class ManualPictures : public testing::Test {
       if (item.text == text) return item.item;
     return nullptr;
   }
-  static void ClickLabel(HWND tree, HTREEITEM item) {
+  // A real click on the item's label, then the tree's choice of it awaited; "" when
+  // it came, else why not.
+  static std::wstring ClickLabel(HWND tree, HTREEITEM item) {
     ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RECT rect{};
-    if (TreeItemRect(tree, Id(), item, rect)) ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    ::Sleep(300);
+    if (!TreeItemRect(tree, Id(), item, rect)) return L"the item has no place in the tree";
+    const std::wstring clicked = ClickWhenReady(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    if (!clicked.empty()) return clicked;
+    return WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
+                     10000)
+               ? L""
+               : L"the click did not choose the item";
   }
 
   // The mode page shown (from wherever Home leads there).
@@ -150,7 +158,11 @@ class ManualPictures : public testing::Test {
     });
     HTREEITEM card = nullptr;
     if (tree == nullptr || !WaitUntil([&] { return (card = Item(tree, kDrive)) != nullptr; })) return nullptr;
-    ClickLabel(tree, card);
+    const std::wstring clicked = ClickLabel(tree, card);
+    if (!clicked.empty()) {
+      ADD_FAILURE() << std::string(clicked.begin(), clicked.end());
+      return nullptr;
+    }
     HWND page = Shown();
     return WaitUntil([&] {
       return FindDescendant(page, [](HWND w) { return ::IsWindowVisible(w) && WindowText(w) == L"FAT32"; }) != nullptr;
@@ -223,33 +235,46 @@ TEST_F(ManualPictures, DrivePageAndTheResultsOfAQuickScan) {
     birthday = Item(tree, L"Birthday");
     return summer != nullptr && birthday != nullptr;
   })) << "the card's folders are not listed";
-  auto clickBox = [&](HWND window, POINT from, bool isTree) {
+  // A real click on the box of the tree item or list row at the line of `from`,
+  // then its tick awaited; "" when it came, else why not.
+  auto clickBox = [&](HWND window, POINT from, bool isTree) -> std::wstring {
     // The state icon lies left of the label: the control's own hit test finds it.
     RemoteMemory memory(Id(), 64);
     for (int x = from.x; x >= 0; --x) {
+      POINT at{};
+      std::function<LRESULT()> state;
       if (isTree) {
         TVHITTESTINFO hit{{x, from.y}, 0, nullptr};
         memory.Write(&hit, sizeof(hit));
         ::SendMessageW(window, TVM_HITTEST, 0, memory.Address());
         memory.Read(&hit, sizeof(hit));
-        if ((hit.flags & TVHT_ONITEMSTATEICON) != 0) return ClickWithMouse(window, hit.pt), true;
+        if ((hit.flags & TVHT_ONITEMSTATEICON) == 0) continue;
+        at = hit.pt;
+        state = [=] {
+          return ::SendMessageW(window, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hit.hItem), TVIS_STATEIMAGEMASK);
+        };
       } else {
         LVHITTESTINFO hit{};
         hit.pt = {x, from.y};
         memory.Write(&hit, sizeof(hit));
         ::SendMessageW(window, LVM_HITTEST, 0, memory.Address());
         memory.Read(&hit, sizeof(hit));
-        if ((hit.flags & LVHT_ONITEMSTATEICON) != 0) return ClickWithMouse(window, hit.pt), true;
+        if ((hit.flags & LVHT_ONITEMSTATEICON) == 0) continue;
+        at = hit.pt;
+        state = [=] { return ::SendMessageW(window, LVM_GETITEMSTATE, hit.iItem, LVIS_STATEIMAGEMASK); };
       }
+      const LRESULT before = state();
+      const std::wstring clicked = ClickWhenReady(window, at);
+      if (!clicked.empty()) return clicked;
+      return WaitUntil([&] { return state() != before; }, 10000) ? L"" : L"the box did not change within 10 s";
     }
-    return false;
+    return L"no box to tick";
   };
   RECT birthdayRect{};
   ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(birthday));
-  ::Sleep(200);
   ASSERT_TRUE(TreeItemRect(tree, Id(), birthday, birthdayRect));
-  ASSERT_TRUE(clickBox(tree, {birthdayRect.left - 1, (birthdayRect.top + birthdayRect.bottom) / 2}, true));
-  ClickLabel(tree, summer);
+  ASSERT_EQ(clickBox(tree, {birthdayRect.left - 1, (birthdayRect.top + birthdayRect.bottom) / 2}, true), L"");
+  ASSERT_EQ(ClickLabel(tree, summer), L"");
   auto rowOf = [&](const std::wstring& name) {
     const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int row = 0; row < rows; ++row)
@@ -269,10 +294,10 @@ TEST_F(ManualPictures, DrivePageAndTheResultsOfAQuickScan) {
   ASSERT_TRUE(WaitUntil([&] { return (photo = rowOf(L"20230715_184011.jpg")) >= 0; })) << "the deleted photo";
   for (const wchar_t* name : {L"20230715_184011.jpg", L"20230715_184257.jpg"}) {
     const RECT label = rowRect(rowOf(name), LVIR_LABEL);
-    ASSERT_TRUE(clickBox(list, {label.left + 4, (label.top + label.bottom) / 2}, false)) << "no box to tick";
+    ASSERT_EQ(clickBox(list, {label.left + 4, (label.top + label.bottom) / 2}, false), L"");
   }
   const RECT label = rowRect(photo, LVIR_LABEL);
-  ClickWithMouse(list, {label.left + 40, (label.top + label.bottom) / 2});
+  ASSERT_EQ(ClickWhenReady(list, {label.left + 40, (label.top + label.bottom) / 2}), L"");
   EXPECT_TRUE(ScreenshotWhenSteady(frame_, L"results-page", [&] {
     return ScreenPixelsNear(results, kPhotoSky, 14) > 300 && ListItemText(list, Id(), photo, 0) == L"20230715_184011.jpg";
   })) << "the preview of the photo did not come";
@@ -340,7 +365,7 @@ TEST_F(ManualPictures, ScanPageAndTheFileSystemsAnExtensiveScanFinds) {
   ASSERT_NE(tree, nullptr);
   std::vector<RemoteTreeItem> volumes;
   ASSERT_TRUE(WaitUntil([&] { return (volumes = TreeItems(tree, Id())).size() >= 2; })) << "no volume was listed";
-  ClickLabel(tree, volumes[1].item);
+  ASSERT_EQ(ClickLabel(tree, volumes[1].item), L"");
   ExpectNone(PageTextsThatDoNotFit(page), "file-system page");
   EXPECT_TRUE(ScreenshotWhenSteady(frame_, L"file-system-page"));
   EXPECT_TRUE(BackToModePage());

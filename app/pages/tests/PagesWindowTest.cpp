@@ -28,14 +28,13 @@ class CHostWnd : public CWnd {
   }
 };
 
+// Runs the thread's messages until none is left, those the windows post to
+// themselves while they are handled included.
 void Pump() {
   MSG message;
-  for (int round = 0; round < 3; ++round) {
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      ::TranslateMessage(&message);
-      ::DispatchMessageW(&message);
-    }
-    ::Sleep(20);
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
   }
 }
 

@@ -118,9 +118,14 @@ class SourceDrive : public testing::Test {
     });
     RECT rect{};
     if (drive == nullptr || !TreeItemRect(tree, Id(), drive, rect)) return nullptr;
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(drive); });
+    if (const std::wstring clicked = ClickWhenReady(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+        !clicked.empty()) {
+      ADD_FAILURE() << std::string(clicked.begin(), clicked.end());
+      return nullptr;
+    }
+    if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(drive); },
+                   10000))
+      return nullptr;
     return ShownPage();
   }
 
@@ -167,7 +172,7 @@ class SourceDrive : public testing::Test {
       if (ListItemText(list, Id(), row, 0) == name) return row;
     return -1;
   }
-  // A real click on the row's name, away from its box.
+  // A real click on the row's name, away from its box, once the list can take it.
   bool ClickRow(HWND list, int row) {
     RemoteMemory memory(Id(), sizeof(RECT));
     RECT label{};
@@ -175,9 +180,9 @@ class SourceDrive : public testing::Test {
     memory.Write(&label, sizeof(label));
     if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
     memory.Read(&label, sizeof(label));
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(list, {label.left + 12, (label.top + label.bottom) / 2});
-    return true;
+    const std::wstring clicked = ClickWhenReady(list, {label.left + 12, (label.top + label.bottom) / 2});
+    if (!clicked.empty()) ADD_FAILURE() << std::string(clicked.begin(), clicked.end());
+    return clicked.empty();
   }
 
   ProgramProcess program_;
@@ -217,6 +222,7 @@ TEST_F(SourceDrive, ASnapshotSavedOntoTheDriveBeingRecoveredIsAskedFirst) {
   EXPECT_EQ(question.text, kSnapshotQuestion);
   EXPECT_TRUE(Screenshot(question.window, L"source-drive-snapshot-question"));
   Answer(question, IDNO);
+  EXPECT_TRUE(WaitForAnswer(frame_));
   EXPECT_EQ(WaitForShownMessageBox(Id(), 2000).window, nullptr) << "No is the end of it";
   EXPECT_EQ(::GetFileAttributesW(snapshot.c_str()), INVALID_FILE_ATTRIBUTES);
 
@@ -248,13 +254,17 @@ TEST_F(SourceDrive, APreviewCopyIntoATemporaryFolderOnTheDriveIsAskedWithNoAsThe
   EXPECT_EQ(LOWORD(defaultButton), IDNO) << "Enter must not write onto the drive";
   EXPECT_TRUE(Screenshot(question.window, L"source-drive-preview-question"));
   // Enter, as a user in a hurry would press it.
-  ::SetForegroundWindow(question.window);
-  PressKeys({VK_RETURN});
+  ASSERT_EQ(PressKeysWhenReady(question.window, {VK_RETURN}), L"");
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(question.window); })) << "Enter did not answer the question";
   EXPECT_TRUE(FilesIn(temporary).empty()) << "a preview copy was written onto the drive being recovered";
 
   // The answer holds for the results on show: no question again, nothing written.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"second.txt")));
+  const int second = RowOf(list, L"second.txt");
+  ASSERT_TRUE(ClickRow(list, second));
+  // The click taken (its row chosen) and handled (the list answers) before no question is looked for.
+  EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(list, LVM_GETITEMSTATE, second, LVIS_SELECTED) != 0; }, 10000))
+      << "the click did not choose second.txt";
+  EXPECT_TRUE(WaitForAnswer(list));
   EXPECT_EQ(WaitForShownMessageBox(Id(), 3000).window, nullptr) << "the question came again";
   EXPECT_TRUE(FilesIn(temporary).empty());
 }

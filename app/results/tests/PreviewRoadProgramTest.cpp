@@ -171,7 +171,9 @@ class PreviewRoad : public testing::Test {
       return Failed(listed.c_str());
     }
     ClickClientPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    ::Sleep(300);
+    if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(drive); },
+                   10000))
+      return Failed(L"the click did not choose drive P:");
     Press(drivePage, ID_PAGE_NEXT);
     HWND scanPage = WaitForWindow([&] {
       HWND page = ShownPage();
@@ -225,25 +227,39 @@ class PreviewRoad : public testing::Test {
     return -1;
   }
 
-  // A real click on the row's name, away from its box, `offset` pixels into the label.
-  static bool ClickRow(HWND list, int row, int offset = 12) {
+  // The viewer the results page's pane shows now, if any.
+  static HWND ShownViewer() {
+    HWND pane = FindDescendantById(ShownPage(), kPreviewPaneId);
+    for (HWND child = pane != nullptr ? ::GetWindow(pane, GW_CHILD) : nullptr; child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
+    return nullptr;
+  }
+
+  // A real click on the row's name, away from its box, `offset` pixels into the
+  // label; "" when it was made, else why not. The viewer shown before it is kept:
+  // the click's preview is another.
+  static std::wstring ClickRow(HWND list, int row, int offset = 12) {
+    viewerBeforeClick_ = ShownViewer();
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
     RemoteMemory memory(Id(), sizeof(RECT));
     RECT label{};
     label.left = LVIR_LABEL;
     memory.Write(&label, sizeof(label));
-    if (::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return false;
+    if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
     memory.Read(&label, sizeof(label));
-    ::SetForegroundWindow(::GetAncestor(list, GA_ROOT));
-    ClickWithMouse(list, {label.left + offset, (label.top + label.bottom) / 2});
-    return true;
+    return ClickWhenReady(list, {label.left + offset, (label.top + label.bottom) / 2});
   }
 
-  // The viewer the pane shows, once `ready` holds for it.
+  // The viewer the pane shows after the last click, once `ready` holds for it: not
+  // the one shown before the click, which the click's preview replaces.
   static HWND WaitForViewer(HWND pane, const std::function<bool(HWND)>& ready) {
     HWND viewer = WaitForWindow(
         [&] {
           HWND viewer = FindDescendantById(pane, kViewerId);
-          return viewer != nullptr && ::IsWindowVisible(viewer) && ready(viewer) ? viewer : nullptr;
+          return viewer != nullptr && viewer != viewerBeforeClick_ && ::IsWindowVisible(viewer) && ready(viewer)
+                     ? viewer
+                     : nullptr;
         },
         15000);
     if (viewer == nullptr) {
@@ -261,8 +277,10 @@ class PreviewRoad : public testing::Test {
   static HWND frame_;
   static std::set<std::wstring> before_;
   static std::wstring failedStep_;
+  static HWND viewerBeforeClick_;
 };
 std::wstring PreviewRoad::failedStep_;
+HWND PreviewRoad::viewerBeforeClick_ = nullptr;
 
 ProgramProcess* PreviewRoad::program_ = nullptr;
 HWND PreviewRoad::frame_ = nullptr;
@@ -284,7 +302,7 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"picture.psd") >= 0; })) << "the root's files are not listed";
 
   // The text: the document view's read-only editor holds its lines.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"notes.txt")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"notes.txt")));
   HWND viewer = WaitForViewer(pane, [](HWND v) {
     HWND edit = FindDescendantById(v, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"Preview road") != std::wstring::npos;
@@ -296,11 +314,10 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, L".txt") == 0 && before_.count(name) == 0;
   });
   EXPECT_TRUE(textCopy) << "no tmp<n>.txt copy in the temporary folder";
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"preview-road-text"));
 
   // The JPEG: the image view draws the green picture.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"photo.jpg")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"photo.jpg")));
   viewer = WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) == nullptr; });
   ASSERT_NE(viewer, nullptr) << "the picture was not shown";
   bool green = false;
@@ -316,7 +333,7 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   EXPECT_TRUE(green) << "no green pixel of the JPEG in the image view";
 
   // The ZIP: the archive list names its members.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"bundle.zip")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"bundle.zip")));
   viewer = WaitForViewer(pane, [](HWND v) {
     HWND members = FindDescendantById(v, kArchiveListId);
     return members != nullptr && ::SendMessageW(members, LVM_GETITEMCOUNT, 0, 0) == 2;
@@ -325,11 +342,10 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   HWND members = FindDescendantById(viewer, kArchiveListId);
   EXPECT_EQ(ListItemText(members, Id(), 0, 0), L"readme.txt");
   EXPECT_EQ(ListItemText(members, Id(), 1, 0), L"docs/guide.txt");
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"preview-road-zip"));
 
   // The dBase table: one column per field, one row per record.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"people.dbf")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"people.dbf")));
   viewer = WaitForViewer(pane, [](HWND v) {
     HWND table = FindDescendantById(v, kDbfListId);
     return table != nullptr && ::SendMessageW(table, LVM_GETITEMCOUNT, 0, 0) == 3;
@@ -338,11 +354,10 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   HWND table = FindDescendantById(viewer, kDbfListId);
   EXPECT_EQ(ListItemText(table, Id(), 0, 1), L"Alice     ");
   EXPECT_EQ(ListItemText(table, Id(), 0, 3), L"1980/01/02");
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"preview-road-dbase"));
 
   // The Photoshop document: red on the left, blue on the right.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"picture.psd")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"picture.psd")));
   viewer = WaitForViewer(pane, [](HWND v) {
     return FindDescendantById(v, kDbfListId) == nullptr && FindDescendantById(v, kArchiveListId) == nullptr;
   });
@@ -350,7 +365,7 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   RECT client{};
   ::GetClientRect(viewer, &client);
   EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel(viewer, client.right / 4, client.bottom / 2), 255, 0, 0); }, 5000));
-  EXPECT_TRUE(Near(ScreenPixel(viewer, client.right * 3 / 4, client.bottom / 2), 0, 0, 255));
+  EXPECT_TRUE(WaitUntil([&] { return Near(ScreenPixel(viewer, client.right * 3 / 4, client.bottom / 2), 0, 0, 255); }, 5000));
   EXPECT_TRUE(Screenshot(pane, L"preview-road-photoshop"));
   EXPECT_TRUE(Screenshot(frame_, L"preview-road-results-page"));
 
@@ -358,7 +373,7 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   // like the first (hosted controls are set up once, not only for the first file).
   for (const wchar_t* page : {L"page.htm", L"second.htm"}) {
     SCOPED_TRACE(testing::Message() << std::string(page, page + wcslen(page)));
-    ASSERT_TRUE(ClickRow(list, RowOf(list, page)));
+    ASSERT_EQ(L"", ClickRow(list, RowOf(list, page)));
     viewer = WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) == nullptr; });
     ASSERT_NE(viewer, nullptr) << "the page was not shown";
     bool yellow = false;
@@ -372,7 +387,6 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
         },
         10000);
     EXPECT_TRUE(yellow) << "the page's yellow is not drawn";
-    ::Sleep(300);
     EXPECT_TRUE(Screenshot(pane, std::wstring(L"preview-road-") + (page[0] == L'p' ? L"first" : L"second") + L"-html"));
   }
 
@@ -407,7 +421,7 @@ TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"photo.jpg") >= 0; })) << "the root's files are not listed";
 
   // A copy of the results list first, so that both lists hold copies at exit.
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"photo.jpg")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"photo.jpg")));
   ASSERT_NE(WaitForViewer(pane, [](HWND v) { return FindDescendantById(v, kRichEditId) == nullptr; }), nullptr)
       << "the picture was not shown";
 
@@ -419,7 +433,7 @@ TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
   HWND found = ::GetDlgItem(dialog, IDC_FIND_RESULTS);
   ASSERT_TRUE(WaitUntil([&] { return RowOf(found, L"NOTES.TXT") >= 0; }, 20000)) << "notes.txt was not found";
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowEnabled(found) != FALSE; })) << "the search did not end";
-  ASSERT_TRUE(ClickRow(found, RowOf(found, L"NOTES.TXT")));
+  ASSERT_EQ(L"", ClickRow(found, RowOf(found, L"NOTES.TXT")));
   auto showsNotes = [](HWND v) {
     HWND edit = FindDescendantById(v, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"Preview road") != std::wstring::npos;
@@ -476,7 +490,7 @@ class EveryKindPreview : public PreviewRoad {
   // A real click on the row's name. Successive clicks alternate between two points
   // of the name far enough apart that a row scrolled to where the last one was is
   // not double-clicked.
-  static bool ClickRowName(HWND list, int row, bool nearStart) {
+  static std::wstring ClickRowName(HWND list, int row, bool nearStart) {
     return ClickRow(list, row, nearStart ? 8 : 30);
   }
 };
@@ -513,7 +527,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
     if (row < 0) continue;
     ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
     nearStart = !nearStart;
-    ASSERT_TRUE(ClickRowName(list, row, nearStart));
+    ASSERT_EQ(ClickRowName(list, row, nearStart), L"");
     // The pane decides what to show on the click's own message, and a viewer may
     // first say why it cannot open the file in a message box, which is answered.
     // The preview is settled once the viewer changed, no message is open and the
@@ -561,7 +575,6 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
       EXPECT_EQ(messages, firstMessages) << "the second file of the kind says something else";
     }
     if (name == L"second.html" || name == L"second.pnm") {
-      ::Sleep(300);
       Screenshot(pane, L"every-kind-" + name.substr(0, name.find(L'.')) + L"-" + name.substr(name.find(L'.') + 1));
     }
   }
@@ -593,7 +606,7 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
   PROCESS_MEMORY_COUNTERS before{};
   ::K32GetProcessMemoryInfo(program_->Handle(), &before, sizeof(before));
   const ULONGLONG clicked = ::GetTickCount64();
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"table.html")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"table.html")));
   // Every question to the main window is answered within its bounded wait, from the
   // click until the page says it is ready.
   int asked = 0, unanswered = 0;
@@ -643,7 +656,6 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
       },
       5000);
   EXPECT_TRUE(text) << "no cell text drawn";
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"huge-page-preview"));
 
   ExitProgram();
@@ -804,8 +816,12 @@ class LargeTextPreview : public PreviewRoad {
     }
     HWND list = FindDescendantById(results, kResultListId);
     HWND pane = FindDescendantById(results, kPreviewPaneId);
-    if (!WaitUntil([&] { return RowOf(list, name) >= 0; }) || !ClickRow(list, RowOf(list, name))) {
+    if (!WaitUntil([&] { return RowOf(list, name) >= 0; })) {
       failure_ = Narrow(name) + " is not listed";
+      return nullptr;
+    }
+    if (const std::wstring clicked = ClickRow(list, RowOf(list, name)); !clicked.empty()) {
+      failure_ = Narrow(clicked);
       return nullptr;
     }
     // From the click on, every question waits a bounded time: the text may be
@@ -847,9 +863,13 @@ class LargeTextPreview : public PreviewRoad {
   static bool PressCtrlEndUntilLineShown(HWND edit, int line) {
     RECT client{};
     ::GetClientRect(edit, &client);
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(edit, {client.right / 2, client.bottom / 2});
-    PressKeys({VK_CONTROL, VK_END});
+    const std::wstring clicked = ClickWhenReady(edit, {client.right / 2, client.bottom / 2});
+    // The click gives the text the keyboard focus the keys need.
+    const std::wstring pressed = clicked.empty() ? PressKeysWhenReady(edit, {VK_CONTROL, VK_END}) : clicked;
+    if (!pressed.empty()) {
+      ADD_FAILURE() << Narrow(pressed);
+      return false;
+    }
     return WaitUntil([&] { return Answers(10000) && LineShown(edit, line); }, 20000);
   }
 
@@ -868,7 +888,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   HWND list = FindDescendantById(results, kResultListId);
   HWND pane = FindDescendantById(results, kPreviewPaneId);
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"big.txt") >= 0; })) << "the large text is not listed";
-  ASSERT_TRUE(ClickRow(list, RowOf(list, L"big.txt")));
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"big.txt")));
 
   // The file's lines; past the preview's budget the text holds its first ones, as
   // many as the notice under it counts.
@@ -901,8 +921,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   // before the rest is in: input (and painting) go before the adding of pieces.
   const LONG thirdLine = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, 2, 0));
   const POINTL at = CharPosition(edit, thirdLine + 5);
-  ::SetForegroundWindow(frame_);
-  ClickWithMouse(edit, {at.x + 2, at.y + 6});
+  ASSERT_EQ(ClickWhenReady(edit, {at.x + 2, at.y + 6}), L"");
   bool wholeWhenClicked = true;
   LONG clicked = -1;
   ASSERT_TRUE(WaitUntil(
@@ -950,14 +969,12 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   EXPECT_TRUE(firstLineKept) << "the text scrolled away from its first line while it arrived";
   EXPECT_EQ(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   EXPECT_TRUE(LineShown(edit, 0));
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-start"));
 
   // Ctrl+End in the text, as the user presses it, brings the last line into view.
   EXPECT_TRUE(PressCtrlEndUntilLineShown(edit, lines - 1)) << "the last line did not come into view";
   EXPECT_EQ(LastLine(edit), lastShown());
   EXPECT_TRUE(Answers(10000));
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-end"));
 }
 
@@ -988,7 +1005,6 @@ TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownInOrderWhileTheProgramAnswers) {
   const std::wstring first = Line(edit, 0);
   EXPECT_TRUE(!first.empty() && file.rfind(first, 0) == 0)
       << "the first line shown is not the file's beginning: " << Narrow(first);
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-long-line-start"));
 
   // Ctrl+End in the text brings the file's last characters into view.
@@ -997,7 +1013,6 @@ TEST_F(LargeTextPreview, ALineOfAMebibyteIsShownInOrderWhileTheProgramAnswers) {
   const std::wstring last = LastLine(edit);
   EXPECT_TRUE(!last.empty() && EndsWith(shown, last) && (cut || EndsWith(last, L"</data>")))
       << "the last line shown is not the end of the text shown: " << Narrow(last);
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(frame_, L"preview-long-line-end"));
 }
 
@@ -1067,11 +1082,15 @@ class AccessPreview : public PreviewRoad {
 
   // The viewer on top in the pane once the click on the row was carried out.
   static HWND PreviewOf(HWND list, HWND pane, const wchar_t* name, const std::function<bool(HWND)>& ready) {
-    if (!ClickRow(list, RowOf(list, name))) return nullptr;
+    if (const std::wstring clicked = ClickRow(list, RowOf(list, name)); !clicked.empty()) {
+      ADD_FAILURE() << Narrow(clicked);
+      return nullptr;
+    }
     return WaitForWindow(
         [&]() -> HWND {
           for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-            if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return ready(child) ? child : nullptr;
+            if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child))
+              return child != viewerBeforeClick_ && ready(child) ? child : nullptr;
           return nullptr;
         },
         15000);
@@ -1140,15 +1159,20 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   // "Tables" opened by the keyboard, then a click on a table fills the record
   // list from the engine's records.
   HWND tree = FindDescendantById(viewer, kAccessTreeId);
+  // A real click on the item's label once it is listed, then the tree's choice of it awaited.
   auto clickItem = [&](const wchar_t* text) {
     HTREEITEM found = nullptr;
     for (const RemoteTreeItem& item : TreeItems(tree, Id()))
       if (item.text == text) found = item.item;
     RECT rect{};
     if (found == nullptr || !TreeItemRect(tree, Id(), found, rect)) return false;
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    return true;
+    const std::wstring clicked = ClickWhenReady(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+    if (!clicked.empty()) {
+      ADD_FAILURE() << Narrow(clicked);
+      return false;
+    }
+    return WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(found); },
+                     10000);
   };
   // The tree is drawn once it is filled, down to its last item, before anyone touches it.
   auto itemDrawn = [&](const wchar_t* text) {
@@ -1167,7 +1191,7 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   };
   EXPECT_TRUE(WaitUntil([&] { return itemDrawn(L"QueryDefs"); }, 5000)) << "the database's tree is not drawn";
   ASSERT_TRUE(clickItem(L"Tables"));
-  PressKeys({VK_RIGHT});
+  ASSERT_EQ(PressKeysWhenReady(tree, {VK_RIGHT}), L"");
   ASSERT_TRUE(WaitUntil([&] { return clickItem(L"Customers"); })) << "the tables could not be opened";
   HWND records = FindDescendantById(viewer, kRecordListId);
   ASSERT_NE(records, nullptr);
@@ -1178,7 +1202,6 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   EXPECT_EQ(ListItemText(records, Id(), 0, 3), L"TRUE");
   EXPECT_EQ(ListItemText(records, Id(), 1, 3), L"FALSE");
   EXPECT_EQ(ListItemText(records, Id(), 2, 2), L"NULL");
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(pane, L"preview-access-through-engine"));
 
   // With an engine, a file it cannot read is a damaged file, not a missing engine.
@@ -1225,12 +1248,12 @@ class AccessDelete : public AccessPreview {
     if (item != nullptr) ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RECT rect{};
     if (item == nullptr || !TreeItemRect(tree, Id(), item, rect)) return {L"<no item " + std::wstring(text) + L">"};
-    ::SetForegroundWindow(frame_);
-    ClickWithMouse(tree, {rect.left + 8, (rect.top + rect.bottom) / 2});
+    if (const std::wstring clicked = ClickWhenReady(tree, {rect.left + 8, (rect.top + rect.bottom) / 2}); !clicked.empty())
+      return {L"<" + clicked + L">"};
     if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(item); },
-                   5000))
+                   10000))
       return {L"<the click did not choose " + std::wstring(text) + L">"};
-    PressKeys({VK_DELETE});
+    if (const std::wstring pressed = PressKeysWhenReady(tree, {VK_DELETE}); !pressed.empty()) return {L"<" + pressed + L">"};
     MessageBoxSeen question = WaitForShownMessageBox(Id(), 10000);
     if (question.window == nullptr) return {L"<Delete asked nothing>"};
     asked.push_back(question.caption + L": " + question.text);
@@ -1621,8 +1644,8 @@ class CraftedFilePreview : public HugePagePreview {
     SIZE_T peakBefore = 0;
     WorkingSet(&peakBefore);
     AnswerProbe probe;
-    if (!ClickRowName(list, row, (++clicks_ % 2) == 0)) {
-      seen.shown = "the row of " + Narrow(name) + " could not be clicked";
+    if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
+      seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
     }
     WaitUntil(
@@ -1674,7 +1697,8 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     HWND edit = FindDescendantById(viewer, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
   };
-  ::Sleep(500);
+  // What the program holds once it has done with the folder's listing.
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
   SIZE_T peakBefore = 0;
   const SIZE_T baseline = WorkingSet(&peakBefore);
   for (const CraftedFile& crafted : CraftedFiles()) {

@@ -41,14 +41,17 @@ INPUT MouseAt(POINT screen, DWORD buttons) {
 
 // A quick click: pressed and released at `press` (client point of `window`), and
 // the mouse moved on to `then` (client point of `thenWindow`) at once, in one go
-// of real input, before the program has taken the click.
-void ClickAndMoveOn(HWND window, POINT press, HWND thenWindow, POINT then, bool right = false) {
+// of real input, before the program has taken the click; "" when it was made once
+// the window could take it, else why not.
+std::wstring ClickAndMoveOn(HWND window, POINT press, HWND thenWindow, POINT then, bool right = false) {
+  if (const std::wstring reason = WaitReadyForClick(window, press); !reason.empty()) return reason;
   ::ClientToScreen(window, &press);
   ::ClientToScreen(thenWindow, &then);
   ::SetCursorPos(press.x, press.y);
   const INPUT inputs[] = {MouseAt(press, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                           MouseAt(press, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP), MouseAt(then, 0)};
   ::SendInput(3, const_cast<INPUT*>(inputs), sizeof(INPUT));
+  return L"";
 }
 
 // The program's own popup bar while it is open: a shown tool window of the
@@ -203,14 +206,14 @@ class ResultClicks : public testing::Test {
   // Whether the list began a label edit after the last click. The list begins its
   // own a double-click time after the button is released, on a timer: once that
   // time has passed, two messages answered by the program's window thread mean it
-  // has run whatever timer was due between them.
+  // has run whatever timer was due between them. The list makes its edit before it
+  // asks the program, and closes it within the same message when the program
+  // refuses: only an edit still there once the list's thread answers is a rename.
   static bool LabelEditBegins() {
-    if (WaitUntil([] { return LabelEdit() != nullptr; }, 3 * ::GetDoubleClickTime())) return true;
-    for (int round = 0; round < 2; ++round) {
-      DWORD_PTR answer = 0;
-      ::SendMessageTimeoutW(list_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
-    }
-    return LabelEdit() != nullptr;
+    const auto begun = [] { return LabelEdit() != nullptr && WaitForAnswer(list_) && LabelEdit() != nullptr; };
+    if (WaitUntil(begun, 3 * ::GetDoubleClickTime())) return true;
+    for (int round = 0; round < 2; ++round) WaitForAnswer(list_, 5000);
+    return begun();
   }
 
   static ProgramProcess* program_;
@@ -229,7 +232,7 @@ HWND ResultClicks::tree_ = nullptr;
 TEST_F(ResultClicks, ASecondClickOnTheSelectedRowRenamesItOnlyOnItsName) {
   ASSERT_TRUE(ShowFolder(L"Root", L"README.TXT"));
   const int row = Row(L"README.TXT");
-  ClickWithMouse(list_, ShownCell(row, kSizeColumn));
+  ASSERT_EQ(ClickWhenReady(list_, ShownCell(row, kSizeColumn)), L"");
   ASSERT_TRUE(WaitUntil([&] { return RowSelected(row); }, 10000)) << "the click did not choose the row";
   struct Place {
     int column;
@@ -240,11 +243,11 @@ TEST_F(ResultClicks, ASecondClickOnTheSelectedRowRenamesItOnlyOnItsName) {
                           {2, LVIR_LABEL, "Size"},     {3, LVIR_LABEL, "Creation Time"},
                           {4, LVIR_LABEL, "Modification Time"}, {5, LVIR_LABEL, "ID"}};
   for (const Place& place : places) {
-    ClickWithMouse(list_, ShownCell(row, place.column, place.part));
+    ASSERT_EQ(ClickWhenReady(list_, ShownCell(row, place.column, place.part)), L"") << place.name;
     const bool began = LabelEditBegins();
     if (began) {
       Screenshot(frame_, L"results-rename-on-" + std::wstring(place.name, place.name + strlen(place.name)));
-      PressKeys({VK_ESCAPE});
+      EXPECT_EQ(PressKeysWhenReady(LabelEdit(), {VK_ESCAPE}), L"");
       WaitUntil([] { return LabelEdit() == nullptr; }, 5000);
     }
     EXPECT_FALSE(began) << "a second click on the selected row's " << place.name << " began a rename";
@@ -253,10 +256,10 @@ TEST_F(ResultClicks, ASecondClickOnTheSelectedRowRenamesItOnlyOnItsName) {
   EXPECT_EQ(Row(L"README.TXT"), row) << "the row's name changed";
 
   // On the name itself, the list's own second click begins the rename.
-  ClickWithMouse(list_, ShownCell(row, 0));
-  EXPECT_TRUE(WaitUntil([] { return LabelEdit() != nullptr; }, 10000)) << "a second click on the name began no rename";
+  ASSERT_EQ(ClickWhenReady(list_, ShownCell(row, 0)), L"");
+  ASSERT_TRUE(WaitUntil([] { return LabelEdit() != nullptr; }, 10000)) << "a second click on the name began no rename";
   Screenshot(frame_, L"results-rename-on-name");
-  PressKeys({VK_ESCAPE});
+  ASSERT_EQ(PressKeysWhenReady(LabelEdit(), {VK_ESCAPE}), L"");
   EXPECT_TRUE(WaitUntil([] { return LabelEdit() == nullptr; }, 5000));
   EXPECT_EQ(Row(L"README.TXT"), row) << "Escape kept the name";
 }
@@ -281,25 +284,25 @@ TEST_F(ResultClicks, AClickIsTakenWhereItsPressLandedThoughTheMouseMovesOnAtOnce
 
   // The first folder's box pressed, the mouse gone on to the second's label: the
   // first is ticked.
-  ClickAndMoveOn(tree_, firstBox, tree_, TreeLabel(second));
+  ASSERT_EQ(L"", ClickAndMoveOn(tree_, firstBox, tree_, TreeLabel(second)));
   EXPECT_TRUE(WaitUntil([&] { return TreeState(first) == 1; }, 10000)) << "the pressed box of " << names;
   EXPECT_EQ(TreeState(second), 0) << names;
   Screenshot(frame_, L"results-tree-click-moved-on");
   // Its label pressed, the mouse gone on to the second's box: it is chosen, and
   // neither box changes.
-  ClickAndMoveOn(tree_, TreeLabel(first), tree_, secondBox);
+  ASSERT_EQ(L"", ClickAndMoveOn(tree_, TreeLabel(first), tree_, secondBox));
   EXPECT_TRUE(WaitUntil([&] { return TreeSelection() == first; }, 10000)) << "the pressed label of " << names;
   EXPECT_EQ(TreeState(second), 0) << "the box the mouse went to was ticked, " << names;
   EXPECT_EQ(TreeState(first), 1) << names;
   // A right click on the second folder, the mouse gone on to the first: the second
   // is chosen and its menu opens.
-  ClickAndMoveOn(tree_, TreeLabel(second), tree_, TreeLabel(first), true);
+  ASSERT_EQ(L"", ClickAndMoveOn(tree_, TreeLabel(second), tree_, TreeLabel(first), true));
   EXPECT_TRUE(WaitUntil([&] { return TreeSelection() == second; }, 10000)) << "the right-clicked item of " << names;
-  EXPECT_NE(WaitForWindow([] { return PopupBar(); }, 10000), nullptr) << "no menu after the right click";
-  PressKeys({VK_ESCAPE});
+  ASSERT_NE(WaitForWindow([] { return PopupBar(); }, 10000), nullptr) << "no menu after the right click";
+  ASSERT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
   EXPECT_TRUE(WaitUntil([] { return PopupBar() == nullptr; }, 10000));
   // The first folder's box once more, the mouse gone on to the list: unticked.
-  ClickAndMoveOn(tree_, firstBox, list_, ShownCell(0, kSizeColumn));
+  ASSERT_EQ(L"", ClickAndMoveOn(tree_, firstBox, list_, ShownCell(0, kSizeColumn)));
   EXPECT_TRUE(WaitUntil([&] { return TreeState(first) == 0; }, 10000)) << "the pressed box of " << names;
 
   // The list: a row's box pressed, the mouse gone on to the next row's Size cell:
@@ -315,14 +318,14 @@ TEST_F(ResultClicks, AClickIsTakenWhereItsPressLandedThoughTheMouseMovesOnAtOnce
   ASSERT_FALSE(RowTicked(next));
   const POINT rowBox = RowBox(row);
   ASSERT_GE(rowBox.x, 0);
-  ClickAndMoveOn(list_, rowBox, list_, ShownCell(next, kSizeColumn));
+  ASSERT_EQ(L"", ClickAndMoveOn(list_, rowBox, list_, ShownCell(next, kSizeColumn)));
   EXPECT_TRUE(WaitUntil([&] { return RowTicked(row); }, 10000)) << "the pressed box of the list";
   EXPECT_FALSE(RowTicked(next));
-  ClickAndMoveOn(list_, ShownCell(next, 1), list_, rowBox);
+  ASSERT_EQ(L"", ClickAndMoveOn(list_, ShownCell(next, 1), list_, rowBox));
   EXPECT_TRUE(WaitUntil([&] { return RowSelected(next); }, 10000)) << "the pressed row of the list";
   EXPECT_TRUE(RowTicked(row)) << "the box the mouse went to changed";
   EXPECT_FALSE(RowTicked(next));
-  ClickWithMouse(list_, RowBox(row));
+  ASSERT_EQ(ClickWhenReady(list_, RowBox(row)), L"");
   EXPECT_TRUE(WaitUntil([&] { return !RowTicked(row); }, 10000));
 }
 

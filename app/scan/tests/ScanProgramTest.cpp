@@ -87,14 +87,23 @@ class ScanSession : public testing::Test {
     RECT rect{};
     if (drive == nullptr || !TreeItemRect(tree, Id(), drive, rect)) return nullptr;
     ClickClientPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    ::Sleep(300);
+    if (!WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(drive); },
+                   10000)) {
+      ADD_FAILURE() << "the click did not choose drive " << static_cast<char>(letter);
+      return nullptr;
+    }
     if (drivePageCheck) drivePageCheck(drivePage);
     Press(drivePage, ID_PAGE_NEXT);
+    // The page takes the shown page's id before it is shown, within the message
+    // that shows it: once that message is done, the page is set up.
     HWND scanPage = WaitForWindow([&] {
       HWND page = ShownPage();
-      return page != drivePage && page != nullptr && FindDescendantById(page, kFirstCaptionId) != nullptr ? page
-                                                                                                         : nullptr;
+      return page != drivePage && page != nullptr && ::IsWindowVisible(page) &&
+                     FindDescendantById(page, kFirstCaptionId) != nullptr
+                 ? page
+                 : nullptr;
     });
+    if (scanPage != nullptr && !WaitForAnswer(scanPage)) ADD_FAILURE() << "the scan page does not answer";
     if (scanPage == nullptr) {
       Screenshot(frame_, L"scan-page-did-not-come");
       const MessageBoxSeen box = WaitForMessageBox(Id(), 1000);
@@ -368,7 +377,8 @@ int StateOf(HWND tree, HTREEITEM item) {
          1;
 }
 
-// Clicks an item's box where the tree's own hit test finds it.
+// Clicks an item's box where the tree's own hit test finds it, and waits for the
+// box to change.
 bool ClickBox(HWND tree, DWORD processId, HTREEITEM item) {
   ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   RECT text{};
@@ -381,9 +391,9 @@ bool ClickBox(HWND tree, DWORD processId, HTREEITEM item) {
     ::SendMessageW(tree, TVM_HITTEST, 0, memory.Address());
     memory.Read(&hit, sizeof(hit));
     if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == item) {
+      const int before = StateOf(tree, item);
       ClickClientPoint(tree, hit.pt);
-      ::Sleep(200);
-      return true;
+      return WaitUntil([&] { return StateOf(tree, item) != before; }, 10000);
     }
   }
   return false;
@@ -436,7 +446,8 @@ TEST_F(ScanSession, FileTypesListsTheTypesRefusesNothingTickedAndKeepsTheSize) {
   // Cancel starts nothing; Next and Back stay.
   PressButton(dialog, IDCANCEL);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }));
-  ::Sleep(300);
+  // Answered once the page has done what follows the dialog.
+  EXPECT_TRUE(WaitForAnswer(scanPage));
   EXPECT_TRUE(Visible(scanPage, ID_PAGE_NEXT));
   EXPECT_FALSE(Visible(scanPage, ID_PAGE_STOP));
 
@@ -453,8 +464,7 @@ TEST_F(ScanSession, FileTypesListsTheTypesRefusesNothingTickedAndKeepsTheSize) {
   HWND ok = ::GetDlgItem(dialog, IDOK);
   RECT okRect{};
   ::GetClientRect(ok, &okRect);
-  ::SetForegroundWindow(dialog);
-  ClickWithMouse(ok, {okRect.right / 2, okRect.bottom / 2});
+  ASSERT_EQ(ClickWhenReady(ok, {okRect.right / 2, okRect.bottom / 2}), L"");
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog) || !::IsWindowVisible(dialog); }));
   EXPECT_TRUE(Visible(scanPage, ID_PAGE_STOP)) << "the dialog went with no sign of the scan starting";
   EXPECT_TRUE(Screenshot(frame_, L"scan-page-as-file-types-closes"));
@@ -475,10 +485,16 @@ TEST_F(ScanSession, FileTypesListsTheTypesRefusesNothingTickedAndKeepsTheSize) {
   ASSERT_NE(question.window, nullptr) << "Stop did not ask";
   EXPECT_EQ(question.caption, kQuestionCaption);
   EXPECT_EQ(question.text, kStopQuestion);
-  // The worker waits while the question is open: the sector counter stands still.
-  const std::wstring heldAt = Value(scanPage, 2);
-  ::Sleep(1500);
-  EXPECT_EQ(Value(scanPage, 2), heldAt) << "the worker went on while the question was open";
+  // The worker waits at its next poll while the question is open: once what it
+  // reported on its way there is shown, the sector counter stands still.
+  std::wstring heldAt;
+  const auto standsStillFor = [&](DWORD milliseconds) {
+    heldAt = Value(scanPage, 2);
+    return !WaitUntil([&] { return Value(scanPage, 2) != heldAt; }, milliseconds);
+  };
+  EXPECT_TRUE(WaitUntil([&] { return standsStillFor(1500); }, 20000))
+      << "the sector counter never stood still while the question was open";
+  EXPECT_TRUE(standsStillFor(1500)) << "the worker went on while the question was open";
   PressButton(question.window, IDNO);
   EXPECT_TRUE(WaitUntil([&] { return Value(scanPage, 2) != heldAt; }, 10000)) << "No did not let the scan go on";
   EXPECT_TRUE(Visible(scanPage, ID_PAGE_STOP));
@@ -539,11 +555,15 @@ TEST_F(ScanSession, ExtensiveScanOfALogicalDriveEndsOnTheFileSystemPage) {
   RECT area{};
   ::GetClientRect(chart, &area);
   int pieSeen = 0;
-  for (int y = 0; y < area.bottom; y += 3)
-    for (int x = 0; x < area.right; x += 3) {
-      const COLORREF colour = ScreenPixel(chart, {x, y});
-      if (colour == RGB(0x80, 0x80, 0xFF) || colour == RGB(0xBD, 0xD3, 0xFF)) ++pieSeen;
-    }
+  WaitUntil([&] {
+    pieSeen = 0;
+    for (int y = 0; y < area.bottom; y += 3)
+      for (int x = 0; x < area.right; x += 3) {
+        const COLORREF colour = ScreenPixel(chart, {x, y});
+        if (colour == RGB(0x80, 0x80, 0xFF) || colour == RGB(0xBD, 0xD3, 0xFF)) ++pieSeen;
+      }
+    return pieSeen > 100;
+  }, 10000);
   EXPECT_GT(pieSeen, 100) << "the pie is not seen";
   // ... and leaves the box's bottom border whole (the pie's own box is laid out with no size).
   RECT chartRect{}, boxRect{};
@@ -603,7 +623,9 @@ TEST(ScanExit, ExitDuringAScanStopsTheWorkerAndEnds) {
   RECT rect{};
   ASSERT_TRUE(driveH != nullptr && TreeItemRect(tree, program.Id(), driveH, rect));
   ClickClientPoint(tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-  ::Sleep(300);
+  ASSERT_TRUE(WaitUntil([&] { return ::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0) == reinterpret_cast<LRESULT>(driveH); },
+                        10000))
+      << "the click did not choose drive H:";
   ::PostMessageW(drivePage, WM_COMMAND, MAKEWPARAM(ID_PAGE_NEXT, BN_CLICKED), 0);
   HWND scanPage = WaitForWindow([&] { return shown() != drivePage ? shown() : nullptr; });
   ASSERT_NE(scanPage, nullptr);
