@@ -371,4 +371,49 @@ bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::strin
          (::GetLogicalDrives() & (1u << (letter - L'A'))) != 0;
 }
 
+// ---- Input given once the program can take it; answers within a bound ----------
+
+bool WaitInFront(HWND window, DWORD milliseconds) {
+  HWND top = ::GetAncestor(window, GA_ROOT);
+  return WaitUntil([&] {
+    if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) return false;
+    if (::GetForegroundWindow() == top) return true;
+    ::SetForegroundWindow(top);
+    return false;
+  }, milliseconds);
+}
+
+bool ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
+  POINT screen = client;
+  const bool ready = WaitUntil([&] {
+    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window) || !WaitInFront(window, 0)) return false;
+    screen = client;
+    ::ClientToScreen(window, &screen);
+    // Nothing over the point: the click lands on the window or a child of it (a
+    // tooltip passes it on).
+    HWND at = ::WindowFromPoint(screen);
+    return at == window || ::IsChild(window, at) || ClassOf(at) == TOOLTIPS_CLASSW;
+  }, milliseconds);
+  if (!ready) return false;
+  ::SetCursorPos(screen.x, screen.y);
+  INPUT input[2] = {};
+  input[0].type = input[1].type = INPUT_MOUSE;
+  input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  return ::SendInput(2, input, sizeof(INPUT)) == 2;
+}
+
+bool ClickMiddleWhenReady(HWND window, DWORD milliseconds) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  return ClickWhenReady(window, {rect.right / 2, rect.bottom / 2}, false, milliseconds);
+}
+
+long AnswerMilliseconds(HWND window, DWORD milliseconds) {
+  const ULONGLONG start = ::GetTickCount64();
+  DWORD_PTR answer = 0;
+  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &answer) == 0) return -1;
+  return static_cast<long>(::GetTickCount64() - start);
+}
+
 }  // namespace programtest

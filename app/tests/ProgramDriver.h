@@ -139,4 +139,22 @@ bool Screenshot(HWND window, const std::wstring& name);
 // image there. True when the drive is known.
 bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::string& image);
 
+// ---- Input given once the program can take it; answers within a bound ----------
+
+// The top-level window of `window` brought to the front: true once it is the
+// foreground window, shown and enabled (a modal dialog over it disables it).
+bool WaitInFront(HWND window, DWORD milliseconds = 10000);
+
+// A real click of the left (or right) button at a client point of a window,
+// made once the window is shown and enabled, its top-level window in front and
+// the point on the window itself with nothing over it; false, and no click, when
+// that never came. It returns at once: the caller waits for what the click does.
+bool ClickWhenReady(HWND window, POINT client, bool right = false, DWORD milliseconds = 10000);
+// The same in the middle of the window.
+bool ClickMiddleWhenReady(HWND window, DWORD milliseconds = 10000);
+
+// The milliseconds the window's thread took to answer a sent message; -1 when it
+// did not answer within `milliseconds`.
+long AnswerMilliseconds(HWND window, DWORD milliseconds);
+
 }  // namespace programtest
