@@ -2150,7 +2150,7 @@ TEST_F(ManyFiles, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
   const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
   ASSERT_NE(stop.window, nullptr);
   ASSERT_EQ(stop.text, kSaveStopQuestion);
-  ASSERT_TRUE(HeldInsideTheShownFile(dialog, target));
+  EXPECT_TRUE(HeldInsideTheShownFile(dialog, target));
   const std::wstring held = ShownSaveFile(dialog);
   const size_t whileAsking = FilesBelow(target);
   // Both go to the dialog's thread in this order: Skip is taken before No.
