@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -384,22 +385,59 @@ bool WaitInFront(HWND window, DWORD milliseconds) {
 }
 
 bool ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
-  POINT screen = client;
+  auto screenPoint = [&] {
+    POINT screen = client;
+    ::ClientToScreen(window, &screen);
+    return screen;
+  };
+  auto moveTo = [](POINT screen) {
+    INPUT move{};
+    move.type = INPUT_MOUSE;
+    move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    move.mi.dx = static_cast<LONG>(screen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    move.mi.dy = static_cast<LONG>(screen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    ::SendInput(1, &move, sizeof(INPUT));
+    ::SetCursorPos(screen.x, screen.y);
+  };
+  // The mouse goes there first, as the user's does, so that what its last place
+  // brought up (a tooltip) goes away.
+  POINT screen = screenPoint();
+  moveTo(screen);
+  // A click where the last one was, within the double-click time, would make a
+  // double click of the two: this one waits to be a click of its own.
+  static struct {
+    ULONGLONG at = 0;
+    POINT screen{};
+    bool right = false;
+  } last;
+  const ULONGLONG apart = last.at + ::GetDoubleClickTime() + 50, now = ::GetTickCount64();
+  if (last.right == right && std::abs(last.screen.x - screen.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+      std::abs(last.screen.y - screen.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) && now < apart)
+    ::Sleep(static_cast<DWORD>(apart - now));
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
   const bool ready = WaitUntil([&] {
     if (!::IsWindowVisible(window) || !::IsWindowEnabled(window) || !WaitInFront(window, 0)) return false;
-    screen = client;
-    ::ClientToScreen(window, &screen);
-    // Nothing over the point: the click lands on the window or a child of it (a
-    // tooltip passes it on).
+    screen = screenPoint();
+    POINT cursor{};
+    if (!::GetCursorPos(&cursor) || cursor.x != screen.x || cursor.y != screen.y) {
+      moveTo(screen);
+      return false;
+    }
+    // Nothing over the point, and no mouse loop of the thread (a menu, a drag)
+    // that would take the click for itself.
     HWND at = ::WindowFromPoint(screen);
-    return at == window || ::IsChild(window, at) || ClassOf(at) == TOOLTIPS_CLASSW;
+    if (at != window && !::IsChild(window, at)) return false;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return ::GetGUIThreadInfo(thread, &info) && (info.hwndCapture == nullptr || info.hwndCapture == window) &&
+           (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_INMOVESIZE)) == 0;
   }, milliseconds);
   if (!ready) return false;
-  ::SetCursorPos(screen.x, screen.y);
   INPUT input[2] = {};
   input[0].type = input[1].type = INPUT_MOUSE;
   input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  last = {::GetTickCount64(), screen, right};
   return ::SendInput(2, input, sizeof(INPUT)) == 2;
 }
 

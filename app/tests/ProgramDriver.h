@@ -145,10 +145,13 @@ bool EnsureDrive(wchar_t letter, const std::string& unixFolder, const std::strin
 // foreground window, shown and enabled (a modal dialog over it disables it).
 bool WaitInFront(HWND window, DWORD milliseconds = 10000);
 
-// A real click of the left (or right) button at a client point of a window,
-// made once the window is shown and enabled, its top-level window in front and
-// the point on the window itself with nothing over it; false, and no click, when
-// that never came. It returns at once: the caller waits for what the click does.
+// A real click of the left (or right) button at a client point of a window: the
+// mouse moved there, then the click made once the window is shown and enabled,
+// its top-level window in front, the point on the window itself with nothing over
+// it and no mouse loop of its thread running; false, and no click, when that
+// never came. A click where the last one was waits out the double-click time, so
+// that the two stay two clicks. It returns at once: the caller waits for what the
+// click does.
 bool ClickWhenReady(HWND window, POINT client, bool right = false, DWORD milliseconds = 10000);
 // The same in the middle of the window.
 bool ClickMiddleWhenReady(HWND window, DWORD milliseconds = 10000);
