@@ -25,7 +25,14 @@ bool PauseGate::IsClosed() const {
 void PauseGate::WaitWhileClosed() {
   if (!mayBeClosed_.load()) return;
   std::unique_lock lock(mutex_);
+  ++waiting_;
   opened_.wait(lock, [this] { return !closed_; });
+  --waiting_;
+}
+
+bool PauseGate::Holding() const {
+  std::lock_guard lock(mutex_);
+  return closed_ && waiting_ > 0;
 }
 
 }  // namespace engine

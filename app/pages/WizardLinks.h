@@ -12,6 +12,7 @@
 #include "Framework.h"
 
 namespace engine {
+class PauseGate;
 struct EngineContext;
 class DriveCatalogue;
 }
@@ -132,6 +133,11 @@ bool StartWorker(const char* name, std::function<void()> body,
 // Called on a worker: runs `call` on the user-interface thread after every report
 // the worker made before, so that what the reports show is on screen first.
 void PostAfterWorkerReports(std::function<void()> call);
+// On the user-interface thread, once `gate` is closed: carries out the worker's
+// reports until the worker holds at the gate (or has ended), so that what they
+// show is where it holds; gives up after half a second (a failing disk may keep
+// it in a read).
+void WaitForWorkerToHold(const engine::PauseGate& gate);
 // Going back to the mode page: the results list loses its columns and the
 // preview copies (deleted, the map emptied, the preview cleared at next paint),
 // and no snapshot is loading any more.

@@ -91,8 +91,15 @@ void CSaveProgressDlg::ReportProgress(int percent) {
 void CSaveProgressDlg::OnStop() {
   engine::EngineContext& ctx = wizard::Engine();
   if (ctx.SaveControl.StopRequested.load() != 0 || ctx.SaveControl.SaveFinished.load() != 0) return;
-  // The worker waits at its next report while the user answers.
+  // The save holds before it asks, inside the file the dialog then shows, and
+  // waits there while the user answers: nothing changes on the disk meanwhile,
+  // and Skip cuts that file.
   ctx.ScanControl.Pause.Close();
+  wizard::WaitForWorkerToHold(ctx.ScanControl.Pause);
+  if (ctx.SaveControl.SaveFinished.load() != 0) {  // it ended first: nothing left to stop
+    ctx.ScanControl.Pause.Open();
+    return;
+  }
   const bool yes = wizard::AskQuestion(kStopQuestion);
   if (yes) {
     if (CWnd* stop = GetDlgItem(IDOK)) stop->EnableWindow(FALSE);

@@ -1,7 +1,7 @@
 // The save dialog "Saving the data please wait": its worker saves what the results
 // page or the Find Files dialog gathered into SaveControl.TargetFolder while the
-// dialog shows each file, the count and the file's progress. Stop asks first and
-// holds the worker while it asks; Skip ends the current file. The dialog closes
+// dialog shows each file, the count and the file's progress. Stop holds the worker
+// inside a file, then asks; Skip ends the current file. The dialog closes
 // only when the worker has ended, after its last file is shown and the end of the
 // save has told what became of every file.
 #pragma once

@@ -123,7 +123,16 @@ void UiCallQueue::Invoke(const std::function<void()>& call) {
 }
 
 void UiCallQueue::Drain() {
-  for (;;) {
+  // Only as many calls as were queued when the drain began: a worker that
+  // reports as fast as its reports run would otherwise keep the thread here, and
+  // a click would wait for a pause in its reports. Later calls wait for the next
+  // delivery, after the input that came meanwhile.
+  size_t queued = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queued = calls_.size();
+  }
+  for (; queued > 0; --queued) {
     std::function<void()> call;
     {
       std::lock_guard<std::mutex> lock(mutex_);

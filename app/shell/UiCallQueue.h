@@ -38,8 +38,9 @@ class UiCallQueue {
   // Runs the call on the user-interface thread and waits until it has run.
   void Invoke(const std::function<void()>& call);
 
-  // Runs every queued call; the registered message does this. Also called by a
-  // user-interface thread that waits for a worker, so the worker can finish.
+  // Runs the calls queued so far, not those queued while they run; the registered
+  // message and the timer do this. Also called by a user-interface thread that
+  // waits for a worker, so the worker can finish.
   void Drain();
 
   // Once closed, calls of workers are dropped and waiting callers return: the

@@ -82,6 +82,16 @@ void UiEngineHost::StopAndJoinWorker() {
   worker_.Join();
 }
 
+void UiEngineHost::WaitForWorkerToHold(const engine::PauseGate& gate, DWORD milliseconds) {
+  const ULONGLONG end = ::GetTickCount64() + milliseconds;
+  // The worker may be waiting for a report to be carried out before it gets there.
+  while (worker_.Running() && !gate.Holding() && ::GetTickCount64() < end) {
+    queue_.Drain();
+    ::Sleep(1);
+  }
+  queue_.Drain();
+}
+
 void UiEngineHost::Close() { queue_.Close(); }
 
 // ---- Page panels -------------------------------------------------------------------
@@ -420,9 +430,7 @@ void UiEngineHost::PostSaveDialogValue(Update update) {
   });
 }
 
-// A save worker waits here while the save dialog asks whether to stop.
 void UiEngineHost::SaveReportFile(const std::u16string& folder, const std::u16string& name, int filesProcessed) {
-  if (ctx_ != nullptr) ctx_->ScanControl.Pause.WaitWhileClosed();
   PostSaveDialogValue([folder = ToCString(folder), name = ToCString(name), filesProcessed](SaveDialogValues& values) {
     values.Folder = folder;
     values.Name = name;
@@ -432,7 +440,6 @@ void UiEngineHost::SaveReportFile(const std::u16string& folder, const std::u16st
 }
 
 void UiEngineHost::SaveReportProgress(int percent) {
-  if (ctx_ != nullptr) ctx_->ScanControl.Pause.WaitWhileClosed();
   PostSaveDialogValue([percent](SaveDialogValues& values) { values.Progress = percent; });
 }
 

@@ -40,6 +40,9 @@ class UiEngineHost final : public engine::EngineHost {
   // Asks the running worker to stop (stop flag, pause gate opened) and waits for it
   // while carrying out its reports, so a worker waiting for an answer can end.
   void StopAndJoinWorker();
+  // Carries out the worker's reports until the running worker holds at the
+  // closed gate or has ended, for at most `milliseconds`.
+  void WaitForWorkerToHold(const engine::PauseGate& gate, DWORD milliseconds);
   // Ends the hand-over: later reports of workers are dropped.
   void Close();
 

@@ -72,6 +72,8 @@ bool StartWorker(const char* name, std::function<void()> body,
 
 void PostAfterWorkerReports(std::function<void()> call) { RecoveryApp().Host().Queue().Post(std::move(call)); }
 
+void WaitForWorkerToHold(const engine::PauseGate& gate) { RecoveryApp().Host().WaitForWorkerToHold(gate, 500); }
+
 void ResetResultsForNewMode() {
   if (CListCtrl* list = ResultsList()) {
     while (list->DeleteColumn(0)) {

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
@@ -436,9 +437,18 @@ std::wstring NotReadyForClick(HWND window, POINT client) {
   POINT screen = client;
   ::ClientToScreen(window, &screen);
   HWND under = ::WindowFromPoint(screen);
-  // A tip lets a click through to the window below it.
-  if (under != window && ClassOf(under) != TOOLTIPS_CLASSW)
+  // A tip lets a click through to the window below it; a child window takes it as its own.
+  if (under != window && !::IsChild(window, under) && ClassOf(under) != TOOLTIPS_CLASSW)
     return L"the point of " + Named(window) + L" is covered by " + Named(under);
+  // A mouse loop of the thread (a menu, a drag, a move) would take the click for itself.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof(gui);
+  if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &gui))
+    return L"the thread of " + Named(window) + L" tells nothing of its input";
+  if ((gui.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE | GUI_INMOVESIZE)) != 0)
+    return L"the thread of " + Named(window) + L" runs a menu or a move";
+  if (gui.hwndCapture != nullptr && gui.hwndCapture != window)
+    return L"the mouse is captured by " + Named(gui.hwndCapture);
   return L"";
 }
 
@@ -447,11 +457,29 @@ std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds) {
 }
 
 std::wstring ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
-  const std::wstring reason = WaitReadyForClick(window, client, milliseconds);
-  if (!reason.empty()) return L"no click: " + reason;
+  // The mouse goes there first, as the user's does, so that what its last place
+  // brought up (a tooltip) goes away.
   POINT screen = client;
   ::ClientToScreen(window, &screen);
+  INPUT move = MouseEventAt(screen, 0);
+  ::SendInput(1, &move, sizeof(INPUT));
+  // A click where the last one was, within the double-click time, would make a
+  // double click of the two: this one waits to be a click of its own.
+  static struct {
+    ULONGLONG at = 0;
+    POINT screen{};
+    bool right = false;
+  } last;
+  const ULONGLONG apart = last.at + ::GetDoubleClickTime() + 50, now = ::GetTickCount64();
+  if (last.right == right && std::abs(last.screen.x - screen.x) <= ::GetSystemMetrics(SM_CXDOUBLECLK) &&
+      std::abs(last.screen.y - screen.y) <= ::GetSystemMetrics(SM_CYDOUBLECLK) && now < apart)
+    ::Sleep(static_cast<DWORD>(apart - now));
+  const std::wstring reason = WaitReadyForClick(window, client, milliseconds);
+  if (!reason.empty()) return L"no click: " + reason;
+  screen = client;
+  ::ClientToScreen(window, &screen);
   ::SetCursorPos(screen.x, screen.y);
+  last = {::GetTickCount64(), screen, right};
   // Each event carries the point: a pointer move the program reports late cannot
   // carry the press elsewhere.
   INPUT inputs[] = {MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
@@ -493,6 +521,29 @@ std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, D
 bool WaitForAnswer(HWND window, DWORD milliseconds) {
   DWORD_PTR answer = 0;
   return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, milliseconds, &answer) != 0;
+}
+
+std::wstring ClickMiddleWhenReady(HWND window, DWORD milliseconds) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  return ClickWhenReady(window, {rect.right / 2, rect.bottom / 2}, false, milliseconds);
+}
+
+bool WaitInFront(HWND window, DWORD milliseconds) {
+  HWND top = ::GetAncestor(window, GA_ROOT);
+  return WaitUntil([&] {
+    if (!::IsWindowVisible(top) || !::IsWindowEnabled(top)) return false;
+    if (::GetForegroundWindow() == top) return true;
+    ::SetForegroundWindow(top);
+    return false;
+  }, milliseconds);
+}
+
+long AnswerMilliseconds(HWND window, DWORD milliseconds) {
+  const ULONGLONG start = ::GetTickCount64();
+  DWORD_PTR answer = 0;
+  if (::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, milliseconds, &answer) == 0) return -1;
+  return static_cast<long>(::GetTickCount64() - start);
 }
 
 }  // namespace programtest

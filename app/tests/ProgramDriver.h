@@ -152,13 +152,25 @@ std::wstring NotReadyForClick(HWND window, POINT client);
 // Brings the window's top-level window to the front until the window can take a
 // click at the point; "" when it can, else what was last not reached.
 std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds = 10000);
-// A real click (SendInput, pinned to the point) once the window can take it; "" when made.
+// A real click (SendInput, pinned to the point) once the window can take it: the
+// mouse moved there first, as the user's is, no mouse loop of its thread (a menu,
+// a drag) running, and a click where the last one was made after the double-click
+// time, so that the two stay two clicks; "" when made. It returns at once: the
+// caller waits for what the click does.
 std::wstring ClickWhenReady(HWND window, POINT client, bool right = false, DWORD milliseconds = 10000);
+// The same in the middle of the window.
+std::wstring ClickMiddleWhenReady(HWND window, DWORD milliseconds = 10000);
 // Keys pressed as PressKeys presses them once the keyboard focus is in `window` (or
 // below it) and its top-level window is in front; "" when they were pressed.
 std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, DWORD milliseconds = 10000);
 // Waits until the window's thread answers a message, which it takes only between
 // the messages it handles: what it was handling when asked is done by then.
 bool WaitForAnswer(HWND window, DWORD milliseconds = 10000);
+// The top-level window of `window` brought to the front: true once it is the
+// foreground window, shown and enabled (a modal dialog over it disables it).
+bool WaitInFront(HWND window, DWORD milliseconds = 10000);
+// The milliseconds the window's thread took to answer a sent message; -1 when it
+// did not answer within `milliseconds`.
+long AnswerMilliseconds(HWND window, DWORD milliseconds);
 
 }  // namespace programtest

@@ -97,6 +97,26 @@ TEST(UiCallQueueTest, ACallLeftForLaterRunsWhenTheMessagesAreReadAgain) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 }
 
+// A worker that reports as fast as its reports run: a drain runs the calls queued
+// when it began, and returns to the message loop (and the user's clicks) before
+// the calls queued while they ran.
+TEST(UiCallQueueTest, ADrainLeavesTheCallsQueuedWhileItRunsForTheNextOne) {
+  UiCallQueue queue;
+  std::vector<int> seen;
+  std::thread first([&] {
+    queue.Post([&] {
+      seen.push_back(1);
+      std::thread second([&] { queue.Post([&] { seen.push_back(2); }); });
+      second.join();
+    });
+  });
+  first.join();
+  queue.Drain();
+  EXPECT_EQ(seen, (std::vector<int>{1})) << "the drain ran a call queued while it ran";
+  queue.Drain();
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 TEST(UiCallQueueTest, ClosingFreesAWaitingWorkerAndDropsLaterCalls) {
   UiCallQueue queue;
   std::atomic<bool> waiting{false};

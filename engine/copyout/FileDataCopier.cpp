@@ -27,9 +27,14 @@ FileDataCopier::FileDataCopier(EngineContext& ctx, CopyBuffer& buffer, OutputFil
 }
 
 CopyResult FileDataCopier::BeforePiece() {
-  if (visibleSave_ && fileSize_ != 0) {
-    const int percent = static_cast<int>(std::min<uint64_t>(99, appended_ * 100 / fileSize_));
-    if (percent != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = percent);
+  if (visibleSave_) {
+    if (fileSize_ != 0) {
+      const int percent = static_cast<int>(std::min<uint64_t>(99, appended_ * 100 / fileSize_));
+      if (percent != shownPercent_) ctx_.Host->SaveReportProgress(shownPercent_ = percent);
+    }
+    // While the save dialog asks whether to stop, the save holds before a piece,
+    // never after a file's last: Skip or Stop answered meanwhile cuts this file.
+    ctx_.ScanControl.Pause.WaitWhileClosed();
   }
   if (!honourStop_ || !(SaveStopRequested(ctx_) || SaveSkipRequested(ctx_))) return CopyResult::Complete;
   // What was read before Stop or Skip is the file's data: it stays in the partial file.

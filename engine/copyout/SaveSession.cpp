@@ -186,6 +186,9 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
 int ReportSaveFile(EngineContext& ctx, const std::u16string& folder, const std::u16string& name) {
   const int processed = ++ctx.SaveControl.FilesProcessed;
   ctx.Host->SaveReportFile(folder, name, processed);
+  // The save dialog's Stop question holds the save here, with this file shown and
+  // none of its data written yet.
+  ctx.ScanControl.Pause.WaitWhileClosed();
   return processed;
 }
 

@@ -105,6 +105,7 @@ std::optional<std::u16string> CreateSaveFolder(EngineContext& ctx, SaveSession& 
                                                uint64_t folderKey);
 
 // Counts the file as processed and shows it in the save dialog; gives the count.
+// While the save dialog asks whether to stop, the save holds here.
 int ReportSaveFile(EngineContext& ctx, const std::u16string& folder, const std::u16string& name);
 
 // Asks "Error creating file : <path>.  Continue Recovery ? "; No sets Stop.

@@ -62,6 +62,7 @@ bool StartWorker(const char*, std::function<void()> body, std::function<void(con
   return true;
 }
 void PostAfterWorkerReports(std::function<void()> call) { call(); }
+void WaitForWorkerToHold(const engine::PauseGate&) {}
 void ResetResultsForNewMode() { ++Shell().ResultResets; }
 
 }  // namespace wizard

@@ -12,6 +12,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -28,6 +29,15 @@
 
 namespace {
 
+// A click made once its window can take it (true), or why it could not (false,
+// the reason written beside the test's output).
+bool Made(const std::wstring& refusal) {
+  if (!refusal.empty()) std::fprintf(stderr, "%s\n", std::string(refusal.begin(), refusal.end()).c_str());
+  return refusal.empty();
+}
+bool ClickMade(HWND window, POINT client, bool right = false) { return Made(ClickWhenReady(window, client, right)); }
+bool ClickMiddleMade(HWND window) { return Made(ClickMiddleWhenReady(window)); }
+
 using namespace programtest;
 
 constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
@@ -43,6 +53,13 @@ constexpr wchar_t kSaved[] = L" Files successfully saved.";
 constexpr wchar_t kSaveCaption[] = L"Saving the data please wait";
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// How long the program took to answer, written to the test's log and its results.
+void NoteMilliseconds(const std::string& what, long milliseconds) {
+  const std::string text = milliseconds < 0 ? "no answer" : std::to_string(milliseconds) + " ms";
+  std::printf("[ ANSWER   ] %s: %s\n", what.c_str(), text.c_str());
+  testing::Test::RecordProperty(what, text);
+}
 
 // The original bytes of a fixture file, by its path inside the volume ("/A/b.txt").
 std::string Original(const std::wstring& image, const std::wstring& volumePath) {
@@ -125,7 +142,12 @@ class ResultsSession {
     RECT rect{};
     if (drive == nullptr || !TreeItemRect(driveTree, program_.Id(), drive, rect)) return nullptr;
     ClickClientPoint(driveTree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
-    ::Sleep(300);
+    if (!WaitUntil([&] {
+          return reinterpret_cast<HTREEITEM>(::SendMessageW(driveTree, TVM_GETNEXTITEM, TVGN_CARET, 0)) == drive;
+        }, 10000)) {
+      ADD_FAILURE() << "the click did not choose the drive";
+      return nullptr;
+    }
     if (fileSystem != nullptr) {
       EXPECT_TRUE(WaitUntil([&] {
         return FindDescendant(drivePage, [&](HWND w) { return WindowText(w) == fileSystem; }) != nullptr;
@@ -223,16 +245,16 @@ class ResultsSession {
     return static_cast<int>((::SendMessageW(tree_, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item),
                                             TVIS_STATEIMAGEMASK) >> 12)) - 1;
   }
+  // The tree's selection lists the folder before the message returns.
   void Choose(HTREEITEM item) const {
     ::SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    ::Sleep(200);
   }
-  // Clicks the box of a tree item where the tree's own hit test finds it.
-  bool ClickTreeBox(HTREEITEM item) const {
+  // The client point of a tree item's box, as the tree's own hit test finds it
+  // (scrolled into view first); x is -1 when the item shows no box.
+  POINT TreeBoxPoint(HTREEITEM item) const {
     ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
-    ::Sleep(100);
     RECT text{};
-    if (!TreeItemRect(tree_, program_.Id(), item, text)) return false;
+    if (!TreeItemRect(tree_, program_.Id(), item, text)) return {-1, -1};
     RemoteMemory memory(program_.Id(), sizeof(TVHITTESTINFO));
     for (int x = text.left - 1; x >= 0; --x) {
       TVHITTESTINFO hit{};
@@ -240,12 +262,16 @@ class ResultsSession {
       memory.Write(&hit, sizeof(hit));
       ::SendMessageW(tree_, TVM_HITTEST, 0, memory.Address());
       memory.Read(&hit, sizeof(hit));
-      if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == item) {
-        ClickWithMouse(tree_, hit.pt);
-        return true;
-      }
+      if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == item) return hit.pt;
     }
-    return false;
+    return {-1, -1};
+  }
+  // Clicks the box of a tree item and waits until its tick changed: false when
+  // there is no box or the click was not acted on.
+  bool ClickTreeBox(HTREEITEM item) const {
+    const POINT box = TreeBoxPoint(item);
+    const int before = State(item);
+    return box.x >= 0 && ClickMade(tree_, box) && WaitUntil([&] { return State(item) != before; }, 10000);
   }
 
   int Row(const std::wstring& name) const {
@@ -257,9 +283,10 @@ class ResultsSession {
   bool RowChecked(int row) const {
     return (::SendMessageW(list_, LVM_GETITEMSTATE, row, LVIS_STATEIMAGEMASK) >> 12) == 2;
   }
+  // Clicks the box of a row and waits until its tick changed: false when there is
+  // no box or the click was not acted on.
   bool ClickRowBox(int row) const {
     ::SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
-    ::Sleep(100);
     RemoteMemory memory(program_.Id(), sizeof(LVHITTESTINFO) + sizeof(RECT));
     RECT bounds{};
     bounds.left = LVIR_BOUNDS;
@@ -273,14 +300,13 @@ class ResultsSession {
       ::SendMessageW(list_, LVM_HITTEST, 0, memory.Address());
       memory.Read(&hit, sizeof(hit));
       if (hit.iItem == row && (hit.flags & LVHT_ONITEM) == LVHT_ONITEMSTATEICON) {
-        ClickWithMouse(list_, hit.pt);
-        return true;
+        const bool before = RowChecked(row);
+        return ClickMade(list_, hit.pt) && WaitUntil([&] { return RowChecked(row) != before; }, 10000);
       }
     }
     return false;
   }
 
-  // A double click on a row as the list receives it.
   RECT LabelRect(int row) const {
     RemoteMemory memory(program_.Id(), sizeof(RECT));
     RECT label{};
@@ -290,18 +316,19 @@ class ResultsSession {
     memory.Read(&label, sizeof(label));
     return label;
   }
-  void DoubleClickRow(int row) const {
+  // A double click on a row as the list receives it; true once the tree shows `opened`.
+  bool DoubleClickRow(int row, HTREEITEM opened) const {
     const RECT label = LabelRect(row);
     const LPARAM at = MAKELPARAM(label.left + 10, (label.top + label.bottom) / 2);
     ::PostMessageW(list_, WM_LBUTTONDOWN, MK_LBUTTON, at);
     ::PostMessageW(list_, WM_LBUTTONUP, 0, at);
     ::PostMessageW(list_, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
     ::PostMessageW(list_, WM_LBUTTONUP, 0, at);
-    ::Sleep(400);
+    return WaitUntil([&] { return Chosen() == opened; }, 10000);
   }
-  void RightClickRow(int row) const {
+  bool RightClickRow(int row) const {
     const RECT label = LabelRect(row);
-    ClickWithMouse(list_, {label.left + 10, (label.top + label.bottom) / 2}, true);
+    return ClickMade(list_, {label.left + 10, (label.top + label.bottom) / 2}, true);
   }
   HTREEITEM Chosen() const {
     return reinterpret_cast<HTREEITEM>(::SendMessageW(tree_, TVM_GETNEXTITEM, TVGN_CARET, 0));
@@ -336,19 +363,16 @@ class ResultsSession {
     // OK only once the browser shows the folder chosen: never save into its default folder.
     const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
     HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    for (int attempt = 0; attempt < 30 && tree != nullptr; ++attempt) {
+    // The browser fills its tree as it goes: the folder is asked for until it is there.
+    const bool chosen = tree != nullptr && WaitUntil([&] {
       ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      ::Sleep(200);
       const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id())) {
-        if (item.item == selected && item.text == leaf) {
-          PressButton(browser, IDOK);
-          return true;
-        }
-      }
-    }
-    PressButton(browser, IDCANCEL);
-    return false;
+      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
+        if (item.item == selected && item.text == leaf) return true;
+      return false;
+    }, 10000);
+    PressButton(browser, chosen ? IDOK : IDCANCEL);
+    return chosen;
   }
 
  private:
@@ -445,11 +469,9 @@ TEST_F(FatResults, ADoubleClickOpensAFolderAndParentGoesUp) {
   const int reports = s.Row(L"Reports");
   ASSERT_GE(reports, 0);
   EXPECT_EQ(ListItemText(s.List(), s.Id(), 0, 0), L"Parent...") << "the way up comes first below the root";
-  s.DoubleClickRow(reports);
-  EXPECT_EQ(s.Chosen(), s.Item(L"Reports"));
+  ASSERT_TRUE(s.DoubleClickRow(reports, s.Item(L"Reports"))) << "the double click did not open Reports";
   EXPECT_GE(s.Row(L"Quarterly Summary.docx"), 0);
-  s.DoubleClickRow(s.Row(L"Parent..."));
-  EXPECT_EQ(s.Chosen(), s.Item(L"Documents"));
+  ASSERT_TRUE(s.DoubleClickRow(s.Row(L"Parent..."), s.Item(L"Documents"))) << "Parent... did not go up";
   EXPECT_GE(s.Row(L"notes.txt"), 0);
   s.Choose(s.Item(L"Root"));
   EXPECT_LT(s.Row(L"Parent..."), 0) << "no way up at the root";
@@ -461,14 +483,14 @@ TEST_F(FatResults, TheListsContextMenuSwitchesItsView) {
   auto view = [&] { return ::GetWindowLongW(s.List(), GWL_STYLE) & LVS_TYPEMASK; };
   ASSERT_EQ(view(), LVS_REPORT);
   // The program's own popup bar, never the system's menu window.
-  s.RightClickRow(s.Row(L"README.TXT"));
+  ASSERT_TRUE(s.RightClickRow(s.Row(L"README.TXT")));
   ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
   EXPECT_EQ(FindTopLevel(s.Id(), nullptr, L"#32768"), nullptr) << "a system menu opened";
   EXPECT_TRUE(Screenshot(s.Frame(), L"list-context-menu"));
   // "Ico&ns" shares its letter with "Re&name": the letter picks the first, Enter runs it.
   PressKeys({'N', VK_RETURN});
   EXPECT_TRUE(WaitUntil([&] { return view() == LVS_SMALLICON; }, 5000));
-  s.RightClickRow(s.Row(L"README.TXT"));
+  ASSERT_TRUE(s.RightClickRow(s.Row(L"README.TXT")));
   ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
   PressKeys({'D'});  // "&Details"
   EXPECT_TRUE(WaitUntil([&] { return view() == LVS_REPORT; }, 5000));
@@ -495,7 +517,7 @@ TEST_F(FatResults, RecoverWithNoFolderChosenSaysInvalidPathUnderTheProgramsName)
   EXPECT_EQ(seen.caption, L"Pelmo Windows Data Recovery");
   PressButton(seen.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(seen.window); }));
-  s.ClickRowBox(s.Row(L"README.TXT"));
+  EXPECT_TRUE(s.ClickRowBox(s.Row(L"README.TXT")));
   EXPECT_FALSE(s.RowChecked(s.Row(L"README.TXT")));
 }
 
@@ -653,20 +675,20 @@ HWND ShownSystemMenu(DWORD processId) {
   return menu != nullptr && ::IsWindowVisible(menu) ? menu : nullptr;
 }
 
-// Away from the header, so that its hot item does not stand in the way.
+// Away from the header, so that its hot item does not stand in the way (what is
+// read from the header after it is waited for).
 void MouseToTree(const ResultsSession& s) {
   RECT tree{};
   ::GetWindowRect(s.Tree(), &tree);
   INPUT move = ResultsMouseMove({tree.left + 5, tree.bottom - 5});
   ::SendInput(1, &move, sizeof(INPUT));
-  ::Sleep(200);
 }
 
 TEST_F(FatResults, TwoClicksOnFileNameSortUpThenDownAndTheArrowSaysWhich) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Root"));
   ASSERT_EQ(HeaderArrow(s, 0), Arrow::None) << "an arrow on a column never sorted";
-  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
+  ASSERT_TRUE(ClickMade(HeaderOf(s), Middle(HeaderItemRect(s, 0))));
   MouseToTree(s);
   EXPECT_TRUE(WaitUntil([&] { return NamesSorted(s, true); }, 5000)) << "not sorted up by name";
   EXPECT_TRUE(WaitUntil([&] { return HeaderArrow(s, 0) == Arrow::Up; }, 5000)) << "no arrow pointing up";
@@ -674,7 +696,7 @@ TEST_F(FatResults, TwoClicksOnFileNameSortUpThenDownAndTheArrowSaysWhich) {
   EXPECT_TRUE(Screenshot(s.Frame(), L"results-sort-arrow-up"));
   // The same header again, past the double-click time, reverses the order.
   ::Sleep(::GetDoubleClickTime() + 100);
-  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
+  ASSERT_TRUE(ClickMade(HeaderOf(s), Middle(HeaderItemRect(s, 0))));
   MouseToTree(s);
   EXPECT_TRUE(WaitUntil([&] { return NamesSorted(s, false); }, 5000)) << "not sorted down by name";
   EXPECT_TRUE(WaitUntil([&] { return HeaderArrow(s, 0) == Arrow::Down; }, 5000)) << "no arrow pointing down";
@@ -710,7 +732,7 @@ int ColumnAlignment(const ResultsSession& s, int column) {
 // A right click on a header item opens the header's menu; the keys choose in it.
 bool ChooseInHeaderMenu(const ResultsSession& s, int item, const std::vector<WORD>& keys,
                         const wchar_t* screenshot = nullptr) {
-  ClickWithMouse(HeaderOf(s), Middle(HeaderItemRect(s, item)), true);
+  if (!ClickMade(HeaderOf(s), Middle(HeaderItemRect(s, item)), true)) return false;
   // The toolkit's header menu is one of the program's popup bars, never the system's menu.
   if (WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000) == nullptr) return false;
   EXPECT_EQ(ShownSystemMenu(s.Id()), nullptr) << "a system menu opened";
@@ -796,25 +818,38 @@ HCURSOR CursorShown() {
   return ::GetCursorInfo(&info) ? info.hCursor : nullptr;
 }
 
-HCURSOR CursorOver(HWND window, POINT client) {
+// The cursor once the mouse, moved over a client point, has made it another than `before`;
+// null when it stayed.
+HCURSOR CursorChangedOver(HWND window, POINT client, HCURSOR before) {
   ::ClientToScreen(window, &client);
   INPUT move = ResultsMouseMove(client);
   ::SendInput(1, &move, sizeof(INPUT));
-  // Once the window has had the move, the cursor stays what it set.
-  ::Sleep(300);
-  return CursorShown();
+  HCURSOR shown = nullptr;
+  return WaitUntil([&] { return (shown = CursorShown()) != before; }, 5000) ? shown : nullptr;
 }
 
+bool RowSelected(HWND list, int row) { return ::SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0; }
+
+// The cursor over the way up is taken once a click there has selected its row (the
+// mouse reached it); from there to a file row it turns to the hover cursor, and
+// over the header back to the one of the way up.
 TEST_F(FatResults, TheHoverCursorShowsOverFileRowsButNotOverTheWayUp) {
   ResultsSession& s = *session_;
-  ::SetForegroundWindow(s.Frame());
   s.Choose(s.Item(L"Documents"));
-  const HCURSOR arrow = CursorOver(HeaderOf(s), Middle(HeaderItemRect(s, 0)));
-  ASSERT_NE(arrow, nullptr);
-  const RECT up = s.LabelRect(s.Row(L"Parent..."));
-  EXPECT_EQ(CursorOver(s.List(), {up.left + 10, Middle(up).y}), arrow) << "the way up shows the hover cursor";
+  const int up = s.Row(L"Parent...");
+  ASSERT_EQ(up, 0);
+  const RECT upLabel = s.LabelRect(up);
+  ASSERT_TRUE(ClickMade(s.List(), {upLabel.left - 8, Middle(upLabel).y}));
+  ASSERT_TRUE(WaitUntil([&] { return RowSelected(s.List(), up); }, 5000)) << "the click on the way up was not taken";
+  const HCURSOR overUp = CursorShown();
+  ASSERT_NE(overUp, nullptr);
   const RECT file = s.LabelRect(s.Row(L"notes.txt"));
-  EXPECT_NE(CursorOver(s.List(), {file.left + 10, Middle(file).y}), arrow) << "no hover cursor over a file row";
+  const HCURSOR overFile = CursorChangedOver(s.List(), {file.left + 10, Middle(file).y}, overUp);
+  EXPECT_NE(overFile, nullptr) << "no hover cursor over a file row, or the way up shows it too";
+  if (overFile != nullptr) {
+    EXPECT_EQ(CursorChangedOver(HeaderOf(s), Middle(HeaderItemRect(s, 0)), overFile), overUp)
+        << "the way up shows the hover cursor";
+  }
   MouseToTree(s);
 }
 
@@ -826,7 +861,7 @@ TEST_F(FatResults, SortingBySizeKeepsFoldersFirstAndOrdersNumbers) {
   RECT size{};
   ::SendMessageW(header, HDM_GETITEMRECT, 2, memory.Address());
   memory.Read(&size, sizeof(size));
-  ClickWithMouse(header, {(size.left + size.right) / 2, (size.top + size.bottom) / 2});
+  ASSERT_TRUE(ClickMade(header, Middle(size)));
   auto rowsOf = [&] {
     std::vector<std::pair<std::wstring, std::wstring>> rows;  // type, size
     const int count = static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0));
@@ -834,25 +869,26 @@ TEST_F(FatResults, SortingBySizeKeepsFoldersFirstAndOrdersNumbers) {
       rows.emplace_back(ListItemText(s.List(), s.Id(), row, 1), ListItemText(s.List(), s.Id(), row, 2));
     return rows;
   };
-  auto check = [&](bool ascending) {
-    const auto rows = rowsOf();
-    bool inFiles = false;
+  // Empty when the rows are in the order; else the first row out of it.
+  auto outOfOrder = [&](bool ascending) -> std::string {
+    bool inFiles = false, anyFile = false;
     unsigned long long previous = ascending ? 0 : ~0ull;
-    for (const auto& [type, text] : rows) {
+    for (const auto& [type, text] : rowsOf()) {
       const bool folder = type == L"Folder" || type == L"Deleted Folder";
-      EXPECT_FALSE(folder && inFiles) << "a folder after the files";
+      if (folder && inFiles) return "a folder after the files";
       if (folder) continue;
-      inFiles = true;
+      inFiles = anyFile = true;
       const unsigned long long value = std::stoull(text);
-      EXPECT_TRUE(ascending ? value >= previous : value <= previous) << std::string(text.begin(), text.end());
+      if (ascending ? value < previous : value > previous) return "size " + Narrow(text) + " out of order";
       previous = value;
     }
+    return anyFile ? "" : "no file rows";
   };
-  check(true);
+  EXPECT_TRUE(WaitUntil([&] { return outOfOrder(true).empty(); }, 5000)) << outOfOrder(true);
   // The same header again, past the double-click time, reverses the order.
   ::Sleep(::GetDoubleClickTime() + 100);
-  ClickWithMouse(header, {(size.left + size.right) / 2, (size.top + size.bottom) / 2});
-  check(false);
+  ASSERT_TRUE(ClickMade(header, Middle(size)));
+  EXPECT_TRUE(WaitUntil([&] { return outOfOrder(false).empty(); }, 5000)) << outOfOrder(false);
 }
 
 TEST_F(FatResults, AFolderIsTickedByAllItsFilesAndSubfolders) {
@@ -874,10 +910,10 @@ TEST_F(FatResults, AFolderIsTickedByAllItsFilesAndSubfolders) {
   EXPECT_EQ(s.State(reports), 1);
   const int deletedDraft = s.Row(L"old draft.txt");
   for (int row = 0; row < static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0)); ++row)
-    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") s.ClickRowBox(row);
+    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") EXPECT_TRUE(s.ClickRowBox(row));
   EXPECT_EQ(s.State(documents), 1) << "all files and folders of Documents ticked";
   if (deletedDraft >= 0) {
-    s.ClickRowBox(deletedDraft);
+    EXPECT_TRUE(s.ClickRowBox(deletedDraft));
     EXPECT_EQ(s.State(documents), 2);
   }
   // Unticking the folder unticks everything in it and the folders above.
@@ -906,20 +942,31 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
   }
   EXPECT_EQ(s.State(root), 2);
   HWND sizeLabel = FindDescendantById(s.Page(), kSelectedSizeId);
-  EXPECT_EQ(WindowText(sizeLabel), L"Selected Size : 1 MB");
+  EXPECT_TRUE(WaitUntil([&] { return WindowText(sizeLabel) == L"Selected Size : 1 MB"; }, 5000))
+      << Narrow(WindowText(sizeLabel));
   Screenshot(s.Frame(), L"results-page-ticked");
 
   const std::wstring target = TempPath(L"pelmo-results-fat16");
   EmptyFolder(target);
   s.Recover();
   ASSERT_TRUE(s.ChooseFolder(target));
-  HWND saveDialog = WaitForWindow([&] { return FindTopLevel(s.Id(), L"Saving the data please wait"); }, 20000);
-  if (saveDialog != nullptr) Screenshot(saveDialog, L"save-dialog");
+  // The dialog stays until the end of the save is answered.
+  HWND saveDialog = WaitForWindow([&] { return FindTopLevel(s.Id(), kSaveCaption); }, 20000);
+  ASSERT_NE(saveDialog, nullptr) << "the save dialog did not come";
+  Screenshot(saveDialog, L"save-dialog");
   const MessageBoxSeen seen = WaitForShownMessageBox(s.Id(), 60000);
   ASSERT_NE(seen.window, nullptr);
   EXPECT_EQ(seen.text, kSaved);
+  // Once the end is answered the save dialog goes, and the program answers, within a second.
   PressButton(seen.window, IDOK);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(seen.window); }));
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(seen.window); }, 5000)) << "OK did not close the end";
+  const ULONGLONG closed = ::GetTickCount64();
+  const long answered = AnswerMilliseconds(s.Frame(), 1000);
+  NoteMilliseconds("the frame answered after the end of the save was closed", answered);
+  EXPECT_GE(answered, 0) << "the program took no input for a second after the end of the save was closed";
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(saveDialog); }, 1000)) << "the save dialog stayed";
+  NoteMilliseconds("the save dialog was gone after the end of the save was closed",
+                   ::IsWindow(saveDialog) ? -1 : static_cast<long>(::GetTickCount64() - closed));
 
   struct Saved {
     const wchar_t* volumePath;
@@ -945,27 +992,6 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
       << Narrow(WindowText(sizeLabel));
 }
 
-// Saving onto the source drive asks first and holds the save; the answer Yes is
-// followed at once by a click on the save dialog's Stop or Skip, which the dialog
-// takes while the worker is still writing.
-constexpr wchar_t kOnSourceQuestionPart[] = L"on the drive the data is recovered from";
-
-HWND StartSaveOntoSource(ResultsSession& s, const std::wstring& target, int buttonAfterYes) {
-  HTREEITEM root = s.Item(L"Root");
-  if (root == nullptr || !s.ClickTreeBox(root) || s.State(root) != 1) return nullptr;
-  EmptyFolder(target);
-  s.Recover();
-  if (!s.ChooseFolder(target)) return nullptr;
-  const MessageBoxSeen question = WaitForShownMessageBox(s.Id());
-  if (question.window == nullptr || question.text.find(kOnSourceQuestionPart) == std::wstring::npos) return nullptr;
-  HWND dialog = FindTopLevel(s.Id(), kSaveCaption);
-  // Both clicks are queued together: the dialog takes the second right after the answer.
-  PressButton(question.window, IDYES);
-  if (dialog != nullptr) PressButton(dialog, buttonAfterYes);
-  WaitUntil([&] { return !::IsWindow(question.window); });
-  return dialog;
-}
-
 size_t FilesBelow(const std::wstring& folder) {
   size_t count = 0;
   WIN32_FIND_DATAW found{};
@@ -978,62 +1004,6 @@ size_t FilesBelow(const std::wstring& folder) {
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
   return count;
-}
-
-TEST_F(FatResults, StopHoldsTheSaveWhileItAsksAndYesEndsItWithoutSuccess) {
-  ResultsSession& s = *session_;
-  const std::wstring target = L"E:\\stopped";
-  HWND dialog = StartSaveOntoSource(s, target, IDOK);  // "&Stop Saving"
-  ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
-  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
-  ASSERT_NE(stop.window, nullptr);
-  EXPECT_EQ(stop.text, L"Do you want to stop the saving process?");
-  Screenshot(dialog, L"save-dialog-stop-question");
-  const size_t whileAsking = FilesBelow(target);
-  ::Sleep(500);
-  EXPECT_EQ(FilesBelow(target), whileAsking) << "the worker waits while the question is open";
-  PressButton(stop.window, IDYES);
-  // The dialog closes when the worker has ended; a file cut short is told first, never a success.
-  const bool closed = WaitUntil(
-      [&] {
-        const MessageBoxSeen after = WaitForShownMessageBox(s.Id(), 100);
-        if (after.window != nullptr) {
-          EXPECT_NE(after.text, kSaved);
-          PressButton(after.window, IDOK);
-          WaitUntil([&] { return !::IsWindow(after.window); });
-        }
-        return !::IsWindow(dialog);
-      },
-      30000);
-  EXPECT_TRUE(closed) << "the dialog closes after Stop";
-  EXPECT_LT(FilesBelow(target), ManifestFileCount(L"standard-fat16")) << "Stop left files unsaved";
-}
-
-TEST_F(FatResults, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
-  ResultsSession& s = *session_;
-  const std::wstring target = L"E:\\skipped";
-  HWND dialog = StartSaveOntoSource(s, target, IDOK);
-  ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
-  // While Stop asks, the worker waits inside a file; Skip then cuts that file and No goes on.
-  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
-  ASSERT_NE(stop.window, nullptr);
-  ASSERT_EQ(stop.text, L"Do you want to stop the saving process?");
-  PressButton(dialog, IDC_SAVE_SKIP);
-  ::Sleep(300);
-  PressButton(stop.window, IDNO);
-  MessageBoxSeen end;
-  WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != stop.window;
-      },
-      60000);
-  ASSERT_NE(end.window, nullptr);
-  EXPECT_NE(end.text, kSaved) << "a skipped file is no success";
-  EXPECT_NE(end.text.find(L".partial"), std::wstring::npos) << std::string(end.text.begin(), end.text.end());
-  PressButton(end.window, IDOK);
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
-  EXPECT_GT(FilesBelow(target), 20u) << "the save went on after No";
 }
 
 // ---- Selected size, rename and the keyboard roads of the results page ---------------------
@@ -1129,17 +1099,15 @@ TEST_F(FatResults, RecoverOnTheToolbarOrTheMenuAfterAPreviewStartsTheSave) {
     return viewer != nullptr && ::IsWindowVisible(viewer);
   };
   const RECT label = s.LabelRect(readme);
-  ::SetForegroundWindow(s.Frame());
-  ClickWithMouse(s.List(), {label.left + 12, (label.top + label.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.List(), {label.left + 12, (label.top + label.bottom) / 2}));
   ASSERT_TRUE(WaitUntil(previewShown, 15000)) << "the preview did not show README.TXT";
-  ::Sleep(300);
   EXPECT_TRUE(Screenshot(s.Frame(), L"recover-after-preview"));
 
   // The toolbar's Recover, clicked with the mouse.
   const POINT recover = ToolbarButtonWithPrompt(s.Frame(), L"Recovery Selected");
   HWND bar = FindDescendant(s.Frame(), [](HWND w) { return WindowText(w) == L"Standard"; });
   ASSERT_GE(recover.x, 0) << "no toolbar button says Recovery Selected";
-  ClickWithMouse(bar, recover);
+  ASSERT_TRUE(ClickMade(bar, recover));
   std::wstring message;
   HWND browser = WaitForSaveFolderBrowser(s.Id(), message);
   EXPECT_NE(browser, nullptr) << "the toolbar's Recover did not ask for a folder; it said: "
@@ -1156,8 +1124,7 @@ TEST_F(FatResults, RecoverOnTheToolbarOrTheMenuAfterAPreviewStartsTheSave) {
   const int lower = s.Row(L"lower.txt");
   ASSERT_GE(lower, 0);
   const RECT other = s.LabelRect(lower);
-  ::SetForegroundWindow(s.Frame());
-  ClickWithMouse(s.List(), {other.left + 12, (other.top + other.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.List(), {other.left + 12, (other.top + other.bottom) / 2}));
   ASSERT_TRUE(WaitUntil([&] { return previewShown() && FindDescendantById(pane, kPreviewViewerId) != firstViewer; },
                         15000))
       << "the preview did not show lower.txt";
@@ -1170,26 +1137,25 @@ TEST_F(FatResults, RecoverOnTheToolbarOrTheMenuAfterAPreviewStartsTheSave) {
     PressButton(browser, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(browser); }));
   }
-  s.ClickRowBox(s.Row(L"README.TXT"));
+  EXPECT_TRUE(s.ClickRowBox(s.Row(L"README.TXT")));
   EXPECT_FALSE(s.RowChecked(s.Row(L"README.TXT")));
 }
 
 // A click on a row's icon, scrolled into view: it selects the row and gives the
 // list the focus. A click on the label of the row already selected would begin
 // renaming it, as list controls do, and the focus would go to the label's edit box.
-void ClickRowIcon(const ResultsSession& s, int row) {
+bool ClickRowIcon(const ResultsSession& s, int row) {
   ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, row, FALSE);  // as the user scrolls to it
   const RECT label = s.LabelRect(row);
-  ClickWithMouse(s.List(), {label.left - 8, (label.top + label.bottom) / 2});
+  return ClickMade(s.List(), {label.left - 8, (label.top + label.bottom) / 2});
 }
 
 TEST_F(FatResults, TabMovesBetweenTreeAndListAndEnterOpensAFolderRow) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Root"));
-  ::SetForegroundWindow(s.Frame());
   RECT rect{};
   ASSERT_TRUE(TreeItemRect(s.Tree(), s.Id(), s.Item(L"Root"), rect));
-  ClickWithMouse(s.Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.Tree(), Middle(rect)));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000));
   PressKeys({VK_TAB});
   EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000)) << "Tab leads from the tree to the list";
@@ -1200,7 +1166,7 @@ TEST_F(FatResults, TabMovesBetweenTreeAndListAndEnterOpensAFolderRow) {
   // Enter on a folder row opens the folder.
   const int documents = s.Row(L"Documents");
   ASSERT_GE(documents, 0);
-  ClickRowIcon(s, documents);
+  ASSERT_TRUE(ClickRowIcon(s, documents));
   const bool listFocused = WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000);
   if (!listFocused) Screenshot(s.Frame(), L"row-click-left-the-focus");
   ASSERT_TRUE(listFocused)
@@ -1242,7 +1208,6 @@ POINT ShownMiddle(HWND list, DWORD processId, int row, int column, int part = LV
   const int shift = cell.left < 0 ? cell.left : cell.left > client.right - 24 ? cell.left - 24 : 0;
   if (shift != 0) {
     ::SendMessageW(list, LVM_SCROLL, shift, 0);
-    ::Sleep(200);
     cell = CellRect(list, processId, row, column, part);
   }
   cell.right = std::min(cell.right, client.right);
@@ -1250,30 +1215,35 @@ POINT ShownMiddle(HWND list, DWORD processId, int row, int column, int part = LV
 }
 
 // The box of a row where it is drawn, left of the row's icon: the two sides of
-// its grey-blue frame found on the screen, and the middle between them in list
-// client coordinates.
+// its grey-blue frame found on the screen (once the list has painted it), and the
+// middle between them in list client coordinates.
 // With `scroll` false a row shown in part is taken as it shows.
 std::optional<POINT> DrawnBoxCentre(HWND list, DWORD processId, int row, bool scroll = true) {
   if (scroll) ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
   const RECT bounds = CellRect(list, processId, row, 0, LVIR_BOUNDS);
   if (bounds.left < 0) ::SendMessageW(list, LVM_SCROLL, bounds.left, 0);
-  ::Sleep(200);
   const RECT icon = CellRect(list, processId, row, 0, LVIR_ICON);
-  const ClientPixels shot = CaptureClient(list);
-  const int y = (icon.top + std::min<int>(icon.bottom, shot.height)) / 2;
-  if (y < 0 || y >= shot.height) return std::nullopt;
-  auto frame = [&](int x) {
-    const COLORREF c = shot.At(x, y);
-    return std::abs(GetRValue(c) - 154) < 24 && std::abs(GetGValue(c) - 163) < 24 && std::abs(GetBValue(c) - 176) < 24;
+  auto find = [&]() -> std::optional<POINT> {
+    const ClientPixels shot = CaptureClient(list);
+    const int y = (icon.top + std::min<int>(icon.bottom, shot.height)) / 2;
+    if (y < 0 || y >= shot.height) return std::nullopt;
+    auto frame = [&](int x) {
+      const COLORREF c = shot.At(x, y);
+      return std::abs(GetRValue(c) - 154) < 24 && std::abs(GetGValue(c) - 163) < 24 &&
+             std::abs(GetBValue(c) - 176) < 24;
+    };
+    int left = -1, right = -1;
+    for (int x = 0; x < icon.left && x < shot.width; ++x) {
+      if (!frame(x)) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left < 0 || right - left < 8) return std::nullopt;
+    return POINT{(left + right) / 2, y};
   };
-  int left = -1, right = -1;
-  for (int x = 0; x < icon.left && x < shot.width; ++x) {
-    if (!frame(x)) continue;
-    if (left < 0) left = x;
-    right = x;
-  }
-  if (left < 0 || right - left < 8) return std::nullopt;
-  return POINT{(left + right) / 2, y};
+  std::optional<POINT> centre;
+  WaitUntil([&] { return (centre = find()).has_value(); }, 5000);
+  return centre;
 }
 
 // The temporary copies the preview road makes ("tmp<n>.<ext>").
@@ -1335,7 +1305,6 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
   ASSERT_EQ(s.State(root), 0);
   const int columns = ColumnCount(s.List());
   ASSERT_EQ(columns, 6);
-  ::SetForegroundWindow(s.Frame());
   // Column 0 twice: its name, then its icon.
   for (int cell = 0; cell <= columns; ++cell) {
     const int column = cell == 0 ? 0 : cell - 1;
@@ -1344,7 +1313,7 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
       const POINT at = ShownMiddle(s.List(), s.Id(), row, column, cell == 0 ? LVIR_ICON : LVIR_LABEL);
       const std::string where = Narrow(name) + ", column " + std::to_string(column) + (cell == 0 ? " (icon)" : "");
       const PreviewWatch watch(s.Page());
-      ClickWithMouse(s.List(), at);
+      ASSERT_TRUE(ClickMade(s.List(), at)) << where;
       EXPECT_EQ(watch.Shows(Original(L"standard-fat16", std::wstring(L"/") + name)), "") << where;
       EXPECT_FALSE(s.RowChecked(s.Row(name))) << "a click on " << where << " ticked the row";
       EXPECT_EQ(s.State(root), 0) << "a click on " << where << " ticked Root";
@@ -1354,7 +1323,7 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
 
   // A right click on any cell but the box opens the list's menu.
   for (int column = 0; column < columns; ++column) {
-    ClickWithMouse(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(names[0]), column), true);
+    ASSERT_TRUE(ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(names[0]), column), true));
     HWND popup = WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000);
     EXPECT_NE(popup, nullptr) << "no menu after a right click on column " << column;
     if (column == 3) Screenshot(s.Frame(), L"results-right-click-column-3");
@@ -1366,11 +1335,11 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
   const int readme = s.Row(names[0]);
   const std::optional<POINT> box = DrawnBoxCentre(s.List(), s.Id(), readme);
   ASSERT_TRUE(box.has_value()) << "no box drawn on the row";
-  ClickWithMouse(s.List(), *box);
+  ASSERT_TRUE(ClickMade(s.List(), *box));
   EXPECT_TRUE(WaitUntil([&] { return s.RowChecked(s.Row(names[0])); }, 5000)) << "the box did not tick the row";
   EXPECT_EQ(s.State(root), 2);
   Screenshot(s.Frame(), L"results-click-box");
-  ClickWithMouse(s.List(), *box);
+  ASSERT_TRUE(ClickMade(s.List(), *box));
   EXPECT_TRUE(WaitUntil([&] { return !s.RowChecked(s.Row(names[0])); }, 5000));
   EXPECT_EQ(s.State(root), 0);
 }
@@ -1383,7 +1352,6 @@ TEST_F(FatResults, AClickOnAPartlyShownRowActsOnThatRow) {
   const HTREEITEM root = s.Item(L"Root");
   s.Choose(root);
   ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, 0, FALSE);
-  ::Sleep(200);
   RECT client{};
   ::GetClientRect(s.List(), &client);
   int partly = -1;
@@ -1397,17 +1365,15 @@ TEST_F(FatResults, AClickOnAPartlyShownRowActsOnThatRow) {
   ASSERT_NE(ListItemText(s.List(), s.Id(), partly, 1), L"Folder") << "the row shown in part is a folder";
   const RECT size = CellRect(s.List(), s.Id(), partly, 2);
   const PreviewWatch watch(s.Page());
-  ::SetForegroundWindow(s.Frame());
-  ClickWithMouse(s.List(), {(size.left + size.right) / 2, (size.top + client.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.List(), {(size.left + size.right) / 2, (size.top + client.bottom) / 2}));
   EXPECT_EQ(watch.Shows(Original(L"standard-fat16", L"/" + name)), "") << Narrow(name);
 
   // Its box, the same: shown in part once more, clicked where it shows.
   ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, 0, FALSE);
-  ::Sleep(200);
   ASSERT_LT(CellRect(s.List(), s.Id(), partly, 0, LVIR_ICON).top, client.bottom - 3) << "the row is no longer shown in part";
   const std::optional<POINT> box = DrawnBoxCentre(s.List(), s.Id(), partly, false);
   ASSERT_TRUE(box.has_value()) << "no box drawn on the row shown in part";
-  ClickWithMouse(s.List(), *box);
+  ASSERT_TRUE(ClickMade(s.List(), *box));
   EXPECT_TRUE(WaitUntil([&] { return s.RowChecked(partly); }, 5000)) << "the box of " << Narrow(name) << " did not tick it";
   EXPECT_FALSE(s.RowChecked(partly + 1)) << "the row below was ticked";
   Screenshot(s.Frame(), L"results-click-partly-shown-box");
@@ -1416,18 +1382,21 @@ TEST_F(FatResults, AClickOnAPartlyShownRowActsOnThatRow) {
   EXPECT_EQ(s.State(root), 0);
 }
 
-// A file in a folder below Root: a click on its Type, Size or Date cell leaves the
-// row, its folder and Root unticked.
+// A file in a folder below Root: a click on its Type, Size or Date cell previews it
+// and leaves the row, its folder and Root unticked. (A click on the way up first
+// lets the file be previewed anew each time.)
 TEST_F(FatResults, AClickOnAFileCellInAFolderTicksNeitherTheFolderNorRoot) {
   ResultsSession& s = *session_;
   const HTREEITEM documents = s.Item(L"Documents"), root = s.Item(L"Root");
   s.Choose(documents);
   ASSERT_GE(s.Row(L"notes.txt"), 0);
   ASSERT_EQ(s.State(documents), 0);
-  ::SetForegroundWindow(s.Frame());
   for (int column = 1; column <= 4; ++column) {
+    ASSERT_TRUE(ClickRowIcon(s, s.Row(L"Parent...")));
     const int row = s.Row(L"notes.txt");
-    ClickWithMouse(s.List(), ShownMiddle(s.List(), s.Id(), row, column));
+    const PreviewWatch watch(s.Page());
+    ASSERT_TRUE(ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), row, column)));
+    EXPECT_EQ(watch.Shows(Original(L"standard-fat16", L"/Documents/notes.txt")), "") << "column " << column;
     EXPECT_FALSE(s.RowChecked(row)) << "column " << column;
     EXPECT_EQ(s.State(documents), 0) << "column " << column;
     EXPECT_EQ(s.State(root), 0) << "column " << column;
@@ -1454,13 +1423,12 @@ TEST_F(FatResults, FindFilesRowsTickOnlyByTheirBoxAndPreviewFromAnyCell) {
     const wchar_t* path;
   } files[] = {{L"README.TXT", L"/README.TXT"}, {L"NOTES.TXT", L"/Documents/notes.txt"}};
   for (const auto& file : files) ASSERT_GE(rowOf(file.row), 0) << Narrow(file.row);
-  ::SetForegroundWindow(dialog);
   const int columns = ColumnCount(list);
   for (int column = 0; column < columns; ++column) {
     for (const auto& file : files) {
       const int row = rowOf(file.row);
       const PreviewWatch watch(s.Page());
-      ClickWithMouse(list, ShownMiddle(list, s.Id(), row, column));
+      ASSERT_TRUE(ClickMade(list, ShownMiddle(list, s.Id(), row, column)));
       EXPECT_EQ(watch.Shows(Original(L"standard-fat16", file.path)), "") << Narrow(file.row) << ", column " << column;
       EXPECT_FALSE(RowTicked(list, row)) << "a click on column " << column << " ticked " << Narrow(file.row);
     }
@@ -1469,7 +1437,7 @@ TEST_F(FatResults, FindFilesRowsTickOnlyByTheirBoxAndPreviewFromAnyCell) {
   const int readme = rowOf(L"README.TXT");
   const std::optional<POINT> box = DrawnBoxCentre(list, s.Id(), readme);
   ASSERT_TRUE(box.has_value()) << "no box drawn on the row";
-  ClickWithMouse(list, *box);
+  ASSERT_TRUE(ClickMade(list, *box));
   EXPECT_TRUE(WaitUntil([&] { return RowTicked(list, readme); }, 5000)) << "the box did not tick the row";
   Screenshot(dialog, L"find-files-click-box");
   PressButton(dialog, IDCANCEL);
@@ -1497,10 +1465,9 @@ TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
       return false;
     }, 5000);
   };
-  ::SetForegroundWindow(s.Frame());
   RECT rect{};
   ASSERT_TRUE(TreeItemRect(s.Tree(), s.Id(), s.Item(L"Root"), rect));
-  ClickWithMouse(s.Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.Tree(), Middle(rect)));
   ASSERT_TRUE(at(Tree));
   const Stop forward[] = {List, Recover, Back, Tree, List};
   for (Stop stop : forward) {
@@ -1533,8 +1500,7 @@ TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
   const int readme = s.Row(L"README.TXT");
   ASSERT_GE(readme, 0);
   ASSERT_FALSE(s.RowChecked(readme));
-  ::SetForegroundWindow(s.Frame());
-  ClickRowIcon(s, readme);
+  ASSERT_TRUE(ClickRowIcon(s, readme));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000));
   HWND label = FindDescendantById(s.Page(), kSelectedSizeId);
   PressKeys({VK_SPACE});
@@ -1548,7 +1514,7 @@ TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
   s.Choose(s.Item(L"Documents"));
   RECT rect{};
   ASSERT_TRUE(TreeItemRect(s.Tree(), s.Id(), s.Item(L"Documents"), rect));
-  ClickWithMouse(s.Tree(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  ASSERT_TRUE(ClickMade(s.Tree(), Middle(rect)));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000));
   PressKeys({VK_APPS});
   EXPECT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no menu for the tree's key";
@@ -1563,7 +1529,6 @@ TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
 void ParkMouse() {
   INPUT park = ResultsMouseMove({::GetSystemMetrics(SM_CXSCREEN) - 2, ::GetSystemMetrics(SM_CYSCREEN) - 2});
   ::SendInput(1, &park, sizeof(INPUT));
-  ::Sleep(200);
 }
 
 // The toolbar of a results page just shown, the mouse kept away: it shows the
@@ -1697,10 +1662,9 @@ HWND WaitForLabelEdit(const ResultsSession& s) {
 TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Root"));
-  ::SetForegroundWindow(s.Frame());
   int readme = s.Row(L"README.TXT");
   ASSERT_GE(readme, 0);
-  ClickRowIcon(s, readme);
+  ASSERT_TRUE(ClickRowIcon(s, readme));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.List()) == s.List(); }, 5000));
   PressKeys({VK_F2});
   HWND edit = WaitForLabelEdit(s);
@@ -1712,7 +1676,7 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   // The context-menu key opens the list's menu; "Re&name" is the second command of its letter.
   readme = s.Row(L"first name.txt");
   ASSERT_GE(readme, 0);
-  ClickRowIcon(s, readme);
+  ASSERT_TRUE(ClickRowIcon(s, readme));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.List()) == s.List(); }, 5000));
   PressKeys({VK_APPS});
   ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr)
@@ -1938,15 +1902,19 @@ TEST(FileTraceRoad, HitsFoundBeforeStopAreSavedWithTheOriginalBytesAtTheirStart)
   const MessageBoxSeen question = WaitForShownMessageBox(s.Id());
   ASSERT_NE(question.window, nullptr);
   PressButton(question.window, IDYES);
-  // The end of the scan may tell something first; it is answered.
-  for (int message = 0; message < 3; ++message) {
-    const MessageBoxSeen end = WaitForShownMessageBox(s.Id(), 3000);
-    if (end.window == nullptr) break;
-    PressButton(end.window, IDOK);
-    WaitUntil([&] { return !::IsWindow(end.window); });
-  }
+  // The end of the scan may tell something (unreadable sectors); each message is
+  // answered until the results page lists the hits with no message over it.
+  ASSERT_TRUE(WaitUntil([&] {
+    const MessageBoxSeen end = WaitForShownMessageBox(s.Id(), 0);
+    if (end.window != nullptr) {
+      PressButton(end.window, IDOK);
+      WaitUntil([&] { return !::IsWindow(end.window); });
+      return false;
+    }
+    HWND list = s.Shown() != nullptr ? FindDescendantById(s.Shown(), kResultListId) : nullptr;
+    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 && ::IsWindowEnabled(s.Frame());
+  }, 60000)) << "the results page did not come after Stop";
   ASSERT_TRUE(s.FindResultsPage());
-  ::SetForegroundWindow(s.Frame());
   HTREEITEM root = s.Item(L"Root");
   ASSERT_NE(root, nullptr);
   ASSERT_TRUE(s.ClickTreeBox(root));
@@ -2022,117 +1990,40 @@ TEST(FileTraceSnapshot, LoadsItsHitsAndASavedHitBeginsWithTheOriginalBytes) {
   ::DeleteFileW(snapshot.c_str());
 }
 
-// ---- A click right after a message box: held while Wine hides the box, then acted on -------
+// ---- A click right after a message box: taken at once and acted on ------------------------
 
-// Xvfb runs no window manager, yet Wine hands the program's top-level windows to
-// one and, whenever it hides such a window, waits for the window manager to
-// withdraw it until the wait gives up two seconds later. Meanwhile the program's
-// thread takes no input and paints nothing: a click made just after a message box
-// closes seems lost, and is acted on only once the wait is over. Told that no
-// window manager handles its windows (the X11 driver's "Managed" = "N"), Wine
-// hides the box at once. The test runs the program both ways.
-
-// The X11 driver's "Managed" value of the prefix, set for the programs started
-// while the object lives and removed again after.
-class UnmanagedWindows {
- public:
-  UnmanagedWindows() {
-    ::RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed", REG_SZ, L"N", 2 * sizeof(wchar_t));
-  }
-  ~UnmanagedWindows() { ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, L"Managed"); }
-
- private:
-  static constexpr wchar_t kKey[] = L"Software\\Wine\\X11 Driver";
-};
-
-// Where the box of a tree item is, as the tree's own hit test finds it.
-POINT TreeBoxPoint(ResultsSession& s, HTREEITEM item) {
-  RECT text{};
-  if (!TreeItemRect(s.Tree(), s.Id(), item, text)) return {-1, -1};
-  RemoteMemory memory(s.Id(), sizeof(TVHITTESTINFO));
-  for (int x = text.left - 1; x >= 0; --x) {
-    TVHITTESTINFO hit{};
-    hit.pt = {x, (text.top + text.bottom) / 2};
-    memory.Write(&hit, sizeof(hit));
-    ::SendMessageW(s.Tree(), TVM_HITTEST, 0, memory.Address());
-    memory.Read(&hit, sizeof(hit));
-    if ((hit.flags & TVHT_ONITEM) == TVHT_ONITEMSTATEICON && hit.hItem == item) return {x - 4, hit.pt.y};
-  }
-  return {-1, -1};
-}
-
-struct ClickAfterMessage {
-  bool actedOn = false;       // the click ticked Root
-  bool heldWhileHiding = false;  // the box was seen hidden, not yet gone, while the program took no input
-};
-
-// Recover with nothing ticked, OK of its message clicked, and at once a click on
-// Root's box, both with the real mouse.
-ClickAfterMessage ClickRootRightAfterAMessage(const std::wstring& snapshot) {
-  ClickAfterMessage seen;
-  ResultsSession s;
-  if (!s.Start(snapshot)) return seen;
-  const HTREEITEM root = s.Item(L"Root");
-  s.Choose(root);
-  const POINT box = TreeBoxPoint(s, root);
-  if (box.x < 0) return seen;
-  ::SetForegroundWindow(s.Frame());
-  s.Recover();
-  const MessageBoxSeen message = WaitForShownMessageBox(s.Id());
-  if (message.window == nullptr) return seen;
-  auto click = [](HWND window, POINT client) {
-    ::ClientToScreen(window, &client);
-    ::SetCursorPos(client.x, client.y);
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    ::SendInput(2, input, sizeof(INPUT));
-  };
-  HWND ok = ::GetDlgItem(message.window, IDOK);
-  RECT okRect{};
-  ::GetClientRect(ok, &okRect);
-  click(ok, {okRect.right / 2, okRect.bottom / 2});
-  ::Sleep(100);
-  click(s.Tree(), box);
-  // Until the program answers again with the box gone: whether the box was seen
-  // hidden but not yet gone while the program did not answer.
-  WaitUntil([&] {
-    DWORD_PTR answer = 0;
-    const bool answers = ::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_NORMAL, 100, &answer) != 0;
-    const bool boxLingers = ::IsWindow(message.window) && !::IsWindowVisible(message.window);
-    if (!answers && boxLingers) seen.heldWhileHiding = true;
-    return answers && !::IsWindow(message.window);
-  }, 15000);
-  seen.actedOn = WaitUntil([&] { return s.State(root) == 1; }, 10000);
-  return seen;
-}
-
-TEST(ClickAfterMessage, IsHeldWhileWineWaitsForAWindowManagerAndActedOnAfterwards) {
+// Xvfb runs no window manager. Wine, unless told that none handles the program's
+// windows, waits for one whenever it hides a top-level window, and gives up only
+// two seconds later; meanwhile the program takes no input and paints nothing. The
+// prefixes are set up to tell Wine that none does (cmake/wine-run.sh), so a click
+// made as a message box closes is taken at once.
+TEST(ClickAfterMessage, IsTakenAtOnceAndActedOn) {
   const std::wstring snapshot = TempPath(L"Pelmo Results Click.vbrx");
   ASSERT_EQ(MakeQuickScanSnapshot(u"E:\\", snapshot), L"");
-  const ClickAfterMessage managed = ClickRootRightAfterAMessage(snapshot);
-  EXPECT_TRUE(managed.heldWhileHiding) << "the program took input while Wine hid the message box";
-  EXPECT_TRUE(managed.actedOn) << "the click made while the message box went was lost";
-  {
-    const UnmanagedWindows unmanaged;
-    const ClickAfterMessage unmanagedRun = ClickRootRightAfterAMessage(snapshot);
-    EXPECT_FALSE(unmanagedRun.heldWhileHiding) << "Wine held the program although no window manager is awaited";
-    EXPECT_TRUE(unmanagedRun.actedOn) << "the click made while the message box went was lost";
-  }
+  ResultsSession s;
+  ASSERT_TRUE(s.Start(snapshot));
+  const HTREEITEM root = s.Item(L"Root");
+  s.Choose(root);
+  const POINT box = s.TreeBoxPoint(root);
+  ASSERT_GE(box.x, 0) << "no box on Root";
+  s.Recover();  // nothing ticked: a message
+  const MessageBoxSeen message = WaitForShownMessageBox(s.Id());
+  ASSERT_NE(message.window, nullptr);
+  ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(message.window, IDOK))) << "the message's OK cannot be clicked";
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(message.window); }, 5000)) << "OK did not close the message";
+  const long answered = AnswerMilliseconds(s.Frame(), 1000);
+  NoteMilliseconds("the frame answered after the message closed", answered);
+  EXPECT_GE(answered, 0) << "the program took no input for a second after the message closed";
+  ASSERT_TRUE(ClickMade(s.Tree(), box)) << "the tree does not take a click after the message";
+  EXPECT_TRUE(WaitUntil([&] { return s.State(root) == 1; }, 5000)) << "the click made as the message closed was lost";
   ::DeleteFileW(snapshot.c_str());
 }
 
 // ---- Long work answers at once: a save and a search over 20,000 files on M: ----------------
 
-// Stop is clicked just after the folder browser or a question has closed. With the
-// windows handed to a window manager that Xvfb does not run, Wine would hold that
-// click for two seconds (above), and under a busy Wine server a save of 20,000
-// files could end before it is acted on: the program runs with unmanaged windows.
 class ManyFiles : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    unmanaged_ = new UnmanagedWindows;
     snapshot_ = new std::wstring(TempPath(L"Pelmo Many Files.vbrx"));
     ASSERT_EQ(MakeQuickScanSnapshot(u"M:\\", *snapshot_), L"");
     session_ = new ResultsSession;
@@ -2143,27 +2034,15 @@ class ManyFiles : public testing::Test {
     session_ = nullptr;
     ::DeleteFileW(snapshot_->c_str());
     delete snapshot_;
-    delete unmanaged_;
-    unmanaged_ = nullptr;
   }
-  static UnmanagedWindows* unmanaged_;
   static ResultsSession* session_;
   static std::wstring* snapshot_;
 };
-UnmanagedWindows* ManyFiles::unmanaged_ = nullptr;
 ResultsSession* ManyFiles::session_ = nullptr;
 std::wstring* ManyFiles::snapshot_ = nullptr;
 
 constexpr wchar_t kSaveStopQuestion[] = L"Do you want to stop the saving process?";
 
-// A real click in the middle of a dialog's control, as the user makes it.
-void ClickControl(HWND dialog, int id) {
-  HWND control = ::GetDlgItem(dialog, id);
-  RECT rect{};
-  ::GetClientRect(control, &rect);
-  ::SetForegroundWindow(dialog);
-  ClickWithMouse(control, {rect.right / 2, rect.bottom / 2});
-}
 
 bool Painted(HWND control) {
   // A window Wine has not painted shows black; a drawn button is mostly its face.
@@ -2201,6 +2080,112 @@ size_t WholeFilesBelow(const std::wstring& folder) {
   return count;
 }
 
+// Saving onto the source drive asks first and holds the save; the answer Yes is
+// followed at once by a click on the save dialog's Stop, which the dialog takes
+// while the worker has barely begun: of 20,000 files it cannot have saved all.
+constexpr wchar_t kOnSourceQuestionPart[] = L"on the drive the data is recovered from";
+
+HWND StartSaveOntoSource(ResultsSession& s, const std::wstring& target) {
+  HTREEITEM root = s.Item(L"Root");
+  if (root == nullptr || !s.ClickTreeBox(root) || s.State(root) != 1) return nullptr;
+  EmptyFolder(target);
+  s.Recover();
+  if (!s.ChooseFolder(target)) return nullptr;
+  const MessageBoxSeen question = WaitForShownMessageBox(s.Id());
+  if (question.window == nullptr || question.text.find(kOnSourceQuestionPart) == std::wstring::npos) return nullptr;
+  HWND dialog = FindTopLevel(s.Id(), kSaveCaption);
+  // Both clicks are queued together: the dialog takes the second right after the answer.
+  PressButton(question.window, IDYES);
+  if (dialog != nullptr) PressButton(dialog, IDOK);  // "&Stop Saving"
+  WaitUntil([&] { return !::IsWindow(question.window); });
+  return dialog;
+}
+
+// The file the save dialog shows, in full.
+std::wstring ShownSaveFile(HWND dialog) {
+  return WindowText(::GetDlgItem(dialog, IDC_SAVE_PATH)) + L"\\" + WindowText(::GetDlgItem(dialog, IDC_SAVE_FILE));
+}
+
+// Stop holds the save before it asks: inside the file the dialog shows, made and
+// none of it written yet (the program may keep it open: its size is asked for).
+::testing::AssertionResult HeldInsideTheShownFile(HWND dialog, const std::wstring& target) {
+  const std::wstring held = ShownSaveFile(dialog);
+  if (held.rfind(target + L"\\", 0) != 0) return ::testing::AssertionFailure() << "the dialog shows " << Narrow(held);
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(held.c_str(), GetFileExInfoStandard, &data))
+    return ::testing::AssertionFailure() << Narrow(held) << " is not on the disk";
+  if (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0)
+    return ::testing::AssertionFailure() << Narrow(held) << " holds " << data.nFileSizeLow << " bytes";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(ManyFiles, StopHoldsTheSaveWhileItAsksAndYesEndsItWithoutSuccess) {
+  ResultsSession& s = *session_;
+  const std::wstring target = L"M:\\stopped";
+  HWND dialog = StartSaveOntoSource(s, target);
+  ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
+  ASSERT_NE(stop.window, nullptr);
+  ASSERT_EQ(stop.text, kSaveStopQuestion);
+  Screenshot(dialog, L"save-dialog-stop-question");
+  EXPECT_TRUE(HeldInsideTheShownFile(dialog, target));
+  const size_t whileAsking = FilesBelow(target);
+  ::Sleep(500);  // a while with the question open, in which nothing may change
+  EXPECT_EQ(FilesBelow(target), whileAsking) << "the worker waits while the question is open";
+  PressButton(stop.window, IDYES);
+  // The dialog closes when the worker has ended; its end is never a success.
+  const bool closed = WaitUntil(
+      [&] {
+        const MessageBoxSeen after = WaitForShownMessageBox(s.Id(), 100);
+        if (after.window != nullptr && after.window != stop.window) {
+          EXPECT_EQ(after.text.rfind(L"The save was stopped.\r\n", 0), 0u) << Narrow(after.text);
+          PressButton(after.window, IDOK);
+          WaitUntil([&] { return !::IsWindow(after.window); });
+        }
+        return !::IsWindow(dialog);
+      },
+      30000);
+  EXPECT_TRUE(closed) << "the dialog closes after Stop";
+  EXPECT_LT(FilesBelow(target), 20000u) << "Stop left files unsaved";
+}
+
+// While Stop asks, Skip (pressed through its message: the question keeps the dialog
+// from the mouse) cuts the file the save holds in; No then lets the save go on.
+TEST_F(ManyFiles, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
+  ResultsSession& s = *session_;
+  const std::wstring target = L"M:\\skipped";
+  HWND dialog = StartSaveOntoSource(s, target);
+  ASSERT_NE(dialog, nullptr) << "the save onto the source did not start";
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id());
+  ASSERT_NE(stop.window, nullptr);
+  ASSERT_EQ(stop.text, kSaveStopQuestion);
+  EXPECT_TRUE(HeldInsideTheShownFile(dialog, target));
+  const std::wstring held = ShownSaveFile(dialog);
+  const size_t whileAsking = FilesBelow(target);
+  // Both go to the dialog's thread in this order: Skip is taken before No.
+  PressButton(dialog, IDC_SAVE_SKIP);
+  PressButton(stop.window, IDNO);
+  EXPECT_TRUE(WaitUntil([&] { return FilesBelow(target) > whileAsking + 20; }, 30000)) << "the save did not go on after No";
+  EXPECT_EQ(ReadAll(held + L".partial"), "") << "the file held while asked was not kept cut short";
+  EXPECT_EQ(ReadAll(held), "<missing>") << "the file held while asked was saved whole";
+  // Then Stop and Yes: the end names the file Skip cut.
+  ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";
+  const MessageBoxSeen again = WaitForShownMessageBox(s.Id(), 5000);
+  ASSERT_NE(again.window, nullptr) << "Stop did not ask";
+  PressButton(again.window, IDYES);
+  MessageBoxSeen end;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        end = WaitForShownMessageBox(s.Id(), 100);
+        return end.window != nullptr && end.window != again.window;
+      },
+      60000))
+      << "the stopped save tells nothing";
+  EXPECT_NE(end.text.find(held + L".partial"), std::wstring::npos) << Narrow(end.text);
+  PressButton(end.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
+}
+
 // Root ticked and saved into a folder of C:; the save dialog once it is up.
 HWND StartLongSave(ResultsSession& s, const std::wstring& target) {
   HTREEITEM root = s.Item(L"Root");
@@ -2222,10 +2207,13 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
                         5000))
       << "the save dialog is not drawn during the save";
   if (screenshot != nullptr) Screenshot(dialog, screenshot);
-  if (skipFirst) ClickControl(dialog, IDC_SAVE_SKIP);
-  ClickControl(dialog, IDOK);  // "&Stop Saving"
-  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 20000);
-  ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the save ran";
+  if (skipFirst) ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDC_SAVE_SKIP))) << "Skip cannot be clicked";
+  // Stop asks within a second, while the save runs.
+  ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";  // "&Stop Saving"
+  const ULONGLONG clicked = ::GetTickCount64();
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
+  NoteMilliseconds("Stop asked after its click", stop.window != nullptr ? static_cast<long>(::GetTickCount64() - clicked) : -1);
+  ASSERT_NE(stop.window, nullptr) << "Stop did not ask within a second";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
   PressButton(stop.window, IDYES);
@@ -2290,17 +2278,14 @@ HWND OpenFindFiles(ResultsSession& s, const wchar_t* pattern) {
 // own runs, whatever the speed of the search. (Two clicks of real input come to
 // the program one at a time, and a search of 20,000 rows can end between them.)
 void PressStartAndStop(HWND dialog) {
-  ::SetForegroundWindow(dialog);
+  WaitInFront(dialog);
   PressButton(dialog, IDOK);
   PressButton(dialog, IDC_FIND_STOP);
 }
 
-// A real click on a button of a message box.
-void ClickBoxButton(HWND box, int id) {
-  RECT rect{};
-  ::GetClientRect(::GetDlgItem(box, id), &rect);
-  ::SetForegroundWindow(box);
-  ClickWithMouse(::GetDlgItem(box, id), {rect.right / 2, rect.bottom / 2});
+// A real click on a button of a message box; true once the box has gone.
+bool ClickBoxButton(HWND box, int id) {
+  return ClickMiddleMade(::GetDlgItem(box, id)) && WaitUntil([&] { return !::IsWindowVisible(box); }, 10000);
 }
 
 struct FindState {
@@ -2318,6 +2303,21 @@ FindState ReadFind(HWND dialog) {
   state.startEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDOK)) != FALSE;
   state.stopEnabled = ::IsWindowEnabled(::GetDlgItem(dialog, IDC_FIND_STOP)) != FALSE;
   return state;
+}
+
+std::string DescribeFind(const FindState& state);
+
+// Start clicked with the mouse: true once the dialog shows that it was acted on
+// (a search running, or other rows than before).
+bool ClickStart(HWND dialog) {
+  const FindState before = ReadFind(dialog);
+  if (!ClickMiddleMade(::GetDlgItem(dialog, IDOK))) {
+    ADD_FAILURE() << "Start cannot be clicked";
+    return false;
+  }
+  if (WaitUntil([&] { return ReadFind(dialog) != before; }, 10000)) return true;
+  ADD_FAILURE() << "the click on Start was not acted on: " << DescribeFind(ReadFind(dialog));
+  return false;
 }
 
 std::string DescribeFind(const FindState& state) {
@@ -2347,7 +2347,7 @@ MessageBoxSeen StartAndStopAtOnce(ResultsSession& s, HWND dialog, FindState& whi
   const MessageBoxSeen question = WaitForShownMessageBox(s.Id(), 10000);
   if (question.window == nullptr) return question;
   whileAsking = ReadFind(dialog);
-  ::Sleep(1000);
+  ::Sleep(1000);  // a while with the question open, in which nothing may change
   EXPECT_EQ(ReadFind(dialog), whileAsking) << "while Stop asks, the search went on: " << DescribeFind(ReadFind(dialog));
   return question;
 }
@@ -2363,7 +2363,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   const MessageBoxSeen stop = StartAndStopAtOnce(s, dialog, asked);
   ASSERT_NE(stop.window, nullptr) << "Stop was not answered while the search ran: " << DescribeFind(ReadFind(dialog));
   EXPECT_EQ(stop.text, kFindStopQuestion);
-  ClickBoxButton(stop.window, IDYES);
+  ASSERT_TRUE(ClickBoxButton(stop.window, IDYES)) << "Yes was not taken";
   EXPECT_TRUE(WaitUntil(
       [&] {
         const FindState state = ReadFind(dialog);
@@ -2382,7 +2382,7 @@ void StopAnsweredYesThenNo(ResultsSession& s, int allRows, const wchar_t* screen
   const MessageBoxSeen again = StartAndStopAtOnce(s, dialog, asked);
   ASSERT_NE(again.window, nullptr) << "Stop was not answered while the second search ran: "
                                    << DescribeFind(ReadFind(dialog));
-  ClickBoxButton(again.window, IDNO);
+  ASSERT_TRUE(ClickBoxButton(again.window, IDNO)) << "No was not taken";
   EXPECT_TRUE(SearchEndedWith(dialog, allRows, 120000))
       << "No did not let the search end: " << DescribeFind(ReadFind(dialog));
 }
@@ -2413,17 +2413,12 @@ TEST_F(ManyFiles, FindFilesStopHoldsTheSearchWhileItAsksAndARowClickPreviews) {
   memory.Write(&label, sizeof(label));
   ::SendMessageW(list, LVM_GETITEMRECT, 0, memory.Address());
   memory.Read(&label, sizeof(label));
-  ClickWithMouse(list, {label.left + 10, (label.top + label.bottom) / 2});
+  ASSERT_TRUE(ClickMade(list, {label.left + 10, (label.top + label.bottom) / 2}));
   EXPECT_TRUE(WaitUntil([&] { return copies().size() > before.size(); }, 10000))
       << "a click on a found row previews nothing";
-  // Esc closes the dialog once the search has ended.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        if (::IsWindow(dialog)) PressButton(dialog, IDCANCEL);
-        ::Sleep(200);
-        return !::IsWindow(dialog);
-      },
-      10000));
+  // Cancel closes the dialog, the search having ended.
+  PressButton(dialog, IDCANCEL);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 10000)) << "the dialog did not close";
 }
 
 // ---- A hundred thousand rows: W:, 100 folders of 1,000 empty files ------------------------
@@ -2463,10 +2458,7 @@ uint64_t ProgramMemory(DWORD processId) {
 TEST_F(ManyRows, StopHoldsTheSearchWhileItAsksAndYesStopsItWhereTheListStood) {
   StopAnsweredYesThenNo(*session_, kManyRows, L"find-after-stop");
   HWND dialog = FindTopLevel(session_->Id(), kFindCaption, L"#32770");
-  if (dialog != nullptr) {
-    ::SetForegroundWindow(dialog);
-    PressKeys({VK_ESCAPE});
-  }
+  if (dialog != nullptr && WaitInFront(dialog)) PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return dialog == nullptr || !::IsWindow(dialog); }, 30000));
 }
 
@@ -2478,7 +2470,7 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
   ASSERT_NE(dialog, nullptr);
   const uint64_t memoryBefore = ProgramMemory(s.Id());
   ASSERT_NE(memoryBefore, 0u) << "the program's memory cannot be read";
-  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(ClickStart(dialog));
   ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
   const uint64_t memoryAfter = ProgramMemory(s.Id());
   const uint64_t grown = memoryAfter > memoryBefore ? memoryAfter - memoryBefore : 0;
@@ -2491,21 +2483,26 @@ TEST_F(ManyRows, AHundredThousandRowsCostLittleAndGoAtOnceOnStartAndClose) {
 
   // Start again with another pattern: the hundred thousand rows give way to the new ones.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*1.TXT"));
-  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(ClickStart(dialog));
   EXPECT_TRUE(SearchEndedWith(dialog, kManyRows / 10, 30000)) << DescribeFind(ReadFind(dialog));
 
   // And once more every row, then Esc: the dialog goes and the program answers.
   ::SendDlgItemMessageW(dialog, IDC_FIND_PATTERN, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*"));
-  ClickControl(dialog, IDOK);
+  ASSERT_TRUE(ClickStart(dialog));
   ASSERT_TRUE(SearchEndedWith(dialog, kManyRows, 120000)) << DescribeFind(ReadFind(dialog));
   HWND edit = ::GetDlgItem(dialog, IDC_FIND_PATTERN);
-  ::SetForegroundWindow(dialog);
-  ClickWithMouse(edit, {4, 4});
+  ASSERT_TRUE(ClickMade(edit, {4, 4}));
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(dialog) == edit; }, 5000)) << "the click did not reach the pattern";
   PressKeys({VK_ESCAPE});
-  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000)) << "the dialog did not close";
-  DWORD_PTR answer = 0;
-  EXPECT_NE(::SendMessageTimeoutW(s.Frame(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 30000, &answer), 0)
-      << "the program does not answer after the dialog closed";
+  // The dialog hides at once; the program answers within a second of it, its rows gone.
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(dialog); }, 10000)) << "Esc did not close the dialog";
+  const ULONGLONG hidden = ::GetTickCount64();
+  const long answered = AnswerMilliseconds(s.Frame(), 1000);
+  NoteMilliseconds("the frame answered after Find Files with 100,000 rows closed", answered);
+  EXPECT_GE(answered, 0) << "the program took no input for a second after the dialog closed";
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 1000)) << "the dialog stayed";
+  NoteMilliseconds("the dialog was gone after it hid",
+                   ::IsWindow(dialog) ? -1 : static_cast<long>(::GetTickCount64() - hidden));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "MemoryFatVolume.h"
 #include "MemoryOutputFileSystem.h"
 #include "RecordingHost.h"
@@ -260,6 +264,56 @@ TEST(FatFileInterruptionTest, SkipEndsTheFileAndStopEndsTheSave) {
   EXPECT_FALSE(files.FileExists(u"C:\\out\\next.bin"));
   ctx.SaveControl.StopRequested = 0;
   EXPECT_EQ(engine::SaveFatFile(ctx, session, request), 1);  // Skip was cleared for the next file
+}
+
+// Stands for the save dialog's Stop question, asked just as a file's last byte is written.
+class GateClosingHost final : public testsupport::RecordingHost {
+ public:
+  engine::PauseGate* Gate = nullptr;
+  void SaveReportProgress(int percent) override {
+    RecordingHost::SaveReportProgress(percent);
+    if (percent == 99 && Gate != nullptr) std::exchange(Gate, nullptr)->Close();
+  }
+};
+
+// While the question is open the save holds inside a file, never after a file's
+// last byte: it holds at the next file, made and still empty, which Skip then cuts.
+TEST(FatFileInterruptionTest, TheStopQuestionHoldsTheSaveInsideTheNextFile) {
+  GateClosingHost host;
+  testsupport::FakeDeviceOpener opener;
+  engine::EngineContext ctx{host, opener};
+  testsupport::MemoryOutputFileSystem files;
+  ctx.Files = &files;
+  MemoryFatVolume volume;
+  volume.SetBothFats(2, 0xFFFF);
+  volume.SetBothFats(3, 0xFFFF);
+  volume.Install(ctx, opener);
+  host.Gate = &ctx.ScanControl.Pause;
+  engine::SaveSession session;
+  engine::FatFileSaveRequest request;
+  request.TargetFolder = u"C:\\out";
+  request.Size = 100;
+  request.VisibleSave = true;
+  int saved = 0;
+  std::thread worker([&] {
+    for (const auto& [cluster, name] : {std::pair{2u, u"first.bin"}, std::pair{3u, u"second.bin"}}) {
+      request.FirstCluster = cluster;
+      request.Name = name;
+      saved += engine::SaveFatFile(ctx, session, request);
+    }
+  });
+  bool holding = false;
+  for (int wait = 0; wait < 500 && !(holding = ctx.ScanControl.Pause.Holding()); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(holding) << "the save did not hold";
+  EXPECT_EQ(files.Files.at(u"C:\\out\\first.bin").Bytes.size(), 100u) << "held inside the first file";
+  ASSERT_TRUE(files.FileExists(u"C:\\out\\second.bin")) << "held before the second file was made";
+  EXPECT_TRUE(files.Files.at(u"C:\\out\\second.bin").Bytes.empty());
+  ctx.SaveControl.SkipRequested = 1;
+  ctx.ScanControl.Pause.Open();
+  worker.join();
+  EXPECT_EQ(saved, 1);
+  EXPECT_TRUE(files.FileExists(u"C:\\out\\second.bin.partial"));
 }
 
 // A saved file's times are its entry's: the write date and time in two-second
