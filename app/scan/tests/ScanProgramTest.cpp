@@ -163,10 +163,14 @@ class ScanSession : public testing::Test {
     HWND scanPage = WaitForWindow([&] { return ShownPage() != results ? ShownPage() : nullptr; });
     if (scanPage == nullptr) return false;
     Press(scanPage, ID_PAGE_HOME);
-    return WaitForWindow([&] {
+    // Shown, and the message that shows it done.
+    HWND modePage = WaitForWindow([&] {
       HWND page = ShownPage();
-      return page != scanPage && FindDescendantById(page, ID_MODE_QUICK_SCAN) != nullptr ? page : nullptr;
-    }) != nullptr;
+      return page != scanPage && ::IsWindowVisible(page) && FindDescendantById(page, ID_MODE_QUICK_SCAN) != nullptr
+                 ? page
+                 : nullptr;
+    });
+    return modePage != nullptr && WaitForAnswer(modePage);
   }
 
   static ProgramProcess* program_;
