@@ -115,10 +115,14 @@ class ScanSession : public testing::Test {
   // The mode button as a user reaches it: a real click in the middle of the
   // button, which must be shown and have a size to be clicked at all.
   static bool ClickModeButton(HWND modePage, int modeCommand) {
-    HWND button = FindDescendantById(modePage, modeCommand);
+    HWND button = nullptr;
     RECT client{};
-    if (button == nullptr || !::IsWindowVisible(button) || !::GetClientRect(button, &client) || client.right <= 0 ||
-        client.bottom <= 0) {
+    // The page may be shown a moment after it became the shown one.
+    if (!WaitUntil([&] {
+          button = FindDescendantById(modePage, modeCommand);
+          return button != nullptr && ::IsWindowVisible(button) && ::GetClientRect(button, &client) &&
+                 client.right > 0 && client.bottom > 0;
+        }, 10000)) {
       ADD_FAILURE() << "mode button " << modeCommand << " cannot be clicked";
       return false;
     }
