@@ -680,10 +680,11 @@ class LargeTextPreview : public PreviewRoad {
   }
 
   // A message to a window of the program, answered within 10 s; one that is not
-  // is noted in unanswered_.
+  // is noted in unanswered_ (a window gone meanwhile is no window that does not answer).
   static LRESULT AskWithin10s(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 10000, &result) == 0) unanswered_ = true;
+    if (::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_BLOCK, 10000, &result) == 0 && ::IsWindow(window))
+      unanswered_ = true;
     return static_cast<LRESULT>(result);
   }
 
@@ -843,7 +844,9 @@ class LargeTextPreview : public PreviewRoad {
             return true;
           }
           if (edit == nullptr) {
+            // Not the viewer of the file before, which goes as this one comes.
             HWND viewer = FindDescendantById(pane, kViewerId);
+            if (viewer == viewerBeforeClick_) return false;
             HWND shown = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
             if (shown == nullptr || RichRange(shown, 0, static_cast<LONG>(first.size())) != first) return false;
             edit = shown;
@@ -910,7 +913,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   ASSERT_TRUE(WaitUntil(
       [&] {
         HWND viewer = FindDescendantById(pane, kViewerId);
-        edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        edit = viewer != nullptr && viewer != viewerBeforeClick_ ? FindDescendantById(viewer, kRichEditId) : nullptr;
         return edit != nullptr && ::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0) > 0;
       },
       60000))

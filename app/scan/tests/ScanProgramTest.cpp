@@ -115,10 +115,14 @@ class ScanSession : public testing::Test {
   // The mode button as a user reaches it: a real click in the middle of the
   // button, which must be shown and have a size to be clicked at all.
   static bool ClickModeButton(HWND modePage, int modeCommand) {
-    HWND button = FindDescendantById(modePage, modeCommand);
+    HWND button = nullptr;
     RECT client{};
-    if (button == nullptr || !::IsWindowVisible(button) || !::GetClientRect(button, &client) || client.right <= 0 ||
-        client.bottom <= 0) {
+    // The page may be shown a moment after it became the shown one.
+    if (!WaitUntil([&] {
+          button = FindDescendantById(modePage, modeCommand);
+          return button != nullptr && ::IsWindowVisible(button) && ::GetClientRect(button, &client) &&
+                 client.right > 0 && client.bottom > 0;
+        }, 10000)) {
       ADD_FAILURE() << "mode button " << modeCommand << " cannot be clicked";
       return false;
     }
@@ -163,10 +167,14 @@ class ScanSession : public testing::Test {
     HWND scanPage = WaitForWindow([&] { return ShownPage() != results ? ShownPage() : nullptr; });
     if (scanPage == nullptr) return false;
     Press(scanPage, ID_PAGE_HOME);
-    return WaitForWindow([&] {
+    // Shown, and the message that shows it done.
+    HWND modePage = WaitForWindow([&] {
       HWND page = ShownPage();
-      return page != scanPage && FindDescendantById(page, ID_MODE_QUICK_SCAN) != nullptr ? page : nullptr;
-    }) != nullptr;
+      return page != scanPage && ::IsWindowVisible(page) && FindDescendantById(page, ID_MODE_QUICK_SCAN) != nullptr
+                 ? page
+                 : nullptr;
+    });
+    return modePage != nullptr && WaitForAnswer(modePage);
   }
 
   static ProgramProcess* program_;
