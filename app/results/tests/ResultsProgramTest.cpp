@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace programtest;
+
 // A click made once its window can take it (true), or why it could not (false,
 // the reason written beside the test's output).
 bool Made(const std::wstring& refusal) {
@@ -37,8 +39,6 @@ bool Made(const std::wstring& refusal) {
 }
 bool ClickMade(HWND window, POINT client, bool right = false) { return Made(ClickWhenReady(window, client, right)); }
 bool ClickMiddleMade(HWND window) { return Made(ClickMiddleWhenReady(window)); }
-
-using namespace programtest;
 
 constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
 constexpr int kShownPageId = 59648;
