@@ -140,6 +140,11 @@ HWND FindTopLevel(DWORD processId, const wchar_t* caption, const wchar_t* classN
   });
 }
 
+HWND FindFrame(DWORD processId, const wchar_t* caption) {
+  return FindTopLevelWhere(processId,
+                           [&](HWND window) { return WindowText(window) == caption && ClassOf(window) != L"#32770"; });
+}
+
 HWND FindTopLevelWhere(DWORD processId, const std::function<bool(HWND)>& match) {
   struct Search {
     DWORD processId;

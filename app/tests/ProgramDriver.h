@@ -44,6 +44,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD milliseconds = 2000
 // A visible top-level window of the process with this caption (any caption for null).
 HWND FindTopLevel(DWORD processId, const wchar_t* caption, const wchar_t* className = nullptr);
 HWND FindTopLevelWhere(DWORD processId, const std::function<bool(HWND)>& match);
+// The program's frame of that caption: not a message box of the same caption,
+// which may come first and lie over it.
+HWND FindFrame(DWORD processId, const wchar_t* caption);
 // A descendant of `parent` that satisfies `match`.
 HWND FindDescendant(HWND parent, const std::function<bool(HWND)>& match);
 HWND FindDescendantById(HWND parent, int id);

@@ -91,8 +91,7 @@ class DialogsSession {
   bool Start(const std::wstring& snapshot) {
     if (!program_.Start(L"\"" + snapshot + L"\"")) return false;
     frame_ = WaitForWindow([&] {
-      HWND window = FindTopLevel(program_.Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_.Id(), kCaption);
     });
     if (frame_ == nullptr) return false;
     list_ = WaitForWindow([&] {

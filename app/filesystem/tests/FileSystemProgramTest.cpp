@@ -115,8 +115,7 @@ class FileSystemSession : public testing::Test {
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
-      HWND window = FindTopLevel(program_->Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_->Id(), kCaption);
     });
   }
   static void TearDownTestSuite() {
@@ -483,8 +482,7 @@ class SnapshotRoad : public FileSystemSession {
     if (!program.Start(arguments)) return false;
     program_ = &program;
     frame_ = WaitForWindow([&] {
-      HWND window = FindTopLevel(program.Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program.Id(), kCaption);
     });
     return frame_ != nullptr;
   }

@@ -80,8 +80,7 @@ class SourceDrive : public testing::Test {
     ::SetEnvironmentVariableW(L"TEMP", temp.c_str());
     if (!started) return false;
     frame_ = WaitForWindow([&] {
-      HWND window = FindTopLevel(program_.Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_.Id(), kCaption);
     });
     return frame_ != nullptr;
   }

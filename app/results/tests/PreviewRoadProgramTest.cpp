@@ -89,8 +89,7 @@ class PreviewRoad : public testing::Test {
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
-      HWND window = FindTopLevel(program_->Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_->Id(), kCaption);
     });
   }
   static void TearDownTestSuite() {

@@ -78,8 +78,7 @@ class ResultClicks : public testing::Test {
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start(L"\"" + *snapshot_ + L"\"")) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
-      HWND window = FindTopLevel(program_->Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_->Id(), kCaption);
     });
     list_ = WaitForWindow([] {
       HWND page = frame_ != nullptr ? ::GetDlgItem(frame_, kShownPageId) : nullptr;

@@ -213,10 +213,7 @@ class ResultsSession {
   }
 
   HWND WaitForFrame() {
-    return WaitForWindow([&] {
-      HWND window = FindTopLevel(program_.Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
-    });
+    return WaitForWindow([&] { return FindFrame(program_.Id(), kCaption); });
   }
 
   bool FindResultsPage() {

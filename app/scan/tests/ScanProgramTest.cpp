@@ -44,8 +44,7 @@ class ScanSession : public testing::Test {
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
-      HWND window = FindTopLevel(program_->Id(), kCaption);
-      return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+      return FindFrame(program_->Id(), kCaption);
     });
   }
   static void TearDownTestSuite() {
@@ -612,8 +611,7 @@ TEST(ScanExit, ExitDuringAScanStopsTheWorkerAndEnds) {
   ProgramProcess program;
   ASSERT_TRUE(program.Start());
   HWND frame = WaitForWindow([&] {
-    HWND window = FindTopLevel(program.Id(), kCaption);
-    return window != nullptr && ClassOf(window) != L"#32770" ? window : nullptr;
+    return FindFrame(program.Id(), kCaption);
   });
   ASSERT_NE(frame, nullptr);
   auto shown = [&] { return ::GetDlgItem(frame, kShownPageId); };

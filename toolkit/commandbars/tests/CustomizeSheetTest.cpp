@@ -468,7 +468,9 @@ TEST_F(CustomizeSheetGallery, ContextMenuOfTheSelectedButtonChangesItsGroupStyle
         });
         SendRightClick(ScreenCentreOf(m_pToolBar, pControls->GetAt(2)));
         EXPECT_TRUE(PumpUntil([&] { return script.Finished() && FindOpenPopup() == nullptr; }, 6000));
-        PumpFor(200);
+        // The next right-click lands on the same button: apart by the double-click
+        // time, it is a click of its own and not a double click, which opens no menu.
+        PumpFor(::GetDoubleClickTime() + 100);
         return offer;
     };
 
