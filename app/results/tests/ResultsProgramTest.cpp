@@ -413,7 +413,28 @@ ResultsSession::SaveEnd ResultsSession::SaveTickedIntoSeeingTheEnd(const std::ws
   return end;
 }
 
-size_t ManifestFileCount(const std::wstring& image);
+// The drives the tests read, known to Wine before any test: a Wine server that
+// outlived the mapping of a drive letter (mapped again while it ran) does not list
+// it by itself.
+class MappedDrives : public testing::Environment {
+ public:
+  void SetUp() override {
+    const struct {
+      wchar_t letter;
+      const char* folder;
+      const char* image;
+    } drives[] = {{L'E', RESULTS_DRIVES_UNIX_DIR, "standard-fat16.img"},
+                  {L'F', RESULTS_DRIVES_UNIX_DIR, "standard-fat32.img"},
+                  {L'G', RESULTS_DRIVES_UNIX_DIR, "standard-ntfs.img"},
+                  {L'H', SCAN_DRIVE_UNIX_DIR, "large-fat32.img"},
+                  {L'M', MANY_FILES_DRIVE_UNIX_DIR, "many-fat32.img"},
+                  {L'W', MANY_ROWS_DRIVE_UNIX_DIR, "many-rows-fat32.img"}};
+    for (const auto& drive : drives)
+      ASSERT_TRUE(EnsureDrive(drive.letter, drive.folder, drive.image))
+          << "drive " << static_cast<char>(drive.letter) << ": could not be defined";
+  }
+};
+const testing::Environment* const kMappedDrives = testing::AddGlobalTestEnvironment(new MappedDrives);
 
 // ---- FAT16: ticks, the refusal, a save of a deleted folder and two live files ---------------
 
@@ -1712,8 +1733,6 @@ std::vector<ManifestFile> ManifestFiles(const std::wstring& image) {
   }
   return files;
 }
-
-size_t ManifestFileCount(const std::wstring& image) { return ManifestFiles(image).size(); }
 
 std::wstring SavedPath(const std::wstring& target, const std::wstring& volumePath) {
   std::wstring path = target + volumePath;
