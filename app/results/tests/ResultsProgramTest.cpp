@@ -921,8 +921,11 @@ TEST_F(FatResults, AFolderIsTickedByAllItsFilesAndSubfolders) {
   ASSERT_TRUE(s.ClickTreeBox(reports));
   EXPECT_EQ(s.State(reports), 1);
   const int deletedDraft = s.Row(L"old draft.txt");
-  for (int row = 0; row < static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0)); ++row)
-    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") EXPECT_TRUE(s.ClickRowBox(row));
+  for (int row = 0; row < static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0)); ++row) {
+    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") {
+      EXPECT_TRUE(s.ClickRowBox(row));
+    }
+  }
   EXPECT_EQ(s.State(documents), 1) << "all files and folders of Documents ticked";
   if (deletedDraft >= 0) {
     EXPECT_TRUE(s.ClickRowBox(deletedDraft));
