@@ -2224,9 +2224,12 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   // Stop asks within a second, while the save runs.
   ASSERT_TRUE(ClickMiddleWhenReady(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";  // "&Stop Saving"
   const ULONGLONG clicked = ::GetTickCount64();
-  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
+  MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
   NoteMilliseconds("Stop asked after its click", stop.window != nullptr ? static_cast<long>(::GetTickCount64() - clicked) : -1);
-  ASSERT_NE(stop.window, nullptr) << "Stop did not ask within a second";
+  EXPECT_NE(stop.window, nullptr) << "Stop did not ask within a second";
+  // Asked late, it is still answered, so that the save ends and the next test starts clean.
+  if (stop.window == nullptr) stop = WaitForShownMessageBox(s.Id(), 20000);
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
   PressButton(stop.window, IDYES);
