@@ -419,7 +419,28 @@ ResultsSession::SaveEnd ResultsSession::SaveTickedIntoSeeingTheEnd(const std::ws
   return end;
 }
 
-size_t ManifestFileCount(const std::wstring& image);
+// The drives the tests read, known to Wine before any test: a Wine server that
+// outlived the mapping of a drive letter (mapped again while it ran) does not list
+// it by itself.
+class MappedDrives : public testing::Environment {
+ public:
+  void SetUp() override {
+    const struct {
+      wchar_t letter;
+      const char* folder;
+      const char* image;
+    } drives[] = {{L'E', RESULTS_DRIVES_UNIX_DIR, "standard-fat16.img"},
+                  {L'F', RESULTS_DRIVES_UNIX_DIR, "standard-fat32.img"},
+                  {L'G', RESULTS_DRIVES_UNIX_DIR, "standard-ntfs.img"},
+                  {L'H', SCAN_DRIVE_UNIX_DIR, "large-fat32.img"},
+                  {L'M', MANY_FILES_DRIVE_UNIX_DIR, "many-fat32.img"},
+                  {L'W', MANY_ROWS_DRIVE_UNIX_DIR, "many-rows-fat32.img"}};
+    for (const auto& drive : drives)
+      ASSERT_TRUE(EnsureDrive(drive.letter, drive.folder, drive.image))
+          << "drive " << static_cast<char>(drive.letter) << ": could not be defined";
+  }
+};
+const testing::Environment* const kMappedDrives = testing::AddGlobalTestEnvironment(new MappedDrives);
 
 // ---- FAT16: ticks, the refusal, a save of a deleted folder and two live files ---------------
 
@@ -906,8 +927,11 @@ TEST_F(FatResults, AFolderIsTickedByAllItsFilesAndSubfolders) {
   ASSERT_TRUE(s.ClickTreeBox(reports));
   EXPECT_EQ(s.State(reports), 1);
   const int deletedDraft = s.Row(L"old draft.txt");
-  for (int row = 0; row < static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0)); ++row)
-    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") EXPECT_TRUE(s.ClickRowBox(row));
+  for (int row = 0; row < static_cast<int>(::SendMessageW(s.List(), LVM_GETITEMCOUNT, 0, 0)); ++row) {
+    if (!s.RowChecked(row) && ListItemText(s.List(), s.Id(), row, 0) != L"Parent...") {
+      EXPECT_TRUE(s.ClickRowBox(row));
+    }
+  }
   EXPECT_EQ(s.State(documents), 1) << "all files and folders of Documents ticked";
   if (deletedDraft >= 0) {
     EXPECT_TRUE(s.ClickRowBox(deletedDraft));
@@ -1719,8 +1743,6 @@ std::vector<ManifestFile> ManifestFiles(const std::wstring& image) {
   return files;
 }
 
-size_t ManifestFileCount(const std::wstring& image) { return ManifestFiles(image).size(); }
-
 std::wstring SavedPath(const std::wstring& target, const std::wstring& volumePath) {
   std::wstring path = target + volumePath;
   std::replace(path.begin(), path.end(), L'/', L'\\');
@@ -2208,9 +2230,12 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   // Stop asks within a second, while the save runs.
   ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";  // "&Stop Saving"
   const ULONGLONG clicked = ::GetTickCount64();
-  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
+  MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
   NoteMilliseconds("Stop asked after its click", stop.window != nullptr ? static_cast<long>(::GetTickCount64() - clicked) : -1);
-  ASSERT_NE(stop.window, nullptr) << "Stop did not ask within a second";
+  EXPECT_NE(stop.window, nullptr) << "Stop did not ask within a second";
+  // Asked late, it is still answered, so that the save ends and the next test starts clean.
+  if (stop.window == nullptr) stop = WaitForShownMessageBox(s.Id(), 20000);
+  ASSERT_NE(stop.window, nullptr) << "Stop was not answered";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
   PressButton(stop.window, IDYES);
