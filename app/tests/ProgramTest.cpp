@@ -196,12 +196,15 @@ TEST_F(ProgramSession, ChoosingDriveDShowsItsLabelCapacityAndFileSystem) {
   ASSERT_NE(chart, nullptr);
   ASSERT_TRUE(WaitUntil([&] { return ::IsWindowVisible(chart) != FALSE; }));
   int used = 0, free = 0;
+  // The pie the drive was chosen for, once painted: the chart may still show the
+  // one it had before for a while.
+  const auto share = [&] { return used / static_cast<double>(std::max(1, used + free)); };
   EXPECT_TRUE(WaitUntil([&] {
     used = ScreenPixelsNear(chart, kUsedSpaceColour, 6);
     free = ScreenPixelsNear(chart, kFreeSpaceColour, 6);
-    return used + free > 2000;
-  })) << "no pie was painted";
-  const double usedShare = used / static_cast<double>(used + free);
+    return used + free > 2000 && share() > 0.5 && share() < 0.75;
+  })) << "no pie of the image's use was painted";
+  const double usedShare = share();
   EXPECT_GT(usedShare, 0.5) << used << " used and " << free << " free pixels";
   EXPECT_LT(usedShare, 0.75) << used << " used and " << free << " free pixels";
   // The legend keeps inside the group box around the facts.

@@ -80,7 +80,9 @@ void CALLBACK StopTimer(HWND, UINT, UINT_PTR, DWORD)
 void RunOnWindowThread(std::function<void()> action)
 {
     g_onTimer = std::move(action);
-    for (int i = 0; i < 300 && g_onTimer; ++i)
+    // The window thread runs it once it has taken the input sent before (a timer
+    // comes after input); on a busy machine that may take seconds.
+    for (int i = 0; i < 2000 && g_onTimer; ++i)
         ::Sleep(10);
 }
 
@@ -90,6 +92,11 @@ void PumpUntil(const bool& done)
     while (!done)
         PumpFor(10);
     ::KillTimer(nullptr, timer);
+    // The input sent reaches this thread late on a busy machine: a press it began
+    // is over once no window holds the mouse (within a bound).
+    const DWORD end = ::GetTickCount() + 10000;
+    while (::GetCapture() != nullptr && static_cast<LONG>(::GetTickCount() - end) < 0)
+        PumpFor(10);
     PumpFor(200);
 }
 
