@@ -298,7 +298,10 @@ std::wstring ListItemText(HWND list, DWORD processId, int row, int column) {
   return text;
 }
 
-void PressKeys(std::initializer_list<WORD> keys) {
+namespace {
+
+// The keys pressed in order and released in reverse order, in one batch.
+void SendKeys(std::initializer_list<WORD> keys) {
   std::vector<INPUT> inputs;
   for (WORD key : keys) {
     INPUT input{};
@@ -314,6 +317,12 @@ void PressKeys(std::initializer_list<WORD> keys) {
     inputs.push_back(input);
   }
   ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace
+
+void PressKeys(std::initializer_list<WORD> keys) {
+  SendKeys(keys);
   ::Sleep(200);
 }
 
@@ -505,21 +514,7 @@ std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, D
     return std::wstring();
   }, milliseconds);
   if (!reason.empty()) return L"no keys: " + reason;
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  SendKeys(keys);
   return L"";
 }
 
