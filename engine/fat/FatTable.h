@@ -53,6 +53,12 @@ std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& lay
 // clusters of a deleted file or folder (FreeClustersAfter asks it too).
 bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster);
 
+// How many of the `count` clusters from `first` (at least 1 unless `count` is 0)
+// ClusterInUse answers alike for; `inUse` gets the answer. Clusters beyond the
+// volume answer free.
+uint64_t ClustersInUseStretch(EngineContext& ctx, const FatLayout& layout, uint32_t first, uint64_t count,
+                              bool& inUse);
+
 // What to do at a cluster in use while collecting the free clusters of a deleted
 // file or folder: it belongs to another file now.
 enum class AtClusterInUse { Stop, Skip };

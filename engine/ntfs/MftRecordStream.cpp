@@ -31,19 +31,33 @@ std::vector<MftRecordStream::Piece> MftRecordStream::PlanPieces(const MftRunMap&
   return pieces;
 }
 
-void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance) {
+void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector,
+                                 uint64_t number) {
+  const auto header = ReadRecordHeader(record);
+  if (!header || OwnRecordNumber(record, *header).value_or(static_cast<uint32_t>(number)) != number) return;
+  log.Note(record, *header, sector, static_cast<uint32_t>(number));
+}
+
+void MftRecordStream::PrepareRecords(LoadedPiece& piece, const Piece& plan, Glance glance, bool logClaims) {
   const std::size_t records = piece.Bytes.size() / kMftRecordSize;
   piece.Verdicts.resize(records);
   piece.Glances.assign(glance ? records : 0, 0);
+  piece.Claims.Clear();
   for (std::size_t i = 0; i < records; ++i) {
     const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
     piece.Verdicts[i] = CheckMftRecord(record);
-    if (glance && Usable(piece.Verdicts[i])) piece.Glances[i] = glance(record, firstRecord + i);
+    if (!Usable(piece.Verdicts[i])) {
+      if (logClaims && piece.Verdicts[i] == RecordRead::Damaged) piece.Claims.NoteUnread();
+      continue;
+    }
+    if (glance) piece.Glances[i] = glance(record, plan.FirstRecord + i);
+    if (logClaims) NoteClaims(piece.Claims, record, plan.FirstSector + i * kSectorsPerMftRecord, plan.FirstRecord + i);
   }
 }
 
-MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead, Glance glance)
-    : ctx_(ctx), map_(map), glance_(glance), pieces_(PlanPieces(map)) {
+MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead, Glance glance,
+                                 NtfsClaimLog* claims)
+    : ctx_(ctx), map_(map), glance_(glance), claims_(claims), pieces_(PlanPieces(map)) {
   if (!readAhead || pieces_.size() < 2) return;
   // The walk's own thread has work enough: a reader a processor beside it.
   const std::size_t processors = std::thread::hardware_concurrency();
@@ -64,7 +78,7 @@ MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool 
     // The pieces are planned once: the readers read them without a lock.
     readAhead_ = std::make_unique<MftReadAhead>(std::move(sources), std::move(reads),
                                                 [this](std::size_t index, LoadedPiece& piece) {
-                                                  PrepareRecords(piece, pieces_[index].FirstRecord, glance_);
+                                                  PrepareRecords(piece, pieces_[index], glance_, claims_ != nullptr);
                                                 });
   } catch (const std::system_error&) {
     // No threads to be had: the pieces are read as they are needed.
@@ -75,18 +89,32 @@ bool MftRecordStream::Load(std::size_t index) {
   if (loaded_ == index) return piece_.Whole;
   const Piece& piece = pieces_[index];
   loaded_ = index;
-  if (readAhead_) return readAhead_->Take(index, piece_);
-  piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
-  piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
-                                    static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
-  if (piece_.Whole) PrepareRecords(piece_, piece.FirstRecord, glance_);
-  return piece_.Whole;
+  if (readAhead_) {
+    if (!readAhead_->Take(index, piece_)) return false;
+  } else {
+    piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
+    piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
+                                      static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
+    if (!piece_.Whole) return false;
+    PrepareRecords(piece_, piece, glance_, claims_ != nullptr);
+  }
+  if (claims_) claims_->Append(std::move(piece_.Claims));
+  return true;
 }
 
 RecordRead MftRecordStream::ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector) {
+  const uint64_t unreadableBefore = ctx_.ReadStats.UnreadableSectors.load();
   const RecordRead read = ReadMappedRecord(ctx_, map_, record, alone_, sector);
   bytes = alone_;
   if (glance_ && Usable(read)) glanced_ = glance_(alone_, record);
+  if (claims_) {
+    // A record whose sectors could not be read (zeros now) may have claimed anything.
+    if (read == RecordRead::Damaged || ctx_.ReadStats.UnreadableSectors.load() != unreadableBefore) {
+      claims_->NoteUnread();
+    } else if (Usable(read)) {
+      NoteClaims(*claims_, alone_, sector, record);
+    }
+  }
   return read;
 }
 

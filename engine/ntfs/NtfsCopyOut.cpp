@@ -51,10 +51,13 @@ ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const
   return session.MftRecords.Read(ctx, request.RecordNumber, buffer);
 }
 
-// The file's data stream and the times its base record keeps.
+// The file's data stream and the times its base record keeps, and the key the
+// ownership map knows its base record by (VolumeOwnership.h): its number after a
+// Quick Scan, its sector on a volume the Extensive Scan found.
 struct StoredFile {
   ntfs::DataStream Stream;
   std::optional<ntfs::RecordTimes> Times;
+  uint64_t OwnerKey = 0;
 };
 
 // The stored file of the request. A torn record is read all the same; the
@@ -69,12 +72,13 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   const bool torn = read == ntfs::RecordRead::Torn;
   const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
   ntfs::MftRecordReader& records = session.MftRecords;
+  const uint64_t ownKey = request.FoundAtSector != 0 ? request.FoundAtSector : request.RecordNumber;
   if (header->BaseRecord == 0) {
     const uint32_t own =
         request.FoundAtSector != 0 ? ntfs::OwnRecordNumber(record).value_or(0) : request.RecordNumber;
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, records);
     stream.FromTornRecord = stream.FromTornRecord || torn;
-    return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record)};
+    return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record), ownKey};
   }
   // An extension record the Extensive Scan found by its name: the base record
   // lists every piece of the data.
@@ -84,26 +88,30 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   if (ntfs::Usable(baseRead)) {
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, records);
     stream.FromTornRecord = stream.FromTornRecord || baseRead == ntfs::RecordRead::Torn;
-    if (stream.Error == ntfs::StreamError::None) return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base)};
+    if (stream.Error == ntfs::StreamError::None) {
+      const uint64_t baseKey = request.FoundAtSector != 0 ? records.SectorOf(ctx, baseNumber) : baseNumber;
+      return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base), baseKey};
+    }
   }
   // Without a usable base record the extension's own runs are all there is.
   ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, records);
   stream.FromTornRecord = stream.FromTornRecord || torn;
-  return StoredFile{std::move(stream), std::nullopt};
+  return StoredFile{std::move(stream), std::nullopt, ownKey};
 }
 
 // Whether the first cluster that holds the stream's data is another file's now:
 // what would be read from there is that file's start, not this one's. Resident
 // data and holes are no clusters; a cluster past the initialised size holds
 // nothing that is read.
-bool FirstClusterTaken(EngineContext& ctx, ntfs::ClusterBitmap& inUse, const ntfs::DataStream& stream) {
+bool FirstClusterTaken(EngineContext& ctx, const FileOwnership& owners, const ntfs::DataStream& stream) {
   if (stream.Resident) return false;
   const uint64_t clusterBytes = ntfs::GeometryOf(ctx.ActiveVolume).ClusterBytes();
   if (clusterBytes == 0) return false;
   uint64_t vcn = 0;
   for (const ntfs::DataRun& run : stream.Runs) {
     if (!run.Sparse && run.Length != 0) {
-      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes && inUse.InUse(ctx, run.FirstCluster);
+      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes &&
+             owners.VerdictAt(run.FirstCluster, ClaimBasis::Recorded) == ClusterVerdict::Taken;
     }
     vcn += run.Length;
     if (vcn < run.Length) return false;  // lengths past any volume
@@ -156,14 +164,9 @@ OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTim
   return {time(recordTimes->Creation), time(recordTimes->LastAccess), time(recordTimes->LastWrite)};
 }
 
-ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session) {
-  if (!session.ClusterBitmap) session.ClusterBitmap = ntfs::ReadClusterBitmap(ctx, session.MftRecords);
-  return *session.ClusterBitmap;
-}
-
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse) {
+                                uint64_t unreadableBefore, FileOwnership* owners) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
   std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
   if (!file) return FileSaveOutcome::Failed;
@@ -174,7 +177,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     if (visibleSave && copy.Result == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
-    copy = CopyStreamData(ctx, stream, copier, inUse);
+    copy = CopyStreamData(ctx, stream, copier, owners);
   }
   const CopyResult copied = copy.Result;
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
@@ -184,6 +187,8 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   } else if (copy.ClustersTaken) {
     // Named before any damage it leads to: a compressed unit cut by zeros does not decode.
     known = KnownDamage::ClustersTaken;
+  } else if (copy.ClustersShared) {
+    known = KnownDamage::ClustersShared;
   } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
@@ -225,10 +230,17 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     }
     return false;
   }
-  // Only a deleted file's clusters can be another file's: a live file's are its
-  // own, whatever the bitmap says of them.
-  ntfs::ClusterBitmap* inUse = request.Deleted != 0 ? &ClustersInUseNow(ctx, session) : nullptr;
-  if (inUse != nullptr && FirstClusterTaken(ctx, *inUse, *stream)) {
+  // A deleted file's clusters can be another file's; a live file's are its own,
+  // except on a volume the Extensive Scan found, where a record left by the
+  // volume before a format still reads as live.
+  std::optional<FileOwnership> owners;
+  if (request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) {
+    VolumeOwnership& volume = OwnershipOfVolumeInWork(ctx);
+    const uint32_t asker = volume.Find(stored->OwnerKey);
+    // A live record the scan did not log claims nothing the map could weigh.
+    if (request.Deleted != 0 || asker != ClusterOwners::kNobody) owners.emplace(ctx, volume, asker);
+  }
+  if (owners && FirstClusterTaken(ctx, *owners, *stream)) {
     session.TargetRenamedWhy.clear();
     session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
     return false;
@@ -239,7 +251,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,
                          SavedFileTimes(stored->Times, request.PendingFileTime), unreadableBefore,
-                         inUse) == FileSaveOutcome::Saved;
+                         owners ? &*owners : nullptr) == FileSaveOutcome::Saved;
 }
 
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath) {

@@ -260,11 +260,17 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
   std::deque<TreeFolderNode> folders;
-  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr);
+  // Every record's clusters are logged as the walk passes it: who owns each
+  // cluster is answered from them when a save asks (ownership/VolumeOwnership.h).
+  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr, &results.NtfsClaims);
   std::span<const uint8_t> record;
   int shownPercent = -1;
+  bool walkedAll = true;
   for (uint64_t j = 0; j < recordCount; ++j) {
-    if (StopRequested(ctx)) break;
+    if (StopRequested(ctx)) {
+      walkedAll = false;
+      break;
+    }
     const auto recordNumber = static_cast<uint32_t>(j);
     uint64_t sector = ntfs::MftRecordToSector(map, j);
     if (sector == 0) continue;  // a sparse stretch of the MFT
@@ -351,6 +357,7 @@ bool WalkMftRecords(EngineContext& ctx) {
   }
   fileFolders.Finish(results);
   ntfs::AppendFolderTree(ctx, folders);
+  results.NtfsClaimsLogged = walkedAll;
   return true;
 }
 

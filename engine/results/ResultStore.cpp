@@ -138,6 +138,7 @@ static void Empty(Container& container) {
 }
 
 void ResultStore::ClearFatLists() {
+  Ownership.reset();
   Empty(FatFiles.Items);
   Empty(FatFolders.Items);
   Empty(FatFolderByCluster);
@@ -158,9 +159,15 @@ void ResultStore::ClearTreeLists() {
   Empty(UnlistedLiveFiles);
   Empty(FileFoldersInOrder);
   KeptRecords.Clear();
+  NtfsClaims.Clear();
+  NtfsClaimsLogged = false;
+  Ownership.reset();
 }
 
 void ResultStore::ClearNtfsCandidateLists() {
+  FoundNtfsClaims.Clear();
+  FoundNtfsClaimsLogged = false;
+  Ownership.reset();
   Empty(NtfsFiles.Items);
   Empty(NtfsFolders.Items);
   Empty(NtfsFileBySector);

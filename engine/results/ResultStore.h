@@ -8,14 +8,17 @@
 // No locks: one worker appends at a time and the user interface reads after it
 // ends. The release routines run only while no worker runs.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ownership/NtfsClaimLog.h"
 #include "results/KeptMftRecords.h"
 #include "results/RecordList.h"
 #include "results/ResultRecords.h"
@@ -23,6 +26,7 @@
 namespace engine {
 
 struct EngineContext;
+class VolumeOwnership;
 
 class ResultStore {
  public:
@@ -63,6 +67,20 @@ class ResultStore {
   // and intact, fixed up: the save of the deleted files that follows it takes
   // them instead of reading each again. Cleared with the tree lists.
   KeptMftRecords KeptRecords;
+
+  // The clusters every NTFS record claims, as the Quick Scan's walk over the MFT
+  // (cleared with the tree lists) and the Extensive Scan's raw scan (cleared with
+  // the candidate lists) met the records; "Logged" once a scan met them all, so
+  // that a save need not read them again.
+  NtfsClaimLog NtfsClaims;
+  bool NtfsClaimsLogged = false;
+  NtfsClaimLog FoundNtfsClaims;
+  bool FoundNtfsClaimsLogged = false;
+  // Who owns each cluster of the volume in work (ownership/VolumeOwnership.h),
+  // made when a save first asks, for the volume OwnershipFor names; dropped with
+  // any of the lists it was made from.
+  std::shared_ptr<VolumeOwnership> Ownership;
+  std::array<uint64_t, 4> OwnershipFor{};
 
   // Counters. Who adds to each is stated at the appenders.
   int32_t FolderCount = 0;

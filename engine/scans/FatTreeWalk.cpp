@@ -27,6 +27,7 @@ bool AppendDirectoryItems(EngineContext& ctx, const FatDirectoryListing& listing
       folder.FirstCluster = item.FirstCluster;
       folder.ParentCluster = parentCluster;
       folder.WriteDate = item.WriteDate;
+      folder.Times = item.Times;
       folder.AccessDate = item.AccessDate;
       folder.Deleted = item.Deleted ? 1 : 0;
       if (AddFatFolder(ctx, std::move(folder)) != nullptr && results.FolderCount % 10 == 0) {

@@ -1,0 +1,188 @@
+#include "ownership/ClusterOwners.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+
+WrittenOrder OrderOfKey(uint64_t a, uint64_t b) {
+  if (a == 0 || b == 0 || a == b) return WrittenOrder::Unknown;
+  return a > b ? WrittenOrder::Later : WrittenOrder::Earlier;
+}
+
+bool OrderKnown(const WriteOrder& order) { return order.First != 0 || order.Second != 0; }
+
+ClusterVerdict Worse(ClusterVerdict a, ClusterVerdict b) { return std::max(a, b); }
+
+// The end of a claim's clusters, kept within 64 bits.
+uint64_t EndOf(uint64_t first, uint64_t clusters) { return clusters > UINT64_MAX - first ? UINT64_MAX : first + clusters; }
+
+}  // namespace
+
+WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b) {
+  const WrittenOrder first = OrderOfKey(a.First, b.First);
+  const WrittenOrder second = OrderOfKey(a.Second, b.Second);
+  if (first == WrittenOrder::Unknown) return second;
+  if (second != WrittenOrder::Unknown && second != first) return WrittenOrder::Unknown;
+  return first;
+}
+
+uint32_t ClusterOwners::AddClaimant(const ClaimantFacts& facts) {
+  claimants_.push_back(facts);
+  return static_cast<uint32_t>(claimants_.size() - 1);
+}
+
+void ClusterOwners::AddClaim(uint32_t claimant, uint64_t firstCluster, uint64_t clusters, ClaimBasis basis) {
+  if (clusters == 0 || claimant >= claimants_.size() || sealed_) return;
+  claims_.push_back({firstCluster, clusters, claimant, basis});
+}
+
+void ClusterOwners::Seal() {
+  if (sealed_) return;
+  sealed_ = true;
+  byKey_.resize(claimants_.size());
+  for (uint32_t i = 0; i < byKey_.size(); ++i) byKey_[i] = i;
+  std::stable_sort(byKey_.begin(), byKey_.end(),
+                   [&](uint32_t a, uint32_t b) { return claimants_[a].Key < claimants_[b].Key; });
+
+  std::sort(claims_.begin(), claims_.end(), [](const Claim& a, const Claim& b) { return a.First < b.First; });
+  std::vector<uint64_t> bounds;
+  bounds.reserve(claims_.size() * 2);
+  for (const Claim& claim : claims_) {
+    bounds.push_back(claim.First);
+    bounds.push_back(EndOf(claim.First, claim.Clusters));
+  }
+  std::sort(bounds.begin(), bounds.end());
+  bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+
+  // A sweep along the bounds: the claims that cover each stretch between two.
+  std::vector<const Claim*> active;
+  std::size_t next = 0;
+  spans_.reserve(bounds.size());
+  for (const uint64_t bound : bounds) {
+    std::erase_if(active, [&](const Claim* claim) { return EndOf(claim->First, claim->Clusters) <= bound; });
+    for (; next < claims_.size() && claims_[next].First == bound; ++next) active.push_back(&claims_[next]);
+    spans_.push_back({bound, static_cast<uint32_t>(covers_.size())});
+    for (const Claim* claim : active) covers_.push_back({claim->Claimant, claim->Basis});
+  }
+  std::vector<Claim>().swap(claims_);
+}
+
+uint32_t ClusterOwners::Find(uint64_t key) const {
+  const auto found = std::lower_bound(byKey_.begin(), byKey_.end(), key,
+                                      [&](uint32_t index, uint64_t wanted) { return claimants_[index].Key < wanted; });
+  return found != byKey_.end() && claimants_[*found].Key == key ? *found : kNobody;
+}
+
+std::size_t ClusterOwners::SpanOf(uint64_t cluster) const {
+  const auto after = std::upper_bound(spans_.begin(), spans_.end(), cluster,
+                                      [](uint64_t wanted, const Span& span) { return wanted < span.First; });
+  if (after == spans_.begin()) return SIZE_MAX;
+  return static_cast<std::size_t>(after - spans_.begin()) - 1;
+}
+
+bool ClusterOwners::SameData(const ClaimantFacts& a, const ClaimantFacts& b) const {
+  return a.FirstCluster != kNoCluster && a.FirstCluster == b.FirstCluster && a.Size == b.Size && OrderKnown(a.Order) &&
+         a.Order == b.Order;
+}
+
+ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasis basis, const Cover& other) const {
+  const ClaimantFacts& facts = claimants_[other.Claimant];
+  // One file met twice: a record and its copy ($MFTMirr's), an entry and the one a
+  // move left behind. Its bytes are the same whichever is read.
+  if (SameData(asker, facts)) return ClusterVerdict::Own;
+  if (asker.Live != facts.Live) return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
+  switch (CompareWriteOrder(asker.Order, facts.Order)) {
+    case WrittenOrder::Later:
+      return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
+    case WrittenOrder::Earlier:
+      return other.Basis == ClaimBasis::Recorded ? ClusterVerdict::Taken : ClusterVerdict::Shared;
+    case WrittenOrder::Unknown:
+      break;
+  }
+  return ClusterVerdict::Shared;
+}
+
+uint32_t ClusterOwners::CoverEnd(std::size_t span) const {
+  return span + 1 < spans_.size() ? spans_[span + 1].CoverBegin : static_cast<uint32_t>(covers_.size());
+}
+
+ClusterVerdict ClusterOwners::Judge(uint32_t asker, std::size_t span, ClaimBasis basis) const {
+  static const ClaimantFacts kUnknownDeleted{};
+  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : claimants_[asker];
+  ClusterVerdict verdict = ClusterVerdict::Own;
+  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end && verdict != ClusterVerdict::Taken; ++i) {
+    if (covers_[i].Claimant == asker) continue;
+    verdict = Worse(verdict, JudgeAgainst(facts, basis, covers_[i]));
+  }
+  return verdict;
+}
+
+ClusterOwners::Hold ClusterOwners::HoldIn(uint32_t asker, std::size_t span, bool liveOnly) const {
+  static const ClaimantFacts kUnknownDeleted{};
+  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : claimants_[asker];
+  Hold hold = Hold::None;
+  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end; ++i) {
+    const ClaimantFacts& other = claimants_[covers_[i].Claimant];
+    if (covers_[i].Claimant == asker || (liveOnly && !other.Live)) continue;
+    if (CompareWriteOrder(other.Order, facts.Order) == WrittenOrder::Later) return Hold::WrittenAfter;
+    hold = Hold::WrittenBefore;
+  }
+  return hold;
+}
+
+template <class Answer, class Value>
+uint64_t ClusterOwners::SameAnswerStretch(uint64_t first, uint64_t count, Value none, Value& value,
+                                          Answer answer) const {
+  value = none;
+  if (count == 0) return 0;
+  const uint64_t limit = EndOf(first, count);
+  std::size_t span = SpanOf(first);
+  uint64_t end = 0;
+  if (span == SIZE_MAX) {
+    end = spans_.empty() ? limit : spans_.front().First;
+    span = 0;
+  } else {
+    value = answer(span);
+    ++span;
+    end = span < spans_.size() ? spans_[span].First : limit;
+  }
+  // The stretches after, as long as they answer the same.
+  while (end < limit && span < spans_.size() && answer(span) == value) {
+    ++span;
+    end = span < spans_.size() ? spans_[span].First : limit;
+  }
+  return std::min(end, limit) - first;
+}
+
+uint64_t ClusterOwners::Stretch(uint32_t asker, uint64_t first, uint64_t count, ClaimBasis basis,
+                                ClusterVerdict& verdict) const {
+  return SameAnswerStretch(first, count, ClusterVerdict::Own, verdict,
+                           [&](std::size_t span) { return Judge(asker, span, basis); });
+}
+
+uint64_t ClusterOwners::HoldStretch(uint32_t asker, uint64_t first, uint64_t count, bool liveOnly, Hold& hold) const {
+  return SameAnswerStretch(first, count, Hold::None, hold,
+                           [&](std::size_t span) { return HoldIn(asker, span, liveOnly); });
+}
+
+ClusterVerdict ClusterOwners::VerdictAt(uint32_t asker, uint64_t cluster, ClaimBasis basis) const {
+  ClusterVerdict verdict = ClusterVerdict::Own;
+  Stretch(asker, cluster, 1, basis, verdict);
+  return verdict;
+}
+
+uint32_t ClusterOwners::MovedTo(uint32_t asker) const {
+  if (asker == kNobody) return kNobody;
+  const ClaimantFacts& facts = claimants_[asker];
+  if (facts.Live || facts.FirstCluster == kNoCluster) return kNobody;
+  const std::size_t span = SpanOf(facts.FirstCluster);
+  if (span == SIZE_MAX) return kNobody;
+  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end; ++i) {
+    const ClaimantFacts& other = claimants_[covers_[i].Claimant];
+    if (covers_[i].Claimant != asker && other.Live && SameData(facts, other)) return covers_[i].Claimant;
+  }
+  return kNobody;
+}
+
+}  // namespace engine

@@ -1,0 +1,234 @@
+#include "ownership/FatOwnership.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "copyout/FatEntryTimesLookup.h"
+#include "fat/FatGeometry.h"
+#include "fat/FatTable.h"
+#include "results/ResultStore.h"
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kFolderKeyBit = uint64_t{1} << 40;
+// A folder holds at most 65,536 entries of 32 bytes.
+constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
+
+uint64_t ClustersFor(uint64_t size, uint64_t clusterBytes) {
+  return std::max<uint64_t>(1, (size + clusterBytes - 1) / clusterBytes);
+}
+
+// The times of an entry a loaded snapshot does not hold, read from the entry.
+class FatTimesSource {
+ public:
+  FatTimesSource(EngineContext& ctx, const FatLayout& layout) : ctx_(ctx), layout_(layout) {}
+
+  template <class Entry>
+  FatEntryTimes Of(const Entry& entry, uint32_t size, bool folder) {
+    if (entry.TimesKnown) return entry.Times;
+    const FatEntryIdentity identity{entry.ParentCluster, entry.FirstCluster, entry.Name, entry.WriteDate, size, folder};
+    return lookup_.Find(ctx_, layout_, identity).value_or(FatEntryTimes{});
+  }
+
+ private:
+  EngineContext& ctx_;
+  const FatLayout& layout_;
+  FatEntryTimesLookup lookup_;
+};
+
+// One listed entry as the map takes it.
+struct ListedEntry {
+  ClaimantFacts Facts;
+  bool Folder = false;
+  uint64_t Clusters = 1;      // a file's clusters by its size
+  bool LayoutGuessed = false;  // its clusters after the first are a guess
+};
+
+// Walks the clusters after a file's first that its layout may read, a stretch at
+// a time, until it has `clusters` in all: `take(first, count, taken)` for those
+// it reads (`taken` where a live file written since holds them). It passes over
+// clusters a record holds that may have been there before the file (its
+// writing went around them): with `liveOnly` the live files' (the likely
+// layout), else every record's (the furthest the file may reach), and the
+// clusters the FAT gives to a file no listed entry names.
+template <class Take>
+void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
+                    uint64_t firstCluster, uint64_t clusters, bool liveOnly, Take take) {
+  uint64_t needed = clusters - 1;
+  uint64_t cluster = firstCluster + 1;
+  while (needed > 0 && cluster <= layout.MaxCluster) {
+    ClusterOwners::Hold hold = ClusterOwners::Hold::None;
+    uint64_t stretch = owners.HoldStretch(asker, cluster, layout.MaxCluster - cluster + 1, liveOnly, hold);
+    if (hold == ClusterOwners::Hold::None) {
+      bool marked = false;
+      stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
+      if (marked) hold = ClusterOwners::Hold::WrittenBefore;
+    }
+    const bool passedOver =
+        hold == ClusterOwners::Hold::WrittenBefore || (!liveOnly && hold == ClusterOwners::Hold::WrittenAfter);
+    if (passedOver) {
+      cluster += stretch;
+      continue;
+    }
+    const uint64_t count = std::min(stretch, needed);
+    take(cluster, count, hold == ClusterOwners::Hold::WrittenAfter);
+    needed -= count;
+    cluster += count;
+  }
+}
+
+// The last cluster a deleted file whose layout is a guess may have reached:
+// the clusters after its first that no record holds now were all it may have
+// had (the others may have been another file's when it was written), and
+// where they are scarce it went on further. Its bytes may lie anywhere from
+// its first cluster to there.
+uint64_t FurthestReach(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
+                       uint64_t firstCluster, uint64_t clusters) {
+  uint64_t last = firstCluster;
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, false,
+                 [&](uint64_t first, uint64_t count, bool) { last = first + count - 1; });
+  return last;
+}
+
+std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout) {
+  FatTimesSource times(ctx, layout);
+  const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
+  // After a format the FAT no longer holds the old entries' chains.
+  const bool chainsMayBeGone = ctx.RecoveryMode == kModeExtensiveScan;
+  std::vector<ListedEntry> entries;
+  for (const FatFileEntry& file : ctx.Results.FatFiles) {
+    if (!IsDataCluster(layout, file.FirstCluster)) continue;
+    ListedEntry entry;
+    entry.Facts.Key = FatFileOwnerKey(file.FileIndex);
+    entry.Facts.Live = file.Deleted == 0;
+    entry.Facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
+    entry.Facts.Size = file.Size;
+    entry.Facts.FirstCluster = file.FirstCluster;
+    entry.Clusters = std::min<uint64_t>(ClustersFor(file.Size, clusterBytes),
+                                        uint64_t{layout.MaxCluster} - file.FirstCluster + 1);
+    entry.LayoutGuessed =
+        !entry.Facts.Live || (chainsMayBeGone && !ClusterInUse(ctx, layout, file.FirstCluster));
+    entries.push_back(entry);
+  }
+  for (const FatFolderEntry& folder : ctx.Results.FatFolders) {
+    if (!IsDataCluster(layout, folder.FirstCluster)) continue;
+    ListedEntry entry;
+    entry.Folder = true;
+    entry.Facts.Key = FatFolderOwnerKey(folder.FirstCluster);
+    entry.Facts.Live = folder.Deleted == 0;
+    entry.Facts.Order = FatWriteOrder(folder.WriteDate, times.Of(folder, 0, true));
+    entry.Facts.FirstCluster = folder.FirstCluster;
+    entry.Clusters = kLargestDirectoryBytes / clusterBytes + 1;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+}  // namespace
+
+WriteOrder FatWriteOrder(uint16_t writeDate, const FatEntryTimes& times) {
+  WriteOrder order;
+  if (writeDate != 0) order.First = uint64_t{writeDate} << 16 | times.WriteTime;
+  if (times.CreationDate != 0) {
+    order.Second = uint64_t{times.CreationDate} << 24 | uint64_t{times.CreationTime} << 8 | times.CreationTenMs;
+  }
+  return order;
+}
+
+std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
+                                      uint32_t asker, uint64_t firstCluster, uint64_t clusters) {
+  std::vector<LayoutRun> runs{{firstCluster, 1, false}};
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, true,
+                 [&](uint64_t first, uint64_t count, bool taken) {
+                   LayoutRun& last = runs.back();
+                   if (last.Taken == taken && last.First + last.Clusters == first) {
+                     last.Clusters += count;
+                   } else {
+                     runs.push_back({first, count, taken});
+                   }
+                 });
+  return runs;
+}
+
+uint64_t FatFileOwnerKey(uint32_t fileIndex) { return fileIndex; }
+uint64_t FatFolderOwnerKey(uint32_t firstCluster) { return kFolderKeyBit | firstCluster; }
+
+std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
+  const std::optional<FatLayout> found = CurrentFatLayout(ctx);
+  if (!found) return std::make_unique<VolumeOwnership>(ClusterOwners(), nullptr, ClusterVerdict::Own);
+  const FatLayout layout = *found;
+  const std::vector<ListedEntry> entries = ListEntries(ctx, layout);
+
+  // The live chains first: the guessed layouts are read around them. Both maps
+  // know every entry under the same claimant number.
+  ClusterOwners live;
+  ClusterOwners owners;
+  for (const ListedEntry& entry : entries) {
+    live.AddClaimant(entry.Facts);
+    owners.AddClaimant(entry.Facts);
+  }
+  // Claims the records themselves hold: (claimant, first cluster, clusters).
+  std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> recorded;
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const ListedEntry& entry = entries[i];
+    const auto first = static_cast<uint32_t>(entry.Facts.FirstCluster);
+    if (!entry.Facts.Live) {
+      // A deleted folder's entries lay in its first cluster; its chain is gone.
+      if (entry.Folder) recorded.emplace_back(i, first, 1);
+      continue;
+    }
+    if (entry.LayoutGuessed) {
+      live.AddClaim(i, first, 1, ClaimBasis::Recorded);
+      continue;
+    }
+    const auto limit = static_cast<uint32_t>(std::min<uint64_t>(entry.Clusters, UINT32_MAX));
+    const std::vector<uint32_t> chain = BuildClusterChain(ctx, layout, first, limit);
+    for (std::size_t c = 0; c < chain.size();) {
+      std::size_t run = 1;
+      while (c + run < chain.size() && chain[c + run] == chain[c] + run) ++run;
+      recorded.emplace_back(i, chain[c], run);
+      live.AddClaim(i, chain[c], run, ClaimBasis::Recorded);
+      c += run;
+    }
+  }
+  live.Seal();
+  for (const auto& [claimant, first, count] : recorded) owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+
+  // The layouts the saves will read, and what each claims: first the likely
+  // layout (passing over live files only), then, with every record's claims
+  // known, the furthest each may have reached, all of which it claims as a guess.
+  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessed;
+  ClusterOwners likely;
+  for (const ListedEntry& entry : entries) likely.AddClaimant(entry.Facts);
+  for (const auto& [claimant, first, count] : recorded) likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const ListedEntry& entry = entries[i];
+    if (entry.Folder || !entry.LayoutGuessed) continue;
+    std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, entry.Facts.FirstCluster, entry.Clusters);
+    for (const LayoutRun& run : runs) {
+      if (!run.Taken) likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+    }
+    guessed.emplace(i, std::move(runs));
+  }
+  likely.Seal();
+  for (const auto& [claimant, runs] : guessed) {
+    const ListedEntry& entry = entries[claimant];
+    const uint64_t first = entry.Facts.FirstCluster;
+    owners.AddClaim(claimant, first, 1, ClaimBasis::Recorded);
+    const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entry.Clusters);
+    owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::Guessed);
+  }
+  owners.Seal();
+
+  auto table = [layout](EngineContext& context, uint64_t first, uint64_t count, bool& inUse) {
+    if (first > UINT32_MAX) {
+      inUse = false;
+      return count;
+    }
+    return ClustersInUseStretch(context, layout, static_cast<uint32_t>(first), count, inUse);
+  };
+  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed));
+}
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// The clusters every NTFS record a scan read claims, noted as the scan meets the
+// records (the Quick Scan's walk over the MFT, the Extensive Scan's raw scan)
+// while their bytes are at hand, and turned into a volume's ClusterOwners when a
+// save first asks. Only records that claim clusters are kept, and base records
+// with an attribute list (their runs may lie in extension records): files of
+// resident data and empty ones cost nothing.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "ntfs/DataRuns.h"
+#include "ntfs/RecordClaims.h"
+#include "ownership/ClusterOwners.h"
+
+namespace engine {
+
+struct LoggedRecord {
+  uint64_t Sector = 0;  // where the record lies
+  uint32_t Number = 0;  // its number in its MFT
+  ntfs::RecordClaims Claims;
+  uint32_t FirstRun = 0;
+  uint32_t RunCount = 0;
+};
+
+class NtfsClaimLog {
+ public:
+  // Notes a fixed-up record (torn ones too: their runs are mostly right).
+  void Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector, uint32_t number);
+  // The records another log noted, after this one's.
+  void Append(NtfsClaimLog&& other);
+  // A record of the volume could not be read: what it claims is not known.
+  void NoteUnread() { ++unread_; }
+  void Clear();
+
+  const std::vector<LoggedRecord>& Records() const { return records_; }
+  const std::vector<ntfs::DataRun>& Runs() const { return runs_; }
+  uint64_t Unread() const { return unread_; }
+
+ private:
+  std::vector<LoggedRecord> records_;
+  std::vector<ntfs::DataRun> runs_;
+  uint64_t unread_ = 0;
+};
+
+// The owners of the clusters of the volume a Quick Scan walked, each record known
+// by the number of its base record.
+ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log);
+
+// The owners of the clusters of a volume the Extensive Scan found: the records
+// logged at the sectors `inVolume` takes, each known by the sector of its base
+// record. `baseSector` gives the sector of a base record by its number (through
+// the volume's MFT), 0 where it is not known.
+ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, const std::function<bool(uint64_t)>& inVolume,
+                                   const std::function<uint64_t(uint32_t)>& baseSector);
+
+}  // namespace engine

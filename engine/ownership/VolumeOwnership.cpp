@@ -1,0 +1,62 @@
+#include "ownership/VolumeOwnership.h"
+
+#include <array>
+
+#include "ownership/FatOwnership.h"
+#include "ownership/NtfsOwnership.h"
+#include "results/ResultStore.h"
+
+namespace engine {
+namespace {
+
+// What the kept ownership was made for: the mode, the file system and the volume's place.
+std::array<uint64_t, 4> SubjectOf(const EngineContext& ctx) {
+  const VolumeParameters& volume = ctx.ActiveVolume;
+  return {static_cast<uint64_t>(ctx.RecoveryMode), volume.FileSystemCode, volume.ClusterBase, volume.EndSector};
+}
+
+}  // namespace
+
+VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
+                                 std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts)
+    : owners_(std::move(owners)),
+      table_(std::move(table)),
+      tableWeight_(tableWeight),
+      guessedLayouts_(std::move(guessedLayouts)) {}
+
+const std::vector<LayoutRun>* VolumeOwnership::GuessedLayout(uint32_t claimant) const {
+  const auto found = guessedLayouts_.find(claimant);
+  return found == guessedLayouts_.end() ? nullptr : &found->second;
+}
+
+uint64_t VolumeOwnership::Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count,
+                                  ClaimBasis basis, ClusterVerdict& verdict) {
+  const uint64_t mapped = owners_.Stretch(asker, first, count, basis, verdict);
+  const bool askerLive = asker != ClusterOwners::kNobody && owners_.Facts(asker).Live;
+  // What the table marks is a live record's own where its claim is recorded.
+  if (!table_ || (askerLive && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return mapped;
+  bool marked = false;
+  const uint64_t stretch = table_(ctx, first, mapped, marked);
+  if (marked) verdict = std::max(verdict, tableWeight_);
+  return std::max<uint64_t>(1, std::min(stretch, mapped));
+}
+
+ClusterVerdict VolumeOwnership::VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis) {
+  ClusterVerdict verdict = ClusterVerdict::Own;
+  Stretch(ctx, asker, cluster, 1, basis, verdict);
+  return verdict;
+}
+
+VolumeOwnership& OwnershipOfVolumeInWork(EngineContext& ctx) {
+  ResultStore& results = ctx.Results;
+  const std::array<uint64_t, 4> subject = SubjectOf(ctx);
+  if (!results.Ownership || results.OwnershipFor != subject) {
+    const uint16_t code = ctx.ActiveVolume.FileSystemCode;
+    const bool fat = code == kFileSystemFat16 || code == kFileSystemFat32;
+    results.Ownership = fat ? BuildFatOwnership(ctx) : BuildNtfsOwnership(ctx);
+    results.OwnershipFor = subject;
+  }
+  return *results.Ownership;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// The owners of the clusters of the volume in work (ClusterOwners), with what the
+// volume's own allocation table adds where the records leave off, made from the
+// result lists when a save first asks and kept with them: the one answer to "is
+// this cluster another file's" for every save, preview copy and road to it.
+//
+// FAT (FatOwnership.h): the map holds every live file's and folder's chain, and
+// every deleted file's first cluster and the clusters its saved layout reads (a
+// guess, kept here so that the save reads the clusters the map weighed); the
+// FAT answers for clusters it gives to files the scan never listed.
+// NTFS (NtfsOwnership.h): every record's runs; $Bitmap is a hint only.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "EngineContext.h"
+#include "ownership/ClusterOwners.h"
+
+namespace engine {
+
+// A stretch of the clusters a save reads for a file whose layout is guessed:
+// `Taken` when a live file written after it holds them now (written as zeros).
+struct LayoutRun {
+  uint64_t First = 0;
+  uint64_t Clusters = 0;
+  bool Taken = false;
+  bool operator==(const LayoutRun&) const = default;
+};
+
+class VolumeOwnership {
+ public:
+  // What the volume's allocation table marks, where the map leaves off:
+  // (`first`, `count`, the answer) gives how many clusters answer alike.
+  using Table = std::function<uint64_t(EngineContext&, uint64_t, uint64_t, bool&)>;
+
+  // `tableWeight`: what a cluster the table marks is to a record without a
+  // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
+  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
+                  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts = {});
+
+  const ClusterOwners& Owners() const { return owners_; }
+  // The map's claimant of `key`, or ClusterOwners::kNobody.
+  uint32_t Find(uint64_t key) const { return owners_.Find(key); }
+  // The clusters a save reads for `claimant` when its layout is a guess (its
+  // first cluster first); null when the map holds no guess for it.
+  const std::vector<LayoutRun>* GuessedLayout(uint32_t claimant) const;
+
+  // How many of the `count` clusters from `first` get one verdict for `asker`
+  // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
+  // and for clusters whose claim is only a guess.
+  uint64_t Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count, ClaimBasis basis,
+                   ClusterVerdict& verdict);
+  ClusterVerdict VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis);
+
+ private:
+  ClusterOwners owners_;
+  Table table_;
+  ClusterVerdict tableWeight_;
+  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts_;
+};
+
+// What the clusters one file's save reads hold for that file, and what the save
+// met among them: the view a copy asks, stretch by stretch.
+class FileOwnership {
+ public:
+  FileOwnership(EngineContext& ctx, VolumeOwnership& volume, uint32_t asker)
+      : ctx_(ctx), volume_(volume), asker_(asker) {}
+
+  uint64_t Stretch(uint64_t first, uint64_t count, ClaimBasis basis, ClusterVerdict& verdict) {
+    const uint64_t clusters = volume_.Stretch(ctx_, asker_, first, count, basis, verdict);
+    Meet(verdict);
+    return clusters;
+  }
+  ClusterVerdict VerdictAt(uint64_t cluster, ClaimBasis basis) const {
+    return volume_.VerdictAt(ctx_, asker_, cluster, basis);
+  }
+  // Notes a verdict met otherwise (a stretch of a guessed layout taken since).
+  void Meet(ClusterVerdict verdict) { met_ = std::max(met_, verdict); }
+  // The worst verdict the copy met: Taken when it wrote zeros for another
+  // file's clusters, Shared when some it read may hold another's bytes.
+  ClusterVerdict Met() const { return met_; }
+  // The live record whose old place the file is, or ClusterOwners::kNobody.
+  uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
+  const std::vector<LayoutRun>* GuessedLayout() const { return volume_.GuessedLayout(asker_); }
+  const ClusterOwners& Owners() const { return volume_.Owners(); }
+  uint32_t Asker() const { return asker_; }
+
+ private:
+  EngineContext& ctx_;
+  VolumeOwnership& volume_;
+  uint32_t asker_;
+  ClusterVerdict met_ = ClusterVerdict::Own;
+};
+
+// The ownership of the volume in work: made on the first call, kept until the
+// lists it was made from are released or another volume is in work.
+VolumeOwnership& OwnershipOfVolumeInWork(EngineContext& ctx);
+
+}  // namespace engine

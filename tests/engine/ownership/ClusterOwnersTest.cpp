@@ -1,0 +1,138 @@
+// The ownership map over claims placed by hand: who keeps a cluster two records
+// claim, how far a verdict reaches, and a file met again at its old place.
+
+#include "ownership/ClusterOwners.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::ClaimantFacts;
+using engine::ClaimBasis;
+using engine::ClusterOwners;
+using engine::ClusterVerdict;
+using engine::WriteOrder;
+
+ClaimantFacts Record(uint64_t key, bool live, WriteOrder order, uint64_t firstCluster = engine::kNoCluster,
+                     uint64_t size = 0) {
+  return ClaimantFacts{key, live, order, size, firstCluster};
+}
+
+// Two records claim cluster 12: A clusters 10 to 14, B cluster 12 alone.
+struct TwoRecordsCase {
+  const char* Label;
+  bool ALive;
+  WriteOrder A;
+  ClaimBasis ABasis;
+  bool BLive;
+  WriteOrder B;
+  ClusterVerdict ForA;
+  ClusterVerdict ForB;
+};
+
+void PrintTo(const TwoRecordsCase& c, std::ostream* os) { *os << c.Label; }
+
+class TwoRecordsOnOneCluster : public testing::TestWithParam<TwoRecordsCase> {};
+
+TEST_P(TwoRecordsOnOneCluster, TheOneWrittenLaterKeepsIt) {
+  const TwoRecordsCase& c = GetParam();
+  ClusterOwners owners;
+  const uint32_t a = owners.AddClaimant(Record(1, c.ALive, c.A));
+  const uint32_t b = owners.AddClaimant(Record(2, c.BLive, c.B));
+  owners.AddClaim(a, 10, 5, c.ABasis);
+  owners.AddClaim(b, 12, 1, ClaimBasis::Recorded);
+  owners.Seal();
+  EXPECT_EQ(owners.VerdictAt(a, 12, c.ABasis), c.ForA);
+  EXPECT_EQ(owners.VerdictAt(b, 12, ClaimBasis::Recorded), c.ForB);
+  // The clusters only A claims are A's, whatever became of 12.
+  EXPECT_EQ(owners.VerdictAt(a, 11, c.ABasis), ClusterVerdict::Own);
+  EXPECT_EQ(owners.VerdictAt(a, 13, c.ABasis), ClusterVerdict::Own);
+}
+
+constexpr ClusterVerdict kOwn = ClusterVerdict::Own;
+constexpr ClusterVerdict kShared = ClusterVerdict::Shared;
+constexpr ClusterVerdict kTaken = ClusterVerdict::Taken;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TwoRecordsOnOneCluster,
+    testing::Values(
+        // Deleted both: the log sequence number tells, then the times.
+        TwoRecordsCase{"LaterLogNumberKeepsIt", false, {200, 0}, ClaimBasis::Recorded, false, {100, 0}, kOwn, kTaken},
+        TwoRecordsCase{"EarlierLogNumberLosesIt", false, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kTaken, kOwn},
+        TwoRecordsCase{"TimesTellWhereTheLogDoesNot", false, {0, 20}, ClaimBasis::Recorded, false, {0, 10}, kOwn, kTaken},
+        TwoRecordsCase{"EqualLogNumbersThenTimes", false, {7, 10}, ClaimBasis::Recorded, false, {7, 20}, kTaken, kOwn},
+        // Where the order cannot be told, either may hold the other's bytes.
+        TwoRecordsCase{"NothingTells", false, {0, 0}, ClaimBasis::Recorded, false, {100, 50}, kShared, kShared},
+        TwoRecordsCase{"TheSameTimes", false, {0, 30}, ClaimBasis::Recorded, false, {0, 30}, kShared, kShared},
+        TwoRecordsCase{"LogAndTimesDisagree", false, {200, 10}, ClaimBasis::Recorded, false, {100, 20}, kShared, kShared},
+        // A later file's guessed cluster may never have been its own.
+        TwoRecordsCase{"ALaterGuess", false, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kShared, kShared},
+        TwoRecordsCase{"AnEarlierGuess", false, {100, 0}, ClaimBasis::Guessed, false, {200, 0}, kTaken, kOwn},
+        // A live record keeps what it claims; two live ones (a volume found after a
+        // format) go by their order.
+        TwoRecordsCase{"LiveBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kOwn, kTaken},
+        TwoRecordsCase{"TwoLive", true, {100, 0}, ClaimBasis::Recorded, true, {200, 0}, kTaken, kOwn}),
+    [](const testing::TestParamInfo<TwoRecordsCase>& info) { return std::string(info.param.Label); });
+
+TEST(ClusterOwners, AVerdictReachesAsFarAsTheClaimsBehindItStayTheSame) {
+  ClusterOwners owners;
+  const uint32_t file = owners.AddClaimant(Record(1, false, {0, 10}));
+  const uint32_t later = owners.AddClaimant(Record(2, false, {0, 20}));
+  const uint32_t live = owners.AddClaimant(Record(3, true, {0, 5}));
+  owners.AddClaim(file, 100, 20, ClaimBasis::Recorded);
+  owners.AddClaim(later, 105, 3, ClaimBasis::Recorded);
+  owners.AddClaim(live, 108, 2, ClaimBasis::Recorded);
+  owners.AddClaim(later, 300, 1, ClaimBasis::Recorded);  // far away: no stretch of the file's ends there
+  owners.Seal();
+
+  ClusterVerdict verdict = kOwn;
+  EXPECT_EQ(owners.Stretch(file, 100, 20, ClaimBasis::Recorded, verdict), 5u);
+  EXPECT_EQ(verdict, kOwn);
+  // A later deleted record, then a live one: taken alike, one stretch.
+  EXPECT_EQ(owners.Stretch(file, 105, 15, ClaimBasis::Recorded, verdict), 5u);
+  EXPECT_EQ(verdict, kTaken);
+  EXPECT_EQ(owners.Stretch(file, 110, 10, ClaimBasis::Recorded, verdict), 10u);
+  EXPECT_EQ(verdict, kOwn);
+  // Where no record claims a cluster, it is the asker's, to the end asked.
+  EXPECT_EQ(owners.Stretch(file, 400, 7, ClaimBasis::Recorded, verdict), 7u);
+  EXPECT_EQ(verdict, kOwn);
+  EXPECT_EQ(owners.Stretch(file, 0, 50, ClaimBasis::Recorded, verdict), 50u);
+  EXPECT_EQ(verdict, kOwn);
+  EXPECT_EQ(owners.Stretch(file, 100, 0, ClaimBasis::Recorded, verdict), 0u);
+  EXPECT_EQ(owners.Find(2), later);
+  EXPECT_EQ(owners.Find(4), ClusterOwners::kNobody);
+}
+
+// A FAT file moved elsewhere leaves its entry behind, marked deleted, naming the
+// clusters the file still holds: the same first cluster, size and times.
+TEST(ClusterOwners, AMovedFileIsItsOldPlace) {
+  ClusterOwners owners;
+  const WriteOrder written{0x3A640000, 0x3A6400};
+  const uint32_t moved = owners.AddClaimant(Record(1, true, written, 40, 5000));
+  const uint32_t oldPlace = owners.AddClaimant(Record(2, false, written, 40, 5000));
+  const uint32_t rewritten = owners.AddClaimant(Record(3, false, {0x3A640010, 0}, 40, 5000));
+  const uint32_t shorter = owners.AddClaimant(Record(4, false, written, 40, 4000));
+  const uint32_t copy = owners.AddClaimant(Record(5, false, written, 40, 5000));
+  for (const uint32_t claimant : {moved, oldPlace, rewritten, shorter, copy}) {
+    owners.AddClaim(claimant, 40, 3, ClaimBasis::Recorded);
+  }
+  owners.Seal();
+  EXPECT_EQ(owners.MovedTo(oldPlace), moved);
+  EXPECT_EQ(owners.MovedTo(copy), moved);
+  EXPECT_EQ(owners.MovedTo(rewritten), ClusterOwners::kNobody);  // another file, written since
+  EXPECT_EQ(owners.MovedTo(shorter), ClusterOwners::kNobody);
+  EXPECT_EQ(owners.MovedTo(moved), ClusterOwners::kNobody);  // the live file is no old place
+
+  // Moved, then deleted: two deleted entries of one file, neither taking the other's bytes.
+  ClusterOwners deletedTwice;
+  const uint32_t first = deletedTwice.AddClaimant(Record(1, false, written, 40, 5000));
+  const uint32_t second = deletedTwice.AddClaimant(Record(2, false, written, 40, 5000));
+  deletedTwice.AddClaim(first, 40, 3, ClaimBasis::Recorded);
+  deletedTwice.AddClaim(second, 40, 3, ClaimBasis::Recorded);
+  deletedTwice.Seal();
+  EXPECT_EQ(deletedTwice.VerdictAt(first, 41, ClaimBasis::Recorded), kOwn);
+  EXPECT_EQ(deletedTwice.VerdictAt(second, 40, ClaimBasis::Recorded), kOwn);
+  EXPECT_EQ(deletedTwice.MovedTo(first), ClusterOwners::kNobody);
+}
+
+}  // namespace
