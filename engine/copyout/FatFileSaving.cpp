@@ -92,9 +92,10 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
       if (run.Taken && owners != nullptr) {
         owners->Meet(ClusterVerdict::Taken);
       } else if (clusters.AsksOwners && owners != nullptr) {
-        const ClaimBasis basis = clusters.Guessed && cluster != request.FirstCluster ? ClaimBasis::Guessed
-                                                                                     : ClaimBasis::Recorded;
-        stretch = owners->Stretch(cluster, stretch, basis, verdict);
+        // Of a guessed layout only the first cluster is the entry's own record.
+        const bool recorded = !clusters.Guessed || cluster == request.FirstCluster;
+        if (clusters.Guessed && recorded) stretch = 1;
+        stretch = owners->Stretch(cluster, stretch, recorded ? ClaimBasis::Recorded : ClaimBasis::Guessed, verdict);
       }
       const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
       const CopyResult step = verdict == ClusterVerdict::Taken
@@ -175,6 +176,18 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     const uint32_t asker = volume.Find(FatFileOwnerKey(request.FileIndex));
     // A live file the lists do not hold claims nothing the map could weigh.
     if (request.Deleted != 0 || asker != ClusterOwners::kNobody) owners.emplace(ctx, volume, asker);
+  }
+  if (owners) {
+    // A file moved elsewhere leaves its entry behind, naming the clusters it
+    // still holds: nothing is lost. A preview shows the file's bytes.
+    if (request.Deleted != 0 && owners->MovedTo() != ClusterOwners::kNobody) {
+      if (request.VisibleSave) {
+        session.TargetRenamedWhy.clear();
+        session.Tally.Record(FileSaveOutcome::Skipped, target->Path, kSkippedOldPlace);
+        return 0;
+      }
+      owners.reset();
+    }
   }
   // The file's clusters start at its first: when another file holds that one
   // now, whatever is read from there is that file's, not this one's.

@@ -42,7 +42,9 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 // more than one. Who holds each cluster now comes from the map: a deleted file
 // whose first cluster another file holds is overwritten, nothing of it written;
 // later clusters another file holds are zeros, and the file is damaged, as it
-// is where another deleted file may hold them. Sectors that cannot be read and clusters beyond the volume are written as zeros.
+// is where another deleted file may hold them. A deleted file whose clusters are
+// exactly a live file's is that file's old place (it was moved): skipped.
+// Sectors that cannot be read and clusters beyond the volume are written as zeros.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 
 // Saves the files of the folder whose first cluster is `firstCluster` into `path`;
