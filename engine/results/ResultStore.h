@@ -28,6 +28,11 @@ namespace engine {
 struct EngineContext;
 class VolumeOwnership;
 
+// The keys deleted FAT folders listed as an old place of a live folder get in
+// place of the cluster the live folder owns (AddFatFolder): above every cluster
+// number and below the "Lost Dir" key.
+inline constexpr uint32_t kOldPlaceKeys = 0xF0000000;
+
 class ResultStore {
  public:
   ResultStore() = default;
@@ -146,6 +151,10 @@ class ResultStore {
 
   FatFileEntry& PushFatFile(FatFileEntry&& entry);
   FatFolderEntry& PushFatFolder(FatFolderEntry&& entry);
+  // Gives a listed folder (that has nothing below it) another key.
+  void RekeyFatFolder(FatFolderEntry& folder, uint32_t key);
+  // A key from kOldPlaceKeys on that no listed folder has.
+  uint32_t FreeOldPlaceKey();
   TreeFolderNode& PushTreeFolder(TreeFolderNode&& node);
   TreeFileNode& PushTreeFile(TreeFileNode&& node);
   NtfsFileNode& PushNtfsFile(NtfsFileNode&& node);
@@ -170,6 +179,7 @@ class ResultStore {
   ChildIndex<NtfsFileNode> NtfsFilesByParent;
   ChildIndex<NtfsFolderNode> NtfsFoldersByParent;
   KeyIndex<CarvedFile> CarvedFileByNumber;
+  uint32_t NextOldPlaceKey = kOldPlaceKeys;
 };
 
 // Appenders. Each copies the record to the tail of its list. A failed allocation
@@ -177,10 +187,14 @@ class ResultStore {
 
 // FileIndex is taken from ResultStore.FileCount; the caller then adds 1 to FileCount.
 FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry);
-// A folder whose first cluster is already listed is not appended: a live folder
-// over a deleted one renames that entry and makes it live; otherwise nothing
-// changes. Returns the appended entry, or null when none was appended.
-// Adds 1 to FolderCount when it appends.
+// A folder is listed once per first cluster, which keys its files and folders.
+// A live folder's entry owns its cluster: a deleted entry that names it too is
+// an old place of it (the folder was moved, or a new folder took the cluster of
+// a deleted one), never its parent. Such a deleted folder is listed all the
+// same, under a key of its own from kOldPlaceKeys on, with nothing below it;
+// a live folder over a listed deleted one takes the cluster from it. Another
+// folder of a cluster already listed is not appended. Returns the appended
+// entry, or null when none was appended. Adds 1 to FolderCount when it appends.
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry);
 // In Extensive Scan mode hands over to AddTreeFolderUnique; otherwise appends
 // (an id may then occur twice). Adds 1 to FolderCount when it appends; null when not.

@@ -5,6 +5,7 @@
 #include "fat/FatDirectoryParser.h"
 #include "fat/FatDirectoryReader.h"
 #include "fat/FatGeometry.h"
+#include "fat/FatTable.h"
 #include "listing/FatListing.h"
 #include "listing/ResultRows.h"
 #include "results/ResultStore.h"
@@ -86,6 +87,10 @@ void WalkFatVolume(EngineContext& ctx) {
     const uint32_t firstCluster = folder.FirstCluster;
     const bool deleted = folder.Deleted != 0;
     if (layout->Is32 && firstCluster == volume.RootDirStart) continue;  // the root was walked first
+    // A deleted folder whose first cluster the FAT gives to a file or folder now
+    // holds none of its own entries there (AddFatFolder lists it as an old place
+    // when a live folder took the cluster).
+    if (!IsDataCluster(*layout, firstCluster) || (deleted && ClusterInUse(ctx, *layout, firstCluster))) continue;
     const FatDirectoryBytes directory = ReadFatDirectoryChain(ctx, *layout, firstCluster, deleted);
     if (!IsDirectoryStart(directory.Bytes)) continue;
     ShowCurrentSector(ctx, directory.FirstSector);
