@@ -107,6 +107,7 @@ ntfs::FileNameInfo LostDirName(uint32_t recordNumber, const std::optional<ntfs::
 // A deleted file the walk met without a name, listed after the walk.
 struct NamelessFile {
   uint32_t RecordNumber = 0;
+  ntfs::RecordHeader Header;
   uint64_t Sector = 0;
   WalkedRecord Walked;
   std::optional<ntfs::RecordTimes> Times;
@@ -327,7 +328,7 @@ bool WalkMftRecords(EngineContext& ctx) {
                       ctx.ReadStats.UnreadableSectors.load() == unreadableBefore;
     if (LostItsName(walked, flags)) {
       if (keep) results.KeptRecords.Keep(recordNumber, record);
-      nameless.push_back({recordNumber, sector, std::move(walked), ntfs::ReadRecordTimes(record)});
+      nameless.push_back({recordNumber, *header, sector, std::move(walked), ntfs::ReadRecordTimes(record)});
       continue;
     }
     if (!walked.Name) continue;
@@ -351,7 +352,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     listFile(recordNumber, sector, name, walked, (flags & ntfs::kRecordInUse) == 0);
   }
   for (NamelessFile& file : nameless) {
-    std::optional<ntfs::FileNameInfo> name = leftoverNames.NameOf(ctx, map, file.RecordNumber);
+    std::optional<ntfs::FileNameInfo> name = leftoverNames.NameOf(ctx, map, file.RecordNumber, file.Header);
     if (!name) name = LostDirName(file.RecordNumber, file.Times);
     listFile(file.RecordNumber, file.Sector, *name, file.Walked, true);
   }
