@@ -1,11 +1,11 @@
 #include "FatFileSaving.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "FatFileTimes.h"
 #include "FileDataCopier.h"
+#include "FolderSaveWalk.h"
 #include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
@@ -117,23 +117,22 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
   return size < request.Size ? CopyResult::CutAtVolumeEnd : CopyResult::Complete;
 }
 
-// Every file below a folder that could not be made counts as failed.
-void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t firstCluster,
-                             const std::u16string& path) {
-  std::vector<std::pair<uint32_t, std::u16string>> pending{{firstCluster, path}};
-  std::unordered_set<uint32_t> visited;
-  while (!pending.empty()) {
-    auto [cluster, folderPath] = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(cluster).second) continue;
-    for (const FatFileEntry* file : ctx.Results.FatFilesIn(cluster)) {
-      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-    }
-    for (const FatFolderEntry* child : ctx.Results.FatFoldersIn(cluster)) {
-      pending.emplace_back(child->FirstCluster, JoinPath(folderPath, child->Name));
+// The folders of the FAT lists as the folder walk takes them (FolderSaveWalk.h).
+struct FatFolderTree {
+  EngineContext& Ctx;
+  const std::vector<FatFolderEntry*>& Children(uint32_t key) const { return Ctx.Results.FatFoldersIn(key); }
+  static uint32_t KeyOf(const FatFolderEntry& folder) { return folder.FirstCluster; }
+  static const std::u16string& NameOf(const FatFolderEntry& folder) { return folder.Name; }
+  void SaveFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
+    SaveFatFolderFiles(Ctx, session, key, path);
+  }
+  void FailFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
+    for (const FatFileEntry* file : Ctx.Results.FatFilesIn(key)) {
+      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
     }
   }
-}
+  uint64_t FilesIn(uint32_t key, bool) const { return Ctx.Results.FatFilesIn(key).size(); }
+};
 
 }  // namespace
 
@@ -233,51 +232,12 @@ uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t f
 }
 
 uint64_t CountFatFolderFiles(EngineContext& ctx, uint32_t firstCluster) {
-  std::vector<uint32_t> pending{firstCluster};
-  std::unordered_set<uint32_t> visited;
-  uint64_t files = 0;
-  while (!pending.empty()) {
-    const uint32_t cluster = pending.back();
-    pending.pop_back();
-    if (!visited.insert(cluster).second) continue;
-    files += ctx.Results.FatFilesIn(cluster).size();
-    for (const FatFolderEntry* child : ctx.Results.FatFoldersIn(cluster)) pending.push_back(child->FirstCluster);
-  }
-  return files;
+  return CountFolderTreeFiles(FatFolderTree{ctx}, firstCluster);
 }
 
-uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
+void SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName) {
-  struct PendingFolder {
-    uint32_t FirstCluster;
-    std::u16string ParentPath;
-    std::u16string Name;
-  };
-  std::vector<PendingFolder> pending{{firstCluster, parentPath, folderName}};
-  std::unordered_set<uint32_t> visited;
-  uint64_t written = 0;
-  while (!pending.empty()) {
-    if (SaveStopRequested(ctx)) break;
-    PendingFolder folder = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(folder.FirstCluster).second) continue;  // a loop on disk
-
-    const std::optional<std::u16string> path =
-        CreateSaveFolder(ctx, session, folder.ParentPath, folder.Name, folder.FirstCluster);
-    if (!path) {
-      // Nothing below a folder that could not be made is written anywhere else.
-      CountFilesBelowAsFailed(ctx, session, folder.FirstCluster, JoinPath(folder.ParentPath, folder.Name));
-      continue;
-    }
-    written += SaveFatFolderFiles(ctx, session, folder.FirstCluster, *path);
-
-    // Children go on the stack last-first so they are saved in list order.
-    const std::vector<FatFolderEntry*>& children = ctx.Results.FatFoldersIn(folder.FirstCluster);
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      pending.push_back({(*child)->FirstCluster, *path, (*child)->Name});
-    }
-  }
-  return written;
+  SaveFolderTree(ctx, session, FatFolderTree{ctx}, firstCluster, parentPath, folderName);
 }
 
 }  // namespace engine

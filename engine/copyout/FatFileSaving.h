@@ -52,9 +52,8 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
 uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& path);
 
 // Re-creates the folder under `parentPath` with every folder and file below it
-// (taken from the FAT lists), walking with an explicit stack and a visited set.
-// Returns the number of files written.
-uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
+// (taken from the FAT lists), as every folder is saved (FolderSaveWalk.h).
+void SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName);
 
 // The files SaveFatFolder handles for the folder: every file below it, each folder once.

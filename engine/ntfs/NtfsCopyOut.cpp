@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
+#include "copyout/FolderSaveWalk.h"
 #include "copyout/LiveNamesKept.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRecordReader.h"
@@ -17,9 +17,6 @@
 
 namespace engine {
 namespace {
-
-// Folders nest no deeper than this on any volume we save.
-constexpr int kMaxFolderDepth = 512;
 
 // The filters, the policies and the report of a save the user started; the
 // target to write, or nothing when the file is skipped.
@@ -126,32 +123,6 @@ void SkipUnlistedLiveFiles(const EngineContext& ctx, SaveSession& session, uint3
   const auto& unlisted = ctx.Results.UnlistedLiveFiles;
   if (const auto found = unlisted.find(folderId); found != unlisted.end()) {
     session.Tally.RecordSkippedByChoice(kSkippedLiveFile, found->second);
-  }
-}
-
-// Records every file of a folder (and of the folders below it) that cannot be
-// written: the folder could not be made, or it lies too deep to be re-created.
-// Walked with a stack: a damaged volume can nest folders without end.
-void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& path) {
-  std::vector<std::pair<uint32_t, std::u16string>> pending{{folderId, path}};
-  std::unordered_set<uint32_t> visited;
-  while (!pending.empty()) {
-    auto [id, folderPath] = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(id).second) continue;
-    if (ctx.RecoveryMode == kModeExtensiveScan) {
-      for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(id)) {
-        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-      }
-    } else {
-      for (const TreeFileNode* file : ctx.Results.TreeFilesIn(id)) {
-        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-      }
-      SkipUnlistedLiveFiles(ctx, session, id);
-    }
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) {
-      pending.emplace_back(child->Id, JoinPath(folderPath, child->Name));
-    }
   }
 }
 
@@ -305,73 +276,40 @@ uint64_t FilesHandledIn(EngineContext& ctx, uint32_t folderId, bool folderMade) 
   return ctx.Results.TreeFilesIn(folderId).size() + (found != unlisted.end() ? found->second : 0);
 }
 
-// CountFilesBelowAsFailed's walk, counted.
-uint64_t CountFilesBelowUnmade(EngineContext& ctx, uint32_t folderId) {
-  std::vector<uint32_t> pending{folderId};
-  std::unordered_set<uint32_t> visited;
-  uint64_t files = 0;
-  while (!pending.empty()) {
-    const uint32_t id = pending.back();
-    pending.pop_back();
-    if (!visited.insert(id).second) continue;
-    files += FilesHandledIn(ctx, id, false);
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) pending.push_back(child->Id);
+// The folders of the NTFS lists as the folder walk takes them (FolderSaveWalk.h).
+struct NtfsFolderTree {
+  EngineContext& Ctx;
+  const std::vector<TreeFolderNode*>& Children(uint32_t id) const { return Ctx.Results.TreeFoldersIn(id); }
+  static uint32_t KeyOf(const TreeFolderNode& folder) { return folder.Id; }
+  static const std::u16string& NameOf(const TreeFolderNode& folder) { return folder.Name; }
+  void SaveFiles(SaveSession& session, uint32_t id, const std::u16string& path) const {
+    SaveNtfsFolderFiles(Ctx, session, id, path);
   }
-  return files;
-}
-
-// SaveFolderBelow's walk, counted.
-uint64_t CountFilesBelow(EngineContext& ctx, uint32_t folderId, std::unordered_set<uint32_t>& onPath, int depth) {
-  if (!onPath.insert(folderId).second) return 0;
-  uint64_t files = 0;
-  if (depth > kMaxFolderDepth) {
-    files = CountFilesBelowUnmade(ctx, folderId);
-  } else {
-    files = FilesHandledIn(ctx, folderId, true);
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(folderId)) {
-      files += CountFilesBelow(ctx, child->Id, onPath, depth + 1);
+  void FailFiles(SaveSession& session, uint32_t id, const std::u16string& path) const {
+    if (Ctx.RecoveryMode == kModeExtensiveScan) {
+      for (const NtfsFileNode* file : Ctx.Results.NtfsFilesIn(id)) {
+        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
+      }
+      return;
     }
+    for (const TreeFileNode* file : Ctx.Results.TreeFilesIn(id)) {
+      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
+    }
+    SkipUnlistedLiveFiles(Ctx, session, id);
   }
-  onPath.erase(folderId);
-  return files;
-}
-
-void SaveFolderBelow(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
-                     const std::u16string& folderName, std::unordered_set<uint32_t>& onPath, int depth) {
-  if (SaveStopRequested(ctx)) return;
-  // A damaged volume can make a folder its own ancestor.
-  if (!onPath.insert(folderId).second) return;
-  // Past the deepest folder re-created, or below a folder that could not be made,
-  // nothing is written: every file there is named as not saved.
-  const std::optional<std::u16string> path =
-      depth > kMaxFolderDepth ? std::nullopt : CreateSaveFolder(ctx, session, parentPath, folderName, folderId);
-  if (!path) {
-    CountFilesBelowAsFailed(ctx, session, folderId, JoinPath(parentPath, folderName));
-    onPath.erase(folderId);
-    return;
-  }
-  SaveNtfsFolderFiles(ctx, session, folderId, *path);
-  // Copy the children first: saving does not change the lists, but be safe.
-  const std::vector<TreeFolderNode*> children = ctx.Results.TreeFoldersIn(folderId);
-  for (const TreeFolderNode* child : children) {
-    if (SaveStopRequested(ctx)) break;
-    SaveFolderBelow(ctx, session, child->Id, *path, child->Name, onPath, depth + 1);
-  }
-  onPath.erase(folderId);
-}
+  uint64_t FilesIn(uint32_t id, bool made) const { return FilesHandledIn(Ctx, id, made); }
+};
 
 }  // namespace
 
 void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                     const std::u16string& folderName) {
   if (ctx.Files == nullptr) return;
-  std::unordered_set<uint32_t> onPath;
-  SaveFolderBelow(ctx, session, folderId, parentPath, folderName, onPath, 0);
+  SaveFolderTree(ctx, session, NtfsFolderTree{ctx}, folderId, parentPath, folderName);
 }
 
 uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
-  std::unordered_set<uint32_t> onPath;
-  return CountFilesBelow(ctx, folderId, onPath, 0);
+  return CountFolderTreeFiles(NtfsFolderTree{ctx}, folderId);
 }
 
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,
