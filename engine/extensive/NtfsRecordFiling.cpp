@@ -58,7 +58,8 @@ void ProcessMftRecord(EngineContext& ctx, uint32_t sector, std::span<const uint8
   const auto header = ntfs::ReadRecordHeader(fixed);
   if (!header) return;
   // Every record claims its clusters, whether or not it is filed by a name.
-  ctx.Results.FoundNtfsClaims.Note(fixed, *header, sector, ntfs::OwnRecordNumber(fixed, *header).value_or(0));
+  ctx.Results.FoundNtfsClaims.Note(fixed, *header, sector, ntfs::OwnRecordNumber(fixed, *header).value_or(0),
+                                   LiveRecords::ByName);
   auto name = ntfs::FindDisplayName(fixed);
   // A freed extension record may still hold the name its deleted file lost
   // (ntfs/LeftoverNames.h): filed under it, the save reads the file from its base record.

@@ -35,7 +35,8 @@ void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> rec
                                  uint64_t number) {
   const auto header = ReadRecordHeader(record);
   if (!header || OwnRecordNumber(record, *header).value_or(static_cast<uint32_t>(number)) != number) return;
-  log.Note(record, *header, sector, static_cast<uint32_t>(number));
+  // A walk by record number reads a volume through its own MFT: what is in use is live.
+  log.Note(record, *header, sector, static_cast<uint32_t>(number), LiveRecords::Together);
 }
 
 void MftRecordStream::PrepareRecords(LoadedPiece& piece, const Piece& plan, Glance glance, bool logClaims) {

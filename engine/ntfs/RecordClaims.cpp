@@ -22,7 +22,7 @@ uint64_t LatestStandardTime(const AttributeView& attribute) {
 }  // namespace
 
 RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeader& header,
-                              std::vector<DataRun>& runs) {
+                              std::vector<ClusterStretch>& runs) {
   RecordClaims claims;
   claims.Header = header;
   AttributeWalk walk(record, header);
@@ -51,7 +51,7 @@ RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeade
       }
     }
     for (const DataRun& run : decoded.Runs) {
-      if (!run.Sparse) runs.push_back(run);
+      if (!run.Sparse) runs.push_back({run.FirstCluster, run.Length});
     }
   }
   return claims;

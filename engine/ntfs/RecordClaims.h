@@ -16,6 +16,12 @@
 
 namespace engine::ntfs {
 
+// Clusters one after another on the volume.
+struct ClusterStretch {
+  uint64_t First = 0;
+  uint64_t Count = 0;
+};
+
 struct RecordClaims {
   RecordHeader Header;
   // The latest of its creation, last-write and MFT-change times; 0 without a
@@ -33,6 +39,6 @@ struct RecordClaims {
 // Reads the record's claims and appends the clusters of its runs (holes left
 // out) to `runs`. A runlist that does not decode claims nothing.
 RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeader& header,
-                              std::vector<DataRun>& runs);
+                              std::vector<ClusterStretch>& runs);
 
 }  // namespace engine::ntfs

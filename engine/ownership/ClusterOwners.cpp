@@ -92,7 +92,9 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
   // move left behind. Its bytes are the same whichever is read.
   if (SameData(asker, facts)) return ClusterVerdict::Own;
   if (asker.Live != facts.Live) return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
-  switch (CompareWriteOrder(asker.Order, facts.Order)) {
+  const WrittenOrder order = CompareWriteOrder(asker.Order, facts.Order);
+  if (other.Basis == ClaimBasis::MayReach) return order == WrittenOrder::Later ? ClusterVerdict::Own : ClusterVerdict::Shared;
+  switch (order) {
     case WrittenOrder::Later:
       return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
     case WrittenOrder::Earlier:

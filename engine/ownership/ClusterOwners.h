@@ -13,7 +13,9 @@
 //   found, where "live" may be a record of the volume before a format) the one
 //   written later keeps the cluster, as long as its claim is recorded; where its
 //   claim is only a guess (a deleted FAT file's later clusters), or the order
-//   cannot be told, the cluster may hold either record's bytes;
+//   cannot be told, the cluster may hold either record's bytes; a record that
+//   may have reached a cluster (MayReach) may have taken it from one written
+//   before it, and from no other;
 // - two records of exactly the same data (the same first cluster, size and
 //   times) are one file met twice: a record and its copy in $MFTMirr, or a FAT
 //   entry and the one a move left behind, marked deleted (the old place of the
@@ -45,9 +47,11 @@ enum class WrittenOrder { Later, Earlier, Unknown };
 WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b);
 
 // Where a claim comes from: the record itself (a chain, a run, a FAT entry's
-// first cluster), or a guess (the clusters after a deleted FAT file's first,
-// which the disk no longer records).
-enum class ClaimBasis : uint8_t { Recorded, Guessed };
+// first cluster), a guess (the clusters after a deleted FAT file's first, which
+// the disk no longer records, as its saved layout reads them), or the furthest
+// the file may have reached (where clusters of others made it go further than
+// the guess): what a file written before it may have lost to it.
+enum class ClaimBasis : uint8_t { Recorded, Guessed, MayReach };
 
 // What the map says of a cluster to the record that asks.
 enum class ClusterVerdict : uint8_t {

@@ -41,7 +41,7 @@ class FatTimesSource {
 struct ListedEntry {
   ClaimantFacts Facts;
   bool Folder = false;
-  uint64_t Clusters = 1;      // a file's clusters by its size
+  uint64_t Clusters = 1;      // a file's clusters by its size (more than the volume holds where the size is damaged)
   bool LayoutGuessed = false;  // its clusters after the first are a guess
 };
 
@@ -105,8 +105,7 @@ std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout
     entry.Facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
     entry.Facts.Size = file.Size;
     entry.Facts.FirstCluster = file.FirstCluster;
-    entry.Clusters = std::min<uint64_t>(ClustersFor(file.Size, clusterBytes),
-                                        uint64_t{layout.MaxCluster} - file.FirstCluster + 1);
+    entry.Clusters = ClustersFor(file.Size, clusterBytes);
     entry.LayoutGuessed =
         !entry.Facts.Live || (chainsMayBeGone && !ClusterInUse(ctx, layout, file.FirstCluster));
     entries.push_back(entry);
@@ -198,7 +197,10 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   // The layouts the saves will read, and what each claims: first the likely
   // layout (passing over live files only), then, with every record's claims
   // known, the furthest each may have reached, all of which it claims as a guess.
+  // A size the volume's end cuts short even along the likely layout is the
+  // entry's damage, not its clusters': such a file claims only its first.
   std::unordered_map<uint32_t, std::vector<LayoutRun>> guessed;
+  std::vector<uint32_t> plausible;
   ClusterOwners likely;
   for (const ListedEntry& entry : entries) likely.AddClaimant(entry.Facts);
   for (const auto& [claimant, first, count] : recorded) likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
@@ -206,18 +208,29 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     const ListedEntry& entry = entries[i];
     if (entry.Folder || !entry.LayoutGuessed) continue;
     std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, entry.Facts.FirstCluster, entry.Clusters);
-    for (const LayoutRun& run : runs) {
-      if (!run.Taken) likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+    uint64_t laidOut = 0;
+    for (const LayoutRun& run : runs) laidOut += run.Clusters;
+    if (laidOut == entry.Clusters) {
+      plausible.push_back(i);
+      for (const LayoutRun& run : runs) {
+        if (!run.Taken) likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+      }
+    } else {
+      likely.AddClaim(i, entry.Facts.FirstCluster, 1, ClaimBasis::Recorded);
     }
+    owners.AddClaim(i, entry.Facts.FirstCluster, 1, ClaimBasis::Recorded);
     guessed.emplace(i, std::move(runs));
   }
   likely.Seal();
-  for (const auto& [claimant, runs] : guessed) {
+  for (const uint32_t claimant : plausible) {
     const ListedEntry& entry = entries[claimant];
     const uint64_t first = entry.Facts.FirstCluster;
-    owners.AddClaim(claimant, first, 1, ClaimBasis::Recorded);
+    for (const LayoutRun& run : guessed.at(claimant)) {
+      const uint64_t skip = run.First == first ? 1 : 0;
+      if (!run.Taken) owners.AddClaim(claimant, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
+    }
     const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entry.Clusters);
-    owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::Guessed);
+    owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::MayReach);
   }
   owners.Seal();
 

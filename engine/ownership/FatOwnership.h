@@ -6,9 +6,12 @@
 // cluster, which its entry records, and the clusters its saved layout reads
 // after it, which the disk no longer records: the clusters that follow it,
 // passing over those a live file holds that was there before it (written
-// around), and taking as lost those a live file written since holds. A deleted
-// folder claims its first cluster. Which entry was written last: its write
-// date and time, then its creation time.
+// around), and taking as lost those a live file written since holds; and, as
+// what it may have reached, every cluster up to the furthest its bytes may lie
+// (where the clusters of files deleted since made it go further). A deleted file
+// whose size the volume cannot hold claims only its first cluster: its entry is
+// damaged. A deleted folder claims its first cluster. Which entry was written
+// last: its write date and time, then its creation time.
 
 #include <cstdint>
 #include <memory>

@@ -9,6 +9,8 @@ namespace {
 // or is another file's now: a stale extension of a record since reused) claims
 // in a name of its own, kept apart from every base record's.
 constexpr uint64_t kStrayExtensionKey = uint64_t{1} << 63;
+// The records in use noted together claim as one.
+constexpr uint64_t kLiveRecordsKey = uint64_t{1} << 62;
 
 WriteOrder OrderOf(const ntfs::RecordClaims& claims) { return {claims.Header.LogSequence, claims.LatestTime}; }
 
@@ -64,8 +66,17 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, Wanted wanted, KeyOf keyOf, B
   for (const ClaimantFacts& claimant : facts) owners.AddClaimant(claimant);
   for (const auto& [claimant, record] : claims) {
     for (uint32_t i = 0; i < record->RunCount; ++i) {
-      const ntfs::DataRun& run = log.Runs()[record->FirstRun + i];
-      owners.AddClaim(claimant, run.FirstCluster, run.Length, ClaimBasis::Recorded);
+      const ntfs::ClusterStretch& run = log.Runs()[record->FirstRun + i];
+      owners.AddClaim(claimant, run.First, run.Count, ClaimBasis::Recorded);
+    }
+  }
+  if (!log.LiveRuns().empty()) {
+    ClaimantFacts live;
+    live.Key = kLiveRecordsKey;
+    live.Live = true;
+    const uint32_t claimant = owners.AddClaimant(live);
+    for (const ntfs::ClusterStretch& run : log.LiveRuns()) {
+      owners.AddClaim(claimant, run.First, run.Count, ClaimBasis::Recorded);
     }
   }
   owners.Seal();
@@ -75,7 +86,23 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, Wanted wanted, KeyOf keyOf, B
 }  // namespace
 
 void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector,
-                        uint32_t number) {
+                        uint32_t number, LiveRecords live) {
+  if (live == LiveRecords::Together && (header.Flags & ntfs::kRecordInUse) != 0) {
+    // Files written one after another lie side by side: their stretches join.
+    const std::size_t before = liveRuns_.size();
+    ntfs::ReadRecordClaims(record, header, liveRuns_);
+    std::size_t kept = before;
+    for (std::size_t i = before; i < liveRuns_.size(); ++i) {
+      const ntfs::ClusterStretch run = liveRuns_[i];
+      if (kept != 0 && liveRuns_[kept - 1].First + liveRuns_[kept - 1].Count == run.First) {
+        liveRuns_[kept - 1].Count += run.Count;
+      } else {
+        liveRuns_[kept++] = run;
+      }
+    }
+    liveRuns_.resize(kept);
+    return;
+  }
   const std::size_t runsBefore = runs_.size();
   LoggedRecord logged;
   logged.Claims = ntfs::ReadRecordClaims(record, header, runs_);
@@ -92,7 +119,7 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
 void NtfsClaimLog::Append(NtfsClaimLog&& other) {
   const auto shift = static_cast<uint32_t>(runs_.size());
   runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end());
-  records_.reserve(records_.size() + other.records_.size());
+  liveRuns_.insert(liveRuns_.end(), other.liveRuns_.begin(), other.liveRuns_.end());
   for (LoggedRecord& record : other.records_) {
     record.FirstRun += shift;
     records_.push_back(record);
@@ -103,7 +130,8 @@ void NtfsClaimLog::Append(NtfsClaimLog&& other) {
 
 void NtfsClaimLog::Clear() {
   std::vector<LoggedRecord>().swap(records_);
-  std::vector<ntfs::DataRun>().swap(runs_);
+  std::vector<ntfs::ClusterStretch>().swap(runs_);
+  std::vector<ntfs::ClusterStretch>().swap(liveRuns_);
   unread_ = 0;
 }
 

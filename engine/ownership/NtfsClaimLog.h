@@ -11,7 +11,6 @@
 #include <span>
 #include <vector>
 
-#include "ntfs/DataRuns.h"
 #include "ntfs/RecordClaims.h"
 #include "ownership/ClusterOwners.h"
 
@@ -25,10 +24,17 @@ struct LoggedRecord {
   uint32_t RunCount = 0;
 };
 
+// What becomes of a record in use: on a volume a scan reads through its MFT a
+// live record keeps its clusters against every deleted one, whoever it is, so
+// only its runs are kept (Together); on a volume the Extensive Scan found a
+// record the format left reading as live must be known by name (ByName).
+enum class LiveRecords { Together, ByName };
+
 class NtfsClaimLog {
  public:
   // Notes a fixed-up record (torn ones too: their runs are mostly right).
-  void Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector, uint32_t number);
+  void Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector, uint32_t number,
+            LiveRecords live);
   // The records another log noted, after this one's.
   void Append(NtfsClaimLog&& other);
   // A record of the volume could not be read: what it claims is not known.
@@ -36,12 +42,15 @@ class NtfsClaimLog {
   void Clear();
 
   const std::vector<LoggedRecord>& Records() const { return records_; }
-  const std::vector<ntfs::DataRun>& Runs() const { return runs_; }
+  const std::vector<ntfs::ClusterStretch>& Runs() const { return runs_; }
+  // The runs of the records in use noted Together.
+  const std::vector<ntfs::ClusterStretch>& LiveRuns() const { return liveRuns_; }
   uint64_t Unread() const { return unread_; }
 
  private:
   std::vector<LoggedRecord> records_;
-  std::vector<ntfs::DataRun> runs_;
+  std::vector<ntfs::ClusterStretch> runs_;
+  std::vector<ntfs::ClusterStretch> liveRuns_;
   uint64_t unread_ = 0;
 };
 

@@ -37,7 +37,9 @@ NtfsClaimLog LogListedRecords(EngineContext& ctx, uint64_t firstSector, uint64_t
     if (sector < firstSector || sector > lastSector) return;
     if (!ntfs::Usable(ntfs::ReadRecordFoundAt(ctx, sector, buffer))) return;
     const auto header = ntfs::ReadRecordHeader(buffer);
-    if (header) log.Note(buffer, *header, sector, ntfs::OwnRecordNumber(buffer, *header).value_or(0));
+    if (header) {
+      log.Note(buffer, *header, sector, ntfs::OwnRecordNumber(buffer, *header).value_or(0), LiveRecords::ByName);
+    }
   };
   for (const NtfsFileNode& file : ctx.Results.NtfsFiles) note(file.RecordSector);
   for (const NtfsFolderNode& folder : ctx.Results.NtfsFolders) note(folder.RecordSector);

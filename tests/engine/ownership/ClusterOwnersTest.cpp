@@ -28,6 +28,7 @@ struct TwoRecordsCase {
   WriteOrder B;
   ClusterVerdict ForA;
   ClusterVerdict ForB;
+  ClaimBasis BBasis = ClaimBasis::Recorded;
 };
 
 void PrintTo(const TwoRecordsCase& c, std::ostream* os) { *os << c.Label; }
@@ -40,10 +41,10 @@ TEST_P(TwoRecordsOnOneCluster, TheOneWrittenLaterKeepsIt) {
   const uint32_t a = owners.AddClaimant(Record(1, c.ALive, c.A));
   const uint32_t b = owners.AddClaimant(Record(2, c.BLive, c.B));
   owners.AddClaim(a, 10, 5, c.ABasis);
-  owners.AddClaim(b, 12, 1, ClaimBasis::Recorded);
+  owners.AddClaim(b, 12, 1, c.BBasis);
   owners.Seal();
   EXPECT_EQ(owners.VerdictAt(a, 12, c.ABasis), c.ForA);
-  EXPECT_EQ(owners.VerdictAt(b, 12, ClaimBasis::Recorded), c.ForB);
+  EXPECT_EQ(owners.VerdictAt(b, 12, c.BBasis), c.ForB);
   // The clusters only A claims are A's, whatever became of 12.
   EXPECT_EQ(owners.VerdictAt(a, 11, c.ABasis), ClusterVerdict::Own);
   EXPECT_EQ(owners.VerdictAt(a, 13, c.ABasis), ClusterVerdict::Own);
@@ -68,6 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A later file's guessed cluster may never have been its own.
         TwoRecordsCase{"ALaterGuess", false, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kShared, kShared},
         TwoRecordsCase{"AnEarlierGuess", false, {100, 0}, ClaimBasis::Guessed, false, {200, 0}, kTaken, kOwn},
+        // A file written later may have reached as far as this cluster, one written before not.
+        TwoRecordsCase{"ALaterFileMayHaveReachedIt", false, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kShared,
+                       kShared, ClaimBasis::MayReach},
+        TwoRecordsCase{"AnEarlierReachTakesNothing", false, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kOwn,
+                       kShared, ClaimBasis::MayReach},
         // A live record keeps what it claims; two live ones (a volume found after a
         // format) go by their order.
         TwoRecordsCase{"LiveBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kOwn, kTaken},

@@ -56,7 +56,8 @@ std::vector<uint8_t> DataRecord(uint8_t flags, uint32_t base, uint8_t first, uin
 void Note(engine::NtfsClaimLog& log, const std::vector<uint8_t>& record, uint64_t sector) {
   const auto header = engine::ntfs::ReadRecordHeader(record);
   ASSERT_TRUE(header.has_value());
-  log.Note(record, *header, sector, header->BaseRecord == 0 ? record[44] | record[45] << 8 : 0);
+  log.Note(record, *header, sector, header->BaseRecord == 0 ? record[44] | record[45] << 8 : 0,
+           engine::LiveRecords::ByName);
 }
 
 // Extension records belong to the base record they name while they name it as
