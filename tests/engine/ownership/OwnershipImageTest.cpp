@@ -268,17 +268,14 @@ TEST(NtfsOwnershipImage, ANameLeftByAnEarlierFileOfTheRecordIsNotTaken) {
     engine::EngineContext& ctx = pristine.Context();
     for (const engine::TreeFileNode& file : ctx.Results.TreeFiles) deleted = file.Name == u"REC_0001.WAV" ? file.Id : deleted;
     ASSERT_NE(deleted, 0u);
+    // A free record of the MFT's data, never used (no attributes): one the walk reads.
     engine::ntfs::MftRecordReader records;
     engine::ntfs::RecordBuffer record{};
-    for (uint32_t number = 16; number < 256 && (extension == 0 || unused == 0); ++number) {
-      const engine::ntfs::RecordRead read = records.Read(ctx, number, record);
-      if (read == engine::ntfs::RecordRead::NotFileRecord && unused == 0 && number > deleted) unused = number;
-      if (!engine::ntfs::Usable(read)) continue;
+    for (uint32_t number = 16; records.Read(ctx, number, record) != engine::ntfs::RecordRead::NotFileRecord; ++number) {
       const auto header = engine::ntfs::ReadRecordHeader(record);
-      if (header && header->BaseRecord == deleted && (header->Flags & engine::ntfs::kRecordInUse) == 0 &&
-          engine::ntfs::LeftoverFileName(record)) {
-        extension = number;
-      }
+      if (!header || (header->Flags & engine::ntfs::kRecordInUse) != 0) continue;
+      if (header->BaseRecord == 0 && engine::ntfs::ListAttributes(record).empty()) unused = number;
+      if (header->BaseRecord == deleted && engine::ntfs::LeftoverFileName(record)) extension = number;
     }
   }
   ASSERT_NE(extension, 0u);
@@ -287,10 +284,12 @@ TEST(NtfsOwnershipImage, ANameLeftByAnEarlierFileOfTheRecordIsNotTaken) {
   const uint64_t from = ntfstest::RecordOffset(copy, extension);
   const uint64_t to = ntfstest::RecordOffset(copy, unused);
   std::vector<uint8_t> stale = copy.Read(from, ntfstest::kRecordBytes);
-  // Its own number, and the base record's sequence number as it was one file before.
+  // Its own number, and the base record's sequence number as it was one file
+  // before (NTFS skips 0: before 1 comes 0xFFFF).
   stale[44] = static_cast<uint8_t>(unused);
   stale[45] = static_cast<uint8_t>(unused >> 8);
-  const uint16_t sequence = static_cast<uint16_t>(stale[38] | stale[39] << 8) - 1;
+  const uint16_t named = static_cast<uint16_t>(stale[38] | stale[39] << 8);
+  const uint16_t sequence = named <= 1 ? 0xFFFF : static_cast<uint16_t>(named - 1);
   stale[38] = static_cast<uint8_t>(sequence);
   stale[39] = static_cast<uint8_t>(sequence >> 8);
   // Another name of the same length, in the namespace the list shows first.
