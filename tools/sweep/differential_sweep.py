@@ -54,7 +54,7 @@ class Volume:
         self.cluster = CLUSTER[kind]
         self.folders = ["/"]
         self.live = {}       # path -> bytes of the live file there
-        self.versions = []   # (path, digest, state) of every file written; state "live" or "deleted"
+        self.versions = []   # (path, digest, state) of every file: "live", "deleted", or "moved" (the entry a move left)
         self.ops = []        # NTFS: the helper's operations, applied at the end
         self.clock = 1262304001
         self.count = 0
@@ -87,7 +87,7 @@ class Volume:
         else:
             self.format_fat()
         # Everything of the old volume is gone from its tree now.
-        self.versions = [(p, d, "deleted") for p, d, _ in self.versions]
+        self.versions = [(p, d, "moved" if s == "moved" else "deleted") for p, d, s in self.versions]
         self.live = {}
         self.folders = ["/"]
 
@@ -169,6 +169,8 @@ class Volume:
             if version[0] == path and version[2] == "live":
                 version[0] = target
                 break
+        # The entry left behind names the moved file's bytes: its old place, no loss.
+        self.versions.append([path, digest(data), "moved"])
 
     def move_folder(self, folder, into):
         name = folder.rsplit("/", 1)[1]
@@ -181,8 +183,9 @@ class Volume:
         moved = {p: d for p, d in self.live.items() if p.startswith(folder + "/")}
         for p in moved:
             self.live[target + p[len(folder):]] = self.live.pop(p)
+        # Its deleted entries go with it.
         for version in self.versions:
-            if version[2] == "live" and version[0].startswith(folder + "/"):
+            if version[2] != "moved" and version[0].startswith(folder + "/"):
                 version[0] = target + version[0][len(folder):]
 
     def delete_folder(self, folder):
@@ -207,6 +210,11 @@ def random_size(rng, cluster):
 
 def populate(volume: Volume, rng: random.Random, reformat: bool):
     names = iter(f"file{n:04d}.bin" for n in range(100000))
+    # Files first, then the folders: the files written after a format take the
+    # first clusters, and the old folders (what the Extensive Scan finds the old
+    # volume by) lie after them.
+    for _ in range(rng.randrange(8, 16)):
+        volume.write("/" + next(names), random_size(rng, volume.cluster))
     for n in range(rng.randrange(4, 9)):
         parent = rng.choice(volume.folders)
         volume.mkdir(parent.rstrip("/") + f"/dir{n:02d}")
@@ -234,8 +242,8 @@ def populate(volume: Volume, rng: random.Random, reformat: bool):
     volume.flush()
     if reformat:
         volume.reformat()
-        for _ in range(rng.randrange(5, 15)):
-            volume.write("/" + next(names), random_size(rng, volume.cluster))
+        for _ in range(rng.randrange(2, 6)):
+            volume.write("/" + next(names), rng.randrange(1, volume.cluster * 2))
         volume.flush()
 
 
@@ -326,11 +334,11 @@ def check_volume(pelmo, image, out, volume, reformat):
     wrong_files = []
     for file in sorted(p for p in out.rglob("*") if p.is_file()):
         relative = str(file.relative_to(out))
-        if relative.startswith("$"):
+        vpath = volume_path(relative)
+        if "/$" in vpath:
             continue  # NTFS's own files
         data = file.read_bytes()
         dig = digest(data)
-        vpath = volume_path(relative)
         outcomes = named.get(relative, set())
         if "partial" not in outcomes:
             written.setdefault(loose(vpath), set()).add(dig)
@@ -338,8 +346,9 @@ def check_volume(pelmo, image, out, volume, reformat):
             continue
         whole += 1
         if reformat:
-            name = vpath.rsplit("/", 1)[1]
-            good = any(p.rsplit("/", 1)[1] == name and d == dig for p, vs in by_path.items() for d, _ in vs)
+            # The found volume names its folders anew: files are matched by their names.
+            name = loose("/" + vpath.rsplit("/", 1)[1])
+            good = any(loose("/" + p.rsplit("/", 1)[1]) == name and d == dig for p, vs in by_path.items() for d, _ in vs)
         else:
             versions = by_path.get(vpath, [])
             good = any(d == dig for d, _ in versions + by_loose_path.get(loose(vpath), []))
