@@ -198,7 +198,7 @@ void CFirstDisplay::ShowLogicalDriveFacts(int drive) {
   Invalidate(TRUE);
   const engine::LogicalDriveEntry& entry = ctx.LogicalDriveTable[drive];
   SetValue(0, ToCString(entry.Label));
-  SetValue(1, ToCString(pages::CapacityText(entry.SectorCount)));
+  SetValue(1, ToCString(pages::DriveCapacityText(entry.SectorCount, entry.SectorsOnDevice)));
   SetValue(2, Unsigned(entry.SectorsPerCluster));
   SetValue(3, L"512");
   SetValue(4, ToCString(pages::DriveFileSystemText(entry.FileSystemCode, entry.UnsupportedFileSystem)));

@@ -50,6 +50,13 @@ std::u16string CapacityText(uint64_t sectors) {
   return Widen(buffer);
 }
 
+std::u16string DriveCapacityText(uint64_t sectors, uint64_t sectorsOnDevice) {
+  if (sectorsOnDevice == 0) return CapacityText(sectors);
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "\r\nonly %" PRIu64 " MB of it can be read", sectorsOnDevice / 2 / 1024);
+  return CapacityText(sectors) + Widen(buffer);
+}
+
 std::u16string FileSystemName(uint16_t fileSystemCode) {
   switch (fileSystemCode) {
     case engine::kFileSystemFat16: return u"FAT16";

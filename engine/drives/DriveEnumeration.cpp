@@ -6,6 +6,7 @@
 
 #include "LeBytes.h"
 #include "SectorReader.h"
+#include "drives/BootSectorLength.h"
 #include "drives/SectorRange.h"
 
 namespace engine {
@@ -94,23 +95,31 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
   if (!ctx.SourceDevice.VolumeHandle) return identity;
 
   std::array<uint8_t, kSectorSize> sector{};
-  const auto take = [&](uint16_t code) {
+  const auto take = [&](uint16_t code, std::optional<uint64_t> backup) {
     identity.FileSystemCode = code;
     identity.SectorsPerCluster = sector[13];
+    identity.BackupBootSector = backup;
+    identity.VolumeSectors = VolumeBytesFromBootSector(sector).value_or(0) / kSectorSize;
   };
   if (ReadVolumeSectors(ctx, 0, 1, sector)) {
     const uint16_t code = ClassifyBootSector(sector);
-    if (code != kFileSystemUnknown) take(code);
+    if (code != kFileSystemUnknown) take(code, std::nullopt);
     identity.UnsupportedFileSystem = UnsupportedFileSystemName(sector);
   }
   // A damaged boot sector leaves its backup, which Quick Scan reads as well.
   if (identity.FileSystemCode == kFileSystemUnknown && identity.UnsupportedFileSystem.empty()) {
     if (ReadVolumeSectors(ctx, kFat32BackupBootSector, 1, sector) && IsBootSectorOf(sector, kFileSystemFat32)) {
-      take(kFileSystemFat32);
+      take(kFileSystemFat32, kFat32BackupBootSector);
     } else if (sectorCount > 1 && ReadVolumeSectors(ctx, sectorCount - 1, 1, sector) &&
                IsBootSectorOf(sector, kFileSystemNtfs)) {
-      take(kFileSystemNtfs);
+      take(kFileSystemNtfs, sectorCount - 1);
     }
+  }
+  // NTFS counts its backup boot sector outside the volume, and a volume device
+  // need not reach it: the sectors the file system itself lays out must be there.
+  const uint64_t laidOut = identity.VolumeSectors - (identity.FileSystemCode == kFileSystemNtfs ? 1 : 0);
+  if (identity.VolumeSectors != 0) {
+    identity.SectorsOnDevice = SectorsBeforeSourceEnd(*ctx.SourceDevice.VolumeHandle, laidOut);
   }
   ctx.SourceDevice.VolumeHandle.reset();
   return identity;
@@ -188,6 +197,7 @@ void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue) {
       entry.FileSystemCode = identity.FileSystemCode;
       entry.SectorsPerCluster = identity.SectorsPerCluster;
       entry.UnsupportedFileSystem = std::move(identity.UnsupportedFileSystem);
+      entry.SectorsOnDevice = identity.SectorsOnDevice.value_or(0);
     }
 
     const uint16_t index = ctx.LogicalDriveCount;

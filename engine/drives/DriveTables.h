@@ -30,6 +30,9 @@ struct LogicalDriveEntry {
   uint16_t SectorsPerCluster = 0;  // boot-sector byte 13; 0 when unknown
   uint16_t FileSystemCode = 0;   // 100, 200, 300, or 400 when unknown
   std::u16string UnsupportedFileSystem;  // the boot sector's name of a file system not read here ("exFAT")
+  // The sectors of the volume its device holds when it ends before the volume
+  // does (an image cut short); 0 when it holds them all.
+  uint64_t SectorsOnDevice = 0;
 };
 
 using PhysicalDriveTableRecord = std::array<PhysicalDriveEntry, 10>;

@@ -16,6 +16,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "EngineRecords.h"
+#include "SaveFolder.h"
 #include "Usage.h"
 #ifdef PELMO_CLI_FILE_TRACE
 #include "FileTypes.h"
@@ -148,7 +149,7 @@ int Run(int argc, char** argv) {
   if (options.Has("--deleted-only") && !options.Has("--save")) throw UsageError("--deleted-only goes with --save");
   // Refused before the scan, which may take hours.
   if (const auto folder = options.Text("--save")) {
-    if (const std::optional<std::string> problem = cli::SaveFolderProblem(*folder)) {
+    if (const std::optional<std::string> problem = cli::SaveFolderProblem(*folder, image.Path)) {
       std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", folder->c_str(), problem->c_str());
       return 2;
     }

@@ -50,6 +50,11 @@ TEST(DrivePanelFacts, CapacityIsWholeMegabytesInSixtyFourBits) {
   EXPECT_EQ(CapacityText(UINT64_MAX), u"9007199254740991 MB (Approx)");
 }
 
+TEST(DrivePanelFacts, ADriveThatEndsBeforeItsVolumeSaysHowMuchCanBeRead) {
+  EXPECT_EQ(DriveCapacityText(2 * 1024 * 1024, 0), u"1024 MB (Approx)");
+  EXPECT_EQ(DriveCapacityText(2 * 1024 * 1024, 12 * 2048), u"1024 MB (Approx)\r\nonly 12 MB of it can be read");
+}
+
 TEST(DrivePanelFacts, FileSystemNames) {
   EXPECT_EQ(FileSystemName(100), u"FAT16");
   EXPECT_EQ(FileSystemName(200), u"FAT32");
