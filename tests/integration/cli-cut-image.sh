@@ -27,7 +27,8 @@ status=0
 "$cli" quick "$out/cut.img" --list >"$out/list" 2>"$out/report" || status=$?
 cat "$out/report"
 [ "$status" -eq 1 ] || fail "listed: exit $status, expected 1 (sectors of the volume are missing)"
-grep -qF "$out/cut.img ends before its volume does: it holds the first 12 MB of the volume's 1.0 GB (24576 of 2097152 sectors); the 2072576 sectors after its end are counted as unreadable" \
+volume=$(($(fsstat "$out/card.img" | sed -n 's/^Total Range: 0 - \([0-9]*\)$/\1/p') + 1))
+grep -qF "$out/cut.img ends before its volume does: it holds the first 12 MB of the volume's 1024 MB (24576 of $volume sectors); the $((volume - 24576)) sectors after its end are counted as unreadable" \
   "$out/report" || fail "it does not say that the image ends before its volume, and how much of it is there"
 grep -q "	/near.jpg$\|	/NEAR.JPG$" "$out/list" || fail "the photo is not listed"
 

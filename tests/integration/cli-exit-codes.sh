@@ -4,7 +4,9 @@
 # 1 and says what to try next, told from the volume's own FAT: an empty volume
 # and one whose root folder was wiped with its files still allocated; a list
 # that could not read every sector is not everything asked for; a missing
-# signature database is a mistake of the command line.
+# signature database is a mistake of the command line. Counts of one are
+# worded as one, and a volume read from its backup boot sector, or found by its
+# folders without one, says so.
 # Usage: cli-exit-codes.sh PELMO_CLI README
 set -euo pipefail
 cli=$1 readme=$2
@@ -43,14 +45,12 @@ read -r root_first root_last <<<"$root"
 dd if=/dev/zero of="$out/wiped.img" bs=512 seek="$root_first" count=$((root_last - root_first + 1)) conv=notrunc status=none
 cp "$out/empty.img" "$out/live.img"
 mcopy -i "$out/live.img" "$out/kept.bin" ::/
-# Boot sectors wiped: FAT32 keeps a backup at sector 6, FAT16 none.
-truncate -s 40M "$out/fat32-wiped.img"
-mkfs.fat -F 32 -s 1 -n WIPED "$out/fat32-wiped.img" >/dev/null
-mcopy -i "$out/fat32-wiped.img" "$out/kept.bin" ::/
-cp "$out/files.img" "$out/fat16-wiped.img"
-for wiped in fat32-wiped fat16-wiped; do
-  dd if=/dev/zero of="$out/$wiped.img" bs=512 count=1 conv=notrunc status=none
-done
+# A card whose boot sector is wiped; FAT32 keeps a backup at sector 6.
+truncate -s 64M "$out/no-boot.img"
+mkfs.fat -F 32 -n WIPED "$out/no-boot.img" >/dev/null
+mmd -i "$out/no-boot.img" ::/DCIM ::/DCIM/100MEDIA
+mcopy -i "$out/no-boot.img" "$out/kept.bin" ::/DCIM/100MEDIA/
+dd if=/dev/zero of="$out/no-boot.img" bs=512 count=1 conv=notrunc status=none
 
 # STATUS "TEXT|TEXT..." COMMAND...: the exit status, and texts its report must hold.
 expect() {
@@ -82,9 +82,9 @@ expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be
 expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
 # A volume read from its backup boot sector, or rebuilt without one, says so.
 expect 0 "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector 6" \
-  "$cli" quick "$out/fat32-wiped.img" --list
-expect 0 "volume 1: FAT16, cluster base " "$cli" extensive "$out/fat16-wiped.img" --fs fat16 --list
-grep -q "end sector 0$" "$out/report" && { echo "FAILED: the rebuilt volume's end is given as sector 0"; failed=$((failed + 1)); }
+  "$cli" quick "$out/no-boot.img" --list
+expect 0 "volume 1: FAT32, cluster base " "$cli" extensive "$out/no-boot.img" --fs fat32 --list
+grep -q "end sector 0$" "$out/report" && { echo "FAILED: the end of the volume found by its folders is sector 0"; failed=$((failed + 1)); }
 if [[ "$("$cli" 2>&1 || true)" == *"pelmo-cli trace"* ]]; then
   expect 2 "no signature database (Raw.dat) in $out" "$cli" trace "$out/files.img" --types jpg --signatures "$out"
 fi

@@ -30,25 +30,31 @@ head -c 40000 /dev/urandom >"$out/kept.jpg"
 head -c 1000 /dev/urandom >"$out/gone.txt"
 mcopy -i "$out/card.img" "$out/kept.jpg" "$out/gone.txt" ::/
 mdel -i "$out/card.img" ::/gone.txt
-mkntfs -F -Q -q "$out/ntfs.img" >/dev/null
+mkntfs -F -Q -q "$out/ntfs.img" >/dev/null 2>&1
 
 mount_fuse() {  # DRIVER IMAGE MOUNTPOINT
   mkdir -p "$3"
   case $1 in
-    fusefat) fusefat -o rw+ "$2" "$3" ;;
+    fusefat) fusefat -o rw+ "$2" "$3" >/dev/null 2>&1 ;;
     ntfs-3g) ntfs-3g "$2" "$3" ;;
   esac
   mounts+=("$3")
 }
 mount_fuse fusefat "$out/card.img" "$out/card"
+# The photo goes onto the NTFS volume through a mount of its own first.
+mount_fuse ntfs-3g "$out/ntfs.img" "$out/ntfs"
+cp "$out/kept.jpg" "$out/ntfs/"
+fusermount -u "$out/ntfs"
 mount_fuse ntfs-3g "$out/ntfs.img" "$out/ntfs"
 mount_fuse fusefat "$out/other.img" "$out/other"
+listed=$(ls -AR "$out/card")
 
 # IMAGE TARGET: refused before the scan, nothing written into the mount or the image.
 refused() {
   local image=$1 target=$2 before status=0
   before=$(md5sum <"$image")
   "$cli" quick "$image" --save "$target" >"$out/stdout" 2>"$out/report" || status=$?
+  sed "s/^/    /" "$out/report"
   [ "$status" -eq 2 ] || fail "--save $target: exit $status, expected 2: $(cat "$out/report")"
   grep -qF "cannot save into $target: " "$out/report" && grep -q "the image being read" "$out/report" ||
     fail "--save $target: no plain refusal: $(cat "$out/report")"
@@ -58,8 +64,7 @@ refused() {
 refused "$out/card.img" "$out/card"
 refused "$out/card.img" "$out/card/recovered/photos"
 grep -q "served by fusefat (process [0-9]*)" "$out/report" || fail "the fusefat server is not named: $(cat "$out/report")"
-[ "$(ls -A "$out/card")" = "KEPT.JPG" ] || [ "$(ls -A "$out/card")" = "kept.jpg" ] ||
-  fail "the card's mount holds more than its photo: $(ls -A "$out/card")"
+[ "$(ls -AR "$out/card")" = "$listed" ] || fail "the card's mount changed: $(ls -AR "$out/card")"
 refused "$out/ntfs.img" "$out/ntfs/recovered"
 
 # A FUSE mount of another image is no part of this one.

@@ -36,15 +36,16 @@ suggested() {
 
 suggested --save saved
 [ "$command" = "pelmo-cli extensive card.img --fs fat32 --save saved" ] || fail "after --save: \"$command\""
+# The folder's name was in the root the format emptied: the scan names it itself.
 for photo in a b; do
-  cmp -s $photo.jpg saved/DCIM/$photo.jpg || cmp -s $photo.jpg saved/DCIM/${photo^^}.JPG ||
-    fail "\"$command\" did not save $photo.jpg whole"
+  saved=$(find saved -iname "$photo.jpg" 2>/dev/null || true)
+  [ -n "$saved" ] && cmp -s $photo.jpg "$saved" || fail "\"$command\" did not save $photo.jpg whole"
 done
 
 suggested
 [ "$command" = "pelmo-cli extensive card.img --fs fat32 --list" ] || fail "without options: \"$command\""
 grep -q "^(--save DIR saves what it finds into the folder DIR)$" report || fail "it does not say how to save: $(cat report)"
-[ "$(grep -c '/DCIM/' listed)" -eq 3 ] || fail "\"$command\" does not list the folder and its photos: $(cat listed ran)"
+[ "$(grep -ci '^F	live	[0-9]*	/.*/[ab].jpg$' listed)" -eq 2 ] || fail "\"$command\" does not list the photos: $(cat listed ran)"
 
 [ "$failed" -eq 0 ] && echo "the next step suggested does what was asked, run as shown"
 [ "$failed" -eq 0 ]

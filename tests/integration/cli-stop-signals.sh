@@ -55,14 +55,14 @@ for case in "INT 130" "TERM 143"; do
   grep -q "^The save was stopped by " "$out/report" || fail "$signal: the report does not say the save was stopped"
   found=$(sed -n 's/^found \([0-9]*\) files.*/\1/p' "$out/report")
   line=$(grep '^wrote ' "$out/report" || true)
-  handled=$(sed -n 's/^wrote [0-9]* files\{0,1\} into .* (\(.*\))$/\1/p' <<<"$line" | grep -o '[0-9]* [a-z]' |
-    awk '{s += $1} END {print s}')
+  handled=$(sed -n 's/^wrote [0-9]* files\{0,1\} into .* (\(.*\))$/\1/p' <<<"$line" | { grep -o '[0-9]* [a-z]' || true; } |
+    awk '{s += $1} END {print s + 0}')
   missed=$(sed -n 's/^\([0-9]*\) of the \([0-9]*\) files were not reached\.$/\1 \2/p; s/^\([0-9]*\) of the \([0-9]*\) files was not reached\.$/\1 \2/p' "$out/report")
   read -r not_reached given <<<"${missed:-x x}"
-  [ "$given" = "$found" ] && [ $((handled + not_reached)) -eq "$found" ] ||
+  [ "$given" = "$found" ] && [ $((handled + ${not_reached//x/0})) -eq "$found" ] ||
     fail "$signal: $handled handled and ${not_reached} not reached of $found found"
   [ ! -e "$folder/video.mp4" ] && [ ! -e "$folder/VIDEO.MP4" ] || fail "$signal: the cut video keeps its own name"
-  partial=$(find "$folder" -name '*.partial')
+  partial=$(find "$folder" -name '*.partial' 2>/dev/null || true)
   [ "$(wc -l <<<"$partial")" -eq 1 ] && [ -n "$partial" ] || fail "$signal: not one file kept as .partial: $partial"
   kept=$(stat -c %s "$partial" 2>/dev/null || echo 0)
   [ "$kept" -lt $((96 << 20)) ] && cmp -s -n "$kept" "$partial" "$out/video.mp4" ||

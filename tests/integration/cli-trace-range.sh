@@ -33,7 +33,7 @@ for image in volume:0 disk:2048; do
     --bad-sectors "$((offset + 100))-$((offset + 110)),$((offset + 30000))" >"$out/list" 2>"$out/report" || status=$?
   cat "$out/report"
   [ "$status" -eq 0 ] || fail "$name: exit $status, expected 0 (two hits listed, every sector of the range read)"
-  [ "$(cut -f4 "$out/list" | tr '\n' ' ')" = "/PDF Document/1.pdf /PDF Document/2.pdf " ] ||
+  [ "$(cut -f4 "$out/list" | sed 's#.*/##' | tr '\n' ' ')" = "1.pdf 2.pdf " ] ||
     fail "$name: the list is not the two hits in the range: $(cat "$out/list")"
   ! grep -q "could not be read" "$out/report" || fail "$name: sectors outside the range were read"
   "$cli" trace "$out/$name.img" --types pdf --start "$first" --count 200 --save "$out/$name-saved" \

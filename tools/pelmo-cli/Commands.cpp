@@ -164,9 +164,9 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
   const auto& found = ctx.Results.FoundVolumes;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const engine::FoundVolume& v = found[i];
-    // A volume rebuilt from its folders alone (its boot sector lost) has no known end.
+    // A volume found by its folders alone, without its boot sector, has no known end.
     const std::string end = v.EndSector != 0 ? "end sector " + std::to_string(v.EndSector)
-                                             : "its end not known (no boot sector of it was found)";
+                                             : "its end not known (found by its folders, not by its boot sector)";
     std::fprintf(stderr, "volume %zu: %s, cluster base %u, %s per cluster, %s\n", i + 1,
                  FileSystemName(v.FileSystemCode), v.ClusterBase,
                  Counted(v.SectorsPerCluster, "sector", "sectors").c_str(), end.c_str());
