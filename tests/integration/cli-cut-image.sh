@@ -3,14 +3,12 @@
 # stopped early gives it (the first 12 MiB of a 1 GiB card): the scan says that
 # the image ends before its volume does and how much of it is there, and counts
 # the rest as unreadable (exit 1); the files that lie in the part that is there
-# are saved whole, one that runs past the end is named. The whole card says nothing of the kind.
+# are saved whole, one that runs past the end is named. The whole card says
+# nothing of the kind.
 # Usage: cli-cut-image.sh PELMO_CLI
 set -euo pipefail
 cli=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/cli-test-prelude.sh"
 
 truncate -s 1G "$out/card.img"
 mkfs.fat -F 32 -n CARD "$out/card.img" >/dev/null
@@ -40,5 +38,4 @@ cmp -s "$out/near.jpg" "$out/saved/near.jpg" || cmp -s "$out/near.jpg" "$out/sav
   fail "the photo in the part that is there is not saved whole"
 grep -q "^    $out/saved/\(long.mp4\|LONG.MP4\)" "$out/report" || fail "the video that runs past the end is not named"
 
-[ "$failed" -eq 0 ] && echo "an image cut short is named as such, how much of it there is, with exit 1"
-[ "$failed" -eq 0 ]
+finish "an image cut short is named as such, how much of it there is, with exit 1"

@@ -11,15 +11,10 @@ if [ ! -c /dev/fuse ]; then
   echo "skipped: /dev/fuse is missing, so no FUSE file system can be mounted here"
   exit 77
 fi
-out=$(mktemp -d)
+source "$(dirname "$0")/cli-test-prelude.sh"
+# The mounts go before the folder they are in.
 mounts=()
-cleanup() {
-  for m in "${mounts[@]}"; do fusermount -u "$m" 2>/dev/null || umount "$m" 2>/dev/null || true; done
-  rm -rf "$out"
-}
-trap cleanup EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+trap 'for m in "${mounts[@]}"; do fusermount -u "$m" 2>/dev/null || true; done; rm -rf "$out"' EXIT
 
 # A card with a photo and a deleted note (of one cluster: saved whole); a second
 # card; an NTFS volume.
@@ -74,5 +69,4 @@ status=0
 cmp -s "$out/kept.jpg" "$out/other/saved/KEPT.JPG" || cmp -s "$out/kept.jpg" "$out/other/saved/kept.jpg" ||
   fail "the photo was not saved into the other image's mount"
 
-[ "$failed" -eq 0 ] && echo "the image's own FUSE mounts are refused before the scan; another image's takes the save"
-[ "$failed" -eq 0 ]
+finish "the image's own FUSE mounts are refused before the scan; another image's takes the save"

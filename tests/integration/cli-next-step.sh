@@ -7,10 +7,7 @@
 # Usage: cli-next-step.sh PELMO_CLI
 set -euo pipefail
 cli=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/cli-test-prelude.sh"
 cd "$out"
 
 # A card with two photos in a folder, formatted again the quick way.
@@ -47,5 +44,4 @@ suggested
 grep -q "^(--save DIR saves what it finds into the folder DIR)$" report || fail "it does not say how to save: $(cat report)"
 [ "$(grep -ci '^F	live	[0-9]*	/.*/[ab].jpg$' listed)" -eq 2 ] || fail "\"$command\" does not list the photos: $(cat listed ran)"
 
-[ "$failed" -eq 0 ] && echo "the next step suggested does what was asked, run as shown"
-[ "$failed" -eq 0 ]
+finish "the next step suggested does what was asked, run as shown"

@@ -10,10 +10,7 @@
 # Usage: cli-save-folder.sh PELMO_CLI
 set -euo pipefail
 cli=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/cli-test-prelude.sh"
 
 truncate -s 16M "$out/card.img"
 mkfs.fat -F 16 -n CARD "$out/card.img" >/dev/null
@@ -69,5 +66,4 @@ done <<EOF
 0100000|$(printf 'fuse_connection:\t%s\n' "$connection")|2|served by someserver (process 4242), which has the image being read open
 EOF
 
-[ "$failed" -eq 0 ] && echo "save folders that cannot take the files are refused before the scan, each with why"
-[ "$failed" -eq 0 ]
+finish "save folders that cannot take the files are refused before the scan, each with why"

@@ -9,10 +9,7 @@
 # Usage: cli-stop-signals.sh PELMO_CLI
 set -euo pipefail
 cli=$1
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/cli-test-prelude.sh"
 
 # A card whose first file is a video large enough to be caught while it is
 # written, then a few photos.
@@ -75,5 +72,4 @@ done
 cmp -s "$out/video.mp4" "$out/saved-INT/video.mp4" || cmp -s "$out/video.mp4" "$out/saved-INT/VIDEO.MP4" ||
   fail "the second save did not write the video whole under its own name: $(ls "$out/saved-INT")"
 
-[ "$failed" -eq 0 ] && echo "a save stopped by INT or TERM keeps the cut file as .partial, reports, and ends by the signal"
-[ "$failed" -eq 0 ]
+finish "a save stopped by INT or TERM keeps the cut file as .partial, reports, and ends by the signal"

@@ -8,10 +8,7 @@
 set -euo pipefail
 cli=$1
 [[ "$("$cli" 2>&1 || true)" == *"pelmo-cli trace"* ]] || { echo "pelmo-cli was built without File Trace"; exit 77; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
-failed=0
-fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
+source "$(dirname "$0")/cli-test-prelude.sh"
 
 # PDF starts planted at these sectors of a FAT16 volume's free space; the same
 # volume at sector 2048 of a disk with a partition table.
@@ -42,5 +39,4 @@ for image in volume:0 disk:2048; do
   cmp -s -n 9 <(printf '%%PDF-1.4\n') "$out/$name-saved/1.pdf" || fail "$name: the first hit is not saved from its start"
 done
 
-[ "$failed" -eq 0 ] && echo "File Trace reads and reports only the range asked for, on a volume and on a disk"
-[ "$failed" -eq 0 ]
+finish "File Trace reads and reports only the range asked for, on a volume and on a disk"

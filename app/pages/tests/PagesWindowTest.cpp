@@ -392,6 +392,18 @@ TEST_F(DrivePageTest, PanelFactsOfAnUnreadableDriveAndOfNone) {
   EXPECT_EQ(panel->CaptionText(0), L"Volume Name\t\t:");
 }
 
+// A drive backed by an image cut short (the first 12 MB of a 1 GB card): its
+// capacity says how much of it can be read.
+TEST_F(DrivePageTest, PanelFactsOfADriveThatEndsBeforeItsVolume) {
+  CFirstDisplay* panel = page_->Panel();
+  engine::LogicalDriveEntry& drive = Shell().Engine.LogicalDriveTable[driveD_];
+  drive.SectorCount = 2 * 1024 * 1024;
+  drive.SectorsOnDevice = 12 * 2048;
+  panel->ShowLogicalDriveFacts(driveD_);
+  EXPECT_EQ(panel->ValueText(1), L"1024 MB (Approx)\r\nonly 12 MB of it can be read");
+  SaveScreenshot(host_, L"drive-page-cut-short.bmp");
+}
+
 TEST_F(DrivePageTest, PartitionPieOfTheChosenDisk) {
   engine::EngineContext& ctx = Shell().Engine;
   ctx.PhysicalDriveTable[0].TotalSectors = 1000;
