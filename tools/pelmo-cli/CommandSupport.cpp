@@ -63,13 +63,13 @@ std::string ShellWord(const std::string& text) {
 std::string SuggestedCommand(const std::string& command, const OutputChoice& output, bool keepDeletedOnly) {
   std::string line = "  " + command;
   if (output.List || !output.SaveFolder) line += " --list";
-  if (output.SaveFolder) {
-    line += " --save " + ShellWord(*output.SaveFolder);
-    if (output.DeletedOnly && keepDeletedOnly) line += " --deleted-only";
-  } else if (!output.List) {
-    line += "\n(--save DIR saves what it finds into the folder DIR)";
-  }
+  if (output.SaveFolder) line += " --save " + ShellWord(*output.SaveFolder);
+  if (output.SaveFolder && output.DeletedOnly && keepDeletedOnly) line += " --deleted-only";
   return line;
+}
+
+std::string HowToSave(const OutputChoice& output) {
+  return output.List || output.SaveFolder ? "" : "\n(--save DIR saves what it finds into the folder DIR)";
 }
 
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range) {
@@ -166,10 +166,7 @@ int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoun
   const bool scanReadAll = engine::CurrentReadErrors(ctx).Unreadable == 0 && !cutShort;
   if (!output.SaveFolder) return scanReadAll ? 0 : 1;
   // Asked before the scan too; a scan takes long enough for the folder's place to change.
-  if (const std::optional<std::string> problem = SaveFolderProblem(*output.SaveFolder, session.ImagePath())) {
-    std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", output.SaveFolder->c_str(), problem->c_str());
-    return 2;
-  }
+  if (RefusedSaveFolder(*output.SaveFolder, session.ImagePath())) return 2;
   engine::SaveTally tally;
   int stoppedBy = 0;
   {

@@ -31,9 +31,11 @@ std::string ShellWord(const std::string& text);
 
 // A command the tool suggests, indented as it prints commands, asking for what
 // the user asked of this one: listing, saving (with --deleted-only where
-// `keepDeletedOnly`). One that asked for neither lists, and a line after it tells
-// how to save.
+// `keepDeletedOnly`). One that asked for neither lists.
 std::string SuggestedCommand(const std::string& command, const OutputChoice& output, bool keepDeletedOnly = false);
+// After the commands suggested to one that asked for neither a list nor a save:
+// a line saying how to save ("\n(--save DIR ...)"); empty otherwise.
+std::string HowToSave(const OutputChoice& output);
 
 // The given range, or from its start to the end of the image.
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);

@@ -55,7 +55,8 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
   });
   if (readable == volumes.end()) {
     return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n" +
-           SuggestedCommand("pelmo-cli extensive " + image + " --fs fat32", output) + "\n" + kOtherFileSystems;
+           SuggestedCommand("pelmo-cli extensive " + image + " --fs fat32", output) + "\n" + kOtherFileSystems +
+           HowToSave(output);
   }
   const std::string number = std::to_string(readable - volumes.begin() + 1);
   const std::string start = std::to_string(readable->StartSector), count = std::to_string(readable->SectorCount);
@@ -67,7 +68,8 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
           "or search its sectors in place with an Extensive Scan:\n" +
           SuggestedCommand("pelmo-cli extensive " + image + " --fs " + FileSystemOption(readable->FileSystemCode) +
                                " --start " + start + " --count " + count,
-                           output, true);
+                           output, true) +
+          HowToSave(output);
   return text;
 }
 
@@ -81,8 +83,9 @@ int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const 
   if (code != engine::kFileSystemUnknown) {
     std::fprintf(stderr,
                  "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
-                 "Scan searches all its sectors for its folders and files:\n%s\n",
-                 FileSystemName(code), SuggestedCommand(extensive + FileSystemOption(code), output).c_str());
+                 "Scan searches all its sectors for its folders and files:\n%s%s\n",
+                 FileSystemName(code), SuggestedCommand(extensive + FileSystemOption(code), output).c_str(),
+                 HowToSave(output).c_str());
     return 1;
   }
   const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
@@ -93,8 +96,9 @@ int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const 
   std::fprintf(stderr,
                "quick scan found no FAT16, FAT32 or NTFS volume: neither the first sector of %s nor a backup of it "
                "is a boot sector, and it holds no partition table. If it is a damaged volume, an Extensive Scan "
-               "searches all its sectors for one:\n%s\n%s\n",
-               image.Path.c_str(), SuggestedCommand(extensive + "fat32", output).c_str(), kOtherFileSystems);
+               "searches all its sectors for one:\n%s\n%s%s\n",
+               image.Path.c_str(), SuggestedCommand(extensive + "fat32", output).c_str(), kOtherFileSystems,
+               HowToSave(output).c_str());
   return 1;
 }
 
@@ -107,7 +111,7 @@ std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, 
   const std::string command =
       "pelmo-cli extensive " + ShellWord(session.ImagePath()) + " --fs " + FileSystemOption(code);
   // A volume formatted or with its folders lost: every file of the old one is what the user is after.
-  const std::string extensive = SuggestedCommand(command, output);
+  const std::string extensive = SuggestedCommand(command, output) + HowToSave(output);
   const uint64_t files = found.Files - found.FileSystemFiles;
   if (files != 0) {
     return "quick scan found no deleted file, so nothing was saved (the volume lists " +
@@ -146,7 +150,8 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
   if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx, output);
   if (const std::optional<uint64_t> backup = session.Volume().BackupBootSector) {
-    std::fprintf(stderr, "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector %llu\n",
+    std::fprintf(stderr,
+                 "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector %llu\n",
                  static_cast<unsigned long long>(*backup));
   }
   return Deliver(session, output,

@@ -44,7 +44,7 @@ int RunFileTrace(const ImageChoice& image, const std::vector<std::string>& exten
       std::fprintf(stderr,
                    "File Trace could not read the parameters of the %s volume that begins the range, nor rebuild "
                    "them from its folders; an Extensive Scan searches all its sectors for its remains:\n%s\n",
-                   FileSystemName(code), SuggestedCommand(extensive, output).c_str());
+                   FileSystemName(code), (SuggestedCommand(extensive, output) + HowToSave(output)).c_str());
     }
     return 1;
   }

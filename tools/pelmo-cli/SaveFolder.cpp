@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #ifndef _WIN32
@@ -72,8 +73,7 @@ std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& ex
   return std::nullopt;
 }
 
-}  // namespace
-
+// Why nothing can be saved into `folder`, as a clause for "cannot save into DIR: ...".
 std::optional<std::string> SaveFolderProblem(const std::string& folder, const std::string& imagePath) {
   std::error_code error;
   const fs::path target = fs::absolute(folder, error);
@@ -98,6 +98,14 @@ std::optional<std::string> SaveFolderProblem(const std::string& folder, const st
   (void)imagePath;
 #endif
   return WriteProblem(target, existing);
+}
+
+}  // namespace
+
+bool RefusedSaveFolder(const std::string& folder, const std::string& imagePath) {
+  const std::optional<std::string> problem = SaveFolderProblem(folder, imagePath);
+  if (problem) std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", folder.c_str(), problem->c_str());
+  return problem.has_value();
 }
 
 }  // namespace cli
