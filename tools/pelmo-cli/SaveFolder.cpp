@@ -76,8 +76,9 @@ std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& ex
 // Why nothing can be saved into `folder`, as a clause for "cannot save into DIR: ...".
 std::optional<std::string> SaveFolderProblem(const std::string& folder, const std::string& imagePath) {
   std::error_code error;
-  const fs::path target = fs::absolute(folder, error);
+  fs::path target = fs::absolute(folder, error).lexically_normal();
   if (error) return error.message();
+  if (!target.has_filename() && target.has_parent_path()) target = target.parent_path();  // "DIR/"
   // The nearest part of the path that exists decides: below a file no folder can be made.
   fs::path existing = target;
   for (;; existing = existing.parent_path()) {
