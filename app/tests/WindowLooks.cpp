@@ -58,8 +58,12 @@ RECT ClientOnScreen(HWND window) {
 }  // namespace
 
 int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance) {
+  return ScreenPixelsNear(ClientOnScreen(window), colour, tolerance);
+}
+
+int ScreenPixelsNear(const RECT& screenArea, COLORREF colour, int tolerance) {
   int count = 0;
-  for (uint32_t pixel : ScreenBits(ClientOnScreen(window))) {
+  for (uint32_t pixel : ScreenBits(screenArea)) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     if (std::abs(r - GetRValue(colour)) <= tolerance && std::abs(g - GetGValue(colour)) <= tolerance &&
         std::abs(b - GetBValue(colour)) <= tolerance)
