@@ -36,15 +36,20 @@ std::vector<std::wstring> TextsThatDoNotFit(HWND parent, const FontOf& fontOf);
 
 // The program's own copy of a dialog template made in this process (hidden), so
 // that its controls carry the fonts the template gives; destroyed with the object.
+// With `face`, the template's font face is that one instead (of the same size), as
+// where the template's face is missing and another stands in for it: the dialog
+// units, and so the controls' rectangles, follow it.
 class TemplateCopy {
  public:
-  explicit TemplateCopy(UINT templateId);
+  explicit TemplateCopy(UINT templateId, const wchar_t* face = nullptr);
   ~TemplateCopy();
   TemplateCopy(const TemplateCopy&) = delete;
   TemplateCopy& operator=(const TemplateCopy&) = delete;
   // The template's font of the control with this id (the dialog's font when the
   // template has no such control).
   HFONT FontOf(int controlId) const;
+  // The hidden dialog itself; null when it could not be made.
+  HWND Dialog() const;
 
  private:
   HMODULE module_ = nullptr;
