@@ -15,6 +15,7 @@ void CDiskSpaceLegend::Show(CWnd* chart, const charts::DiskPieLayout& layout, co
   CWnd* owner = chart->GetParent();
   if (owner == nullptr) return;
   if (m_hWnd == nullptr && !Create(L"", WS_CHILD, CRect(0, 0, 0, 0), owner, 0xFFFF)) return;
+  chart_ = chart->m_hWnd;
   used_ = used;
   free_ = free;
   freeTop_ = layout.freeCaption.y - layout.usedCaption.y;
@@ -44,10 +45,10 @@ void CDiskSpaceLegend::OnPaint() {
   CPaintDC dc(this);
   CRect client;
   GetClientRect(&client);
-  // The background the owner gives its static controls.
+  // The background the owner gives the chart, which the captions are part of.
   if (HWND owner = ::GetParent(m_hWnd)) {
     auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(owner, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(m_hWnd)));
+        ::SendMessageW(owner, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(chart_)));
     if (brush) ::FillRect(dc.m_hDC, &client, brush);
   }
   const int textLeft = charts::kCaptionSquare + 1;

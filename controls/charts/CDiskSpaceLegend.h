@@ -22,6 +22,7 @@ class CDiskSpaceLegend : public CStatic {
 
  private:
   CFont font_;
+  HWND chart_ = nullptr;
   CString used_, free_;
   int freeTop_ = 0;  // the free caption's line below the used one's
 };
