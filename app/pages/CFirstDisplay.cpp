@@ -165,6 +165,7 @@ void CFirstDisplay::SetValue(int row, const CString& text) { values_[row].SetWin
 
 void CFirstDisplay::ClearValues() {
   for (int row = 0; row < kRows; ++row) SetValue(row, L"");
+  ShowCutShortNote(0);
 }
 
 void CFirstDisplay::ShowDiskFacts(int disk) {
@@ -175,6 +176,7 @@ void CFirstDisplay::ShowDiskFacts(int disk) {
     return;
   }
   ShowEnabled(chart_, false);
+  ShowCutShortNote(0);
   const engine::PhysicalDriveEntry& entry = ctx.PhysicalDriveTable[disk];
   SetValue(0, CString(entry.Model.c_str()));
   SetValue(1, ToCString(pages::CapacityText(entry.TotalSectors)));
@@ -197,11 +199,18 @@ void CFirstDisplay::ShowLogicalDriveFacts(int drive) {
   Invalidate(TRUE);
   const engine::LogicalDriveEntry& entry = ctx.LogicalDriveTable[drive];
   SetValue(0, ToCString(entry.Label));
-  SetValue(1, ToCString(pages::DriveCapacityText(entry.SectorCount, entry.SectorsOnDevice)));
+  SetValue(1, ToCString(pages::CapacityText(entry.SectorCount)));
   SetValue(2, Unsigned(entry.SectorsPerCluster));
   SetValue(3, L"512");
   SetValue(4, ToCString(pages::DriveFileSystemText(entry.FileSystemCode, entry.UnsupportedFileSystem)));
+  ShowCutShortNote(entry.SectorsOnDevice);
   ShowDriveSpace(chart_, entry.RootPath);
+}
+
+void CFirstDisplay::ShowCutShortNote(uint64_t sectorsOnDevice) {
+  const std::u16string note = pages::DriveCutShortText(sectorsOnDevice);
+  SetStatusText(ToCString(note));
+  ShowEnabled(status_, !note.empty());
 }
 
 void CFirstDisplay::ClearFacts() {
@@ -239,6 +248,12 @@ CString CFirstDisplay::CaptionText(int row) const {
 CString CFirstDisplay::ValueText(int row) const {
   CString text;
   values_[row].GetWindowText(text);
+  return text;
+}
+
+CString CFirstDisplay::ShownStatusText() const {
+  CString text;
+  if (status_.IsWindowVisible()) status_.GetWindowText(text);
   return text;
 }
 

@@ -350,7 +350,7 @@ void CSecondDisplay::ShowLogicalDriveFacts() {
   const uint16_t entry = ctx.SourceSelection.EntryIndex;
   const CString root = entry < ctx.LogicalDriveCount ? ToCString(ctx.LogicalDriveTable[entry].RootPath) : CString();
   SetValue(0, ToCString(drive.Label) + L" ( " + root + L" )");
-  SetValue(1, ToCString(pages::DriveCapacityText(drive.SectorCount, drive.SectorsOnDevice)));
+  SetValue(1, ToCString(pages::CapacityText(drive.SectorCount)));
   SetValue(2, Decimal(drive.SectorsPerCluster));
   ShowDriveFileSystemFacts(drive);
   ShowDriveChart(true);
@@ -364,7 +364,7 @@ void CSecondDisplay::ShowLogicalDriveRange() {
     ClearSelectionFacts();
   } else {
     const engine::LogicalDriveEntry& drive = ctx.LogicalDriveTable[ShownLogicalDriveIndex];
-    SetValue(1, ToCString(pages::DriveCapacityText(drive.SectorCount, drive.SectorsOnDevice)));
+    SetValue(1, ToCString(pages::CapacityText(drive.SectorCount)));
     SetValue(2, Decimal(drive.SectorsPerCluster));
     ShowDriveFileSystemFacts(drive);
     SetValue(0, firstRow);

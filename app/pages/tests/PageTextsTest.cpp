@@ -51,8 +51,9 @@ TEST(DrivePanelFacts, CapacityIsWholeMegabytesInSixtyFourBits) {
 }
 
 TEST(DrivePanelFacts, ADriveThatEndsBeforeItsVolumeSaysHowMuchCanBeRead) {
-  EXPECT_EQ(DriveCapacityText(2 * 1024 * 1024, 0), u"1024 MB (Approx)");
-  EXPECT_EQ(DriveCapacityText(2 * 1024 * 1024, 12 * 2048), u"1024 MB (Approx)\r\nonly 12 MB of it can be read");
+  EXPECT_EQ(DriveCutShortText(0), u"");
+  EXPECT_EQ(DriveCutShortText(12 * 2048), u"Only 12 MB of this drive can be read: it ends before its volume does.");
+  EXPECT_EQ(DriveCutShortText(100), u"Less than 1 MB of this drive can be read: it ends before its volume does.");
 }
 
 TEST(DrivePanelFacts, FileSystemNames) {
