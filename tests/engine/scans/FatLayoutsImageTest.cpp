@@ -1,6 +1,6 @@
 // Quick Scan over the FAT layouts mkfs.fat makes (make-fat-layouts.sh): every
-// root-entry count, one FAT or two, small and large clusters, 512- and
-// 4,096-byte sectors; whole, with one folder damaged, with the number of FATs
+// root-entry count, one FAT or two, clusters from 512 bytes to 512 KiB, sectors
+// of 512 to 4,096 bytes; whole, with one folder damaged, with the number of FATs
 // damaged, and with the root itself lost. The Sleuth Kit is the oracle.
 
 #include <gtest/gtest.h>
@@ -132,10 +132,12 @@ uint64_t FolderStart(const ImageCopy& image, const Layout& layout, const std::st
 
 using Listing = std::map<std::string, FatImageSession::Listed>;
 
-// What fls lists of the image.
+// What fls lists of the image. The layouts hold no deleted entries, so fls is
+// spared the search for orphans, which reads the whole data area of the volumes
+// of large clusters.
 Listing Expected(const std::string& image) {
   Listing expected;
-  for (const auto& [path, entry] : testsupport::SleuthKitListing(image)) {
+  for (const auto& [path, entry] : testsupport::SleuthKitListing(image, testsupport::OrphanSearch::Skip)) {
     expected[path] = {entry.IsFolder, entry.Deleted, entry.IsFolder ? 0 : entry.Size};
   }
   return expected;
