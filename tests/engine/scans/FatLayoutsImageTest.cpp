@@ -15,7 +15,10 @@
 
 #include "FatImageSession.h"
 #include "SleuthKitListing.h"
+#include "TableDriveCatalogue.h"
 #include "copyout/SaveCheckedItems.h"
+#include "drives/BootSectorLength.h"
+#include "drives/DriveEnumeration.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "scans/QuickScan.h"
 #include "ProcessTempFolder.h"
@@ -241,6 +244,26 @@ TEST(FatLayouts, EveryLayoutSavesItsFilesByteIdentical) {
       EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
     }
     fs::remove_all(target);
+  }
+}
+
+// The drive page reads the boot sector as Quick Scan does: the same file system,
+// the cluster in 512-byte sectors, and the volume's length.
+TEST(FatLayouts, TheDrivePageReadsEveryLayoutAsQuickScanDoes) {
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.Name);
+    FatImageSession session(layout.Path(), layout.Code());
+    ASSERT_EQ(session.QuickScan(), 1);
+    const uint64_t imageBytes = fs::file_size(layout.Path());
+    testsupport::TableDriveCatalogue catalogue;
+    catalogue.Letters[u'D'] = {engine::DriveKind::Fixed, imageBytes, u"LAYOUT"};
+    engine::EnumerateLogicalDrives(session.ctx, catalogue);
+    const engine::LogicalDriveEntry& drive = session.ctx.LogicalDriveTable[0];
+    EXPECT_EQ(drive.FileSystemCode, layout.Code());
+    EXPECT_EQ(drive.SectorsPerCluster, session.ctx.ActiveVolume.SectorsPerCluster);
+    std::vector<uint8_t> boot(512);
+    std::ifstream(layout.Path(), std::ios::binary).read(reinterpret_cast<char*>(boot.data()), 512);
+    EXPECT_EQ(engine::VolumeBytesFromBootSector(boot), (uint64_t{session.ctx.ActiveVolume.EndSector} + 1) * 512);
   }
 }
 
