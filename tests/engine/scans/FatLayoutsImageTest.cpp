@@ -16,11 +16,16 @@
 #include "FatImageSession.h"
 #include "SleuthKitListing.h"
 #include "TableDriveCatalogue.h"
+#include "SnapshotImageSupport.h"
 #include "copyout/SaveCheckedItems.h"
 #include "drives/BootSectorLength.h"
 #include "drives/DriveEnumeration.h"
+#include "extensive/ExtensiveScan.h"
+#include "extensive/FileSystemScan.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "scans/QuickScan.h"
+#include "snapshot/SnapshotEncoder.h"
+#include "snapshot/SnapshotFormat.h"
 #include "ProcessTempFolder.h"
 
 namespace {
@@ -216,34 +221,94 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
   }
 }
 
-// The save reads every file from where the layout puts the data area.
+// Saves the root's files and folders and compares them with the bytes
+// make-fat-layouts.sh wrote.
+void ExpectTreeSavedByteIdentical(FatImageSession& session, const std::string& name) {
+  const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + name);
+  platform::PosixOutputFileSystem files;
+  session.ctx.Files = &files;
+  session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
+  engine::SaveSelection selection;
+  engine::TreeItem item = 1000;
+  for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
+    if (folder.ParentCluster != 0) continue;
+    session.ctx.Results.SetTreeItem(folder, ++item);
+    selection.TickedFolders.push_back(item);
+  }
+  for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
+    selection.TickedFileIds.push_back(file->FileIndex);
+  }
+  engine::SaveCheckedItems(session.ctx, selection);
+
+  EXPECT_EQ(ReadHostFile(target / "ROOT.TXT"), Pattern(3000, 1));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadHostFile(target / kFolders[i] / "ONE.BIN"), Pattern(1500 + i, 10 + i)) << kFolders[i];
+    EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
+  }
+  session.ctx.Files = nullptr;
+  fs::remove_all(target);
+}
+
+// The save reads every file from where the layout puts the data area, after the
+// scan and after a snapshot of the scan is loaded.
 TEST(FatLayouts, EveryLayoutSavesItsFilesByteIdentical) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.Name);
     FatImageSession session(layout.Path(), layout.Code());
     ASSERT_EQ(session.QuickScan(), 1);
-    const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + layout.Name);
-    platform::PosixOutputFileSystem files;
-    session.ctx.Files = &files;
-    session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
-    engine::SaveSelection selection;
-    engine::TreeItem item = 1000;
-    for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
-      if (folder.ParentCluster != 0) continue;
-      session.ctx.Results.SetTreeItem(folder, ++item);
-      selection.TickedFolders.push_back(item);
-    }
-    for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
-      selection.TickedFileIds.push_back(file->FileIndex);
-    }
-    engine::SaveCheckedItems(session.ctx, selection);
+    ExpectTreeSavedByteIdentical(session, layout.Name);
+    const auto scanned = snapshottest::FatLists(session.ctx.Results);
+    ASSERT_TRUE(snapshottest::LoadScanBack(
+        session.ctx, engine::snapshot::EncodeScanSnapshot(session.ctx, engine::snapshot::kMarkerQuickScan)));
+    EXPECT_EQ(snapshottest::FatLists(session.ctx.Results), scanned);
+    ExpectTreeSavedByteIdentical(session, layout.Name + "-snapshot");
+  }
+}
 
-    EXPECT_EQ(ReadHostFile(target / "ROOT.TXT"), Pattern(3000, 1));
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(ReadHostFile(target / kFolders[i] / "ONE.BIN"), Pattern(1500 + i, 10 + i)) << kFolders[i];
-      EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
+// Extensive Scan over the start of every layout (up to the last cluster the tree
+// takes) finds the volume its boot sector gives, and lists what Quick Scan
+// lists.
+TEST(FatLayouts, ExtensiveScanFindsEveryLayout) {
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.Name);
+    FatImageSession quick(layout.Path(), layout.Code());
+    ASSERT_EQ(quick.QuickScan(), 1);
+    const engine::VolumeParameters scanned = quick.ctx.ActiveVolume;
+    auto files = quick.ListedPaths();
+
+    FatImageSession session(layout.Path(), layout.Code());
+    engine::EngineContext& ctx = session.ctx;
+    ctx.RecoveryMode = engine::kModeExtensiveScan;
+    ctx.SourceDevice.VolumeHandle = session.opener.OpenForReading(u"\\\\.\\D:", engine::DeviceShare::ReadWrite);
+    // The range ends with the tree's last cluster.
+    uint64_t lastCluster = 0;
+    for (const engine::FatFolderEntry& folder : quick.ctx.Results.FatFolders) {
+      lastCluster = std::max<uint64_t>(lastCluster, folder.FirstCluster);
     }
-    fs::remove_all(target);
+    for (const engine::FatFileEntry& file : quick.ctx.Results.FatFiles) {
+      lastCluster = std::max<uint64_t>(lastCluster, file.FirstCluster + file.Size / (scanned.SectorsPerCluster * 512));
+    }
+    ctx.SourceSelection.SectorCount = static_cast<uint32_t>(scanned.ClusterBase + (lastCluster + 1) * scanned.SectorsPerCluster);
+    ctx.SourceSelection.EndSector = ctx.SourceSelection.SectorCount - 1;
+    engine::PrepareExtensiveScan(ctx);
+    engine::ExtensiveScanThreadProc(ctx);
+    const auto found = std::find_if(ctx.Results.FoundVolumes.begin(), ctx.Results.FoundVolumes.end(),
+                                    [&](const engine::FoundVolume& volume) {
+                                      return volume.ClusterBase == scanned.ClusterBase &&
+                                             volume.SectorsPerCluster == scanned.SectorsPerCluster;
+                                    });
+    ASSERT_NE(found, ctx.Results.FoundVolumes.end());
+    ctx.ActiveVolume = *found;
+    ctx.ActiveVolumeNumber = static_cast<uint16_t>(found - ctx.Results.FoundVolumes.begin() + 1);
+    engine::FileSystemScanThreadProc(ctx, session.filters);
+    auto listed = session.ListedPaths();
+    listed.erase("Lost Dir");
+    EXPECT_EQ(listed.size(), files.size());
+    for (const auto& [path, entry] : files) {
+      const auto it = listed.find(path);
+      if (it == listed.end()) { ADD_FAILURE() << "not listed: " << path; continue; }
+      EXPECT_EQ(it->second.Size, entry.Size) << path;
+    }
   }
 }
 
