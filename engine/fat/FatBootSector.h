@@ -15,8 +15,7 @@
 namespace engine {
 
 // The largest FAT cluster, in 512-byte sectors: 128 sectors of 4,096 bytes
-// (512 KiB), the most a boot sector can give and mkfs.fat makes. Windows makes
-// up to 256 KiB.
+// (512 KiB), the most a boot sector can give and mkfs.fat makes.
 inline constexpr uint32_t kMostFatSectorsPerCluster = 1024;
 
 // The cluster sizes of FAT volumes, in 512-byte sectors: 1, 2, 4 ... 1,024.

@@ -77,12 +77,10 @@ TEST(FatBootSector, EachBoundRefusesTheValueJustBeyondIt) {
       {"128 sectors per cluster", f([](BootFields& b) { b.SectorsPerCluster = 128; }), 128, 32},
       {"129 sectors per cluster", f([](BootFields& b) { b.SectorsPerCluster = 129; }), std::nullopt},
       {"255 sectors per cluster", f([](BootFields& b) { b.SectorsPerCluster = 255; }), std::nullopt},
-      {"128 KiB clusters of 4,096-byte sectors", f([](BootFields& b) { b.BytesPerSector = 4096; b.SectorsPerCluster = 32; }),
-       256, 32},
-      {"512 KiB clusters of 4,096-byte sectors", f([](BootFields& b) { b.BytesPerSector = 4096; b.SectorsPerCluster = 128; }),
-       1024, 32},
-      {"256 KiB clusters of 2,048-byte sectors", f([](BootFields& b) { b.BytesPerSector = 2048; b.SectorsPerCluster = 128; }),
-       512, 32},
+      // ... of sectors of up to 4,096 bytes: clusters of up to 512 KiB.
+      {"128 KiB clusters", f([](BootFields& b) { b.BytesPerSector = 4096; b.SectorsPerCluster = 32; }), 256, 32},
+      {"256 KiB clusters", f([](BootFields& b) { b.BytesPerSector = 2048; b.SectorsPerCluster = 128; }), 512, 32},
+      {"512 KiB clusters", f([](BootFields& b) { b.BytesPerSector = 4096; b.SectorsPerCluster = 128; }), 1024, 32},
       // Number of FATs: one or two.
       {"no FAT", f([](BootFields& b) { b.FatCount = 0; }), std::nullopt},
       {"one FAT", f([](BootFields& b) { b.FatCount = 1; }), 4, 32},

@@ -288,7 +288,8 @@ TEST(FatLayouts, ExtensiveScanFindsEveryLayout) {
     for (const engine::FatFileEntry& file : quick.ctx.Results.FatFiles) {
       lastCluster = std::max<uint64_t>(lastCluster, file.FirstCluster + file.Size / (scanned.SectorsPerCluster * 512));
     }
-    ctx.SourceSelection.SectorCount = static_cast<uint32_t>(scanned.ClusterBase + (lastCluster + 1) * scanned.SectorsPerCluster);
+    const uint64_t rangeEnd = scanned.ClusterBase + (lastCluster + 1) * scanned.SectorsPerCluster;
+    ctx.SourceSelection.SectorCount = static_cast<uint32_t>(rangeEnd);
     ctx.SourceSelection.EndSector = ctx.SourceSelection.SectorCount - 1;
     engine::PrepareExtensiveScan(ctx);
     engine::ExtensiveScanThreadProc(ctx);
