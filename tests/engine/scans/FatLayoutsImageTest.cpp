@@ -225,27 +225,13 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
 // make-fat-layouts.sh wrote.
 void ExpectTreeSavedByteIdentical(FatImageSession& session, const std::string& name) {
   const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + name);
-  platform::PosixOutputFileSystem files;
-  session.ctx.Files = &files;
-  session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
-  engine::SaveSelection selection;
-  engine::TreeItem item = 1000;
-  for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
-    if (folder.ParentCluster != 0) continue;
-    session.ctx.Results.SetTreeItem(folder, ++item);
-    selection.TickedFolders.push_back(item);
-  }
-  for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
-    selection.TickedFileIds.push_back(file->FileIndex);
-  }
-  engine::SaveCheckedItems(session.ctx, selection);
+  session.SaveRootInto(target);
 
   EXPECT_EQ(ReadHostFile(target / "ROOT.TXT"), Pattern(3000, 1));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(ReadHostFile(target / kFolders[i] / "ONE.BIN"), Pattern(1500 + i, 10 + i)) << kFolders[i];
     EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
   }
-  session.ctx.Files = nullptr;
   fs::remove_all(target);
 }
 

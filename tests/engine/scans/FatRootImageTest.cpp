@@ -74,21 +74,13 @@ std::vector<uint8_t> ReadHostFile(const fs::path& path) {
 // Saves every file of the root and compares it with the bytes the recipe wrote.
 void ExpectRootFilesSavedWhole(FatImageSession& session, const fixtures::FixtureImage& fixture, const char* name) {
   const fs::path target = testsupport::FreshFolderInProcessTemp(std::string("long-names-root-save-") + name);
-  platform::PosixOutputFileSystem files;
-  session.ctx.Files = &files;
-  session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
-  engine::SaveSelection selection;
-  for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
-    selection.TickedFileIds.push_back(file->FileIndex);
-  }
-  engine::SaveCheckedItems(session.ctx, selection);
+  EXPECT_TRUE(session.SaveRootInto(target).AllSaved());
   for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
     const std::string fileName = testsupport::ToUtf8(file->Name);
     const fixtures::ManifestEntry* original = fixture.Find("/" + fileName);
     ASSERT_NE(original, nullptr) << fileName;
     EXPECT_EQ(ReadHostFile(target / fileName), fixture.ReadOriginal(*original)) << fileName;
   }
-  session.ctx.Files = nullptr;
   fs::remove_all(target);
 }
 
