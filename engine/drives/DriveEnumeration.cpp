@@ -8,6 +8,7 @@
 #include "SectorReader.h"
 #include "drives/BootSectorLength.h"
 #include "drives/SectorRange.h"
+#include "fat/FatBootSector.h"
 
 namespace engine {
 namespace {
@@ -86,6 +87,14 @@ bool IsBootSectorOf(std::span<const uint8_t> sector, uint16_t code) {
   return HasBootMark(sector) && ClassifyBootSector(sector) == code;
 }
 
+// The cluster size as the scan counts it: a FAT volume's in 512-byte sectors, as
+// its boot sector is read (0 when it cannot be), NTFS's byte 13.
+uint16_t SectorsPerClusterOf(std::span<const uint8_t> bootSector, uint16_t code) {
+  if (code == kFileSystemNtfs) return bootSector[13];
+  const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, code == kFileSystemFat32);
+  return fields ? static_cast<uint16_t>(fields->SectorsPerCluster) : 0;
+}
+
 }  // namespace
 
 VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount) {
@@ -97,7 +106,7 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
   std::array<uint8_t, kSectorSize> sector{};
   const auto take = [&](uint16_t code, std::optional<uint64_t> backup) {
     identity.FileSystemCode = code;
-    identity.SectorsPerCluster = sector[13];
+    identity.SectorsPerCluster = SectorsPerClusterOf(sector, code);
     identity.BackupBootSector = backup;
     identity.VolumeSectors = VolumeBytesFromBootSector(sector).value_or(0) / kSectorSize;
   };

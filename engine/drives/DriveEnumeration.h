@@ -33,7 +33,7 @@ void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue);
 // What a volume's boot sector tells of its file system.
 struct VolumeIdentity {
   uint16_t FileSystemCode = kFileSystemUnknown;
-  uint16_t SectorsPerCluster = 0;      // boot-sector byte 13; 0 when unknown
+  uint16_t SectorsPerCluster = 0;      // as the scan counts it (FAT: in 512-byte sectors); 0 when unknown
   std::u16string UnsupportedFileSystem;  // see UnsupportedFileSystemName
   // The backup copy read in place of sector 0; nothing when sector 0 was the boot sector.
   std::optional<uint64_t> BackupBootSector;

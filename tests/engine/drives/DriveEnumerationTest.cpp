@@ -14,11 +14,17 @@ namespace {
 using namespace engine;
 using testsupport::TableDriveCatalogue;
 
-// A one-sector volume whose boot sector carries `text` at `offset` and 8 sectors per cluster.
+// A one-sector volume whose boot sector carries `text` at `offset` and 8 sectors
+// per cluster of 512 bytes, one reserved sector and two FATs of one sector.
 std::vector<uint8_t> BootSectorWith(size_t offset, const char* text) {
   std::vector<uint8_t> sector(kSectorSize, 0);
   std::memcpy(sector.data() + offset, text, std::strlen(text));
+  sector[12] = 0x02;  // 512 bytes a sector
   sector[13] = 8;
+  sector[14] = 1;
+  sector[16] = 2;
+  sector[22] = 1;  // sectors per FAT, FAT16
+  sector[36] = 1;  // and FAT32
   sector[510] = 0x55;
   sector[511] = 0xAA;
   return sector;
@@ -191,6 +197,9 @@ TEST_F(DriveEnumerationTest, ADeviceThatEndsBeforeItsVolumeIsToldHowMuchItHolds)
     } else {
       boot[0x20] = static_cast<uint8_t>(c.volumeSectors & 0xFF);  // FAT: the 32-bit total
       boot[0x21] = static_cast<uint8_t>(c.volumeSectors >> 8);
+      boot[14] = 1;                            // a reserved sector,
+      boot[16] = 2;                            // two FATs
+      boot[c.textOffset == 82 ? 36 : 22] = 8;  // of 8 sectors
     }
     std::copy(boot.begin(), boot.end(), bytes.begin());
     AddVolume(c.letter, std::move(bytes), {DriveKind::Fixed, c.volumeSectors * kSectorSize, u""});
