@@ -31,6 +31,7 @@ std::uint32_t Magnitude(std::int64_t value) {
 
 std::optional<PictureHeader> Sized(PictureHeader header) {
   if (header.width == 0 || header.height == 0) return std::nullopt;
+  if (header.decodedBytes == 0) header.decodedBytes = header.decoderBytes;
   return header;
 }
 
@@ -77,6 +78,9 @@ std::optional<PictureHeader> Jpeg(std::span<const std::uint8_t> b) {
   PictureHeader header;
   header.format = PictureFormat::kJpeg;
   std::uint32_t components = 0, sampleBytes = 1;
+  // The components' sampling factors, summed, and the largest of each: a component
+  // sampled at half the width and half the height keeps a quarter of the coefficients.
+  std::uint64_t sampled = 0, mostH = 1, mostV = 1;
   bool progressive = false;
   std::uint64_t at = 2;
   while (at + 4 <= b.size()) {
@@ -98,6 +102,13 @@ std::optional<PictureHeader> Jpeg(std::span<const std::uint8_t> b) {
       header.height = Be16(b, at + 5);
       header.width = Be16(b, at + 7);
       components = std::max<std::uint32_t>(b[at + 9], 1);
+      for (std::uint32_t c = 0; c < components; ++c) {
+        const std::uint64_t factors = at + 11 + 3 * c < b.size() ? b[at + 11 + 3 * c] : 0x11;
+        const std::uint64_t h = std::max<std::uint64_t>(factors >> 4, 1), v = std::max<std::uint64_t>(factors & 15, 1);
+        sampled += h * v;
+        mostH = std::max(mostH, h);
+        mostV = std::max(mostV, v);
+      }
       // Only sequential frames are decoded a row of blocks at a time; progressive,
       // lossless and hierarchical ones from coefficients kept whole.
       progressive = marker != 0xC0 && marker != 0xC1 && marker != 0xC9;
@@ -111,9 +122,11 @@ std::optional<PictureHeader> Jpeg(std::span<const std::uint8_t> b) {
   }
   if (components == 0) return std::nullopt;
   const std::uint64_t pixels = std::uint64_t{header.width} * header.height;
-  // One sample a component, and two bytes a component for the coefficients.
-  header.decoderBytes = pixels * components * sampleBytes + (progressive ? pixels * components * 2 : 0);
-  header.conversionBytes = pixels * components * sampleBytes;
+  // One sample a component, and two bytes a pixel of each component for its
+  // coefficients (fewer for a component sampled more coarsely).
+  header.decodedBytes = pixels * components * sampleBytes;
+  header.decoderBytes = header.decodedBytes + (progressive ? pixels * 2 * sampled / (mostH * mostV) : 0);
+  header.conversionBytes = header.decodedBytes;
   return Sized(header);
 }
 

@@ -29,6 +29,10 @@ struct PictureHeader {
   // an icon, its largest entry's decoder and the 32-bit frame made of it); nothing
   // for a metafile, whose records are drawn, never decoded.
   std::uint64_t decoderBytes = 0;
+  // The samples decoding makes, in the decoder's format: what the time decoding
+  // takes grows with. The decoder's bytes but for what it keeps besides (the
+  // coefficients of a progressive JPEG).
+  std::uint64_t decodedBytes = 0;
   // What converting its first frame to 32-bit pixels at once takes besides: a copy
   // in the decoder's format, none where that format is 32-bit already.
   std::uint64_t conversionBytes = 0;

@@ -121,6 +121,10 @@ TEST(PictureHeaderTest, TheDecodersOwnFormatIsCharged) {
       {"progressive JPEG: its coefficients besides",
        std::string("\xFF\xD8\xFF\xC2", 4) + Be16(17) + "\x08" + Be16(3000) + Be16(4000) + "\x03", PictureFormat::kJpeg,
        4000, 3000, 36000000 * 3, 36000000},
+      {"progressive JPEG of chroma at half the width and height: a quarter of their coefficients",
+       std::string("\xFF\xD8\xFF\xC2", 4) + Be16(17) + "\x08" + Be16(3000) + Be16(4000) + "\x03" +
+           std::string("\x01\x22\0\x02\x11\x01\x03\x11\x01", 9),
+       PictureFormat::kJpeg, 4000, 3000, 36000000 + 12000000 * 3, 36000000},
       {"JPEG whose first scan holds one of three components",
        jpegFrame + std::string(9, '\0') + "\xFF\xDA" + Be16(8) + "\x01", PictureFormat::kJpeg, 4000, 3000,
        36000000 * 3, 36000000},
@@ -155,6 +159,14 @@ TEST(PictureHeaderTest, TheDecodersOwnFormatIsCharged) {
     EXPECT_EQ(header->decoderBytes, c.decoderBytes);
     EXPECT_EQ(header->conversionBytes, c.conversionBytes);
   }
+  // The time decoding takes grows with the samples it makes, not the coefficients kept.
+  const auto progressive = ReadPictureHeader(Bytes(std::string("\xFF\xD8\xFF\xC2", 4) + Be16(17) + "\x08" +
+                                                   Be16(3000) + Be16(4000) + "\x03"));
+  ASSERT_TRUE(progressive.has_value());
+  EXPECT_EQ(progressive->decodedBytes, 36000000u);
+  const auto png = ReadPictureHeader(Bytes(Png(4800, 4800, 16, 6)));
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->decodedBytes, png->decoderBytes);
 }
 
 TEST(PictureHeaderTest, ThePictureLoaderIsChargedItsDecodingItsCopyAndTheBitmapsItKeeps) {

@@ -12,7 +12,7 @@
 namespace {
 
 // The rows converted at once: about this many bytes of 32-bit pixels.
-constexpr uint64_t kBandBytes = 8ull << 20;
+constexpr uint64_t kBandBytes = 1ull << 20;
 
 // Releases a COM interface pointer when it goes.
 template <typename T>
@@ -175,13 +175,19 @@ bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
 
 bool CxImage::DecodeWithWic(LPCWSTR fileName, const preview::PictureHeader& header)
 {
+    if (header.decodedBytes > kMostDecodedBytes)
+    {
+        m_failure = Failure::kTooMuchWork;
+        return false;
+    }
     // The decoders hold the whole picture in their own format from the moment they
     // open the file, before they are asked for a pixel: charged first. Converting
-    // it takes a band of rows at a time, in the decoder's format (at most 16 bytes
-    // a pixel) and in ours.
-    const uint64_t bandRows = std::clamp<uint64_t>(kBandBytes / (uint64_t{header.width} * 4 + 1), 1, header.height);
-    const uint64_t bandPixels = bandRows * header.width;
-    const preview::BudgetCharge decoding(m_budget, header.decoderBytes + bandPixels * (16 + 4));
+    // it takes a band of rows at a time, in the decoder's format and in ours.
+    const uint64_t area = uint64_t{header.width} * header.height;
+    const uint64_t bandRows = std::clamp<uint64_t>(kBandBytes / (uint64_t{header.width} * 4), 1, header.height);
+    const uint64_t convertedPerPixel = (header.conversionBytes + area - 1) / area + 4;
+    const preview::BudgetCharge decoding(m_budget,
+                                         header.decoderBytes + bandRows * header.width * convertedPerPixel);
     if (!decoding)
     {
         m_failure = Failure::kTooLarge;

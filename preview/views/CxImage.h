@@ -22,6 +22,9 @@ class CxImage
 public:
     // No more pixels than this are kept, whatever the file claims.
     static constexpr uint64_t kMaxPixels = 64ull * 1024 * 1024;
+    // The most samples the imaging component is given to decode (some half a second
+    // of its work): it makes them all, whatever is kept of them.
+    static constexpr uint64_t kMostDecodedBytes = 96ull * 1024 * 1024;
     // Files measured before decoding, read whole; the preview copies no larger file.
     static constexpr uint64_t kLargestFile = 64ull * 1024 * 1024;
 

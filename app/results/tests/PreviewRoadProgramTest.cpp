@@ -1613,10 +1613,10 @@ class CraftedFilePreview : public HugePagePreview {
         // once decoded, refused from its header.
         {L"pngicon.ico", Refused(L"The picture is larger than the preview can hold.")},
         // 4800 x 4800 grey pixels of 16-bit RGBA, of 16-bit grey and alpha (held as
-        // RGBA) and a TIFF of 16-bit RGBA: eight bytes a pixel in the decoder, shown smaller.
-        {L"rgba16.png", Picture(true)},
-        {L"greyalpha16.png", Picture(true)},
-        {L"rgba16.tif", Picture(true)},
+        // RGBA) and a TIFF of 16-bit RGBA: 184 MB of samples for the decoder to make.
+        {L"rgba16.png", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"greyalpha16.png", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"rgba16.tif", Refused(L"The picture would take too long to decode for a preview.")},
         // A metafile of a 5 m frame, filled black: drawn through a bitmap of the view's size.
         {L"frame5m.emf", DarkPictureDrawn},
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.

@@ -183,14 +183,17 @@ def photoshop_header_foreseeing_seconds():
     return out
 
 
+def deflated(row, count):
+    """`count` copies of `row`, deflated a row at a time, never all at once."""
+    packer = zlib.compressobj(9)
+    return b"".join(packer.compress(row) for _ in range(count)) + packer.flush()
+
+
 def png(width, height, depth, colour, pixel=b""):
     """A PNG of one pixel's samples (`pixel`, zeros when empty) over and over,
-    deflated: a few bytes a megabyte of pixels. The rows go to the compressor one
-    at a time, never the whole picture at once."""
+    deflated: a few bytes a megabyte of pixels."""
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
-    row = b"\0" + (pixel * width if pixel else bytes((width * channels * depth + 7) // 8))
-    packer = zlib.compressobj(9)
-    data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    data = deflated(b"\0" + (pixel * width if pixel else bytes((width * channels * depth + 7) // 8)), height)
 
     def chunk(kind, content):
         return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
@@ -223,9 +226,7 @@ def png_of_16_bit_grey_and_alpha(side=4800):
 
 def tiff_of_16_bit_rgba(side=4800):
     """A TIFF of 16-bit grey RGBA pixels in one deflated strip."""
-    row = (GREY_16 * 3 + OPAQUE_16) * side
-    packer = zlib.compressobj(9)
-    strip = b"".join(packer.compress(row) for _ in range(side)) + packer.flush()
+    strip = deflated((GREY_16 * 3 + OPAQUE_16) * side, side)
     entries = [(256, 4, 1, side), (257, 4, 1, side), (258, 3, 4, None), (259, 3, 1, 8), (262, 3, 1, 2),
                (273, 4, 1, None), (277, 3, 1, 4), (278, 4, 1, side), (279, 4, 1, len(strip)), (284, 3, 1, 1),
                (338, 3, 1, 2)]
