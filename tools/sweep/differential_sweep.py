@@ -142,12 +142,15 @@ class Volume:
         self.live[path] = data
         self.versions.append([path, digest(data), "live"])
 
-    def delete(self, path):
+    def remove(self, path, ntfs_op, fat_tool):
         if self.kind == "ntfs":
-            self.ops.append(f"rm\t{path}")
+            self.ops.append(f"{ntfs_op}\t{path}")
         else:
-            self.mtool("mdel", "::" + path)
+            self.mtool(fat_tool, "::" + path)
             self.forget_fat32_hint()
+
+    def delete(self, path):
+        self.remove(path, "rm", "mdel")
         self.mark_deleted(path)
 
     def mark_deleted(self, path):
@@ -189,11 +192,7 @@ class Volume:
                 version[0] = target + version[0][len(folder):]
 
     def delete_folder(self, folder):
-        if self.kind == "ntfs":
-            self.ops.append(f"rmtree\t{folder}")
-        else:
-            self.mtool("mdeltree", "::" + folder)
-            self.forget_fat32_hint()
+        self.remove(folder, "rmtree", "mdeltree")
         for p in [p for p in self.live if p.startswith(folder + "/")]:
             self.mark_deleted(p)
         self.folders = [f for f in self.folders if f != folder and not f.startswith(folder + "/")]
