@@ -142,17 +142,14 @@ uint64_t ClustersInUseStretch(EngineContext& ctx, const FatLayout& layout, uint3
 }
 
 std::vector<uint32_t> FreeClustersAfter(EngineContext& ctx, const FatLayout& layout, uint32_t cluster,
-                                        uint32_t maxClusters, AtClusterInUse atInUse) {
+                                        uint32_t maxClusters) {
   std::vector<uint32_t> free;
   if (layout.Fat1Start == 0) return free;
   FatSectorCache fat(ctx, layout, layout.Fat1Start, layout.Fat2Start);
   for (uint64_t next = uint64_t{cluster} + 1; free.size() < maxClusters && next <= layout.MaxCluster; ++next) {
     const std::optional<uint32_t> raw = fat.Entry(static_cast<uint32_t>(next));
     if (!raw) break;
-    if (EntryMarksInUse(layout, *raw)) {
-      if (atInUse == AtClusterInUse::Stop) break;
-      continue;
-    }
+    if (EntryMarksInUse(layout, *raw)) break;
     free.push_back(static_cast<uint32_t>(next));
   }
   return free;

@@ -14,6 +14,9 @@ bool OrderKnown(const WriteOrder& order) { return order.First != 0 || order.Seco
 
 ClusterVerdict Worse(ClusterVerdict a, ClusterVerdict b) { return std::max(a, b); }
 
+// More deleted records than this claiming one cluster are a crowd (Judge).
+constexpr uint32_t kCrowd = 64;
+
 // The end of a claim's clusters, kept within 64 bits.
 uint64_t EndOf(uint64_t first, uint64_t clusters) { return clusters > UINT64_MAX - first ? UINT64_MAX : first + clusters; }
 
@@ -28,22 +31,29 @@ WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b) {
 }
 
 uint32_t ClusterOwners::AddClaimant(const ClaimantFacts& facts) {
-  claimants_.push_back(facts);
-  return static_cast<uint32_t>(claimants_.size() - 1);
+  claimants_->push_back(facts);
+  return static_cast<uint32_t>(claimants_->size() - 1);
+}
+
+ClusterOwners ClusterOwners::WithSameClaimants() const {
+  ClusterOwners map;
+  map.claimants_ = claimants_;
+  return map;
 }
 
 void ClusterOwners::AddClaim(uint32_t claimant, uint64_t firstCluster, uint64_t clusters, ClaimBasis basis) {
-  if (clusters == 0 || claimant >= claimants_.size() || sealed_) return;
+  if (clusters == 0 || claimant >= claimants_->size() || sealed_) return;
   claims_.push_back({firstCluster, clusters, claimant, basis});
 }
 
 void ClusterOwners::Seal() {
   if (sealed_) return;
   sealed_ = true;
-  byKey_.resize(claimants_.size());
+  const std::vector<ClaimantFacts>& claimants = *claimants_;
+  byKey_.resize(claimants.size());
   for (uint32_t i = 0; i < byKey_.size(); ++i) byKey_[i] = i;
   std::stable_sort(byKey_.begin(), byKey_.end(),
-                   [&](uint32_t a, uint32_t b) { return claimants_[a].Key < claimants_[b].Key; });
+                   [&](uint32_t a, uint32_t b) { return claimants[a].Key < claimants[b].Key; });
 
   std::sort(claims_.begin(), claims_.end(), [](const Claim& a, const Claim& b) { return a.First < b.First; });
   std::vector<uint64_t> bounds;
@@ -62,16 +72,19 @@ void ClusterOwners::Seal() {
   for (const uint64_t bound : bounds) {
     std::erase_if(active, [&](const Claim* claim) { return EndOf(claim->First, claim->Clusters) <= bound; });
     for (; next < claims_.size() && claims_[next].First == bound; ++next) active.push_back(&claims_[next]);
-    spans_.push_back({bound, static_cast<uint32_t>(covers_.size())});
+    const auto begin = static_cast<uint32_t>(covers_.size());
     for (const Claim* claim : active) covers_.push_back({claim->Claimant, claim->Basis});
+    const auto live = std::stable_partition(covers_.begin() + begin, covers_.end(),
+                                            [&](const Cover& cover) { return claimants[cover.Claimant].Live; });
+    spans_.push_back({bound, begin, static_cast<uint32_t>(live - (covers_.begin() + begin))});
   }
   std::vector<Claim>().swap(claims_);
 }
 
 uint32_t ClusterOwners::Find(uint64_t key) const {
   const auto found = std::lower_bound(byKey_.begin(), byKey_.end(), key,
-                                      [&](uint32_t index, uint64_t wanted) { return claimants_[index].Key < wanted; });
-  return found != byKey_.end() && claimants_[*found].Key == key ? *found : kNobody;
+                                      [&](uint32_t index, uint64_t wanted) { return Facts(index).Key < wanted; });
+  return found != byKey_.end() && Facts(*found).Key == key ? *found : kNobody;
 }
 
 std::size_t ClusterOwners::SpanOf(uint64_t cluster) const {
@@ -87,7 +100,7 @@ bool ClusterOwners::SameData(const ClaimantFacts& a, const ClaimantFacts& b) con
 }
 
 ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasis basis, const Cover& other) const {
-  const ClaimantFacts& facts = claimants_[other.Claimant];
+  const ClaimantFacts& facts = Facts(other.Claimant);
   // One file met twice: a record and its copy ($MFTMirr's), an entry and the one a
   // move left behind. Its bytes are the same whichever is read.
   if (SameData(asker, facts)) return ClusterVerdict::Own;
@@ -111,24 +124,41 @@ uint32_t ClusterOwners::CoverEnd(std::size_t span) const {
 
 ClusterVerdict ClusterOwners::Judge(uint32_t asker, std::size_t span, ClaimBasis basis) const {
   static const ClaimantFacts kUnknownDeleted{};
-  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : claimants_[asker];
+  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : Facts(asker);
+  const uint32_t begin = spans_[span].CoverBegin;
+  const uint32_t liveEnd = begin + spans_[span].LiveCovers;
+  const uint32_t end = CoverEnd(span);
   ClusterVerdict verdict = ClusterVerdict::Own;
-  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end && verdict != ClusterVerdict::Taken; ++i) {
-    if (covers_[i].Claimant == asker) continue;
-    verdict = Worse(verdict, JudgeAgainst(facts, basis, covers_[i]));
-  }
+  const auto judge = [&](uint32_t from, uint32_t to) {
+    for (uint32_t i = from; i < to && verdict != ClusterVerdict::Taken; ++i) {
+      if (covers_[i].Claimant != asker) verdict = Worse(verdict, JudgeAgainst(facts, basis, covers_[i]));
+    }
+  };
+  judge(begin, liveEnd);
+  // A deleted record takes nothing from a live one.
+  if (facts.Live || verdict == ClusterVerdict::Taken) return verdict;
+  // Where a crowd of deleted records claims one cluster (a damaged folder's
+  // entries, all naming it), any of them may hold it: weighed one by one, they
+  // would cost a save the square of their number.
+  if (end - liveEnd > kCrowd) return Worse(verdict, ClusterVerdict::Shared);
+  judge(liveEnd, end);
   return verdict;
 }
 
 ClusterOwners::Hold ClusterOwners::HoldIn(uint32_t asker, std::size_t span, bool liveOnly) const {
   static const ClaimantFacts kUnknownDeleted{};
-  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : claimants_[asker];
+  const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : Facts(asker);
+  const uint32_t begin = spans_[span].CoverBegin;
+  const uint32_t end = liveOnly ? begin + spans_[span].LiveCovers : CoverEnd(span);
   Hold hold = Hold::None;
-  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end; ++i) {
-    const ClaimantFacts& other = claimants_[covers_[i].Claimant];
-    if (covers_[i].Claimant == asker || (liveOnly && !other.Live)) continue;
-    if (CompareWriteOrder(other.Order, facts.Order) == WrittenOrder::Later) return Hold::WrittenAfter;
-    hold = Hold::WrittenBefore;
+  for (uint32_t i = begin; i < end; ++i) {
+    if (covers_[i].Claimant == asker) continue;
+    const bool later = CompareWriteOrder(Facts(covers_[i].Claimant).Order, facts.Order) == WrittenOrder::Later;
+    // Live records: one written after the asker took the cluster from it. Every
+    // record: one that may have been there before it was in its way.
+    if (liveOnly && later) return Hold::WrittenAfter;
+    if (!liveOnly && !later) return Hold::WrittenBefore;
+    hold = liveOnly ? Hold::WrittenBefore : Hold::WrittenAfter;
   }
   return hold;
 }
@@ -176,13 +206,13 @@ ClusterVerdict ClusterOwners::VerdictAt(uint32_t asker, uint64_t cluster, ClaimB
 
 uint32_t ClusterOwners::MovedTo(uint32_t asker) const {
   if (asker == kNobody) return kNobody;
-  const ClaimantFacts& facts = claimants_[asker];
+  const ClaimantFacts& facts = Facts(asker);
   if (facts.Live || facts.FirstCluster == kNoCluster) return kNobody;
   const std::size_t span = SpanOf(facts.FirstCluster);
   if (span == SIZE_MAX) return kNobody;
-  for (uint32_t i = spans_[span].CoverBegin, end = CoverEnd(span); i < end; ++i) {
-    const ClaimantFacts& other = claimants_[covers_[i].Claimant];
-    if (covers_[i].Claimant != asker && other.Live && SameData(facts, other)) return covers_[i].Claimant;
+  const uint32_t begin = spans_[span].CoverBegin;
+  for (uint32_t i = begin; i < begin + spans_[span].LiveCovers; ++i) {
+    if (SameData(facts, Facts(covers_[i].Claimant))) return covers_[i].Claimant;
   }
   return kNobody;
 }

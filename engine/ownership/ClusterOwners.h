@@ -26,6 +26,7 @@
 // claims that cover it, so a save over a million files stays near-linear.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -77,15 +78,18 @@ class ClusterOwners {
 
   // Building. Keys are unique; claims of one claimant may be added in any order.
   uint32_t AddClaimant(const ClaimantFacts& facts);
+  // An empty map of the same claimants (their table shared, read-only), for
+  // claims of another kind: a map made on the way to this one.
+  ClusterOwners WithSameClaimants() const;
   void AddClaim(uint32_t claimant, uint64_t firstCluster, uint64_t clusters, ClaimBasis basis);
   // Sorts the claims into the stretches the queries read; nothing is added after.
   void Seal();
 
   bool Sealed() const { return sealed_; }
-  std::size_t ClaimantCount() const { return claimants_.size(); }
+  std::size_t ClaimantCount() const { return claimants_->size(); }
   // The claimant of `key`, or kNobody.
   uint32_t Find(uint64_t key) const;
-  const ClaimantFacts& Facts(uint32_t claimant) const { return claimants_[claimant]; }
+  const ClaimantFacts& Facts(uint32_t claimant) const { return (*claimants_)[claimant]; }
 
   // How many of the `count` clusters from `first` get one verdict for `asker`,
   // whose own claim on them is `basis`: at least 1 unless `count` is 0. Where no
@@ -97,11 +101,13 @@ class ClusterOwners {
   // or kNobody.
   uint32_t MovedTo(uint32_t asker) const;
 
-  // Whether other records (live ones only, with `liveOnly`) hold clusters, and
-  // whether one of them was written after `asker`: what a guessed layout of a
-  // deleted file passes over (a live file it was written around) and what it
-  // takes as another's (a live file written into it since). How many of the
-  // `count` clusters from `first` answer alike.
+  // Whether other records hold clusters, and when they were written against
+  // `asker`. With `liveOnly`, of the live records: WrittenAfter where one was
+  // written after the asker (it took the cluster from it), WrittenBefore where
+  // they all may have been there before it (its writing went around them).
+  // Else of every record: WrittenBefore where one may have been there before it
+  // (in its way), WrittenAfter where all came after it. How many of the `count`
+  // clusters from `first` answer alike.
   enum class Hold : uint8_t { None, WrittenBefore, WrittenAfter };
   uint64_t HoldStretch(uint32_t asker, uint64_t first, uint64_t count, bool liveOnly, Hold& hold) const;
 
@@ -113,10 +119,12 @@ class ClusterOwners {
     ClaimBasis Basis = ClaimBasis::Recorded;
   };
   // The clusters from First to the next stretch's First are covered by the
-  // claims covers_[CoverBegin, next stretch's CoverBegin).
+  // claims covers_[CoverBegin, next stretch's CoverBegin), those of live records
+  // first (LiveCovers of them): a deleted record meets a live one at once.
   struct Span {
     uint64_t First = 0;
     uint32_t CoverBegin = 0;
+    uint32_t LiveCovers = 0;
   };
   struct Cover {
     uint32_t Claimant = 0;
@@ -135,7 +143,7 @@ class ClusterOwners {
   ClusterVerdict JudgeAgainst(const ClaimantFacts& asker, ClaimBasis basis, const Cover& other) const;
   bool SameData(const ClaimantFacts& a, const ClaimantFacts& b) const;
 
-  std::vector<ClaimantFacts> claimants_;
+  std::shared_ptr<std::vector<ClaimantFacts>> claimants_ = std::make_shared<std::vector<ClaimantFacts>>();
   std::vector<Claim> claims_;       // while building
   std::vector<uint32_t> byKey_;     // claimant indexes in key order, once sealed
   std::vector<Span> spans_;         // once sealed; the last one covers nothing and ends the map

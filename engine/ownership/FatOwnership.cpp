@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "copyout/FatEntryTimesLookup.h"
 #include "fat/FatGeometry.h"
@@ -50,8 +51,8 @@ struct ListedEntry {
 // it reads (`taken` where a live file written since holds them). It passes over
 // clusters a record holds that may have been there before the file (its
 // writing went around them): with `liveOnly` the live files' (the likely
-// layout), else every record's (the furthest the file may reach), and the
-// clusters the FAT gives to a file no listed entry names.
+// layout), else every record's, deleted since or not (the furthest the file may
+// reach), and the clusters the FAT gives to a file no listed entry names.
 template <class Take>
 void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
                     uint64_t firstCluster, uint64_t clusters, bool liveOnly, Take take) {
@@ -65,14 +66,12 @@ void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOw
       stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
       if (marked) hold = ClusterOwners::Hold::WrittenBefore;
     }
-    const bool passedOver =
-        hold == ClusterOwners::Hold::WrittenBefore || (!liveOnly && hold == ClusterOwners::Hold::WrittenAfter);
-    if (passedOver) {
+    if (hold == ClusterOwners::Hold::WrittenBefore) {
       cluster += stretch;
       continue;
     }
     const uint64_t count = std::min(stretch, needed);
-    take(cluster, count, hold == ClusterOwners::Hold::WrittenAfter);
+    take(cluster, count, liveOnly && hold == ClusterOwners::Hold::WrittenAfter);
     needed -= count;
     cluster += count;
   }
@@ -159,16 +158,13 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   const FatLayout layout = *found;
   const std::vector<ListedEntry> entries = ListEntries(ctx, layout);
 
-  // The live chains first: the guessed layouts are read around them. Both maps
-  // know every entry under the same claimant number.
-  ClusterOwners live;
+  // The live chains first: the guessed layouts are read around them. Every map
+  // knows every entry under the same claimant number.
   ClusterOwners owners;
-  for (const ListedEntry& entry : entries) {
-    live.AddClaimant(entry.Facts);
-    owners.AddClaimant(entry.Facts);
-  }
+  for (const ListedEntry& entry : entries) owners.AddClaimant(entry.Facts);
   // Claims the records themselves hold: (claimant, first cluster, clusters).
   std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> recorded;
+  ClusterOwners live = owners.WithSameClaimants();
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     const auto first = static_cast<uint32_t>(entry.Facts.FirstCluster);
@@ -192,46 +188,49 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     }
   }
   live.Seal();
-  for (const auto& [claimant, first, count] : recorded) owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
 
   // The layouts the saves will read, and what each claims: first the likely
   // layout (passing over live files only), then, with every record's claims
   // known, the furthest each may have reached, all of which it claims as a guess.
   // A size the volume's end cuts short even along the likely layout is the
   // entry's damage, not its clusters': such a file claims only its first.
-  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessed;
+  GuessedLayouts guessed;
   std::vector<uint32_t> plausible;
-  ClusterOwners likely;
-  for (const ListedEntry& entry : entries) likely.AddClaimant(entry.Facts);
-  for (const auto& [claimant, first, count] : recorded) likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+  ClusterOwners likely = owners.WithSameClaimants();
+  for (const auto& [claimant, first, count] : recorded) {
+    likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+    owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+  }
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     if (entry.Folder || !entry.LayoutGuessed) continue;
-    std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, entry.Facts.FirstCluster, entry.Clusters);
+    const uint64_t first = entry.Facts.FirstCluster;
+    const std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, first, entry.Clusters);
     uint64_t laidOut = 0;
     for (const LayoutRun& run : runs) laidOut += run.Clusters;
+    owners.AddClaim(i, first, 1, ClaimBasis::Recorded);
     if (laidOut == entry.Clusters) {
       plausible.push_back(i);
       for (const LayoutRun& run : runs) {
-        if (!run.Taken) likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+        if (run.Taken) continue;
+        likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+        const uint64_t skip = run.First == first ? 1 : 0;
+        owners.AddClaim(i, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
       }
     } else {
-      likely.AddClaim(i, entry.Facts.FirstCluster, 1, ClaimBasis::Recorded);
+      likely.AddClaim(i, first, 1, ClaimBasis::Recorded);
     }
-    owners.AddClaim(i, entry.Facts.FirstCluster, 1, ClaimBasis::Recorded);
-    guessed.emplace(i, std::move(runs));
+    guessed.Set(i, runs);
   }
+  live = ClusterOwners();
   likely.Seal();
   for (const uint32_t claimant : plausible) {
     const ListedEntry& entry = entries[claimant];
     const uint64_t first = entry.Facts.FirstCluster;
-    for (const LayoutRun& run : guessed.at(claimant)) {
-      const uint64_t skip = run.First == first ? 1 : 0;
-      if (!run.Taken) owners.AddClaim(claimant, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
-    }
     const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entry.Clusters);
     owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::MayReach);
   }
+  likely = ClusterOwners();
   owners.Seal();
 
   auto table = [layout](EngineContext& context, uint64_t first, uint64_t count, bool& inUse) {

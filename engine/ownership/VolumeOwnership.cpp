@@ -17,17 +17,24 @@ std::array<uint64_t, 4> SubjectOf(const EngineContext& ctx) {
 
 }  // namespace
 
+void GuessedLayouts::Set(uint32_t claimant, std::span<const LayoutRun> runs) {
+  if (byClaimant_.size() <= claimant) byClaimant_.resize(std::size_t{claimant} + 1);
+  byClaimant_[claimant] = {static_cast<uint32_t>(runs_.size()), static_cast<uint32_t>(runs.size())};
+  runs_.insert(runs_.end(), runs.begin(), runs.end());
+}
+
+std::span<const LayoutRun> GuessedLayouts::Of(uint32_t claimant) const {
+  if (claimant >= byClaimant_.size()) return {};
+  const auto [first, count] = byClaimant_[claimant];
+  return std::span<const LayoutRun>(runs_).subspan(first, count);
+}
+
 VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
-                                 std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts)
+                                 GuessedLayouts guessedLayouts)
     : owners_(std::move(owners)),
       table_(std::move(table)),
       tableWeight_(tableWeight),
       guessedLayouts_(std::move(guessedLayouts)) {}
-
-const std::vector<LayoutRun>* VolumeOwnership::GuessedLayout(uint32_t claimant) const {
-  const auto found = guessedLayouts_.find(claimant);
-  return found == guessedLayouts_.end() ? nullptr : &found->second;
-}
 
 uint64_t VolumeOwnership::Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count,
                                   ClaimBasis basis, ClusterVerdict& verdict) {

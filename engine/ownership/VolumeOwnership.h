@@ -14,7 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "EngineContext.h"
@@ -31,6 +32,18 @@ struct LayoutRun {
   bool operator==(const LayoutRun&) const = default;
 };
 
+// The guessed layouts of the records that have one, in one list.
+class GuessedLayouts {
+ public:
+  void Set(uint32_t claimant, std::span<const LayoutRun> runs);
+  // Empty where the record has none.
+  std::span<const LayoutRun> Of(uint32_t claimant) const;
+
+ private:
+  std::vector<LayoutRun> runs_;
+  std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;  // (first run, runs); no runs where none
+};
+
 class VolumeOwnership {
  public:
   // What the volume's allocation table marks, where the map leaves off:
@@ -39,15 +52,14 @@ class VolumeOwnership {
 
   // `tableWeight`: what a cluster the table marks is to a record without a
   // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
-  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
-                  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts = {});
+  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {});
 
   const ClusterOwners& Owners() const { return owners_; }
   // The map's claimant of `key`, or ClusterOwners::kNobody.
   uint32_t Find(uint64_t key) const { return owners_.Find(key); }
   // The clusters a save reads for `claimant` when its layout is a guess (its
-  // first cluster first); null when the map holds no guess for it.
-  const std::vector<LayoutRun>* GuessedLayout(uint32_t claimant) const;
+  // first cluster first); empty when the map holds no guess for it.
+  std::span<const LayoutRun> GuessedLayout(uint32_t claimant) const { return guessedLayouts_.Of(claimant); }
 
   // How many of the `count` clusters from `first` get one verdict for `asker`
   // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
@@ -60,7 +72,7 @@ class VolumeOwnership {
   ClusterOwners owners_;
   Table table_;
   ClusterVerdict tableWeight_;
-  std::unordered_map<uint32_t, std::vector<LayoutRun>> guessedLayouts_;
+  GuessedLayouts guessedLayouts_;
 };
 
 // What the clusters one file's save reads hold for that file, and what the save
@@ -85,7 +97,7 @@ class FileOwnership {
   ClusterVerdict Met() const { return met_; }
   // The live record whose old place the file is, or ClusterOwners::kNobody.
   uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
-  const std::vector<LayoutRun>* GuessedLayout() const { return volume_.GuessedLayout(asker_); }
+  std::span<const LayoutRun> GuessedLayout() const { return volume_.GuessedLayout(asker_); }
   const ClusterOwners& Owners() const { return volume_.Owners(); }
   uint32_t Asker() const { return asker_; }
 
