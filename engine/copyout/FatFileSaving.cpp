@@ -57,8 +57,8 @@ FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const F
   if (wanted == 0 || !IsDataCluster(layout, firstCluster)) return {{}, false, false};
   if (owners != nullptr) {
     // The guess the map weighed; a file the lists do not hold is guessed alike.
-    const std::span<const LayoutRun> guessed = owners->GuessedLayout();
-    if (!guessed.empty()) return {{guessed.begin(), guessed.end()}, true, true};
+    std::vector<LayoutRun> guessed = owners->GuessedLayout();
+    if (!guessed.empty()) return {std::move(guessed), true, true};
     if (request.Deleted != 0 || wholeChain.empty()) {
       return {GuessFatLayout(ctx, layout, owners->Owners(), owners->Asker(), firstCluster, wanted), true, true};
     }

@@ -19,7 +19,6 @@
 
 #include "SectorSource.h"
 #include "ntfs/NtfsVolume.h"
-#include "ownership/NtfsClaimLog.h"
 
 namespace engine::ntfs {
 
@@ -29,7 +28,6 @@ struct LoadedPiece {
   std::vector<uint8_t> Bytes;
   std::vector<RecordRead> Verdicts;  // of each record, fixed up where it lies
   std::vector<uint64_t> Glances;     // what the stream's glance saw in each usable record
-  NtfsClaimLog Claims;               // the clusters its records claim, when the walk logs them
 };
 
 class MftReadAhead {

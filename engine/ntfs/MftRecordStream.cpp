@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SectorReader.h"
+#include "ownership/NtfsClaimLog.h"
 
 namespace engine::ntfs {
 
@@ -39,20 +40,23 @@ void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> rec
   log.Note(record, *header, sector, static_cast<uint32_t>(number), LiveRecords::Together);
 }
 
-void MftRecordStream::PrepareRecords(LoadedPiece& piece, const Piece& plan, Glance glance, bool logClaims) {
+void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance) {
   const std::size_t records = piece.Bytes.size() / kMftRecordSize;
   piece.Verdicts.resize(records);
   piece.Glances.assign(glance ? records : 0, 0);
-  piece.Claims.Clear();
   for (std::size_t i = 0; i < records; ++i) {
     const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
     piece.Verdicts[i] = CheckMftRecord(record);
-    if (!Usable(piece.Verdicts[i])) {
-      if (logClaims && piece.Verdicts[i] == RecordRead::Damaged) piece.Claims.NoteUnread();
-      continue;
-    }
-    if (glance) piece.Glances[i] = glance(record, plan.FirstRecord + i);
-    if (logClaims) NoteClaims(piece.Claims, record, plan.FirstSector + i * kSectorsPerMftRecord, plan.FirstRecord + i);
+    if (glance && Usable(piece.Verdicts[i])) piece.Glances[i] = glance(record, firstRecord + i);
+  }
+}
+
+void MftRecordStream::LogPiece(const Piece& plan) {
+  for (std::size_t i = 0; i < piece_.Verdicts.size(); ++i) {
+    if (piece_.Verdicts[i] == RecordRead::Damaged) claims_->NoteUnread();
+    if (!Usable(piece_.Verdicts[i])) continue;
+    const auto record = std::span<const uint8_t>(piece_.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
+    NoteClaims(*claims_, record, plan.FirstSector + i * kSectorsPerMftRecord, plan.FirstRecord + i);
   }
 }
 
@@ -79,7 +83,7 @@ MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool 
     // The pieces are planned once: the readers read them without a lock.
     readAhead_ = std::make_unique<MftReadAhead>(std::move(sources), std::move(reads),
                                                 [this](std::size_t index, LoadedPiece& piece) {
-                                                  PrepareRecords(piece, pieces_[index], glance_, claims_ != nullptr);
+                                                  PrepareRecords(piece, pieces_[index].FirstRecord, glance_);
                                                 });
   } catch (const std::system_error&) {
     // No threads to be had: the pieces are read as they are needed.
@@ -97,9 +101,9 @@ bool MftRecordStream::Load(std::size_t index) {
     piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
                                       static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
     if (!piece_.Whole) return false;
-    PrepareRecords(piece_, piece, glance_, claims_ != nullptr);
+    PrepareRecords(piece_, piece.FirstRecord, glance_);
   }
-  if (claims_) claims_->Append(std::move(piece_.Claims));
+  if (claims_) LogPiece(piece);
   return true;
 }
 

@@ -20,6 +20,10 @@
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsVolume.h"
 
+namespace engine {
+class NtfsClaimLog;
+}
+
 namespace engine::ntfs {
 
 class MftRecordStream {
@@ -36,9 +40,9 @@ class MftRecordStream {
   using Glance = uint64_t (*)(std::span<const uint8_t> record, uint64_t recordNumber);
 
   // `readAhead`: read the pieces on threads of their own when the source allows.
-  // With `claims`, the clusters every usable record claims are logged there (on
-  // the readers' threads where there are some), in record order, as the walk
-  // passes the records, and every record that could not be read is counted.
+  // With `claims`, the clusters every usable record claims are logged there, in
+  // record order, as the walk passes the records, and every record that could
+  // not be read is counted.
   MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true, Glance glance = nullptr,
                   NtfsClaimLog* claims = nullptr);
   MftRecordStream(const MftRecordStream&) = delete;
@@ -60,7 +64,9 @@ class MftRecordStream {
     uint64_t FirstSector = 0;
   };
   static std::vector<Piece> PlanPieces(const MftRunMap& map);
-  static void PrepareRecords(LoadedPiece& piece, const Piece& plan, Glance glance, bool logClaims);
+  static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance);
+  // Logs the claims of the records of the piece just loaded.
+  void LogPiece(const Piece& plan);
   // Logs the claims of record `number`, fixed up, unless it names another number
   // (a copy met beyond a damaged run).
   static void NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector, uint64_t number);

@@ -42,8 +42,15 @@ ClusterOwners ClusterOwners::WithSameClaimants() const {
 }
 
 void ClusterOwners::AddClaim(uint32_t claimant, uint64_t firstCluster, uint64_t clusters, ClaimBasis basis) {
-  if (clusters == 0 || claimant >= claimants_->size() || sealed_) return;
-  claims_.push_back({firstCluster, clusters, claimant, basis});
+  if (clusters == 0 || claimant >= claimants_->size() || claimant > kMostClaimants || sealed_) return;
+  // A claim longer than a volume's clusters can number is kept in pieces.
+  for (uint64_t first = firstCluster, left = clusters; left > 0;) {
+    const uint32_t piece = static_cast<uint32_t>(std::min<uint64_t>(left, UINT32_MAX));
+    claims_.push_back({first, piece, claimant, static_cast<uint32_t>(basis)});
+    left -= piece;
+    if (first > UINT64_MAX - piece) break;
+    first += piece;
+  }
 }
 
 void ClusterOwners::Seal() {
@@ -73,12 +80,14 @@ void ClusterOwners::Seal() {
     std::erase_if(active, [&](const Claim* claim) { return EndOf(claim->First, claim->Clusters) <= bound; });
     for (; next < claims_.size() && claims_[next].First == bound; ++next) active.push_back(&claims_[next]);
     const auto begin = static_cast<uint32_t>(covers_.size());
-    for (const Claim* claim : active) covers_.push_back({claim->Claimant, claim->Basis});
+    for (const Claim* claim : active) covers_.push_back({claim->Claimant, claim->BasisBits});
     const auto live = std::stable_partition(covers_.begin() + begin, covers_.end(),
                                             [&](const Cover& cover) { return claimants[cover.Claimant].Live; });
     spans_.push_back({bound, begin, static_cast<uint32_t>(live - (covers_.begin() + begin))});
   }
   std::vector<Claim>().swap(claims_);
+  covers_.shrink_to_fit();
+  claimants_->shrink_to_fit();
 }
 
 uint32_t ClusterOwners::Find(uint64_t key) const {
@@ -104,14 +113,19 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
   // One file met twice: a record and its copy ($MFTMirr's), an entry and the one a
   // move left behind. Its bytes are the same whichever is read.
   if (SameData(asker, facts)) return ClusterVerdict::Own;
-  if (asker.Live != facts.Live) return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
+  // A live record keeps what its chain or runs hold against a deleted one. Its
+  // guessed clusters (a volume found after a format, the FAT gone) are weighed
+  // by when each was written, as two deleted records' are.
+  if (asker.Live != facts.Live && (asker.Live ? basis : other.Basis()) == ClaimBasis::Recorded) {
+    return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
+  }
   const WrittenOrder order = CompareWriteOrder(asker.Order, facts.Order);
-  if (other.Basis == ClaimBasis::MayReach) return order == WrittenOrder::Later ? ClusterVerdict::Own : ClusterVerdict::Shared;
+  if (other.Basis() == ClaimBasis::MayReach) return order == WrittenOrder::Later ? ClusterVerdict::Own : ClusterVerdict::Shared;
   switch (order) {
     case WrittenOrder::Later:
       return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
     case WrittenOrder::Earlier:
-      return other.Basis == ClaimBasis::Recorded ? ClusterVerdict::Taken : ClusterVerdict::Shared;
+      return other.Basis() == ClaimBasis::Recorded ? ClusterVerdict::Taken : ClusterVerdict::Shared;
     case WrittenOrder::Unknown:
       break;
   }
@@ -135,8 +149,8 @@ ClusterVerdict ClusterOwners::Judge(uint32_t asker, std::size_t span, ClaimBasis
     }
   };
   judge(begin, liveEnd);
-  // A deleted record takes nothing from a live one.
-  if (facts.Live || verdict == ClusterVerdict::Taken) return verdict;
+  // A deleted record takes nothing a live one holds.
+  if ((facts.Live && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return verdict;
   // Where a crowd of deleted records claims one cluster (a damaged folder's
   // entries, all naming it), any of them may hold it: weighed one by one, they
   // would cost a save the square of their number.

@@ -8,7 +8,9 @@
 // here, so that no save has a rule of its own for "is this cluster taken".
 //
 // The rules, for the record that asks about one of its clusters:
-// - a live record keeps what it claims against every deleted one;
+// - a live record keeps what its chain or runs hold against every deleted one
+//   (where its clusters are a guess, on a volume found after a format, they are
+//   weighed as a deleted record's are);
 // - between two deleted records (two live ones on a volume the Extensive Scan
 //   found, where "live" may be a record of the volume before a format) the one
 //   written later keeps the cluster, as long as its claim is recorded; where its
@@ -75,6 +77,8 @@ struct ClaimantFacts {
 class ClusterOwners {
  public:
   static constexpr uint32_t kNobody = UINT32_MAX;
+  // Claims of claimants past this many are not kept (a volume has far fewer records).
+  static constexpr uint32_t kMostClaimants = (uint32_t{1} << 30) - 1;
 
   // Building. Keys are unique; claims of one claimant may be added in any order.
   uint32_t AddClaimant(const ClaimantFacts& facts);
@@ -113,10 +117,10 @@ class ClusterOwners {
 
  private:
   struct Claim {
-    uint64_t First = 0;
-    uint64_t Clusters = 0;
-    uint32_t Claimant = 0;
-    ClaimBasis Basis = ClaimBasis::Recorded;
+    uint64_t First;
+    uint32_t Clusters;
+    uint32_t Claimant : 30;
+    uint32_t BasisBits : 2;
   };
   // The clusters from First to the next stretch's First are covered by the
   // claims covers_[CoverBegin, next stretch's CoverBegin), those of live records
@@ -126,9 +130,12 @@ class ClusterOwners {
     uint32_t CoverBegin = 0;
     uint32_t LiveCovers = 0;
   };
+  // A claim on a stretch, in four bytes: a save over a crowd of records keeps
+  // one per record and stretch.
   struct Cover {
-    uint32_t Claimant = 0;
-    ClaimBasis Basis = ClaimBasis::Recorded;
+    uint32_t Claimant : 30;
+    uint32_t BasisBits : 2;
+    ClaimBasis Basis() const { return static_cast<ClaimBasis>(BasisBits); }
   };
 
   // The index of the span holding `cluster`, or SIZE_MAX before the first.

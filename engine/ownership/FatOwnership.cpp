@@ -38,11 +38,10 @@ class FatTimesSource {
   FatEntryTimesLookup lookup_;
 };
 
-// One listed entry as the map takes it.
+// What the map's build needs of a listed entry besides its claimant facts.
 struct ListedEntry {
-  ClaimantFacts Facts;
+  uint64_t Clusters = 1;       // a file's clusters by its size (more than the volume holds where the size is damaged)
   bool Folder = false;
-  uint64_t Clusters = 1;      // a file's clusters by its size (more than the volume holds where the size is damaged)
   bool LayoutGuessed = false;  // its clusters after the first are a guess
 };
 
@@ -90,35 +89,36 @@ uint64_t FurthestReach(EngineContext& ctx, const FatLayout& layout, const Cluste
   return last;
 }
 
-std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout) {
+// Every listed entry with a data cluster, each as a claimant of `owners` (in
+// the order of the list returned).
+std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout, ClusterOwners& owners) {
   FatTimesSource times(ctx, layout);
   const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
   // After a format the FAT no longer holds the old entries' chains.
   const bool chainsMayBeGone = ctx.RecoveryMode == kModeExtensiveScan;
   std::vector<ListedEntry> entries;
+  entries.reserve(ctx.Results.FatFiles.size() + ctx.Results.FatFolders.size());
   for (const FatFileEntry& file : ctx.Results.FatFiles) {
     if (!IsDataCluster(layout, file.FirstCluster)) continue;
-    ListedEntry entry;
-    entry.Facts.Key = FatFileOwnerKey(file.FileIndex);
-    entry.Facts.Live = file.Deleted == 0;
-    entry.Facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
-    entry.Facts.Size = file.Size;
-    entry.Facts.FirstCluster = file.FirstCluster;
-    entry.Clusters = ClustersFor(file.Size, clusterBytes);
-    entry.LayoutGuessed =
-        !entry.Facts.Live || (chainsMayBeGone && !ClusterInUse(ctx, layout, file.FirstCluster));
-    entries.push_back(entry);
+    ClaimantFacts facts;
+    facts.Key = FatFileOwnerKey(file.FileIndex);
+    facts.Live = file.Deleted == 0;
+    facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
+    facts.Size = file.Size;
+    facts.FirstCluster = file.FirstCluster;
+    owners.AddClaimant(facts);
+    const bool guessed = !facts.Live || (chainsMayBeGone && !ClusterInUse(ctx, layout, file.FirstCluster));
+    entries.push_back({ClustersFor(file.Size, clusterBytes), false, guessed});
   }
   for (const FatFolderEntry& folder : ctx.Results.FatFolders) {
     if (!IsDataCluster(layout, folder.FirstCluster)) continue;
-    ListedEntry entry;
-    entry.Folder = true;
-    entry.Facts.Key = FatFolderOwnerKey(folder.FirstCluster);
-    entry.Facts.Live = folder.Deleted == 0;
-    entry.Facts.Order = FatWriteOrder(folder.WriteDate, times.Of(folder, 0, true));
-    entry.Facts.FirstCluster = folder.FirstCluster;
-    entry.Clusters = kLargestDirectoryBytes / clusterBytes + 1;
-    entries.push_back(entry);
+    ClaimantFacts facts;
+    facts.Key = FatFolderOwnerKey(folder.FirstCluster);
+    facts.Live = folder.Deleted == 0;
+    facts.Order = FatWriteOrder(folder.WriteDate, times.Of(folder, 0, true));
+    facts.FirstCluster = folder.FirstCluster;
+    owners.AddClaimant(facts);
+    entries.push_back({kLargestDirectoryBytes / clusterBytes + 1, true, false});
   }
   return entries;
 }
@@ -156,19 +156,18 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   const std::optional<FatLayout> found = CurrentFatLayout(ctx);
   if (!found) return std::make_unique<VolumeOwnership>(ClusterOwners(), nullptr, ClusterVerdict::Own);
   const FatLayout layout = *found;
-  const std::vector<ListedEntry> entries = ListEntries(ctx, layout);
-
-  // The live chains first: the guessed layouts are read around them. Every map
-  // knows every entry under the same claimant number.
+  // Every map knows every entry under the same claimant number.
   ClusterOwners owners;
-  for (const ListedEntry& entry : entries) owners.AddClaimant(entry.Facts);
+  const std::vector<ListedEntry> entries = ListEntries(ctx, layout, owners);
+
+  // The live chains first: the guessed layouts are read around them.
   // Claims the records themselves hold: (claimant, first cluster, clusters).
   std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> recorded;
   ClusterOwners live = owners.WithSameClaimants();
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
-    const auto first = static_cast<uint32_t>(entry.Facts.FirstCluster);
-    if (!entry.Facts.Live) {
+    const auto first = static_cast<uint32_t>(owners.Facts(i).FirstCluster);
+    if (!owners.Facts(i).Live) {
       // A deleted folder's entries lay in its first cluster; its chain is gone.
       if (entry.Folder) recorded.emplace_back(i, first, 1);
       continue;
@@ -204,7 +203,7 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     if (entry.Folder || !entry.LayoutGuessed) continue;
-    const uint64_t first = entry.Facts.FirstCluster;
+    const uint64_t first = owners.Facts(i).FirstCluster;
     const std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, first, entry.Clusters);
     uint64_t laidOut = 0;
     for (const LayoutRun& run : runs) laidOut += run.Clusters;
@@ -220,14 +219,15 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     } else {
       likely.AddClaim(i, first, 1, ClaimBasis::Recorded);
     }
-    guessed.Set(i, runs);
+    // A file whose first cluster a live one holds is not saved: its layout
+    // is never read.
+    if (live.VerdictAt(i, first, ClaimBasis::Recorded) != ClusterVerdict::Taken) guessed.Set(i, runs);
   }
   live = ClusterOwners();
   likely.Seal();
   for (const uint32_t claimant : plausible) {
-    const ListedEntry& entry = entries[claimant];
-    const uint64_t first = entry.Facts.FirstCluster;
-    const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entry.Clusters);
+    const uint64_t first = owners.Facts(claimant).FirstCluster;
+    const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entries[claimant].Clusters);
     owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::MayReach);
   }
   likely = ClusterOwners();

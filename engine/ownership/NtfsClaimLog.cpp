@@ -12,12 +12,20 @@ constexpr uint64_t kStrayExtensionKey = uint64_t{1} << 63;
 // The records in use noted together claim as one.
 constexpr uint64_t kLiveRecordsKey = uint64_t{1} << 62;
 
-WriteOrder OrderOf(const ntfs::RecordClaims& claims) { return {claims.Header.LogSequence, claims.LatestTime}; }
+WriteOrder OrderOf(const LoggedRecord& record) { return {record.LogSequence, record.LatestTime}; }
 
-void TakeDataStart(ClaimantFacts& facts, const ntfs::RecordClaims& claims) {
-  if (!claims.HoldsDataStart || facts.FirstCluster != kNoCluster) return;
-  facts.Size = claims.DataSize;
-  facts.FirstCluster = claims.DataFirstCluster;
+void TakeDataStart(ClaimantFacts& facts, const LoggedRecord& record) {
+  if (!record.HoldsDataStart || facts.FirstCluster != kNoCluster) return;
+  facts.Size = record.DataSize;
+  facts.FirstCluster = record.DataFirstCluster;
+}
+
+// Whether an extension record belongs to `base` as it is now.
+bool BelongsTo(const LoggedRecord& extension, const LoggedRecord& base) {
+  ntfs::RecordHeader header;
+  header.Flags = base.InUse ? ntfs::kRecordInUse : 0;
+  header.Sequence = base.Sequence;
+  return ntfs::ExtensionBelongs(extension.BaseSequence, header);
 }
 
 // Builds the owners from the logged records `wanted` picks: base records under
@@ -33,31 +41,30 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, Wanted wanted, KeyOf keyOf, B
   std::vector<std::pair<uint32_t, const LoggedRecord*>> claims;
   std::unordered_map<uint64_t, Base> bases;
   for (const LoggedRecord& record : log.Records()) {
-    if (!wanted(record) || record.Claims.Header.BaseRecord != 0) continue;
+    if (!wanted(record) || record.BaseRecord != 0) continue;
     ClaimantFacts base;
     base.Key = keyOf(record);
-    base.Live = (record.Claims.Header.Flags & ntfs::kRecordInUse) != 0;
-    base.Order = OrderOf(record.Claims);
-    TakeDataStart(base, record.Claims);
+    base.Live = record.InUse;
+    base.Order = OrderOf(record);
+    TakeDataStart(base, record);
     const auto claimant = static_cast<uint32_t>(facts.size());
     if (!bases.try_emplace(base.Key, Base{claimant, &record}).second) continue;  // met twice
     facts.push_back(base);
     claims.emplace_back(claimant, &record);
   }
   for (const LoggedRecord& record : log.Records()) {
-    if (!wanted(record) || record.Claims.Header.BaseRecord == 0) continue;
+    if (!wanted(record) || record.BaseRecord == 0) continue;
     const auto base = bases.find(baseKeyOf(record));
-    if (base != bases.end() &&
-        ntfs::ExtensionBelongs(record.Claims.Header.BaseSequence, base->second.Record->Claims.Header)) {
-      TakeDataStart(facts[base->second.Claimant], record.Claims);
+    if (base != bases.end() && BelongsTo(record, *base->second.Record)) {
+      TakeDataStart(facts[base->second.Claimant], record);
       claims.emplace_back(base->second.Claimant, &record);
       continue;
     }
     ClaimantFacts stray;
     stray.Key = kStrayExtensionKey | keyOf(record);
-    stray.Live = (record.Claims.Header.Flags & ntfs::kRecordInUse) != 0;
-    stray.Order = {record.Claims.Header.LogSequence, 0};
-    TakeDataStart(stray, record.Claims);
+    stray.Live = record.InUse;
+    stray.Order = {record.LogSequence, 0};
+    TakeDataStart(stray, record);
     claims.emplace_back(static_cast<uint32_t>(facts.size()), &record);
     facts.push_back(stray);
   }
@@ -87,58 +94,51 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, Wanted wanted, KeyOf keyOf, B
 
 void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector,
                         uint32_t number, LiveRecords live) {
+  read_.clear();
+  const ntfs::RecordClaims claims = ntfs::ReadRecordClaims(record, header, read_);
   if (live == LiveRecords::Together && (header.Flags & ntfs::kRecordInUse) != 0) {
     // Files written one after another lie side by side: their stretches join.
-    const std::size_t before = liveRuns_.size();
-    ntfs::ReadRecordClaims(record, header, liveRuns_);
-    std::size_t kept = before;
-    for (std::size_t i = before; i < liveRuns_.size(); ++i) {
-      const ntfs::ClusterStretch run = liveRuns_[i];
-      if (kept != 0 && liveRuns_[kept - 1].First + liveRuns_[kept - 1].Count == run.First) {
-        liveRuns_[kept - 1].Count += run.Count;
+    for (const ntfs::ClusterStretch& run : read_) {
+      if (!liveRuns_.empty() && liveRuns_.back().First + liveRuns_.back().Count == run.First) {
+        liveRuns_.back().Count += run.Count;
       } else {
-        liveRuns_[kept++] = run;
+        liveRuns_.push_back(run);
       }
     }
-    liveRuns_.resize(kept);
     return;
   }
-  const std::size_t runsBefore = runs_.size();
+  const bool mayLeadToRuns = header.BaseRecord == 0 && claims.HasAttributeList;
+  if (read_.empty() && !mayLeadToRuns) return;
   LoggedRecord logged;
-  logged.Claims = ntfs::ReadRecordClaims(record, header, runs_);
-  const std::size_t runs = runs_.size() - runsBefore;
-  const bool mayLeadToRuns = header.BaseRecord == 0 && logged.Claims.HasAttributeList;
-  if (runs == 0 && !mayLeadToRuns) return;
   logged.Sector = sector;
+  logged.LogSequence = header.LogSequence;
+  logged.LatestTime = claims.LatestTime;
+  logged.DataSize = claims.DataSize;
+  logged.DataFirstCluster = claims.DataFirstCluster;
   logged.Number = number;
-  logged.FirstRun = static_cast<uint32_t>(runsBefore);
-  logged.RunCount = static_cast<uint32_t>(runs);
+  logged.BaseRecord = header.BaseRecord;
+  logged.FirstRun = static_cast<uint32_t>(runs_.size());
+  logged.RunCount = static_cast<uint32_t>(read_.size());
+  logged.Sequence = header.Sequence;
+  logged.BaseSequence = header.BaseSequence;
+  logged.InUse = (header.Flags & ntfs::kRecordInUse) != 0;
+  logged.HoldsDataStart = claims.HoldsDataStart;
+  runs_.insert(runs_.end(), read_.begin(), read_.end());
   records_.push_back(logged);
 }
 
-void NtfsClaimLog::Append(NtfsClaimLog&& other) {
-  const auto shift = static_cast<uint32_t>(runs_.size());
-  runs_.insert(runs_.end(), other.runs_.begin(), other.runs_.end());
-  liveRuns_.insert(liveRuns_.end(), other.liveRuns_.begin(), other.liveRuns_.end());
-  for (LoggedRecord& record : other.records_) {
-    record.FirstRun += shift;
-    records_.push_back(record);
-  }
-  unread_ += other.unread_;
-  other.Clear();
-}
-
 void NtfsClaimLog::Clear() {
-  std::vector<LoggedRecord>().swap(records_);
-  std::vector<ntfs::ClusterStretch>().swap(runs_);
-  std::vector<ntfs::ClusterStretch>().swap(liveRuns_);
+  std::deque<LoggedRecord>().swap(records_);
+  std::deque<ntfs::ClusterStretch>().swap(runs_);
+  std::deque<ntfs::ClusterStretch>().swap(liveRuns_);
+  std::vector<ntfs::ClusterStretch>().swap(read_);
   unread_ = 0;
 }
 
 ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log) {
   return BuildOwners(
       log, [](const LoggedRecord&) { return true; }, [](const LoggedRecord& record) { return uint64_t{record.Number}; },
-      [](const LoggedRecord& record) { return uint64_t{record.Claims.Header.BaseRecord}; });
+      [](const LoggedRecord& record) { return uint64_t{record.BaseRecord}; });
 }
 
 ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, const std::function<bool(uint64_t)>& inVolume,
@@ -146,7 +146,7 @@ ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, const std::function<
   return BuildOwners(
       log, [&](const LoggedRecord& record) { return inVolume(record.Sector); },
       [](const LoggedRecord& record) { return record.Sector; },
-      [&](const LoggedRecord& record) { return baseSector(record.Claims.Header.BaseRecord); });
+      [&](const LoggedRecord& record) { return baseSector(record.BaseRecord); });
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 // resident data and empty ones cost nothing.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <vector>
@@ -16,12 +17,21 @@
 
 namespace engine {
 
+// What the map needs of one record (ntfs::RecordClaims), in 64 bytes.
 struct LoggedRecord {
   uint64_t Sector = 0;  // where the record lies
+  uint64_t LogSequence = 0;
+  uint64_t LatestTime = 0;
+  uint64_t DataSize = 0;
+  uint64_t DataFirstCluster = UINT64_MAX;
   uint32_t Number = 0;  // its number in its MFT
-  ntfs::RecordClaims Claims;
+  uint32_t BaseRecord = 0;
   uint32_t FirstRun = 0;
   uint32_t RunCount = 0;
+  uint16_t Sequence = 0;
+  uint16_t BaseSequence = 0;
+  bool InUse = false;
+  bool HoldsDataStart = false;
 };
 
 // What becomes of a record in use: on a volume a scan reads through its MFT a
@@ -35,22 +45,22 @@ class NtfsClaimLog {
   // Notes a fixed-up record (torn ones too: their runs are mostly right).
   void Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector, uint32_t number,
             LiveRecords live);
-  // The records another log noted, after this one's.
-  void Append(NtfsClaimLog&& other);
   // A record of the volume could not be read: what it claims is not known.
   void NoteUnread() { ++unread_; }
   void Clear();
 
-  const std::vector<LoggedRecord>& Records() const { return records_; }
-  const std::vector<ntfs::ClusterStretch>& Runs() const { return runs_; }
+  const std::deque<LoggedRecord>& Records() const { return records_; }
+  const std::deque<ntfs::ClusterStretch>& Runs() const { return runs_; }
   // The runs of the records in use noted Together.
-  const std::vector<ntfs::ClusterStretch>& LiveRuns() const { return liveRuns_; }
+  const std::deque<ntfs::ClusterStretch>& LiveRuns() const { return liveRuns_; }
   uint64_t Unread() const { return unread_; }
 
  private:
-  std::vector<LoggedRecord> records_;
-  std::vector<ntfs::ClusterStretch> runs_;
-  std::vector<ntfs::ClusterStretch> liveRuns_;
+  // Grown a block at a time: a walk over a large MFT never copies them.
+  std::deque<LoggedRecord> records_;
+  std::deque<ntfs::ClusterStretch> runs_;
+  std::deque<ntfs::ClusterStretch> liveRuns_;
+  std::vector<ntfs::ClusterStretch> read_;  // one record's runs, as read
   uint64_t unread_ = 0;
 };
 

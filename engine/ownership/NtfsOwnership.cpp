@@ -74,6 +74,9 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     const NtfsClaimLog& log = results.NtfsClaimsLogged ? results.NtfsClaims : (reread = LogEveryMftRecord(ctx));
     owners = OwnersByRecordNumber(log);
     unread = log.Unread();
+    // The map holds all the walk's log told (a map made again reads the MFT again).
+    results.NtfsClaims.Clear();
+    results.NtfsClaimsLogged = false;
   }
   if (unread == 0) return std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
   // Some records could not be read: what $Bitmap marks may be theirs.

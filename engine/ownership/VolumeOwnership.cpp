@@ -18,15 +18,26 @@ std::array<uint64_t, 4> SubjectOf(const EngineContext& ctx) {
 }  // namespace
 
 void GuessedLayouts::Set(uint32_t claimant, std::span<const LayoutRun> runs) {
+  if (runs.empty()) return;
   if (byClaimant_.size() <= claimant) byClaimant_.resize(std::size_t{claimant} + 1);
+  if (runs.size() == 1 && !runs[0].Taken && runs[0].Clusters < kOneStretch) {
+    byClaimant_[claimant] = {static_cast<uint32_t>(runs[0].Clusters), kOneStretch};
+    return;
+  }
   byClaimant_[claimant] = {static_cast<uint32_t>(runs_.size()), static_cast<uint32_t>(runs.size())};
   runs_.insert(runs_.end(), runs.begin(), runs.end());
 }
 
-std::span<const LayoutRun> GuessedLayouts::Of(uint32_t claimant) const {
+std::vector<LayoutRun> GuessedLayouts::Of(uint32_t claimant, uint64_t firstCluster) const {
   if (claimant >= byClaimant_.size()) return {};
   const auto [first, count] = byClaimant_[claimant];
-  return std::span<const LayoutRun>(runs_).subspan(first, count);
+  if (count == kOneStretch) return {{firstCluster, first, false}};
+  return {runs_.begin() + first, runs_.begin() + first + count};
+}
+
+void GuessedLayouts::ShrinkToFit() {
+  runs_.shrink_to_fit();
+  byClaimant_.shrink_to_fit();
 }
 
 VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
@@ -34,7 +45,9 @@ VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdi
     : owners_(std::move(owners)),
       table_(std::move(table)),
       tableWeight_(tableWeight),
-      guessedLayouts_(std::move(guessedLayouts)) {}
+      guessedLayouts_(std::move(guessedLayouts)) {
+  guessedLayouts_.ShrinkToFit();
+}
 
 uint64_t VolumeOwnership::Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count,
                                   ClaimBasis basis, ClusterVerdict& verdict) {

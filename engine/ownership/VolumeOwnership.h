@@ -32,16 +32,20 @@ struct LayoutRun {
   bool operator==(const LayoutRun&) const = default;
 };
 
-// The guessed layouts of the records that have one, in one list.
+// The guessed layouts of the records that have one, in one list. Most are one
+// stretch from the record's first cluster on: those keep only their length.
 class GuessedLayouts {
  public:
   void Set(uint32_t claimant, std::span<const LayoutRun> runs);
-  // Empty where the record has none.
-  std::span<const LayoutRun> Of(uint32_t claimant) const;
+  // Empty where the record has none. `firstCluster`: the record's.
+  std::vector<LayoutRun> Of(uint32_t claimant, uint64_t firstCluster) const;
+  void ShrinkToFit();
 
  private:
+  static constexpr uint32_t kOneStretch = UINT32_MAX;
   std::vector<LayoutRun> runs_;
-  std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;  // (first run, runs); no runs where none
+  // (first run, runs), or (clusters, kOneStretch); (0, 0) where none.
+  std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;
 };
 
 class VolumeOwnership {
@@ -59,7 +63,9 @@ class VolumeOwnership {
   uint32_t Find(uint64_t key) const { return owners_.Find(key); }
   // The clusters a save reads for `claimant` when its layout is a guess (its
   // first cluster first); empty when the map holds no guess for it.
-  std::span<const LayoutRun> GuessedLayout(uint32_t claimant) const { return guessedLayouts_.Of(claimant); }
+  std::vector<LayoutRun> GuessedLayout(uint32_t claimant) const {
+    return guessedLayouts_.Of(claimant, owners_.Facts(claimant).FirstCluster);
+  }
 
   // How many of the `count` clusters from `first` get one verdict for `asker`
   // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
@@ -97,7 +103,9 @@ class FileOwnership {
   ClusterVerdict Met() const { return met_; }
   // The live record whose old place the file is, or ClusterOwners::kNobody.
   uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
-  std::span<const LayoutRun> GuessedLayout() const { return volume_.GuessedLayout(asker_); }
+  std::vector<LayoutRun> GuessedLayout() const {
+    return asker_ == ClusterOwners::kNobody ? std::vector<LayoutRun>{} : volume_.GuessedLayout(asker_);
+  }
   const ClusterOwners& Owners() const { return volume_.Owners(); }
   uint32_t Asker() const { return asker_; }
 

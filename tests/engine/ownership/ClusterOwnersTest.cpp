@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using engine::ClaimantFacts;
@@ -77,7 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
         // A live record keeps what it claims; two live ones (a volume found after a
         // format) go by their order.
         TwoRecordsCase{"LiveBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kOwn, kTaken},
-        TwoRecordsCase{"TwoLive", true, {100, 0}, ClaimBasis::Recorded, true, {200, 0}, kTaken, kOwn}),
+        TwoRecordsCase{"TwoLive", true, {100, 0}, ClaimBasis::Recorded, true, {200, 0}, kTaken, kOwn},
+        // A live record's guessed clusters (a volume found after a format, its FAT
+        // gone) take nothing from a deleted one written after it; its recorded
+        // ones do.
+        TwoRecordsCase{"ALiveGuessBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Guessed, false, {200, 0}, kTaken,
+                       kOwn},
+        TwoRecordsCase{"ALiveGuessAfterAnEarlierDeleted", true, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kShared,
+                       kShared},
+        TwoRecordsCase{"ALiveReachTakesNothingWrittenAfterIt", false, {200, 0}, ClaimBasis::Recorded, true, {100, 0},
+                       kOwn, kTaken, ClaimBasis::MayReach}),
     [](const testing::TestParamInfo<TwoRecordsCase>& info) { return std::string(info.param.Label); });
 
 TEST(ClusterOwners, AVerdictReachesAsFarAsTheClaimsBehindItStayTheSame) {
@@ -107,6 +118,47 @@ TEST(ClusterOwners, AVerdictReachesAsFarAsTheClaimsBehindItStayTheSame) {
   EXPECT_EQ(owners.Stretch(file, 100, 0, ClaimBasis::Recorded, verdict), 0u);
   EXPECT_EQ(owners.Find(2), later);
   EXPECT_EQ(owners.Find(4), ClusterOwners::kNobody);
+}
+
+// A damaged folder's entries may all name one cluster: past a crowd of them, any
+// may hold it, without weighing each against each; a live claim still takes it.
+TEST(ClusterOwners, ACrowdOfDeletedRecordsOnOneClusterShareIt) {
+  ClusterOwners owners;
+  std::vector<uint32_t> crowd;
+  for (uint64_t i = 0; i < 100; ++i) {
+    crowd.push_back(owners.AddClaimant(Record(i, false, {100 + i, 0})));
+    owners.AddClaim(crowd.back(), 7, 1, ClaimBasis::Recorded);
+  }
+  const uint32_t few = owners.AddClaimant(Record(1000, false, {500, 0}));
+  const uint32_t fewer = owners.AddClaimant(Record(1001, false, {400, 0}));
+  owners.AddClaim(few, 20, 1, ClaimBasis::Recorded);
+  owners.AddClaim(fewer, 20, 1, ClaimBasis::Recorded);
+  owners.Seal();
+  EXPECT_EQ(owners.VerdictAt(crowd.back(), 7, ClaimBasis::Recorded), kShared);  // written last, yet one of a crowd
+  EXPECT_EQ(owners.VerdictAt(crowd.front(), 7, ClaimBasis::Recorded), kShared);
+  EXPECT_EQ(owners.VerdictAt(few, 20, ClaimBasis::Recorded), kOwn);
+  EXPECT_EQ(owners.VerdictAt(fewer, 20, ClaimBasis::Recorded), kTaken);
+
+  ClusterOwners withLive;
+  for (uint64_t i = 0; i < 100; ++i) {
+    withLive.AddClaim(withLive.AddClaimant(Record(i, false, {100 + i, 0})), 7, 1, ClaimBasis::Recorded);
+  }
+  withLive.AddClaim(withLive.AddClaimant(Record(500, true, {1, 0})), 7, 1, ClaimBasis::Recorded);
+  withLive.Seal();
+  EXPECT_EQ(withLive.VerdictAt(0, 7, ClaimBasis::Recorded), kTaken);
+}
+
+// A claim longer than 2^32 clusters (a damaged run) is kept whole.
+TEST(ClusterOwners, AClaimBeyondFourBillionClustersCoversAllOfThem) {
+  ClusterOwners owners;
+  const uint32_t huge = owners.AddClaimant(Record(1, true, {1, 0}));
+  const uint32_t deleted = owners.AddClaimant(Record(2, false, {2, 0}));
+  owners.AddClaim(huge, 10, uint64_t{1} << 33, ClaimBasis::Recorded);
+  owners.AddClaim(deleted, (uint64_t{1} << 32) + 5, 1, ClaimBasis::Recorded);
+  owners.AddClaim(deleted, (uint64_t{1} << 33) + 10, 1, ClaimBasis::Recorded);
+  owners.Seal();
+  EXPECT_EQ(owners.VerdictAt(deleted, (uint64_t{1} << 32) + 5, ClaimBasis::Recorded), kTaken);
+  EXPECT_EQ(owners.VerdictAt(deleted, (uint64_t{1} << 33) + 10, ClaimBasis::Recorded), kOwn);
 }
 
 // A FAT file moved elsewhere leaves its entry behind, marked deleted, naming the

@@ -42,7 +42,9 @@ std::vector<uint8_t> Finished(ntfstest::RecordBuilder& builder, const Header& he
   Put16(record, 16, header.Sequence);
   Put16(record, 38, header.BaseSequence);
   Put32(record, 44, header.Number);
-  if (fixedUp) EXPECT_TRUE(engine::ntfs::Usable(engine::ntfs::CheckMftRecord(record)));
+  if (fixedUp) {
+    EXPECT_TRUE(engine::ntfs::Usable(engine::ntfs::CheckMftRecord(record)));
+  }
   return record;
 }
 
