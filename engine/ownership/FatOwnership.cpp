@@ -49,8 +49,8 @@ struct ListedEntry {
 // a time, until it has `clusters` in all: `take(first, count, taken)` for those
 // it reads (`taken` where a live file written since holds them). It passes over
 // clusters a record holds that may have been there before the file (its
-// writing went around them): with `liveOnly` the live files' (the likely
-// layout), else every record's, deleted since or not (the furthest the file may
+// writing went around them): with `liveOnly` the live files' written before
+// it (the likely layout), else every record's (the furthest the file may
 // reach), and the clusters the FAT gives to a file no listed entry names.
 template <class Take>
 void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
@@ -65,7 +65,10 @@ void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOw
       stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
       if (marked) hold = ClusterOwners::Hold::WrittenBefore;
     }
-    if (hold == ClusterOwners::Hold::WrittenBefore) {
+    // The furthest reach passes over every record's clusters, whenever each
+    // was written: each may have been in the file's way (one written since may
+    // have taken a cluster freed by another file, itself deleted since).
+    if (hold == ClusterOwners::Hold::WrittenBefore || (!liveOnly && hold == ClusterOwners::Hold::WrittenAfter)) {
       cluster += stretch;
       continue;
     }
@@ -233,6 +236,15 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   likely = ClusterOwners();
   owners.Seal();
 
+  // Where the files of a guessed layout may have gone, however far: a file
+  // moved elsewhere is no such file (its clusters are the live one's).
+  GuessedReaches reaches;
+  for (const uint32_t claimant : plausible) {
+    if (entries[claimant].Clusters < 2 || owners.MovedTo(claimant) != ClusterOwners::kNobody) continue;
+    reaches.Add(owners.Facts(claimant).FirstCluster, owners.Facts(claimant).Order);
+  }
+  reaches.Seal();
+
   auto table = [layout](EngineContext& context, uint64_t first, uint64_t count, bool& inUse) {
     if (first > UINT32_MAX) {
       inUse = false;
@@ -240,7 +252,8 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     }
     return ClustersInUseStretch(context, layout, static_cast<uint32_t>(first), count, inUse);
   };
-  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed));
+  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed),
+                                           std::move(reaches));
 }
 
 }  // namespace engine

@@ -48,6 +48,36 @@ class GuessedLayouts {
   std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;
 };
 
+// The deleted files of more than one cluster whose layout is a guess, by their
+// first cluster: the disk records where each began and how long it was, never
+// where its later clusters lay. One written after another file whose first
+// cluster lies before that file's may have reached it (its clusters went
+// around clusters of files since deleted, whose entries may be gone), however
+// far: the other file's bytes may be its.
+class GuessedReaches {
+ public:
+  void Add(uint64_t firstCluster, const WriteOrder& order);
+  void Seal();
+  // Whether a file written as `order` (not known: any) may have lost `cluster` to one
+  // of them beginning before it.
+  bool MayHaveReached(uint64_t cluster, const WriteOrder& order) const;
+
+ private:
+  struct Start {
+    uint64_t FirstCluster = 0;
+    WriteOrder Order;
+  };
+  // Sorted by first cluster, with, for each, the latest keys of those up to it
+  // and whether one of those has a key not known.
+  struct Latest {
+    uint64_t First = 0;
+    uint64_t Second = 0;
+    bool FirstUnknown = false;
+  };
+  std::vector<Start> starts_;
+  std::vector<Latest> latest_;
+};
+
 class VolumeOwnership {
  public:
   // What the volume's allocation table marks, where the map leaves off:
@@ -56,7 +86,10 @@ class VolumeOwnership {
 
   // `tableWeight`: what a cluster the table marks is to a record without a
   // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
-  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {});
+  // `reaches`: a deleted record's first cluster one of them may have reached
+  // may hold another deleted file's bytes (FAT).
+  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {},
+                  GuessedReaches reaches = {});
 
   const ClusterOwners& Owners() const { return owners_; }
   // The map's claimant of `key`, or ClusterOwners::kNobody.
@@ -69,7 +102,8 @@ class VolumeOwnership {
 
   // How many of the `count` clusters from `first` get one verdict for `asker`
   // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
-  // and for clusters whose claim is only a guess.
+  // and for clusters whose claim is only a guess, and the guessed reaches for a
+  // deleted asker's first cluster.
   uint64_t Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count, ClaimBasis basis,
                    ClusterVerdict& verdict);
   ClusterVerdict VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis);
@@ -79,6 +113,7 @@ class VolumeOwnership {
   Table table_;
   ClusterVerdict tableWeight_;
   GuessedLayouts guessedLayouts_;
+  GuessedReaches reaches_;
 };
 
 // What the clusters one file's save reads hold for that file, and what the save

@@ -203,6 +203,11 @@ FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry) {
   return RunOrExitOutOfMemory(ctx, [&]() -> FatFileEntry& { return store.PushFatFile(std::move(entry)); });
 }
 
+void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder) {
+  ResultStore& store = ctx.Results;
+  RunOrExitOutOfMemory(ctx, [&] { store.RekeyFatFolder(folder, store.FreeOldPlaceKey()); });
+}
+
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry) {
   ResultStore& store = ctx.Results;
   if (FatFolderEntry* existing = store.FindFatFolder(entry.FirstCluster)) {

@@ -138,6 +138,7 @@ class ResultStore {
 
   friend FatFileEntry& AddFatFile(EngineContext&, FatFileEntry);
   friend FatFolderEntry* AddFatFolder(EngineContext&, FatFolderEntry);
+  friend void ListFatFolderAsOldPlace(EngineContext&, FatFolderEntry&);
   friend TreeFolderNode* AddTreeFolderUnique(EngineContext&, TreeFolderNode);
   friend TreeFolderNode* AddTreeFolder(EngineContext&, TreeFolderNode);
   friend TreeFileNode& AddTreeFile(EngineContext&, TreeFileNode);
@@ -196,6 +197,9 @@ FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry);
 // folder of a cluster already listed is not appended. Returns the appended
 // entry, or null when none was appended. Adds 1 to FolderCount when it appends.
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry);
+// Lists a deleted folder with nothing below it as an old place (under a key of
+// its own from kOldPlaceKeys on): another entry of its cluster is the folder.
+void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder);
 // In Extensive Scan mode hands over to AddTreeFolderUnique; otherwise appends
 // (an id may then occur twice). Adds 1 to FolderCount when it appends; null when not.
 TreeFolderNode* AddTreeFolder(EngineContext& ctx, TreeFolderNode node);

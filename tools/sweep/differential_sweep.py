@@ -186,9 +186,9 @@ class Volume:
         moved = {p: d for p, d in self.live.items() if p.startswith(folder + "/")}
         for p in moved:
             self.live[target + p[len(folder):]] = self.live.pop(p)
-        # Its deleted entries go with it.
+        # Its deleted entries go with it, those a move of a file left there too.
         for version in self.versions:
-            if version[2] != "moved" and version[0].startswith(folder + "/"):
+            if version[0].startswith(folder + "/"):
                 version[0] = target + version[0][len(folder):]
 
     def delete_folder(self, folder):
