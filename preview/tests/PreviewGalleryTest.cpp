@@ -929,13 +929,13 @@ TEST_F(PreviewGalleryTest, SlidePicturesBecomeNumberedThumbnailsAndAreDeleted)
 TEST_F(PreviewGalleryTest, AccessDatabaseShowsItsTreeAndTheRecordsOfTheChosenTable)
 {
     std::vector<CString> queries;
-    s_pGallery->GetSession().OpenDatabase = [&queries](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [&queries](const CString&, CString&) {
         auto database = std::make_unique<CStandInDatabase>();
         database->queriesRun = &queries;
         return std::unique_ptr<IPreviewDatabase>(std::move(database));
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
@@ -1224,11 +1224,11 @@ COleDataSource* DataInFormat(CLIPFORMAT format, const char* text)
 
 TEST_F(PreviewGalleryTest, AccessTreeTakesDataOfItsOwnFormatAsACopyAndDropsNothing)
 {
-    s_pGallery->GetSession().OpenDatabase = [](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [](const CString&, CString&) {
         return std::unique_ptr<IPreviewDatabase>(std::make_unique<CStandInDatabase>());
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     CDaoTreeView* pTree = pView->GetTree();
@@ -1349,13 +1349,13 @@ private:
 TEST_F(PreviewGalleryTest, AccessTreeAsksBeforeDeleteAndReportsTheErrorsOfTheDatabase)
 {
     std::vector<CString> deleted;
-    s_pGallery->GetSession().OpenDatabase = [&deleted](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [&deleted](const CString&, CString&) {
         auto database = std::make_unique<CStandInDatabase>();
         database->deleted = &deleted;
         return std::unique_ptr<IPreviewDatabase>(std::move(database));
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     CDaoTreeView* pTree = pView->GetTree();
