@@ -2217,10 +2217,17 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   if (screenshot != nullptr) Screenshot(dialog, screenshot);
   if (skipFirst) ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDC_SAVE_SKIP))) << "Skip cannot be clicked";
   // Stop asks within a second, while the save runs.
+  const std::wstring countBefore = WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT));
   ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";  // "&Stop Saving"
   const ULONGLONG clicked = ::GetTickCount64();
   MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
   NoteMilliseconds("Stop asked after its click", stop.window != nullptr ? static_cast<long>(::GetTickCount64() - clicked) : -1);
+  if (stop.window != nullptr) {
+    const std::string files = Narrow(countBefore) + " shown at the click, " +
+                              Narrow(WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT))) + " when Stop asked";
+    std::printf("[ FILES    ] %s\n", files.c_str());
+    testing::Test::RecordProperty("files shown at Stop's click and question", files);
+  }
   EXPECT_NE(stop.window, nullptr) << "Stop did not ask within a second";
   // Asked late, it is still answered, so that the save ends and the next test starts clean.
   if (stop.window == nullptr) stop = WaitForShownMessageBox(s.Id(), 20000);
