@@ -119,8 +119,9 @@ class IPreviewSessionOwner
 public:
     virtual CPreviewSession& GetPreviewSession() = 0;
     // The Access preview's database, opened by the document (OpenSessionDatabase):
-    // FALSE, once the failure was told, when the file does not open.
-    virtual BOOL OpenDatabase(const CString& path) = 0;
+    // FALSE, once the failure was told, when the file does not open. A document
+    // that offers no Access preview opens none.
+    virtual BOOL OpenDatabase(const CString&) { return FALSE; }
 
 protected:
     ~IPreviewSessionOwner() = default;
