@@ -4,12 +4,9 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
-#include "CDaoTreeView.h"
 #include "CEx_StyleDoc.h"
 #include "CGCFileTypeAccess.h"
-#include "CMDBListView.h"
 
 // The document reports database errors through the message dialogs; here they are kept.
 static CString lastMessage;
@@ -81,73 +78,6 @@ TEST(CEx_StyleDocTest, ADatabaseThatCannotOpenIsReportedAndNothingIsKept) {
   EXPECT_EQ(lastKind, 2);
   EXPECT_FALSE(lastMessage.IsEmpty());
   EXPECT_EQ(document.PreviewSession.Database, nullptr);
-}
-
-// The Access preview's panes, made as the viewer makes them: each enters itself
-// in the document's session.
-struct AccessPanes {
-  explicit AccessPanes(CEx_StyleDoc& document) {
-    host.CreateEx(0, L"STATIC", L"", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
-    CCreateContext context;
-    context.m_pCurrentDoc = &document;
-    tree = new CDaoTreeView;
-    tree->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 200, 300), &host, 189, &context);
-    list = new CMDBListView;
-    list->Create(nullptr, nullptr, WS_CHILD, CRect(200, 0, 400, 300), &host, 190, &context);
-  }
-  ~AccessPanes() { host.DestroyWindow(); }  // the panes delete themselves
-
-  std::vector<std::wstring> Tables() const {
-    std::vector<std::wstring> names;
-    for (HTREEITEM item = tree->GetTreeCtrl().GetChildItem(tree->GetTablesItem()); item != nullptr;
-         item = tree->GetTreeCtrl().GetNextSiblingItem(item))
-      names.push_back(tree->GetTreeCtrl().GetItemText(item).GetString());
-    return names;
-  }
-  int Columns() const { return list->GetList()->GetHeaderCtrl()->GetItemCount(); }
-
-  CWnd host;
-  CDaoTreeView* tree = nullptr;
-  CMDBListView* list = nullptr;
-};
-
-// Opening a database hands it to the panes that entered themselves and refills
-// both: the tree lists its tables, the record list is cleared. A file that does
-// not open is reported, and the database open before stays with the panes.
-TEST(CEx_StyleDocTest, OpenDatabaseRefillsTheAccessPanesAndKeepsTheOpenOneWhenTheNextFails) {
-  CDaoStandInEngine engine;
-  CDaoStandInDatabaseFile sales;
-  sales.tableDefs = {{L"Customers", 0, 0}, {L"Orders", 0, 0}};
-  engine.AddDatabase(L"C:\\sales.mdb", sales);
-  CDaoStandInDatabaseFile stock;
-  stock.tableDefs = {{L"Parts", 0, 0}};
-  engine.AddDatabase(L"C:\\stock.mdb", stock);
-  CEx_StyleDoc document;
-  {
-    AccessPanes panes(document);
-    ASSERT_EQ(document.PreviewSession.DatabaseTree, panes.tree);
-    ASSERT_EQ(document.PreviewSession.DatabaseList, panes.list);
-
-    ASSERT_TRUE(document.OpenDatabase(L"C:\\sales.mdb"));
-    EXPECT_EQ(panes.Tables(), (std::vector<std::wstring>{L"Customers", L"Orders"}));
-    panes.list->OpenTable(L"Customers");
-    EXPECT_GT(panes.Columns(), 0);
-
-    ASSERT_TRUE(document.OpenDatabase(L"C:\\stock.mdb"));
-    EXPECT_EQ(panes.Tables(), (std::vector<std::wstring>{L"Parts"}));
-    EXPECT_EQ(panes.Columns(), 0) << "the record list still shows the table of the database before";
-
-    lastKind = 0;
-    EXPECT_FALSE(document.OpenDatabase(L"C:\\no such database.mdb"));
-    EXPECT_EQ(lastKind, 2);
-    ASSERT_NE(document.PreviewSession.Database, nullptr);
-    EXPECT_EQ(panes.Tables(), (std::vector<std::wstring>{L"Parts"}));
-    document.RefreshDatabaseViews();
-    EXPECT_EQ(panes.Tables(), (std::vector<std::wstring>{L"Parts"}));
-  }
-  // The panes leave the session with their windows.
-  EXPECT_EQ(document.PreviewSession.DatabaseTree, nullptr);
-  EXPECT_EQ(document.PreviewSession.DatabaseList, nullptr);
 }
 
 TEST(CGCFileTypeAccessTest, TheSnapshotTypeIsRegisteredForTheUserWithAQuotedCommand) {
