@@ -2114,6 +2114,20 @@ std::wstring ShownSaveFile(HWND dialog) {
   return WindowText(::GetDlgItem(dialog, IDC_SAVE_PATH)) + L"\\" + WindowText(::GetDlgItem(dialog, IDC_SAVE_FILE));
 }
 
+// Yes to the Stop question, then the message that tells the end of the save;
+// none when it does not come within a minute.
+MessageBoxSeen EndAfterYes(const ResultsSession& s, HWND question) {
+  PressButton(question, IDYES);
+  MessageBoxSeen end;
+  WaitUntil(
+      [&] {
+        end = WaitForShownMessageBox(s.Id(), 100);
+        return end.window != nullptr && end.window != question;
+      },
+      60000);
+  return end.window != question ? end : MessageBoxSeen{};
+}
+
 // Stop holds the save before it asks: inside the file the dialog shows, made and
 // none of it written yet (the program may keep it open: its size is asked for).
 ::testing::AssertionResult HeldInsideTheShownFile(HWND dialog, const std::wstring& target) {
@@ -2180,15 +2194,8 @@ TEST_F(ManyFiles, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
   ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";
   const MessageBoxSeen again = WaitForShownMessageBox(s.Id(), 5000);
   ASSERT_NE(again.window, nullptr) << "Stop did not ask";
-  PressButton(again.window, IDYES);
-  MessageBoxSeen end;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != again.window;
-      },
-      60000))
-      << "the stopped save tells nothing";
+  const MessageBoxSeen end = EndAfterYes(s, again.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
   EXPECT_NE(end.text.find(held + L".partial"), std::wstring::npos) << Narrow(end.text);
   PressButton(end.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
@@ -2217,32 +2224,18 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   if (screenshot != nullptr) Screenshot(dialog, screenshot);
   if (skipFirst) ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDC_SAVE_SKIP))) << "Skip cannot be clicked";
   // Stop asks within a second, while the save runs.
-  const std::wstring countBefore = WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT));
   ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";  // "&Stop Saving"
   const ULONGLONG clicked = ::GetTickCount64();
   MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 1000);
   NoteMilliseconds("Stop asked after its click", stop.window != nullptr ? static_cast<long>(::GetTickCount64() - clicked) : -1);
-  if (stop.window != nullptr) {
-    const std::string files = Narrow(countBefore) + " shown at the click, " +
-                              Narrow(WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT))) + " when Stop asked";
-    std::printf("[ FILES    ] %s\n", files.c_str());
-    testing::Test::RecordProperty("files shown at Stop's click and question", files);
-  }
   EXPECT_NE(stop.window, nullptr) << "Stop did not ask within a second";
   // Asked late, it is still answered, so that the save ends and the next test starts clean.
   if (stop.window == nullptr) stop = WaitForShownMessageBox(s.Id(), 20000);
   ASSERT_NE(stop.window, nullptr) << "Stop was not answered";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
-  PressButton(stop.window, IDYES);
-  MessageBoxSeen end;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != stop.window;
-      },
-      60000))
-      << "the stopped save tells nothing";
+  const MessageBoxSeen end = EndAfterYes(s, stop.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
   // The tally: the files written whole, as many as lie in the folder, and fewer than ticked.
   const size_t whole = WholeFilesBelow(target);
   EXPECT_EQ(end.text.rfind(L"The save was stopped.\r\n", 0), 0u) << std::string(end.text.begin(), end.text.end());
@@ -2331,15 +2324,8 @@ TEST_F(ManyFiles, StopHoldsTheSaveFromItsPressInTheFileTheDialogShows) {
   ASSERT_NE(question.window, nullptr) << "the click on Stop did not ask";
   EXPECT_EQ(question.text, kSaveStopQuestion);
   EXPECT_EQ(ShownSaveFileAndCount(dialog), shown) << "the save moved on before it asked";
-  PressButton(question.window, IDYES);
-  MessageBoxSeen end;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != question.window;
-      },
-      60000))
-      << "the stopped save tells nothing";
+  const MessageBoxSeen end = EndAfterYes(s, question.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
   EXPECT_EQ(end.text.rfind(L"The save was stopped.\r\n", 0), 0u) << Narrow(end.text);
   EXPECT_EQ(WholeFilesBelow(target), static_cast<size_t>(heldCount - 1))
       << "the files before the one shown are not all saved whole, or more are";
@@ -2444,6 +2430,7 @@ TEST_F(ManyFiles, StopAnsweredAfterTheSaveEndedStopsNothing) {
   s.Choose(s.Item(L"Folder 00"));
   const int row = s.Row(L"file-00-000.txt");
   ASSERT_GE(row, 0);
+  ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, row, FALSE);
   PreviewWatch watch(s.Page());
   const RECT label = s.LabelRect(row);
   ASSERT_TRUE(ClickMade(s.List(), {label.left + 10, (label.top + label.bottom) / 2}));
