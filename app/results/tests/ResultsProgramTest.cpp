@@ -2415,14 +2415,16 @@ TEST_F(ManyFiles, StopAnsweredAfterTheSaveEndedStopsNothing) {
   EXPECT_EQ(early, nullptr) << "the end was told while Stop asked: " << Narrow(WindowText(::GetDlgItem(early, 0xFFFF)));
   if (early != nullptr) PressButton(early, IDOK);
   PressButton(stop.window, IDYES);
-  HWND endBox = WaitForWindow([&] { return anotherMessageBox(early); }, 30000);
-  ASSERT_NE(endBox, nullptr) << "the save's end was not told after the answer";
-  const MessageBoxSeen end{endBox, WindowText(endBox), WindowText(::GetDlgItem(endBox, 0xFFFF))};
-  EXPECT_EQ(end.text.find(L"The save was stopped."), std::wstring::npos) << "an answer after the end stopped it: "
-                                                                          << Narrow(end.text);
+  HWND end = WaitForWindow([&] { return anotherMessageBox(early); }, early != nullptr ? 5000 : 30000);
+  EXPECT_NE(end, nullptr) << "the save's end was not told after the answer";
+  if (end != nullptr) {
+    const std::wstring text = WindowText(::GetDlgItem(end, 0xFFFF));
+    EXPECT_EQ(text.find(L"The save was stopped."), std::wstring::npos) << "an answer after the end stopped it: "
+                                                                       << Narrow(text);
+    PressButton(end, IDOK);
+  }
   EXPECT_TRUE(::GetFileAttributesW((target + L"\\Empty Folder").c_str()) & FILE_ATTRIBUTE_DIRECTORY)
       << "the ticked folder was not made";
-  PressButton(end.window, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
   EXPECT_TRUE(s.ClickTreeBox(empty));
 
