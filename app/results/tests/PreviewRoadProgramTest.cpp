@@ -1211,7 +1211,7 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   ASSERT_EQ(ClickRow(list, RowOf(list, L"damaged.mdb")), L"");
   const MessageBoxSeen error = WaitForShownMessageBox(Id(), 15000);
   ASSERT_NE(error.window, nullptr) << "the engine's error on a damaged database is not told";
-  EXPECT_NE(error.text.find(L"cannot open the file"), std::wstring::npos) << Narrow(error.text);
+  EXPECT_NE(error.text.find(L"Unrecognized database format"), std::wstring::npos) << Narrow(error.text);
   PressButton(error.window, IDOK);
   viewer = WaitForWindow(
       [&]() -> HWND {
