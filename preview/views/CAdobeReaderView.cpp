@@ -187,6 +187,14 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     }
     // The first piece is the document's beginning; the rest follows on timer ticks.
     m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
+    // What the control takes to show each picture is held with the document; one
+    // past the budget is left out, and the notice says so.
+    m_pRtfPieces->SetPictureGate([this](uint64_t bytes) {
+        if (m_heldCharge.Grow(bytes))
+            return true;
+        SayPicturesLeftOut();
+        return false;
+    });
     std::string piece;
     if (m_pRtfPieces->Next(piece) && ChargePiece(piece.size(), m_pRtfPieces->Characters(), m_pRtfPieces->Runs()) &&
         m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF) > 0)
@@ -222,6 +230,13 @@ bool CAdobeReaderView::ChargePiece(uint64_t bytes, uint64_t characters, uint64_t
         return true;
     SayLeftOut();
     return false;
+}
+
+void CAdobeReaderView::SayPicturesLeftOut()
+{
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(L"Pictures of the document are left out: they are more than the preview can hold.");
 }
 
 void CAdobeReaderView::SayLeftOut()

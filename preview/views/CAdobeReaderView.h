@@ -111,6 +111,7 @@ private:
     // that the rest is left out, and ends the adding, when the budget refuses it.
     bool ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs = 0);
     void SayLeftOut();
+    void SayPicturesLeftOut();
     size_t PendingPieceEnd() const;
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
