@@ -2316,8 +2316,10 @@ TEST_F(ManyFiles, StopHoldsTheSaveFromItsPressInTheFileTheDialogShows) {
   EXPECT_TRUE(atRest) << "the save went on while Stop was held down: " << Narrow(ShownSaveFileAndCount(dialog));
   EXPECT_TRUE(HeldInsideTheShownFile(dialog, target));
   const int heldCount = ShownSaveCount(dialog);
-  std::printf("[ FILES    ] the save came to %d files after Stop was pressed\n", heldCount - countAtPress);
-  testing::Test::RecordProperty("files saved after Stop was pressed", heldCount - countAtPress);
+  // The save runs ahead of what the dialog shows: the files it had come to when the
+  // press was taken, past the one shown then.
+  std::printf("[ FILES    ] the save held %d files past the one shown as Stop went down\n", heldCount - countAtPress);
+  testing::Test::RecordProperty("files held past the one shown at the press", heldCount - countAtPress);
 
   release.Now();
   const MessageBoxSeen question = WaitForShownMessageBox(s.Id(), 10000);
