@@ -142,9 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
             FatOutcomeCase{"gap", "/Gap/GAP.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"gap", "/Behind/BEHIND.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"gap", "/First/FIRST.BIN", true, Outcome::Overwritten},
+            // A file written since, deleted, that began before it may have reached it
+            // around a cluster whose entry is gone.
+            FatOutcomeCase{"reach", "/One/ONE.BIN", true, Outcome::Damaged, kShared},
             // The entry a move left behind names the moved file's clusters: no loss.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
-            FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole}),
+            FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
+            // A folder moved and deleted since: its files are where it was deleted.
+            FatOutcomeCase{"moved-deleted", "/Bin/Left/gone.txt", true, Outcome::Whole}),
         testing::Values("fat16", "fat32")),
     [](const testing::TestParamInfo<std::tuple<FatOutcomeCase, const char*>>& info) {
       std::string name = std::string(std::get<0>(info.param).Recipe) + "_" + std::get<0>(info.param).Path + "_" +
