@@ -349,7 +349,10 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*fat, target);
     request.VisibleSave = false;
     request.Name = copyName;
-    written = engine::SaveFatFile(ctx_, session, request);
+    // A deleted file's layout is a guess, and its clusters may be another file's:
+    // the copy shows what a save would write, for the user to judge.
+    engine::SaveFatFile(ctx_, session, request);
+    written = session.Tally.WrittenToTheEnd() != 0 ? 1 : 0;
   } else if (quick != nullptr || extensive != nullptr) {
     engine::NtfsSaveRequest request =
         quick != nullptr ? engine::NtfsSaveRequestFor(*quick, target) : engine::NtfsSaveRequestFor(*extensive, target);

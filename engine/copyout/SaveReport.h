@@ -103,8 +103,10 @@ struct SaveTally {
   }
   // Files the save was given and never came to (Stop, or a save that could not go on).
   uint64_t NotReached() const { return Ticked > Handled() ? Ticked - Handled() : 0; }
+  // Files written to their end, whole or with what they lack named.
+  uint64_t WrittenToTheEnd() const { return Saved + LayoutGuessed + ChosenSize + Damaged; }
   // Files now in the target folder: those written to their end and the kept parts.
-  uint64_t Written() const { return Saved + LayoutGuessed + ChosenSize + Damaged + PartialFiles.size(); }
+  uint64_t Written() const { return WrittenToTheEnd() + PartialFiles.size(); }
 };
 
 // The text the end of a save shows: " Files successfully saved." when every file

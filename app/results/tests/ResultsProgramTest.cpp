@@ -964,7 +964,8 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
   Screenshot(saveDialog, L"save-dialog");
   const MessageBoxSeen seen = WaitForShownMessageBox(s.Id(), 60000);
   ASSERT_NE(seen.window, nullptr);
-  EXPECT_EQ(seen.text, kSaved);
+  EXPECT_EQ(seen.text, L"5 files saved whole.\r\n1 file saved along a guessed layout (the disk no longer records its "
+                      L"clusters); please check it:\r\n    " + target + L"\\Old Projects\\Sub Folder\\xata.bin");
   // Once the end is answered the save dialog goes, and the program answers, within a second.
   PressButton(seen.window, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(seen.window); }, 5000)) << "OK did not close the end";
@@ -1738,6 +1739,13 @@ std::wstring SavedPath(const std::wstring& target, const std::wstring& volumePat
   return path;
 }
 
+// A save's end text as a case writes it, with TARGET standing for the folder saved into.
+std::wstring EndTextInto(std::wstring text, const std::wstring& target) {
+  for (size_t at = text.find(L"TARGET"); at != std::wstring::npos; at = text.find(L"TARGET", at + target.size()))
+    text.replace(at, 6, target);
+  return text;
+}
+
 struct VolumeCase {
   const char* name;
   const char16_t* root;
@@ -1766,10 +1774,7 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
   const std::wstring target = TempPath(std::wstring(L"pelmo-results-") + volume.image);
   const ResultsSession::SaveEnd end =
       s.SaveTickedIntoSeeingTheEnd(target, std::wstring(L"save-report-full-") + volume.image);
-  std::wstring expected = volume.endText;
-  for (size_t at = expected.find(L"TARGET"); at != std::wstring::npos; at = expected.find(L"TARGET"))
-    expected.replace(at, 6, target);
-  EXPECT_EQ(end.text, expected);
+  EXPECT_EQ(end.text, EndTextInto(volume.endText, target));
   // A save this quick is over before the dialog's timer comes: its last file is shown all the same.
   EXPECT_EQ(end.path.substr(0, target.size()), target) << "the save dialog's path is blank at the end";
   EXPECT_NE(end.name, L"") << "the save dialog's file name is blank at the end";
@@ -1791,7 +1796,17 @@ TEST_P(WholeVolume, RootTickedSavesEveryLiveFileWithTheRootsOwnFiles) {
 INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
                          testing::Values(VolumeCase{"Fat32", u"F:\\", L"standard-fat32",
                                                     // gap-B's first cluster is fragmented-D's now: not its bytes.
-                                                    L"31 files saved whole.\r\n"
+                                                    // The disk keeps no record of where a deleted file's
+                                                    // clusters after its first lay.
+                                                    L"25 files saved whole.\r\n"
+                                                    L"6 files saved along a guessed layout (the disk no longer "
+                                                    L"records their clusters); please check them:\r\n"
+                                                    L"    TARGET\\Documents\\old draft.txt\r\n"
+                                                    L"    TARGET\\Documents\\Reports\\2023 Q4\\scratch \xFCn\xEF.tmp\r\n"
+                                                    L"    TARGET\\Old Projects\\xlan.txt\r\n"
+                                                    L"    TARGET\\Old Projects\\Sub Folder\\xata.bin\r\n"
+                                                    L"    TARGET\\Deleted Root File.txt\r\n"
+                                                    L"    TARGET\\xELROOT.BIN\r\n"
                                                     L"1 file overwritten on the disk, not saved:\r\n"
                                                     L"    TARGET\\Fragments\\Gap\\gap-B.bin (its first cluster now "
                                                     L"belongs to another file)"},
@@ -1831,9 +1846,18 @@ TEST(FullRoad, QuickScanOfEachDriveThenADeletedFolderAndTwoFilesSavedByteForByte
     VolumeCase volume;
     const wchar_t* fileSystem;
   };
-  for (const Road& road : {Road{{"Fat16", u"E:\\", L"standard-fat16"}, L"FAT16"},
-                           Road{{"Fat32", u"F:\\", L"standard-fat32"}, L"FAT32"},
-                           Road{{"Ntfs", u"G:\\", L"standard-ntfs"}, L"NTFS"}}) {
+  // A deleted FAT file of more than one cluster is saved along a guessed layout.
+  constexpr wchar_t kOneGuessed[] =
+      L"1 file saved along a guessed layout (the disk no longer records its clusters); please check it:\r\n"
+      L"    TARGET\\Old Projects\\Sub Folder\\xata.bin";
+  const std::wstring fat16End = std::wstring(L"4 files saved whole.\r\n") + kOneGuessed;
+  const std::wstring fat32End = L"3 files saved whole.\r\n2 files saved along a guessed layout (the disk no longer "
+                                L"records their clusters); please check them:\r\n"
+                                L"    TARGET\\Old Projects\\xlan.txt\r\n"
+                                L"    TARGET\\Old Projects\\Sub Folder\\xata.bin";
+  for (const Road& road : {Road{{"Fat16", u"E:\\", L"standard-fat16", fat16End.c_str()}, L"FAT16"},
+                           Road{{"Fat32", u"F:\\", L"standard-fat32", fat32End.c_str()}, L"FAT32"},
+                           Road{{"Ntfs", u"G:\\", L"standard-ntfs", kSaved}, L"NTFS"}}) {
     const VolumeCase& volume = road.volume;
     SCOPED_TRACE(volume.name);
     const wchar_t letter = static_cast<wchar_t>(volume.root[0]);
@@ -1859,7 +1883,7 @@ TEST(FullRoad, QuickScanOfEachDriveThenADeletedFolderAndTwoFilesSavedByteForByte
     if (letter == L'G') Screenshot(s.Frame(), L"road-results-page-ntfs");
 
     const std::wstring target = TempPath(std::wstring(L"pelmo-road-") + volume.image);
-    EXPECT_EQ(s.SaveTickedInto(target), kSaved);
+    EXPECT_EQ(s.SaveTickedInto(target), EndTextInto(volume.endText, target));
     size_t expected = 2;
     for (const std::wstring path : {std::wstring(L"/README.TXT"), std::wstring(L"/Long File Name With Spaces.txt")})
       EXPECT_TRUE(ReadAll(SavedPath(target, path)) == Original(volume.image, path))
