@@ -263,11 +263,6 @@ void CAdobeReaderView::EndWithNotice(const CString& text)
     m_pendingOffset = 0;
     if (m_notice.GetSafeHwnd() == nullptr)
         m_notice.Create(this);
-    // The notice lies over the bottom of the text (the rich edit is not made
-    // shorter: given a new size, it lays its whole text out again, seconds for what
-    // a budget holds), so the text ends with empty lines to scroll above it.
-    if (m_richEdit.GetSafeHwnd() != nullptr && m_richEdit.GetTextLength() > 0)
-        InsertAtEnd([&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"\r\n\r\n")); });
     m_notice.Say(text);
 }
 
@@ -489,6 +484,17 @@ BOOL CAdobeReaderView::BeginText(const std::u16string& text)
     m_chargedWrapWidth = m_textCost.wrapWidth;
     m_chargedLayoutBytes = 0;
     m_shownParagraphs.clear();
+    // Room for the notice under a text the model says may not fit, made while the
+    // rich edit is empty.
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(m_pendingText.data()), m_pendingText.size());
+    m_noticeBelowText =
+        m_pieceCost.Expected(preview::NextTextPiece(all, 0, m_textCost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled) >
+        Room();
+    if (m_noticeBelowText)
+    {
+        const CRect place = RichEditRect();
+        m_richEdit.MoveWindow(&place, FALSE);
+    }
     return !m_pendingText.empty();
 }
 
@@ -667,6 +673,8 @@ CRect CAdobeReaderView::RichEditRect() const
     // and the view clips the rest.
     if (client.Width() < kMinimumTextWidth)
         client.right = client.left + kMinimumTextWidth;
+    if (m_noticeBelowText)
+        client.bottom = std::max(client.top, client.bottom - CLeftOutNotice::kHeight);
     return client;
 }
 
@@ -707,6 +715,8 @@ void CAdobeReaderView::OnSize(UINT nType, int cx, int cy)
     if (m_notice.IsSaying())
     {
         CRect line = place;
+        if (m_noticeBelowText)
+            line.bottom = place.bottom + CLeftOutNotice::kHeight;
         line.top = std::max(place.top, line.bottom - CLeftOutNotice::kHeight);
         ::SetWindowPos(m_notice.GetSafeHwnd(), HWND_TOP, line.left, line.top, line.Width(), line.Height(),
                        SWP_NOACTIVATE);

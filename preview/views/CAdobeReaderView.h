@@ -127,8 +127,7 @@ private:
     void WeighDisplayLineLength();
     // What the rich edit holds for a plain text at its width and in the view's font.
     preview::RichEditTextCost TextCost();
-    // Says under the text what is left out, gives the text room to be scrolled above
-    // the notice, and ends the adding.
+    // Says under the text what is left out, and ends the adding.
     void EndWithNotice(const CString& text);
     void SayLeftOut();
     void SayLinesLeftOut();
@@ -178,4 +177,9 @@ private:
     std::vector<ShownParagraph> m_shownParagraphs;
     int m_chargedWrapWidth = 0;
     uint64_t m_chargedLayoutBytes = 0;
+    // The notice lies below a plain text that may not fit (room is made before any
+    // line goes in: a rich edit given a new size lays its whole text out again);
+    // over the bottom of a document, which it comes to while the rich edit holds
+    // most of it.
+    bool m_noticeBelowText = false;
 };

@@ -1479,8 +1479,11 @@ class CraftedFilePreview : public HugePagePreview {
       unsigned long shown = 0, total = 0;
       if (!LinesShown(viewer, shown, total) || shown == 0 || shown >= total)
         return "the notice says \"" + Narrow(Notice(viewer)) + "\"";
+      const std::wstring lines = TextRange(edit, 0, TextLength(edit));
+      if (static_cast<unsigned long>(std::count(lines.begin(), lines.end(), L'\r')) < shown)
+        return "the lines shown have not arrived";
       const std::string file = CraftedBytes(name);
-      const std::wstring text = ShownText(edit);
+      const std::wstring text = WithoutBreaks(lines);
       const std::wstring whole = WithoutBreaks(std::wstring(file.begin(), file.end()));
       return !text.empty() && whole.compare(0, text.size(), text) == 0 ? ""
                                                                          : "the text shown is not the file's beginning";

@@ -8,8 +8,9 @@ then with every row listed how long Start takes to answer and to list anew,
 how long Stop takes to end a search once answered Yes, and how long the dialog
 takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
-20,000 characters; with spaces, without, of one letter) and of short ones: the
-time until the whole text is shown, the longest the program took to answer
+20,000 characters; with spaces, without, of one letter), of short ones and the
+harmless texts among the crafted files (words, numbered lines, words between
+signs): the time until the whole text is shown, the longest the program took to answer
 meanwhile, and the private memory it took beyond what it held before the click;
 and the preview of the crafted files of crafted_preview.py. The preview rows alone
 are the mode `preview`, which needs no corpus.
