@@ -38,7 +38,8 @@ inline constexpr int32_t kMessageQuestion = 3;
 
 inline constexpr uint32_t kSectorSize = 512;
 
-// Sectors per cluster a FAT or NTFS boot sector may give: 1, 2, 4 ... 128.
+// The sectors-per-cluster byte of a FAT or NTFS boot sector, in the volume's own
+// sectors: 1, 2, 4 ... 128.
 inline constexpr bool IsValidSectorsPerCluster(uint64_t sectorsPerCluster) {
   return sectorsPerCluster >= 1 && sectorsPerCluster <= 128 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
 }

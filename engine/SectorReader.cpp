@@ -1,6 +1,7 @@
 #include "SectorReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace engine {
@@ -232,6 +233,27 @@ bool ReadVolumeSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count,
   // A volume is read without retries; after a failed run read each sector is
   // still read once on its own, so that only the bad ones become zeros.
   return ReadRun(ctx, *volume, firstSector, count, buffer.data(), 1);
+}
+
+std::optional<uint64_t> SectorsBeforeSourceEnd(SectorSource& source, uint64_t sectors) {
+  std::array<uint8_t, kSectorSize> sector{};
+  const auto pastEnd = [&](uint64_t at) {
+    uint32_t bytesRead = 0;
+    return at <= static_cast<uint64_t>(INT64_MAX) / kSectorSize &&
+           ReadAtWithEnd(source, at * kSectorSize, sector.data(), kSectorSize, bytesRead) == ReadOutcome::PastEnd;
+  };
+  if (sectors == 0 || !pastEnd(sectors - 1)) return std::nullopt;
+  // Sectors below `held` are there, the one at `gone` is not: halve the gap.
+  uint64_t held = 0, gone = sectors - 1;
+  while (held < gone) {
+    const uint64_t middle = held + (gone - held) / 2;
+    if (pastEnd(middle)) {
+      gone = middle;
+    } else {
+      held = middle + 1;
+    }
+  }
+  return gone;
 }
 
 SectorSource* OpenPhysicalDrive(EngineContext& ctx) {

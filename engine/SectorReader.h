@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -67,6 +68,11 @@ SectorSource* OpenLogicalVolume(EngineContext& ctx, char16_t driveLetter);
 // Opens the volume device of the logical drive SourceSelection.EntryIndex picks in
 // the drive table; false when there is no such drive or it cannot be opened.
 bool OpenChosenLogicalDrive(EngineContext& ctx);
+
+// How many of a volume's `sectors` the source holds when it ends before them (an
+// image cut short: the last one reads short); nothing when it holds them all or
+// cannot tell. A sector that fails to read counts as held: only the end is sought.
+std::optional<uint64_t> SectorsBeforeSourceEnd(SectorSource& source, uint64_t sectors);
 
 // Moves a handle's position; returns the new position, or -1 when it cannot be set.
 int64_t SeekHandle(SectorSource& handle, int64_t distance, SeekMethod method);

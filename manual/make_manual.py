@@ -7,8 +7,11 @@ The source is plain text: "# " starts a chapter, "## " a section, "- " a list
 item, "[picture NAME | caption]" places images/NAME.png; other lines run
 together into paragraphs, which blank lines end. Every picture is printed at the
 one scale that fits the widest of them to the page, so that a dialog is as large
-beside a whole window as it is on the screen; a heading is never the last line
-of a page. Uses Debian's python3-reportlab; the same source gives the same pages."""
+beside a whole window as it is on the screen. Chapters follow one another
+without a page break, so that no page is left half empty, and a heading keeps
+with what it heads: three lines of text at least, and the picture its text
+introduces where that text is shorter. Uses Debian's python3-reportlab; the same
+source gives the same pages."""
 import os
 import sys
 
@@ -16,7 +19,7 @@ from reportlab.lib import colors
 from reportlab.lib.pagesizes import A4
 from reportlab.lib.styles import ParagraphStyle, getSampleStyleSheet
 from reportlab.lib.units import mm
-from reportlab.platypus import Image, KeepTogether, PageBreak, Paragraph, SimpleDocTemplate, Spacer
+from reportlab.platypus import Image, KeepTogether, Paragraph, SimpleDocTemplate, Spacer
 
 
 def escaped(text):
@@ -31,13 +34,10 @@ def styles():
     return {
         "title": ParagraphStyle("title", parent=sheet["Title"], fontName="Helvetica-Bold", fontSize=24,
                                 textColor=colors.HexColor("#1F4E79"), spaceAfter=18),
-        # A heading goes to the next page with the text it heads.
         "chapter": ParagraphStyle("chapter", parent=sheet["Heading1"], fontName="Helvetica-Bold", fontSize=17,
-                                  textColor=colors.HexColor("#1F4E79"), spaceBefore=6, spaceAfter=10,
-                                  keepWithNext=1),
+                                  textColor=colors.HexColor("#1F4E79"), spaceBefore=14, spaceAfter=10),
         "section": ParagraphStyle("section", parent=sheet["Heading2"], fontName="Helvetica-Bold", fontSize=13,
-                                  textColor=colors.HexColor("#2E75B6"), spaceBefore=8, spaceAfter=6,
-                                  keepWithNext=1),
+                                  textColor=colors.HexColor("#2E75B6"), spaceBefore=8, spaceAfter=6),
         "body": body,
         # A list item is a paragraph with its bullet, so that a heading keeps with the first item.
         "item": ParagraphStyle("item", parent=body, leftIndent=24, bulletIndent=12),
@@ -47,6 +47,9 @@ def styles():
 
 
 PICTURE = "[picture "
+HEADINGS = ("chapter", "section")
+# The text a heading keeps with at least, in lines of body text.
+HEADED_LINES = 3
 
 
 def picture_path(folder, line):
@@ -72,11 +75,40 @@ def picture(path, caption, style, scale):
     return KeepTogether([image, Spacer(1, 2 * mm), Paragraph(escaped(caption), style), Spacer(1, 4 * mm)])
 
 
+def is_heading(flowable):
+    return isinstance(flowable, Paragraph) and flowable.style.name in HEADINGS
+
+
+def kept_with_headings(story, width, leading):
+    """Each heading with what it heads in one block: the flowables that follow it
+    until they hold HEADED_LINES lines of text or end with a picture."""
+    kept, at = [], 0
+    while at < len(story):
+        if not is_heading(story[at]):
+            kept.append(story[at])
+            at += 1
+            continue
+        block, lines = [story[at]], 0
+        at += 1
+        while at < len(story) and lines < HEADED_LINES:
+            flowable = story[at]
+            at += 1
+            if isinstance(flowable, KeepTogether):
+                # A picture, taken in whole: a block within a block would measure
+                # as taller than any page.
+                block.extend(flowable._content)
+                break
+            block.append(flowable)
+            if not is_heading(flowable):
+                lines += flowable.wrap(width, 10000)[1] / leading
+        kept.append(KeepTogether(block))
+    return kept
+
+
 def flowables(lines, folder, width):
     s = styles()
     scale = picture_scale(lines, folder, width)
     story, paragraph, items = [], [], []
-    first_chapter = True
 
     def end_paragraph():
         if paragraph:
@@ -93,9 +125,6 @@ def flowables(lines, folder, width):
             story.append(Paragraph(escaped(line[2:]), s["title"]))
         elif line.startswith("# "):
             end_paragraph(); end_list()
-            if not first_chapter:
-                story.append(PageBreak())
-            first_chapter = False
             story.append(Paragraph(escaped(line[2:]), s["chapter"]))
         elif line.startswith("## "):
             end_paragraph(); end_list()
@@ -114,21 +143,47 @@ def flowables(lines, folder, width):
             end_list()
             paragraph.append(line.strip())
     end_paragraph(); end_list()
-    return story
+    return kept_with_headings(story, width, s["body"].leading)
+
+
+class ManualDocument(SimpleDocTemplate):
+    """The manual's pages, with what each holds: `pages` lists, page by page, the
+    kind of every flowable drawn there ("heading", "picture", "text") with the
+    height above the page's foot where it ends, and `empty`, the part of each
+    page's frame left blank below them."""
+
+    def __init__(self, output):
+        margin = 20 * mm
+        super().__init__(output, pagesize=A4, leftMargin=margin, rightMargin=margin, topMargin=margin,
+                         bottomMargin=margin, title="Pelmo Windows Data Recovery", author="Pelmo",
+                         subject="User's manual", invariant=1)
+        self.pages, self.empty = [], []
+
+    def afterFlowable(self, flowable):
+        if not isinstance(flowable, (Paragraph, Image)):
+            return  # spacers, and the actions that break pages
+        while len(self.pages) < self.page:
+            self.pages.append([])
+            self.empty.append(1.0)
+        kind = "heading" if is_heading(flowable) else "picture" if isinstance(flowable, Image) else "text"
+        self.pages[-1].append((kind, self.frame._y))
+        self.empty[-1] = (self.frame._y - self.frame._y1) / self.frame._height
+
+
+def make_manual(source, folder, output):
+    """Writes the PDF; the document, with its pages, for a look at them."""
+    with open(source, encoding="utf-8") as f:
+        lines = f.readlines()
+    document = ManualDocument(output + ".tmp")
+    document.build(flowables(lines, folder, document.width))
+    os.replace(output + ".tmp", output)
+    return document
 
 
 def main():
     if len(sys.argv) != 4:
         raise SystemExit(__doc__)
-    source, folder, output = sys.argv[1:]
-    with open(source, encoding="utf-8") as f:
-        lines = f.readlines()
-    margin = 20 * mm
-    document = SimpleDocTemplate(output + ".tmp", pagesize=A4, leftMargin=margin, rightMargin=margin,
-                                 topMargin=margin, bottomMargin=margin, title="Pelmo Windows Data Recovery",
-                                 author="Pelmo", subject="User's manual", invariant=1)
-    document.build(flowables(lines, folder, A4[0] - 2 * margin))
-    os.replace(output + ".tmp", output)
+    make_manual(*sys.argv[1:])
 
 
 if __name__ == "__main__":

@@ -32,11 +32,9 @@ namespace {
 constexpr wchar_t kChooseText[] =
     L"To proceed with recovery, \r\nplease select a file system from the left side and then click Next.";
 constexpr wchar_t kStopQuestion[] = L"Do you want to stop file searching ?";
-// One paragraph that the static wraps at its own width: a line break inside the
-// sentence left "continue with" alone on a line of the wide page.
 constexpr wchar_t kScanPrompt[] =
     L" To proceed with recovery, Please select a file system from the left side and then click Next to continue "
-    L"with recovery. Check all the file systems one by one for the required data.";
+    L"with \r\nrecovery. Check all the file systems one by one for the required data.";
 constexpr wchar_t kLogicalDrivePrompt[] =
     L"You have selected logical drive for recovery. Please click Next to continue with recovery.";
 constexpr wchar_t kPartitionPrompt[] =

@@ -78,7 +78,8 @@ int CFirstDisplay::OnCreate(LPCREATESTRUCT cs) {
     values_[row].Create(L"", WS_CHILD | WS_VISIBLE, none, this, kFirstValueId + row);
     values_[row].SetFont(&valueFont_);
   }
-  // The chart lies below the five rows, inside the facts box (the boxes go below it).
+  // The chart's top lies under rows 4 and 5, which it leaves unpainted; its pie
+  // lies below them, inside the facts box (the boxes go below it).
   chart_.Create(L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kChartId);
   for (CWnd* box : {&pieBox_, &factsBox_}) {
     ::SetWindowPos(box->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -108,15 +109,13 @@ void CFirstDisplay::OnSize(UINT type, int cx, int cy) {
   prompt_.MoveWindow(L + 10, T + 20, R - L - 20, 60);
   factsBox_.MoveWindow(L + 10, T + 80, 510 - L, 265 - T);
   static constexpr int kRowHeights[kRows] = {20, 40, 60, 20, 20};
-  constexpr int kRowsBottom = 100 + 20 * (kRows - 1) + kRowHeights[kRows - 1], kChartBottom = 340;
   for (int row = 0; row < kRows; ++row) {
     captions_[row].MoveWindow(L + 30, T + 100 + 20 * row, 210, kRowHeights[row]);
     values_[row].MoveWindow(L + 220, T + 100 + 20 * row, 190, kRowHeights[row]);
   }
-  // Below the last row (T + 200), where no caption or value covers the top of
-  // its pie, and ending inside the facts box, so that its background never paints
-  // over the box's bottom border at T + 344.
-  chart_.MoveWindow(60, T + kRowsBottom, 200, kChartBottom - kRowsBottom);
+  // Its pie runs from T + 200, below the last row, to T + 340, above the facts
+  // box's bottom border.
+  chart_.MoveWindow(60, T + 160, 200, 190);
   status_.MoveWindow(L + 10, M + 327, 510 - L, 18);
   progress_.MoveWindow(L + 10, M + 345, 510 - L, 18);
   pieBox_.MoveWindow(0, 0, 0, 0);
@@ -166,6 +165,7 @@ void CFirstDisplay::SetValue(int row, const CString& text) { values_[row].SetWin
 
 void CFirstDisplay::ClearValues() {
   for (int row = 0; row < kRows; ++row) SetValue(row, L"");
+  ShowCutShortNote(0);
 }
 
 void CFirstDisplay::ShowDiskFacts(int disk) {
@@ -176,6 +176,7 @@ void CFirstDisplay::ShowDiskFacts(int disk) {
     return;
   }
   ShowEnabled(chart_, false);
+  ShowCutShortNote(0);
   const engine::PhysicalDriveEntry& entry = ctx.PhysicalDriveTable[disk];
   SetValue(0, CString(entry.Model.c_str()));
   SetValue(1, ToCString(pages::CapacityText(entry.TotalSectors)));
@@ -202,7 +203,14 @@ void CFirstDisplay::ShowLogicalDriveFacts(int drive) {
   SetValue(2, Unsigned(entry.SectorsPerCluster));
   SetValue(3, L"512");
   SetValue(4, ToCString(pages::DriveFileSystemText(entry.FileSystemCode, entry.UnsupportedFileSystem)));
+  ShowCutShortNote(entry.SectorsOnDevice);
   ShowDriveSpace(chart_, entry.RootPath);
+}
+
+void CFirstDisplay::ShowCutShortNote(uint64_t sectorsOnDevice) {
+  const std::u16string note = pages::DriveCutShortText(sectorsOnDevice);
+  SetStatusText(ToCString(note));
+  ShowEnabled(status_, !note.empty());
 }
 
 void CFirstDisplay::ClearFacts() {
@@ -240,6 +248,12 @@ CString CFirstDisplay::CaptionText(int row) const {
 CString CFirstDisplay::ValueText(int row) const {
   CString text;
   values_[row].GetWindowText(text);
+  return text;
+}
+
+CString CFirstDisplay::ShownStatusText() const {
+  CString text;
+  if (status_.IsWindowVisible()) status_.GetWindowText(text);
   return text;
 }
 

@@ -45,6 +45,8 @@ class CFirstDisplay : public CView {
   CString CaptionText(int row) const;
   CString ValueText(int row) const;
   CString PromptText() const;
+  // The status line's text while it is shown; empty while it is hidden.
+  CString ShownStatusText() const;
   const CPieChart& PieChart() const { return pie_; }
   CDiskSpaceChart& DriveSpaceChart() { return chart_; }
 
@@ -60,6 +62,9 @@ class CFirstDisplay : public CView {
   void SetCaptions(const wchar_t* const (&captions)[kRows]);
   void SetValue(int row, const CString& text);
   void ClearValues();
+  // Below the facts box, on the line the partition search reports on: how much
+  // of a drive whose device ends before its volume can be read; hidden otherwise.
+  void ShowCutShortNote(uint64_t sectorsOnDevice);
 
   CXPGroupBox factsBox_;
   CXPGroupBox pieBox_;

@@ -50,6 +50,15 @@ std::u16string CapacityText(uint64_t sectors) {
   return Widen(buffer);
 }
 
+std::u16string DriveCutShortText(uint64_t sectorsOnDevice) {
+  if (sectorsOnDevice == 0) return {};
+  const uint64_t megabytes = sectorsOnDevice / 2 / 1024;
+  char buffer[96];
+  std::snprintf(buffer, sizeof buffer, "%s%" PRIu64 " MB of this drive can be read: it ends before its volume does.",
+                megabytes == 0 ? "Less than " : "Only ", std::max<uint64_t>(megabytes, 1));
+  return Widen(buffer);
+}
+
 std::u16string FileSystemName(uint16_t fileSystemCode) {
   switch (fileSystemCode) {
     case engine::kFileSystemFat16: return u"FAT16";

@@ -31,6 +31,10 @@ std::u16string SourceSummaryText(int32_t recoveryMode, uint16_t sourceKind, Summ
 // "%d MB (Approx)" over whole megabytes, in 64 bits: a drive beyond 2 TiB shows
 // its true size rather than a wrapped 32-bit number.
 std::u16string CapacityText(uint64_t sectors);
+// Under the facts of a drive whose device ends before its volume does (an image
+// cut short): how much of it can be read. Empty when `sectorsOnDevice` is 0 (the
+// device holds its volume whole).
+std::u16string DriveCutShortText(uint64_t sectorsOnDevice);
 // "FAT16", "FAT32", "NTFS" or "UNKNOWN".
 std::u16string FileSystemName(uint16_t fileSystemCode);
 // A drive's file system in its facts: as FileSystemName, but a file system the

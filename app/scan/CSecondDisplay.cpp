@@ -164,8 +164,8 @@ void CSecondDisplay::OnSize(UINT type, int cx, int cy) {
   fileSystems_.MoveWindow(L + 280, T + 180, 130, 205);
   startEdit_.MoveWindow(L + 280, T + 210, 130, 23);
   endEdit_.MoveWindow(L + 280, T + 240, 130, 23);
-  // Ten pixels short of 170, so that its background never paints over the
-  // facts box's bottom border at T + 349.
+  // Ten pixels short of 170: the facts box leaves the chart out of its own
+  // painting, so that its bottom border at T + 349 must lie below the chart.
   chart_.MoveWindow(60, T + 180, 200, 160);
   if (logicalDrive) {
     progressToggle_.MoveWindow(L + 530, T + 130, 170, 40);

@@ -43,6 +43,52 @@ bool HasText(HWND parent, const std::function<bool(const std::wstring&)>& match)
          nullptr;
 }
 
+// The drive panel's space chart lies 200 x 190 at (60, 160) of the panel, under
+// its rows 4 and 5. It paints its pie only from 40 pixels below its top to 10
+// above its bottom, so that the rows show whole and the facts box's bottom border
+// runs on unbroken under it; its captions lie right of it, inside the box.
+void ExpectChartKeepsToItsPlace(HWND chart) {
+  HWND panel = ::GetParent(chart);
+  RECT place{}, onScreen{};
+  ::GetWindowRect(chart, &onScreen);
+  place = onScreen;
+  ::MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place.left, 60);
+  EXPECT_EQ(place.top, 160);
+  EXPECT_EQ(place.right - place.left, 200);
+  EXPECT_EQ(place.bottom - place.top, 190);
+  const auto pieBetween = [&](int top, int bottom) {
+    const RECT band{onScreen.left, onScreen.top + top, onScreen.right, onScreen.top + bottom};
+    return ScreenPixelsNear(band, kUsedSpaceColour, 6) + ScreenPixelsNear(band, kFreeSpaceColour, 6);
+  };
+  EXPECT_EQ(pieBetween(0, 40), 0) << "the pie rises into the rows over the chart's top";
+  EXPECT_EQ(pieBetween(180, 190), 0) << "the pie reaches into the chart's last 10 pixels";
+  EXPECT_GT(pieBetween(40, 180), 2000) << "no pie below the rows";
+  for (const std::wstring& blank : TextsNotPainted(panel))
+    ADD_FAILURE() << "not painted: " << std::string(blank.begin(), blank.end());
+
+  // The facts box; the pie's box of the same id is laid out with no size.
+  RECT box{};
+  for (HWND window : Descendants(panel)) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    if (::GetDlgCtrlID(window) == kFactsBoxId && rect.bottom - rect.top > box.bottom - box.top) box = rect;
+  }
+  ASSERT_GT(box.bottom - box.top, 0) << "no facts box";
+  const RECT captions{onScreen.right, onScreen.top, box.right - 2, onScreen.bottom};
+  EXPECT_GE(ScreenPixelsNear(captions, kUsedSpaceColour, 6), 100) << "no used-space caption right of the chart";
+  EXPECT_GE(ScreenPixelsNear(captions, kFreeSpaceColour, 6), 100) << "no free-space caption right of the chart";
+  ::MapWindowPoints(nullptr, panel, reinterpret_cast<POINT*>(&box), 2);
+  // The border's line, found left of the chart, runs on under it.
+  const int left = box.left + 20;
+  int line = box.bottom - 1;
+  while (line > place.top && ScreenPixel(panel, {left, line}) == RGB(255, 255, 255)) --line;
+  const COLORREF border = ScreenPixel(panel, {left, line});
+  int broken = 0;
+  for (int x = place.left; x < place.right; ++x) broken += ScreenPixel(panel, {x, line}) != border ? 1 : 0;
+  EXPECT_EQ(broken, 0) << "pixels of the facts box's bottom border under the chart, at y " << line;
+}
+
 // ---- One session: mode page, second copy, drive page, refusals, the exit question --------
 
 class ProgramSession : public testing::Test {
@@ -207,17 +253,7 @@ TEST_F(ProgramSession, ChoosingDriveDShowsItsLabelCapacityAndFileSystem) {
   const double usedShare = share();
   EXPECT_GT(usedShare, 0.5) << used << " used and " << free << " free pixels";
   EXPECT_LT(usedShare, 0.75) << used << " used and " << free << " free pixels";
-  // The legend keeps inside the group box around the facts.
-  // The facts box; the pie's box of the same id is laid out with no size.
-  RECT chartRect{}, boxRect{};
-  for (HWND window : Descendants(page)) {
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    if (::GetDlgCtrlID(window) == kFactsBoxId && rect.bottom - rect.top > boxRect.bottom - boxRect.top) boxRect = rect;
-  }
-  ASSERT_GT(boxRect.bottom - boxRect.top, 0) << "no facts box";
-  ::GetWindowRect(chart, &chartRect);
-  EXPECT_LT(chartRect.bottom, boxRect.bottom - 2) << "the chart's legend reaches the group box's border";
+  ExpectChartKeepsToItsPlace(chart);
   EXPECT_TRUE(Screenshot(frame_, L"drive-page"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 
 #include "ProgramDriver.h"
 #include "WindowCapture.h"
@@ -58,8 +59,12 @@ RECT ClientOnScreen(HWND window) {
 }  // namespace
 
 int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance) {
+  return ScreenPixelsNear(ClientOnScreen(window), colour, tolerance);
+}
+
+int ScreenPixelsNear(const RECT& screenArea, COLORREF colour, int tolerance) {
   int count = 0;
-  for (uint32_t pixel : ScreenBits(ClientOnScreen(window))) {
+  for (uint32_t pixel : ScreenBits(screenArea)) {
     const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
     if (std::abs(r - GetRValue(colour)) <= tolerance && std::abs(g - GetGValue(colour)) <= tolerance &&
         std::abs(b - GetBValue(colour)) <= tolerance)
@@ -143,13 +148,57 @@ namespace {
 INT_PTR CALLBACK QuietDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 }  // namespace
 
-TemplateCopy::TemplateCopy(UINT templateId) {
+namespace {
+
+// The template's bytes with its font face replaced; empty when it is no extended
+// template with a font. The header ends with the face; the controls that follow
+// start on a 4-byte boundary, so they keep their alignment when moved by a
+// multiple of 4.
+std::vector<BYTE> WithFace(const BYTE* bytes, size_t size, const wchar_t* face) {
+  const auto word = [&](size_t at) { return at + 2 <= size ? *reinterpret_cast<const WORD*>(bytes + at) : WORD(0); };
+  // A name or ordinal field: 0, 0xFFFF and an ordinal, or a string.
+  const auto skipField = [&](size_t at) {
+    if (word(at) == 0xFFFF) return at + 4;
+    while (at + 2 <= size && word(at) != 0) at += 2;
+    return at + 2;
+  };
+  if (size < 26 || word(0) != 1 || word(2) != 0xFFFF) return {};
+  const DWORD style = *reinterpret_cast<const DWORD*>(bytes + 12);
+  if ((style & DS_SETFONT) == 0) return {};
+  size_t at = skipField(skipField(skipField(26)));  // menu, class, title
+  const size_t faceAt = at + 6;                      // point size, weight, italic, charset
+  const size_t items = (skipField(faceAt) + 3) & ~size_t(3);
+  if (items > size) return {};
+  std::vector<BYTE> copy(bytes, bytes + faceAt);
+  const BYTE* name = reinterpret_cast<const BYTE*>(face);
+  copy.insert(copy.end(), name, name + (wcslen(face) + 1) * sizeof(wchar_t));
+  copy.resize((copy.size() + 3) & ~size_t(3), 0);
+  copy.insert(copy.end(), bytes + items, bytes + size);
+  return copy;
+}
+
+}  // namespace
+
+TemplateCopy::TemplateCopy(UINT templateId, const wchar_t* face) {
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   module_ = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  if (module_ != nullptr)
+  if (module_ == nullptr) return;
+  if (face == nullptr) {
     dialog_ = ::CreateDialogParamW(module_, MAKEINTRESOURCEW(templateId), nullptr, QuietDialogProc, 0);
+    return;
+  }
+  HRSRC resource = ::FindResourceW(module_, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+  HGLOBAL loaded = resource != nullptr ? ::LoadResource(module_, resource) : nullptr;
+  const auto* bytes = loaded != nullptr ? static_cast<const BYTE*>(::LockResource(loaded)) : nullptr;
+  if (bytes == nullptr) return;
+  const std::vector<BYTE> copy = WithFace(bytes, ::SizeofResource(module_, resource), face);
+  if (!copy.empty())
+    dialog_ = ::CreateDialogIndirectParamW(module_, reinterpret_cast<const DLGTEMPLATE*>(copy.data()), nullptr,
+                                           QuietDialogProc, 0);
 }
+
+HWND TemplateCopy::Dialog() const { return dialog_; }
 
 TemplateCopy::~TemplateCopy() {
   if (dialog_ != nullptr) ::DestroyWindow(dialog_);

@@ -16,6 +16,8 @@ COLORREF ScreenPixel(HWND window, POINT client);
 // How many pixels of the window's client area, as the screen shows it, lie within
 // `tolerance` of `colour` in each channel.
 int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance);
+// The same over a rectangle of the screen.
+int ScreenPixelsNear(const RECT& screenArea, COLORREF colour, int tolerance);
 // How far the window's centre lies from its owner's centre (the larger of x and y).
 int OffCentre(HWND window, HWND owner);
 
@@ -34,15 +36,20 @@ std::vector<std::wstring> TextsThatDoNotFit(HWND parent, const FontOf& fontOf);
 
 // The program's own copy of a dialog template made in this process (hidden), so
 // that its controls carry the fonts the template gives; destroyed with the object.
+// With `face`, the template's font face is that one instead (of the same size), as
+// where the template's face is missing and another stands in for it: the dialog
+// units, and so the controls' rectangles, follow it.
 class TemplateCopy {
  public:
-  explicit TemplateCopy(UINT templateId);
+  explicit TemplateCopy(UINT templateId, const wchar_t* face = nullptr);
   ~TemplateCopy();
   TemplateCopy(const TemplateCopy&) = delete;
   TemplateCopy& operator=(const TemplateCopy&) = delete;
   // The template's font of the control with this id (the dialog's font when the
   // template has no such control).
   HFONT FontOf(int controlId) const;
+  // The hidden dialog itself; null when it could not be made.
+  HWND Dialog() const;
 
  private:
   HMODULE module_ = nullptr;

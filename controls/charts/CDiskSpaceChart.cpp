@@ -6,6 +6,8 @@
 
 BEGIN_MESSAGE_MAP(CDiskSpaceChart, CStatic)
   ON_WM_PAINT()
+  ON_WM_WINDOWPOSCHANGED()
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 namespace {
@@ -19,6 +21,7 @@ void CDiskSpaceChart::SetDrive(const char* driveRoot) {
   usedBytes_ = totalBytes_ = freeBytes_ = 0;
   QuerySizes();
   if (m_hWnd) Invalidate(TRUE);
+  PlaceLegend();
 }
 
 void CDiskSpaceChart::SetSizes(uint64_t totalBytes, uint64_t freeBytes) {
@@ -26,6 +29,7 @@ void CDiskSpaceChart::SetSizes(uint64_t totalBytes, uint64_t freeBytes) {
   freeBytes_ = std::min(freeBytes, totalBytes);
   usedBytes_ = charts::UsedBytes(totalBytes, freeBytes);
   if (m_hWnd) Invalidate(TRUE);
+  PlaceLegend();
 }
 
 void CDiskSpaceChart::QuerySizes() {
@@ -49,42 +53,55 @@ CString CDiskSpaceChart::FormatCaption(const wchar_t* label, uint64_t bytes) {
   return CString(label) + L":" + amount;
 }
 
-void CDiskSpaceChart::OnPaint() {
-  CPaintDC dc(this);
-  CRect client;
-  GetClientRect(&client);
-  // The system's static class paints with its parent's clipping; the chart
-  // keeps to its own rectangle.
-  dc.IntersectClipRect(&client);
-  // The background the parent gives static controls, under captions and pie.
-  if (HWND parent = ::GetParent(m_hWnd)) {
-    auto brush = reinterpret_cast<HBRUSH>(
-        ::SendMessageW(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(m_hWnd)));
-    if (brush) ::FillRect(dc.m_hDC, &client, brush);
-  }
+bool CDiskSpaceChart::HasPie() const {
   const int percent = UsedPercent();
-  if (percent < minimum_ || percent > maximum_) return;
-  const int normalised = maximum_ > minimum_ ? (percent - minimum_) * 100 / (maximum_ - minimum_) : 0;
-  const charts::DiskPieLayout layout = charts::LayoutDiskPie(client.Width(), client.Height(), normalised);
-  DrawCaptions(&dc, layout);
-  if (!layout.valid) return;
-  CChartMemDC memory(&dc, ToRect(layout.pie));
-  const CRect pie = ToRect(layout.pie);
-  memory.FillSolidRect(&pie, dc.GetBkColor());
-  DrawPie(&memory, layout);
+  return m_hWnd != nullptr && percent >= minimum_ && percent <= maximum_;
 }
 
-void CDiskSpaceChart::DrawCaptions(CDC* dc, const charts::DiskPieLayout& layout) {
-  CFont font;
-  font.CreateFont(15, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10, L"Arial");
-  CFont* old = dc->SelectObject(&font);
-  dc->TextOut(layout.usedCaption.x, layout.usedCaption.y, FormatCaption(L"Used Space", usedBytes_));
-  dc->TextOut(layout.freeCaption.x, layout.freeCaption.y, FormatCaption(L"Free Space", freeBytes_));
-  dc->SelectObject(old);
-  CBrush used(kUsedColour), free(kFreeColour);
-  CRect usedSquare = ToRect(layout.usedSquare), freeSquare = ToRect(layout.freeSquare);
-  dc->FillRect(&usedSquare, &used);
-  dc->FillRect(&freeSquare, &free);
+charts::DiskPieLayout CDiskSpaceChart::Layout() const {
+  const int percent = UsedPercent();
+  const int normalised = HasPie() && maximum_ > minimum_ ? (percent - minimum_) * 100 / (maximum_ - minimum_) : 0;
+  CRect client;
+  GetClientRect(&client);
+  return charts::LayoutDiskPie(client.Width(), client.Height(), normalised);
+}
+
+void CDiskSpaceChart::PlaceLegend() {
+  if (m_hWnd == nullptr) return;
+  const charts::DiskPieLayout layout = Layout();
+  // The chart's own visibility: the legend, a sibling, hides and shows with the owner.
+  if (!HasPie() || !layout.valid || (GetStyle() & WS_VISIBLE) == 0) {
+    legend_.Hide();
+    return;
+  }
+  legend_.Show(this, layout, FormatCaption(L"Used Space", usedBytes_), FormatCaption(L"Free Space", freeBytes_));
+}
+
+void CDiskSpaceChart::OnWindowPosChanged(WINDOWPOS* position) {
+  CStatic::OnWindowPosChanged(position);
+  PlaceLegend();
+}
+
+void CDiskSpaceChart::OnDestroy() {
+  if (legend_.m_hWnd != nullptr) legend_.DestroyWindow();
+  CStatic::OnDestroy();
+}
+
+void CDiskSpaceChart::OnPaint() {
+  CPaintDC dc(this);
+  const charts::DiskPieLayout layout = Layout();
+  // Only the pie's own area is painted, also when there is no pie to show: the
+  // owner's controls over the control's top and the frame under its foot show
+  // as they are.
+  const CRect pie = ToRect(layout.pie);
+  if (pie.IsRectEmpty()) return;
+  dc.IntersectClipRect(&pie);
+  // The background the owner gives static controls, under the pie.
+  if (HWND owner = ::GetParent(m_hWnd))
+    ::SendMessageW(owner, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc.m_hDC), reinterpret_cast<LPARAM>(m_hWnd));
+  CChartMemDC memory(&dc, pie);
+  memory.FillSolidRect(&pie, dc.GetBkColor());
+  if (HasPie() && layout.valid) DrawPie(&memory, layout);
 }
 
 void CDiskSpaceChart::DrawPie(CDC* dc, const charts::DiskPieLayout& layout) {

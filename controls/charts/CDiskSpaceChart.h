@@ -1,10 +1,12 @@
 // A static control that measures one drive and draws a flat three-dimensional
-// pie of used against free space with two captions and colour squares, all
-// inside its own client rectangle.
+// pie of used against free space in the lower part of its client rectangle
+// (charts::LayoutDiskPie), leaving the rest to what its owner shows there, with
+// two captions and colour squares right of it (CDiskSpaceLegend).
 #pragma once
 
 #include <cstdint>
 
+#include "CDiskSpaceLegend.h"
 #include "Framework.h"
 #include "PieGeometry.h"
 
@@ -28,12 +30,20 @@ class CDiskSpaceChart : public CStatic {
 
  protected:
   afx_msg void OnPaint();
+  afx_msg void OnWindowPosChanged(WINDOWPOS* position);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
   void QuerySizes();
-  void DrawCaptions(CDC* dc, const charts::DiskPieLayout& layout);
+  // Whether the sizes give a pie (a drive measured, its use within the range).
+  bool HasPie() const;
+  charts::DiskPieLayout Layout() const;
+  // The captions follow the chart's sizes, place and visibility.
+  void PlaceLegend();
   void DrawPie(CDC* dc, const charts::DiskPieLayout& layout);
+
+  CDiskSpaceLegend legend_;
 
   CString driveRoot_;
   uint64_t usedBytes_ = 0;

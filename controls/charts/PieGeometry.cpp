@@ -37,20 +37,17 @@ PiePoint PointOnEllipse(int percent, int rx, int ry, int cx, int cy) {
 
 DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent) {
   DiskPieLayout layout;
-  const int margin = 4;
-  const int captionArea = 2 * kCaptionLineHeight + 4;
-  layout.pie = {margin, margin, clientWidth - margin, clientHeight - captionArea - margin};
+  layout.pie = {0, kPieTop, clientWidth, clientHeight - kPieBottomMargin};
   const int w = layout.pie.Width(), h = layout.pie.Height();
-  if (w < 24 || h < 30) return layout;
+  // Below 50 pixels the upper face would rise above the pie's area.
+  if (w < 24 || h < 50) return layout;
   layout.valid = true;
 
   const int band = layout.bandHeight;
   layout.rx = w / 2;
   layout.ry = static_cast<int>(h * 0.3);
-  layout.cx = layout.pie.left + layout.rx;
-  // The two faces and the band between them, centred in the pie's area.
-  const int top = layout.pie.top + (h - 2 * layout.ry - band) / 2;
-  layout.cy = top + band + layout.ry;
+  layout.cx = (layout.pie.left + layout.pie.right) / 2;
+  layout.cy = (layout.pie.top + layout.pie.bottom) / 2;
   const int cx = layout.cx, cy = layout.cy, rx = layout.rx, ry = layout.ry;
   layout.lowerFace = {cx - rx, cy - ry, cx + rx, cy + ry};
   layout.upperFace = {cx - rx, cy - band - ry, cx + rx, cy - band + ry};
@@ -73,13 +70,16 @@ DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent) {
     layout.cutMarkerUsed = false;
   }
 
-  const int captionTop = clientHeight - captionArea;
-  const int squareLeft = margin;
-  const int usedY = captionTop + 2, freeY = captionTop + 2 + kCaptionLineHeight;
-  layout.usedSquare = {squareLeft, usedY, squareLeft + 13, usedY + 13};
-  layout.freeSquare = {squareLeft, freeY, squareLeft + 13, freeY + 13};
-  layout.usedCaption = {squareLeft + 13 + 6, usedY - 1};
-  layout.freeCaption = {squareLeft + 13 + 6, freeY - 1};
+  // The used caption a third of the way down the lower three fifths of the
+  // control, the free caption a third of the way up from 5 pixels above its foot.
+  const int lowerPart = 3 * clientHeight / 5, top = clientHeight - lowerPart, bottom = clientHeight - 5;
+  const int third = (bottom - top) / 3;
+  const int usedY = top + third, freeY = bottom - third - 5;
+  const int squareLeft = clientWidth + kCaptionGap, textLeft = squareLeft + kCaptionSquare + 1;
+  layout.usedSquare = {squareLeft, usedY, squareLeft + kCaptionSquare, usedY + kCaptionSquare};
+  layout.freeSquare = {squareLeft, freeY, squareLeft + kCaptionSquare, freeY + kCaptionSquare};
+  layout.usedCaption = {textLeft, usedY};
+  layout.freeCaption = {textLeft, freeY};
   return layout;
 }
 

@@ -30,10 +30,14 @@ uint64_t UsedBytes(uint64_t totalBytes, uint64_t freeBytes);
 // (cx, cy): from the lowest point through the leftmost, highest and rightmost.
 PiePoint PointOnEllipse(int percent, int rx, int ry, int cx, int cy);
 
-// Everything a disk-space pie paints, for a client rectangle of width x height.
-// All of it lies inside the client rectangle.
+// Everything a disk-space chart paints, for a control of width x height. The pie
+// spans the control's width from 40 pixels below its top to 10 above its
+// bottom, so that the owner's controls over the control's top and the frame
+// under its foot stay as they are; the two captions with their colour squares
+// lie right of the control (x beyond its width), at the heights its height
+// gives them.
 struct DiskPieLayout {
-  PieRect pie;            // the off-screen area of the pie
+  PieRect pie;            // the area the pie is painted in, background first
   int cx = 0, cy = 0;     // centre of the lower face
   int rx = 0, ry = 0;     // semi-axes
   int bandHeight = 10;    // the side band between the faces
@@ -47,10 +51,14 @@ struct DiskPieLayout {
   bool drawFreeSlice = true;  // no free slice at 100 %
   PieRect usedSquare, freeSquare;  // colour squares of the two captions
   PiePoint usedCaption, freeCaption;
-  bool valid = false;  // false when the client is too small to hold a pie
+  bool valid = false;  // false when the control is too small to hold a pie
 };
 
-constexpr int kCaptionLineHeight = 18;
+constexpr int kPieTop = 40;          // the pie's top below the control's
+constexpr int kPieBottomMargin = 10;  // the pie's bottom above the control's
+constexpr int kCaptionGap = 8;        // between the control and the squares
+constexpr int kCaptionSquare = 13;
+constexpr int kCaptionHeight = 15;    // the captions' font height
 
 DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent);
 

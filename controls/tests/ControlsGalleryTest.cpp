@@ -350,12 +350,12 @@ TEST(ControlsGalleryTest, PieChartRoundTripsThroughItsArchiveAndRestoresTheDc) {
 
   CClientDC dc(&g);
   const CPoint before = dc.GetViewportOrg();
-  loaded.Draw(&dc, 300, 440, 60, CPieChart::kLegendRight, 1, FALSE);
+  loaded.Draw(&dc, 480, 440, 60, CPieChart::kLegendRight, 1, FALSE);
   EXPECT_EQ(dc.GetViewportOrg(), before) << "the viewport origin is put back";
   loaded.GetSlice(0)->m_nPercent = 44;  // 99 in all: nothing unless forced
-  dc.FillSolidRect(CRect(230, 370, 370, 510), kSkin);
-  loaded.Draw(&dc, 300, 440, 60, CPieChart::kNoLegend, 0, FALSE);
-  EXPECT_EQ(PixelOf(g.m_hWnd, 300, 440), kSkin);
+  dc.FillSolidRect(CRect(410, 370, 550, 510), kSkin);
+  loaded.Draw(&dc, 480, 440, 60, CPieChart::kNoLegend, 0, FALSE);
+  EXPECT_EQ(PixelOf(g.m_hWnd, 480, 440), kSkin);
   g.Invalidate();
 }
 

@@ -46,25 +46,39 @@ void ExpectInside(const PieRect& outer, const PieRect& inner, const char* what, 
                                      << "," << inner.top << ")-(" << inner.right << "," << inner.bottom << ")";
 }
 
-TEST(PieGeometryTest, EverySliceAndCaptionStaysInsideTheControl) {
-  const int sizes[][2] = {{200, 190}, {200, 170}, {60, 80}, {1000, 90}};
+// The pie fills the control's width from 40 pixels below its top to 10 above its
+// bottom, and nothing of it leaves that band: the owner's controls over the
+// control's top and the frame under its foot stay as they are. The captions lie
+// right of the control.
+TEST(PieGeometryTest, ThePieKeepsToItsBandAndTheCaptionsLieRightOfTheControl) {
+  const int sizes[][2] = {{200, 190}, {200, 160}, {60, 120}, {1000, 120}};
   for (const auto& size : sizes) {
-    const PieRect client{0, 0, size[0], size[1]};
+    const int w = size[0], h = size[1];
+    const PieRect band{0, charts::kPieTop, w, h - charts::kPieBottomMargin};
     for (const DriveSizes& drive : kDrives) {
       for (int percent : {drive.percent, 1, 4, 5, 24, 25, 49, 50, 51, 74, 75, 95, 96, 99}) {
-        DiskPieLayout layout = charts::LayoutDiskPie(size[0], size[1], percent);
+        DiskPieLayout layout = charts::LayoutDiskPie(w, h, percent);
         ASSERT_TRUE(layout.valid);
-        ExpectInside(client, layout.pie, "pie", drive.name, size[0], size[1]);
-        for (const PieRect* part : {&layout.leftBand, &layout.rightBand, &layout.usedSquare, &layout.freeSquare}) {
-          ExpectInside(client, *part, "band or square", drive.name, size[0], size[1]);
+        EXPECT_TRUE(layout.pie == band) << w << "x" << h;
+        for (const PieRect* part : {&layout.lowerFace, &layout.upperFace, &layout.leftBand, &layout.rightBand,
+                                    &layout.cutMarker})
+          ExpectInside(band, *part, "face, band or marker", drive.name, w, h);
+        EXPECT_TRUE(band.ContainsInclusive(layout.cut)) << drive.name << " " << percent;
+        for (const PieRect* square : {&layout.usedSquare, &layout.freeSquare}) {
+          EXPECT_GE(square->left, w + charts::kCaptionGap) << w << "x" << h;
+          ExpectInside({w, 0, w + 100, h}, *square, "square", drive.name, w, h);
         }
-        ExpectInside(layout.pie, layout.lowerFace, "lower face", drive.name, size[0], size[1]);
-        ExpectInside(layout.pie, layout.upperFace, "upper face", drive.name, size[0], size[1]);
-        ExpectInside(layout.pie, layout.cutMarker, "cut marker", drive.name, size[0], size[1]);
-        EXPECT_TRUE(layout.pie.ContainsInclusive(layout.cut)) << drive.name << " " << percent;
+        EXPECT_GT(layout.freeCaption.y, layout.usedCaption.y + charts::kCaptionHeight) << w << "x" << h;
       }
     }
   }
+  // The drive page's chart, 200 x 190: the faces from 58 to 152, the captions at 112 and 144.
+  const DiskPieLayout page = charts::LayoutDiskPie(200, 190, 61);
+  EXPECT_EQ(page.upperFace.top, 58);
+  EXPECT_EQ(page.lowerFace.bottom, 152);
+  EXPECT_EQ(page.usedCaption.y, 112);
+  EXPECT_EQ(page.freeCaption.y, 144);
+  EXPECT_FALSE(charts::LayoutDiskPie(200, 99, 50).valid) << "no room for the faces and the band";
 }
 
 TEST(PieGeometryTest, QuartersOfTheEllipse) {

@@ -6,16 +6,21 @@
 #include "FileDataCopier.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
+#include "drives/DriveEnumeration.h"
 
 namespace engine {
 namespace {
 
 constexpr int32_t kMaxCarvedFileSizeMB = 20;
 
-// The sectors the source has, when the drive table knows them: a hit near the end
-// of a logical drive ends with it rather than with zeros for sectors that are not there.
+// The sectors the source has, when the drive tables know them: a hit near the end
+// of a drive or disk ends with it rather than with zeros for sectors that are not there.
 uint64_t SourceSectorCount(const EngineContext& ctx) {
-  if (ctx.SourceDevice.SourceKind != kSourceLogicalDrive) return UINT64_MAX;
+  if (ctx.SourceDevice.SourceKind != kSourceLogicalDrive) {
+    const PhysicalDriveEntry* disk = FindPhysicalDrive(ctx, ctx.SourceDevice.DriveNumber);
+    const bool known = disk != nullptr && disk->TotalSectors != 0 && !disk->BeyondSectorFields;
+    return known ? disk->TotalSectors : UINT64_MAX;
+  }
   const uint16_t index = ctx.SourceSelection.EntryIndex;
   if (index >= ctx.LogicalDriveTable.size() || ctx.LogicalDriveTable[index].SectorCount == 0) return UINT64_MAX;
   return ctx.LogicalDriveTable[index].SectorCount;

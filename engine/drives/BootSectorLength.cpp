@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "EngineRecords.h"
 #include "LeBytes.h"
+#include "fat/FatBootSector.h"
 
 namespace engine {
 namespace {
@@ -40,10 +42,9 @@ std::optional<uint64_t> VolumeBytesFromBootSector(std::span<const uint8_t> bootS
     return TimesSectorSize(counted + 1, bytesPerSector);
   }
   if (BootTextAt(bootSector, 54, "FAT") || BootTextAt(bootSector, 82, "FAT")) {
-    const uint64_t small = bytes.U16(0x13);
-    const uint64_t large = bytes.U32(0x20);
-    if (!bytes.ok()) return std::nullopt;
-    return TimesSectorSize(small != 0 ? small : large, bytesPerSector);
+    const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, BootTextAt(bootSector, 82, "FAT"));
+    if (!fields) return std::nullopt;
+    return TimesSectorSize(fields->TotalSectors, kSectorSize);
   }
   return std::nullopt;
 }

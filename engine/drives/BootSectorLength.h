@@ -8,10 +8,11 @@
 
 namespace engine {
 
-// NTFS: the counted sectors plus the backup boot sector that follows them; FAT:
-// the 16-bit total, else the 32-bit one; exFAT: its volume length, in sectors of
-// its own shift. Nothing when the sector shows no sane
-// sector size, no count, or a count whose bytes do not fit 64 bits.
+// NTFS: the counted sectors plus the backup boot sector that follows them; FAT
+// (FAT12 too): the total the boot sector gives as the scan reads it
+// (ParseFatBootSector); exFAT: its volume length, in sectors of its own shift.
+// Nothing when the sector shows no sane sector size, no count, a count whose bytes
+// do not fit 64 bits, or a FAT boot sector the scan would not read.
 std::optional<uint64_t> VolumeBytesFromBootSector(std::span<const uint8_t> bootSector);
 
 }  // namespace engine

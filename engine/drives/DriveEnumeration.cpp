@@ -6,7 +6,9 @@
 
 #include "LeBytes.h"
 #include "SectorReader.h"
+#include "drives/BootSectorLength.h"
 #include "drives/SectorRange.h"
+#include "fat/FatBootSector.h"
 
 namespace engine {
 namespace {
@@ -85,6 +87,14 @@ bool IsBootSectorOf(std::span<const uint8_t> sector, uint16_t code) {
   return HasBootMark(sector) && ClassifyBootSector(sector) == code;
 }
 
+// The cluster size as the scan counts it: a FAT volume's in 512-byte sectors, as
+// its boot sector is read (0 when it cannot be), NTFS's byte 13.
+uint16_t SectorsPerClusterOf(std::span<const uint8_t> bootSector, uint16_t code) {
+  if (code == kFileSystemNtfs) return bootSector[13];
+  const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, code == kFileSystemFat32);
+  return fields ? static_cast<uint16_t>(fields->SectorsPerCluster) : 0;
+}
+
 }  // namespace
 
 VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount) {
@@ -94,23 +104,31 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
   if (!ctx.SourceDevice.VolumeHandle) return identity;
 
   std::array<uint8_t, kSectorSize> sector{};
-  const auto take = [&](uint16_t code) {
+  const auto take = [&](uint16_t code, std::optional<uint64_t> backup) {
     identity.FileSystemCode = code;
-    identity.SectorsPerCluster = sector[13];
+    identity.SectorsPerCluster = SectorsPerClusterOf(sector, code);
+    identity.BackupBootSector = backup;
+    identity.VolumeSectors = VolumeBytesFromBootSector(sector).value_or(0) / kSectorSize;
   };
   if (ReadVolumeSectors(ctx, 0, 1, sector)) {
     const uint16_t code = ClassifyBootSector(sector);
-    if (code != kFileSystemUnknown) take(code);
+    if (code != kFileSystemUnknown) take(code, std::nullopt);
     identity.UnsupportedFileSystem = UnsupportedFileSystemName(sector);
   }
   // A damaged boot sector leaves its backup, which Quick Scan reads as well.
   if (identity.FileSystemCode == kFileSystemUnknown && identity.UnsupportedFileSystem.empty()) {
     if (ReadVolumeSectors(ctx, kFat32BackupBootSector, 1, sector) && IsBootSectorOf(sector, kFileSystemFat32)) {
-      take(kFileSystemFat32);
+      take(kFileSystemFat32, kFat32BackupBootSector);
     } else if (sectorCount > 1 && ReadVolumeSectors(ctx, sectorCount - 1, 1, sector) &&
                IsBootSectorOf(sector, kFileSystemNtfs)) {
-      take(kFileSystemNtfs);
+      take(kFileSystemNtfs, sectorCount - 1);
     }
+  }
+  // NTFS counts its backup boot sector outside the volume, and a volume device
+  // need not reach it: the sectors the file system itself lays out must be there.
+  const uint64_t laidOut = identity.VolumeSectors - (identity.FileSystemCode == kFileSystemNtfs ? 1 : 0);
+  if (identity.VolumeSectors != 0) {
+    identity.SectorsOnDevice = SectorsBeforeSourceEnd(*ctx.SourceDevice.VolumeHandle, laidOut);
   }
   ctx.SourceDevice.VolumeHandle.reset();
   return identity;
@@ -188,6 +206,7 @@ void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue) {
       entry.FileSystemCode = identity.FileSystemCode;
       entry.SectorsPerCluster = identity.SectorsPerCluster;
       entry.UnsupportedFileSystem = std::move(identity.UnsupportedFileSystem);
+      entry.SectorsOnDevice = identity.SectorsOnDevice.value_or(0);
     }
 
     const uint16_t index = ctx.LogicalDriveCount;

@@ -3,6 +3,7 @@
 // drives with their boot-sector facts, and the drive tree's paths.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,14 +33,22 @@ void EnumerateLogicalDrives(EngineContext& ctx, DriveCatalogue& catalogue);
 // What a volume's boot sector tells of its file system.
 struct VolumeIdentity {
   uint16_t FileSystemCode = kFileSystemUnknown;
-  uint16_t SectorsPerCluster = 0;      // boot-sector byte 13; 0 when unknown
+  uint16_t SectorsPerCluster = 0;      // as the scan counts it (FAT: in 512-byte sectors); 0 when unknown
   std::u16string UnsupportedFileSystem;  // see UnsupportedFileSystemName
+  // The backup copy read in place of sector 0; nothing when sector 0 was the boot sector.
+  std::optional<uint64_t> BackupBootSector;
+  // The sectors the volume has by its boot sector; 0 when it does not say.
+  uint64_t VolumeSectors = 0;
+  // When the device ends before the volume does (an image cut short): the sectors
+  // of the volume it holds. Nothing when it holds them all.
+  std::optional<uint64_t> SectorsOnDevice;
 };
 
 // Reads the boot sector of a volume device of `sectorCount` sectors, opening and
 // closing SourceDevice.VolumeHandle. When sector 0 cannot be read or names no file
 // system, the backup copies Quick Scan also reads are tried: FAT32's at sector 6
-// and NTFS's on the volume's last sector. Unknown when none can be read.
+// and NTFS's on the volume's last sector. Unknown when none can be read. The
+// volume's length by that boot sector is checked against the device's end.
 VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount);
 
 // The file-system code a boot sector's texts show: "NTFS" at 3, "16" at 57-58,

@@ -27,9 +27,12 @@ struct LogicalDriveEntry {
   std::u16string Label;          // empty when the size is unknown
   std::u16string RootPath;       // "X:\"
   uint64_t SectorCount = 0;      // total bytes / 512; 0 when unknown
-  uint16_t SectorsPerCluster = 0;  // boot-sector byte 13; 0 when unknown
+  uint16_t SectorsPerCluster = 0;  // as the scan counts it (FAT: in 512-byte sectors); 0 when unknown
   uint16_t FileSystemCode = 0;   // 100, 200, 300, or 400 when unknown
   std::u16string UnsupportedFileSystem;  // the boot sector's name of a file system not read here ("exFAT")
+  // The sectors of the volume its device holds when it ends before the volume
+  // does (an image cut short); 0 when it holds them all.
+  uint64_t SectorsOnDevice = 0;
 };
 
 using PhysicalDriveTableRecord = std::array<PhysicalDriveEntry, 10>;

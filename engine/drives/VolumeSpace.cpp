@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <span>
 #include <vector>
 
-#include "EngineRecords.h"
+#include "EngineContext.h"
 #include "LeBytes.h"
-#include "fat/FatBootSector.h"
+#include "SectorReader.h"
+#include "SilentHost.h"
+#include "drives/DriveEnumeration.h"
+#include "fat/FatGeometry.h"
+#include "fat/FatTable.h"
 #include "ntfs/DataRuns.h"
 #include "ntfs/MftRecord.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
+#include "scans/FileSystemDetection.h"
 
 namespace engine {
 namespace {
@@ -40,38 +44,65 @@ bool ReadAt(SectorSource& source, uint64_t offset, std::span<uint8_t> buffer) {
 
 bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
-bool TextAt(std::span<const uint8_t> bytes, size_t offset, const char* text) {
-  const size_t length = std::strlen(text);
-  return offset + length <= bytes.size() && std::memcmp(bytes.data() + offset, text, length) == 0;
-}
+// Opens nothing: the volume is handed over already open.
+class NoDevices final : public DeviceOpener {
+ public:
+  std::unique_ptr<SectorSource> OpenForReading(const std::u16string&, DeviceShare) override { return nullptr; }
+};
 
-std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, std::span<const uint8_t> bootSector) {
-  const bool is32 = LeBytes(bootSector).U16(22) == 0;
-  const std::optional<FatBootFields> boot = ParseFatBootSector(bootSector, is32);
-  if (!boot || boot->ReservedSectors == 0) return std::nullopt;
-  const uint64_t dataStart = boot->RootOffset() + boot->RootSectors;
-  if (dataStart >= boot->TotalSectors) return std::nullopt;
-  const uint64_t entryBytes = is32 ? 4 : 2;
-  const uint64_t entriesInFat = boot->SectorsPerFat * kSectorSize / entryBytes;
-  if (entriesInFat <= 2) return std::nullopt;
-  const uint64_t clusters = std::min((boot->TotalSectors - dataStart) / boot->SectorsPerCluster, entriesInFat - 2);
+// The caller's volume, read through the engine's context for the count.
+class BorrowedSource final : public SectorSource {
+ public:
+  explicit BorrowedSource(SectorSource& source) : source_(source) {}
+  bool Seek(int64_t distance, SeekMethod method, uint64_t& newPosition) override {
+    return source_.Seek(distance, method, newPosition);
+  }
+  bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override {
+    return source_.Read(buffer, byteCount, bytesRead);
+  }
+
+ private:
+  SectorSource& source_;
+};
+
+// The FAT volume is read as Quick Scan reads it (ReadFatVolume: the boot sector or
+// FAT32's backup, the FAT16 root size the root's folders prove), and its first
+// FAT's free entries are counted up to the highest cluster that layout gives.
+std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, bool fat32) {
+  SilentHost host;
+  NoDevices devices;
+  EngineContext ctx(host, devices);
+  ApplyDefaultRecoverySettings(ctx.RecoverySettings);
+  ctx.SourceDevice.SourceKind = kSourceLogicalDrive;
+  ctx.SourceDevice.VolumeHandle = std::make_unique<BorrowedSource>(volume);
+  ctx.ActiveVolume.FileSystemCode = fat32 ? kFileSystemFat32 : kFileSystemFat16;
+  const std::optional<VolumeParameters> read = ReadFatVolume(ctx, 0, fat32);
+  if (!read) return std::nullopt;
+  ctx.ActiveVolume = *read;
+  const std::optional<FatLayout> layout = CurrentFatLayout(ctx);
+  if (!layout || layout->MaxCluster < 2) return std::nullopt;
+  const uint64_t clusters = layout->MaxCluster - 1;  // numbered from 2
   if (clusters < kFirstFat16ClusterCount) return std::nullopt;
 
-  // Entries 0 and 1 hold the media byte and flags; clusters are numbered from 2.
+  const uint32_t entriesPerSector = kSectorSize / (layout->Is32 ? 4 : 2);
+  const uint64_t fatSectors = (uint64_t{layout->MaxCluster} + entriesPerSector) / entriesPerSector;
+  constexpr uint32_t kSectorsPerChunk = kReadChunkBytes / kSectorSize;
+  std::vector<uint8_t> chunk(kReadChunkBytes);
   uint64_t freeClusters = 0;
-  std::vector<uint8_t> chunk;
-  const uint64_t fatBytes = (clusters + 2) * entryBytes;
-  for (uint64_t offset = 0; offset < fatBytes; offset += kReadChunkBytes) {
-    chunk.resize(static_cast<size_t>(std::min<uint64_t>(kReadChunkBytes, fatBytes - offset)));
-    if (!ReadAt(volume, uint64_t{boot->ReservedSectors} * kSectorSize + offset, chunk)) return std::nullopt;
+  for (uint64_t first = 0; first < fatSectors; first += kSectorsPerChunk) {
+    const auto count = static_cast<uint32_t>(std::min<uint64_t>(kSectorsPerChunk, fatSectors - first));
+    if (!TryReadSectors(ctx, layout->Fat1Start + first, count, std::span(chunk).first(size_t{count} * kSectorSize))) {
+      return std::nullopt;
+    }
     LeBytes entries(chunk);
-    for (uint64_t at = 0; at + entryBytes <= chunk.size(); at += entryBytes) {
-      if ((offset + at) / entryBytes < 2) continue;
-      const uint32_t value = is32 ? (entries.U32(at) & 0x0FFFFFFF) : entries.U16(at);
-      if (value == 0) ++freeClusters;
+    for (uint32_t i = 0; i < count * entriesPerSector; ++i) {
+      const uint64_t cluster = first * entriesPerSector + i;
+      if (cluster < 2 || cluster > layout->MaxCluster) continue;
+      const uint32_t raw = layout->Is32 ? entries.U32(i * 4) : entries.U16(i * 2);
+      if (ClassifyFatEntry(layout->Is32, raw, layout->MaxCluster).Kind == FatLinkKind::Free) ++freeClusters;
     }
   }
-  const uint64_t clusterBytes = uint64_t{boot->SectorsPerCluster} * kSectorSize;
+  const uint64_t clusterBytes = uint64_t{layout->SectorsPerCluster} * kSectorSize;
   return VolumeSpace{clusters * clusterBytes, freeClusters * clusterBytes};
 }
 
@@ -135,11 +166,17 @@ std::optional<VolumeSpace> CountNtfsSpace(SectorSource& volume, LeBytes boot) {
 std::optional<VolumeSpace> CountVolumeSpace(SectorSource& volume) {
   std::vector<uint8_t> bootSector(512);
   if (!ReadAt(volume, 0, bootSector)) return std::nullopt;
-  LeBytes boot(bootSector);
-  if (boot.U16(510) != 0xAA55) return std::nullopt;
-  if (TextAt(bootSector, 3, "NTFS    ")) return CountNtfsSpace(volume, boot);
-  if (TextAt(bootSector, 54, "FAT") || TextAt(bootSector, 82, "FAT")) return CountFatSpace(volume, bootSector);
-  return std::nullopt;
+  switch (ClassifyBootSector(bootSector)) {
+    case kFileSystemNtfs:
+      if (!HasBootMark(bootSector)) return std::nullopt;
+      return CountNtfsSpace(volume, LeBytes(bootSector));
+    case kFileSystemFat16:
+      return CountFatSpace(volume, false);
+    case kFileSystemFat32:
+      return CountFatSpace(volume, true);
+    default:
+      return std::nullopt;
+  }
 }
 
 bool SpaceQueryFitsVolume(uint64_t reportedTotalBytes, uint64_t volumeBytes) {

@@ -17,8 +17,10 @@ struct VolumeSpace {
 };
 
 // Counts the space of the volume whose boot sector is the first sector of
-// `volume`. Nothing when the boot sector names no FAT16, FAT32 or NTFS geometry
-// the engine reads, or when the allocation records cannot be read whole.
+// `volume`: FAT16 and FAT32 (by the boot sector's texts, as the drive page names
+// them) laid out as Quick Scan reads them, NTFS by its $Bitmap. Nothing when the
+// boot sector names no FAT16, FAT32 or NTFS geometry the engine reads, or when the
+// allocation records cannot be read whole.
 std::optional<VolumeSpace> CountVolumeSpace(SectorSource& volume);
 
 // Whether the free-space query's total can belong to a volume of `volumeBytes`:

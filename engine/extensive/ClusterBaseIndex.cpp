@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <bit>
 
-#include "EngineRecords.h"
-
 namespace engine {
 namespace {
 
+constexpr int kSizeBits = 4;  // the exponent of a cluster size
+
 uint64_t GroupKey(uint32_t sectorsPerCluster, uint32_t base) {
-  return uint64_t{base} << 3 | static_cast<uint64_t>(std::countr_zero(sectorsPerCluster));
+  return uint64_t{base} << kSizeBits | static_cast<uint64_t>(std::countr_zero(sectorsPerCluster));
+}
+
+bool IsIndexedSize(uint32_t sectorsPerCluster) {
+  return std::has_single_bit(sectorsPerCluster) && std::countr_zero(sectorsPerCluster) < (1 << kSizeBits);
 }
 
 }  // namespace
@@ -21,12 +25,13 @@ std::optional<uint32_t> ClusterZeroSector(uint64_t sector, uint64_t cluster, uin
   return static_cast<uint32_t>(base);
 }
 
-ClusterBaseIndex::ClusterBaseIndex(const std::vector<Member>& members) {
+ClusterBaseIndex::ClusterBaseIndex(const std::vector<Member>& members, std::span<const uint32_t> clusterSizes) {
   std::vector<std::pair<uint64_t, uint32_t>> entries;
-  entries.reserve(members.size() * std::size(kClusterSizes));
+  entries.reserve(members.size() * clusterSizes.size());
   for (const Member& member : members) {
     if (member.Sector == 0 || member.Cluster == 0) continue;
-    for (uint32_t size : kClusterSizes) {
+    for (uint32_t size : clusterSizes) {
+      if (!IsIndexedSize(size)) continue;
       if (auto base = ClusterZeroSector(member.Sector, member.Cluster, size)) {
         entries.emplace_back(GroupKey(size, *base), member.Position);
       }
@@ -42,7 +47,7 @@ ClusterBaseIndex::ClusterBaseIndex(const std::vector<Member>& members) {
 }
 
 std::span<const uint32_t> ClusterBaseIndex::Group(uint32_t sectorsPerCluster, uint32_t base) const {
-  if (!IsValidSectorsPerCluster(sectorsPerCluster)) return {};
+  if (!IsIndexedSize(sectorsPerCluster)) return {};
   const uint64_t key = GroupKey(sectorsPerCluster, base);
   const auto [first, last] = std::equal_range(keys_.begin(), keys_.end(), key);
   return std::span<const uint32_t>(positions_).subspan(static_cast<size_t>(first - keys_.begin()),

@@ -1,7 +1,7 @@
 #pragma once
 // Groups structures found at known sectors that carry their own cluster number
 // (directory starts, index blocks) by the volume geometry they imply: for each
-// cluster size S of 1, 2, 4 ... 128 sectors, the sector where cluster 0 would lie,
+// cluster size S the file system allows, the sector where cluster 0 would lie,
 // sector - S x cluster. Two structures agree on a volume exactly when they share a
 // group, so pairing them is a lookup instead of a comparison of every pair.
 
@@ -24,8 +24,9 @@ class ClusterBaseIndex {
     uint64_t Cluster = 0;
     uint32_t Position = 0;  // the caller's number for it (its list position)
   };
-  // Members with a sector of 0 or a cluster of 0 belong to no group.
-  explicit ClusterBaseIndex(const std::vector<Member>& members);
+  // Members with a sector of 0 or a cluster of 0 belong to no group. `clusterSizes`
+  // are powers of two up to 2^15 sectors.
+  ClusterBaseIndex(const std::vector<Member>& members, std::span<const uint32_t> clusterSizes);
 
   // Positions, ascending, of the members whose sector is base + S x cluster.
   std::span<const uint32_t> Group(uint32_t sectorsPerCluster, uint32_t base) const;
@@ -35,6 +36,7 @@ class ClusterBaseIndex {
   std::vector<uint32_t> positions_;
 };
 
+// The cluster sizes of NTFS volumes, in sectors (FAT's are kFatClusterSizes).
 inline constexpr uint32_t kClusterSizes[] = {1, 2, 4, 8, 16, 32, 64, 128};
 
 }  // namespace engine

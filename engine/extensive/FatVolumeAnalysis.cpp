@@ -12,6 +12,8 @@
 #include "extensive/RawScanBatches.h"
 #include "extensive/ScanText.h"
 #include "fat/FatBootSector.h"
+#include "fat/FatDirectoryParser.h"
+#include "fat/FatDirectoryReader.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -24,7 +26,7 @@ class FatVolumeAnalysis {
  public:
   explicit FatVolumeAnalysis(EngineContext& ctx)
       : ctx_(ctx), results_(ctx.Results), candidates_(ctx.Results.DirClusterCandidates),
-        index_(Members(ctx.Results.DirClusterCandidates)), progress_(ctx, Panel::Scan) {}
+        index_(Members(ctx.Results.DirClusterCandidates), kFatClusterSizes), progress_(ctx, Panel::Scan) {}
 
   void Run() {
     ctx_.Host->SetStatusText(Panel::Scan, kAnalyzingText);
@@ -66,7 +68,8 @@ class FatVolumeAnalysis {
   }
 
   // Every unclaimed directory start up to the volume's end that lies exactly where
-  // the boot sector's geometry puts its cluster.
+  // the boot sector's geometry puts its cluster. A FAT16 volume without folders
+  // has none: its boot sector stands when the root region it gives lists entries.
   void ClaimForBootSector(const FoundVolume& volume) {
     bool claimed = false;
     for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
@@ -76,7 +79,20 @@ class FatVolumeAnalysis {
       CountClaim(candidate);
       claimed = true;
     }
-    if (claimed) AddVolume(volume);
+    if (claimed || (volume.FileSystemCode == kFileSystemFat16 && !IsFoundAlready(volume) && RootListsEntries(volume))) {
+      AddVolume(volume);
+    }
+  }
+
+  bool IsFoundAlready(const FoundVolume& volume) const {
+    return std::any_of(results_.FoundVolumes.begin(), results_.FoundVolumes.end(), [&](const FoundVolume& found) {
+      return found.FileSystemCode == volume.FileSystemCode && found.ClusterBase == volume.ClusterBase;
+    });
+  }
+
+  bool RootListsEntries(const FoundVolume& volume) {
+    const FatDirectoryBytes root = ReadFatRootRegion(ctx_, volume.RootDirStart, volume.RootDirSectors);
+    return !ParseFatDirectory(root.Bytes, false, 0, false).Items.empty();
   }
 
   void FinishFatCandidates() {
@@ -98,7 +114,7 @@ class FatVolumeAnalysis {
     std::optional<uint32_t> bestPartner;
     uint32_t bestSize = 0;
     uint32_t bestBase = 0;
-    for (uint32_t size : kClusterSizes) {
+    for (uint32_t size : kFatClusterSizes) {
       const auto base = ClusterZeroSector(first.Sector, first.OwnCluster, size);
       if (!base || *base == 0) continue;
       const std::span<const uint32_t> group = index_.Group(size, *base);

@@ -19,7 +19,7 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kMaxPieceSectors = 8;
-constexpr uint32_t kFat16RootSectorLimit = 32;
+constexpr uint32_t kFat16RootSectors = 32;  // the 512 entries formatters give
 // A folder holds at most 65,536 entries of 32 bytes: no legal chain is longer.
 constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
 constexpr uint64_t kFat16FatSearchSpan = 550;
@@ -213,18 +213,16 @@ void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout
 }
 
 void ParseFat16Root(EngineContext& ctx) {
-  const uint32_t rootStart = ctx.ActiveVolume.RootDirStart;
-  if (rootStart == 0 || rootStart >= 0xFFFFFFE0) return;
-  std::vector<uint8_t> piece(size_t{kMaxPieceSectors} * kSectorSize);
+  const VolumeParameters& volume = ctx.ActiveVolume;
+  if (volume.RootDirStart == 0) return;
+  // A volume found without its boot sector has no root size of its own.
+  const uint32_t sectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
+  const FatDirectoryBytes root = ReadFatRootRegion(ctx, volume.RootDirStart, sectors);
+  DirectoryPieceRequest request;
+  request.FirstSector = volume.RootDirStart;
+  request.SectorCount = static_cast<uint32_t>(root.Bytes.size() / kSectorSize);
   bool reachedEnd = false;
-  for (uint32_t done = 0; done < kFat16RootSectorLimit && !reachedEnd && !StopRequested(ctx);
-       done += kMaxPieceSectors) {
-    ReadSectors(ctx, uint64_t{rootStart} + done, kMaxPieceSectors, piece);
-    DirectoryPieceRequest request;
-    request.FirstSector = uint64_t{rootStart} + done;
-    request.SectorCount = kMaxPieceSectors;
-    ParseDirectoryPiece(ctx, piece, request, reachedEnd);
-  }
+  ParseDirectoryPiece(ctx, root.Bytes, request, reachedEnd);
 }
 
 }  // namespace

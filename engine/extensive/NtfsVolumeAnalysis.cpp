@@ -134,7 +134,7 @@ class FolderPairing {
       if (folder.VolumeNumber != 0 || folder.IndexCluster == 0) continue;
       if (const auto block = FirstBlock(folder)) members.push_back({*block, folder.IndexCluster, static_cast<uint32_t>(i)});
     }
-    index_.emplace(members);
+    index_.emplace(members, kClusterSizes);
   }
 
   void Run() {

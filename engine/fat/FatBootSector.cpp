@@ -26,13 +26,11 @@ std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector,
   const uint64_t perFat = fat32 ? bytes.U32(36) : bytes.U16(22);
   const uint64_t total = bytes.U16(19) != 0 ? bytes.U16(19) : bytes.U32(32);
   const uint32_t rootCluster = fat32 ? bytes.U32(44) : 0;
-  if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector) || perFat == 0 || fatCount < 1 || fatCount > 2) {
+  if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector) || !IsValidSectorsPerCluster(perCluster) ||
+      reserved == 0 || perFat == 0 || fatCount < 1 || fatCount > 2) {
     return std::nullopt;
   }
   const uint32_t scale = bytesPerSector / kSectorSize;
-  if (!IsValidSectorsPerCluster(perCluster) || !IsValidSectorsPerCluster(uint64_t{perCluster} * scale)) {
-    return std::nullopt;
-  }
 
   FatBootFields fields;
   fields.BytesPerSector = bytesPerSector;

@@ -7,17 +7,30 @@
 // from here, so that the scan, the save, the snapshot check, the space count and
 // the Extensive Scan's analysis agree on one layout.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace engine {
 
+// The largest FAT cluster, in 512-byte sectors: 128 sectors of 4,096 bytes
+// (512 KiB), the most a boot sector can give and mkfs.fat makes.
+inline constexpr uint32_t kMostFatSectorsPerCluster = 1024;
+
+// The cluster sizes of FAT volumes, in 512-byte sectors: 1, 2, 4 ... 1,024.
+inline constexpr std::array<uint32_t, 11> kFatClusterSizes{1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024};
+
+inline constexpr bool IsFatClusterSize(uint64_t sectorsPerCluster) {
+  return sectorsPerCluster >= 1 && sectorsPerCluster <= kMostFatSectorsPerCluster &&
+         (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
+}
+
 // Counts in the engine's 512-byte sectors: a volume formatted with larger sectors
 // has each of its counts multiplied to match.
 struct FatBootFields {
   uint32_t BytesPerSector = 0;     // the volume's own sector: 512, 1,024, 2,048 or 4,096
-  uint32_t SectorsPerCluster = 0;  // 1, 2, 4, ... 128
+  uint32_t SectorsPerCluster = 0;  // 1, 2, 4, ... 1,024
   uint32_t ReservedSectors = 0;    // where the first FAT begins, from the boot sector
   uint32_t FatCount = 0;           // 1 or 2
   uint64_t SectorsPerFat = 0;      // the FAT16 or FAT32 field, as asked
@@ -35,9 +48,12 @@ struct FatBootFields {
 
 // The fields of a FAT16 (fat32 false) or FAT32 boot sector; nothing without the
 // signature, with a sector size other than 512 to 4,096 bytes (a power of two),
-// with clusters that are not 1, 2, 4, ... 128 sectors of 512 bytes, with a FAT of
-// no sectors, or with a number of FATs other than 1 or 2 (small devices format
-// with one; more or none is damage).
+// with a sectors-per-cluster byte other than 1, 2, 4 ... 128, with no reserved
+// sector (the first FAT would lie over the boot sector), with a FAT of no sectors,
+// or with a number of FATs other than 1 or 2 (small devices format with one; more
+// or none is damage). The root-entry count is taken as it is: the FAT16 root
+// region is the whole sectors it reaches into, and whether it is right is the
+// scan's to check (CheckedFat16RootSectors).
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32);
 
 }  // namespace engine

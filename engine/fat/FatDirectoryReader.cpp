@@ -3,18 +3,25 @@
 #include <algorithm>
 
 #include "FatDirectoryEntry.h"
+#include "FatRootRegion.h"
 #include "FatTable.h"
 #include "SectorReader.h"
 
 namespace engine {
 namespace {
 
+constexpr uint32_t kRootSectorsPerRead = 64;
+
+// The entries before the first that begins with 0 (the end mark).
+size_t EntriesBeforeEnd(const uint8_t* piece, size_t bytes) {
+  size_t entries = 0;
+  while ((entries + 1) * kDirEntrySize <= bytes && piece[entries * kDirEntrySize] != 0) ++entries;
+  return entries;
+}
+
 // True when the piece holds an entry beginning with 0: nothing follows it.
 bool HoldsEndOfDirectory(const uint8_t* piece, size_t bytes) {
-  for (size_t offset = 0; offset + kDirEntrySize <= bytes; offset += kDirEntrySize) {
-    if (piece[offset] == 0) return true;
-  }
-  return false;
+  return EntriesBeforeEnd(piece, bytes) * kDirEntrySize + kDirEntrySize <= bytes;
 }
 
 // Reads sectors of the directory into `piece`, noting when some could not be read.
@@ -73,15 +80,20 @@ FatDirectoryBytes ReadFatRootRegion(EngineContext& ctx, uint64_t firstSector, ui
   FatDirectoryBytes directory;
   directory.FirstSector = firstSector;
   sectorCount = std::min(sectorCount, kMaxDirectoryBytes / kSectorSize);
-  directory.Bytes.resize(size_t{sectorCount} * kSectorSize);
-  for (uint32_t i = 0; i < sectorCount; ++i) {
-    uint8_t* sector = directory.Bytes.data() + size_t{i} * kSectorSize;
-    ReadDirectorySectors(ctx, firstSector + i, 1, sector, directory);
-    if (HoldsEndOfDirectory(sector, kSectorSize)) {
-      directory.Bytes.resize(size_t{i + 1} * kSectorSize);
-      break;
+  if (sectorCount == 0) return directory;
+  std::vector<uint8_t> batch(size_t{kRootSectorsPerRead} * kSectorSize);
+  for (uint32_t done = 0; done < sectorCount; done += kRootSectorsPerRead) {
+    const uint32_t count = std::min(kRootSectorsPerRead, sectorCount - done);
+    ReadDirectorySectors(ctx, firstSector + done, count, batch.data(), directory);
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::span<const uint8_t> sector(batch.data() + size_t{i} * kSectorSize, kSectorSize);
+      if (!ListsRootEntries(sector)) continue;
+      const size_t entries = EntriesBeforeEnd(sector.data(), kSectorSize);
+      directory.Bytes.insert(directory.Bytes.end(), sector.begin(), sector.begin() + entries * kDirEntrySize);
     }
   }
+  // The end mark after the last entry read; whole sectors, as the parsers take them.
+  directory.Bytes.resize((directory.Bytes.size() / kSectorSize + 1) * kSectorSize, 0);
   return directory;
 }
 
@@ -110,10 +122,13 @@ FatDirectoryBytes ReadFatDirectoryChain(EngineContext& ctx, const FatLayout& lay
   // A live folder's chain broken in the FAT (a loop, a free entry): the clusters
   // after its last one are tried the same way.
   const bool chainBroken = !deleted && ended == ChainEnd::Broken;
+  // A live folder's chain that FAT copy 1 ends before the folder's end mark may
+  // go on in copy 2; its clusters there are tried the same way.
+  bool mayGoOnInCopy2 = !deleted && ended == ChainEnd::EndMark && layout.Fat2Start != 0;
   const size_t listed = chain.size();
   for (size_t i = 0; i < chain.size(); ++i) {
     const size_t at = directory.Bytes.size();
-    const bool guessed = (chainGone && i > 0) || (chainBroken && i >= listed);
+    const bool guessed = i >= listed;
     if (!AppendDirectoryCluster(ctx, layout, chain[i], directory)) {
       if (guessed) break;
       continue;  // what follows in the chain is still this folder's
@@ -132,6 +147,13 @@ FatDirectoryBytes ReadFatDirectoryChain(EngineContext& ctx, const FatLayout& lay
     }
     if (chainBroken && i + 1 == chain.size() && chain.size() < limit && chain[i] < layout.MaxCluster) {
       chain.push_back(chain[i] + 1);
+    }
+    if (mayGoOnInCopy2 && i + 1 == chain.size()) {
+      mayGoOnInCopy2 = false;
+      const std::vector<uint32_t> copy2 = BuildClusterChain(ctx, layout, firstCluster, limit, nullptr, kFatCopy2);
+      if (copy2.size() > chain.size() && std::equal(chain.begin(), chain.end(), copy2.begin())) {
+        chain.insert(chain.end(), copy2.begin() + static_cast<std::ptrdiff_t>(chain.size()), copy2.end());
+      }
     }
   }
   return directory;

@@ -2,8 +2,8 @@
 // Reads the bytes of a whole FAT directory from the source: the FAT16 root
 // region, or a directory's cluster chain. A live directory is read to its end
 // (bounded by the largest directory FAT allows, 65,536 entries); a deleted one
-// has lost its chain, so at most 100 clusters are tried. Reading stops after the
-// cluster that holds the end-of-directory entry.
+// has lost its chain, so at most 100 clusters are tried. Reading a chain stops
+// after the cluster that holds the end-of-directory entry.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +30,10 @@ bool LooksLikeDirectoryEntries(const uint8_t* bytes, size_t count);
 // True when the bytes begin with a folder's "." entry.
 bool StartsDirectory(const uint8_t* bytes);
 
+// The FAT16 root region, read whole: its size is fixed, so a sector that lists no
+// entries (never written, zeroed, or overwritten with a file's bytes) does not end
+// it; the entries of every sector that lists some (ListsRootEntries) are kept, up
+// to each one's own end mark, and one end mark follows them.
 FatDirectoryBytes ReadFatRootRegion(EngineContext& ctx, uint64_t firstSector, uint32_t sectorCount);
 FatDirectoryBytes ReadFatDirectoryChain(EngineContext& ctx, const FatLayout& layout, uint32_t firstCluster,
                                         bool deleted);

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "fat/FatBootSector.h"
+
 namespace engine {
 
 std::optional<FatLayout> CurrentFatLayout(const EngineContext& ctx) {
   const VolumeParameters& volume = ctx.ActiveVolume;
   if (volume.FileSystemCode != kFileSystemFat16 && volume.FileSystemCode != kFileSystemFat32) return std::nullopt;
-  if (!IsValidSectorsPerCluster(volume.SectorsPerCluster)) return std::nullopt;
+  if (!IsFatClusterSize(volume.SectorsPerCluster)) return std::nullopt;
 
   FatLayout layout;
   layout.Is32 = volume.FileSystemCode == kFileSystemFat32;

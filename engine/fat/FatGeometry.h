@@ -1,7 +1,7 @@
 #pragma once
 // The geometry of the FAT volume in work, checked once so that the readers never
 // divide by zero or leave the volume: sectors per cluster a power of two from 1 to
-// 128, a FAT of at least one sector, and the highest cluster number the FAT and
+// 1,024 (IsFatClusterSize), a FAT of at least one sector, and the highest cluster number the FAT and
 // the volume can hold.
 
 #include <cstdint>

@@ -116,6 +116,34 @@ std::optional<uint32_t> SearchProvenRootSize(EngineContext& ctx, const RootFolde
   return std::nullopt;
 }
 
+// What the sectors [first, first + count) hold, read as a root region.
+struct RegionLook {
+  bool ListsEntries = false;    // some sector lists entries
+  bool EverySectorFits = true;  // every sector lists entries or was never written (zeros)
+};
+
+RegionLook LookAtRegion(EngineContext& ctx, uint64_t first, uint64_t count) {
+  RegionLook look;
+  std::vector<uint8_t> batch(std::size_t{kSearchSectorsPerRead} * kSectorSize);
+  for (uint64_t done = 0; done < count; done += kSearchSectorsPerRead) {
+    const auto sectors = static_cast<uint32_t>(std::min<uint64_t>(kSearchSectorsPerRead, count - done));
+    const std::span<uint8_t> read = std::span<uint8_t>(batch).first(std::size_t{sectors} * kSectorSize);
+    if (!TryReadSectors(ctx, first + done, sectors, read)) {
+      look.EverySectorFits = false;
+      continue;
+    }
+    for (uint32_t i = 0; i < sectors; ++i) {
+      const std::span<const uint8_t> sector = read.subspan(std::size_t{i} * kSectorSize, kSectorSize);
+      const bool lists = ListsRootEntries(sector);
+      look.ListsEntries |= lists;
+      if (!lists && std::any_of(sector.begin(), sector.end(), [](uint8_t b) { return b != 0; })) {
+        look.EverySectorFits = false;
+      }
+    }
+  }
+  return look;
+}
+
 }  // namespace
 
 bool HoldsDirectoryEntries(std::span<const uint8_t> sector) {
@@ -129,16 +157,26 @@ bool HoldsDirectoryEntries(std::span<const uint8_t> sector) {
   return others <= entries;
 }
 
+bool ListsRootEntries(std::span<const uint8_t> sector) {
+  return !sector.empty() && sector[0] != 0 && HoldsDirectoryEntries(sector);
+}
+
 std::optional<uint32_t> CheckedFat16RootSectors(EngineContext& ctx, uint64_t rootStart, const FatBootFields& fields) {
   // The root leaves at least one cluster of data area.
   const uint64_t beforeData = fields.RootOffset() + fields.SectorsPerCluster;
   const uint64_t lastRootSectors =
       std::min<uint64_t>(kMostRootSectors, fields.TotalSectors > beforeData ? fields.TotalSectors - beforeData : 0);
   const uint32_t claimed = fields.RootSectors;
-  const bool countPlausible = fields.RootEntries != 0 && fields.RootEntries % kRootEntriesPerSector == 0 &&
-                              claimed <= lastRootSectors;
+  // Formatters write counts that fill whole 512-byte sectors. Another count is a
+  // small damage when the whole sectors it reaches into read as a root throughout.
+  const bool countPlausible =
+      fields.RootEntries != 0 && claimed <= lastRootSectors &&
+      (fields.RootEntries % kRootEntriesPerSector == 0 || LookAtRegion(ctx, rootStart, claimed).EverySectorFits);
   const RootFolders root = ListRootFolders(ctx, rootStart, countPlausible ? claimed : lastRootSectors, false);
-  const bool regionPlausible = !root.FirstSectorRefuted;
+  // A first sector that holds no entries puts the root elsewhere, unless the
+  // sectors after it still list entries: then it is a damaged sector of the root.
+  const bool regionPlausible =
+      countPlausible && (!root.FirstSectorRefuted || LookAtRegion(ctx, rootStart + 1, claimed - 1).ListsEntries);
   if (countPlausible) {
     const FolderTally tally = TallyFolders(ctx, root.Clusters, rootStart + claimed, fields.SectorsPerCluster);
     if (tally.Agree > 0 || (tally.Contradict == 0 && regionPlausible)) return claimed;
@@ -147,7 +185,7 @@ std::optional<uint32_t> CheckedFat16RootSectors(EngineContext& ctx, uint64_t roo
     return proven;
   }
   // Every folder checked is damaged, and no other size explains them.
-  if (countPlausible && regionPlausible) return claimed;
+  if (regionPlausible) return claimed;
   return std::nullopt;
 }
 

@@ -2,9 +2,10 @@
 // Where the FAT16 root region ends. The root-entry count places the data area: a
 // count that is wrong moves every cluster, so that each folder lists empty and
 // each file reads other bytes. The boot sector's count stands when it is
-// plausible (whole 512-byte sectors, a data area left after it, a first root
-// sector that reads as directory entries) unless the root's folders prove another
-// size; a folder proves a size when its first cluster, placed by that size, begins
+// plausible (whole 512-byte sectors, or whole sectors that read as a root
+// throughout; a data area left after it; a root that lists entries, in its first
+// sector or, that one damaged, in the sectors after it) unless the root's folders
+// prove another size; a folder proves a size when its first cluster, placed by that size, begins
 // with its own "." entry. One folder that does not begin where it should is a
 // damaged folder, not a wrong count.
 
@@ -22,6 +23,10 @@ namespace engine {
 // no unknown attribute bits; long-name ones with no first cluster): one damaged
 // entry does not unmake a directory, and FAT sectors and file contents are none.
 bool HoldsDirectoryEntries(std::span<const uint8_t> sector);
+
+// True when the sector lists entries as a root sector does: its first entry is
+// no end mark and it holds directory entries.
+bool ListsRootEntries(std::span<const uint8_t> sector);
 
 // The size in sectors of the root region that begins at `rootStart`, for the
 // boot sector's fields: the boot sector's own size unless the root's folders

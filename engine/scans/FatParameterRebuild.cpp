@@ -6,6 +6,7 @@
 #include "FileSystemDetection.h"
 #include "LeBytes.h"
 #include "SectorReader.h"
+#include "fat/FatBootSector.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatGeometry.h"
 #include "fat/FatRootRegion.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr uint32_t kSectorsPerBatch = 64;
 constexpr uint32_t kProgressEverySectors = 4096;
-constexpr uint32_t kMostReservedSectors = 128 * 8;
+constexpr uint32_t kMostReservedSectors = kMostFatSectorsPerCluster;
 // The most sectors two FAT16 FATs (65,536 entries of two bytes each) and the
 // largest root (65,535 entries, rounded up to a 4,096-byte sector) fill.
 constexpr uint64_t kMostFat16Region = 2 * 256 + 4096 + 8;
@@ -113,7 +114,7 @@ std::optional<ClusterGeometry> GeometryFromSamples(const DirectorySample& first,
   const uint64_t clusterDistance = second.Cluster - first.Cluster;
   if (sectorDistance % clusterDistance != 0) return std::nullopt;
   const uint64_t perCluster = sectorDistance / clusterDistance;
-  if (perCluster > 128 || !IsValidSectorsPerCluster(static_cast<uint32_t>(perCluster))) return std::nullopt;
+  if (!IsFatClusterSize(perCluster)) return std::nullopt;
   const uint64_t firstOffset = perCluster * first.Cluster;
   const uint64_t secondOffset = perCluster * second.Cluster;
   if (firstOffset > first.Sector || secondOffset > second.Sector) return std::nullopt;

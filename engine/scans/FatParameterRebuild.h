@@ -22,8 +22,8 @@ struct ClusterGeometry {
 };
 
 // The geometry two directory starts agree on: the later one's cluster is higher,
-// the sector distance is a whole number of clusters, a power of two from 1 to 128
-// sectors each, and both put cluster 0 at the same sector. Nothing otherwise.
+// the sector distance is a whole number of clusters, a power of two from 1 to 1,024
+// sectors each (IsFatClusterSize), and both put cluster 0 at the same sector. Nothing otherwise.
 std::optional<ClusterGeometry> GeometryFromSamples(const DirectorySample& first, const DirectorySample& second);
 
 // 1 when a FAT geometry for SourceSelection.FileSystemCode (100 or 200) was

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "HtmlPictureHeader.h"
+#include "PictureHeader.h"
 
 namespace preview {
 
@@ -93,12 +93,12 @@ GdiBitmap::~GdiBitmap() {
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes,
                                                         const std::shared_ptr<PreviewBudget>& budget) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-  // The loader decodes the whole picture into memory of its own before we see it.
-  BudgetCharge loading;
-  if (const std::optional<PictureSize> announced = AnnouncedPictureSize(bytes)) {
-    loading = BudgetCharge(budget, announced->DecodedBytes());
-    if (!loading) return nullptr;
-  }
+  // The loader decodes the whole picture into memory of its own before we see it:
+  // a picture whose header does not tell what that takes is not handed to it.
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (!header) return nullptr;
+  const BudgetCharge loading(budget, header->PictureLoaderBytes());
+  if (!loading) return nullptr;
   JoinApartment();
   HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
   if (block == nullptr) return nullptr;

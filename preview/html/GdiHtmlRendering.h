@@ -54,10 +54,10 @@ class GdiBitmap : public HtmlBitmap {
   BudgetCharge charge_;  // its pixels, four bytes each
 };
 
-// Decodes through OleLoadPicture (BMP, GIF, JPEG, icons, metafiles) from a memory
-// stream; the picture is copied into a bitmap compatible with the screen. The size
-// a header announces is charged before the picture is loaded, and the copy's
-// pixels before it is made. Runs on the store's loader threads, each of which
+// Decodes through OleLoadPicture (BMP, GIF, JPEG, PNG, icons, metafiles) from a
+// memory stream; the picture is copied into a bitmap compatible with the screen.
+// What the loader takes, measured from the picture's header, is charged before the
+// picture is loaded, and the copy's pixels before it is made. Runs on the store's loader threads, each of which
 // joins COM's free-threaded apartment for the picture loader's decoders.
 class PictureImageDecoder : public HtmlImageDecoder {
  public:

@@ -70,7 +70,7 @@ class LocalDriveCache {
 std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url, LocalDriveCache* drives = nullptr);
 
 // The bytes of the local file named by a "file://" address (LocalFileOfUrl), charged
-// to `budget` (when given) before they are read; nothing for any other address, a
+// to `budget` before they are read; nothing for any other address, a
 // missing file, one above the size limit or one the budget cannot take. The file's
 // opened form is checked again (GetFinalPathNameByHandleW), so that a link cannot
 // lead a permitted path into a "dosdevices" folder.
@@ -78,8 +78,8 @@ struct LocalFileBytes {
   std::vector<std::uint8_t> bytes;
   BudgetCharge charge;
 };
-std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives = nullptr,
-                                               const std::shared_ptr<PreviewBudget>& budget = nullptr);
+std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives,
+                                               const std::shared_ptr<PreviewBudget>& budget);
 
 // One GET through WinInet, redirects not followed (their Location is returned).
 // `referer` empty: no Referer header.

@@ -36,8 +36,9 @@ struct HtmlPageSettings {
   HtmlColour textColour = 0;
   std::u16string baseUrl;  // the page's own address; also tells a ".txt" page
   PageOrigin origin = PageOrigin::RecoveredFile;
-  // What the elements hold is charged here (null: only the element count bounds them).
-  std::shared_ptr<PreviewBudget> budget;
+  // What the elements hold is charged here: the document's own budget, or one of
+  // the default size.
+  std::shared_ptr<PreviewBudget> budget = std::make_shared<PreviewBudget>();
 };
 
 struct ParsedHtmlPage {

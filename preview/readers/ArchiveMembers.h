@@ -28,7 +28,7 @@ constexpr size_t kMaxArchiveMembers = 150'000;
 
 class ArchiveMemberList {
  public:
-  explicit ArchiveMemberList(std::shared_ptr<PreviewBudget> budget = nullptr, size_t maxMembers = kMaxArchiveMembers);
+  explicit ArchiveMemberList(std::shared_ptr<PreviewBudget> budget, size_t maxMembers = kMaxArchiveMembers);
   ArchiveMemberList(const ArchiveMemberList&) = delete;
   ArchiveMemberList& operator=(const ArchiveMemberList&) = delete;
 
@@ -60,7 +60,7 @@ enum class ZipListing { kListed, kNotAnArchive, kTooLarge };
 // folder, the compressed size, the creation time twice and the modification time.
 // An entry whose record cannot be read is passed over.
 ZipListing ListZipMembers(const std::filesystem::path& path, ArchiveMemberList& members,
-                          const std::shared_ptr<PreviewBudget>& budget = nullptr);
+                          const std::shared_ptr<PreviewBudget>& budget);
 ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList& members);
 
 }  // namespace preview

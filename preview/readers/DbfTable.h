@@ -63,10 +63,10 @@ class DbfTable {
 
 // The table of a dBase file held in memory; the table keeps the bytes.
 DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells = kDbfMaxCells);
-// The file's bytes are charged to the budget (when there is one) for as long as the
-// table holds them: a file the budget cannot hold is not read (kTooLarge).
+// The file's bytes are charged to the budget for as long as the table holds them: a
+// file the budget cannot hold is not read (kTooLarge).
 DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table,
-                     const std::shared_ptr<PreviewBudget>& budget = nullptr);
+                     const std::shared_ptr<PreviewBudget>& budget);
 
 // The text of one cell's bytes by the field's type letter.
 std::u16string DbfCellText(char type, const uint8_t* bytes, size_t length);

@@ -33,15 +33,13 @@ uint64_t PreviewBudget::Remaining() const {
 }
 
 BudgetCharge::BudgetCharge(std::shared_ptr<PreviewBudget> budget, uint64_t bytes) : budget_(std::move(budget)) {
-  granted_ = budget_ == nullptr || budget_->Charge(bytes);
-  if (budget_ != nullptr && granted_)
+  granted_ = budget_ != nullptr && budget_->Charge(bytes);
+  if (granted_)
     bytes_ = bytes;
 }
 
 bool BudgetCharge::Grow(uint64_t bytes) {
-  if (budget_ == nullptr)
-    return true;
-  if (!budget_->Charge(bytes))
+  if (budget_ == nullptr || !budget_->Charge(bytes))
     return false;
   bytes_ += bytes;
   granted_ = true;

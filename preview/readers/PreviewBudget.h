@@ -50,7 +50,9 @@ class PreviewBudget {
   std::atomic<bool> leftOut_{false};
 };
 
-// A charge given back when it goes out of scope, unless it is kept.
+// A charge given back when it goes out of scope, unless it is kept. What is held
+// outside a budget is held without a bound: a charge made without a budget is
+// refused, whatever it counts, and never grows.
 class BudgetCharge {
  public:
   BudgetCharge() = default;
@@ -65,8 +67,7 @@ class BudgetCharge {
   explicit operator bool() const { return granted_; }
   // Counts `bytes` more to the same budget, for what grows a piece at a time (the
   // elements of a page as it is parsed, the rows of a list, the pieces of a
-  // document); false, with nothing more counted, when the budget refuses them. A
-  // charge without a budget grows without limit.
+  // document); false, with nothing more counted, when the budget refuses them.
   bool Grow(uint64_t bytes);
   uint64_t Bytes() const { return bytes_; }
 

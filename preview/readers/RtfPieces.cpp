@@ -1,5 +1,7 @@
 #include "RtfPieces.h"
 
+#include "RtfPicture.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -333,13 +335,23 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
 }
 
+bool RtfPieces::LeavesOutPicture() {
+  if (!pictureGate_ || !IsRtfPictureGroup(rtf_, position_)) return false;
+  const std::string_view group = RtfGroupAt(rtf_, position_);
+  const std::optional<uint64_t> bytes = RtfPictureBytes(group);
+  if (bytes && pictureGate_(*bytes)) return false;
+  position_ += group.size();
+  ++picturesLeftOut_;
+  return true;
+}
+
 bool RtfPieces::ReadToken(std::string& out) {
   const char c = rtf_[position_];
   // The header ends before the first token after which text may come, at the
   // level of the document's own group.
   if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
   if (c == '{') {
-    OpenGroup(out);
+    if (!LeavesOutPicture()) OpenGroup(out);
     return true;
   }
   if (c == '}') {

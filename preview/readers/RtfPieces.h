@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ class RtfPieces {
   // The document must outlive the pieces.
   explicit RtfPieces(std::string_view rtf, RtfPieceLimits limits = {});
 
+  // Asked, before a picture goes into a piece, whether the bytes a rich edit takes
+  // to show it (RtfPictureBytes) may be held; a picture refused, or one whose size
+  // cannot be told, is left out of the pieces. Without a gate every picture goes in.
+  void SetPictureGate(std::function<bool(uint64_t bytes)> gate) { pictureGate_ = std::move(gate); }
   // The next piece, a whole RTF document; false once the document is used up.
   bool Next(std::string& piece);
   bool Done() const { return position_ >= rtf_.size(); }
@@ -60,6 +65,8 @@ class RtfPieces {
   // a record for each run besides its characters.
   uint64_t Characters() const { return characters_; }
   uint64_t Runs() const { return runs_; }
+  // Pictures left out of the pieces so far.
+  uint64_t PicturesLeftOut() const { return picturesLeftOut_; }
 
  private:
   // A group given to the rich edit and open at the current position: whether it is
@@ -101,6 +108,8 @@ class RtfPieces {
   // paragraph is too long; true when it did.
   bool BreakLongParagraph(std::string& out);
   bool InDestination() const;
+  // Whether the picture group opening here is left out (it is then passed over).
+  bool LeavesOutPicture();
   bool AtPieceEnd() const;
   void StartPiece(std::string& out) const;
   void EndPiece(std::string& out) const;
@@ -134,6 +143,8 @@ class RtfPieces {
   uint64_t characters_ = 0;
   uint64_t runs_ = 0;
   bool formattingChanged_ = true;  // since the last visible character
+  std::function<bool(uint64_t)> pictureGate_;
+  uint64_t picturesLeftOut_ = 0;
 };
 
 }  // namespace preview

@@ -161,8 +161,9 @@ TEST_F(ZipArchive, DamagedArchives) {
     EXPECT_EQ(item.index, 4);
     EXPECT_EQ(CZipAccess::GetItemInfo(zip, 4, item), kZipBadArgument);
     CZipAccess::CloseArchive(zip);
-    ArchiveMemberList members;
-    EXPECT_EQ(ListZipMembers(path, members), ZipListing::kListed);
+    const auto budget = std::make_shared<PreviewBudget>();
+    ArchiveMemberList members(budget);
+    EXPECT_EQ(ListZipMembers(path, members, budget), ZipListing::kListed);
     EXPECT_EQ(members.Count(), 4u);
   }
   {  // A size claimed far beyond the data: no allocation of the claim, the real bytes come out.
@@ -195,8 +196,9 @@ TEST_F(ZipArchive, DamagedArchives) {
 // The archive view's rows: name, "Yes" for a name with a folder, the compressed
 // size, the creation time twice and the modification time, in directory order.
 TEST_F(ZipArchive, MembersAreListedAsTheViewShowsThem) {
-  ArchiveMemberList members;
-  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", members), ZipListing::kListed);
+  const auto budget = std::make_shared<PreviewBudget>();
+  ArchiveMemberList members(budget);
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", members, budget), ZipListing::kListed);
   ASSERT_EQ(members.Count(), 4u);
   EXPECT_EQ(members[0].name, u"docs/");
   EXPECT_EQ(members[0].directory, u"Yes");
@@ -207,8 +209,8 @@ TEST_F(ZipArchive, MembersAreListedAsTheViewShowsThem) {
   EXPECT_NE(members[3].times[2], 0u);
   EXPECT_EQ(members[3].times[0], members[3].times[1]);
   EXPECT_FALSE(members.LeftOut());
-  ArchiveMemberList none;
-  EXPECT_EQ(ListZipMembers(FixtureFolder() / "missing.zip", none), ZipListing::kNotAnArchive);
+  ArchiveMemberList none(budget);
+  EXPECT_EQ(ListZipMembers(FixtureFolder() / "missing.zip", none, budget), ZipListing::kNotAnArchive);
 }
 
 // Members past the cap of rows, or past what the budget grants, are only counted;

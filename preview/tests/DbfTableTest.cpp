@@ -25,7 +25,7 @@ std::vector<Row> Rows(const DbfTable& table) {
 TEST(DbfTable, ReadsATableWrittenByTheFormatScript) {
   ASSERT_TRUE(RunInFixtureFolder("python3 '" PREVIEW_TEST_SCRIPTS "/write_dbf.py' people.dbf"));
   DbfTable table;
-  ASSERT_EQ(LoadDbfTable(FixtureFolder() / "people.dbf", table), DbfLoad::kOk);
+  ASSERT_EQ(LoadDbfTable(FixtureFolder() / "people.dbf", table, std::make_shared<PreviewBudget>()), DbfLoad::kOk);
   ASSERT_EQ(table.fields.size(), 6u);
   EXPECT_EQ(table.fields[0].name, u"NAME");
   EXPECT_EQ(table.fields[5].name, u"NOTES");
@@ -37,7 +37,7 @@ TEST(DbfTable, ReadsATableWrittenByTheFormatScript) {
   EXPECT_EQ(rows[1], (Row{u"Bob       ", u"-3.000000", u"    /  /  ", u"FALSE", u"42", u"Memo"}));
   EXPECT_EQ(rows[2], (Row{u"          ", u"0.000000", u"2024/02/29", u"TRUE", u"0", u"Memo"}));
   EXPECT_FALSE(table.RowsCapped());
-  EXPECT_EQ(LoadDbfTable(FixtureFolder() / "missing.dbf", table), DbfLoad::kCannotOpen);
+  EXPECT_EQ(LoadDbfTable(FixtureFolder() / "missing.dbf", table, std::make_shared<PreviewBudget>()), DbfLoad::kCannotOpen);
 }
 
 // A table header, one descriptor per field and then `tail` (the end mark and records).

@@ -25,21 +25,37 @@ TEST(PreviewBudgetTest, ChargesUpToTheLimitAndRemembersARefusal) {
 }
 
 TEST(PreviewBudgetTest, AChargeIsGivenBackWithItsScopeAndOutlivesANewFilesBudget) {
-  auto budget = std::make_shared<PreviewBudget>(100);
+  auto budget = std::make_shared<PreviewBudget>(130);
+  const std::shared_ptr<PreviewBudget> first = budget;
+  // Held throughout: a charge given back twice would take it too.
+  const BudgetCharge kept(first, 30);
   {
     BudgetCharge held(budget, 70);
     EXPECT_TRUE(held);
     BudgetCharge refused(budget, 31);
     EXPECT_FALSE(refused);
     BudgetCharge moved = std::move(held);
-    EXPECT_EQ(budget->Used(), 70u);
+    EXPECT_EQ(first->Used(), 100u);
     budget = std::make_shared<PreviewBudget>(100);  // the next file: the charge keeps its own budget
+    EXPECT_TRUE(BudgetCharge(budget, 100));
   }
+  // The moved charge went back to the budget it was made on, once.
+  EXPECT_EQ(first->Used(), 30u);
   EXPECT_EQ(budget->Used(), 0u);
   BudgetCharge nothing(budget, 0);
   EXPECT_TRUE(nothing);
+}
+
+// What is held outside a budget has no bound: a charge without one is refused,
+// whatever it counts, and never grows.
+TEST(PreviewBudgetTest, AChargeWithoutABudgetIsRefused) {
   BudgetCharge unbudgeted(nullptr, 1u << 30);
-  EXPECT_TRUE(unbudgeted);
+  EXPECT_FALSE(unbudgeted);
+  EXPECT_FALSE(BudgetCharge(nullptr, 0));
+  EXPECT_FALSE(unbudgeted.Grow(1));
+  BudgetCharge none;
+  EXPECT_FALSE(none.Grow(uint64_t{1} << 40));
+  EXPECT_EQ(none.Bytes(), 0u);
 }
 
 TEST(PreviewBudgetTest, AGrowingChargeStopsAtTheLimitAndGivesBackAllItTook) {
@@ -53,8 +69,6 @@ TEST(PreviewBudgetTest, AGrowingChargeStopsAtTheLimitAndGivesBackAllItTook) {
     EXPECT_TRUE(budget->LeftOut());
   }
   EXPECT_EQ(budget->Used(), 0u);
-  BudgetCharge unbudgeted;
-  EXPECT_TRUE(unbudgeted.Grow(uint64_t{1} << 40));
 }
 
 }  // namespace

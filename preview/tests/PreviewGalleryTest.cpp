@@ -1056,6 +1056,8 @@ TEST_F(PreviewGalleryTest, AccessTreeListsTheQueriesAndRelationsOfTheDatabase)
     EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetQueriesItem()), (Children{{L"Big spenders", CDaoTreeView::kQuery}}));
     EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetRelationsItem()),
               (Children{{L"CustomersOrders", CDaoTreeView::kRelation}}));
+    // The four objects' items are held within the preview's budget.
+    EXPECT_GE(s_pGallery->GetSession().Budget->Used(), 4 * CDaoTreeView::kBytesPerItem);
 
     // An empty table gives its "Index" column, no rows and the count of none.
     std::vector<CString> errors;

@@ -150,7 +150,7 @@ TEST(ReadersOnWindows, DbaseAndPhotoshopFilesUnderWideNames) {
   descriptor[16] = 3;
   dbf += descriptor + "\x0d abc xyz\x1a";
   DbfTable table;
-  ASSERT_EQ(LoadDbfTable(Write(L"table-\u0416.dbf", dbf), table), DbfLoad::kOk);
+  ASSERT_EQ(LoadDbfTable(Write(L"table-\u0416.dbf", dbf), table, std::make_shared<PreviewBudget>()), DbfLoad::kOk);
   ASSERT_EQ(table.RowCount(), 2u);
   EXPECT_EQ(table.CellText(1, 0), u"xyz");
 

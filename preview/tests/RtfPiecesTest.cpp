@@ -303,3 +303,66 @@ TEST(RtfPieces, DamagedDocumentsAreTakenWholeOnce) {
 
 }  // namespace
 }  // namespace preview
+
+namespace preview {
+namespace {
+
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) hex += {kDigits[c >> 4], kDigits[c & 15]};
+  return hex;
+}
+
+std::string Be32(unsigned v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
+          static_cast<char>(v & 0xFF)};
+}
+
+// A PNG's signature and header: 8-bit RGBA of the given size.
+std::string PngHeader(unsigned width, unsigned height) {
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(width) + Be32(height) +
+         std::string("\x08\x06\0\0\0", 5) + "crc!" + Be32(0) + "IDAT";
+}
+
+// Each picture is measured from its own header before it goes into a piece: the
+// gate is asked for what showing it takes, and one it refuses, or one whose size
+// cannot be told, is left out while the text around it goes on.
+TEST(RtfPieces, PicturesAreMeasuredBeforeTheyGoInAndOnesRefusedAreLeftOut) {
+  const std::string small = "{\\pict\\pngblip\\picw4\\pich4 " + Hex(PngHeader(4, 4)) + "}";
+  const std::string huge = "{\\*\\shppict{\\pict\\pngblip\n" + Hex(PngHeader(16000, 16000)) + "}}";
+  // A run-length bitmap of 30000 x 30000 in binary data, and a metafile.
+  const std::string rle = std::string("\x28\0\0\0\x30\x75\0\0\x30\x75\0\0", 12) + std::string("\1\0\x08\0", 4) +
+                          std::string("\1\0\0\0", 4) + std::string(20, '\0');
+  const std::string bitmap = "{\\pict\\dibitmap0\\bin" + std::to_string(rle.size()) + " " + rle + "}";
+  const std::string metafile = "{\\pict\\emfblip 0100000000}";
+  const std::string damaged = "{\\pict\\jpegblip ffd8ffe0}";
+  const std::string rtf = "{\\rtf1\\ansi First" + small + " second" + huge + " third" + bitmap + " fourth" + metafile +
+                          " fifth" + damaged + " last\\par}";
+  constexpr uint64_t kBudget = 1 << 20;
+  uint64_t granted = 0;
+  std::vector<uint64_t> asked;
+  RtfPieces pieces(rtf);
+  pieces.SetPictureGate([&](uint64_t bytes) {
+    asked.push_back(bytes);
+    if (bytes > kBudget - granted) return false;
+    granted += bytes;
+    return true;
+  });
+  std::string all, piece;
+  while (pieces.Next(piece)) all += piece;
+  // The small picture: decoded, copied and kept with its transparent pixels; the
+  // huge one and the bitmap (decoded into 32-bit pixels, copied and kept) asked
+  // for and refused; the metafile nothing.
+  EXPECT_EQ(asked, (std::vector<uint64_t>{4 * 4 * 4 * 4, 16000ull * 16000 * 16, 30000ull * 30000 * 12, 0}));
+  EXPECT_EQ(pieces.PicturesLeftOut(), 3u);
+  EXPECT_NE(all.find(small), std::string::npos);
+  EXPECT_NE(all.find(metafile), std::string::npos);
+  EXPECT_EQ(all.find("16000"), std::string::npos);
+  EXPECT_EQ(all.find("dibitmap"), std::string::npos);
+  EXPECT_EQ(all.find("jpegblip"), std::string::npos);
+  EXPECT_EQ(ShownText(all), "First second third fourth fifth last|");
+}
+
+}  // namespace
+}  // namespace preview

@@ -188,6 +188,14 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     }
     // The first piece is the document's beginning; the rest follows on timer ticks.
     m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
+    // What the control takes to show each picture is held with the document; one
+    // past the budget is left out, and the notice says so.
+    m_pRtfPieces->SetPictureGate([this](uint64_t bytes) {
+        if (m_heldCharge.Grow(bytes))
+            return true;
+        SayPicturesLeftOut();
+        return false;
+    });
     std::string piece;
     long read = 0;
     bool mayGoOn = true;
@@ -232,6 +240,13 @@ uint64_t CAdobeReaderView::Room()
 {
     const CPreviewSession* pSession = FindPreviewSession(this);
     return pSession != nullptr && pSession->Budget != nullptr ? pSession->Budget->Remaining() : UINT64_MAX;
+}
+
+void CAdobeReaderView::SayPicturesLeftOut()
+{
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(L"Pictures of the document are left out: they are more than the preview can hold.");
 }
 
 BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& mayGoOn)

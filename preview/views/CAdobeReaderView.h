@@ -131,6 +131,7 @@ private:
     void EndWithNotice(const CString& text);
     void SayLeftOut();
     void SayLinesLeftOut();
+    void SayPicturesLeftOut();
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
     BOOL CreateRichEdit();

@@ -2,6 +2,7 @@
 
 #include "CMDBListView.h"
 #include "PreviewDatabase.h"
+#include "PreviewSession.h"
 #include "ResourceIds.h"
 
 IMPLEMENT_DYNCREATE(CDaoTreeView, CTreeView)
@@ -99,15 +100,22 @@ void CDaoTreeView::OnSysColorChange()
         ::ImageList_SetBkColor(m_hImages, ::GetSysColor(COLOR_WINDOW));
 }
 
-HTREEITEM CDaoTreeView::AddChild(HTREEITEM hParent, const CString& text, int image)
+HTREEITEM CDaoTreeView::InsertItem(HTREEITEM hParent, LPCWSTR text, int image)
 {
     TVINSERTSTRUCTW insert{};
     insert.hParent = hParent != nullptr ? hParent : TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    insert.item.pszText = const_cast<LPWSTR>(text.GetString());
+    insert.item.pszText = const_cast<LPWSTR>(text);
     insert.item.iImage = insert.item.iSelectedImage = image;
     return reinterpret_cast<HTREEITEM>(SendMessage(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+HTREEITEM CDaoTreeView::AddChild(HTREEITEM hParent, const CString& text, int image)
+{
+    if (!m_itemsCharge.Grow(kBytesPerItem + static_cast<uint64_t>(text.GetLength() + 1) * sizeof(wchar_t)))
+        return nullptr;
+    return InsertItem(hParent, text, image);
 }
 
 void CDaoTreeView::AddSection(HTREEITEM hParent, int image, const std::vector<PreviewDatabaseObject>& objects,
@@ -115,8 +123,15 @@ void CDaoTreeView::AddSection(HTREEITEM hParent, int image, const std::vector<Pr
 {
     for (const PreviewDatabaseObject& object : objects)
     {
-        if (!isSystem(object))
-            AddChild(hParent, object.name, image);
+        if (isSystem(object) || AddChild(hParent, object.name, image) != nullptr)
+            continue;
+        // Past the budget: the section says so in an item that is no object of the
+        // database (it has the section's own image), and nothing more is added.
+        CString section;
+        int sectionImage = kDatabase;
+        ReadItem(hParent, section, sectionImage);
+        InsertItem(hParent, kLeftOutText, sectionImage);
+        return;
     }
 }
 
@@ -124,11 +139,13 @@ void CDaoTreeView::FillDatabaseTree()
 {
     m_bFilling = TRUE;
     SendMessage(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    CPreviewSession* pSession = FindPreviewSession(this);
+    m_itemsCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, 0);
     UpdateWindow();
-    m_hDatabase = AddChild(nullptr, L"Access DataBase", kDatabase);
-    m_hTables = AddChild(m_hDatabase, L"Tables", kTables);
-    m_hRelations = AddChild(m_hDatabase, L"Relations", kRelations);
-    m_hQueries = AddChild(m_hDatabase, L"QueryDefs", kQueries);
+    m_hDatabase = InsertItem(nullptr, L"Access DataBase", kDatabase);
+    m_hTables = InsertItem(m_hDatabase, L"Tables", kTables);
+    m_hRelations = InsertItem(m_hDatabase, L"Relations", kRelations);
+    m_hQueries = InsertItem(m_hDatabase, L"QueryDefs", kQueries);
     if (m_pDatabase != nullptr)
     {
         // A database error ends only its own section.

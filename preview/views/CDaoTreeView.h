@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Framework.h"
+#include "PreviewBudget.h"
 #include "PreviewDatabase.h"
 
 #include <vector>
@@ -32,6 +33,10 @@ public:
     enum ItemImage { kDatabase = 0, kTable = 2, kTables = 3, kRelation = 8, kRelations = 9, kQuery = 10, kQueries = 11 };
     static constexpr long kSystemAttributes = static_cast<long>(0x80000002);
     static constexpr short kSystemQueryType = 5;
+    // What the tree control holds for an item besides its text.
+    static constexpr uint64_t kBytesPerItem = 256;
+    // The last item of a section whose rest the budget could not take.
+    static constexpr wchar_t kLeftOutText[] = L"The rest is left out: it is more than the preview can hold.";
 
     CDaoTreeView();
     ~CDaoTreeView() override;
@@ -64,7 +69,9 @@ public:
     bool ReadItem(HTREEITEM hItem, CString& text, int& image) const;
 
 private:
+    // The item, charged to the preview's budget first; null when the budget refuses it.
     HTREEITEM AddChild(HTREEITEM hParent, const CString& text, int image);
+    HTREEITEM InsertItem(HTREEITEM hParent, LPCWSTR text, int image);
     void AddSection(HTREEITEM hParent, int image, const std::vector<PreviewDatabaseObject>& objects,
                     bool (*isSystem)(const PreviewDatabaseObject&));
 
@@ -80,6 +87,8 @@ private:
     HTREEITEM m_hTables = nullptr;
     HTREEITEM m_hRelations = nullptr;
     HTREEITEM m_hQueries = nullptr;
+    // The items, charged to the session's budget.
+    preview::BudgetCharge m_itemsCharge;
     CDaoTreeDropTarget m_dropTarget{*this};
     BOOL m_bDropTargetRegistered = FALSE;
 };

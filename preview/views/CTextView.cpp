@@ -1,13 +1,16 @@
 #include "CTextView.h"
 
 #include "MetafileStructure.h"
+#include "PictureHeader.h"
 #include "PreviewSession.h"
 #include "ReaderFile.h"
 #include "ViewerText.h"
 
 #include <olectl.h>
 
-#include <filesystem>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CTextView, CView)
 
@@ -29,15 +32,30 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
     if (pSession == nullptr)
         return 0;
     const CString& path = pSession->PreviewFilePath;
-    // A damaged metafile may still load as a picture that draws nothing.
-    if (PreviewPathExtension(path) == L".emf")
+    const bool metafile = PreviewPathExtension(path) == L".emf";
+    m_budget = pSession->Budget;
+    // The picture loader reads the whole file and decodes it before it answers: the
+    // file is read here first, to measure what loading it will take. The picture
+    // object keeps the file's bytes besides what it makes of them.
+    preview::ReaderFile file(ToPath(path));
+    if (!file.IsOpen())
     {
-        std::vector<uint8_t> bytes;
-        if (!preview::ReadFileBytes(ToPath(path), kLargestMetafile, bytes))
-        {
-            pSession->ReportFailure(L"The metafile could not be opened.");
-            return 0;
-        }
+        pSession->ReportFailure(metafile ? L"The metafile could not be opened." : L"The picture could not be loaded.");
+        return 0;
+    }
+    const uint64_t length = std::min(file.Length(), kLargestMetafile);
+    m_pictureCharge = preview::BudgetCharge(m_budget, 2 * length);
+    if (!m_pictureCharge)
+    {
+        pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
+        return 0;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    file.Close();
+    // A damaged metafile may still load as a picture that draws nothing.
+    if (metafile)
+    {
         const std::string defect = preview::EnhancedMetafileDefect(bytes);
         if (!defect.empty())
         {
@@ -46,11 +64,10 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
             return 0;
         }
     }
-    // The picture object keeps the file's bytes and what it makes of them.
-    std::error_code error;
-    const uint64_t size = std::filesystem::file_size(ToPath(path), error);
-    m_pictureCharge = preview::BudgetCharge(pSession->Budget, error ? 0 : 2 * size);
-    if (!m_pictureCharge)
+    const std::optional<preview::PictureHeader> header = preview::ReadPictureHeader(bytes);
+    if (!header)
+        pSession->ReportFailure(L"The picture could not be loaded.");
+    else if (!m_pictureCharge.Grow(header->PictureLoaderBytes()))
         pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
     else if (LoadPicture(path) == 0)
         pSession->ReportFailure(L"The picture could not be loaded.");
@@ -134,13 +151,24 @@ void CTextView::OnDraw(CDC* pDC)
         ::SelectPalette(pDC->GetSafeHdc(), hOldPalette, FALSE);
 }
 
+CSize CTextView::DrawingSize(CSize picture, const CRect& target)
+{
+    return CSize(std::min<LONG>(picture.cx, target.Width()), std::min<LONG>(picture.cy, target.Height()));
+}
+
 void CTextView::DrawTransparent(CDC* pDC, const CRect& target)
 {
     if (m_nPixelWidth <= 0 || m_nPixelHeight <= 0 || target.Width() <= 0 || target.Height() <= 0)
         return;
+    // Drawn through a bitmap no larger than the rectangle it is stretched onto: a
+    // picture larger than that (a metafile's frame may claim metres) shows the same.
+    const CSize size = DrawingSize(GetPixelSize(), target);
+    const preview::BudgetCharge drawing(m_budget, static_cast<uint64_t>(size.cx) * size.cy * 4);
+    if (!drawing)
+        return;
     HDC hDC = pDC->GetSafeHdc();
     HDC hMemory = ::CreateCompatibleDC(hDC);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, m_nPixelWidth, m_nPixelHeight);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hDC, size.cx, size.cy);
     if (hMemory == nullptr || hBitmap == nullptr)
     {
         if (hBitmap != nullptr)
@@ -151,13 +179,13 @@ void CTextView::DrawTransparent(CDC* pDC, const CRect& target)
     }
     HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
     // The picture's transparent parts show the view's own white.
-    const RECT whole{0, 0, m_nPixelWidth, m_nPixelHeight};
+    const RECT whole{0, 0, size.cx, size.cy};
     ::FillRect(hMemory, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    m_pPicture->Render(hMemory, 0, 0, m_nPixelWidth, m_nPixelHeight, 0, m_nHimetricHeight, m_nHimetricWidth,
-                       -m_nHimetricHeight, &target);
+    m_pPicture->Render(hMemory, 0, 0, size.cx, size.cy, 0, m_nHimetricHeight, m_nHimetricWidth, -m_nHimetricHeight,
+                       &target);
     ::SetStretchBltMode(hDC, HALFTONE);
-    ::StretchBlt(hDC, target.left, target.top, target.Width(), target.Height(), hMemory, 0, 0, m_nPixelWidth,
-                 m_nPixelHeight, SRCCOPY);
+    ::StretchBlt(hDC, target.left, target.top, target.Width(), target.Height(), hMemory, 0, 0, size.cx, size.cy,
+                 SRCCOPY);
     ::SelectObject(hMemory, hOld);
     ::DeleteObject(hBitmap);
     ::DeleteDC(hMemory);

@@ -1,5 +1,6 @@
 // The viewer of icons and metafiles: the picture loaded by OLE, drawn between
 // 200-pixel margins when it is transparent, at its own size when it is opaque.
+// What loading it takes is charged from its header before the loader sees it.
 #pragma once
 
 #include "Framework.h"
@@ -12,8 +13,8 @@ class CTextView : public CView
 {
     DECLARE_DYNCREATE(CTextView)
 public:
-    // Metafiles are read whole for the structure check up to this size; the
-    // preview copies no larger file.
+    // Pictures are read whole to be measured (metafiles for the structure check too)
+    // up to this size; the preview copies no larger file.
     static constexpr uint64_t kLargestMetafile = 64ull * 1024 * 1024;
 
     CTextView() = default;
@@ -25,6 +26,8 @@ public:
     CSize GetPixelSize() const { return CSize(m_nPixelWidth, m_nPixelHeight); }
     // HIMETRIC units to pixels at the given resolution, rounded half up.
     static int HimetricToPixels(int himetric, int pixelsPerInch);
+    // The bitmap a transparent picture of that size is drawn through onto the target.
+    static CSize DrawingSize(CSize picture, const CRect& target);
 
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnDraw(CDC* pDC) override;
@@ -39,5 +42,6 @@ private:
     int m_nPixelHeight = 0;
     OLE_XSIZE_HIMETRIC m_nHimetricWidth = 0;
     OLE_YSIZE_HIMETRIC m_nHimetricHeight = 0;
+    std::shared_ptr<preview::PreviewBudget> m_budget;
     preview::BudgetCharge m_pictureCharge;
 };

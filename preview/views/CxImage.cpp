@@ -11,6 +11,9 @@
 
 namespace {
 
+// The rows converted at once: about this many bytes of 32-bit pixels.
+constexpr uint64_t kBandBytes = 1ull << 20;
+
 // Releases a COM interface pointer when it goes.
 template <typename T>
 class ComPtr
@@ -32,11 +35,20 @@ private:
     T* m_p = nullptr;
 };
 
+// A premultiplied pixel laid over white: each channel gains what the alpha leaves.
+uint32_t LaidOverWhite(uint32_t pixel)
+{
+    const uint32_t uncovered = 255 - (pixel >> 24);
+    const uint32_t blue = (pixel & 0xFF) + uncovered, green = ((pixel >> 8) & 0xFF) + uncovered,
+                   red = ((pixel >> 16) & 0xFF) + uncovered;
+    return (blue > 255 ? 255 : blue) | (green > 255 ? 255 : green) << 8 | (red > 255 ? 255 : red) << 16;
+}
+
 }  // namespace
 
-CxImage::CxImage(LPCWSTR fileName, int imageType)
+CxImage::CxImage(LPCWSTR fileName, int imageType, std::shared_ptr<preview::PreviewBudget> budget)
 {
-    Load(fileName, imageType);
+    Load(fileName, imageType, std::move(budget));
 }
 
 void CxImage::Destroy()
@@ -64,14 +76,23 @@ bool CxImage::Load(LPCWSTR fileName, int imageType, std::shared_ptr<preview::Pre
     m_failure = Failure::kDamaged;
     if (fileName == nullptr || imageType == preview::kImageUnknown)
         return false;
+    // Nothing is decoded outside a budget.
+    if (m_budget == nullptr)
+    {
+        m_failure = Failure::kTooLarge;
+        return false;
+    }
     // PCX, WBMP, the any-maps and JPEG 2000 are the program's own; the imaging
     // component finds the other formats by the file's content.
     if (imageType == preview::kImagePcx || imageType == preview::kImageWbmp || imageType == preview::kImagePnm ||
         imageType == preview::kImageJp2 || imageType == preview::kImageJpc)
         return DecodeOwnFormat(fileName, imageType);
-    if (DecodeWithWic(fileName))
+    const std::optional<preview::PictureHeader> header = MeasureFile(fileName);
+    if (header && DecodeWithWic(fileName, *header))
         return true;
+    m_pixels.clear();
     m_pixelsCharge = preview::BudgetCharge();
+    m_width = m_height = 0;
     // Windows always decodes its core formats, so there a failure is the file's; the
     // others need a codec that may not be installed.
     const bool coreFormat = imageType == preview::kImageBmp || imageType == preview::kImageGif ||
@@ -80,6 +101,28 @@ bool CxImage::Load(LPCWSTR fileName, int imageType, std::shared_ptr<preview::Pre
     if (m_failure == Failure::kNoDecoder && coreFormat)
         m_failure = Failure::kDamaged;
     return false;
+}
+
+std::optional<preview::PictureHeader> CxImage::MeasureFile(LPCWSTR fileName)
+{
+    preview::ReaderFile file{std::filesystem::path(fileName)};
+    if (!file.IsOpen())
+        return std::nullopt;
+    const uint64_t length = std::min(file.Length(), kLargestFile);
+    const preview::BudgetCharge reading(m_budget, length);
+    if (!reading)
+    {
+        m_failure = Failure::kTooLarge;
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(length));
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    std::optional<preview::PictureHeader> header = preview::ReadPictureHeader(bytes);
+    // A picture whose header does not tell what decoding it takes is not decoded:
+    // as for a format without a codec on this machine.
+    if (!header)
+        m_failure = Failure::kNoDecoder;
+    return header;
 }
 
 bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
@@ -130,8 +173,26 @@ bool CxImage::DecodeOwnFormat(LPCWSTR fileName, int imageType)
     return true;
 }
 
-bool CxImage::DecodeWithWic(LPCWSTR fileName)
+bool CxImage::DecodeWithWic(LPCWSTR fileName, const preview::PictureHeader& header)
 {
+    if (header.decodedBytes > kMostDecodedBytes)
+    {
+        m_failure = Failure::kTooMuchWork;
+        return false;
+    }
+    // The decoders hold the whole picture in their own format from the moment they
+    // open the file, before they are asked for a pixel: charged first. Converting
+    // it takes a band of rows at a time, in the decoder's format and in ours.
+    const uint64_t area = uint64_t{header.width} * header.height;
+    const uint64_t bandRows = std::clamp<uint64_t>(kBandBytes / (uint64_t{header.width} * 4), 1, header.height);
+    const uint64_t convertedPerPixel = (header.conversionBytes + area - 1) / area + 4;
+    const preview::BudgetCharge decoding(m_budget,
+                                         header.decoderBytes + bandRows * header.width * convertedPerPixel);
+    if (!decoding)
+    {
+        m_failure = Failure::kTooLarge;
+        return false;
+    }
     ComPtr<IWICImagingFactory> factory;
     if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                                   reinterpret_cast<void**>(&factory))))
@@ -149,41 +210,44 @@ bool CxImage::DecodeWithWic(LPCWSTR fileName)
     if (FAILED(decoder->GetFrame(0, &frame)))
         return false;
     UINT width = 0, height = 0;
-    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0)
+    // A frame larger than the header said was charged for less than it holds.
+    if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > header.width ||
+        height > header.height)
         return false;
-    if (static_cast<uint64_t>(width) * height > kMaxPixels)
-    {
-        m_failure = Failure::kTooLarge;
+    // Every n-th pixel of every n-th row where the budget cannot keep them all.
+    uint32_t step = 1;
+    const auto keptBytes = [&](uint64_t n) { return ((width + n - 1) / n) * ((height + n - 1) / n) * uint64_t{4}; };
+    const uint64_t room = std::min(m_budget->Remaining(), kMaxPixels * 4);
+    while (keptBytes(step) > room && step < std::max(width, height))
+        ++step;
+    const uint32_t keptWidth = (width + step - 1) / step, keptHeight = (height + step - 1) / step;
+    if (!ChargePixels(keptWidth, keptHeight))
         return false;
-    }
-    // The decoder holds the picture in its own format while it converts it: as much
-    // again as the pixels, for as long as the decode runs.
-    const preview::BudgetCharge decoding(m_budget, static_cast<uint64_t>(width) * height * sizeof(uint32_t));
-    if (!decoding || !ChargePixels(width, height))
-    {
-        m_failure = Failure::kTooLarge;
-        return false;
-    }
     ComPtr<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(&converter)) ||
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr,
                                      0.0, WICBitmapPaletteTypeCustom)))
         return false;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    if (FAILED(converter->CopyPixels(nullptr, width * 4, static_cast<UINT>(pixels.size() * 4),
-                                     reinterpret_cast<BYTE*>(pixels.data()))))
-        return false;
-    // Premultiplied pixels laid over white: each channel gains what the alpha leaves.
-    for (uint32_t& pixel : pixels)
+    std::vector<uint32_t> pixels(static_cast<size_t>(keptWidth) * keptHeight);
+    std::vector<uint32_t> band(static_cast<size_t>(std::min<uint64_t>(bandRows, height)) * width);
+    const UINT rowsInBand = static_cast<UINT>(band.size() / width);
+    for (UINT top = 0; top < height; top += rowsInBand)
     {
-        const uint32_t uncovered = 255 - (pixel >> 24);
-        const uint32_t blue = (pixel & 0xFF) + uncovered, green = ((pixel >> 8) & 0xFF) + uncovered,
-                       red = ((pixel >> 16) & 0xFF) + uncovered;
-        pixel = (blue > 255 ? 255 : blue) | (green > 255 ? 255 : green) << 8 | (red > 255 ? 255 : red) << 16;
+        const UINT rows = std::min(rowsInBand, height - top);
+        const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
+        if (FAILED(converter->CopyPixels(&rect, width * 4, rows * width * 4, reinterpret_cast<BYTE*>(band.data()))))
+            return false;
+        for (UINT y = top + (step - top % step) % step; y < top + rows; y += step)
+        {
+            const uint32_t* from = band.data() + static_cast<size_t>(y - top) * width;
+            uint32_t* to = pixels.data() + static_cast<size_t>(y / step) * keptWidth;
+            for (uint32_t x = 0; x < keptWidth; ++x)
+                to[x] = LaidOverWhite(from[static_cast<size_t>(x) * step]);
+        }
     }
     m_pixels = std::move(pixels);
-    m_width = width;
-    m_height = height;
+    m_width = keptWidth;
+    m_height = keptHeight;
     m_failure = Failure::kNone;
     return true;
 }

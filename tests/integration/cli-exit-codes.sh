@@ -4,7 +4,9 @@
 # 1 and says what to try next, told from the volume's own FAT: an empty volume
 # and one whose root folder was wiped with its files still allocated; a list
 # that could not read every sector is not everything asked for; a missing
-# signature database is a mistake of the command line.
+# signature database is a mistake of the command line. Counts of one are
+# worded as one, and a volume read from its backup boot sector, or found by its
+# folders without one, says so.
 # Usage: cli-exit-codes.sh PELMO_CLI README
 set -euo pipefail
 cli=$1 readme=$2
@@ -14,9 +16,9 @@ failed=0
 
 # ---- The one table: --help's exit codes and the README's, as "CODE<TAB>TEXT".
 { "$cli" --help || true; } | awk '/^exit codes:/ {on = 1; next} on && /^$/ {exit}
-  on && /^  [0-9]  / {if (line) print line; line = $1 "\t" substr($0, 6); next}
+  on && /^  [0-9]+  / {if (line) print line; code = $1; sub(/^ +[0-9]+ +/, ""); line = code "\t" $0; next}
   on {sub(/^ +/, ""); line = line " " $0} END {if (line) print line}' >"$out/usage.table"
-awk -F'|' '/^\| [0-9] \|/ {gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); print $2 "\t" $3}' "$readme" |
+awk -F'|' '/^\| [0-9]+ \|/ {gsub(/^ +| +$/, "", $2); gsub(/^ +| +$/, "", $3); print $2 "\t" $3}' "$readme" |
   sed 's/`//g' >"$out/readme.table"
 if [ ! -s "$out/usage.table" ] || ! diff "$out/usage.table" "$out/readme.table"; then
   echo "FAILED: the exit codes of --help and of the README's table differ"
@@ -43,6 +45,12 @@ read -r root_first root_last <<<"$root"
 dd if=/dev/zero of="$out/wiped.img" bs=512 seek="$root_first" count=$((root_last - root_first + 1)) conv=notrunc status=none
 cp "$out/empty.img" "$out/live.img"
 mcopy -i "$out/live.img" "$out/kept.bin" ::/
+# A card whose boot sector is wiped; FAT32 keeps a backup at sector 6.
+truncate -s 64M "$out/no-boot.img"
+mkfs.fat -F 32 -n WIPED "$out/no-boot.img" >/dev/null
+mmd -i "$out/no-boot.img" ::/DCIM ::/DCIM/100MEDIA
+mcopy -i "$out/no-boot.img" "$out/kept.bin" ::/DCIM/100MEDIA/
+dd if=/dev/zero of="$out/no-boot.img" bs=512 count=1 conv=notrunc status=none
 
 # STATUS "TEXT|TEXT..." COMMAND...: the exit status, and texts its report must hold.
 expect() {
@@ -63,7 +71,8 @@ expect() {
 expect 1 "empty, or was formatted|pelmo-cli extensive $out/empty.img --fs fat16" "$cli" quick "$out/empty.img"
 expect 1 "in use that no file found accounts for|pelmo-cli extensive $out/wiped.img --fs fat16" \
   "$cli" quick "$out/wiped.img" --list
-expect 1 "no deleted file, so nothing was saved" "$cli" quick "$out/live.img" --save "$out/none" --deleted-only
+expect 1 "no deleted file, so nothing was saved (the volume lists 1 file that is not deleted)" \
+  "$cli" quick "$out/live.img" --save "$out/none" --deleted-only
 [ ! -e "$out/none" ] || { echo "FAILED: a save of nothing made its folder"; failed=$((failed + 1)); }
 expect 0 "found 3 files (1 deleted), 1 folder" "$cli" quick "$out/files.img" --list
 expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img" --save "$out/saved"
@@ -71,6 +80,11 @@ expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img"
 expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be read" \
   "$cli" quick "$out/files.img" --list --bad-sectors "$docs_sector"
 expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
+# A volume read from its backup boot sector, or rebuilt without one, says so.
+expect 0 "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector 6" \
+  "$cli" quick "$out/no-boot.img" --list
+expect 0 "volume 1: FAT32, cluster base " "$cli" extensive "$out/no-boot.img" --fs fat32 --list
+grep -q "end sector 0$" "$out/report" && { echo "FAILED: the end of the volume found by its folders is sector 0"; failed=$((failed + 1)); }
 if [[ "$("$cli" 2>&1 || true)" == *"pelmo-cli trace"* ]]; then
   expect 2 "no signature database (Raw.dat) in $out" "$cli" trace "$out/files.img" --types jpg --signatures "$out"
 fi

@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -7,11 +8,10 @@
 #include <stdexcept>
 
 #include "ConsoleHost.h"
-#ifndef _WIN32
-#include "MountedImage.h"
-#endif
 #include "ReadErrorReport.h"
 #include "ResultSaving.h"
+#include "SaveFolder.h"
+#include "StopSignals.h"
 #include "copyout/SaveReport.h"
 
 namespace cli {
@@ -60,23 +60,16 @@ std::string ShellWord(const std::string& text) {
   return quoted + "'";
 }
 
-std::optional<std::string> SaveFolderProblem(const std::string& folder) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(folder, error);
-  if (error) return error.message();
-  // The nearest part of the path that exists decides: below a file no folder can be made.
-  for (; !path.empty(); path = path.parent_path()) {
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-      if (path == path.parent_path()) break;
-      continue;
-    }
-    if (error) return error.message();
-    if (std::filesystem::is_directory(status)) return std::nullopt;
-    return path == std::filesystem::absolute(folder) ? "it is a file, not a folder"
-                                                    : path.string() + " is a file, not a folder";
-  }
-  return std::nullopt;
+std::string SuggestedCommand(const std::string& command, const OutputChoice& output, bool keepDeletedOnly) {
+  std::string line = "  " + command;
+  if (output.List || !output.SaveFolder) line += " --list";
+  if (output.SaveFolder) line += " --save " + ShellWord(*output.SaveFolder);
+  if (output.SaveFolder && output.DeletedOnly && keepDeletedOnly) line += " --deleted-only";
+  return line;
+}
+
+std::string HowToSave(const OutputChoice& output) {
+  return output.List || output.SaveFolder ? "" : "\n(--save DIR saves what it finds into the folder DIR)";
 }
 
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range) {
@@ -97,11 +90,22 @@ engine::SaveTally InConsoleWords(engine::SaveTally tally) {
   return tally;
 }
 
+// "3 of the 15 files were not reached.": the files a save ended before.
+std::string NotReachedText(const engine::SaveTally& tally) {
+  const uint64_t notReached = tally.NotReached();
+  return std::to_string(notReached) + " of the " + Counted(tally.Ticked, "file", "files") +
+         (notReached == 1 ? " was" : " were") + " not reached.";
+}
+
+// "Ctrl+C" for INT, else the signal's name.
+const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "the signal TERM"; }
+
 // Prints what the save did; true when every file was saved whole. The first line
 // counts the files that are in the folder now, then every file the save handled
-// in the one way it ended (the counts add up to the files found); the report
-// after it names every file that is not whole, skipped or renamed, however many.
-bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
+// in the one way it ended (the counts add up to the files found); a save that
+// ended early says why and how many files it never reached; the report after it
+// names every file that is not whole, skipped or renamed, however many.
+bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int stoppedBy) {
   const auto count = [](uint64_t value) { return static_cast<unsigned long long>(value); };
   // File Trace hits have their own outcome; other saves never have any.
   const std::string chosenSize = tally.ChosenMegabytes == 0 ? std::string()
@@ -113,10 +117,32 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder) {
                Counted(tally.Written(), "file", "files").c_str(), folder.c_str(), count(tally.Saved),
                count(tally.LayoutGuessed), chosenSize.c_str(), count(tally.Damaged), count(tally.Partial),
                count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
+  // A save that broke is told so even when a signal had come before.
+  if (!tally.CouldNotGoOn.empty()) {
+    std::fprintf(stderr, "The save could not go on: %s.\n%s\n", ForConsole(tally.CouldNotGoOn).c_str(),
+                 NotReachedText(tally).c_str());
+  } else if (stoppedBy != 0) {
+    std::fprintf(stderr, "The save was stopped by %s.\n%s\n", SignalName(stoppedBy), NotReachedText(tally).c_str());
+  }
   // Also a save of whole files names those skipped and those written under a new name.
   const std::u16string details = engine::SaveEndDetails(InConsoleWords(tally), SIZE_MAX);
   if (!details.empty()) std::fprintf(stderr, "%s\n", ForConsole(details).c_str());
-  return tally.AllSaved();
+  return tally.AllSaved() && stoppedBy == 0;
+}
+
+// Says so when the image ends before the volume it begins with; true when it does.
+bool TellImageCutShort(ImageSession& session) {
+  const engine::VolumeIdentity& volume = session.Volume();
+  if (!volume.SectorsOnDevice) return false;
+  const uint64_t held = *volume.SectorsOnDevice;
+  std::fprintf(stderr,
+               "%s ends before its volume does: it holds the first %s of the volume's %s (%llu of %s); the %s "
+               "after its end are counted as unreadable, and files that reach past it cannot be saved whole\n",
+               session.ImagePath().c_str(), SizeText(held * engine::kSectorSize).c_str(),
+               SizeText(volume.VolumeSectors * engine::kSectorSize).c_str(), static_cast<unsigned long long>(held),
+               Counted(volume.VolumeSectors, "sector", "sectors").c_str(),
+               Counted(volume.VolumeSectors - held, "sector", "sectors").c_str());
+  return true;
 }
 
 }  // namespace
@@ -126,6 +152,7 @@ int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoun
   if (output.List) {
     for (const ListedItem& item : ListResults(ctx)) std::printf("%s\n", FormatListedItem(item).c_str());
   }
+  const bool cutShort = TellImageCutShort(session);
   const ResultCounts found = CountResults(ctx);
   std::fprintf(stderr, "found %s (%llu deleted), %s\n", Counted(found.Files, "file", "files").c_str(),
                static_cast<unsigned long long>(found.DeletedFiles),
@@ -136,35 +163,20 @@ int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoun
     return 1;
   }
   // The engine's own message has told how many; a list that may lack files is not all that was asked.
-  const bool scanReadAll = engine::CurrentReadErrors(ctx).Unreadable == 0;
+  const bool scanReadAll = engine::CurrentReadErrors(ctx).Unreadable == 0 && !cutShort;
   if (!output.SaveFolder) return scanReadAll ? 0 : 1;
-#ifndef _WIN32
-  // Linux mounts; Windows locks a volume's device while its file system is mounted.
-  if (const std::optional<std::string> loop =
-          LoopDeviceHoldingTarget(session.ImagePath(), *output.SaveFolder, SysfsRoot())) {
-    std::fprintf(stderr, "refusing to save into %s: it lies on /dev/%s, which is backed by the image being read\n",
-                 output.SaveFolder->c_str(), loop->c_str());
-    return 2;
+  // Asked before the scan too; a scan takes long enough for the folder's place to change.
+  if (RefusedSaveFolder(*output.SaveFolder, session.ImagePath())) return 2;
+  engine::SaveTally tally;
+  int stoppedBy = 0;
+  {
+    const SaveStopOnSignals stops(ctx.SaveControl.StopRequested);
+    tally = SaveAllResults(ctx, *output.SaveFolder, output.DeletedOnly);
+    stoppedBy = stops.Received();
   }
-  if (const std::optional<std::string> source =
-          MountFromImageHoldingTarget(session.ImagePath(), *output.SaveFolder, MountInfoPath())) {
-    std::fprintf(stderr, "refusing to save into %s: its file system is mounted from %s, the image being read\n",
-                 output.SaveFolder->c_str(), source->c_str());
-    return 2;
-  }
-#endif
-  const engine::SaveTally tally = SaveAllResults(ctx, *output.SaveFolder, output.DeletedOnly);
-  return ReportSave(tally, *output.SaveFolder) && scanReadAll ? 0 : 1;
-}
-
-std::string MountInfoPath() {
-  const char* path = std::getenv("PELMO_CLI_MOUNTINFO");
-  return path != nullptr && *path != '\0' ? path : "/proc/self/mountinfo";
-}
-
-std::string SysfsRoot() {
-  const char* root = std::getenv("PELMO_CLI_SYSFS");
-  return root != nullptr && *root != '\0' ? root : "/sys";
+  const bool whole = ReportSave(tally, *output.SaveFolder, stoppedBy);
+  if (stoppedBy != 0) return EndBySignal(stoppedBy);
+  return whole && scanReadAll ? 0 : 1;
 }
 
 }  // namespace cli

@@ -29,9 +29,13 @@ std::string SizeText(uint64_t bytes);
 // digits and "/._-+,:@%".
 std::string ShellWord(const std::string& text);
 
-// Why nothing can be saved into `folder`, known before the scan: it, or the
-// nearest part of its path that exists, is not a folder. Nothing when it can be tried.
-std::optional<std::string> SaveFolderProblem(const std::string& folder);
+// A command the tool suggests, indented as it prints commands, asking for what
+// the user asked of this one: listing, saving (with --deleted-only where
+// `keepDeletedOnly`). One that asked for neither lists.
+std::string SuggestedCommand(const std::string& command, const OutputChoice& output, bool keepDeletedOnly = false);
+// After the commands suggested to one that asked for neither a list nor a save:
+// a line saying how to save ("\n(--save DIR ...)"); empty otherwise.
+std::string HowToSave(const OutputChoice& output);
 
 // The given range, or from its start to the end of the image.
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);
@@ -43,15 +47,12 @@ using NothingFoundAdvice = std::function<std::string(const ResultCounts& found)>
 
 // Lists and saves what the scan left in the result store; returns the exit code:
 // 0 when all was done and every file saved is whole; 1 when the scan found
-// nothing asked for, a sector could not be read, a file was not saved whole (saved
-// along a guessed layout or at the chosen size, damaged, overwritten, cut short or
-// failed) or the save could not go on; 2 when the target lies on a mount of the
-// image itself.
+// nothing asked for, a sector could not be read (also one an image cut short
+// lacks), a file was not saved whole (saved along a guessed layout or at the
+// chosen size, damaged, overwritten, cut short or failed) or the save could not
+// go on; 2 when the save folder became one that cannot be saved into during the
+// scan. A save stopped by Ctrl+C or TERM ends the process by that signal once
+// its report is out.
 int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoundAdvice& advice);
-
-// Where sysfs is: $PELMO_CLI_SYSFS (for tests), else /sys.
-std::string SysfsRoot();
-// The mount table: $PELMO_CLI_MOUNTINFO (for tests), else /proc/self/mountinfo.
-std::string MountInfoPath();
 
 }  // namespace cli

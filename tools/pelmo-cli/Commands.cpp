@@ -20,6 +20,9 @@
 namespace cli {
 namespace {
 
+// Said below a suggested Extensive Scan for FAT32 when the file system is not known.
+constexpr char kOtherFileSystems[] = "(--fs fat16 or --fs ntfs searches for the other file systems)";
+
 // The volumes of a whole-disk image: those its partition table lists and those
 // the search for lost partitions finds beyond it.
 std::vector<engine::PartitionEntry> FindPartitions(const ImageChoice& image) {
@@ -33,7 +36,8 @@ std::vector<engine::PartitionEntry> FindPartitions(const ImageChoice& image) {
 // What to do with an image of a whole disk given where a volume is wanted: the
 // volumes on it, and the commands that read one (quick reads a volume from the
 // image's first sector, so the volume is copied out for it).
-std::string DiskImageAdvice(const std::string& path, const std::vector<engine::PartitionEntry>& volumes) {
+std::string DiskImageAdvice(const std::string& path, const std::vector<engine::PartitionEntry>& volumes,
+                            const OutputChoice& output) {
   const std::string image = ShellWord(path);
   std::string text = path + " is an image of a whole disk: it begins with a partition table, not with a volume.\n"
                             "Its volumes, as `pelmo-cli partitions " + image + "` lists them:\n";
@@ -50,63 +54,70 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
            volume.FileSystemCode == engine::kFileSystemNtfs;
   });
   if (readable == volumes.end()) {
-    return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n"
-                  "  pelmo-cli extensive " + image + " --fs fat32   (or fat16, ntfs)";
+    return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n" +
+           SuggestedCommand("pelmo-cli extensive " + image + " --fs fat32", output) + "\n" + kOtherFileSystems +
+           HowToSave(output);
   }
   const std::string number = std::to_string(readable - volumes.begin() + 1);
   const std::string start = std::to_string(readable->StartSector), count = std::to_string(readable->SectorCount);
   const std::string copy = ShellWord(std::filesystem::path(path).stem().string() + "-volume" + number + ".img");
   text += "A Quick Scan reads an image of one volume. To read volume " + number + ", copy it into one (" +
           SizeText(uint64_t{readable->SectorCount} * engine::kSectorSize) + ") and scan the copy:\n"
-          "  dd if=" + image + " of=" + copy + " bs=512 skip=" + start + " count=" + count + "\n"
-          "  pelmo-cli quick " + copy + " --list\n"
-          "or search its sectors in place with an Extensive Scan:\n"
-          "  pelmo-cli extensive " + image + " --fs " + FileSystemOption(readable->FileSystemCode) + " --start " +
-          start + " --count " + count + " --list";
+          "  dd if=" + image + " of=" + copy + " bs=512 skip=" + start + " count=" + count + "\n" +
+          SuggestedCommand("pelmo-cli quick " + copy, output, true) + "\n"
+          "or search its sectors in place with an Extensive Scan:\n" +
+          SuggestedCommand("pelmo-cli extensive " + image + " --fs " + FileSystemOption(readable->FileSystemCode) +
+                               " --start " + start + " --count " + count,
+                           output, true) +
+          HowToSave(output);
   return text;
 }
 
 // Why a Quick Scan could not read the image's volume, and what to try. The
 // scan's own message has told any other reason (a file system the engine names
 // but does not read, a range beyond 32 bits).
-int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx) {
+int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const OutputChoice& output) {
   const uint16_t code = ctx.SourceSelection.FileSystemCode;
   const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs ";
   if (ctx.ScanControl.ParametersNotFound == 0 || !engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
   if (code != engine::kFileSystemUnknown) {
     std::fprintf(stderr,
                  "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
-                 "Scan searches all its sectors for its folders and files:\n  %s%s\n",
-                 FileSystemName(code), extensive.c_str(), FileSystemOption(code));
+                 "Scan searches all its sectors for its folders and files:\n%s%s\n",
+                 FileSystemName(code), SuggestedCommand(extensive + FileSystemOption(code), output).c_str(),
+                 HowToSave(output).c_str());
     return 1;
   }
   const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
   if (!volumes.empty()) {
-    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, volumes).c_str());
+    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, volumes, output).c_str());
     return 2;
   }
   std::fprintf(stderr,
                "quick scan found no FAT16, FAT32 or NTFS volume: neither the first sector of %s nor a backup of it "
                "is a boot sector, and it holds no partition table. If it is a damaged volume, an Extensive Scan "
-               "searches all its sectors for one:\n  %sfat32   (or fat16, ntfs)\n",
-               image.Path.c_str(), extensive.c_str());
+               "searches all its sectors for one:\n%s\n%s%s\n",
+               image.Path.c_str(), SuggestedCommand(extensive + "fat32", output).c_str(), kOtherFileSystems,
+               HowToSave(output).c_str());
   return 1;
 }
 
 // What a Quick Scan that found nothing the user asked for means. The volume's
 // own allocation records tell an empty or formatted volume from one whose
 // folders are lost: space in use that no file found accounts for.
-std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found) {
+std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, const OutputChoice& output) {
   engine::EngineContext& ctx = session.Context();
   const uint16_t code = ctx.ActiveVolume.FileSystemCode;
-  const std::string extensive =
-      "  pelmo-cli extensive " + ShellWord(session.ImagePath()) + " --fs " + FileSystemOption(code);
+  const std::string command =
+      "pelmo-cli extensive " + ShellWord(session.ImagePath()) + " --fs " + FileSystemOption(code);
+  // A volume formatted or with its folders lost: every file of the old one is what the user is after.
+  const std::string extensive = SuggestedCommand(command, output) + HowToSave(output);
   const uint64_t files = found.Files - found.FileSystemFiles;
   if (files != 0) {
     return "quick scan found no deleted file, so nothing was saved (the volume lists " +
-           Counted(files, "file", "files") +
-           " that are not deleted). An Extensive Scan also finds the files of deleted folders whose entries were "
-           "overwritten:\n" + extensive;
+           Counted(files, "file that is", "files that are") +
+           " not deleted). An Extensive Scan also finds the files of deleted folders whose entries were "
+           "overwritten:\n" + SuggestedCommand(command, output, true);
   }
   const char* records = code == engine::kFileSystemNtfs ? "the volume's $Bitmap" : "the volume's FAT";
   const std::optional<engine::VolumeSpace> space = session.CountSpace();
@@ -137,9 +148,14 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ctx.RecoveryMode = engine::kModeQuickScan;
   // Saving the deleted files without a list: live files need only be counted.
   ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
-  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx);
+  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx, output);
+  if (const std::optional<uint64_t> backup = session.Volume().BackupBootSector) {
+    std::fprintf(stderr,
+                 "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector %llu\n",
+                 static_cast<unsigned long long>(*backup));
+  }
   return Deliver(session, output,
-                 [&](const ResultCounts& found) { return QuickFoundNothing(session, found); });
+                 [&](const ResultCounts& found) { return QuickFoundNothing(session, found, output); });
 }
 
 int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const RangeChoice& range,
@@ -153,9 +169,12 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
   const auto& found = ctx.Results.FoundVolumes;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const engine::FoundVolume& v = found[i];
-    std::fprintf(stderr, "volume %zu: %s, cluster base %u, %s per cluster, end sector %u\n", i + 1,
+    // A volume found by its folders alone, without its boot sector, has no known end.
+    const std::string end = v.EndSector != 0 ? "end sector " + std::to_string(v.EndSector)
+                                             : "its end not known (found by its folders, not by its boot sector)";
+    std::fprintf(stderr, "volume %zu: %s, cluster base %u, %s per cluster, %s\n", i + 1,
                  FileSystemName(v.FileSystemCode), v.ClusterBase,
-                 Counted(v.SectorsPerCluster, "sector", "sectors").c_str(), v.EndSector);
+                 Counted(v.SectorsPerCluster, "sector", "sectors").c_str(), end.c_str());
   }
   if (found.empty()) {
     std::fprintf(stderr, "extensive scan found no %s volume\n", FileSystemName(fileSystemCode));

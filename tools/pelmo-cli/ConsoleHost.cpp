@@ -12,9 +12,15 @@ namespace cli {
 std::string ToUtf8(const std::u16string& text) { return engine::Utf16ToUtf8(text); }
 
 std::string ForConsole(const std::u16string& text) {
-  std::string shown = ConsolePath(text);
-  for (size_t at = 0; (at = shown.find("\r\n", at)) != std::string::npos;) shown.erase(at, 1);
-  return shown;
+  const std::string shown = ConsolePath(text);
+  // One pass: a report names every file, tens of thousands of lines.
+  std::string lines;
+  lines.reserve(shown.size());
+  for (size_t at = 0; at < shown.size(); ++at) {
+    if (shown[at] == '\r' && at + 1 < shown.size() && shown[at + 1] == '\n') continue;
+    lines += shown[at];
+  }
+  return lines;
 }
 
 void ConsoleHost::DriveTreeAddPartition(const std::string& parentPath, const std::string& text) {

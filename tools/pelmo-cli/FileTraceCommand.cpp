@@ -13,7 +13,10 @@ namespace cli {
 
 int RunFileTrace(const ImageChoice& image, const std::vector<std::string>& extensions, const RangeChoice& range,
                  int hitSizeMB, const std::string& signatureFolder, const OutputChoice& output) {
-  ImageSession session(image.Path, ImageRole::LogicalDrive, image.BadSectors);
+  // A range is searched as sectors of a disk, from its first sector to its last and
+  // nothing else read; the whole image is traced as the volume it may begin with.
+  const bool ranged = range.Start || range.Count;
+  ImageSession session(image.Path, ranged ? ImageRole::PhysicalDisk : ImageRole::LogicalDrive, image.BadSectors);
   engine::EngineContext& ctx = session.Context();
   ctx.RecoveryMode = engine::kModeFileTrace;
   ctx.CarvedFileSizeMB = hitSizeMB;
@@ -33,15 +36,15 @@ int RunFileTrace(const ImageChoice& image, const std::vector<std::string>& exten
     std::fprintf(stderr, "none of the chosen types is in the signature database\n");
     return 2;
   }
-  ChooseRangeOrWhole(session, ctx.SourceSelection.FileSystemCode, range);
+  ChooseRangeOrWhole(session, ranged ? engine::kFileSystemUnknown : ctx.SourceSelection.FileSystemCode, range);
   if (engine::FileTraceThreadProc(ctx) != 1) {
     if (ctx.ScanControl.ParametersNotFound != 0) {
       const uint16_t code = ctx.SourceSelection.FileSystemCode;
+      const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs " + FileSystemOption(code);
       std::fprintf(stderr,
                    "File Trace could not read the parameters of the %s volume that begins the range, nor rebuild "
-                   "them from its folders; an Extensive Scan searches all its sectors for its remains:\n"
-                   "  pelmo-cli extensive %s --fs %s\n",
-                   FileSystemName(code), ShellWord(image.Path).c_str(), FileSystemOption(code));
+                   "them from its folders; an Extensive Scan searches all its sectors for its remains:\n%s\n",
+                   FileSystemName(code), (SuggestedCommand(extensive, output) + HowToSave(output)).c_str());
     }
     return 1;
   }

@@ -61,7 +61,8 @@ ImageSession::ImageSession(const std::string& imagePath, ImageRole role, std::se
   ctx.SourceDevice.DriveNumber = 0;
   // The drive page's own identification: a FAT12 volume taken for FAT16 would
   // give wrong bytes, and a damaged boot sector is read from its backup.
-  const uint16_t fileSystemCode = engine::IdentifyVolume(ctx, kVolumeDevice, sectorCount_).FileSystemCode;
+  volume_ = engine::IdentifyVolume(ctx, kVolumeDevice, sectorCount_);
+  const uint16_t fileSystemCode = volume_.FileSystemCode;
   if (role == ImageRole::LogicalDrive) {
     ctx.SourceDevice.SourceKind = engine::kSourceLogicalDrive;
     if (engine::OpenLogicalVolume(ctx, u'D') == nullptr) throw std::runtime_error("cannot open " + imagePath);

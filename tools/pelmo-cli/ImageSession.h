@@ -12,6 +12,7 @@
 #include "ConsoleHost.h"
 #include "EngineContext.h"
 #include "SystemFiles.h"
+#include "drives/DriveEnumeration.h"
 #include "drives/VolumeSpace.h"
 
 namespace cli {
@@ -30,6 +31,9 @@ class ImageSession {
   ConsoleHost& Host() { return host_; }
   uint64_t SectorCount() const { return sectorCount_; }
   const std::string& ImagePath() const { return imagePath_; }
+  // What the image's sector 0 (or the backup copy read for it) tells of the volume
+  // that begins the image, as the drive page identifies a drive.
+  const engine::VolumeIdentity& Volume() const { return volume_; }
 
   // The used and free space of the volume that begins the image, by its own
   // allocation records; nothing when they cannot be read whole.
@@ -46,6 +50,7 @@ class ImageSession {
   SystemOutputFiles files_;
   std::unique_ptr<engine::EngineContext> ctx_;
   uint64_t sectorCount_ = 0;
+  engine::VolumeIdentity volume_;
 };
 
 }  // namespace cli

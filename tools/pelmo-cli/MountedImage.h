@@ -1,25 +1,26 @@
 #pragma once
-// Saving onto a file system mounted from the very image being read would
-// overwrite the data being recovered. Linux shows which file backs each loop
-// device under /sys/block/loopN/loop/backing_file; a target whose file system
-// lives on such a device (or one of its partitions) is refused.
+// Saving onto a file system that lives in the very image being read would
+// overwrite the data being recovered. Linux tells three ways a file system can
+// live there: a loop device backed by the image (sysfs names its backing file),
+// a mount whose source is the image file, and a FUSE server (fusefat, ntfs-3g)
+// that keeps the image open, whatever its mount is called.
 
 #include <optional>
 #include <string>
 
 namespace cli {
 
-// The loop device ("loop0") backed by `imagePath` whose file system holds
-// `targetFolder` (or its nearest existing parent); nothing when there is none.
-// `sysRoot` is where sysfs is mounted.
-std::optional<std::string> LoopDeviceHoldingTarget(const std::string& imagePath, const std::string& targetFolder,
-                                                   const std::string& sysRoot = "/sys");
+// Where the system's tables are read from: the real ones, or a test's stand-ins.
+struct SystemTables {
+  std::string SysRoot = "/sys";
+  std::string MountInfo = "/proc/self/mountinfo";
+  std::string ProcRoot = "/proc";
+};
 
-// A file system mounted straight from the image file (FUSE: ntfs-3g, fusefat and
-// the like name the file as their source): the source of the mount, in the mount
-// table `mountInfoPath` (as /proc/self/mountinfo), that holds `targetFolder`,
-// when that source is the image; nothing otherwise.
-std::optional<std::string> MountFromImageHoldingTarget(const std::string& imagePath, const std::string& targetFolder,
-                                                       const std::string& mountInfoPath = "/proc/self/mountinfo");
+// Why `targetFolder` (or its nearest existing parent) lies on a file system held
+// in `imagePath`, as a clause for "cannot save into DIR: ..."; nothing when it
+// does not, or when the image cannot be found.
+std::optional<std::string> TargetOnImage(const std::string& imagePath, const std::string& targetFolder,
+                                         const SystemTables& tables = {});
 
 }  // namespace cli

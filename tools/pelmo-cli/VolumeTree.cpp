@@ -60,7 +60,7 @@ class TreeWalker {
       counts_.DeletedFiles += deleted ? 1 : 0;
     }
     if (!withPaths_) return parentPath;
-    items_.push_back({folder, deleted, size, parentPath + "/" + ToUtf8(name)});
+    items_.push_back({folder, deleted, false, size, parentPath + "/" + ToUtf8(name)});
     return items_.back().Path;
   }
 

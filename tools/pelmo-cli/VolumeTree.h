@@ -15,10 +15,13 @@ namespace cli {
 struct ListedItem {
   bool IsFolder = false;
   bool Deleted = false;
+  bool Carved = false;  // a File Trace hit: neither live nor deleted, its size the one it is saved with
   uint64_t Size = 0;
   std::string Path;  // from the volume root, '/'-separated
-  bool Carved = false;  // a File Trace hit: neither live nor deleted, its size the one it is saved with
 };
+// A listing holds one of these per file, a million on a large volume: the flags
+// share the padding before the size.
+static_assert(sizeof(ListedItem) == sizeof(uint64_t) * 2 + sizeof(std::string));
 
 // Every folder and file below the root, each folder before what it holds; a
 // folder reached twice (a damaged volume can loop) is listed once.

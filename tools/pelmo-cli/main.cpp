@@ -16,6 +16,7 @@
 #include "CommandSupport.h"
 #include "Commands.h"
 #include "EngineRecords.h"
+#include "SaveFolder.h"
 #include "Usage.h"
 #ifdef PELMO_CLI_FILE_TRACE
 #include "FileTypes.h"
@@ -147,12 +148,7 @@ int Run(int argc, char** argv) {
   const cli::ImageChoice image = ImageOf(argv[2], options);
   if (options.Has("--deleted-only") && !options.Has("--save")) throw UsageError("--deleted-only goes with --save");
   // Refused before the scan, which may take hours.
-  if (const auto folder = options.Text("--save")) {
-    if (const std::optional<std::string> problem = cli::SaveFolderProblem(*folder)) {
-      std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", folder->c_str(), problem->c_str());
-      return 2;
-    }
-  }
+  if (const auto folder = options.Text("--save"); folder && cli::RefusedSaveFolder(*folder, image.Path)) return 2;
   if (command == "quick") return cli::RunQuickScan(image, OutputOf(options));
   if (command == "extensive") {
     const auto fs = options.Text("--fs");

@@ -10,6 +10,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -264,6 +265,25 @@ TEST_F(Dialogs, PropertiesOfAFolderCountItsSubtree) {
   EXPECT_EQ(WindowText(::GetDlgItem(dialog, IDC_PROPS_SIZE)), L"Less than 1 MB");
   Screenshot(dialog, L"folder-properties");
   EXPECT_TRUE(s.Close(dialog, IDOK));
+}
+
+// Every caption of the Properties dialog is shown whole, also where its face is
+// missing and another stands in for it: Tahoma, the dialog face of Windows and
+// Wine, or DejaVu Sans, which Wine takes where it finds neither.
+TEST(PropertiesTemplate, EveryCaptionIsWholeInEveryFaceThatStandsInForItsOwn) {
+  for (const wchar_t* face : {static_cast<const wchar_t*>(nullptr), L"Tahoma", L"DejaVu Sans"}) {
+    const std::string shown = face != nullptr ? std::string(face, face + wcslen(face)) : "its own face";
+    TemplateCopy copy(IDD_PROPERTIES, face);
+    ASSERT_NE(copy.Dialog(), nullptr) << shown;
+    int captions = 0;
+    for (HWND control : Descendants(copy.Dialog())) {
+      const std::wstring misfit =
+          TextMisfit(control, reinterpret_cast<HFONT>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+      if (!misfit.empty()) ADD_FAILURE() << shown << ": " << std::string(misfit.begin(), misfit.end());
+      captions += WindowText(control).find(L':') != std::wstring::npos ? 1 : 0;
+    }
+    EXPECT_EQ(captions, 5) << shown;
+  }
 }
 
 TEST_F(Dialogs, AJpgFilterListsOnlyJpegFiles) {

@@ -43,6 +43,9 @@ constexpr int kValueIds[5] = {32818, 32819, 32820, 32817, 32821};
 constexpr wchar_t kSaveFolderTitle[] = L"Please select the path to save the data";
 constexpr wchar_t kChooseText[] =
     L"To proceed with recovery, \r\nplease select a file system from the left side and then click Next.";
+constexpr wchar_t kPrompt[] =
+    L" To proceed with recovery, Please select a file system from the left side and then click Next to continue with "
+    L"\r\nrecovery. Check all the file systems one by one for the required data.";
 
 std::wstring DrivesPath(const std::wstring& name) {
   std::wstring path = Widen(FILESYSTEM_DRIVES_DIR) + L"/" + name;
@@ -272,9 +275,11 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
   const std::vector<RemoteTreeItem> items = TreeItems(tree, Id());
   ASSERT_GE(items.size(), 2u) << "no volume was listed";
   EXPECT_EQ(items[0].text, L"File System");
+  HWND form = FindDescendantById(page, kFormId);
+  EXPECT_NE(FindDescendant(form, [](HWND w) { return WindowText(w) == kPrompt; }), nullptr)
+      << "the page's prompt, with its line break";
   HTREEITEM volume = FindItem(tree, [&](const std::wstring& t) { return t.rfind(drive.volumePrefix, 0) == 0; });
   ASSERT_NE(volume, nullptr) << "no volume item beginning with " << std::wstring(drive.volumePrefix).c_str();
-  HWND form = FindDescendantById(page, kFormId);
   auto caption = [&](int row) { return WindowText(FindDescendantById(form, kFirstCaptionId + row)); };
   auto value = [&](int row) { return WindowText(FindDescendantById(form, kValueIds[row])); };
   const bool ntfs = drive.comboChoice == 0;

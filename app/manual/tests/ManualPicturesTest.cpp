@@ -34,6 +34,7 @@ constexpr int kResultListId = 165;
 constexpr int kSpaceChartId = 61467;
 constexpr int kFileSystemFormId = 0xE901;
 constexpr int kFirstCaptionId = 32812;
+constexpr int kSelectedSizeId = 61482;
 constexpr COLORREF kUsedSpaceColour = 0xFF8080;
 constexpr COLORREF kFreeSpaceColour = 0xFFD3BD;
 // The middle of the sky of the card's photographs (make-photos.py).
@@ -297,6 +298,14 @@ TEST_F(ManualPictures, DrivePageAndTheResultsOfAQuickScan) {
   }
   const RECT label = rowRect(photo, LVIR_LABEL);
   ASSERT_EQ(ClickWhenReady(list, {label.left + 40, (label.top + label.bottom) / 2}), L"");
+  // The picture shows what the save will write: the photos are of a camera's size,
+  // so that the five ticked make whole megabytes.
+  HWND selectedSize = FindDescendantById(results, kSelectedSizeId);
+  std::wstring shownSize;
+  EXPECT_TRUE(WaitUntil([&] {
+    shownSize = WindowText(selectedSize);
+    return shownSize.rfind(L"Selected Size : ", 0) == 0 && shownSize != L"Selected Size : 0 MB";
+  }, 10000)) << "the selection's size: " << std::string(shownSize.begin(), shownSize.end());
   EXPECT_TRUE(ScreenshotWhenSteady(frame_, L"results-page", [&] {
     return ScreenPixelsNear(results, kPhotoSky, 14) > 300 && ListItemText(list, Id(), photo, 0) == L"20230715_184011.jpg";
   })) << "the preview of the photo did not come";

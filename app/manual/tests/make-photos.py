@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""Draws the manual drive's photographs: small JPEG landscapes, the same bytes
-on every run (no clock, no randomness).
+"""Draws the manual drive's photographs: JPEG landscapes of a camera's size and
+grain (about 1 MB each, so that a few of them ticked make a size the results
+page shows in MB), the same bytes on every run (no clock; the grain comes from a
+generator seeded with the photo's number).
 
     make-photos.py FOLDER NAME...
 """
+import random
 import sys
 
 from PIL import Image, ImageDraw
+
+SIZE = (2048, 1536)
 
 
 def landscape(index):
@@ -32,10 +37,18 @@ def landscape(index):
     return picture
 
 
+def photograph(index):
+    """The landscape at a camera's size, with a film grain that JPEG keeps."""
+    picture = landscape(index).resize(SIZE, Image.BICUBIC)
+    noise = random.Random(index).randbytes(SIZE[0] * SIZE[1])
+    grain = Image.frombytes("L", SIZE, noise).convert("RGB")
+    return Image.blend(picture, grain, 0.08)
+
+
 def main():
     folder, names = sys.argv[1], sys.argv[2:]
     for index, name in enumerate(names):
-        landscape(index).save(f"{folder}/{name}", "JPEG", quality=85)
+        photograph(index).save(f"{folder}/{name}", "JPEG", quality=94)
 
 
 if __name__ == "__main__":

@@ -50,6 +50,12 @@ TEST(DrivePanelFacts, CapacityIsWholeMegabytesInSixtyFourBits) {
   EXPECT_EQ(CapacityText(UINT64_MAX), u"9007199254740991 MB (Approx)");
 }
 
+TEST(DrivePanelFacts, ADriveThatEndsBeforeItsVolumeSaysHowMuchCanBeRead) {
+  EXPECT_EQ(DriveCutShortText(0), u"");
+  EXPECT_EQ(DriveCutShortText(12 * 2048), u"Only 12 MB of this drive can be read: it ends before its volume does.");
+  EXPECT_EQ(DriveCutShortText(100), u"Less than 1 MB of this drive can be read: it ends before its volume does.");
+}
+
 TEST(DrivePanelFacts, FileSystemNames) {
   EXPECT_EQ(FileSystemName(100), u"FAT16");
   EXPECT_EQ(FileSystemName(200), u"FAT32");

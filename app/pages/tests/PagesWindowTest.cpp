@@ -392,6 +392,22 @@ TEST_F(DrivePageTest, PanelFactsOfAnUnreadableDriveAndOfNone) {
   EXPECT_EQ(panel->CaptionText(0), L"Volume Name\t\t:");
 }
 
+// A drive backed by an image cut short (the first 12 MB of a 1 GB card): below
+// its facts, how much of it can be read, until other facts are shown.
+TEST_F(DrivePageTest, PanelFactsOfADriveThatEndsBeforeItsVolume) {
+  CFirstDisplay* panel = page_->Panel();
+  engine::LogicalDriveEntry& drive = Shell().Engine.LogicalDriveTable[driveD_];
+  drive.SectorCount = 2 * 1024 * 1024;
+  drive.SectorsOnDevice = 12 * 2048;
+  panel->ShowLogicalDriveFacts(driveD_);
+  EXPECT_EQ(panel->ValueText(1), L"1024 MB (Approx)");
+  EXPECT_EQ(panel->ShownStatusText(), L"Only 12 MB of this drive can be read: it ends before its volume does.");
+  SaveScreenshot(host_, L"drive-page-cut-short.bmp");
+  drive.SectorsOnDevice = 0;
+  panel->ShowLogicalDriveFacts(driveD_);
+  EXPECT_EQ(panel->ShownStatusText(), L"");
+}
+
 TEST_F(DrivePageTest, PartitionPieOfTheChosenDisk) {
   engine::EngineContext& ctx = Shell().Engine;
   ctx.PhysicalDriveTable[0].TotalSectors = 1000;

@@ -1571,6 +1571,36 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // The picture view's picture drawn: black in the middle of the rectangle it is
+  // stretched onto (200 pixels in from the sides, 10 from the top and bottom).
+  static std::string DarkPictureDrawn(HWND viewer) {
+    const std::wstring text = WindowText(viewer);
+    if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
+      return "no preview: " + Narrow(text);
+    RECT client{};
+    ::GetClientRect(viewer, &client);
+    return Near(ScreenPixel(viewer, client.right / 2, client.bottom / 2), 0, 0, 0) ? "" : "no picture drawn";
+  }
+
+  // The document whole, and the notice that its pictures are left out.
+  static std::function<std::string(HWND)> DocumentWithoutPictures(std::wstring first, std::wstring last) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring said = Notice(viewer);
+      if (said != L"Pictures of the document are left out: they are more than the preview can hold.")
+        return "the notice says \"" + Narrow(said) + "\"";
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+      std::wstring text = TextRange(edit, 0, length);
+      text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+                 text.end());
+      return text.rfind(first, 0) == 0 && text.size() >= last.size() &&
+                     text.compare(text.size() - last.size(), last.size(), last) == 0
+                 ? ""
+                 : "the text is not the document's: " + Narrow(text.substr(0, 80));
+    };
+  }
+
   // The no-preview view with the reason.
   static std::function<std::string(HWND)> Refused(std::wstring reason) {
     return [=](HWND viewer) -> std::string {
@@ -1653,6 +1683,18 @@ class CraftedFilePreview : public HugePagePreview {
         // 5 MB of lines of some 70 characters, and of lines of 10.
         {L"ordinary.txt", TextPrefix("ordinary.txt")},
         {L"tenchars.txt", TextPrefix("tenchars.txt")},
+        // An icon whose one entry is an RGBA PNG of 16000 x 16000 (995 KB): gigabytes
+        // once decoded, refused from its header.
+        {L"pngicon.ico", Refused(L"The picture is larger than the preview can hold.")},
+        // 4800 x 4800 grey pixels of 16-bit RGBA, of 16-bit grey and alpha (held as
+        // RGBA) and a TIFF of 16-bit RGBA: 184 MB of samples for the decoder to make.
+        {L"rgba16.png", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"greyalpha16.png", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"rgba16.tif", Refused(L"The picture would take too long to decode for a preview.")},
+        // A metafile of a 5 m frame, filled black: drawn through a bitmap of the view's size.
+        {L"frame5m.emf", DarkPictureDrawn},
+        // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
+        {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
         // 5 MB of lines of words, and of numbered lines: more than the rich edit here
         // holds within the budget, as measured.
         {L"words.txt", TextPrefix("words.txt")},

@@ -8,7 +8,8 @@
 # its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
 # "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
 # millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
-# of decoding, a ZIP of 40,000 members, and the small text previewed after each).
+# of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
+# previewed after each).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1

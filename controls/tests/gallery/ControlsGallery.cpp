@@ -172,7 +172,8 @@ HBRUSH CControlsGallery::OnCtlColor(CDC* dc, CWnd* control, UINT type) {
 
 void CControlsGallery::OnPaint() {
   CPaintDC dc(this);
-  pie.Draw(&dc, 300, 440, 60, CPieChart::kLegendRight, 1, FALSE);
+  // Right of the disk chart's captions.
+  pie.Draw(&dc, 480, 440, 60, CPieChart::kLegendRight, 1, FALSE);
   ++paintsSeen;
 }
 

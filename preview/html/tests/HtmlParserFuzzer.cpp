@@ -4,12 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "CBrowserDocument.h"
 #include "HtmlColours.h"
 #include "HtmlParser.h"
-#include "HtmlPictureHeader.h"
 #include "HtmlParserFakes.h"
 #include "HtmlRendererFakes.h"
 #include "HtmlUrl.h"
@@ -46,8 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.OnClick(20, 20);
   document.SelectRect(HtmlRect{0, 0, 400, 300});
   (void)LookupHtmlColour(text);
-  // Fetched pictures' headers are read before they are decoded.
-  (void)AnnouncedPictureSize(std::vector<std::uint8_t>(data, data + size));
   (void)ResolveUrl(text, u"http://host.example/a/b.html");
   (void)ResolveUrl(u"../x.gif", text);
   return 0;

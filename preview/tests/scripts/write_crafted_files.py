@@ -2,8 +2,8 @@
 """Writes the crafted files a damaged or hostile disk can hold against the preview
 into the folder given: each within the preview's size limit, each made to take
 memory or time out of all proportion to its size (pages, tables of millions of
-cells, a line of megabytes, picture headers that foresee seconds of decoding, an
-archive of tens of thousands of members), and "small.txt", the plain file
+cells, a line of megabytes, picture headers that foresee seconds of decoding or
+gigabytes of pixels, an archive of tens of thousands of members), and "small.txt", the plain file
 previewed after each of them. One builder a kind; CRAFTED lists them in the order
 the program test and the benchmark preview them.
 
@@ -20,6 +20,7 @@ import random
 import struct
 import sys
 import zipfile
+import zlib
 
 PREVIEW_LIMIT = 5 * 1024 * 1024
 
@@ -180,6 +181,88 @@ def photoshop_header_foreseeing_seconds():
     out = b"8BPS" + struct.pack(">H6xHIIHH", 1, 3, 5000, 5000, 8, 9)
     out += struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1) + b"\0\0\0\0"
     return out
+
+
+def deflated(row, count):
+    """`count` copies of `row`, deflated a row at a time, never all at once."""
+    packer = zlib.compressobj(9)
+    return b"".join(packer.compress(row) for _ in range(count)) + packer.flush()
+
+
+def png(width, height, depth, colour, pixel=b""):
+    """A PNG of one pixel's samples (`pixel`, zeros when empty) over and over,
+    deflated: a few bytes a megabyte of pixels."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    data = deflated(b"\0" + (pixel * width if pixel else bytes((width * channels * depth + 7) // 8)), height)
+
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+    header = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
+
+
+def icon_of_one_png(side=16000):
+    """An icon whose one entry is an RGBA PNG of `side` x `side`: 995 KB that the
+    system's loader decodes into gigabytes."""
+    entry = png(side, side, 8, 6)
+    return struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(entry), 22) + entry
+
+
+# An opaque middle grey in 16-bit samples.
+GREY_16 = b"\x80\x80"
+OPAQUE_16 = b"\xff\xff"
+
+
+def png_of_16_bit_rgba(side=4800):
+    """4800 x 4800 grey pixels of 16-bit red, green, blue and alpha: eight bytes a
+    pixel in the decoder, 180 KB in the file."""
+    return png(side, side, 16, 6, GREY_16 * 3 + OPAQUE_16)
+
+
+def png_of_16_bit_grey_and_alpha(side=4800):
+    """16-bit grey and alpha, which the decoder holds as 16-bit RGBA."""
+    return png(side, side, 16, 4, GREY_16 + OPAQUE_16)
+
+
+def tiff_of_16_bit_rgba(side=4800):
+    """A TIFF of 16-bit grey RGBA pixels in one deflated strip."""
+    strip = deflated((GREY_16 * 3 + OPAQUE_16) * side, side)
+    entries = [(256, 4, 1, side), (257, 4, 1, side), (258, 3, 4, None), (259, 3, 1, 8), (262, 3, 1, 2),
+               (273, 4, 1, None), (277, 3, 1, 4), (278, 4, 1, side), (279, 4, 1, len(strip)), (284, 3, 1, 1),
+               (338, 3, 1, 2)]
+    directory = 8
+    bits_at = directory + 2 + 12 * len(entries) + 4
+    strip_at = bits_at + 8
+    out = b"II*\0" + struct.pack("<IH", directory, len(entries))
+    for tag, kind, count, value in entries:
+        value = {258: bits_at, 273: strip_at}.get(tag, value)
+        out += struct.pack("<HHI", tag, kind, count) + (struct.pack("<HH", value, 0) if kind == 3 else
+                                                        struct.pack("<I", value))
+    return out + struct.pack("<I", 0) + struct.pack("<4H", 16, 16, 16, 16) + strip
+
+
+def metafile_of_a_large_frame(millimetres=5000):
+    """A whole enhanced metafile of 168 bytes whose frame is `millimetres` square,
+    some 19,000 pixels a side at 96 an inch, filled with black."""
+    frame = millimetres * 100  # in hundredths of a millimetre
+    device = millimetres * 1024 // 320  # in the pixels of its reference device
+    brush = struct.pack("<IIIIII", 39, 24, 1, 0, 0, 0)
+    select = struct.pack("<III", 37, 12, 1)
+    rectangle = struct.pack("<II4i", 43, 24, 0, 0, device, device)
+    end = struct.pack("<IIIII", 14, 20, 0, 16, 20)
+    body = brush + select + rectangle + end
+    header = struct.pack("<II4i4iIIIIHHIII2i2i", 1, 88, 0, 0, device, device, 0, 0, frame, frame,
+                         0x464D4520, 0x10000, 88 + len(body), 5, 2, 0, 0, 0, 0, 1024, 768, 320, 240)
+    return header + body
+
+
+def rtf_of_a_run_length_picture(side=12000):
+    """An RTF document whose picture is a run-length bitmap of `side` x `side` that
+    ends at once: a few bytes the control decodes into a bitmap of the screen's."""
+    bitmap = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 8, 1, 2, 0, 0, 1, 0) + b"\0\0\0\0" + b"\0\1"
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First words of the line "
+            "{\\pict\\dibitmap0\\picw%d\\pich%d %s} last words of the line\\par}" % (side, side, bitmap.hex())
+            ).encode("ascii")
 
 
 def zip_of_40000_members(members=40000):
@@ -359,6 +442,12 @@ CRAFTED = [
     ("blocks.dxf", dxf_of_nested_blocks, {"levels": 4, "fanout": 3, "texts": 20}, "preview_dxf_fuzzer"),
     ("ordinary.txt", ordinary_text, {"size": 4096}, "preview_text_fuzzer"),
     ("tenchars.txt", text_of_short_lines, {"size": 4096}, "preview_text_fuzzer"),
+    ("pngicon.ico", icon_of_one_png, {"side": 64}, "preview_picture_header_fuzzer"),
+    ("rgba16.png", png_of_16_bit_rgba, {"side": 64}, "preview_picture_header_fuzzer"),
+    ("greyalpha16.png", png_of_16_bit_grey_and_alpha, {"side": 64}, "preview_picture_header_fuzzer"),
+    ("rgba16.tif", tiff_of_16_bit_rgba, {"side": 64}, "preview_picture_header_fuzzer"),
+    ("frame5m.emf", metafile_of_a_large_frame, {}, "preview_picture_header_fuzzer"),
+    ("picture.rtf", rtf_of_a_run_length_picture, {}, "preview_rtf_fuzzer"),
     ("words.txt", text_of_lines_of_words, {"size": 4000, "lines": 64}, "preview_text_fuzzer"),
     ("numbered.txt", text_of_numbered_lines, {"lines": 1000}, "preview_text_fuzzer"),
     ("commas.txt", text_of_punctuated_words, {"lines": 50}, "preview_text_fuzzer"),

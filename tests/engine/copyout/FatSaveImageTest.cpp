@@ -33,19 +33,7 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   ASSERT_EQ(session.QuickScan(), 1);
 
   const fs::path target = testsupport::FreshFolderInProcessTemp(std::string("fat-save-") + GetParam());
-  platform::PosixOutputFileSystem files;
-  session.ctx.Files = &files;
-  session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
-
-  engine::SaveSelection selection;
-  engine::TreeItem item = 1000;
-  for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
-    if (folder.ParentCluster != 0) continue;
-    session.ctx.Results.SetTreeItem(folder, ++item);
-    selection.TickedFolders.push_back(item);
-  }
-  for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) selection.TickedFileIds.push_back(file->FileIndex);
-  const engine::SaveTally tally = engine::SaveCheckedItems(session.ctx, selection);
+  const engine::SaveTally tally = session.SaveRootInto(target);
   EXPECT_EQ(session.host.CallsStartingWith("Question").size(), 0u);
 
   uint64_t compared = 0;

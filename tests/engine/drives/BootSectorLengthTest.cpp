@@ -24,12 +24,20 @@ Sector NtfsBoot(uint16_t bytesPerSector, uint64_t counted) {
   return sector;
 }
 
+// A FAT boot sector as Quick Scan reads it: 4 sectors a cluster, one reserved,
+// two FATs of 32 sectors (the FAT16 and the FAT32 field alike).
 Sector FatBoot(size_t typeOffset, uint16_t small, uint32_t large) {
   Sector sector{};
   std::memcpy(sector.data() + typeOffset, "FAT", 3);
   PutLe(sector, 11, 512, 2);
+  sector[13] = 4;
+  PutLe(sector, 14, 1, 2);
+  sector[16] = 2;
   PutLe(sector, 0x13, small, 2);
+  PutLe(sector, 22, 32, 2);
   PutLe(sector, 0x20, large, 4);
+  PutLe(sector, 36, 32, 4);
+  PutLe(sector, 510, 0xAA55, 2);
   return sector;
 }
 
@@ -52,6 +60,10 @@ TEST(BootSectorLengthTest, GivesTheBytesEachFileSystemRecords) {
       {"NTFS with 4 KiB sectors", NtfsBoot(4096, 65535), 65536ull * 4096},
       {"FAT16 uses its 16-bit total", FatBoot(54, 32768, 0), 16ull << 20},
       {"FAT32 uses its 32-bit total", FatBoot(82, 0, 8388608), 4ull << 30},
+      {"FAT with 4 KiB sectors", [] { Sector s = FatBoot(82, 0, 1024); PutLe(s, 11, 4096, 2); return s; }(),
+       4ull << 20},
+      {"a FAT boot sector Quick Scan does not read is refused",
+       [] { Sector s = FatBoot(54, 32768, 0); s[16] = 3; return s; }(), std::nullopt},
       {"exFAT of 64 MiB in 512-byte sectors", ExfatBoot(9, 131072), 64ull << 20},
       {"exFAT with 4 KiB sectors", ExfatBoot(12, 1024), 4ull << 20},
       {"exFAT with a sector shift of 8 is refused", ExfatBoot(8, 1024), std::nullopt},

@@ -14,11 +14,17 @@ namespace {
 using namespace engine;
 using testsupport::TableDriveCatalogue;
 
-// A one-sector volume whose boot sector carries `text` at `offset` and 8 sectors per cluster.
+// A one-sector volume whose boot sector carries `text` at `offset` and 8 sectors
+// per cluster of 512 bytes, one reserved sector and two FATs of one sector.
 std::vector<uint8_t> BootSectorWith(size_t offset, const char* text) {
   std::vector<uint8_t> sector(kSectorSize, 0);
   std::memcpy(sector.data() + offset, text, std::strlen(text));
+  sector[12] = 0x02;  // 512 bytes a sector
   sector[13] = 8;
+  sector[14] = 1;
+  sector[16] = 2;
+  sector[22] = 1;  // sectors per FAT, FAT16
+  sector[36] = 1;  // and FAT32
   sector[510] = 0x55;
   sector[511] = 0xAA;
   return sector;
@@ -162,6 +168,52 @@ TEST_F(DriveEnumerationTest, ADamagedBootSectorIsTakenFromItsBackup) {
   EXPECT_EQ(ctx.LogicalDriveTable[3].FileSystemCode, kFileSystemFat32);
   EXPECT_EQ(ctx.PartitionTable[0].FileSystemCode, kFileSystemFat32);
   EXPECT_EQ(ctx.SourceDevice.VolumeHandle, nullptr);
+}
+
+// A device that ends before the volume its boot sector lays out (an image cut
+// short) is named with the sectors it holds; one that holds them all is not. NTFS
+// counts its backup boot sector outside the file system: a device may end before it.
+TEST_F(DriveEnumerationTest, ADeviceThatEndsBeforeItsVolumeIsToldHowMuchItHolds) {
+  ApplyDefaultRecoverySettings(ctx.RecoverySettings);
+  struct Case {
+    char16_t letter;
+    size_t textOffset;
+    const char* text;
+    uint64_t volumeSectors;  // in the boot sector
+    uint64_t deviceSectors;
+    uint64_t expected;       // SectorsOnDevice
+  };
+  const Case cases[] = {{u'C', 54, "FAT16   ", 2048, 24, 24},  {u'D', 54, "FAT16   ", 2048, 2048, 0},
+                        {u'E', 82, "FAT32   ", 4096, 4095, 4095}, {u'F', 3, "NTFS    ", 1023, 1023, 0},
+                        {u'G', 3, "NTFS    ", 1023, 1000, 1000}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes(c.deviceSectors * kSectorSize, 0);
+    std::vector<uint8_t> boot = BootSectorWith(c.textOffset, c.text);
+    boot[11] = 0x00;  // 512 bytes a sector
+    boot[12] = 0x02;
+    if (c.textOffset == 3) {
+      boot[0x28] = static_cast<uint8_t>(c.volumeSectors & 0xFF);  // NTFS: the sectors before the backup
+      boot[0x29] = static_cast<uint8_t>(c.volumeSectors >> 8);
+    } else {
+      boot[0x20] = static_cast<uint8_t>(c.volumeSectors & 0xFF);  // FAT: the 32-bit total
+      boot[0x21] = static_cast<uint8_t>(c.volumeSectors >> 8);
+      boot[14] = 1;                            // a reserved sector,
+      boot[16] = 2;                            // two FATs
+      boot[c.textOffset == 82 ? 36 : 22] = 8;  // of 8 sectors
+    }
+    std::copy(boot.begin(), boot.end(), bytes.begin());
+    AddVolume(c.letter, std::move(bytes), {DriveKind::Fixed, c.volumeSectors * kSectorSize, u""});
+  }
+  // A sector that fails to read is not the end.
+  opener.Devices[VolumeDevicePath(u'C')].BadSectors = {10};
+
+  EnumerateLogicalDrives(ctx, catalogue);
+
+  ASSERT_EQ(ctx.LogicalDriveCount, static_cast<uint16_t>(std::size(cases)));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(static_cast<char>(cases[i].letter));
+    EXPECT_EQ(ctx.LogicalDriveTable[i].SectorsOnDevice, cases[i].expected);
+  }
 }
 
 TEST(BootSectorClassification, ByTextsOnly) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -23,7 +24,18 @@ std::string CommandOutput(const std::string& command) {
   return text;
 }
 
-// mtools ends a listing with "  15 108 096 bytes free"; ntfsinfo prints "Free Clusters: 7136 (87.1%)".
+// mtools ends a listing with "  15 108 096 bytes free".
+uint64_t MtoolsFreeBytes(const std::string& imagePath) {
+  std::smatch match;
+  std::string text = CommandOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + imagePath + "' :: 2>/dev/null");
+  static const std::regex bytesFree(R"(([\d ]+) bytes free)");
+  if (!std::regex_search(text, match, bytesFree)) throw std::runtime_error("no free bytes in: " + text);
+  std::string digits;
+  for (char c : match[1].str()) if (c != ' ') digits += c;
+  return std::stoull(digits);
+}
+
+// ntfsinfo prints "Free Clusters: 7136 (87.1%)".
 uint64_t OracleFreeBytes(const fixtures::FixtureImage& image, fixtures::ImageKind kind) {
   std::smatch match;
   if (kind == fixtures::ImageKind::Ntfs) {
@@ -34,12 +46,13 @@ uint64_t OracleFreeBytes(const fixtures::FixtureImage& image, fixtures::ImageKin
     if (!std::regex_search(text, match, clusterSize)) throw std::runtime_error("no cluster size in: " + text);
     return clusters * std::stoull(match[1]);
   }
-  std::string text = CommandOutput("MTOOLS_SKIP_CHECK=1 mdir -i '" + image.ImagePath + "' :: 2>/dev/null");
-  static const std::regex bytesFree(R"(([\d ]+) bytes free)");
-  if (!std::regex_search(text, match, bytesFree)) throw std::runtime_error("no free bytes in: " + text);
-  std::string digits;
-  for (char c : match[1].str()) if (c != ' ') digits += c;
-  return std::stoull(digits);
+  return MtoolsFreeBytes(image.ImagePath);
+}
+
+std::optional<engine::VolumeSpace> CountImage(const std::string& path) {
+  auto source = platform::ImageFileSource::Open(path);
+  if (source == nullptr) throw std::runtime_error("cannot open " + path);
+  return engine::CountVolumeSpace(*source);
 }
 
 TEST(VolumeSpaceTest, CountsTheFreeSpaceTheFileSystemsOwnToolsReport) {
@@ -87,6 +100,55 @@ TEST(VolumeSpaceTest, AVolumeItCannotCountGivesNothing) {
     auto source = platform::ImageFileSource::Open(path);
     ASSERT_NE(source, nullptr);
     EXPECT_FALSE(engine::CountVolumeSpace(*source).has_value());
+  }
+}
+
+// Every FAT layout mkfs.fat makes (make-fat-layouts.sh), clusters of 512 KiB too.
+TEST(VolumeSpaceTest, CountsEveryFatLayoutAsMtoolsDoes) {
+  std::ifstream index(std::string(PELMO_FAT_LAYOUTS_DIR) + "/layouts.txt");
+  int counted = 0;
+  for (std::string line; std::getline(index, line); ++counted) {
+    const std::string path = std::string(PELMO_FAT_LAYOUTS_DIR) + "/" + line.substr(0, line.find(' ')) + ".img";
+    SCOPED_TRACE(path);
+    const std::optional<engine::VolumeSpace> space = CountImage(path);
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->FreeBytes, MtoolsFreeBytes(path));
+    EXPECT_TRUE(engine::SpaceQueryFitsVolume(space->TotalBytes, std::filesystem::file_size(path)));
+  }
+  EXPECT_GT(counted, 10);
+}
+
+// A damaged boot sector is read as Quick Scan reads it: a FAT16 root-entry count
+// the root's folders mend, a FAT32 volume whose FAT16 sectors-per-FAT field is not
+// zero (the texts name the file system), a FAT32 primary boot sector with no
+// reserved sector (its backup is read). The count is the intact volume's.
+TEST(VolumeSpaceTest, ADamagedFatBootSectorIsReadAsQuickScanReadsIt) {
+  const std::string dir = testsupport::ProcessTempFolder().string() + "/";
+  const struct {
+    fixtures::ImageKind Kind;
+    const char* Name;
+    uint64_t Offset;
+    std::vector<uint8_t> Bytes;
+  } cases[] = {
+      {fixtures::ImageKind::Fat16, "root-count-0", 17, {0, 0}},
+      {fixtures::ImageKind::Fat32, "fat16-field", 22, {0x40, 0}},
+      {fixtures::ImageKind::Fat32, "no-reserved", 14, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fixtures::FixtureImage& intact = fixtures::StandardImage(c.Kind);
+    const std::string damaged = dir + "volume-space-" + c.Name + ".img";
+    std::filesystem::copy_file(intact.ImagePath, damaged, std::filesystem::copy_options::overwrite_existing);
+    {
+      std::fstream file(damaged, std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(static_cast<std::streamoff>(c.Offset));
+      file.write(reinterpret_cast<const char*>(c.Bytes.data()), static_cast<std::streamsize>(c.Bytes.size()));
+    }
+    const std::optional<engine::VolumeSpace> space = CountImage(damaged);
+    ASSERT_TRUE(space.has_value());
+    EXPECT_EQ(space->FreeBytes, OracleFreeBytes(intact, c.Kind));
+    EXPECT_EQ(space->TotalBytes, CountImage(intact.ImagePath)->TotalBytes);
+    std::filesystem::remove(damaged);
   }
 }
 

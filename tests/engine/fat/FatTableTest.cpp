@@ -86,7 +86,7 @@ TEST_F(FatChainTest, FollowingUsesTheChosenCopyAndCutsLongChains) {
 
 TEST_F(FatChainTest, UnusableGeometryGivesNoLayout) {
   Layout();
-  for (uint32_t perCluster : {0u, 3u, 256u}) {
+  for (uint32_t perCluster : {0u, 3u, 2048u}) {
     ctx.ActiveVolume.SectorsPerCluster = perCluster;
     EXPECT_FALSE(engine::CurrentFatLayout(ctx)) << perCluster;
   }

@@ -1,5 +1,6 @@
 // Fuzzes the FAT reader: the input is a whole volume (boot sector, FATs,
-// directories) served as a logical drive; the boot sector is made acceptable. Detection, the directory walk with its
+// directories) served as a logical drive, FAT16 when its size is divisible by 3;
+// the boot sector is made acceptable (seeds: tests/fuzz/write_engine_seeds.py). Detection, the directory walk with its
 // chains and long names, the count of its free space, the listing of every folder and the copy-out of every
 // file must stay inside their buffers and end.
 
@@ -57,11 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> image(data, data + size);
   image.resize((size + 511) / 512 * 512);
   if (image.size() >= 1024) {
-    // Give random inputs a boot sector the detection accepts, so the walk runs.
+    // Give random inputs a boot sector the detection accepts, so the walk runs; a
+    // volume's own values (the seeds') stand where they are usable.
     image[11] = 0x00;  // 512-byte sectors
     image[12] = 0x02;
-    image[13] = static_cast<uint8_t>(1u << (image[13] % 8));
-    image[16] = static_cast<uint8_t>(1 + image[16] % 2);  // one FAT or two
+    if (!engine::IsValidSectorsPerCluster(image[13])) image[13] = static_cast<uint8_t>(1u << (image[13] % 8));
+    if (image[14] == 0 && image[15] == 0) image[14] = 1;  // a reserved sector, the boot sector's own
+    if (image[16] != 1 && image[16] != 2) image[16] = static_cast<uint8_t>(1 + image[16] % 2);  // one FAT or two
     image[510] = 0x55;
     image[511] = 0xAA;
     const bool fat32 = size % 3 != 0;

@@ -15,30 +15,17 @@
 # make-image.sh does.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OUTDIR NAME" >&2; exit 2; }
-OUTDIR=$1 NAME=$2
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-mkdir -p "$OUTDIR"
-IMG=$OUTDIR/$NAME.img FILES=$OUTDIR/$NAME.files MANIFEST=$OUTDIR/$NAME.manifest OPS=$OUTDIR/$NAME.ops.tmp
-rm -rf "$FILES" "$IMG.tmp" && mkdir -p "$FILES"
+. "$(dirname "$0")/../../fixtures/ntfs-image-maker.sh"
 CLUSTER=4096 CHUNKS=250 HEADER=44
 SIZE=$((HEADER + CHUNKS * CLUSTER))
-
-truncate -s 16M "$IMG.tmp"
-mkntfs -F -Q -q -q -s 512 -c $CLUSTER -L PELMOREC "$IMG.tmp" >/dev/null 2>&1
+ntfs_image_begin "$1" "$2" 16 $CLUSTER PELMOREC
 
 # Where each recording goes; the ones marked deleted are removed at the end.
 PATHS=("/Recordings/REC_0001.WAV" "/Recordings/REC_0002.WAV" "/Recordings/REC_0003.WAV"
        "/Recordings/Monday/REC_0004.WAV" "/Recordings/Monday/REC_0005.WAV" "/Recordings/Monday/REC_0006.WAV")
 STATES=(deleted deleted live deleted deleted live)
 
-# Every recording's bytes in one run of perl: one run per file takes seconds.
-perl -e 'my ($n, $size, $dir) = @ARGV;
-         for my $s (1 .. $n) {
-           my $x = ($s * 2654435761 + 1) & 0xFFFFFFFF; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", "$dir/$s.wav") or die; print $f substr($b, 0, $size); close($f) }' \
-  "${#PATHS[@]}" "$SIZE" "$FILES"
+ntfs_random_files "${#PATHS[@]}" "$SIZE" 1 1 wav
 : >"$FILES/empty"
 
 {
@@ -57,8 +44,4 @@ perl -e 'my ($n, $size, $dir) = @ARGV;
   printf 'D\tlive\t0\t/Recordings\nD\tlive\t0\t/Recordings/Monday\n'
   for i in "${!PATHS[@]}"; do printf 'F\t%s\t%s\t%s\t%s\n' "${STATES[i]}" $SIZE "${PATHS[i]}" "$FILES/$((i + 1)).wav"; done
 } >"$MANIFEST.tmp"
-
-"$NTFS_POPULATE" "$IMG.tmp" "$OPS"
-rm -f "$OPS"
-mv "$IMG.tmp" "$IMG"
-mv "$MANIFEST.tmp" "$MANIFEST"
+ntfs_image_end

@@ -11,24 +11,10 @@
 # NAME.manifest and NAME.files/ as make-image.sh does.
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: $0 OUTDIR NAME" >&2; exit 2; }
-OUTDIR=$1 NAME=$2
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-mkdir -p "$OUTDIR"
-IMG=$OUTDIR/$NAME.img FILES=$OUTDIR/$NAME.files MANIFEST=$OUTDIR/$NAME.manifest OPS=$OUTDIR/$NAME.ops.tmp
-rm -rf "$FILES" "$IMG.tmp" && mkdir -p "$FILES"
+. "$(dirname "$0")/../../fixtures/ntfs-image-maker.sh"
 COUNT=470 SIZE=1500
-
-truncate -s 4M "$IMG.tmp"
-mkntfs -F -Q -q -q -s 512 -c 512 -p 0 -H 255 -S 63 -L PELMOMFT "$IMG.tmp" >/dev/null 2>&1
-
-# Every file's bytes in one run of perl: one run per file takes seconds.
-perl -e 'my ($n, $size, $dir) = @ARGV;
-         for my $s (1 .. $n) {
-           my $x = ($s * 2654435761 + 7) & 0xFFFFFFFF; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", "$dir/$s.bin") or die; print $f substr($b, 0, $size); close($f) }' \
-  "$COUNT" "$SIZE" "$FILES"
+ntfs_image_begin "$1" "$2" 4 512 PELMOMFT -p 0 -H 255 -S 63
+ntfs_random_files "$COUNT" "$SIZE" 1 7 bin
 
 TAIL="of the weekly meeting of the board of the society for the preservation of long file names"
 TAIL="$TAIL, with the remarks of every member present and the votes taken.txt"
@@ -44,8 +30,4 @@ TAIL="$TAIL, with the remarks of every member present and the votes taken.txt"
       $SIZE $i "$TAIL" "$FILES/$i.bin"
   done
 } >"$MANIFEST.tmp"
-
-"$NTFS_POPULATE" "$IMG.tmp" "$OPS"
-rm -f "$OPS"
-mv "$IMG.tmp" "$IMG"
-mv "$MANIFEST.tmp" "$MANIFEST"
+ntfs_image_end

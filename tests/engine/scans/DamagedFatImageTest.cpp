@@ -13,6 +13,8 @@
 #include "scans/FatTreeWalk.h"
 #include "signatures/FileTrace.h"
 
+void ExpectListingEqualsSleuthKit(testsupport::FatImageSession& session, const std::string& oracleImagePath);
+
 namespace {
 
 using testsupport::DamagedImage;
@@ -181,9 +183,10 @@ TEST(DamagedFatImage, UnreadableRootDirectoryIsReportedNotListedAsEmpty) {
   const std::vector<std::string> messages = session.host.CallsStartingWith("Message ");
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], "Message 2 " + testsupport::ToUtf8(engine::kRootFolderUnreadableText));
-  // The root region is read sector by sector up to its first zero entry.
-  EXPECT_EQ(messages[1], "Message 1 " + testsupport::ToUtf8(engine::UnreadableSectorsText({1, 0})));
-  EXPECT_TRUE(messages[1].find("1 sector of the drive could not be read") != std::string::npos);
+  // The root region is read whole: an unreadable sector does not end it.
+  EXPECT_TRUE(messages[1].find("Message 1 " + std::to_string(regions.RootSectors) +
+                               " sectors of the drive could not be read") != std::string::npos)
+      << messages[1];
 }
 
 // A FAT32 root whose FAT entry points at itself is read on through the clusters
@@ -217,6 +220,42 @@ TEST(DamagedFatImage, Fat32RootIsReadPastALoopedChainAndAnUnreadableCluster) {
     }
     EXPECT_TRUE(HasMessage(session, testsupport::ToUtf8(engine::kRootFolderUnreadableText)))
         << testing::PrintToString(session.host.CallsStartingWith("Message "));
+  }
+}
+
+// FAT copy 1 ends a live folder's chain after its first cluster while copy 2
+// keeps it whole: the folder is read on along copy 2, and lists what The Sleuth
+// Kit lists of the image before the damage.
+TEST(DamagedFatImage, FolderChainTheFirstFatCutsIsReadAlongTheSecond) {
+  struct Shape {
+    std::string Image;
+    bool Fat32;
+    const char* Folder;  // nullptr: the root
+  };
+  const std::string manyEntries = std::string(PELMO_MANY_ENTRIES_DIR) + "/many-entries-";
+  const Shape shapes[] = {{Fixture("standard-fat32"), true, nullptr},
+                          {manyEntries + "fat32.img", true, "Many Entries"},
+                          {manyEntries + "fat16.img", false, "Many Entries"}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.Image + (shape.Folder != nullptr ? " " + std::string(shape.Folder) : " root"));
+    const uint16_t code = shape.Fat32 ? engine::kFileSystemFat32 : engine::kFileSystemFat16;
+    FatImageSession pristine(shape.Image, code);
+    ASSERT_EQ(pristine.QuickScan(), 1);
+    uint32_t cluster = pristine.ctx.ActiveVolume.RootDirStart;
+    for (const engine::FatFolderEntry* folder : pristine.ctx.Results.FatFoldersIn(0)) {
+      if (shape.Folder != nullptr && testsupport::ToUtf8(folder->Name) == shape.Folder) cluster = folder->FirstCluster;
+    }
+
+    DamagedImage image(shape.Image, "fat-copy1-cut");
+    const FatRegions regions = RegionsOf(image, shape.Fat32);
+    if (shape.Fat32) {
+      image.PutU32(regions.Fat1 * 512 + cluster * 4, 0x0FFFFFFF);
+    } else {
+      image.Write(regions.Fat1 * 512 + cluster * 2, std::vector<uint8_t>{0xFF, 0xFF});
+    }
+    FatImageSession session(image.Path(), code);
+    ASSERT_EQ(session.QuickScan(), 1);
+    ExpectListingEqualsSleuthKit(session, shape.Image);
   }
 }
 

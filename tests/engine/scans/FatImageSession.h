@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -13,8 +14,10 @@
 #include "EngineContext.h"
 #include "RecordingHost.h"
 #include "Fixtures.h"
+#include "copyout/SaveCheckedItems.h"
 #include "listing/FileFilters.h"
 #include "posix/ImageFileSource.h"
+#include "posix/PosixOutputFileSystem.h"
 #include "results/ResultStore.h"
 #include "scans/QuickScan.h"
 
@@ -54,6 +57,25 @@ class FatImageSession {
   }
 
   int QuickScan() { return engine::QuickScanThreadProc(ctx, filters); }
+
+  // Ticks every folder and file of the root, as the results page does, and saves
+  // them into `target`.
+  engine::SaveTally SaveRootInto(const std::filesystem::path& target) {
+    platform::PosixOutputFileSystem files;
+    ctx.Files = &files;
+    ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
+    engine::SaveSelection selection;
+    engine::TreeItem item = 1000;
+    for (engine::FatFolderEntry& folder : ctx.Results.FatFolders) {
+      if (folder.ParentCluster != 0) continue;
+      ctx.Results.SetTreeItem(folder, ++item);
+      selection.TickedFolders.push_back(item);
+    }
+    for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(0)) selection.TickedFileIds.push_back(file->FileIndex);
+    const engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection);
+    ctx.Files = nullptr;
+    return tally;
+  }
 
   // Path of every listed FAT file and folder ("A/b.txt") to its record.
   struct Listed {

@@ -1,6 +1,6 @@
 // Quick Scan over the FAT layouts mkfs.fat makes (make-fat-layouts.sh): every
-// root-entry count, one FAT or two, small and large clusters, 512- and
-// 4,096-byte sectors; whole, with one folder damaged, with the number of FATs
+// root-entry count, one FAT or two, clusters from 512 bytes to 512 KiB, sectors
+// of 512 to 4,096 bytes; whole, with one folder damaged, with the number of FATs
 // damaged, and with the root itself lost. The Sleuth Kit is the oracle.
 
 #include <gtest/gtest.h>
@@ -15,9 +15,17 @@
 
 #include "FatImageSession.h"
 #include "SleuthKitListing.h"
+#include "TableDriveCatalogue.h"
+#include "SnapshotImageSupport.h"
 #include "copyout/SaveCheckedItems.h"
+#include "drives/BootSectorLength.h"
+#include "drives/DriveEnumeration.h"
+#include "extensive/ExtensiveScan.h"
+#include "extensive/FileSystemScan.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "scans/QuickScan.h"
+#include "snapshot/SnapshotEncoder.h"
+#include "snapshot/SnapshotFormat.h"
 #include "ProcessTempFolder.h"
 
 namespace {
@@ -132,10 +140,12 @@ uint64_t FolderStart(const ImageCopy& image, const Layout& layout, const std::st
 
 using Listing = std::map<std::string, FatImageSession::Listed>;
 
-// What fls lists of the image.
+// What fls lists of the image. The layouts hold no deleted entries, so fls is
+// spared the search for orphans, which reads the whole data area of the volumes
+// of large clusters.
 Listing Expected(const std::string& image) {
   Listing expected;
-  for (const auto& [path, entry] : testsupport::SleuthKitListing(image)) {
+  for (const auto& [path, entry] : testsupport::SleuthKitListing(image, testsupport::OrphanSearch::Skip)) {
     expected[path] = {entry.IsFolder, entry.Deleted, entry.IsFolder ? 0 : entry.Size};
   }
   return expected;
@@ -211,34 +221,101 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
   }
 }
 
-// The save reads every file from where the layout puts the data area.
+// Saves the root's files and folders and compares them with the bytes
+// make-fat-layouts.sh wrote.
+void ExpectTreeSavedByteIdentical(FatImageSession& session, const std::string& name) {
+  const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + name);
+  session.SaveRootInto(target);
+
+  EXPECT_EQ(ReadHostFile(target / "ROOT.TXT"), Pattern(3000, 1));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ReadHostFile(target / kFolders[i] / "ONE.BIN"), Pattern(1500 + i, 10 + i)) << kFolders[i];
+    EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
+  }
+  fs::remove_all(target);
+}
+
+// The save reads every file from where the layout puts the data area, after the
+// scan and after a snapshot of the scan is loaded.
 TEST(FatLayouts, EveryLayoutSavesItsFilesByteIdentical) {
   for (const Layout& layout : Layouts()) {
     SCOPED_TRACE(layout.Name);
     FatImageSession session(layout.Path(), layout.Code());
     ASSERT_EQ(session.QuickScan(), 1);
-    const fs::path target = testsupport::FreshFolderInProcessTemp("fat-layout-save-" + layout.Name);
-    platform::PosixOutputFileSystem files;
-    session.ctx.Files = &files;
-    session.ctx.SaveControl.TargetFolder = platform::FromUtf8(target.string());
-    engine::SaveSelection selection;
-    engine::TreeItem item = 1000;
-    for (engine::FatFolderEntry& folder : session.ctx.Results.FatFolders) {
-      if (folder.ParentCluster != 0) continue;
-      session.ctx.Results.SetTreeItem(folder, ++item);
-      selection.TickedFolders.push_back(item);
-    }
-    for (const engine::FatFileEntry* file : session.ctx.Results.FatFilesIn(0)) {
-      selection.TickedFileIds.push_back(file->FileIndex);
-    }
-    engine::SaveCheckedItems(session.ctx, selection);
+    ExpectTreeSavedByteIdentical(session, layout.Name);
+    const auto scanned = snapshottest::FatLists(session.ctx.Results);
+    ASSERT_TRUE(snapshottest::LoadScanBack(
+        session.ctx, engine::snapshot::EncodeScanSnapshot(session.ctx, engine::snapshot::kMarkerQuickScan)));
+    EXPECT_EQ(snapshottest::FatLists(session.ctx.Results), scanned);
+    ExpectTreeSavedByteIdentical(session, layout.Name + "-snapshot");
+  }
+}
 
-    EXPECT_EQ(ReadHostFile(target / "ROOT.TXT"), Pattern(3000, 1));
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(ReadHostFile(target / kFolders[i] / "ONE.BIN"), Pattern(1500 + i, 10 + i)) << kFolders[i];
-      EXPECT_EQ(ReadHostFile(target / kFolders[i] / "TWO.BIN"), Pattern(9000 + i, 20 + i)) << kFolders[i];
+// Extensive Scan over the start of every layout (up to the last cluster the tree
+// takes) finds the volume its boot sector gives, and lists what Quick Scan
+// lists.
+TEST(FatLayouts, ExtensiveScanFindsEveryLayout) {
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.Name);
+    FatImageSession quick(layout.Path(), layout.Code());
+    ASSERT_EQ(quick.QuickScan(), 1);
+    const engine::VolumeParameters scanned = quick.ctx.ActiveVolume;
+    auto files = quick.ListedPaths();
+
+    FatImageSession session(layout.Path(), layout.Code());
+    engine::EngineContext& ctx = session.ctx;
+    ctx.RecoveryMode = engine::kModeExtensiveScan;
+    ctx.SourceDevice.VolumeHandle = session.opener.OpenForReading(u"\\\\.\\D:", engine::DeviceShare::ReadWrite);
+    // The range ends with the tree's last cluster.
+    uint64_t lastCluster = 0;
+    for (const engine::FatFolderEntry& folder : quick.ctx.Results.FatFolders) {
+      lastCluster = std::max<uint64_t>(lastCluster, folder.FirstCluster);
     }
-    fs::remove_all(target);
+    for (const engine::FatFileEntry& file : quick.ctx.Results.FatFiles) {
+      lastCluster = std::max<uint64_t>(lastCluster, file.FirstCluster + file.Size / (scanned.SectorsPerCluster * 512));
+    }
+    const uint64_t rangeEnd = scanned.ClusterBase + (lastCluster + 1) * scanned.SectorsPerCluster;
+    ctx.SourceSelection.SectorCount = static_cast<uint32_t>(rangeEnd);
+    ctx.SourceSelection.EndSector = ctx.SourceSelection.SectorCount - 1;
+    engine::PrepareExtensiveScan(ctx);
+    engine::ExtensiveScanThreadProc(ctx);
+    const auto found = std::find_if(ctx.Results.FoundVolumes.begin(), ctx.Results.FoundVolumes.end(),
+                                    [&](const engine::FoundVolume& volume) {
+                                      return volume.ClusterBase == scanned.ClusterBase &&
+                                             volume.SectorsPerCluster == scanned.SectorsPerCluster;
+                                    });
+    ASSERT_NE(found, ctx.Results.FoundVolumes.end());
+    ctx.ActiveVolume = *found;
+    ctx.ActiveVolumeNumber = static_cast<uint16_t>(found - ctx.Results.FoundVolumes.begin() + 1);
+    engine::FileSystemScanThreadProc(ctx, session.filters);
+    auto listed = session.ListedPaths();
+    listed.erase("Lost Dir");
+    EXPECT_EQ(listed.size(), files.size());
+    for (const auto& [path, entry] : files) {
+      const auto it = listed.find(path);
+      if (it == listed.end()) { ADD_FAILURE() << "not listed: " << path; continue; }
+      EXPECT_EQ(it->second.Size, entry.Size) << path;
+    }
+  }
+}
+
+// The drive page reads the boot sector as Quick Scan does: the same file system,
+// the cluster in 512-byte sectors, and the volume's length.
+TEST(FatLayouts, TheDrivePageReadsEveryLayoutAsQuickScanDoes) {
+  for (const Layout& layout : Layouts()) {
+    SCOPED_TRACE(layout.Name);
+    FatImageSession session(layout.Path(), layout.Code());
+    ASSERT_EQ(session.QuickScan(), 1);
+    const uint64_t imageBytes = fs::file_size(layout.Path());
+    testsupport::TableDriveCatalogue catalogue;
+    catalogue.Letters[u'D'] = {engine::DriveKind::Fixed, imageBytes, u"LAYOUT"};
+    engine::EnumerateLogicalDrives(session.ctx, catalogue);
+    const engine::LogicalDriveEntry& drive = session.ctx.LogicalDriveTable[0];
+    EXPECT_EQ(drive.FileSystemCode, layout.Code());
+    EXPECT_EQ(drive.SectorsPerCluster, session.ctx.ActiveVolume.SectorsPerCluster);
+    std::vector<uint8_t> boot(512);
+    std::ifstream(layout.Path(), std::ios::binary).read(reinterpret_cast<char*>(boot.data()), 512);
+    EXPECT_EQ(engine::VolumeBytesFromBootSector(boot), (uint64_t{session.ctx.ActiveVolume.EndSector} + 1) * 512);
   }
 }
 

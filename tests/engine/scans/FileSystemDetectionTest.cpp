@@ -109,7 +109,8 @@ TEST(GeometryFromSamplesTest, TwoDirectoriesFixTheClusterGeometry) {
       {{20000, 5}, {20080, 15}, 8, 19960},
       {{100, 3}, {101, 4}, 1, 97},
       {{1000, 3}, {1000 + 128 * 2, 5}, 128, 1000 - 384},
-      {{1000, 3}, {1000 + 256 * 2, 5}, 0, 0},   // 256 sectors per cluster
+      {{10000, 3}, {10000 + 1024 * 2, 5}, 1024, 10000 - 3072},  // 512 KiB clusters
+      {{10000, 3}, {10000 + 2048 * 2, 5}, 0, 0},  // 2,048 sectors per cluster
       {{1000, 3}, {1009, 6}, 0, 0},             // 3 sectors per cluster
       {{1000, 3}, {1010, 6}, 0, 0},             // not a whole number of clusters
       {{1000, 6}, {1010, 3}, 0, 0},             // the later one has the lower cluster

@@ -2,15 +2,18 @@
 # make-fat-layouts.sh OUTDIR
 #
 # Small FAT volumes made by mkfs.fat with the layouts real devices and tools give:
-# root-entry counts from 16 to 4,096 (-r), one or two FATs (-f), 1 or 64 sectors
-# per cluster (-s), 512- and 4,096-byte sectors (-S). Each holds the same tree,
+# root-entry counts from 16 to 4,096 (-r), one or two FATs (-f), 512-, 2,048- and
+# 4,096-byte sectors (-S), clusters from one sector to 128 sectors (-s), up to
+# the largest mkfs.fat makes: 512 KiB (-S 4096 -s 128). Each holds the same tree,
 # put with mtools:
 #   /ROOT.TXT                      3,000 bytes
 #   /ALPHA, /BETA, /GAMMA          folders, each with
 #     ONE.BIN (1,500 + i bytes) and TWO.BIN (9,000 + i bytes), i = 0, 1, 2
 # File bytes: byte k of a file of seed s is (7k + s) mod 251, the seeds ROOT.TXT 1,
 # ONE.BIN 10 + i, TWO.BIN 20 + i. FAT16 volumes have just over 4,085 clusters,
-# the fewest FAT16 allows (so -s 64 makes a 130 MiB image, written sparse).
+# the fewest FAT16 allows, and FAT32 volumes just over 65,525 (so clusters of
+# 256 KiB make a 16 GiB image); the images are written sparse, holding little
+# more than the FATs and the clusters in use.
 # OUTDIR/layouts.txt lists one volume a line: NAME FAT ROOTENTRIES FATS
 # SECTORSPERCLUSTER BYTESPERSECTOR. Remade only when missing or older than this script.
 set -euo pipefail
@@ -58,4 +61,11 @@ make_volume 16 512 2 1 4096
 make_volume 16 1024 1 1 4096
 make_volume 16 4096 1 1 4096
 make_volume 32 0 1 1 512
+make_volume 16 512 2 32 4096
+make_volume 16 512 2 64 4096
+make_volume 16 512 1 128 2048
+make_volume 16 512 2 128 4096
+make_volume 32 0 2 32 4096
+make_volume 32 0 2 64 4096
+make_volume 32 0 1 128 2048
 mv "$out/layouts.txt.tmp" "$out/layouts.txt"

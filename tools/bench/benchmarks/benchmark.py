@@ -26,7 +26,7 @@ import targets
 ALL_MODES = ["quick", "extensive", "trace", "partitions"]
 # Asked for by name only: they need the Windows build.
 EXTRA_MODES = ["program", "preview"]
-TITLES = {"quick": "Quick Scan (FAT16, FAT32, NTFS, NTFS with 100,000+ files)",
+TITLES = {"quick": "Quick Scan (FAT16, FAT32, NTFS, NTFS with 100,000+ files; a save naming 65,534 overwritten files)",
           "extensive": "Extensive Scan (quick-formatted volumes, one with folders of ~160 files; "
                        "raw-scan throughput on the 4 GiB image)",
           "trace": "File Trace (carving image)",
@@ -37,7 +37,8 @@ TITLES = {"quick": "Quick Scan (FAT16, FAT32, NTFS, NTFS with 100,000+ files)",
 
 def run_mode(ctx, mode):
     if mode == "quick":
-        return [row for name in ("fat16", "fat32", "ntfs", "ntfs-100k") for row in modes.quick_scan(ctx, name)]
+        return ([row for name in ("fat16", "fat32", "ntfs", "ntfs-100k") for row in modes.quick_scan(ctx, name)]
+                + modes.long_report(ctx, "fat32-overwritten"))
     if mode == "extensive":
         return (modes.extensive_scan(ctx, "fat32-formatted", "fat32")
                 + modes.extensive_scan(ctx, "fat32-folders-formatted", "fat32")

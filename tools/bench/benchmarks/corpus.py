@@ -24,6 +24,8 @@ VOLUMES = {
 }
 FORMATTED = {"fat32-formatted": "fat32", "fat32-folders-formatted": "fat32-folders", "ntfs-formatted": "ntfs"}
 CARVING = {"carving": {"size_gib": 4, "file_count": 700, "seed": 78}}
+# A save whose report names 65,534 files (overwritten, so nothing of them is written).
+OVERWRITTEN = {"fat32-overwritten": {"count": 65534}}
 # Only the program mode reads it (Find File(s) over a million rows), and it makes
 # it on its first run: 1,000 folders of 1,000 empty files.
 MILLION = {"ntfs-1m": {"folders": 1000, "per_folder": 1000}}
@@ -35,7 +37,8 @@ def _stamp(folder: Path, name: str) -> Path:
 
 def _recipe(name: str) -> str:
     # An image is rebuilt when its own recipe changes, not when another's does.
-    recipe = VOLUMES.get(name) or FORMATTED.get(name) or CARVING.get(name) or MILLION.get(name)
+    recipe = (VOLUMES.get(name) or FORMATTED.get(name) or CARVING.get(name) or OVERWRITTEN.get(name)
+              or MILLION.get(name))
     if name in FORMATTED:
         recipe = (recipe, VOLUMES[recipe])
     return f"{CORPUS_VERSION} {recipe!r}"
@@ -89,6 +92,12 @@ def _build_carving(folder: Path, name: str) -> str:
     return name
 
 
+def _build_overwritten(folder: Path, name: str) -> str:
+    special_images.overwritten_files(folder / f"{name}.img", **OVERWRITTEN[name])
+    _mark(folder, name)
+    return name
+
+
 def build_corpus(folder: Path, helper: Path, log) -> None:
     folder.mkdir(parents=True, exist_ok=True)
     with concurrent.futures.ProcessPoolExecutor(max_workers=6) as pool:
@@ -96,6 +105,7 @@ def build_corpus(folder: Path, helper: Path, log) -> None:
         if not _fresh(folder, "lost-partitions"):
             jobs.append(pool.submit(_build_disk, folder))
         jobs += [pool.submit(_build_carving, folder, name) for name in CARVING if not _fresh(folder, name)]
+        jobs += [pool.submit(_build_overwritten, folder, name) for name in OVERWRITTEN if not _fresh(folder, name)]
         for job in concurrent.futures.as_completed(jobs):
             log(f"built {job.result()}")
     for name in FORMATTED:

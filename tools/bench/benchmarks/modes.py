@@ -7,6 +7,7 @@ import shutil
 from pathlib import Path
 
 import scoring
+from report import throughput
 from runner import fresh_folder, measure, save_measure, sequential_read
 
 CARVING_TYPES = ["jpg", "png", "gif", "bmp", "pdf", "zip", "wav"]
@@ -25,7 +26,7 @@ def _row(mode, image, tool, job, m, scores, image_bytes=None):
            "cpu_seconds": m.cpu_seconds, "peak_mib": round(m.peak_kib / 1024, 1), "exit_code": m.exit_code, "exit_codes": m.exit_codes,
            "scores": scores}
     if image_bytes:
-        row["mib_per_s"] = round(image_bytes / (1 << 20) / max(m.seconds, 0.01), 1)
+        row["mib_per_s"] = throughput(image_bytes, m.seconds)
     return row
 
 
@@ -60,6 +61,16 @@ def quick_scan(ctx, name):
         rows.append(_row("quick", name, tool, job, m, _scored(
             ctx, target, scoring.score_recovery(wanted, target, with_paths=with_paths, cluster=cluster))))
     return rows
+
+
+def long_report(ctx, name):
+    """A save whose report names every one of tens of thousands of files: the time
+    to tell them is to grow with their number, not with its square."""
+    image = ctx.corpus / f"{name}.img"
+    target = ctx.out / name / "pelmo"
+    m = save_measure([ctx.cli, "quick", image, "--save", target], before=lambda: fresh_folder(target))
+    _scored(ctx, target, {})
+    return [_row("quick", name, "pelmo", "recover (every file named)", m, {})]
 
 
 def extensive_scan(ctx, name, fs, volume=1):

@@ -1,14 +1,18 @@
-"""Tables per mode: every tool's times (wall and CPU), peak memory and exit code;
-its scores, one column each; then the ratios against ours (recall ours/peer,
-time peer/ours, throughput ours/sequential read), one column each. No time ratio
-is given where a time is under 10 ms (below what /usr/bin/time resolves) or where
-the peer wrote nothing, and no recall ratio where the peer's recall is 0."""
+"""Tables per mode: every tool's times (wall and CPU), peak memory, throughput
+(where the mode has one) and exit code; its scores, one column each; then the
+ratios against ours (recall ours/peer, time peer/ours, throughput ours/sequential
+read), one column each. No time ratio and no throughput is given where a time is
+under 50 ms (/usr/bin/time reads in steps of 10 ms: a reading of 0.01 s is
+anything from 5 to 15 ms) or where the peer wrote nothing, and no recall ratio
+where the peer's recall is 0."""
 
 import re
 
 OURS = "pelmo"
 PEER_JOB_TO_OURS = {"analyse": "search", "list deleted only": "list"}
-SHORTEST_TIMED = 0.01
+# Below this a wall time is a few steps of the clock: a ratio of two would be noise.
+SHORTEST_TIMED = 0.05
+TOO_SHORT = "- (a time under 50 ms, too short to time)"
 # A score table wider than this many score columns goes on in a table below it.
 SCORE_COLUMNS_PER_TABLE = 10
 NO_VALUE = "-"
@@ -41,7 +45,7 @@ def _time_ratio(peer, ours):
     if peer["scores"].get("output files", peer["scores"].get("files")) == 0:
         return "- (the peer wrote nothing)"
     if min(peer["seconds"], ours["seconds"]) < SHORTEST_TIMED:
-        return "- (a time under 10 ms)"
+        return TOO_SHORT
     return round(peer["seconds"] / ours["seconds"], 2)
 
 
@@ -60,8 +64,10 @@ def ratios(rows):
             continue
         if peer["tool"] == "cat":
             for ours in (r for r in rows if r["tool"] == OURS and r["image"] == peer["image"] and "mib_per_s" in r):
+                rates = ours["mib_per_s"], peer.get("mib_per_s")
                 result.append({"image": peer["image"], "ours": ours["job"], "peer": "cat (sequential read)",
-                               "throughput ours/cat": round(ours["mib_per_s"] / peer["mib_per_s"], 2)})
+                               "throughput ours/cat": round(rates[0] / rates[1], 2) if None not in rates
+                               else TOO_SHORT})
             continue
         ours = _our_row(rows, peer)
         if ours is None:
@@ -178,18 +184,35 @@ def print_environment(environment, out):
         print(f"  {key}: {value}", file=out)
 
 
+def throughput(image_bytes, seconds):
+    """MiB/s over the image, or None where the time is too short to divide by."""
+    return round(image_bytes / (1 << 20) / seconds, 1) if seconds >= SHORTEST_TIMED else None
+
+
+# Under a table where our saves end with 1 and a peer's with 0 for the same image.
+OUR_EXIT_NOTE = ("exit: pelmo ends with 1 when a file it saved is not known to be whole (damaged, saved along a "
+                 "guessed layout, overwritten, cut short or failed) and names each such file in its report; the "
+                 "peers end with 0 whatever they wrote")
+
+
 def print_mode(title, rows, out):
     print(f"\n=== {title} ===", file=out)
     print("(seconds: wall, and CPU: user + system of the tool and its children)", file=out)
-    columns = [("image", "<"), ("tool", "<"), ("job", "<"), ("wall s", ">"), ("CPU s", ">"),
-               ("peak MiB", ">"), ("MiB/s", ">"), ("exit", ">")]
+    # A mode that reads no image through (a listing, a partition search) has no throughput column.
+    rated = any(r.get("mib_per_s") is not None for r in rows)
+    columns = [("image", "<"), ("tool", "<"), ("job", "<"), ("wall s", ">"), ("CPU s", ">"), ("peak MiB", ">")]
+    columns += [("MiB/s", ">")] if rated else []
+    columns += [("exit", ">")]
     table = []
     for r in rows:
-        rate = f"{r['mib_per_s']:.0f}" if "mib_per_s" in r else NO_VALUE
+        rate = [f"{r['mib_per_s']:.0f}" if r.get("mib_per_s") is not None else NO_VALUE] if rated else []
         cpu = f"{r['cpu_seconds']:.2f}" if "cpu_seconds" in r else NO_VALUE
-        table.append([r["image"], r["tool"], r["job"], f"{r['seconds']:.2f}", cpu, f"{r['peak_mib']:.1f}", rate,
-                      exit_text(r)])
+        table.append([r["image"], r["tool"], r["job"], f"{r['seconds']:.2f}", cpu, f"{r['peak_mib']:.1f}"] + rate +
+                     [exit_text(r)])
     print_table(columns, table, out)
+    peers_whole = {r["image"] for r in rows if r["tool"] != OURS and r["exit_code"] == 0}
+    if any(r["tool"] == OURS and r["exit_code"] == 1 and r["image"] in peers_whole for r in rows):
+        print(f"\n{OUR_EXIT_NOTE}", file=out)
     if any(r["scores"] for r in rows):
         print("\nscores:", file=out)
         _print_tables(rows, ("image", "tool", "job"), lambda r: r["scores"], _cell, out)

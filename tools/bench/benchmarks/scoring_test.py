@@ -108,9 +108,11 @@ class ReportTest(unittest.TestCase):
         return {"mode": "quick", "image": "x", "tool": tool, "job": "recover", "seconds": seconds, "peak_mib": 1.0,
                 "exit_code": exit_codes[-1], "exit_codes": list(exit_codes), "scores": scores}
 
-    def test_no_time_ratio_under_10_ms_or_when_the_peer_wrote_nothing(self):
-        cases = [(0.50, 1.00, 3, 2.0), (0.005, 1.00, 3, "- (a time under 10 ms)"),
-                 (0.50, 0.004, 3, "- (a time under 10 ms)"), (0.50, 1.00, 0, "- (the peer wrote nothing)")]
+    def test_no_time_ratio_under_50_ms_or_when_the_peer_wrote_nothing(self):
+        # /usr/bin/time reads in steps of 10 ms: 0.01 s against 0.40 s is no ratio of 40.
+        short = "- (a time under 50 ms, too short to time)"
+        cases = [(0.50, 1.00, 3, 2.0), (0.005, 1.00, 3, short), (0.50, 0.004, 3, short), (0.01, 0.40, 3, short),
+                 (0.05, 0.40, 3, 8.0), (0.50, 1.00, 0, "- (the peer wrote nothing)")]
         for ours, peer, written, expected in cases:
             with self.subTest(ours=ours, peer=peer, written=written):
                 rows = [self.row("pelmo", ours, {"output files": 3}), self.row("peer", peer, {"output files": written})]
@@ -139,6 +141,29 @@ class ReportTest(unittest.TestCase):
         ratio = report.ratios(rows)[0]
         self.assertEqual(ratio["recall ours/peer live content"], 2.0)
         self.assertNotIn("recall ours/peer deleted content", ratio, "no ratio over a peer's 0")
+
+
+    def test_a_mode_without_throughput_has_no_throughput_column_and_short_runs_have_none(self):
+        out = io.StringIO()
+        report.print_mode("t", [self.row("pelmo", 1.0, {}), self.row("peer", 1.0, {})], out)
+        self.assertNotIn("MiB/s", out.getvalue())
+        self.assertEqual(report.throughput(100 << 20, 2.0), 50.0)
+        self.assertIsNone(report.throughput(100 << 20, 0.01))
+        rated = [dict(self.row("pelmo", 2.0, {}), mib_per_s=50.0), dict(self.row("peer", 0.01, {}), mib_per_s=None)]
+        out = io.StringIO()
+        report.print_mode("t", rated, out)
+        lines = out.getvalue().splitlines()
+        rule = next(i for i, line in enumerate(lines) if line.strip().startswith("---"))
+        self.assertIn("MiB/s", lines[rule - 1])
+        self.assertEqual(lines[rule + 1].split()[-2:], ["50", "0"])
+        self.assertEqual(lines[rule + 2].split()[-2:], ["-", "0"])
+
+    def test_our_exit_1_beside_a_peers_0_is_told_why(self):
+        for ours, peer, told in ((1, 0, True), (0, 0, False), (1, 1, False)):
+            with self.subTest(ours=ours, peer=peer):
+                out = io.StringIO()
+                report.print_mode("t", [self.row("pelmo", 1.0, {}, (ours,)), self.row("peer", 1.0, {}, (peer,))], out)
+                self.assertEqual("names each such file in its report" in out.getvalue(), told)
 
 
 class RunnerTest(unittest.TestCase):

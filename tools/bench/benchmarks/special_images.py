@@ -109,3 +109,48 @@ def million_files_ntfs(target: Path, work: Path, helper: Path, folders: int = 10
     subprocess.run([str(helper), str(target), str(work / "ops.txt")], check=True, stdout=subprocess.DEVNULL,
                    env=dict(os.environ, LC_ALL="C.UTF-8"))
     shutil.rmtree(work, ignore_errors=True)
+
+
+def overwritten_files(target: Path, count: int) -> None:
+    """A FAT32 volume whose root holds one live file and `count` deleted entries
+    whose first cluster is the live file's: a save names every one of them as
+    overwritten, one line each, and writes nothing for them (what it times is the
+    scan, the save's bookkeeping and its report)."""
+    target.unlink(missing_ok=True)
+    images.make_fat("fat32", target, 64, 1)
+    live = target.with_suffix(".live")
+    live.write_bytes(b"L" * 1000)
+    images.run(["mcopy", "-i", str(target), str(live), "::/LIVE.BIN"])
+    live.unlink()
+    with open(target, "r+b") as disk:
+        boot = disk.read(512)
+        sector, per_cluster, reserved = struct.unpack_from("<HBH", boot, 11)
+        fats, fat_sectors, root = boot[16], struct.unpack_from("<I", boot, 36)[0], struct.unpack_from("<I", boot, 44)[0]
+        cluster_bytes = sector * per_cluster
+        data = (reserved + fats * fat_sectors) * sector
+
+        def cluster_at(n):
+            return data + (n - 2) * cluster_bytes
+
+        disk.seek(cluster_at(root))
+        entries = bytearray(disk.read(cluster_bytes))
+        used = next(i for i in range(0, cluster_bytes, 32) if entries[i] == 0)
+        live_entry = next(i for i in range(0, used, 32) if entries[i:i + 11] == b"LIVE    BIN")
+        first = struct.unpack_from("<H", entries, live_entry + 26)[0] | struct.unpack_from("<H", entries, live_entry + 20)[0] << 16
+        # The root grows into a chain of clusters well past the live file's.
+        per_cluster_entries = cluster_bytes // 32
+        chain = [root] + list(range(first + 100, first + 100 + (used // 32 + count) // per_cluster_entries + 1))
+        for fat in range(fats):
+            for here, after in zip(chain, chain[1:] + [0x0FFFFFFF]):
+                disk.seek((reserved + fat * fat_sectors) * sector + 4 * here)
+                disk.write(struct.pack("<I", after))
+        root_bytes = bytearray(cluster_bytes * len(chain))
+        root_bytes[:used] = entries[:used]
+        for i in range(count):
+            entry = bytearray(b"\xe5" + f"{i:07d}BIN".encode())
+            entry += bytes([0x20]) + bytes(8) + struct.pack("<H", first >> 16) + bytes(4)
+            entry += struct.pack("<HI", first & 0xFFFF, 1000)
+            root_bytes[used + 32 * i:used + 32 * (i + 1)] = entry
+        for n, cluster in enumerate(chain):
+            disk.seek(cluster_at(cluster))
+            disk.write(root_bytes[n * cluster_bytes:(n + 1) * cluster_bytes])

@@ -52,6 +52,10 @@ def check(results):
             met, text = _faster(quick, "ntfs-100k", job, peers)
             checks.append((f"Quick Scan of the 100,000-file NTFS volume ({job}) at least as fast as the fastest peer",
                            met, text))
+        named = _find(quick, "fat32-overwritten", OURS, "recover (every file named)")
+        if named:
+            checks.append(("A save that names 65,534 overwritten files ends within 1 s", named["seconds"] < 1.0,
+                           f"{named['seconds']:.2f} s (scan, save and report)"))
         ours = _find(quick, "ntfs-100k", OURS, "list")
         if ours:
             files = 100_000
@@ -68,7 +72,7 @@ def check(results):
         cat = _find(rows, "carving", "cat", "sequential read")
         for job in jobs:
             ours = _find(rows, "carving", OURS, job)
-            if cat and ours:
+            if cat and ours and None not in (ours.get("mib_per_s"), cat.get("mib_per_s")):
                 ratio = ours["mib_per_s"] / cat["mib_per_s"]
                 checks.append((f"{job} throughput at least half of sequential reading (warm cache)", ratio >= 0.5,
                                f"{ours['mib_per_s']:.0f} MiB/s against cat {cat['mib_per_s']:.0f} MiB/s = {ratio:.2f}"))

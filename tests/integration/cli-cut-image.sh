@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Integration test of the headless driver over an image cut short, as a copy that
+# stopped early gives it (the first 12 MiB of a 1 GiB card): the scan says that
+# the image ends before its volume does and how much of it is there, and counts
+# the rest as unreadable (exit 1); the files that lie in the part that is there
+# are saved whole, one that runs past the end is named. The whole card says
+# nothing of the kind.
+# Usage: cli-cut-image.sh PELMO_CLI
+set -euo pipefail
+cli=$1
+source "$(dirname "$0")/cli-test-prelude.sh"
+
+truncate -s 1G "$out/card.img"
+mkfs.fat -F 32 -n CARD "$out/card.img" >/dev/null
+head -c 30000 /dev/urandom >"$out/near.jpg"
+head -c $((12 << 20)) /dev/urandom >"$out/long.mp4"
+mcopy -i "$out/card.img" "$out/near.jpg" "$out/long.mp4" ::/
+head -c $((12 << 20)) "$out/card.img" >"$out/cut.img"
+
+status=0
+"$cli" quick "$out/card.img" --list >/dev/null 2>"$out/report" || status=$?
+[ "$status" -eq 0 ] && ! grep -q "ends before" "$out/report" || fail "the whole card: exit $status: $(cat "$out/report")"
+
+status=0
+"$cli" quick "$out/cut.img" --list >"$out/list" 2>"$out/report" || status=$?
+cat "$out/report"
+[ "$status" -eq 1 ] || fail "listed: exit $status, expected 1 (sectors of the volume are missing)"
+volume=$(($(fsstat "$out/card.img" | sed -n 's/^Total Range: 0 - \([0-9]*\)$/\1/p') + 1))
+grep -qF "$out/cut.img ends before its volume does: it holds the first 12 MB of the volume's 1024 MB (24576 of $volume sectors); the $((volume - 24576)) sectors after its end are counted as unreadable" \
+  "$out/report" || fail "it does not say that the image ends before its volume, and how much of it is there"
+grep -q "	/near.jpg$\|	/NEAR.JPG$" "$out/list" || fail "the photo is not listed"
+
+status=0
+"$cli" quick "$out/cut.img" --save "$out/saved" >/dev/null 2>"$out/report" || status=$?
+[ "$status" -eq 1 ] || fail "saved: exit $status, expected 1"
+grep -q "ends before its volume does" "$out/report" || fail "the save does not say the image is cut short"
+cmp -s "$out/near.jpg" "$out/saved/near.jpg" || cmp -s "$out/near.jpg" "$out/saved/NEAR.JPG" ||
+  fail "the photo in the part that is there is not saved whole"
+grep -q "^    $out/saved/\(long.mp4\|LONG.MP4\)" "$out/report" || fail "the video that runs past the end is not named"
+
+finish "an image cut short is named as such, how much of it there is, with exit 1"
