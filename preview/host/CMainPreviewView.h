@@ -25,7 +25,7 @@ public:
     // A preview that took this much of its budget has the pages its viewer freed
     // handed back before the next one, in at most this many milliseconds.
     static constexpr uint64_t kGiveBackAfterBytes = uint64_t{16} << 20;
-    static constexpr unsigned kGiveBackMilliseconds = 200;
+    static constexpr unsigned kGiveBackMilliseconds = 400;
 
     CMainPreviewView();
 

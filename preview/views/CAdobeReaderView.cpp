@@ -198,11 +198,11 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     });
     std::string piece;
     long read = 0;
-    bool mayGoOn = true;
+    bool charged = true;
     if (m_pRtfPieces->Next(piece) &&
         !InsertMeasured(piece.size() + m_pRtfPieces->Characters() * kRichEditBytesPerCharacter +
                             m_pRtfPieces->Runs() * kRichEditBytesPerRun,
-                        [&] { read = m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF); }, mayGoOn) &&
+                        [&] { read = m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF); }, charged) &&
         pSession != nullptr)
         pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
     if (read <= 0)
@@ -212,7 +212,7 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
         m_rtfBytes = std::string();
         return FALSE;
     }
-    if (!mayGoOn)
+    if (!charged)
         SayLeftOut();
     return TRUE;
 }
@@ -249,18 +249,19 @@ void CAdobeReaderView::SayPicturesLeftOut()
     m_notice.Say(L"Pictures of the document are left out: they are more than the preview can hold.");
 }
 
-BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& mayGoOn)
+BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged)
 {
-    mayGoOn = true;
+    charged = true;
     if (m_pieceCost.Expected(modelled) > Room())
         return FALSE;
     const ULONGLONG start = ::GetTickCount64();
     const uint64_t before = preview::ProcessPrivateBytes();
     InsertAtEnd(insert);
     const uint64_t after = preview::ProcessPrivateBytes();
+    m_lastPieceMilliseconds = ::GetTickCount64() - start;
     const uint64_t measured = after > before ? after - before : 0;
     m_pieceCost.Record(modelled, measured);
-    mayGoOn = m_heldCharge.Grow(measured) && ::GetTickCount64() - start <= kSlowestPieceMilliseconds;
+    charged = m_heldCharge.Grow(measured);
     return TRUE;
 }
 
@@ -526,12 +527,37 @@ void CAdobeReaderView::WeighDisplayLineLength()
     const uint64_t asItIs = expected(rest);
     if (asItIs <= room)
         return;
+    if (expected(preview::BreakLongLines(rest, kShorterDisplayLine)) < asItIs)
+        BreakRestShorter();
+}
+
+BOOL CAdobeReaderView::BreakRestShorter()
+{
+    if (m_displayLineLength == kShorterDisplayLine || m_pendingOffset >= m_pendingText.size())
+        return FALSE;
+    const std::u16string_view rest(reinterpret_cast<const char16_t*>(m_pendingText.data()) + m_pendingOffset,
+                                   m_pendingText.size() - m_pendingOffset);
     const std::u16string shorter = preview::BreakLongLines(rest, kShorterDisplayLine);
-    if (shorter.size() == rest.size() || expected(shorter) >= asItIs)
-        return;
+    m_displayLineLength = kShorterDisplayLine;
+    if (shorter.size() == rest.size())
+        return FALSE;
     m_pendingText.resize(m_pendingOffset);
     m_pendingText.append(shorter.begin(), shorter.end());
-    m_displayLineLength = kShorterDisplayLine;
+    return TRUE;
+}
+
+BOOL CAdobeReaderView::AfterSlowPiece()
+{
+    if (m_lastPieceMilliseconds <= kSlowPieceMilliseconds)
+        return TRUE;
+    if (BreakRestShorter())
+        return TRUE;
+    if (m_textPieceChars > kLeastTextPieceChars)
+    {
+        m_textPieceChars = std::max(kLeastTextPieceChars, m_textPieceChars / 2);
+        return TRUE;
+    }
+    return m_lastPieceMilliseconds <= kSlowestPieceMilliseconds;
 }
 
 void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
@@ -572,17 +598,17 @@ BOOL CAdobeReaderView::AppendPendingText()
     // not take the budget's margin; or one line, when the line alone is more.
     const uint64_t room = Room();
     preview::TextPiece piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, kTextPieceLines,
-                                                      kTextPieceChars,
+                                                      m_textPieceChars,
                                                       m_pieceCost.MostModelled(room / kPieceShareOfRoom));
     if (piece.lines == 0)
-        piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, 1, kTextPieceChars,
+        piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, 1, m_textPieceChars,
                                        m_pieceCost.MostModelled(room));
-    bool mayGoOn = true;
+    bool charged = true;
     const std::wstring part = m_pendingText.substr(m_pendingOffset, piece.end - m_pendingOffset);
     if (piece.lines == 0 ||
         !InsertMeasured(piece.modelled,
                         [&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(part.c_str())); },
-                        mayGoOn))
+                        charged))
     {
         SayLinesLeftOut();
         return FALSE;
@@ -603,7 +629,7 @@ BOOL CAdobeReaderView::AppendPendingText()
     m_linesShown += piece.lines;
     const bool first = m_pendingOffset == 0;
     m_pendingOffset = piece.end;
-    if (!mayGoOn)
+    if (!charged || !AfterSlowPiece())
     {
         SayLinesLeftOut();
         return FALSE;
@@ -628,7 +654,7 @@ BOOL CAdobeReaderView::AppendPendingRtf()
     }
     const uint64_t modelled = piece.size() + (m_pRtfPieces->Characters() - characters) * kRichEditBytesPerCharacter +
                               (m_pRtfPieces->Runs() - runs) * kRichEditBytesPerRun;
-    bool mayGoOn = true;
+    bool charged = true;
     const BOOL inserted = InsertMeasured(modelled, [&] {
         CHARRANGE range{};
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
@@ -639,8 +665,8 @@ BOOL CAdobeReaderView::AppendPendingRtf()
         range.cpMax = after.cpMax;
         m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
-    }, mayGoOn);
-    if (!inserted || !mayGoOn)
+    }, charged);
+    if (!inserted || !charged || m_lastPieceMilliseconds > kSlowestPieceMilliseconds)
     {
         SayLeftOut();
         return FALSE;

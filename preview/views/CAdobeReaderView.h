@@ -50,10 +50,17 @@ public:
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
-    // A piece that took longer than this ends the adding: a rich edit takes longer
-    // for each piece the more it holds of some documents (Wine's, of tables in
-    // tables), and the window must answer within a second.
-    static constexpr ULONGLONG kSlowestPieceMilliseconds = 300;
+    // A piece of text that took longer than this makes the next ones smaller: its
+    // long lines broken at the shorter length (Wine's rich edit took 250 ms for 64
+    // lines of 1,024 letters with no space among them, 140 ms for their characters
+    // in lines of 256), then fewer characters a piece, down to the least.
+    static constexpr ULONGLONG kSlowPieceMilliseconds = 150;
+    static constexpr size_t kLeastTextPieceChars = 4096;
+    // A piece that took longer than this, once pieces are as small as they get (an
+    // RTF document's after its first), ends the adding: a rich edit takes longer for
+    // each piece the more it holds of some documents (Wine's, of tables in tables),
+    // and the window must answer within a second.
+    static constexpr ULONGLONG kSlowestPieceMilliseconds = 600;
     // A piece is expected to take at most this share of what the budget has left,
     // so that a piece that takes more than expected stays within the budget's margin.
     static constexpr uint64_t kPieceShareOfRoom = 4;
@@ -113,10 +120,9 @@ private:
     void InsertAtEnd(const std::function<void()>& insert);
     // Inserts a piece the model puts at `modelled` bytes, when what it is expected to
     // take fits the budget (FALSE, nothing inserted, when it does not), and charges
-    // what the rich edit really took, measured; `mayGoOn` is false when the budget
-    // could not take that, or the piece held the window so long that the next would
-    // hold it longer.
-    BOOL InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& mayGoOn);
+    // what the rich edit really took, measured; `charged` is false when the budget
+    // could not take that. The milliseconds the piece took are kept.
+    BOOL InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged);
     // What the budget has left for the text.
     uint64_t Room();
     // Takes a plain text to be shown piece by piece, charging what the view holds of
@@ -125,6 +131,12 @@ private:
     // After the first piece: breaks the rest of the text's long lines shorter when,
     // at the cost measured, it would not fit the budget as it is and would fit better so.
     void WeighDisplayLineLength();
+    // Breaks the long lines of the text still to go in at the shorter length; FALSE
+    // when they are already, or none is longer.
+    BOOL BreakRestShorter();
+    // After a piece of text that held the window: the next ones smaller. FALSE when
+    // they are as small as they get and this one held it too long to go on.
+    BOOL AfterSlowPiece();
     // What the rich edit holds for a plain text at its width and in the view's font.
     preview::RichEditTextCost TextCost();
     // Says under the text what is left out, and ends the adding.
@@ -154,6 +166,8 @@ private:
     size_t m_pendingOffset = 0;
     size_t m_linesShown = 0;
     size_t m_displayLineLength = kLongestDisplayLine;
+    size_t m_textPieceChars = kTextPieceChars;
+    ULONGLONG m_lastPieceMilliseconds = 0;
     preview::RichEditTextCost m_textCost;
     // What the rich edit was measured to hold for the pieces given so far.
     preview::MeasuredCost m_pieceCost;

@@ -1824,9 +1824,10 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
 
   // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
   // take besides stays well under the rest of 300 MB. Given back once the next
-  // preview starts: within 32 MB of what the program held before the file.
+  // preview starts: within 64 MB of what the program held before the file (what a
+  // heap keeps in blocks smaller than a page cannot be given back).
   constexpr SIZE_T kMB = SIZE_T{1} << 20;
-  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 32 * kMB;
+  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 64 * kMB;
   const auto smallText = [](HWND viewer) -> std::string {
     HWND edit = FindDescendantById(viewer, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
