@@ -10,6 +10,7 @@
 #include "SkinDrawing.h"
 #include "UiText.h"
 #include "WizardLinks.h"
+#include "WorkerFailure.h"
 #include "copyout/SaveCheckedItems.h"
 
 namespace {
@@ -114,11 +115,6 @@ void CFindFilesDlg::OnOK() {
   ClearRows();
   SetDlgItemText(IDC_FIND_COUNT, L"0");
   control.StopRequested = 0;
-  {
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
-    ended_ = false;
-  }
   stoppedByUser_ = false;
   CString pattern;
   pattern_.GetWindowText(pattern);
@@ -126,28 +122,15 @@ void CFindFilesDlg::OnOK() {
   searched_ = dialogs::ListToSearch(wizard::Engine());
   control.Searching = true;
   SetTimer(kRowsTimer, kRowsIntervalMs, nullptr);
-  search_ = std::thread(&CFindFilesDlg::Search, this, ToU16(pattern));
-}
-
-void CFindFilesDlg::Search(std::u16string pattern) {
-  FindControlRecord& control = FindControl();
-  const auto stop = [&control] {
-    control.Pause.WaitWhileClosed();
-    return control.StopRequested.load() != 0;
-  };
-  dialogs::SearchFoundFiles(wizard::Engine(), pattern, stop, [this](uint32_t place) { AddFoundFile(place); });
-  SearchEnded();
-}
-
-void CFindFilesDlg::AddFoundFile(uint32_t place) {
-  std::lock_guard lock(queueMutex_);
-  queue_.push_back(place);
-}
-
-// The dialog learns of the end on its timer, after the rows found before it.
-void CFindFilesDlg::SearchEnded() {
-  std::lock_guard lock(queueMutex_);
-  ended_ = true;
+  // The search before was joined above: this one starts.
+  search_.Start([pattern = ToU16(pattern)](const std::function<void(uint32_t)>& found) {
+    FindControlRecord& control = FindControl();
+    const auto stop = [&control] {
+      control.Pause.WaitWhileClosed();
+      return control.StopRequested.load() != 0;
+    };
+    dialogs::SearchFoundFiles(wizard::Engine(), pattern, stop, found);
+  });
 }
 
 void CFindFilesDlg::OnTimer(UINT_PTR id) {
@@ -158,20 +141,13 @@ void CFindFilesDlg::OnTimer(UINT_PTR id) {
   // While the Stop question is open nothing moves; its answer decides what follows.
   if (askingToStop_) return;
   TakeQueuedRows();
-  bool ended = false;
-  {
-    std::lock_guard lock(queueMutex_);
-    ended = ended_ && queue_.empty();
-  }
-  if (ended) FinishSearch();
+  // The worker's end comes after the rows it found.
+  std::u16string failure;
+  if (search_.Ended(failure)) FinishSearch(failure);
 }
 
 void CFindFilesDlg::TakeQueuedRows() {
-  std::vector<uint32_t> taken;
-  {
-    std::lock_guard lock(queueMutex_);
-    taken.swap(queue_);
-  }
+  const std::vector<uint32_t> taken = search_.TakeFound();
   // A record the search had in hand when Stop was answered Yes comes too late.
   if (taken.empty() || stoppedByUser_) return;
   rows_.insert(rows_.end(), taken.begin(), taken.end());
@@ -184,14 +160,15 @@ void CFindFilesDlg::TakeQueuedRows() {
   SetDlgItemText(IDC_FIND_LAST_FILE, ToCString(RowFile(static_cast<int>(rows_.size()) - 1).Name));
 }
 
-void CFindFilesDlg::FinishSearch() {
+void CFindFilesDlg::FinishSearch(const std::u16string& failure) {
   KillTimer(kRowsTimer);
   FindControlRecord& control = FindControl();
   if (!control.Searching) return;
-  if (search_.joinable()) search_.join();
+  search_.Join();
   control.Searching = false;
-  // A search the user stopped leaves the result message as it was.
-  if (!stoppedByUser_) {
+  // A search the user stopped, or one that could not go on, leaves the result
+  // message as it was; the latter says why.
+  if (!stoppedByUser_ && failure.empty()) {
     const int rows = static_cast<int>(rows_.size());
     if (rows == 0) {
       SetDlgItemText(IDC_FIND_COUNT, L"0");
@@ -200,6 +177,7 @@ void CFindFilesDlg::FinishSearch() {
     SetDlgItemText(IDC_FIND_MESSAGE, ToCString(dialogs::SearchEndText(rows)));
   }
   SetSearchControls(false);
+  engine::ReportWorkerFailure(wizard::Engine(), u"The search", failure);
 }
 
 void CFindFilesDlg::SetSearchControls(bool searching) {
@@ -283,8 +261,7 @@ void CFindFilesDlg::OnStop() {
     stoppedByUser_ = true;
     // What the search found but the list has not shown goes too: the list and its
     // count stop where the user stopped.
-    std::lock_guard lock(queueMutex_);
-    queue_.clear();
+    search_.DropFound();
   }
   control.Pause.Open();
   askingToStop_ = false;
@@ -300,7 +277,7 @@ void CFindFilesDlg::StopAndJoinSearch() {
   FindControlRecord& control = FindControl();
   control.StopRequested = 1;
   control.Pause.Open();
-  if (search_.joinable()) search_.join();
+  search_.Join();
   control.Searching = false;
 }
 

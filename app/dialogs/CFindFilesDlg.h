@@ -1,27 +1,27 @@
 // "Find File(s)": searches the found files of the active volume by a name pattern
-// on a thread of its own and lists every match with its folder; the ticked rows
+// on a worker of its own and lists every match with its folder; the ticked rows
 // are saved straight into a chosen folder through the save dialog.
 //
-// The search thread never touches a window: it puts the places of its matches
+// The search worker never touches a window: it puts the places of its matches
 // into a queue that the dialog takes into its rows on a timer, which the system
 // runs only when no input waits, so a click is taken before the next rows and
 // before the end of the search. The rows are the dialog's own (a list of owner
 // data): the control shows only what is on screen, and a million rows come and
-// go at once. While the Stop question is open the thread waits before its next
-// record and no row is taken. The dialog never closes with a search running:
-// its end stops the search and joins the thread.
+// go at once. While the Stop question is open the worker waits before its next
+// record and no row is taken. A search that could not go on says why at its end.
+// The dialog never closes with a search running: its end stops the search and
+// joins the worker.
 #pragma once
 
 #include <atomic>
 #include <unordered_map>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "CResultListCtrl.h"
 #include "COwnerDrawButton.h"
 #include "CTransparentStatic.h"
 #include "FoundFileSearch.h"
+#include "FoundFileSearchWorker.h"
 #include "Framework.h"
 #include "PauseGate.h"
 
@@ -30,7 +30,7 @@ class CFindFilesDlg;
 // What the open Find Files dialog shares with its search and with the lists.
 struct FindControlRecord {
   CFindFilesDlg* Dialog = nullptr;   // the open dialog
-  bool Searching = false;            // a search thread runs (user-interface thread)
+  bool Searching = false;            // a search worker runs (user-interface thread)
   int DialogOpen = 0;                // 1 while open: the result lists show no context menu
   std::atomic<int> StopRequested{0};
   engine::PauseGate Pause;           // closed while the Stop question is open
@@ -60,14 +60,10 @@ class CFindFilesDlg : public CDialog, private ResultRowSource {
   DECLARE_MESSAGE_MAP()
 
  private:
-  // On the search thread.
-  void Search(std::u16string pattern);
-  void AddFoundFile(uint32_t place);
-  void SearchEnded();
-  // On the dialog's thread.
   // Takes the queued matches into the rows (none while the Stop question is open).
   void TakeQueuedRows();
-  void FinishSearch();
+  // The search has ended: `failure` says why it could not go on (empty when it could).
+  void FinishSearch(const std::u16string& failure);
   void SetSearchControls(bool searching);
   void SetAllChecked(bool checked);
   void ResetSelectAll();
@@ -86,10 +82,7 @@ class CFindFilesDlg : public CDialog, private ResultRowSource {
   CResultListCtrl list_;
   HBITMAP skin_ = nullptr;
 
-  std::thread search_;
-  std::mutex queueMutex_;
-  std::vector<uint32_t> queue_;  // places of matches not yet in the rows
-  bool ended_ = false;           // the search thread has ended (under queueMutex_)
+  FoundFileSearchWorker search_;
   bool askingToStop_ = false;    // the Stop question is open
   bool stoppedByUser_ = false;   // Stop was answered Yes during this search
 

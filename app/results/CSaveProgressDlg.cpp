@@ -40,6 +40,9 @@ BOOL CSaveProgressDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   open_ = this;
   bar_.SubclassDlgItem(IDC_SAVE_PROGRESS, this);
+  stop_.SubclassDlgItem(IDOK, this);
+  stop_.Pressed = [this] { HoldForStop(); };
+  stop_.PressEnded = [this] { EndPressHold(); };
   SendDlgItemMessage(IDC_SAVE_PROGRESS, PBM_SETRANGE32, 0, 99);
   engine::EngineContext& ctx = wizard::Engine();
   HWND self = m_hWnd;
@@ -88,33 +91,67 @@ void CSaveProgressDlg::ReportProgress(int percent) {
   SendDlgItemMessage(IDC_SAVE_PROGRESS, PBM_SETPOS, percent < 0 ? 0 : percent > 99 ? 99 : percent, 0);
 }
 
+bool CSaveProgressDlg::SaveEnded() { return wizard::Engine().SaveControl.SaveFinished.load() != 0; }
+
+void CSaveProgressDlg::HoldForStop() {
+  engine::EngineContext& ctx = wizard::Engine();
+  if (pressHold_ || asking_ || ctx.SaveControl.StopRequested.load() != 0 || SaveEnded()) return;
+  ctx.ScanControl.Pause.Close();
+  pressHold_ = true;
+}
+
+void CSaveProgressDlg::EndPressHold() {
+  if (!pressHold_) return;
+  pressHold_ = false;
+  wizard::Engine().ScanControl.Pause.Open();
+}
+
+bool CSaveProgressDlg::WhileAsking(const std::function<bool()>& ask) {
+  asking_ = true;
+  const bool answer = ask();
+  asking_ = false;
+  return answer;
+}
+
 void CSaveProgressDlg::OnStop() {
   engine::EngineContext& ctx = wizard::Engine();
-  if (ctx.SaveControl.StopRequested.load() != 0 || ctx.SaveControl.SaveFinished.load() != 0) return;
-  // The save holds before it asks, inside the file the dialog then shows, and
-  // waits there while the user answers: nothing changes on the disk meanwhile,
-  // and Skip cuts that file.
-  ctx.ScanControl.Pause.Close();
-  wizard::WaitForWorkerToHold(ctx.ScanControl.Pause);
-  if (ctx.SaveControl.SaveFinished.load() != 0) {  // it ended first: nothing left to stop
-    ctx.ScanControl.Pause.Open();
+  if (asking_) return;
+  // The question takes the hold of the press over, or nothing holds the save.
+  pressHold_ = false;
+  engine::PauseGate& gate = ctx.ScanControl.Pause;
+  if (ctx.SaveControl.StopRequested.load() != 0 || SaveEnded()) {
+    gate.Open();
     return;
   }
-  const bool yes = wizard::AskQuestion(kStopQuestion);
-  if (yes) {
+  // The save holds before it asks, inside the file the dialog then shows, and
+  // waits there while the user answers: nothing changes on the disk meanwhile,
+  // and Skip cuts that file. A save in a slow read comes to no hold in time: the
+  // question then asks while it runs, and it may end meanwhile.
+  gate.Close();
+  wizard::WaitForWorkerToHold(gate);
+  if (SaveEnded()) {  // it ended first: nothing left to stop
+    gate.Open();
+    return;
+  }
+  const bool yes = WhileAsking([] { return wizard::AskQuestion(kStopQuestion); });
+  // Looked at again: a save that ended while the question was open is not stopped.
+  if (yes && !SaveEnded()) {
     if (CWnd* stop = GetDlgItem(IDOK)) stop->EnableWindow(FALSE);
     ctx.SaveControl.StopRequested = 1;
   }
-  ctx.ScanControl.Pause.Open();
+  gate.Open();
+  if (endWaits_) TellEnd();
 }
 
 void CSaveProgressDlg::OnSkip() { wizard::Engine().SaveControl.SkipRequested = 1; }
 
 void CSaveProgressDlg::OnClose() {
+  if (asking_) return;
   engine::EngineContext& ctx = wizard::Engine();
   ctx.ScanControl.Pause.Close();
-  ::MessageBoxW(m_hWnd, kCloseRefusal, kApplicationName, MB_OK);
+  WhileAsking([this] { return ::MessageBoxW(m_hWnd, kCloseRefusal, kApplicationName, MB_OK) == IDOK; });
   ctx.ScanControl.Pause.Open();
+  if (endWaits_) TellEnd();
 }
 
 void CSaveProgressDlg::OnDestroy() {
@@ -128,7 +165,22 @@ BOOL CSaveProgressDlg::OnEraseBkgnd(CDC* dc) {
 }
 
 LRESULT CSaveProgressDlg::OnSaveEnded(WPARAM, LPARAM) {
-  wizard::Engine().SaveControl.SaveFinished = 0;
+  // Not told inside the loop of a question of the dialog's: after its answer.
+  if (asking_)
+    endWaits_ = true;
+  else
+    TellEnd();
+  return 0;
+}
+
+void CSaveProgressDlg::TellEnd() {
+  endWaits_ = false;
+  EndPressHold();
+  engine::SaveControlRecord& control = wizard::Engine().SaveControl;
+  control.SaveFinished = 0;
+  // An answer given after the worker's end stops nothing: no flag outlives the save.
+  control.StopRequested = 0;
+  control.SkipRequested = 0;
   if (CWnd* stop = GetDlgItem(IDOK)) stop->EnableWindow(FALSE);
   if (CWnd* skip = GetDlgItem(IDC_SAVE_SKIP)) skip->EnableWindow(FALSE);
   // The last file's report is on screen while the end is told.
@@ -145,5 +197,4 @@ LRESULT CSaveProgressDlg::OnSaveEnded(WPARAM, LPARAM) {
     ShowMessageRequest(EscapeMarkupText(ToCString(text)), engine::kMessageInformation);
   }
   EndDialog(IDCANCEL);
-  return 0;
 }

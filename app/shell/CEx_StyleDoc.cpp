@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "MessageDialogs.h"
-#include "PreviewCopies.h"
+#include "SessionDatabase.h"
 
 IMPLEMENT_DYNCREATE(CEx_StyleDoc, CDocument)
 
@@ -50,9 +50,7 @@ CEx_StyleDoc::CEx_StyleDoc() {
   };
 }
 
-CEx_StyleDoc::~CEx_StyleDoc() {
-  if (Database) Database->Close();
-}
+CEx_StyleDoc::~CEx_StyleDoc() = default;
 
 BOOL CEx_StyleDoc::OnNewDocument() { return CDocument::OnNewDocument(); }
 
@@ -92,28 +90,9 @@ void CEx_StyleDoc::DeleteFolderFiles(const CString& folder) {
   ForEachFile(folder, [&](const CString& name) { ::DeleteFileW(folder + L"\\" + name); });
 }
 
-BOOL CEx_StyleDoc::OpenDatabase(const CString& path) {
-  ::CoInitialize(nullptr);
-  auto database = std::make_unique<CDaoDatabase>();
-  try {
-    // Shared; for writing only when it is the preview's own copy of the file.
-    database->Open(path, FALSE, IsPreviewCopy(path) ? FALSE : TRUE, L"");
-  } catch (CDaoException* exception) {
-    ReportDaoException(exception);
-    exception->Delete();
-    return FALSE;
-  }
-  if (Database) Database->Close();
-  Database = std::move(database);
-  RefreshDatabaseViews();
-  return TRUE;
-}
+BOOL CEx_StyleDoc::OpenDatabase(const CString& path) { return OpenSessionDatabase(PreviewSession, path); }
 
-// The Access views fill themselves from the open database once they exist.
-void CEx_StyleDoc::RefreshDatabaseViews() {
-  if (Database && DatabaseList != nullptr) DatabaseList->Invalidate();
-  if (Database && DatabaseTree != nullptr) DatabaseTree->Invalidate();
-}
+void CEx_StyleDoc::RefreshDatabaseViews() { RefreshSessionDatabaseViews(PreviewSession); }
 
 void ReportDaoException(CDaoException* exception) {
   CString text;

@@ -6,8 +6,6 @@
 #include "Framework.h"
 #include "PreviewSession.h"
 
-#include <memory>
-
 class CEx_StyleDoc : public CDocument, public IPreviewSessionOwner {
   DECLARE_DYNCREATE(CEx_StyleDoc)
  public:
@@ -27,11 +25,15 @@ class CEx_StyleDoc : public CDocument, public IPreviewSessionOwner {
   // Deletes the files (not the sub-folders) of a folder and forgets its images.
   void DeleteFolderFiles(const CString& folder);
 
-  // The Access preview: FALSE (after the database error) when the file does not open.
-  BOOL OpenDatabase(const CString& path);
+  // The Access preview (SessionDatabase.h): opens the database into the preview
+  // session and fills the views; FALSE, once the failure was told, when the file
+  // does not open.
+  BOOL OpenDatabase(const CString& path) override;
+  // Clears the record list and fills the tree again from the open database.
   void RefreshDatabaseViews();
 
-  // What the preview pane and its viewers share: the file in preview and their flags.
+  // What the preview pane and its viewers share: the file in preview, their flags,
+  // and the open Access database with its two views.
   CPreviewSession& GetPreviewSession() override { return PreviewSession; }
   CPreviewSession PreviewSession;
 
@@ -39,9 +41,6 @@ class CEx_StyleDoc : public CDocument, public IPreviewSessionOwner {
   int CurrentImageIndex = -1;
   CString PreviewFilePath;
   CString ImageFolder;
-  std::unique_ptr<CDaoDatabase> Database;
-  CView* DatabaseTree = nullptr;
-  CView* DatabaseList = nullptr;
 
  private:
   void ForgetImages(const CString& folder);

@@ -11,8 +11,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "EngineWorker.h"
+#include "FoundFileSearchWorker.h"
 
 namespace {
 
@@ -68,6 +70,43 @@ TEST(EngineWorkerTest, OneWorkerAtATime) {
   EXPECT_TRUE(worker.Start("third", [] {}, [](const std::u16string&) {}));
   ASSERT_TRUE(EndedWithin(worker, std::chrono::seconds(10)));
   ::CloseHandle(release);
+}
+
+// Takes what the search finds until it has ended (bounded); false when it never does.
+bool SearchEnded(FoundFileSearchWorker& search, std::vector<uint32_t>& taken, std::u16string& failure) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const std::vector<uint32_t> found = search.TakeFound();
+    taken.insert(taken.end(), found.begin(), found.end());
+    if (search.Ended(failure)) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    ::Sleep(5);
+  }
+}
+
+// The Find Files search runs on the engine's kind of worker: a search that throws
+// ends with what it found before, and its end says why; the next search runs.
+TEST(FoundFileSearchWorkerTest, ASearchThatThrowsEndsWithItsFindsAndSaysWhy) {
+  FoundFileSearchWorker search;
+  ASSERT_TRUE(search.Start([](const std::function<void(uint32_t)>& found) {
+    found(3);
+    found(7);
+    throw std::bad_alloc();
+  }));
+  std::vector<uint32_t> taken;
+  std::u16string failure = u"(not told)";
+  ASSERT_TRUE(SearchEnded(search, taken, failure)) << "the search never ended";
+  search.Join();
+  EXPECT_EQ(taken, (std::vector<uint32_t>{3, 7}));
+  EXPECT_EQ(failure, u"there is not enough memory");
+
+  ASSERT_TRUE(search.Start([](const std::function<void(uint32_t)>& found) { found(1); }));
+  taken.clear();
+  failure = u"(not told)";
+  ASSERT_TRUE(SearchEnded(search, taken, failure)) << "the next search never ended";
+  search.Join();
+  EXPECT_EQ(taken, (std::vector<uint32_t>{1}));
+  EXPECT_EQ(failure, u"");
 }
 
 }  // namespace

@@ -43,17 +43,7 @@ bool RemoteMemory::Read(SIZE_T offset, void* data, SIZE_T bytes) const {
          ::ReadProcessMemory(process_, At(offset), data, bytes, nullptr);
 }
 
-void ClickWithMouse(HWND window, POINT client, bool right) {
-  POINT screen = client;
-  ::ClientToScreen(window, &screen);
-  ::SetCursorPos(screen.x, screen.y);
-  INPUT input[2] = {};
-  input[0].type = input[1].type = INPUT_MOUSE;
-  input[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
-  input[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
-  ::SendInput(2, input, sizeof(INPUT));
-  ::Sleep(300);
-}
+std::wstring ClickWithMouse(HWND window, POINT client, bool right) { return ClickWhenReady(window, client, right); }
 
 std::wstring TempPath(const std::wstring& name) {
   wchar_t folder[MAX_PATH + 1] = {};
@@ -233,6 +223,18 @@ void PressButton(HWND dialog, int id) {
   if (button != nullptr) ::PostMessageW(button, BM_CLICK, 0, 0);
 }
 
+HWND FindPopupBar(DWORD processId) {
+  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(w, &owner);
+    const LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE), exStyle = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
+    if (owner == processId && ::IsWindowVisible(w) && (style & WS_POPUP) != 0 && (exStyle & WS_EX_TOOLWINDOW) != 0 &&
+        ClassOf(w) != L"#32768" && ClassOf(w) != L"#32770" && ClassOf(w) != TOOLTIPS_CLASSW)
+      return w;
+  }
+  return nullptr;
+}
+
 std::vector<std::wstring> MenuTitles(UINT menuId) {
   std::vector<std::wstring> titles;
   HMODULE program = ::LoadLibraryExW(ProgramPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -322,8 +324,10 @@ void SendKeys(std::initializer_list<WORD> keys) {
 }  // namespace
 
 void PressKeys(std::initializer_list<WORD> keys) {
+  // The window in front takes keys only between the messages it handles.
+  HWND front = ::GetForegroundWindow();
+  if (front != nullptr) WaitForAnswer(front);
   SendKeys(keys);
-  ::Sleep(200);
 }
 
 void ClickClientPoint(HWND window, POINT point) {
@@ -337,9 +341,25 @@ void ClickClientPoint(HWND window, POINT point) {
   ::PostMessageW(window, WM_LBUTTONUP, 0, at);
 }
 
+bool PaintPending(HWND window) {
+  if (::GetUpdateRect(window, nullptr, FALSE)) return true;
+  for (HWND child : Descendants(window))
+    if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) return true;
+  return false;
+}
+
+bool WaitUntilPainted(HWND window, DWORD milliseconds) {
+  return WaitUntil([&] {
+    // A window is validated as its painting begins: the thread's answer says that
+    // the painting it was doing then is done, and nothing was made to wait since.
+    return ::IsWindow(window) && !PaintPending(window) && WaitForAnswer(window, milliseconds) && !PaintPending(window);
+  }, milliseconds);
+}
+
 bool Screenshot(HWND window, const std::wstring& name) {
   // The program paints once its message loop runs: wait until the middle of the
-  // client area is no longer the black of an unpainted window.
+  // client area is no longer the black of an unpainted window, and nothing of the
+  // window waits to be painted.
   RECT client{};
   ::GetClientRect(window, &client);
   POINT middle{client.right / 2, client.bottom / 2};
@@ -350,7 +370,7 @@ bool Screenshot(HWND window, const std::wstring& name) {
     ::ReleaseDC(nullptr, screen);
     return colour != RGB(0, 0, 0) && colour != CLR_INVALID;
   }, 10000);
-  ::Sleep(300);
+  WaitUntilPainted(window, 10000);
   return CaptureWindowToBmp(window, name + L".bmp");
 }
 
@@ -470,7 +490,11 @@ std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds) {
   return WaitUntilReady(window, [&] { return NotReadyForClick(window, client); }, milliseconds);
 }
 
-std::wstring ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
+namespace {
+
+// The mouse moved to the client point, then, once the window can take a click
+// there, its button pressed and (with `release`) released; "" when done.
+std::wstring MouseButtonWhenReady(HWND window, POINT client, bool right, bool release, DWORD milliseconds) {
   // The mouse goes there first, as the user's does, so that what its last place
   // brought up (a tooltip) goes away.
   POINT screen = client;
@@ -498,8 +522,25 @@ std::wstring ClickWhenReady(HWND window, POINT client, bool right, DWORD millise
   // carry the press elsewhere.
   INPUT inputs[] = {MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
                     MouseEventAt(screen, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
-  ::SendInput(2, inputs, sizeof(INPUT));
+  ::SendInput(release ? 2 : 1, inputs, sizeof(INPUT));
   return L"";
+}
+
+}  // namespace
+
+std::wstring ClickWhenReady(HWND window, POINT client, bool right, DWORD milliseconds) {
+  return MouseButtonWhenReady(window, client, right, true, milliseconds);
+}
+
+std::wstring PressMouseWhenReady(HWND window, POINT client, DWORD milliseconds) {
+  return MouseButtonWhenReady(window, client, false, false, milliseconds);
+}
+
+void ReleaseMouse() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  INPUT up = MouseEventAt(cursor, MOUSEEVENTF_LEFTUP);
+  ::SendInput(1, &up, sizeof(INPUT));
 }
 
 std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, DWORD milliseconds) {

@@ -70,6 +70,11 @@ MessageBoxSeen WaitForShownMessageBox(DWORD processId, DWORD milliseconds = 2000
 // Presses a button of a dialog by its id (IDOK, IDYES, IDNO ...).
 void PressButton(HWND dialog, int id);
 
+// The program's own popup bar (a menu of its command bars) while one is open: a
+// shown tool window of the program's that is neither the system's menu window, a
+// dialog nor a tip; null when none is.
+HWND FindPopupBar(DWORD processId);
+
 // The popup titles of a menu resource of the program file (menus of another
 // process cannot be read through their handles under Wine).
 std::vector<std::wstring> MenuTitles(UINT menuId);
@@ -89,7 +94,9 @@ bool TreeItemPainted(HWND tree, DWORD processId, HTREEITEM item);
 std::wstring StatusText(HWND frame);
 std::wstring ListItemText(HWND list, DWORD processId, int row, int column);
 
-// Presses the keys in order and releases them in reverse order, as real input.
+// Presses the keys in order and releases them in reverse order, as real input,
+// once the window in front answers. It returns at once: the caller waits for
+// what the keys do (PressKeysWhenReady also waits for the focus first).
 void PressKeys(std::initializer_list<WORD> keys);
 
 // A left click at a client point of a window, posted as the mouse messages with
@@ -122,8 +129,9 @@ class RemoteMemory {
 };
 
 // A real click of the left (or right) button at a client point of a window,
-// through SendInput so that hooks and tracking loops see it.
-void ClickWithMouse(HWND window, POINT client, bool right = false);
+// through SendInput so that hooks and tracking loops see it: ClickWhenReady
+// under its older name. It returns at once; the caller waits for what it does.
+std::wstring ClickWithMouse(HWND window, POINT client, bool right = false);
 
 // A file in the temporary folder, its whole content ("<missing>" when it cannot be
 // opened), and UTF-8 text widened.
@@ -131,7 +139,15 @@ std::wstring TempPath(const std::wstring& name);
 std::string ReadAll(const std::wstring& path);
 std::wstring Widen(const std::string& utf8);
 
-// Writes the window's screen area as a .bmp beside the test results.
+// Whether the window or a shown window below it waits to be painted.
+bool PaintPending(HWND window);
+// Waits (bounded) until the window is painted: nothing of it waits to be painted,
+// also once its thread has answered, which it does only between the messages it
+// handles, so a painting under way when asked is done. True when it is.
+bool WaitUntilPainted(HWND window, DWORD milliseconds = 10000);
+
+// Writes the window's screen area as a .bmp beside the test results, once it is
+// painted (WaitUntilPainted).
 bool Screenshot(HWND window, const std::wstring& name);
 
 // Makes drive `letter` known to Wine when its mount manager has not listed it: a
@@ -163,6 +179,10 @@ std::wstring WaitReadyForClick(HWND window, POINT client, DWORD milliseconds = 1
 std::wstring ClickWhenReady(HWND window, POINT client, bool right = false, DWORD milliseconds = 10000);
 // The same in the middle of the window.
 std::wstring ClickMiddleWhenReady(HWND window, DWORD milliseconds = 10000);
+// The left button pressed as ClickWhenReady presses it, and held down until
+// ReleaseMouse releases it where the mouse is; "" when pressed.
+std::wstring PressMouseWhenReady(HWND window, POINT client, DWORD milliseconds = 10000);
+void ReleaseMouse();
 // Keys pressed as PressKeys presses them once the keyboard focus is in `window` (or
 // below it) and its top-level window is in front; "" when they were pressed.
 std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, DWORD milliseconds = 10000);

@@ -70,12 +70,14 @@ TEST(CEx_StyleDocTest, AFolderListsItsImagesLowerCasedAndSorted) {
 }
 
 TEST(CEx_StyleDocTest, ADatabaseThatCannotOpenIsReportedAndNothingIsKept) {
+  // An engine that has no such file.
+  CDaoStandInEngine engine;
   CEx_StyleDoc document;
   lastKind = 0;
   EXPECT_FALSE(document.OpenDatabase(L"C:\\no such database.mdb"));
   EXPECT_EQ(lastKind, 2);
   EXPECT_FALSE(lastMessage.IsEmpty());
-  EXPECT_EQ(document.Database, nullptr);
+  EXPECT_EQ(document.PreviewSession.Database, nullptr);
 }
 
 TEST(CGCFileTypeAccessTest, TheSnapshotTypeIsRegisteredForTheUserWithAQuotedCommand) {

@@ -11,7 +11,6 @@
 #include "CDrawTools.h"
 #include "CHtml_View.h"
 #include "CImage_View.h"
-#include "CDaoPreviewDatabase.h"
 #include "CLargeFileView.h"
 #include "CMDB_View.h"
 #include "CMyListCtrl.h"
@@ -257,25 +256,16 @@ void CMainPreviewView::CreateLargeFileView() { CreateViewer(PreviewSlot::kLargeF
 
 int CMainPreviewView::CreateMdbView(CString strPath)
 {
-    CPreviewSession* pSession = GetSession();
-    auto* pView = dynamic_cast<CMDB_View*>(CreateViewer(PreviewSlot::kMdb, &strPath));
-    if (pSession == nullptr || pView == nullptr)
+    auto* pOwner = dynamic_cast<IPreviewSessionOwner*>(GetDocument());
+    CView* pView = CreateViewer(PreviewSlot::kMdb, &strPath);
+    if (pOwner == nullptr || pView == nullptr)
         return 0;
-    // The database belongs to the document's session.
-    CString reason;
-    bool engineMissing = false;
-    const PreviewDatabaseOpener open = pSession->OpenDatabase ? pSession->OpenDatabase : OpenDaoPreviewDatabase;
-    pSession->Database = open(strPath, reason, engineMissing);
-    if (pSession->Database == nullptr)
+    // The document opens the database and fills the viewer's panes.
+    if (!pOwner->OpenDatabase(strPath))
     {
         pView->ShowWindow(SW_HIDE);
-        if (engineMissing)
-            pSession->ReportMissingComponent(reason);
-        else
-            pSession->ReportFailure(reason);
         return 0;
     }
-    pView->ShowDatabase(pSession->Database.get());
     SendMessage(WM_SIZE, 0, 0);
     return 1;
 }

@@ -42,7 +42,8 @@ public:
     virtual void DeleteQueryDef(const CString& name) = 0;
 };
 
-// Opens the database at the path; null with the reason when it cannot, and with
-// `engineMissing` set when no database engine is there to open it.
+// Opens the database at the path. Null, with why in `missingEngine`, when no
+// database engine is there to open it; a file the engine cannot open raises the
+// engine's error.
 using PreviewDatabaseOpener =
-    std::function<std::unique_ptr<IPreviewDatabase>(const CString& path, CString& reason, bool& engineMissing)>;
+    std::function<std::unique_ptr<IPreviewDatabase>(const CString& path, CString& missingEngine)>;

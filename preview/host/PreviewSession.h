@@ -12,6 +12,9 @@
 #include <functional>
 #include <memory>
 
+class CDaoTreeView;
+class CMDBListView;
+
 struct CPreviewSession
 {
     // The preview pane, entered by the pane when it is created (the frame's preview view).
@@ -38,10 +41,14 @@ struct CPreviewSession
     std::shared_ptr<preview::PreviewBudget> Budget = std::make_shared<preview::PreviewBudget>();
     // Set while the results come from File Trace, whose drawings are not previewed.
     int FileTraceMode = 0;
-    // The open database of the Access preview, and how one is opened (the DAO
-    // engine when empty).
+    // The Access preview: the open database, which only the document's
+    // OpenDatabase opens (the pane closes it with the viewers); the tree and the
+    // record list that show it, each entered here by itself while its window
+    // lives; and how a file is opened (the DAO engine when empty).
     std::unique_ptr<IPreviewDatabase> Database;
-    PreviewDatabaseOpener OpenDatabase;
+    CDaoTreeView* DatabaseTree = nullptr;
+    CMDBListView* DatabaseList = nullptr;
+    PreviewDatabaseOpener OpenDatabaseFile;
     // The window that gets the keyboard focus after each preview (the results list).
     HWND FocusAfterPreview = nullptr;
     // Whether a viewer may write a file of the preview into a folder: when the folder
@@ -111,6 +118,10 @@ class IPreviewSessionOwner
 {
 public:
     virtual CPreviewSession& GetPreviewSession() = 0;
+    // The Access preview's database, opened by the document (OpenSessionDatabase):
+    // FALSE, once the failure was told, when the file does not open. A document
+    // that offers no Access preview opens none.
+    virtual BOOL OpenDatabase(const CString&) { return FALSE; }
 
 protected:
     ~IPreviewSessionOwner() = default;

@@ -929,13 +929,13 @@ TEST_F(PreviewGalleryTest, SlidePicturesBecomeNumberedThumbnailsAndAreDeleted)
 TEST_F(PreviewGalleryTest, AccessDatabaseShowsItsTreeAndTheRecordsOfTheChosenTable)
 {
     std::vector<CString> queries;
-    s_pGallery->GetSession().OpenDatabase = [&queries](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [&queries](const CString&, CString&) {
         auto database = std::make_unique<CStandInDatabase>();
         database->queriesRun = &queries;
         return std::unique_ptr<IPreviewDatabase>(std::move(database));
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
@@ -1076,6 +1076,51 @@ TEST_F(PreviewGalleryTest, AccessTreeListsTheQueriesAndRelationsOfTheDatabase)
     EXPECT_EQ(ItemCount(hList), 0);
     EXPECT_STREQ(pView->GetRecordList()->GetStatusText().GetString(), L"Loaded 0 of 0 total records");
     EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-access-queries.bmp"));
+}
+
+// The document's road: the viewer's panes enter themselves in the session, and
+// the document's OpenDatabase hands a database to both and refills them; one that
+// does not open is told, and the database open before stays with the panes.
+TEST_F(PreviewGalleryTest, TheDocumentOpensTheDatabaseAndRefillsBothPanes)
+{
+    CDaoStandInEngine engine;
+    engine.AddDatabase(File(L"sales.mdb").c_str(), SalesDatabaseFile());
+    CDaoStandInDatabaseFile stock;
+    stock.tableDefs = {{L"Parts", 0, 0}};
+    engine.AddDatabase(L"C:\\stock.mdb", stock);
+    Show(L"sales.mdb");
+    auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
+    ASSERT_NE(pView, nullptr);
+    CPreviewSession& session = s_pGallery->GetSession();
+    EXPECT_EQ(session.DatabaseTree, pView->GetTree());
+    EXPECT_EQ(session.DatabaseList, pView->GetRecordList());
+    CDaoTreeView* pTree = pView->GetTree();
+    const HWND hTree = pTree->GetSafeHwnd(), hList = pView->GetRecordList()->GetList()->GetSafeHwnd();
+    using Children = std::vector<std::pair<std::wstring, int>>;
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetTablesItem()),
+              (Children{{L"Customers", CDaoTreeView::kTable}, {L"Orders", CDaoTreeView::kTable}}));
+    ::SendMessageW(hTree, TVM_SELECTITEM, TVGN_CARET,
+                   ::SendMessageW(hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(pTree->GetTablesItem())));
+    Pump();
+    ASSERT_GT(ColumnCount(hList), 0) << "the chosen table was not listed";
+
+    auto* pDocument = dynamic_cast<IPreviewSessionOwner*>(Host().GetDocument());
+    ASSERT_NE(pDocument, nullptr);
+    ASSERT_TRUE(pDocument->OpenDatabase(L"C:\\stock.mdb"));
+    Pump();
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetTablesItem()), (Children{{L"Parts", CDaoTreeView::kTable}}));
+    EXPECT_EQ(ColumnCount(hList), 0) << "the record list still shows a table of the database before";
+
+    std::vector<CString> errors;
+    session.ShowError = [&errors](const CString& text) { errors.push_back(text); };
+    EXPECT_FALSE(pDocument->OpenDatabase(L"C:\\no such database.mdb"));
+    session.ShowError = nullptr;
+    EXPECT_EQ(errors.size(), 1u) << "the database error was not told";
+    ASSERT_NE(session.Database, nullptr);
+    EXPECT_EQ(AccessTreeChildren(hTree, pTree->GetTablesItem()), (Children{{L"Parts", CDaoTreeView::kTable}}));
+    Show(L"thing.xyz");
+    EXPECT_EQ(session.DatabaseTree, nullptr) << "the closed viewer's tree stays in the session";
+    EXPECT_EQ(session.DatabaseList, nullptr) << "the closed viewer's record list stays in the session";
 }
 
 // One mouse event at a screen point, as the user's hand makes it.
@@ -1226,11 +1271,11 @@ COleDataSource* DataInFormat(CLIPFORMAT format, const char* text)
 
 TEST_F(PreviewGalleryTest, AccessTreeTakesDataOfItsOwnFormatAsACopyAndDropsNothing)
 {
-    s_pGallery->GetSession().OpenDatabase = [](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [](const CString&, CString&) {
         return std::unique_ptr<IPreviewDatabase>(std::make_unique<CStandInDatabase>());
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     CDaoTreeView* pTree = pView->GetTree();
@@ -1351,13 +1396,13 @@ private:
 TEST_F(PreviewGalleryTest, AccessTreeAsksBeforeDeleteAndReportsTheErrorsOfTheDatabase)
 {
     std::vector<CString> deleted;
-    s_pGallery->GetSession().OpenDatabase = [&deleted](const CString&, CString&, bool&) {
+    s_pGallery->GetSession().OpenDatabaseFile = [&deleted](const CString&, CString&) {
         auto database = std::make_unique<CStandInDatabase>();
         database->deleted = &deleted;
         return std::unique_ptr<IPreviewDatabase>(std::move(database));
     };
     Show(L"sales.mdb");
-    s_pGallery->GetSession().OpenDatabase = nullptr;
+    s_pGallery->GetSession().OpenDatabaseFile = nullptr;
     auto* pView = Viewer<CMDB_View>(PreviewSlot::kMdb);
     ASSERT_NE(pView, nullptr);
     CDaoTreeView* pTree = pView->GetTree();

@@ -197,10 +197,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& reason,
-                                                        bool& engineMissing)
+std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& missingEngine)
 {
-    engineMissing = false;
     CDaoAutomationObject engine;
     bool created = false;
     for (LPCTSTR progId : kDaoEngineProgIds)
@@ -213,21 +211,11 @@ std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, boo
     }
     if (!created)
     {
-        engineMissing = true;
-        reason = L"Access databases are shown through the DAO database engine, which is not installed.";
+        missingEngine = L"Access databases are shown through the DAO database engine, which is not installed.";
         return nullptr;
     }
-    try
-    {
-        // OpenDatabase(Name, Options, ReadOnly): shared, never exclusive.
-        CDaoAutomationObject database =
-            engine.Object(L"OpenDatabase", {COleVariant(path), FlagArgument(false), FlagArgument(!writable)});
-        return std::make_unique<CDaoEngineDatabase>(std::move(engine), std::move(database));
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        reason = L"The Access database could not be opened.";
-        return nullptr;
-    }
+    // OpenDatabase(Name, Options, ReadOnly): shared, never exclusive.
+    CDaoAutomationObject database =
+        engine.Object(L"OpenDatabase", {COleVariant(path), FlagArgument(false), FlagArgument(!writable)});
+    return std::make_unique<CDaoEngineDatabase>(std::move(engine), std::move(database));
 }

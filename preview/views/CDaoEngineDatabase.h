@@ -10,7 +10,6 @@
 inline constexpr LPCTSTR kDaoEngineProgIds[] = {L"DAO.DBEngine.120", L"DAO.DBEngine.36"};
 
 // The engine's database at the path, shared, for reading and writing when
-// `writable` is set, else read-only; null with the reason when it cannot be
-// opened, with `engineMissing` set when no engine could be created.
-std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& reason,
-                                                        bool& engineMissing);
+// `writable` is set, else read-only. Null, with why in `missingEngine`, when no
+// engine could be created; a file the engine cannot open raises its error.
+std::unique_ptr<IPreviewDatabase> OpenDaoEngineDatabase(const CString& path, bool writable, CString& missingEngine);

@@ -93,24 +93,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& reason, bool& engineMissing)
+std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& missingEngine)
 {
-    engineMissing = false;
+    // The one decision whether the preview may change its file.
     const bool writable = IsPreviewCopy(path);
     // The DAO classes have an engine only where a test installed its stand-in;
     // everywhere else the machine's own engine is asked for.
     if (!CDaoDatabase::IsEngineAvailable())
-        return OpenDaoEngineDatabase(path, writable, reason, engineMissing);
+        return OpenDaoEngineDatabase(path, writable, missingEngine);
     auto database = std::make_unique<CDaoPreviewDatabase>();
-    try
-    {
-        database->Database().Open(path, FALSE, writable ? FALSE : TRUE);
-    }
-    catch (CException* e)
-    {
-        e->Delete();
-        reason = L"The Access database could not be opened.";
-        return nullptr;
-    }
+    database->Database().Open(path, FALSE, writable ? FALSE : TRUE);
     return database;
 }

@@ -7,5 +7,5 @@
 
 #include "PreviewDatabase.h"
 
-// The opener the preview uses unless the program gives another.
-std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& reason, bool& engineMissing);
+// The opener the preview uses unless the program gives another (PreviewDatabaseOpener).
+std::unique_ptr<IPreviewDatabase> OpenDaoPreviewDatabase(const CString& path, CString& missingEngine);

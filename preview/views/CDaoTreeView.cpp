@@ -57,11 +57,16 @@ int CDaoTreeView::OnCreate(LPCREATESTRUCT lpcs)
         SendMessage(TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_hImages));
     }
     m_bDropTargetRegistered = m_dropTarget.Register(this);
+    if (CPreviewSession* pSession = FindPreviewSession(this))
+        pSession->DatabaseTree = this;
     return 0;
 }
 
 void CDaoTreeView::OnDestroy()
 {
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession != nullptr && pSession->DatabaseTree == this)
+        pSession->DatabaseTree = nullptr;
     // The system forgets the target with the window.
     m_dropTarget.Revoke();
     m_bDropTargetRegistered = FALSE;
@@ -175,15 +180,17 @@ void CDaoTreeView::OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult)
         return;
     const auto* pTree = reinterpret_cast<const NMTREEVIEWW*>(pNMHDR);
     m_hCurrent = pTree->itemNew.hItem;
-    if (m_pRecordList == nullptr)
+    CPreviewSession* pSession = FindPreviewSession(this);
+    CMDBListView* pRecordList = pSession != nullptr ? pSession->DatabaseList : nullptr;
+    if (pRecordList == nullptr)
         return;
-    m_pRecordList->SendMessage(WM_SETREDRAW, FALSE);
+    pRecordList->SendMessage(WM_SETREDRAW, FALSE);
     CString text;
     int image = -1;
     if (ReadItem(m_hCurrent, text, image) && image == kTable)
-        m_pRecordList->OpenTable(text);
-    m_pRecordList->SendMessage(WM_SETREDRAW, TRUE);
-    m_pRecordList->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        pRecordList->OpenTable(text);
+    pRecordList->SendMessage(WM_SETREDRAW, TRUE);
+    pRecordList->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void CDaoTreeView::OnRightClick(NMHDR*, LRESULT* pResult)

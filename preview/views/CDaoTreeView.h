@@ -1,5 +1,5 @@
 // The Access preview's tree: the database with its tables, relations and queries.
-// Choosing a table shows its records in the record list beside it.
+// Choosing a table shows its records in the session's record list beside it.
 #pragma once
 
 #include "Framework.h"
@@ -42,7 +42,6 @@ public:
     ~CDaoTreeView() override;
 
     void SetDatabase(IPreviewDatabase* pDatabase) { m_pDatabase = pDatabase; }
-    void SetRecordList(CMDBListView* pList) { m_pRecordList = pList; }
     void FillDatabaseTree();
     HTREEITEM GetTablesItem() const { return m_hTables; }
     HTREEITEM GetRelationsItem() const { return m_hRelations; }
@@ -76,7 +75,6 @@ private:
                     bool (*isSystem)(const PreviewDatabaseObject&));
 
     IPreviewDatabase* m_pDatabase = nullptr;
-    CMDBListView* m_pRecordList = nullptr;
     UINT m_nClipboardFormat = 0;
     HTREEITEM m_hCurrent = nullptr;
     BOOL m_bFilling = FALSE;

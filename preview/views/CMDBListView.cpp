@@ -12,6 +12,7 @@ IMPLEMENT_DYNCREATE(CMDBListView, CView)
 
 BEGIN_MESSAGE_MAP(CMDBListView, CView)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
@@ -24,8 +25,18 @@ int CMDBListView::OnCreate(LPCREATESTRUCT lpcs)
                          CRect(0, 0, 0, 0), this, kListId))
         return -1;
     m_pList->SetExtendedStyle(m_pList->GetExtendedStyle() | LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    if (CPreviewSession* pSession = FindPreviewSession(this))
+        pSession->DatabaseList = this;
     ClearList();
     return 0;
+}
+
+void CMDBListView::OnDestroy()
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession != nullptr && pSession->DatabaseList == this)
+        pSession->DatabaseList = nullptr;
+    CView::OnDestroy();
 }
 
 void CMDBListView::OnSize(UINT nType, int cx, int cy)

@@ -1,5 +1,6 @@
 // The Access preview's record list: the records of the table chosen in the tree,
-// one column per field.
+// one column per field. It enters itself in the preview session, where the tree
+// and the document find it.
 #pragma once
 
 #include "Framework.h"
@@ -28,6 +29,7 @@ public:
 
     void OnDraw(CDC*) override {}
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 

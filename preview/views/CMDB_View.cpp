@@ -24,7 +24,6 @@ int CMDB_View::OnCreate(LPCREATESTRUCT lpcs)
     if (!pList->Create(nullptr, nullptr, WS_CHILD | WS_BORDER, CRect(0, 0, 0, 0), this, kListId, &context))
         return -1;
     m_pList = pList;
-    m_pTree->SetRecordList(m_pList);
     m_pTree->OnInitialUpdate();
     m_pTree->ShowWindow(SW_SHOW);
     m_pList->OnInitialUpdate();
@@ -33,19 +32,6 @@ int CMDB_View::OnCreate(LPCREATESTRUCT lpcs)
     m_splitter.Create(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_BORDER | CSplitterPanel::kSideBySide, this, m_pTree,
                       m_pList, kSplitterId, CRect(0, 0, 0, 0), kMinPaneWidth, kMinPaneWidth);
     return 0;
-}
-
-void CMDB_View::ShowDatabase(IPreviewDatabase* pDatabase)
-{
-    if (m_pTree == nullptr || m_pList == nullptr)
-        return;
-    m_pTree->SetDatabase(pDatabase);
-    m_pList->SetDatabase(pDatabase);
-    m_pList->ClearList();
-    m_pTree->FillDatabaseTree();
-    // The tree painted itself when it was filled, before the windows around it,
-    // whose first painting covers it: it paints again after them.
-    m_pTree->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void CMDB_View::OnSize(UINT nType, int cx, int cy)

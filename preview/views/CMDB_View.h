@@ -1,5 +1,6 @@
 // The viewer of Access databases: the tree of the database beside the records of
-// the table chosen in it.
+// the table chosen in it. Both panes enter themselves in the preview session;
+// the document then opens the database and fills them (SessionDatabase.h).
 #pragma once
 
 #include "CSplitterPanel.h"
@@ -7,7 +8,6 @@
 
 class CDaoTreeView;
 class CMDBListView;
-class IPreviewDatabase;
 
 class CMDB_View : public CView
 {
@@ -22,8 +22,6 @@ public:
     CDaoTreeView* GetTree() const { return m_pTree; }
     CMDBListView* GetRecordList() const { return m_pList; }
     CSplitterPanel& GetSplitter() { return m_splitter; }
-    // Hands the open database to both panes and fills them.
-    void ShowDatabase(IPreviewDatabase* pDatabase);
 
     void OnDraw(CDC*) override {}
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);

@@ -1206,9 +1206,22 @@ TEST_F(AccessPreview, TheEngineIsCreatedByItsNameAndNotInstalledIsSaidOnlyWithou
   EXPECT_EQ(ListItemText(records, Id(), 2, 2), L"NULL");
   EXPECT_TRUE(Screenshot(pane, L"preview-access-through-engine"));
 
-  // With an engine, a file it cannot read is a damaged file, not a missing engine.
-  viewer = PreviewOf(list, pane, L"damaged.mdb",
-                     [](HWND v) { return IsNoPreview(v, L"File Corrupted", L"could not be opened"); });
+  // With an engine, a file it cannot read is a damaged file, not a missing engine:
+  // the engine's error is told first, then the pane says the file could not be opened.
+  ASSERT_EQ(ClickRow(list, RowOf(list, L"damaged.mdb")), L"");
+  const MessageBoxSeen error = WaitForShownMessageBox(Id(), 15000);
+  ASSERT_NE(error.window, nullptr) << "the engine's error on a damaged database is not told";
+  EXPECT_NE(error.text.find(L"Unrecognized database format"), std::wstring::npos) << Narrow(error.text);
+  PressButton(error.window, IDOK);
+  viewer = WaitForWindow(
+      [&]() -> HWND {
+        for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+          if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child) &&
+              IsNoPreview(child, L"File Corrupted", L"could not be opened"))
+            return child;
+        return nullptr;
+      },
+      15000);
   EXPECT_NE(viewer, nullptr) << "a database the engine cannot open is not called corrupted";
   Screenshot(pane, L"preview-access-damaged");
 

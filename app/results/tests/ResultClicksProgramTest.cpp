@@ -54,20 +54,6 @@ std::wstring ClickAndMoveOn(HWND window, POINT press, HWND thenWindow, POINT the
   return L"";
 }
 
-// The program's own popup bar while it is open: a shown tool window of the
-// program's that is neither the system's menu window nor a dialog.
-HWND PopupBarOf(DWORD processId) {
-  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    const LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE), exStyle = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
-    if (owner == processId && ::IsWindowVisible(w) && (style & WS_POPUP) != 0 && (exStyle & WS_EX_TOOLWINDOW) != 0 &&
-        ClassOf(w) != L"#32768" && ClassOf(w) != L"#32770" && ClassOf(w) != L"tooltips_class32")
-      return w;
-  }
-  return nullptr;
-}
-
 class ResultClicks : public testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -101,7 +87,7 @@ class ResultClicks : public testing::Test {
   }
 
   static DWORD Id() { return program_->Id(); }
-  static HWND PopupBar() { return PopupBarOf(Id()); }
+  static HWND PopupBar() { return FindPopupBar(Id()); }
 
   static HTREEITEM Item(const std::wstring& text) {
     for (const RemoteTreeItem& item : TreeItems(tree_, Id()))

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,20 +77,6 @@ void EmptyFolder(const std::wstring& folder) {
   operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
   ::SHFileOperationW(&operation);
   ::CreateDirectoryW(folder.c_str(), nullptr);
-}
-
-// The program's own popup bar while it is open: a shown tool window of the
-// program's that is neither the system's menu window nor a dialog.
-HWND ProgramPopupBar(DWORD processId) {
-  for (HWND w = ::GetTopWindow(nullptr); w != nullptr; w = ::GetWindow(w, GW_HWNDNEXT)) {
-    DWORD owner = 0;
-    ::GetWindowThreadProcessId(w, &owner);
-    const LONG_PTR style = ::GetWindowLongPtrW(w, GWL_STYLE), exStyle = ::GetWindowLongPtrW(w, GWL_EXSTYLE);
-    if (owner == processId && ::IsWindowVisible(w) && (style & WS_POPUP) != 0 && (exStyle & WS_EX_TOOLWINDOW) != 0 &&
-        ClassOf(w) != L"#32768" && ClassOf(w) != L"#32770" && ClassOf(w) != L"tooltips_class32")
-      return w;
-  }
-  return nullptr;
 }
 
 // The program with a snapshot loaded: its results page, tree and list.
@@ -502,14 +489,14 @@ TEST_F(FatResults, TheListsContextMenuSwitchesItsView) {
   ASSERT_EQ(view(), LVS_REPORT);
   // The program's own popup bar, never the system's menu window.
   ASSERT_TRUE(s.RightClickRow(s.Row(L"README.TXT")));
-  ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
+  ASSERT_NE(WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
   EXPECT_EQ(FindTopLevel(s.Id(), nullptr, L"#32768"), nullptr) << "a system menu opened";
   EXPECT_TRUE(Screenshot(s.Frame(), L"list-context-menu"));
   // "Ico&ns" shares its letter with "Re&name": the letter picks the first, Enter runs it.
   PressKeys({'N', VK_RETURN});
   EXPECT_TRUE(WaitUntil([&] { return view() == LVS_SMALLICON; }, 5000));
   ASSERT_TRUE(s.RightClickRow(s.Row(L"README.TXT")));
-  ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
+  ASSERT_NE(WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000), nullptr) << "no popup of the program";
   PressKeys({'D'});  // "&Details"
   EXPECT_TRUE(WaitUntil([&] { return view() == LVS_REPORT; }, 5000));
 }
@@ -752,13 +739,13 @@ bool ChooseInHeaderMenu(const ResultsSession& s, int item, const std::vector<WOR
                         const wchar_t* screenshot = nullptr) {
   if (!ClickMade(HeaderOf(s), Middle(HeaderItemRect(s, item)), true)) return false;
   // The toolkit's header menu is one of the program's popup bars, never the system's menu.
-  if (WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000) == nullptr) return false;
+  if (WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000) == nullptr) return false;
   EXPECT_EQ(ShownSystemMenu(s.Id()), nullptr) << "a system menu opened";
   if (screenshot != nullptr) {
     EXPECT_TRUE(Screenshot(s.Frame(), screenshot));
   }
   for (WORD key : keys) PressKeys({key});
-  return WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000);
+  return WaitUntil([&] { return FindPopupBar(s.Id()) == nullptr; }, 5000);
 }
 
 TEST_F(FatResults, TheHeadersMenuSortsAndAlignsTheColumnUnderTheClick) {
@@ -1345,11 +1332,11 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
   // A right click on any cell but the box opens the list's menu.
   for (int column = 0; column < columns; ++column) {
     ASSERT_TRUE(ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(names[0]), column), true));
-    HWND popup = WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000);
+    HWND popup = WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000);
     EXPECT_NE(popup, nullptr) << "no menu after a right click on column " << column;
     if (column == 3) Screenshot(s.Frame(), L"results-right-click-column-3");
     PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return FindPopupBar(s.Id()) == nullptr; }, 5000));
   }
 
   // The box, where it is drawn, ticks the row, and Root is partly ticked.
@@ -1538,10 +1525,10 @@ TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
   ASSERT_TRUE(ClickMade(s.Tree(), Middle(rect)));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000));
   PressKeys({VK_APPS});
-  EXPECT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr) << "no menu for the tree's key";
+  EXPECT_NE(WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000), nullptr) << "no menu for the tree's key";
   Screenshot(s.Frame(), L"results-tree-menu-key");
   PressKeys({VK_ESCAPE});
-  EXPECT_TRUE(WaitUntil([&] { return ProgramPopupBar(s.Id()) == nullptr; }, 5000));
+  EXPECT_TRUE(WaitUntil([&] { return FindPopupBar(s.Id()) == nullptr; }, 5000));
 }
 
 // ---- Back on the results page, then Next: the same drive is scanned again ----------------
@@ -1558,13 +1545,15 @@ void ParkMouse() {
 void ExpectToolbarShownAtOnce(ResultsSession& s) {
   HWND bar = FindDescendant(s.Frame(), [](HWND w) { return WindowText(w) == L"Standard"; });
   ASSERT_NE(bar, nullptr);
-  ::Sleep(1000);
+  ASSERT_TRUE(WaitUntilPainted(s.Frame())) << "the results page is not painted";
   const ClientPixels before = CaptureClient(bar);
-  RECT tree{};
-  ::GetWindowRect(s.Tree(), &tree);
-  INPUT move = ResultsMouseMove({tree.left + 20, tree.bottom - 20});
-  ::SendInput(1, &move, sizeof(INPUT));
-  ::Sleep(1000);
+  // The mouse over a file's row: its hover cursor says the program took the move.
+  const int file = s.Row(L"README.TXT");
+  ASSERT_GE(file, 0) << "the list shows no file to move the mouse over";
+  const RECT label = s.LabelRect(file);
+  ASSERT_NE(CursorChangedOver(s.List(), {label.left + 10, Middle(label).y}, CursorShown()), nullptr)
+      << "the program did not take the mouse's move";
+  ASSERT_TRUE(WaitUntilPainted(s.Frame())) << "the results page is not painted after the mouse's move";
   const ClientPixels after = CaptureClient(bar);
   ASSERT_EQ(before.pixels.size(), after.pixels.size());
   size_t changed = 0;
@@ -1700,7 +1689,7 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   ASSERT_TRUE(ClickRowIcon(s, readme));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.List()) == s.List(); }, 5000));
   PressKeys({VK_APPS});
-  ASSERT_NE(WaitForWindow([&] { return ProgramPopupBar(s.Id()); }, 5000), nullptr)
+  ASSERT_NE(WaitForWindow([&] { return FindPopupBar(s.Id()); }, 5000), nullptr)
       << "the context-menu key opens no menu";
   PressKeys({'N', 'N', VK_RETURN});
   edit = WaitForLabelEdit(s);
@@ -2125,6 +2114,20 @@ std::wstring ShownSaveFile(HWND dialog) {
   return WindowText(::GetDlgItem(dialog, IDC_SAVE_PATH)) + L"\\" + WindowText(::GetDlgItem(dialog, IDC_SAVE_FILE));
 }
 
+// Yes to the Stop question, then the message that tells the end of the save;
+// none when it does not come within a minute.
+MessageBoxSeen EndAfterYes(const ResultsSession& s, HWND question) {
+  PressButton(question, IDYES);
+  MessageBoxSeen end;
+  WaitUntil(
+      [&] {
+        end = WaitForShownMessageBox(s.Id(), 100);
+        return end.window != nullptr && end.window != question;
+      },
+      60000);
+  return end.window != question ? end : MessageBoxSeen{};
+}
+
 // Stop holds the save before it asks: inside the file the dialog shows, made and
 // none of it written yet (the program may keep it open: its size is asked for).
 ::testing::AssertionResult HeldInsideTheShownFile(HWND dialog, const std::wstring& target) {
@@ -2191,15 +2194,8 @@ TEST_F(ManyFiles, StopAnsweredNoGoesOnAndSkipCutsTheCurrentFileShort) {
   ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";
   const MessageBoxSeen again = WaitForShownMessageBox(s.Id(), 5000);
   ASSERT_NE(again.window, nullptr) << "Stop did not ask";
-  PressButton(again.window, IDYES);
-  MessageBoxSeen end;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != again.window;
-      },
-      60000))
-      << "the stopped save tells nothing";
+  const MessageBoxSeen end = EndAfterYes(s, again.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
   EXPECT_NE(end.text.find(held + L".partial"), std::wstring::npos) << Narrow(end.text);
   PressButton(end.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
@@ -2238,15 +2234,8 @@ void StopALongSave(ResultsSession& s, const std::wstring& target, bool skipFirst
   ASSERT_NE(stop.window, nullptr) << "Stop was not answered";
   EXPECT_EQ(stop.text, kSaveStopQuestion);
   EXPECT_TRUE(::IsWindow(dialog)) << "the save ran on while asked";
-  PressButton(stop.window, IDYES);
-  MessageBoxSeen end;
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        end = WaitForShownMessageBox(s.Id(), 100);
-        return end.window != nullptr && end.window != stop.window;
-      },
-      60000))
-      << "the stopped save tells nothing";
+  const MessageBoxSeen end = EndAfterYes(s, stop.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
   // The tally: the files written whole, as many as lie in the folder, and fewer than ticked.
   const size_t whole = WholeFilesBelow(target);
   EXPECT_EQ(end.text.rfind(L"The save was stopped.\r\n", 0), 0u) << std::string(end.text.begin(), end.text.end());
@@ -2280,6 +2269,176 @@ TEST_F(ManyFiles, StopClickedDuringALongSaveAsksAtOnceAndYesTellsWhatWasSaved) {
 
 TEST_F(ManyFiles, SkipAndStopClickedDuringALongSaveAreTakenWhileItRuns) {
   StopALongSave(*session_, TempPath(L"pelmo-many-skipped"), true, L"save-dialog-skip-stop");
+}
+
+// The number the save dialog shows for the files it came to, and the file it shows.
+int ShownSaveCount(HWND dialog) { return std::stoi(L"0" + WindowText(::GetDlgItem(dialog, IDC_SAVE_COUNT))); }
+std::wstring ShownSaveFileAndCount(HWND dialog) {
+  return ShownSaveFile(dialog) + L" #" + std::to_wstring(ShownSaveCount(dialog));
+}
+
+// Stop holds the save from the moment it is pressed, not only once the click ends:
+// while the button is held down the dialog comes to rest on one file, made and
+// empty, and nothing more is saved; the click then asks in that file, and Yes ends
+// the save there, every file before it whole.
+TEST_F(ManyFiles, StopHoldsTheSaveFromItsPressInTheFileTheDialogShows) {
+  ResultsSession& s = *session_;
+  const std::wstring target = TempPath(L"pelmo-many-pressed");
+  HWND dialog = StartLongSave(s, target);
+  ASSERT_NE(dialog, nullptr) << "the save did not start";
+  ASSERT_TRUE(WaitUntil([&] { return ShownSaveCount(dialog) > 0; }, 10000)) << "the save shows no file";
+  HWND stop = ::GetDlgItem(dialog, IDOK);
+  RECT button{};
+  ::GetClientRect(stop, &button);
+  ASSERT_EQ(PressMouseWhenReady(stop, {button.right / 2, button.bottom / 2}), L"");
+  struct Released {
+    bool done = false;
+    void Now() {
+      if (!done) ReleaseMouse();
+      done = true;
+    }
+    ~Released() { Now(); }
+  } release;
+  ASSERT_TRUE(WaitUntil([&] { return (::SendMessageW(stop, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }, 10000))
+      << "the press on Stop was not taken";
+  const int countAtPress = ShownSaveCount(dialog);
+  // Two looks half a second apart alike: the dialog and the disk at rest.
+  std::wstring shown;
+  const bool atRest = WaitUntil(
+      [&] {
+        const std::wstring before = ShownSaveFileAndCount(dialog);
+        const size_t filesBefore = FilesBelow(target);
+        ::Sleep(500);
+        shown = ShownSaveFileAndCount(dialog);
+        return shown == before && FilesBelow(target) == filesBefore;
+      },
+      15000);
+  EXPECT_TRUE(atRest) << "the save went on while Stop was held down: " << Narrow(ShownSaveFileAndCount(dialog));
+  EXPECT_TRUE(HeldInsideTheShownFile(dialog, target));
+  const int heldCount = ShownSaveCount(dialog);
+  // The save runs ahead of what the dialog shows: the files it had come to when the
+  // press was taken, past the one shown then.
+  std::printf("[ FILES    ] the save held %d files past the one shown as Stop went down\n", heldCount - countAtPress);
+  testing::Test::RecordProperty("files held past the one shown at the press", heldCount - countAtPress);
+
+  release.Now();
+  const MessageBoxSeen question = WaitForShownMessageBox(s.Id(), 10000);
+  ASSERT_NE(question.window, nullptr) << "the click on Stop did not ask";
+  EXPECT_EQ(question.text, kSaveStopQuestion);
+  EXPECT_EQ(ShownSaveFileAndCount(dialog), shown) << "the save moved on before it asked";
+  const MessageBoxSeen end = EndAfterYes(s, question.window);
+  ASSERT_NE(end.window, nullptr) << "the stopped save tells nothing";
+  EXPECT_EQ(end.text.rfind(L"The save was stopped.\r\n", 0), 0u) << Narrow(end.text);
+  EXPECT_EQ(WholeFilesBelow(target), static_cast<size_t>(heldCount - 1))
+      << "the files before the one shown are not all saved whole, or more are";
+  PressButton(end.window, IDOK);
+  EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
+}
+
+// The program's save worker, found by its name among the threads of the process.
+HANDLE OpenSaveWorker(DWORD processId) {
+  using GetDescription = HRESULT(WINAPI*)(HANDLE, PWSTR*);
+  const auto getDescription = reinterpret_cast<GetDescription>(
+      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "GetThreadDescription")));
+  if (getDescription == nullptr) return nullptr;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return nullptr;
+  HANDLE found = nullptr;
+  THREADENTRY32 entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Thread32First(snapshot, &entry); more && found == nullptr; more = ::Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != processId) continue;
+    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION | THREAD_SUSPEND_RESUME | SYNCHRONIZE, FALSE,
+                                 entry.th32ThreadID);
+    if (thread == nullptr) continue;
+    PWSTR name = nullptr;
+    if (SUCCEEDED(getDescription(thread, &name)) && name != nullptr && std::wstring(name) == L"save") found = thread;
+    if (name != nullptr) ::LocalFree(name);
+    if (found != thread) ::CloseHandle(thread);
+  }
+  ::CloseHandle(snapshot);
+  return found;
+}
+
+// A save whose worker is caught in a read that does not come back (a drive
+// retrying a bad sector): Stop asks while it runs, and the save ends before the
+// answer. The worker is held from outside: it is the only file-less save's worker,
+// stopped while it waits for the answer to its first question, so that it passes
+// no hold point on its way to the end. The end waits for the answer and says the
+// save ended as it did; Yes after the end stops nothing, so a preview copies its
+// file again.
+TEST_F(ManyFiles, StopAnsweredAfterTheSaveEndedStopsNothing) {
+  ResultsSession& s = *session_;
+  HTREEITEM root = s.Item(L"Root"), empty = s.Item(L"Empty Folder");
+  ASSERT_NE(empty, nullptr) << "M: has no empty folder";
+  for (int i = 0; i < 2 && s.State(root) != 0; ++i) ASSERT_TRUE(s.ClickTreeBox(root));
+  ASSERT_EQ(s.State(root), 0) << "the ticks of the tests before stay";
+  ASSERT_TRUE(s.ClickTreeBox(empty));
+  const std::wstring target = L"M:\\stop-after-end";
+  EmptyFolder(target);
+  s.Recover();
+  ASSERT_TRUE(s.ChooseFolder(target));
+  const MessageBoxSeen onSource = WaitForShownMessageBox(s.Id());
+  ASSERT_NE(onSource.window, nullptr);
+  ASSERT_NE(onSource.text.find(kOnSourceQuestionPart), std::wstring::npos) << Narrow(onSource.text);
+  HWND dialog = FindTopLevel(s.Id(), kSaveCaption);
+  ASSERT_NE(dialog, nullptr);
+  HANDLE worker = OpenSaveWorker(s.Id());
+  ASSERT_NE(worker, nullptr) << "the save's worker is not found by its name";
+  ASSERT_NE(::SuspendThread(worker), static_cast<DWORD>(-1));
+  struct Resumed {
+    HANDLE thread;
+    bool done = false;
+    void Now() {
+      if (!done) ::ResumeThread(thread);
+      done = true;
+    }
+    ~Resumed() {
+      Now();
+      ::CloseHandle(thread);
+    }
+  } resume{worker};
+  PressButton(onSource.window, IDYES);
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(onSource.window); }));
+
+  ASSERT_TRUE(ClickMiddleMade(::GetDlgItem(dialog, IDOK))) << "Stop cannot be clicked";
+  const MessageBoxSeen stop = WaitForShownMessageBox(s.Id(), 10000);
+  ASSERT_NE(stop.window, nullptr) << "Stop did not ask";
+  EXPECT_EQ(stop.text, kSaveStopQuestion);
+  resume.Now();
+  ASSERT_EQ(::WaitForSingleObject(worker, 20000), WAIT_OBJECT_0) << "the save did not end";
+  // A while with the question open: the end waits for the answer.
+  auto anotherMessageBox = [&](HWND besides) {
+    return FindTopLevelWhere(s.Id(), [&](HWND w) {
+      return w != stop.window && w != besides && ClassOf(w) == L"#32770" && ::GetDlgItem(w, 0xFFFF) != nullptr;
+    });
+  };
+  HWND early = WaitForWindow([&] { return anotherMessageBox(nullptr); }, 2000);
+  EXPECT_EQ(early, nullptr) << "the end was told while Stop asked: " << Narrow(WindowText(::GetDlgItem(early, 0xFFFF)));
+  if (early != nullptr) PressButton(early, IDOK);
+  PressButton(stop.window, IDYES);
+  HWND end = WaitForWindow([&] { return anotherMessageBox(early); }, early != nullptr ? 5000 : 30000);
+  EXPECT_NE(end, nullptr) << "the save's end was not told after the answer";
+  if (end != nullptr) {
+    const std::wstring text = WindowText(::GetDlgItem(end, 0xFFFF));
+    EXPECT_EQ(text.find(L"The save was stopped."), std::wstring::npos) << "an answer after the end stopped it: "
+                                                                       << Narrow(text);
+    PressButton(end, IDOK);
+  }
+  EXPECT_TRUE(::GetFileAttributesW((target + L"\\Empty Folder").c_str()) & FILE_ATTRIBUTE_DIRECTORY)
+      << "the ticked folder was not made";
+  ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(dialog); }, 30000));
+  EXPECT_TRUE(s.ClickTreeBox(empty));
+
+  // A preview copies its file: no stop is left over from the save.
+  s.Choose(s.Item(L"Folder 00"));
+  const int row = s.Row(L"file-00-000.txt");
+  ASSERT_GE(row, 0);
+  ::SendMessageW(s.List(), LVM_ENSUREVISIBLE, row, FALSE);
+  PreviewWatch watch(s.Page());
+  const RECT label = s.LabelRect(row);
+  ASSERT_TRUE(ClickMade(s.List(), {label.left + 10, (label.top + label.bottom) / 2}));
+  EXPECT_EQ(watch.Shows("file 000 of folder 00\r\n"), "") << "the preview after the save";
 }
 
 // ---- Find Files: Stop, and as many rows as a whole volume holds ---------------------------

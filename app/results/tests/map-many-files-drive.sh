@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Backs drive M: of the build tree's Wine prefix with a FAT32 image of many small
 # files (100 folders of 200), so that a save or a search runs long enough to be
-# stopped while it works.
+# stopped while it works, and an empty folder, whose save writes no file.
 # Usage: map-many-files-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -23,6 +23,7 @@ if [ ! -f "$image" ] || [ "$0" -nt "$image" ]; then
   truncate -s 256M "$image.tmp"
   mkfs.fat -F 32 -n MANYFILES "$image.tmp" >/dev/null
   MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image.tmp" "$files"/* ::/
+  MTOOLS_SKIP_CHECK=1 mmd -i "$image.tmp" "::/Empty Folder"
   rm -rf "$files"
   mv "$image.tmp" "$image"
 fi

@@ -5,6 +5,7 @@
 
 #include "CMainPreviewView.h"
 #include "PreviewSession.h"
+#include "SessionDatabase.h"
 
 #include <string>
 
@@ -13,6 +14,7 @@ class CPreviewGalleryDocument : public CDocument, public IPreviewSessionOwner
     DECLARE_DYNCREATE(CPreviewGalleryDocument)
 public:
     CPreviewSession& GetPreviewSession() override { return m_session; }
+    BOOL OpenDatabase(const CString& path) override { return OpenSessionDatabase(m_session, path); }
     CPreviewSession m_session;
 };
 

@@ -285,8 +285,15 @@ bool TickRoot(ResultsSession& s) {
     ::SendMessageW(s.tree, TVM_HITTEST, 0, memory.Address());
     memory.Read(&hit, sizeof(hit));
     if ((hit.flags & TVHT_ONITEMSTATEICON) != 0 && hit.hItem == root) {
-      ClickWithMouse(s.tree, hit.pt);
-      return true;
+      if (!ClickWithMouse(s.tree, hit.pt).empty()) return false;
+      // Ticked (state image 2) once the program has taken the click.
+      return PollUntil(
+          [&] {
+            const LRESULT state =
+                ::SendMessageW(s.tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_STATEIMAGEMASK);
+            return (state & TVIS_STATEIMAGEMASK) >> 12 == 2;
+          },
+          10000);
     }
   }
   return false;
@@ -542,8 +549,8 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
   if (!::SendMessageW(s.list, LVM_GETITEMRECT, row, memory.Address())) return 4;
   memory.Read(&label, sizeof(label));
   ::SetForegroundWindow(s.frame);
+  if (!ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2}).empty()) return 4;
   const LARGE_INTEGER start = Now();
-  ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2});
   // The preview reads the file on the window's own thread: each poll waits for
   // the program's answer, and the longest wait is kept.
   PrivateMemory after;
@@ -616,8 +623,7 @@ bool ClickRootRow(const ResultsSession& s, const std::wstring& name) {
   if (!::SendMessageW(s.list, LVM_GETITEMRECT, row, memory.Address())) return false;
   memory.Read(&label, sizeof(label));
   ::SetForegroundWindow(s.frame);
-  ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2});
-  return true;
+  return ClickWithMouse(s.list, {label.left + 12, (label.top + label.bottom) / 2}).empty();
 }
 
 int MeasureCrafted(wchar_t letter, const std::wstring& name, const std::wstring& next) {
