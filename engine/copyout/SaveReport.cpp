@@ -164,7 +164,8 @@ std::u16string EndedEarlyText(const SaveTally& tally, const std::u16string& why,
   std::u16string text = why;
   if (tally.Ticked != 0) {
     AppendLine(text, DecimalText(tally.NotReached()) + u" of the " + DecimalText(tally.Ticked) +
-                         (tally.Ticked == 1 ? u" ticked file was not reached." : u" ticked files were not reached."));
+                         (tally.Ticked == 1 ? u" ticked file" : u" ticked files") +
+                         (tally.NotReached() == 1 ? u" was not reached." : u" were not reached."));
   }
   AppendLine(text, FileCount(tally.Saved) + u" saved whole.");
   AppendDetails(text, tally, namesPerList);

@@ -68,8 +68,8 @@ class FatVolumeAnalysis {
   }
 
   // Every unclaimed directory start up to the volume's end that lies exactly where
-  // the boot sector's geometry puts its cluster. A FAT16 volume without folders
-  // has none: its boot sector stands when the root region it gives lists entries.
+  // the boot sector's geometry puts its cluster. A volume without folders has
+  // none: its boot sector stands when the root it gives lists entries.
   void ClaimForBootSector(const FoundVolume& volume) {
     bool claimed = false;
     for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
@@ -79,7 +79,7 @@ class FatVolumeAnalysis {
       CountClaim(candidate);
       claimed = true;
     }
-    if (claimed || (volume.FileSystemCode == kFileSystemFat16 && !IsFoundAlready(volume) && RootListsEntries(volume))) {
+    if (claimed || (!IsFoundAlready(volume) && RootListsEntries(volume))) {
       AddVolume(volume);
     }
   }
@@ -90,8 +90,14 @@ class FatVolumeAnalysis {
     });
   }
 
+  // FAT16's root is its own region; FAT32's the chain from its root cluster, of
+  // which the first cluster tells.
   bool RootListsEntries(const FoundVolume& volume) {
-    const FatDirectoryBytes root = ReadFatRootRegion(ctx_, volume.RootDirStart, volume.RootDirSectors);
+    const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
+    const uint64_t first = fat32 ? volume.ClusterBase + uint64_t{volume.RootDirStart} * volume.SectorsPerCluster
+                                 : volume.RootDirStart;
+    const FatDirectoryBytes root =
+        ReadFatRootRegion(ctx_, first, fat32 ? volume.SectorsPerCluster : volume.RootDirSectors);
     return !ParseFatDirectory(root.Bytes, false, 0, false).Items.empty();
   }
 

@@ -38,4 +38,25 @@ cmp -s "$out/near.jpg" "$out/saved/near.jpg" || cmp -s "$out/near.jpg" "$out/sav
   fail "the photo in the part that is there is not saved whole"
 grep -q "^    $out/saved/\(long.mp4\|LONG.MP4\)" "$out/report" || fail "the video that runs past the end is not named"
 
+# A whole-disk image cut short: its volume runs past the image's end.
+truncate -s 40M "$out/disk.img"
+printf 'label: dos\nstart=2048, type=c\n' | sfdisk --quiet --no-reread --no-tell-kernel "$out/disk.img"
+mkfs.fat -F 32 -s 1 --offset 2048 "$out/disk.img" $(((40 * 2048 - 2048) / 2)) >/dev/null
+mcopy -i "$out/disk.img@@1M" "$out/near.jpg" ::/
+truncate -s 12M "$out/disk.img"
+status=0
+"$cli" quick "$out/disk.img" >/dev/null 2>"$out/report" || status=$?
+[ "$status" -eq 2 ] && grep -qF "1: FAT32 from sector 2048, 79872 sectors (39 MB); the image holds only the first 22528 of them (11 MB)" \
+  "$out/report" || fail "quick on the cut disk: exit $status: $(cat "$out/report")"
+status=0
+"$cli" partitions "$out/disk.img" >"$out/list" 2>"$out/report" || status=$?
+[ "$status" -eq 1 ] && grep -qF "volume 1 ends after the image does: the image holds 22528 of its 79872 sectors" "$out/report" &&
+  [ "$(cat "$out/list")" = "FAT32	2048	79872" ] || fail "partitions on the cut disk: exit $status: $(cat "$out/report" "$out/list")"
+status=0
+"$cli" extensive "$out/disk.img" --fs fat32 --save "$out/disk-saved" >/dev/null 2>"$out/report" || status=$?
+cat "$out/report"
+[ "$status" -eq 1 ] && grep -qF "$out/disk.img ends before the volume read does: the volume reaches to sector 81920, the image holds 24576 sectors (12 MB)" \
+  "$out/report" || fail "extensive on the cut disk: exit $status"
+cmp -s "$out/near.jpg" "$out/disk-saved/near.jpg" || fail "the photo on the cut disk is not saved whole"
+
 finish "an image cut short is named as such, how much of it there is, with exit 1"

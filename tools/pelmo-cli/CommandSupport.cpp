@@ -130,9 +130,24 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
   return tally.AllSaved() && stoppedBy == 0;
 }
 
-// Says so when the image ends before the volume it begins with; true when it does.
+// Says so when the image ends before the volume read does; true when it does.
+// The volume the image begins with is told by its own boot sector; one an
+// Extensive Scan found further in (on an image of a whole disk) by where it ends.
 bool TellImageCutShort(ImageSession& session) {
   const engine::VolumeIdentity& volume = session.Volume();
+  const uint64_t readEnd = session.Context().ActiveVolume.EndSector;  // one past its last sector
+  if (!volume.SectorsOnDevice && session.Context().RecoveryMode == engine::kModeExtensiveScan &&
+      readEnd > session.SectorCount()) {
+    std::fprintf(stderr,
+                 "%s ends before the volume read does: the volume reaches to sector %llu, the image holds %s (%s); "
+                 "the %s after its end are counted as unreadable, and files that reach past it cannot be saved "
+                 "whole\n",
+                 session.ImagePath().c_str(), static_cast<unsigned long long>(readEnd),
+                 Counted(session.SectorCount(), "sector", "sectors").c_str(),
+                 SizeText(session.SectorCount() * engine::kSectorSize).c_str(),
+                 Counted(readEnd - session.SectorCount(), "sector", "sectors").c_str());
+    return true;
+  }
   if (!volume.SectorsOnDevice) return false;
   const uint64_t held = *volume.SectorsOnDevice;
   std::fprintf(stderr,

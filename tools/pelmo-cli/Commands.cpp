@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -23,21 +24,43 @@ namespace {
 // Said below a suggested Extensive Scan for FAT32 when the file system is not known.
 constexpr char kOtherFileSystems[] = "(--fs fat16 or --fs ntfs searches for the other file systems)";
 
+// The volumes of a whole-disk image, and how many sectors the image holds.
+struct DiskVolumes {
+  std::vector<engine::PartitionEntry> Volumes;
+  uint64_t ImageSectors = 0;
+};
+
 // The volumes of a whole-disk image: those its partition table lists and those
 // the search for lost partitions finds beyond it.
-std::vector<engine::PartitionEntry> FindPartitions(const ImageChoice& image) {
+DiskVolumes FindPartitions(const ImageChoice& image) {
   ImageSession session(image.Path, ImageRole::PhysicalDisk, image.BadSectors);
   engine::EngineContext& ctx = session.Context();
   if (!engine::ReadPartitionTable(ctx, 0)) throw std::runtime_error("cannot read the partition table of " + image.Path);
   engine::SearchLostPartitions(ctx);
-  return {ctx.PartitionTable.begin(), ctx.PartitionTable.begin() + ctx.PartitionCount};
+  return {{ctx.PartitionTable.begin(), ctx.PartitionTable.begin() + ctx.PartitionCount}, session.SectorCount()};
+}
+
+// How many of a volume's sectors an image that ends before the volume does holds;
+// nothing when the image holds it whole.
+std::optional<uint64_t> SectorsHeldOf(const engine::PartitionEntry& volume, uint64_t imageSectors) {
+  const uint64_t end = uint64_t{volume.StartSector} + volume.SectorCount;
+  if (end <= imageSectors) return std::nullopt;
+  return imageSectors > volume.StartSector ? imageSectors - volume.StartSector : 0;
+}
+
+// "; the image holds only the first 22528 of them (11 MB)" for a volume the image cuts short.
+std::string HeldPart(const engine::PartitionEntry& volume, uint64_t imageSectors) {
+  const std::optional<uint64_t> held = SectorsHeldOf(volume, imageSectors);
+  if (!held) return {};
+  return "; the image holds only the first " + std::to_string(*held) + " of them (" +
+         SizeText(*held * engine::kSectorSize) + ")";
 }
 
 // What to do with an image of a whole disk given where a volume is wanted: the
 // volumes on it, and the commands that read one (quick reads a volume from the
 // image's first sector, so the volume is copied out for it).
-std::string DiskImageAdvice(const std::string& path, const std::vector<engine::PartitionEntry>& volumes,
-                            const OutputChoice& output) {
+std::string DiskImageAdvice(const std::string& path, const DiskVolumes& disk, const OutputChoice& output) {
+  const std::vector<engine::PartitionEntry>& volumes = disk.Volumes;
   const std::string image = ShellWord(path);
   std::string text = path + " is an image of a whole disk: it begins with a partition table, not with a volume.\n"
                             "Its volumes, as `pelmo-cli partitions " + image + "` lists them:\n";
@@ -45,7 +68,7 @@ std::string DiskImageAdvice(const std::string& path, const std::vector<engine::P
     const engine::PartitionEntry& volume = volumes[i];
     text += "  " + std::to_string(i + 1) + ": " + FileSystemName(volume.FileSystemCode) + " from sector " +
             std::to_string(volume.StartSector) + ", " + Counted(volume.SectorCount, "sector", "sectors") + " (" +
-            SizeText(uint64_t{volume.SectorCount} * engine::kSectorSize) + ")\n";
+            SizeText(uint64_t{volume.SectorCount} * engine::kSectorSize) + ")" + HeldPart(volume, disk.ImageSectors) + "\n";
   }
   // The commands for the first volume of a file system the engine reads (a GPT
   // disk lists its protective entry first).
@@ -88,9 +111,9 @@ int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const 
                  HowToSave(output).c_str());
     return 1;
   }
-  const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
-  if (!volumes.empty()) {
-    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, volumes, output).c_str());
+  const DiskVolumes disk = FindPartitions(image);
+  if (!disk.Volumes.empty()) {
+    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, disk, output).c_str());
     return 2;
   }
   std::fprintf(stderr,
@@ -200,15 +223,25 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
 }
 
 int RunPartitionSearch(const ImageChoice& image) {
-  const std::vector<engine::PartitionEntry> volumes = FindPartitions(image);
-  if (volumes.empty()) {
+  const DiskVolumes disk = FindPartitions(image);
+  if (disk.Volumes.empty()) {
     std::fprintf(stderr, "no partitions found\n");
     return 1;
   }
-  for (const engine::PartitionEntry& entry : volumes) {
+  bool allHeld = true;
+  for (size_t i = 0; i < disk.Volumes.size(); ++i) {
+    const engine::PartitionEntry& entry = disk.Volumes[i];
     std::printf("%s\t%u\t%u\n", FileSystemName(entry.FileSystemCode), entry.StartSector, entry.SectorCount);
+    // The table stays as scripts read it; a volume the image lacks the end of is told apart.
+    if (const std::optional<uint64_t> held = SectorsHeldOf(entry, disk.ImageSectors)) {
+      std::fprintf(stderr, "volume %zu ends after the image does: the image holds %llu of its %s (%s of %s)\n", i + 1,
+                   static_cast<unsigned long long>(*held), Counted(entry.SectorCount, "sector", "sectors").c_str(),
+                   SizeText(*held * engine::kSectorSize).c_str(),
+                   SizeText(uint64_t{entry.SectorCount} * engine::kSectorSize).c_str());
+      allHeld = false;
+    }
   }
-  return 0;
+  return allHeld ? 0 : 1;
 }
 
 }  // namespace cli

@@ -251,6 +251,9 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   EXPECT_EQ(engine::SaveEndText(tally), u"The save could not go on: there is not enough memory.\r\n6 of the 25 ticked "
                                         u"files were not reached.\r\n1 file saved whole.\r\n" + details);
   EXPECT_EQ(engine::StoppedSaveEndText(tally), engine::SaveEndText(tally));
+  tally.Ticked = 20;
+  EXPECT_NE(engine::SaveEndText(tally).find(u"\r\n1 of the 20 ticked files was not reached.\r\n"), std::u16string::npos);
+  tally.Ticked = 25;
   // A message box names the first of a long list and counts the rest.
   EXPECT_NE(engine::SaveEndText(tally, 1).find(u"    C:\\out\\$Secure\r\n    and 1 more\r\n"), std::u16string::npos);
 }

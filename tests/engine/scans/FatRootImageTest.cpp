@@ -86,8 +86,9 @@ void ExpectRootFilesSavedWhole(FatImageSession& session, const fixtures::Fixture
 
 // Extensive Scan over the image: the volume its boot sector gives is found, and
 // its root lists what fls lists.
-void ExpectFoundByExtensiveScan(const std::string& imagePath, const std::map<std::string, testsupport::OracleEntry>& oracle) {
-  FatImageSession session(imagePath, engine::kFileSystemFat16);
+void ExpectFoundByExtensiveScan(const std::string& imagePath, const std::map<std::string, testsupport::OracleEntry>& oracle,
+                                uint16_t fileSystemCode = engine::kFileSystemFat16) {
+  FatImageSession session(imagePath, fileSystemCode);
   engine::EngineContext& ctx = session.ctx;
   ctx.RecoveryMode = engine::kModeExtensiveScan;
   ctx.SourceDevice.VolumeHandle = session.opener.OpenForReading(u"\\\\.\\D:", engine::DeviceShare::ReadWrite);
@@ -125,6 +126,15 @@ TEST(FatRootImage, WhatTheRootStillHoldsIsListedSavedAndFound) {
     ExpectRootFilesSavedWhole(session, fixture, damage.Name);
     ExpectFoundByExtensiveScan(image.Path(), oracle);
   }
+}
+
+// A FAT32 root is a cluster chain: a volume without folders is found by what
+// its root cluster lists.
+TEST(FatRootImage, AFat32VolumeWithoutFoldersIsFoundByItsRoot) {
+  const fixtures::FixtureImage fixture = fixtures::LoadFixture("flat-root-fat32");
+  const auto oracle = testsupport::SleuthKitListing(fixture.ImagePath);
+  ASSERT_EQ(oracle.size(), 3u);
+  ExpectFoundByExtensiveScan(fixture.ImagePath, oracle, engine::kFileSystemFat32);
 }
 
 }  // namespace
