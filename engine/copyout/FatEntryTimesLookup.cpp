@@ -56,7 +56,7 @@ std::optional<FatEntryTimes> FatEntryTimesLookup::Find(EngineContext& ctx, const
     folder_ = file.ParentCluster;
   }
   for (const FatDirectoryItem& item : items_) {
-    if (!item.IsFolder && item.FirstCluster == file.FirstCluster && item.Size == file.Size &&
+    if (item.IsFolder == file.Folder && item.FirstCluster == file.FirstCluster && item.Size == file.Size &&
         item.WriteDate == file.WriteDate && item.Name == file.Name) {
       return item.Times;
     }

@@ -23,6 +23,7 @@ struct FatEntryIdentity {
   std::u16string Name;
   uint16_t WriteDate = 0;
   uint32_t Size = 0;
+  bool Folder = false;
 };
 
 class FatEntryTimesLookup {

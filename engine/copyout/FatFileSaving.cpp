@@ -1,113 +1,138 @@
 #include "FatFileSaving.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <vector>
 
 #include "FatFileTimes.h"
 #include "FileDataCopier.h"
+#include "FolderSaveWalk.h"
 #include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
 #include "fat/FatGeometry.h"
 #include "fat/FatTable.h"
+#include "ownership/FatOwnership.h"
 #include "results/ResultStore.h"
 
 namespace engine {
 namespace {
 
-// The clusters to copy. A chain of exactly the clusters needed (a longer one is
-// cut). A live file whose chain ends at its end mark before its size is bounded by
-// its chain: the size is wrong, the clusters after are another file's. A live
-// file whose chain is broken in both FATs is read from consecutive clusters, a
-// guessed layout. A deleted file: its first cluster and the free clusters after
-// it, passing over clusters live files hold (its own clusters were freed
-// together), with zeros where they run out.
+// The clusters to copy, run by run. A chain of exactly the clusters needed (a
+// longer one is cut). A live file whose chain ends at its end mark before its
+// size is bounded by its chain: the size is wrong, the clusters after are
+// another file's. A live file whose chain is broken in both FATs is read from
+// consecutive clusters, a guessed layout. A deleted file (and a live one of a
+// volume found after a format, whose chain the FAT no longer holds): the
+// layout the ownership map guessed for it (ownership/FatOwnership.h), asking
+// the map who holds each stretch now.
 struct FileClusters {
-  std::vector<uint32_t> Listed;
-  bool Consecutive = false;
-  KnownDamage Damage = KnownDamage::None;
+  std::vector<LayoutRun> Runs;
+  bool AsksOwners = false;
+  bool Guessed = false;  // the clusters after the first are a guess
 };
 
-FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, uint32_t firstCluster,
-                            uint64_t clustersNeeded, bool deleted) {
+std::vector<LayoutRun> RunsOfChain(const std::vector<uint32_t>& chain) {
+  std::vector<LayoutRun> runs;
+  for (const uint32_t cluster : chain) {
+    if (!runs.empty() && runs.back().First + runs.back().Clusters == cluster) {
+      ++runs.back().Clusters;
+    } else {
+      runs.push_back({cluster, 1, false});
+    }
+  }
+  return runs;
+}
+
+FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const FatFileSaveRequest& request,
+                            uint64_t clustersNeeded, const FileOwnership* owners) {
+  const uint32_t firstCluster = request.FirstCluster;
   const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(clustersNeeded, UINT32_MAX));
   std::vector<uint32_t> wholeChain;
   for (int copy : {kFatCopy1, kFatCopy2}) {
     ChainEnd ended = ChainEnd::Broken;
     std::vector<uint32_t> chain = FollowClusterChain(ctx, layout, firstCluster, wanted, copy, &ended);
-    if (chain.size() == wanted) return {std::move(chain), false};
+    if (chain.size() == wanted) return {RunsOfChain(chain), owners != nullptr, false};
     if (ended == ChainEnd::EndMark && chain.size() > wholeChain.size()) wholeChain = std::move(chain);
   }
-  if (!deleted && !wholeChain.empty()) return {std::move(wholeChain), false};
-  if (!deleted || wanted == 0 || !IsDataCluster(layout, firstCluster)) {
-    return {{}, true, deleted || wanted == 0 ? KnownDamage::None : KnownDamage::GuessedLayout};
+  if (wanted == 0 || !IsDataCluster(layout, firstCluster)) return {{}, false, false};
+  if (owners != nullptr) {
+    // The guess the map weighed; a file the lists do not hold is guessed alike.
+    std::vector<LayoutRun> guessed = owners->GuessedLayout();
+    if (!guessed.empty()) return {std::move(guessed), true, true};
+    if (request.Deleted != 0 || wholeChain.empty()) {
+      return {GuessFatLayout(ctx, layout, owners->Owners(), owners->Asker(), firstCluster, wanted), true, true};
+    }
   }
-  FileClusters clusters{{firstCluster}, false};
-  const std::vector<uint32_t> after = FreeClustersAfter(ctx, layout, firstCluster, wanted - 1, AtClusterInUse::Skip);
-  clusters.Listed.insert(clusters.Listed.end(), after.begin(), after.end());
-  return clusters;
-}
-
-// How many clusters of data the file has on the volume: its listed clusters, or
-// the consecutive ones up to the volume's last cluster.
-uint64_t ClustersAvailable(const FatLayout& layout, const FileClusters& clusters, uint32_t firstCluster) {
-  if (!clusters.Consecutive) return clusters.Listed.size();
-  return IsDataCluster(layout, firstCluster) ? uint64_t{layout.MaxCluster} - firstCluster + 1 : 0;
+  if (request.Deleted == 0 && !wholeChain.empty()) return {RunsOfChain(wholeChain), owners != nullptr, false};
+  const uint64_t available = uint64_t{layout.MaxCluster} - firstCluster + 1;
+  return {{{firstCluster, std::min<uint64_t>(wanted, available), false}}, false, true};
 }
 
 // Copies the file's clusters, each stretch of clusters that follow each other on
-// the volume as one run. A size beyond its chain or the volume is written only as
-// far as the clusters go (CutAtVolumeEnd): what lies further is another file's
-// data or nothing at all. `known` takes the damage the cluster layout itself shows.
+// the volume as one run: those another file holds now as zeros, never its
+// bytes. A size beyond its clusters or the volume is written only as far as the
+// clusters go (CutAtVolumeEnd): what lies further is another file's data or
+// nothing at all. `known` takes the damage the clusters themselves show.
 CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayout& layout,
-                        const FatFileSaveRequest& request, OutputFile& out, KnownDamage& known) {
+                        const FatFileSaveRequest& request, OutputFile& out, FileOwnership* owners,
+                        KnownDamage& known) {
   const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
   const uint64_t clustersNeeded = (uint64_t{request.Size} + clusterBytes - 1) / clusterBytes;
-  const FileClusters clusters = ClustersOfFile(ctx, layout, request.FirstCluster, clustersNeeded, request.Deleted);
-  known = clusters.Damage;
-  const uint64_t available = ClustersAvailable(layout, clusters, request.FirstCluster);
+  const FileClusters clusters = ClustersOfFile(ctx, layout, request, clustersNeeded, owners);
+  uint64_t available = 0;
+  for (const LayoutRun& run : clusters.Runs) available += run.Clusters;
   const uint64_t size = std::min<uint64_t>(request.Size, available * clusterBytes);
   FileDataCopier copier(ctx, session.CopyBuffer, out, size, request.VisibleSave);
 
-  for (uint64_t i = 0; copier.Appended() < size;) {
-    const uint32_t first = clusters.Consecutive ? static_cast<uint32_t>(request.FirstCluster + i) : clusters.Listed[i];
-    uint64_t runClusters = 1;
-    if (clusters.Consecutive) {
-      runClusters = available - i;
-    } else {
-      while (i + runClusters < clusters.Listed.size() && clusters.Listed[i + runClusters] == first + runClusters) {
-        ++runClusters;
+  for (const LayoutRun& run : clusters.Runs) {
+    for (uint64_t done = 0; done < run.Clusters && copier.Appended() < size;) {
+      const uint64_t cluster = run.First + done;
+      uint64_t stretch = run.Clusters - done;
+      ClusterVerdict verdict = run.Taken ? ClusterVerdict::Taken : ClusterVerdict::Own;
+      if (run.Taken && owners != nullptr) {
+        owners->Meet(ClusterVerdict::Taken);
+      } else if (clusters.AsksOwners && owners != nullptr) {
+        // Of a guessed layout only the first cluster is the entry's own record.
+        const bool recorded = !clusters.Guessed || cluster == request.FirstCluster;
+        if (clusters.Guessed && recorded) stretch = 1;
+        stretch = owners->Stretch(cluster, stretch, recorded ? ClaimBasis::Recorded : ClaimBasis::Guessed, verdict);
       }
+      const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
+      const CopyResult step = verdict == ClusterVerdict::Taken
+                                  ? copier.AppendZeros(bytes)
+                                  : copier.CopySectors(ClusterFirstSector(layout, static_cast<uint32_t>(cluster)), bytes);
+      if (step != CopyResult::Complete) return step;
+      done += stretch;
     }
-    const uint64_t bytes = std::min(runClusters * clusterBytes, size - copier.Appended());
-    if (const CopyResult step = copier.CopySectors(ClusterFirstSector(layout, first), bytes);
-        step != CopyResult::Complete) {
-      return step;
-    }
-    i += runClusters;
   }
   if (const CopyResult step = copier.Finish(); step != CopyResult::Complete) return step;
+  const ClusterVerdict met = owners != nullptr ? owners->Met() : ClusterVerdict::Own;
+  if (met == ClusterVerdict::Taken) {
+    known = KnownDamage::ClustersTaken;
+  } else if (met == ClusterVerdict::Shared) {
+    known = KnownDamage::ClustersShared;
+  } else if (clusters.Guessed && available > 1) {
+    known = KnownDamage::GuessedLayout;
+  }
   return size < request.Size ? CopyResult::CutAtVolumeEnd : CopyResult::Complete;
 }
 
-// Every file below a folder that could not be made counts as failed.
-void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t firstCluster,
-                             const std::u16string& path) {
-  std::vector<std::pair<uint32_t, std::u16string>> pending{{firstCluster, path}};
-  std::unordered_set<uint32_t> visited;
-  while (!pending.empty()) {
-    auto [cluster, folderPath] = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(cluster).second) continue;
-    for (const FatFileEntry* file : ctx.Results.FatFilesIn(cluster)) {
-      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-    }
-    for (const FatFolderEntry* child : ctx.Results.FatFoldersIn(cluster)) {
-      pending.emplace_back(child->FirstCluster, JoinPath(folderPath, child->Name));
+// The folders of the FAT lists as the folder walk takes them (FolderSaveWalk.h).
+struct FatFolderTree {
+  EngineContext& Ctx;
+  const std::vector<FatFolderEntry*>& Children(uint32_t key) const { return Ctx.Results.FatFoldersIn(key); }
+  static uint32_t KeyOf(const FatFolderEntry& folder) { return folder.FirstCluster; }
+  static const std::u16string& NameOf(const FatFolderEntry& folder) { return folder.Name; }
+  void SaveFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
+    SaveFatFolderFiles(Ctx, session, key, path);
+  }
+  void FailFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
+    for (const FatFileEntry* file : Ctx.Results.FatFilesIn(key)) {
+      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
     }
   }
-}
+  uint64_t FilesIn(uint32_t key, bool) const { return Ctx.Results.FatFilesIn(key).size(); }
+};
 
 }  // namespace
 
@@ -142,9 +167,30 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     session.Tally.Record(FileSaveOutcome::Failed, target->Path);
     return 0;
   }
-  // A deleted file's clusters start at its first: when the FAT gives that one to
-  // a file now, whatever is read from there is that file's, not this one's.
-  if (request.Deleted != 0 && ClusterInUse(ctx, *layout, request.FirstCluster)) {
+  // Who holds a deleted file's clusters now, and on a volume the Extensive Scan
+  // found a live one's too (a format leaves the old entries reading as live).
+  std::optional<FileOwnership> owners;
+  if ((request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) && IsDataCluster(*layout, request.FirstCluster)) {
+    VolumeOwnership& volume = OwnershipOfVolumeInWork(ctx);
+    const uint32_t asker = volume.Find(FatFileOwnerKey(request.FileIndex));
+    // A live file the lists do not hold claims nothing the map could weigh.
+    if (request.Deleted != 0 || asker != ClusterOwners::kNobody) owners.emplace(ctx, volume, asker);
+  }
+  if (owners) {
+    // A file moved elsewhere leaves its entry behind, naming the clusters it
+    // still holds: nothing is lost. A preview shows the file's bytes.
+    if (request.Deleted != 0 && owners->MovedTo() != ClusterOwners::kNobody) {
+      if (request.VisibleSave) {
+        session.TargetRenamedWhy.clear();
+        session.Tally.Record(FileSaveOutcome::Skipped, target->Path, kSkippedOldPlace);
+        return 0;
+      }
+      owners.reset();
+    }
+  }
+  // The file's clusters start at its first: when another file holds that one
+  // now, whatever is read from there is that file's, not this one's.
+  if (owners && owners->VerdictAt(request.FirstCluster, ClaimBasis::Recorded) == ClusterVerdict::Taken) {
     session.TargetRenamedWhy.clear();
     session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
     return 0;
@@ -159,7 +205,7 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
 
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   KnownDamage known = KnownDamage::None;
-  const CopyResult copied = CopyClusters(ctx, session, *layout, request, *out, known);
+  const CopyResult copied = CopyClusters(ctx, session, *layout, request, *out, owners ? &*owners : nullptr, known);
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) {
     FatEntryTimes times = request.Times;
     if (!request.TimesKnown) {
@@ -186,51 +232,12 @@ uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t f
 }
 
 uint64_t CountFatFolderFiles(EngineContext& ctx, uint32_t firstCluster) {
-  std::vector<uint32_t> pending{firstCluster};
-  std::unordered_set<uint32_t> visited;
-  uint64_t files = 0;
-  while (!pending.empty()) {
-    const uint32_t cluster = pending.back();
-    pending.pop_back();
-    if (!visited.insert(cluster).second) continue;
-    files += ctx.Results.FatFilesIn(cluster).size();
-    for (const FatFolderEntry* child : ctx.Results.FatFoldersIn(cluster)) pending.push_back(child->FirstCluster);
-  }
-  return files;
+  return CountFolderTreeFiles(FatFolderTree{ctx}, firstCluster);
 }
 
-uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
+void SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName) {
-  struct PendingFolder {
-    uint32_t FirstCluster;
-    std::u16string ParentPath;
-    std::u16string Name;
-  };
-  std::vector<PendingFolder> pending{{firstCluster, parentPath, folderName}};
-  std::unordered_set<uint32_t> visited;
-  uint64_t written = 0;
-  while (!pending.empty()) {
-    if (SaveStopRequested(ctx)) break;
-    PendingFolder folder = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(folder.FirstCluster).second) continue;  // a loop on disk
-
-    const std::optional<std::u16string> path =
-        CreateSaveFolder(ctx, session, folder.ParentPath, folder.Name, folder.FirstCluster);
-    if (!path) {
-      // Nothing below a folder that could not be made is written anywhere else.
-      CountFilesBelowAsFailed(ctx, session, folder.FirstCluster, JoinPath(folder.ParentPath, folder.Name));
-      continue;
-    }
-    written += SaveFatFolderFiles(ctx, session, folder.FirstCluster, *path);
-
-    // Children go on the stack last-first so they are saved in list order.
-    const std::vector<FatFolderEntry*>& children = ctx.Results.FatFoldersIn(folder.FirstCluster);
-    for (auto child = children.rbegin(); child != children.rend(); ++child) {
-      pending.push_back({(*child)->FirstCluster, *path, (*child)->Name});
-    }
-  }
-  return written;
+  SaveFolderTree(ctx, session, FatFolderTree{ctx}, firstCluster, parentPath, folderName);
 }
 
 }  // namespace engine

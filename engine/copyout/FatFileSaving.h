@@ -36,10 +36,15 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 
 // 1 when the file was written whole (an empty file too), 0 when it was skipped,
 // could not be created or written, or Stop or Skip cut it short. The clusters are
-// those of the chain in FAT 1, else FAT 2, else the consecutive clusters from the
-// first (a deleted file's chain is gone); sectors that cannot be read and clusters
-// beyond the volume are written as zeros. A deleted file whose first cluster the
-// FAT gives to a file now is overwritten: nothing of it is written.
+// those of the chain in FAT 1, else FAT 2, else, for a deleted file (whose chain
+// is gone), the layout the ownership map guessed (ownership/FatOwnership.h): its
+// first cluster and those after it, saved "along a guessed layout" when it has
+// more than one. Who holds each cluster now comes from the map: a deleted file
+// whose first cluster another file holds is overwritten, nothing of it written;
+// later clusters another file holds are zeros, and the file is damaged, as it
+// is where another deleted file may hold them. A deleted file whose clusters are
+// exactly a live file's is that file's old place (it was moved): skipped.
+// Sectors that cannot be read and clusters beyond the volume are written as zeros.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 
 // Saves the files of the folder whose first cluster is `firstCluster` into `path`;
@@ -47,9 +52,8 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
 uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& path);
 
 // Re-creates the folder under `parentPath` with every folder and file below it
-// (taken from the FAT lists), walking with an explicit stack and a visited set.
-// Returns the number of files written.
-uint64_t SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
+// (taken from the FAT lists), as every folder is saved (FolderSaveWalk.h).
+void SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName);
 
 // The files SaveFatFolder handles for the folder: every file below it, each folder once.

@@ -51,6 +51,8 @@ inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was writ
 inline constexpr char16_t kWriteFailed[] = u"a write failed";
 inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
 inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
+inline constexpr char16_t kSkippedOldPlace[] =
+    u"the old place of a file moved elsewhere on the volume; the file is still there, nothing is lost";
 
 struct SaveTally {
   uint64_t Saved = 0;

@@ -234,6 +234,7 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::GuessedLayout: return u"layout guessed";
     case KnownDamage::UndecodableData: return u"compressed data damaged";
     case KnownDamage::ClustersTaken: return u"part of it now belongs to another file";
+    case KnownDamage::ClustersShared: return u"may hold another deleted file's bytes";
     case KnownDamage::ChosenSize: break;
   }
   return {};
@@ -248,7 +249,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
              known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
-             known == KnownDamage::ClustersTaken) {
+             known == KnownDamage::ClustersTaken || known == KnownDamage::ClustersShared) {
     outcome = FileSaveOutcome::Damaged;
   } else if (known == KnownDamage::GuessedLayout) {
     // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.

@@ -28,7 +28,6 @@
 #include "copyout/FatEntryTimesLookup.h"
 #include "copyout/SaveReport.h"
 #include "listing/FileFilters.h"
-#include "ntfs/ClusterBitmap.h"
 #include "ntfs/MftRecordReader.h"
 
 namespace engine {
@@ -48,9 +47,6 @@ struct SaveSession {
   engine::CopyBuffer CopyBuffer;
   // MFT records read by number for the files that follow, the map made once.
   ntfs::MftRecordReader MftRecords;
-  // The NTFS volume's clusters in use now, read through MftRecords when the
-  // first deleted file is saved (ClustersInUseNow, NtfsCopyOut.h).
-  std::optional<ntfs::ClusterBitmap> ClusterBitmap;
   // FAT entries read again for times a loaded snapshot does not hold.
   FatEntryTimesLookup FatEntryLookup;
   // Why the file being saved goes under another name than the disk's (empty when
@@ -135,6 +131,7 @@ enum class KnownDamage {
   GuessedLayout,  // its chain was broken: the clusters written were guessed
   UndecodableData,  // a compressed unit did not decode: zeros from its damaged chunk on
   ClustersTaken,  // a deleted file's later clusters are another file's now: written as zeros
+  ClustersShared,  // clusters another deleted file claims too, and which wrote them last cannot be told
   ChosenSize,     // a File Trace hit: written at the size the user chose, not its own
 };
 std::u16string KnownDamageText(KnownDamage damage);

@@ -34,6 +34,7 @@ void ParseDirectoryPiece(EngineContext& ctx, std::span<const uint8_t> bytes, con
         if (folder != nullptr && folder->ParentCluster == request.ParentCluster) {
           folder->Name = std::move(name);
           folder->Deleted = deleted;
+          folder->Times = parsed->Times;
         }
         continue;
       }

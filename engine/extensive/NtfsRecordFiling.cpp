@@ -8,6 +8,7 @@
 #include "SectorReader.h"
 #include "ntfs/IndexBlock.h"
 #include "ntfs/MftRecord.h"
+#include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
 #include "results/ResultStore.h"
 
@@ -56,6 +57,9 @@ void ProcessMftRecord(EngineContext& ctx, uint32_t sector, std::span<const uint8
   if (!ntfs::Readable(ntfs::ApplyUpdateSequenceFixup(fixed))) return;
   const auto header = ntfs::ReadRecordHeader(fixed);
   if (!header) return;
+  // Every record claims its clusters, whether or not it is filed by a name.
+  ctx.Results.FoundNtfsClaims.Note(fixed, *header, sector, ntfs::OwnRecordNumber(fixed, *header).value_or(0),
+                                   LiveRecords::ByName);
   auto name = ntfs::FindDisplayName(fixed);
   // A freed extension record may still hold the name its deleted file lost
   // (ntfs/LeftoverNames.h): filed under it, the save reads the file from its base record.

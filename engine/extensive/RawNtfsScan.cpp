@@ -59,6 +59,8 @@ void ScanRawNtfs(EngineContext& ctx) {
     if (results.IndxBlockCount != blocksBefore) ShowScanCounter(ctx, ScanCounter::IndexBlocks, results.IndxBlockCount);
     return true;
   });
+  // A raw scan stopped before its end met only some of the records.
+  results.FoundNtfsClaimsLogged = !StopFlagSet(ctx);
 }
 
 }  // namespace engine

@@ -142,7 +142,7 @@ FatDirectoryBytes ReadFatDirectoryChain(EngineContext& ctx, const FatLayout& lay
     }
     if (HoldsEndOfDirectory(piece, pieceBytes)) break;
     if (chainGone && i == 0) {
-      const std::vector<uint32_t> after = FreeClustersAfter(ctx, layout, chain[0], limit - 1, AtClusterInUse::Stop);
+      const std::vector<uint32_t> after = FreeClustersAfter(ctx, layout, chain[0], limit - 1);
       chain.insert(chain.end(), after.begin(), after.end());
     }
     if (chainBroken && i + 1 == chain.size() && chain.size() < limit && chain[i] < layout.MaxCluster) {

@@ -1,5 +1,6 @@
 #include "FatTable.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -117,18 +118,38 @@ bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster)
   return raw && EntryMarksInUse(layout, *raw);
 }
 
+uint64_t ClustersInUseStretch(EngineContext& ctx, const FatLayout& layout, uint32_t first, uint64_t count,
+                              bool& inUse) {
+  inUse = false;
+  if (count == 0) return 0;
+  if (layout.Fat1Start == 0 || !IsDataCluster(layout, first)) {
+    // No FAT, or clusters before the data: free up to the first data cluster.
+    if (layout.Fat1Start == 0 || first > layout.MaxCluster) return count;
+    return std::min<uint64_t>(count, 2 - uint64_t{first});
+  }
+  FatSectorCache fat(ctx, layout, layout.Fat1Start, layout.Fat2Start);
+  const auto answer = [&](uint64_t cluster) {
+    const std::optional<uint32_t> raw = fat.Entry(static_cast<uint32_t>(cluster));
+    return raw && EntryMarksInUse(layout, *raw);
+  };
+  inUse = answer(first);
+  const uint64_t last = uint64_t{first} + std::min<uint64_t>(count - 1, layout.MaxCluster - first);
+  uint64_t cluster = uint64_t{first} + 1;
+  while (cluster <= last && answer(cluster) == inUse) ++cluster;
+  // Past the volume's last cluster every cluster answers free.
+  if (cluster > last && !inUse) return count;
+  return cluster - first;
+}
+
 std::vector<uint32_t> FreeClustersAfter(EngineContext& ctx, const FatLayout& layout, uint32_t cluster,
-                                        uint32_t maxClusters, AtClusterInUse atInUse) {
+                                        uint32_t maxClusters) {
   std::vector<uint32_t> free;
   if (layout.Fat1Start == 0) return free;
   FatSectorCache fat(ctx, layout, layout.Fat1Start, layout.Fat2Start);
   for (uint64_t next = uint64_t{cluster} + 1; free.size() < maxClusters && next <= layout.MaxCluster; ++next) {
     const std::optional<uint32_t> raw = fat.Entry(static_cast<uint32_t>(next));
     if (!raw) break;
-    if (EntryMarksInUse(layout, *raw)) {
-      if (atInUse == AtClusterInUse::Stop) break;
-      continue;
-    }
+    if (EntryMarksInUse(layout, *raw)) break;
     free.push_back(static_cast<uint32_t>(next));
   }
   return free;

@@ -53,15 +53,17 @@ std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& lay
 // clusters of a deleted file or folder (FreeClustersAfter asks it too).
 bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster);
 
-// What to do at a cluster in use while collecting the free clusters of a deleted
-// file or folder: it belongs to another file now.
-enum class AtClusterInUse { Stop, Skip };
+// How many of the `count` clusters from `first` (at least 1 unless `count` is 0)
+// ClusterInUse answers alike for; `inUse` gets the answer. Clusters beyond the
+// volume answer free.
+uint64_t ClustersInUseStretch(EngineContext& ctx, const FatLayout& layout, uint32_t first, uint64_t count,
+                              bool& inUse);
 
 // The clusters after `cluster`, in order, that FAT copy 1 marks free, at most
-// `maxClusters`: where a deleted file's or folder's later clusters lay. A folder
-// stops at the first cluster in use; a file's data goes on after live files that
-// were written between its pieces. Ends at the end of the volume.
+// `maxClusters`, up to the first in use (another file's now) or the end of the
+// volume: where a deleted folder's later clusters lay. (A deleted file's are
+// the ownership map's to guess: ownership/FatOwnership.h.)
 std::vector<uint32_t> FreeClustersAfter(EngineContext& ctx, const FatLayout& layout, uint32_t cluster,
-                                        uint32_t maxClusters, AtClusterInUse atInUse);
+                                        uint32_t maxClusters);
 
 }  // namespace engine

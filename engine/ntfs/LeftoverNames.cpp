@@ -19,7 +19,8 @@ void LeftoverNames::Note(std::span<const uint8_t> record, const RecordHeader& he
   sorted_ = false;
 }
 
-std::optional<FileNameInfo> LeftoverNames::NameOf(EngineContext& ctx, const MftRunMap& map, uint32_t base) {
+std::optional<FileNameInfo> LeftoverNames::NameOf(EngineContext& ctx, const MftRunMap& map, uint32_t base,
+                                                  const RecordHeader& baseHeader) {
   if (!sorted_) {
     std::sort(notes_.begin(), notes_.end());
     sorted_ = true;
@@ -32,6 +33,7 @@ std::optional<FileNameInfo> LeftoverNames::NameOf(EngineContext& ctx, const MftR
     if (!Usable(ReadMappedRecord(ctx, map, note->second, record, sector))) continue;
     const auto header = ReadRecordHeader(record);
     if (!header || header->BaseRecord != base || (header->Flags & kRecordInUse) != 0) continue;
+    if (!ExtensionBelongs(header->BaseSequence, baseHeader)) continue;
     for (FileNameInfo& name : NamesLeftIn(record)) names.push_back(std::move(name));
   }
   const std::optional<std::size_t> shown = DisplayNameIndex(names);

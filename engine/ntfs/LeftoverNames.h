@@ -29,9 +29,13 @@ class LeftoverNames {
   // Notes extension record `number` when it is free and holds a name. Only its
   // number is kept: a walk over a damaged volume may meet many such records.
   void Note(std::span<const uint8_t> record, const RecordHeader& header, uint32_t number);
-  // The name to show for the file of base record `base` among the names of the
-  // records noted for it, read again through the map; nothing when none has one.
-  std::optional<FileNameInfo> NameOf(EngineContext& ctx, const MftRunMap& map, uint32_t base);
+  // The name to show for the file of base record `base` (its header `baseHeader`)
+  // among the names of the records noted for it, read again through the map;
+  // nothing when none has one. A record counts only while it names the base
+  // record as it is now (ExtensionBelongs): a record number is used again, and a
+  // freed extension of an earlier file there holds that file's name.
+  std::optional<FileNameInfo> NameOf(EngineContext& ctx, const MftRunMap& map, uint32_t base,
+                                     const RecordHeader& baseHeader);
 
  private:
   std::vector<std::pair<uint32_t, uint32_t>> notes_;  // (base record, extension record)

@@ -12,7 +12,10 @@ constexpr uint32_t kUsaCount = 6;
 constexpr uint32_t kFirstAttributeOffset = 20;
 constexpr uint32_t kFlagsOffset = 22;
 constexpr uint32_t kBytesInUseOffset = 24;
+constexpr uint32_t kLogSequenceOffset = 8;
+constexpr uint32_t kSequenceOffset = 16;
 constexpr uint32_t kBaseReferenceOffset = 32;
+constexpr uint32_t kBaseSequenceOffset = 38;
 constexpr uint32_t kFileHeaderSize = 42;  // the smallest header of any NTFS version
 
 // Attribute header fields.
@@ -67,6 +70,9 @@ std::optional<RecordHeader> ReadRecordHeader(std::span<const uint8_t> record) {
   header.Flags = view.U8(kFlagsOffset);
   header.BytesInUse = view.U32(kBytesInUseOffset);
   header.BaseRecord = view.U32(kBaseReferenceOffset);
+  header.LogSequence = view.U64(kLogSequenceOffset);
+  header.Sequence = view.U16(kSequenceOffset);
+  header.BaseSequence = view.U16(kBaseSequenceOffset);
   if (!view.ok()) return std::nullopt;
   const uint32_t recordBytes = static_cast<uint32_t>(std::min(record.size(), kMftRecordSize));
   // Some writers leave the bytes in use at 0 in records they never finished.
@@ -172,9 +178,10 @@ std::optional<std::span<const uint8_t>> LeftoverIndexedValue(std::span<const uin
   return value;
 }
 
-std::optional<NonResidentInfo> ReadNonResident(const Attribute& attribute) {
-  if (!attribute.NonResident) return std::nullopt;
-  LeBytes view(attribute.Bytes);
+namespace {
+
+std::optional<NonResidentInfo> ReadNonResidentHeader(std::span<const uint8_t> bytes) {
+  LeBytes view(bytes);
   NonResidentInfo info;
   info.LowestVcn = view.U64(16);
   info.HighestVcn = view.U64(24);
@@ -183,11 +190,21 @@ std::optional<NonResidentInfo> ReadNonResident(const Attribute& attribute) {
   info.AllocatedSize = view.U64(40);
   info.RealSize = view.U64(48);
   info.InitializedSize = view.U64(56);
-  if (!view.ok() || runlistOffset < kNonResidentHeaderSize || runlistOffset > attribute.Bytes.size()) {
-    return std::nullopt;
-  }
-  info.Runlist = view.Span(runlistOffset, attribute.Bytes.size() - runlistOffset);
+  if (!view.ok() || runlistOffset < kNonResidentHeaderSize || runlistOffset > bytes.size()) return std::nullopt;
+  info.Runlist = view.Span(runlistOffset, bytes.size() - runlistOffset);
   return info;
+}
+
+}  // namespace
+
+std::optional<NonResidentInfo> ReadNonResident(const Attribute& attribute) {
+  if (!attribute.NonResident) return std::nullopt;
+  return ReadNonResidentHeader(attribute.Bytes);
+}
+
+std::optional<NonResidentInfo> ReadNonResident(const AttributeView& attribute) {
+  if (!attribute.NonResident) return std::nullopt;
+  return ReadNonResidentHeader(attribute.Bytes);
 }
 
 }  // namespace engine::ntfs

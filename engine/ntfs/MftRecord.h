@@ -58,7 +58,26 @@ struct RecordHeader {
   uint32_t BytesInUse = 0;     // clamped to the record size
   uint32_t BaseRecord = 0;     // low 32 bits of the base reference; 0 for a base record
   uint16_t FirstAttribute = 0;
+  uint64_t LogSequence = 0;    // the $LogFile sequence number of its last change (offset 8)
+  uint16_t Sequence = 0;       // its sequence number (offset 16): raised each time the record is freed
+  uint16_t BaseSequence = 0;   // the sequence number its base reference names (offset 38)
 };
+
+// The sequence number a record of `sequence` gets when it is freed: NTFS and
+// libntfs-3g raise it by one, skipping 0, and leave a 0 as it is.
+inline uint16_t SequenceAfterFree(uint16_t sequence) {
+  if (sequence == 0) return 0;
+  return sequence == 0xFFFF ? 1 : static_cast<uint16_t>(sequence + 1);
+}
+
+// Whether an extension record naming its base with `baseSequence` belongs to
+// the base record as it is now (of `header`): a base in use is named with its
+// own sequence number, a freed one with the number it had before it was freed
+// (its extension records are freed with it and keep what they named).
+inline bool ExtensionBelongs(uint16_t baseSequence, const RecordHeader& base) {
+  if (baseSequence == base.Sequence) return true;
+  return (base.Flags & kRecordInUse) == 0 && SequenceAfterFree(baseSequence) == base.Sequence;
+}
 std::optional<RecordHeader> ReadRecordHeader(std::span<const uint8_t> record);
 
 // One attribute of a record, already checked to lie inside the bytes in use.
@@ -125,5 +144,6 @@ struct NonResidentInfo {
   std::span<const uint8_t> Runlist;
 };
 std::optional<NonResidentInfo> ReadNonResident(const Attribute& attribute);
+std::optional<NonResidentInfo> ReadNonResident(const AttributeView& attribute);
 
 }  // namespace engine::ntfs

@@ -19,6 +19,11 @@ RecordRead MftRecordReader::Read(EngineContext& ctx, uint64_t number, RecordBuff
   return ReadPlaced(ctx, *place, buffer);
 }
 
+uint64_t MftRecordReader::SectorOf(EngineContext& ctx, uint64_t number) {
+  if (!map_) map_ = BuildMftRunMap(ctx, ctx.ActiveVolume);
+  return MftRecordToSector(*map_, number);
+}
+
 RecordRead MftRecordReader::ReadFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& buffer) {
   return ReadPlaced(ctx, RecordPlace{sector, sector + 1}, buffer);
 }

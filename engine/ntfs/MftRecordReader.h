@@ -29,6 +29,8 @@ class MftRecordReader {
   // A record the Extensive Scan found by its signature at `sector`, where no
   // map places it (ReadRecordFoundAt), through the same window.
   RecordRead ReadFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& buffer);
+  // The first sector of record `number` through the map; 0 where it places none.
+  uint64_t SectorOf(EngineContext& ctx, uint64_t number);
 
  private:
   RecordRead ReadPlaced(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer);

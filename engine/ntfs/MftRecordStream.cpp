@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SectorReader.h"
+#include "ownership/NtfsClaimLog.h"
 
 namespace engine::ntfs {
 
@@ -31,6 +32,14 @@ std::vector<MftRecordStream::Piece> MftRecordStream::PlanPieces(const MftRunMap&
   return pieces;
 }
 
+void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector,
+                                 uint64_t number) {
+  const auto header = ReadRecordHeader(record);
+  if (!header || OwnRecordNumber(record, *header).value_or(static_cast<uint32_t>(number)) != number) return;
+  // A walk by record number reads a volume through its own MFT: what is in use is live.
+  log.Note(record, *header, sector, static_cast<uint32_t>(number), LiveRecords::Together);
+}
+
 void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance) {
   const std::size_t records = piece.Bytes.size() / kMftRecordSize;
   piece.Verdicts.resize(records);
@@ -42,8 +51,18 @@ void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, G
   }
 }
 
-MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead, Glance glance)
-    : ctx_(ctx), map_(map), glance_(glance), pieces_(PlanPieces(map)) {
+void MftRecordStream::LogPiece(const Piece& plan) {
+  for (std::size_t i = 0; i < piece_.Verdicts.size(); ++i) {
+    if (piece_.Verdicts[i] == RecordRead::Damaged) claims_->NoteUnread();
+    if (!Usable(piece_.Verdicts[i])) continue;
+    const auto record = std::span<const uint8_t>(piece_.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
+    NoteClaims(*claims_, record, plan.FirstSector + i * kSectorsPerMftRecord, plan.FirstRecord + i);
+  }
+}
+
+MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead, Glance glance,
+                                 NtfsClaimLog* claims)
+    : ctx_(ctx), map_(map), glance_(glance), claims_(claims), pieces_(PlanPieces(map)) {
   if (!readAhead || pieces_.size() < 2) return;
   // The walk's own thread has work enough: a reader a processor beside it.
   const std::size_t processors = std::thread::hardware_concurrency();
@@ -75,18 +94,32 @@ bool MftRecordStream::Load(std::size_t index) {
   if (loaded_ == index) return piece_.Whole;
   const Piece& piece = pieces_[index];
   loaded_ = index;
-  if (readAhead_) return readAhead_->Take(index, piece_);
-  piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
-  piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
-                                    static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
-  if (piece_.Whole) PrepareRecords(piece_, piece.FirstRecord, glance_);
-  return piece_.Whole;
+  if (readAhead_) {
+    if (!readAhead_->Take(index, piece_)) return false;
+  } else {
+    piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
+    piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
+                                      static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
+    if (!piece_.Whole) return false;
+    PrepareRecords(piece_, piece.FirstRecord, glance_);
+  }
+  if (claims_) LogPiece(piece);
+  return true;
 }
 
 RecordRead MftRecordStream::ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector) {
+  const uint64_t unreadableBefore = ctx_.ReadStats.UnreadableSectors.load();
   const RecordRead read = ReadMappedRecord(ctx_, map_, record, alone_, sector);
   bytes = alone_;
   if (glance_ && Usable(read)) glanced_ = glance_(alone_, record);
+  if (claims_) {
+    // A record whose sectors could not be read (zeros now) may have claimed anything.
+    if (read == RecordRead::Damaged || ctx_.ReadStats.UnreadableSectors.load() != unreadableBefore) {
+      claims_->NoteUnread();
+    } else if (Usable(read)) {
+      NoteClaims(*claims_, alone_, sector, record);
+    }
+  }
   return read;
 }
 

@@ -20,6 +20,10 @@
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsVolume.h"
 
+namespace engine {
+class NtfsClaimLog;
+}
+
 namespace engine::ntfs {
 
 class MftRecordStream {
@@ -36,7 +40,11 @@ class MftRecordStream {
   using Glance = uint64_t (*)(std::span<const uint8_t> record, uint64_t recordNumber);
 
   // `readAhead`: read the pieces on threads of their own when the source allows.
-  MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true, Glance glance = nullptr);
+  // With `claims`, the clusters every usable record claims are logged there, in
+  // record order, as the walk passes the records, and every record that could
+  // not be read is counted.
+  MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool readAhead = true, Glance glance = nullptr,
+                  NtfsClaimLog* claims = nullptr);
   MftRecordStream(const MftRecordStream&) = delete;
   MftRecordStream& operator=(const MftRecordStream&) = delete;
 
@@ -57,6 +65,11 @@ class MftRecordStream {
   };
   static std::vector<Piece> PlanPieces(const MftRunMap& map);
   static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance);
+  // Logs the claims of the records of the piece just loaded.
+  void LogPiece(const Piece& plan);
+  // Logs the claims of record `number`, fixed up, unless it names another number
+  // (a copy met beyond a damaged run).
+  static void NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector, uint64_t number);
 
   bool Load(std::size_t index);
   RecordRead ReadAlone(uint64_t record, std::span<const uint8_t>& bytes, uint64_t& sector);
@@ -64,6 +77,7 @@ class MftRecordStream {
   EngineContext& ctx_;
   const MftRunMap& map_;
   Glance glance_;
+  NtfsClaimLog* claims_ = nullptr;
   std::vector<Piece> pieces_;
   std::unique_ptr<MftReadAhead> readAhead_;
   std::size_t next_ = 0;           // the first piece not passed yet

@@ -4,11 +4,11 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_set>
 #include <vector>
 
 #include "SectorReader.h"
 #include "copyout/FileDataCopier.h"
+#include "copyout/FolderSaveWalk.h"
 #include "copyout/LiveNamesKept.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRecordReader.h"
@@ -17,9 +17,6 @@
 
 namespace engine {
 namespace {
-
-// Folders nest no deeper than this on any volume we save.
-constexpr int kMaxFolderDepth = 512;
 
 // The filters, the policies and the report of a save the user started; the
 // target to write, or nothing when the file is skipped.
@@ -51,10 +48,13 @@ ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const
   return session.MftRecords.Read(ctx, request.RecordNumber, buffer);
 }
 
-// The file's data stream and the times its base record keeps.
+// The file's data stream and the times its base record keeps, and the key the
+// ownership map knows its base record by (VolumeOwnership.h): its number after a
+// Quick Scan, its sector on a volume the Extensive Scan found.
 struct StoredFile {
   ntfs::DataStream Stream;
   std::optional<ntfs::RecordTimes> Times;
+  uint64_t OwnerKey = 0;
 };
 
 // The stored file of the request. A torn record is read all the same; the
@@ -69,12 +69,13 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   const bool torn = read == ntfs::RecordRead::Torn;
   const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
   ntfs::MftRecordReader& records = session.MftRecords;
+  const uint64_t ownKey = request.FoundAtSector != 0 ? request.FoundAtSector : request.RecordNumber;
   if (header->BaseRecord == 0) {
     const uint32_t own =
         request.FoundAtSector != 0 ? ntfs::OwnRecordNumber(record).value_or(0) : request.RecordNumber;
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, records);
     stream.FromTornRecord = stream.FromTornRecord || torn;
-    return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record)};
+    return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record), ownKey};
   }
   // An extension record the Extensive Scan found by its name: the base record
   // lists every piece of the data.
@@ -84,26 +85,30 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   if (ntfs::Usable(baseRead)) {
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, records);
     stream.FromTornRecord = stream.FromTornRecord || baseRead == ntfs::RecordRead::Torn;
-    if (stream.Error == ntfs::StreamError::None) return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base)};
+    if (stream.Error == ntfs::StreamError::None) {
+      const uint64_t baseKey = request.FoundAtSector != 0 ? records.SectorOf(ctx, baseNumber) : baseNumber;
+      return StoredFile{std::move(stream), ntfs::ReadRecordTimes(base), baseKey};
+    }
   }
   // Without a usable base record the extension's own runs are all there is.
   ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, records);
   stream.FromTornRecord = stream.FromTornRecord || torn;
-  return StoredFile{std::move(stream), std::nullopt};
+  return StoredFile{std::move(stream), std::nullopt, ownKey};
 }
 
 // Whether the first cluster that holds the stream's data is another file's now:
 // what would be read from there is that file's start, not this one's. Resident
 // data and holes are no clusters; a cluster past the initialised size holds
 // nothing that is read.
-bool FirstClusterTaken(EngineContext& ctx, ntfs::ClusterBitmap& inUse, const ntfs::DataStream& stream) {
+bool FirstClusterTaken(EngineContext& ctx, const FileOwnership& owners, const ntfs::DataStream& stream) {
   if (stream.Resident) return false;
   const uint64_t clusterBytes = ntfs::GeometryOf(ctx.ActiveVolume).ClusterBytes();
   if (clusterBytes == 0) return false;
   uint64_t vcn = 0;
   for (const ntfs::DataRun& run : stream.Runs) {
     if (!run.Sparse && run.Length != 0) {
-      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes && inUse.InUse(ctx, run.FirstCluster);
+      return vcn < (stream.InitializedSize + clusterBytes - 1) / clusterBytes &&
+             owners.VerdictAt(run.FirstCluster, ClaimBasis::Recorded) == ClusterVerdict::Taken;
     }
     vcn += run.Length;
     if (vcn < run.Length) return false;  // lengths past any volume
@@ -121,32 +126,6 @@ void SkipUnlistedLiveFiles(const EngineContext& ctx, SaveSession& session, uint3
   }
 }
 
-// Records every file of a folder (and of the folders below it) that cannot be
-// written: the folder could not be made, or it lies too deep to be re-created.
-// Walked with a stack: a damaged volume can nest folders without end.
-void CountFilesBelowAsFailed(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& path) {
-  std::vector<std::pair<uint32_t, std::u16string>> pending{{folderId, path}};
-  std::unordered_set<uint32_t> visited;
-  while (!pending.empty()) {
-    auto [id, folderPath] = std::move(pending.back());
-    pending.pop_back();
-    if (!visited.insert(id).second) continue;
-    if (ctx.RecoveryMode == kModeExtensiveScan) {
-      for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(id)) {
-        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-      }
-    } else {
-      for (const TreeFileNode* file : ctx.Results.TreeFilesIn(id)) {
-        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(folderPath, file->Name));
-      }
-      SkipUnlistedLiveFiles(ctx, session, id);
-    }
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) {
-      pending.emplace_back(child->Id, JoinPath(folderPath, child->Name));
-    }
-  }
-}
-
 }  // namespace
 
 OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTimes, uint64_t listedTime) {
@@ -156,14 +135,9 @@ OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTim
   return {time(recordTimes->Creation), time(recordTimes->LastAccess), time(recordTimes->LastWrite)};
 }
 
-ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session) {
-  if (!session.ClusterBitmap) session.ClusterBitmap = ntfs::ReadClusterBitmap(ctx, session.MftRecords);
-  return *session.ClusterBitmap;
-}
-
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse) {
+                                uint64_t unreadableBefore, FileOwnership* owners) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
   std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
   if (!file) return FileSaveOutcome::Failed;
@@ -174,7 +148,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     if (visibleSave && copy.Result == CopyResult::Complete) ctx.Host->SaveReportProgress(99);
   } else {
     FileDataCopier copier(ctx, session.CopyBuffer, *file, stream.RealSize, visibleSave);
-    copy = CopyStreamData(ctx, stream, copier, inUse);
+    copy = CopyStreamData(ctx, stream, copier, owners);
   }
   const CopyResult copied = copy.Result;
   if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
@@ -184,6 +158,8 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   } else if (copy.ClustersTaken) {
     // Named before any damage it leads to: a compressed unit cut by zeros does not decode.
     known = KnownDamage::ClustersTaken;
+  } else if (copy.ClustersShared) {
+    known = KnownDamage::ClustersShared;
   } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
   }
@@ -225,10 +201,17 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     }
     return false;
   }
-  // Only a deleted file's clusters can be another file's: a live file's are its
-  // own, whatever the bitmap says of them.
-  ntfs::ClusterBitmap* inUse = request.Deleted != 0 ? &ClustersInUseNow(ctx, session) : nullptr;
-  if (inUse != nullptr && FirstClusterTaken(ctx, *inUse, *stream)) {
+  // A deleted file's clusters can be another file's; a live file's are its own,
+  // except on a volume the Extensive Scan found, where a record left by the
+  // volume before a format still reads as live.
+  std::optional<FileOwnership> owners;
+  if (request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) {
+    VolumeOwnership& volume = OwnershipOfVolumeInWork(ctx);
+    const uint32_t asker = volume.Find(stored->OwnerKey);
+    // A live record the scan did not log claims nothing the map could weigh.
+    if (request.Deleted != 0 || asker != ClusterOwners::kNobody) owners.emplace(ctx, volume, asker);
+  }
+  if (owners && FirstClusterTaken(ctx, *owners, *stream)) {
     session.TargetRenamedWhy.clear();
     session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
     return false;
@@ -239,7 +222,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,
                          SavedFileTimes(stored->Times, request.PendingFileTime), unreadableBefore,
-                         inUse) == FileSaveOutcome::Saved;
+                         owners ? &*owners : nullptr) == FileSaveOutcome::Saved;
 }
 
 void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& folderPath) {
@@ -293,73 +276,40 @@ uint64_t FilesHandledIn(EngineContext& ctx, uint32_t folderId, bool folderMade) 
   return ctx.Results.TreeFilesIn(folderId).size() + (found != unlisted.end() ? found->second : 0);
 }
 
-// CountFilesBelowAsFailed's walk, counted.
-uint64_t CountFilesBelowUnmade(EngineContext& ctx, uint32_t folderId) {
-  std::vector<uint32_t> pending{folderId};
-  std::unordered_set<uint32_t> visited;
-  uint64_t files = 0;
-  while (!pending.empty()) {
-    const uint32_t id = pending.back();
-    pending.pop_back();
-    if (!visited.insert(id).second) continue;
-    files += FilesHandledIn(ctx, id, false);
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(id)) pending.push_back(child->Id);
+// The folders of the NTFS lists as the folder walk takes them (FolderSaveWalk.h).
+struct NtfsFolderTree {
+  EngineContext& Ctx;
+  const std::vector<TreeFolderNode*>& Children(uint32_t id) const { return Ctx.Results.TreeFoldersIn(id); }
+  static uint32_t KeyOf(const TreeFolderNode& folder) { return folder.Id; }
+  static const std::u16string& NameOf(const TreeFolderNode& folder) { return folder.Name; }
+  void SaveFiles(SaveSession& session, uint32_t id, const std::u16string& path) const {
+    SaveNtfsFolderFiles(Ctx, session, id, path);
   }
-  return files;
-}
-
-// SaveFolderBelow's walk, counted.
-uint64_t CountFilesBelow(EngineContext& ctx, uint32_t folderId, std::unordered_set<uint32_t>& onPath, int depth) {
-  if (!onPath.insert(folderId).second) return 0;
-  uint64_t files = 0;
-  if (depth > kMaxFolderDepth) {
-    files = CountFilesBelowUnmade(ctx, folderId);
-  } else {
-    files = FilesHandledIn(ctx, folderId, true);
-    for (const TreeFolderNode* child : ctx.Results.TreeFoldersIn(folderId)) {
-      files += CountFilesBelow(ctx, child->Id, onPath, depth + 1);
+  void FailFiles(SaveSession& session, uint32_t id, const std::u16string& path) const {
+    if (Ctx.RecoveryMode == kModeExtensiveScan) {
+      for (const NtfsFileNode* file : Ctx.Results.NtfsFilesIn(id)) {
+        session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
+      }
+      return;
     }
+    for (const TreeFileNode* file : Ctx.Results.TreeFilesIn(id)) {
+      session.Tally.Record(FileSaveOutcome::Failed, JoinPath(path, file->Name));
+    }
+    SkipUnlistedLiveFiles(Ctx, session, id);
   }
-  onPath.erase(folderId);
-  return files;
-}
-
-void SaveFolderBelow(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
-                     const std::u16string& folderName, std::unordered_set<uint32_t>& onPath, int depth) {
-  if (SaveStopRequested(ctx)) return;
-  // A damaged volume can make a folder its own ancestor.
-  if (!onPath.insert(folderId).second) return;
-  // Past the deepest folder re-created, or below a folder that could not be made,
-  // nothing is written: every file there is named as not saved.
-  const std::optional<std::u16string> path =
-      depth > kMaxFolderDepth ? std::nullopt : CreateSaveFolder(ctx, session, parentPath, folderName, folderId);
-  if (!path) {
-    CountFilesBelowAsFailed(ctx, session, folderId, JoinPath(parentPath, folderName));
-    onPath.erase(folderId);
-    return;
-  }
-  SaveNtfsFolderFiles(ctx, session, folderId, *path);
-  // Copy the children first: saving does not change the lists, but be safe.
-  const std::vector<TreeFolderNode*> children = ctx.Results.TreeFoldersIn(folderId);
-  for (const TreeFolderNode* child : children) {
-    if (SaveStopRequested(ctx)) break;
-    SaveFolderBelow(ctx, session, child->Id, *path, child->Name, onPath, depth + 1);
-  }
-  onPath.erase(folderId);
-}
+  uint64_t FilesIn(uint32_t id, bool made) const { return FilesHandledIn(Ctx, id, made); }
+};
 
 }  // namespace
 
 void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                     const std::u16string& folderName) {
   if (ctx.Files == nullptr) return;
-  std::unordered_set<uint32_t> onPath;
-  SaveFolderBelow(ctx, session, folderId, parentPath, folderName, onPath, 0);
+  SaveFolderTree(ctx, session, NtfsFolderTree{ctx}, folderId, parentPath, folderName);
 }
 
 uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
-  std::unordered_set<uint32_t> onPath;
-  return CountFilesBelow(ctx, folderId, onPath, 0);
+  return CountFolderTreeFiles(NtfsFolderTree{ctx}, folderId);
 }
 
 SaveTally SaveNtfsFolder(EngineContext& ctx, uint32_t folderId, const std::u16string& parentPath,

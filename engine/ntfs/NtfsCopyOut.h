@@ -10,6 +10,7 @@
 #include "listing/FileFilters.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordTimes.h"
+#include "ownership/VolumeOwnership.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -38,22 +39,22 @@ NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16strin
 // (or there was nothing to write); how it ended otherwise (skipped, damaged,
 // overwritten, cut short, failed) is in the session's tally. Names, filters,
 // policies and the rule for files cut short are those of every save
-// (copyout/SaveSession.h). A deleted file whose first cluster holding its data
-// the volume gives to a file now is overwritten: nothing of it is written. Its
-// later clusters in use are written as zeros, and the file is damaged.
+// (copyout/SaveSession.h). Who owns the clusters of a deleted file comes from
+// the volume's ownership map (ownership/VolumeOwnership.h): a file whose first
+// cluster holding its data another file holds now is overwritten, nothing of it
+// written; its later clusters another file holds are written as zeros, and the
+// file is damaged, as it is where another deleted file may hold them.
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
 // Writes the data stream to `path`: resident bytes, or its runs as
-// CopyStreamData gives them (NtfsStreamCopy.h), with the clusters `inUse` gives
-// to files now as zeros (a deleted file's; null for a live one). A file cut at
-// the volume's end, a compressed unit that did not decode, clusters another file
-// holds, or sectors unreadable since `unreadableBefore` damage it.
+// CopyStreamData gives them (NtfsStreamCopy.h), with the clusters another file
+// holds now (as `owners` tells: a deleted file's; null for a live one) as zeros.
+// A file cut at the volume's end, a compressed unit that did not decode,
+// clusters another file holds or may hold, or sectors unreadable since
+// `unreadableBefore` damage it.
 FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
-                                uint64_t unreadableBefore, ntfs::ClusterBitmap* inUse = nullptr);
-
-// The volume's clusters in use now, read once per save (ntfs/ClusterBitmap.h).
-ntfs::ClusterBitmap& ClustersInUseNow(EngineContext& ctx, SaveSession& session);
+                                uint64_t unreadableBefore, FileOwnership* owners = nullptr);
 
 // Re-creates the folder below `parentPath` and saves everything below it; the
 // files below a folder that cannot be made count as failed.

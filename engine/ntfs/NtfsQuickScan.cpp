@@ -107,6 +107,7 @@ ntfs::FileNameInfo LostDirName(uint32_t recordNumber, const std::optional<ntfs::
 // A deleted file the walk met without a name, listed after the walk.
 struct NamelessFile {
   uint32_t RecordNumber = 0;
+  ntfs::RecordHeader Header;
   uint64_t Sector = 0;
   WalkedRecord Walked;
   std::optional<ntfs::RecordTimes> Times;
@@ -260,11 +261,17 @@ bool WalkMftRecords(EngineContext& ctx) {
   // A deque: growing copies nothing, and its blocks come back to the heap for the
   // lists that follow instead of a large buffer going back to the system.
   std::deque<TreeFolderNode> folders;
-  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr);
+  // Every record's clusters are logged as the walk passes it: who owns each
+  // cluster is answered from them when a save asks (ownership/VolumeOwnership.h).
+  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr, &results.NtfsClaims);
   std::span<const uint8_t> record;
   int shownPercent = -1;
+  bool walkedAll = true;
   for (uint64_t j = 0; j < recordCount; ++j) {
-    if (StopRequested(ctx)) break;
+    if (StopRequested(ctx)) {
+      walkedAll = false;
+      break;
+    }
     const auto recordNumber = static_cast<uint32_t>(j);
     uint64_t sector = ntfs::MftRecordToSector(map, j);
     if (sector == 0) continue;  // a sparse stretch of the MFT
@@ -321,7 +328,7 @@ bool WalkMftRecords(EngineContext& ctx) {
                       ctx.ReadStats.UnreadableSectors.load() == unreadableBefore;
     if (LostItsName(walked, flags)) {
       if (keep) results.KeptRecords.Keep(recordNumber, record);
-      nameless.push_back({recordNumber, sector, std::move(walked), ntfs::ReadRecordTimes(record)});
+      nameless.push_back({recordNumber, *header, sector, std::move(walked), ntfs::ReadRecordTimes(record)});
       continue;
     }
     if (!walked.Name) continue;
@@ -345,12 +352,13 @@ bool WalkMftRecords(EngineContext& ctx) {
     listFile(recordNumber, sector, name, walked, (flags & ntfs::kRecordInUse) == 0);
   }
   for (NamelessFile& file : nameless) {
-    std::optional<ntfs::FileNameInfo> name = leftoverNames.NameOf(ctx, map, file.RecordNumber);
+    std::optional<ntfs::FileNameInfo> name = leftoverNames.NameOf(ctx, map, file.RecordNumber, file.Header);
     if (!name) name = LostDirName(file.RecordNumber, file.Times);
     listFile(file.RecordNumber, file.Sector, *name, file.Walked, true);
   }
   fileFolders.Finish(results);
   ntfs::AppendFolderTree(ctx, folders);
+  results.NtfsClaimsLogged = walkedAll;
   return true;
 }
 

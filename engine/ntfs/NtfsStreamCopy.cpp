@@ -31,20 +31,21 @@ namespace {
 class NtfsStreamWriter {
  public:
   NtfsStreamWriter(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
-                   ntfs::ClusterBitmap* inUse)
+                   FileOwnership* owners)
       : ctx_(ctx),
         stream_(stream),
         copier_(copier),
         geometry_(ntfs::GeometryOf(ctx.ActiveVolume)),
         volumeClusters_(NtfsVolumeClusters(ctx)),
-        inUse_(inUse) {}
+        owners_(owners) {}
 
   StreamCopyResult Copy() {
     StreamCopyResult result;
     if (geometry_.ClusterBytes() != 0) {
       const std::span<const ntfs::DataRun> runs = UsableRuns();
       result.Result = stream_.CompressionUnitClusters != 0 ? CopyUnits(runs, result.UndecodableUnits) : CopyRuns(runs);
-      result.ClustersTaken = clustersTaken_;
+      result.ClustersTaken = owners_ != nullptr && owners_->Met() == ClusterVerdict::Taken;
+      result.ClustersShared = owners_ != nullptr && owners_->Met() == ClusterVerdict::Shared;
       if (result.Result != CopyResult::Complete) return result;
     }
     result.Result = copier_.Finish();
@@ -89,13 +90,14 @@ class NtfsStreamWriter {
     return step;
   }
 
-  // How many of `count` clusters from `cluster` are alike: all free to read, or
+  // How many of `count` clusters from `cluster` are alike: all to be read, or
   // all (`taken`) held by another file now. A live file's clusters are all its own.
   uint64_t StretchFrom(uint64_t cluster, uint64_t count, bool& taken) {
     taken = false;
-    if (inUse_ == nullptr) return count;
-    const uint64_t clusters = inUse_->Stretch(ctx_, cluster, count, taken);
-    if (taken) clustersTaken_ = true;
+    if (owners_ == nullptr) return count;
+    ClusterVerdict verdict = ClusterVerdict::Own;
+    const uint64_t clusters = owners_->Stretch(cluster, count, ClaimBasis::Recorded, verdict);
+    taken = verdict == ClusterVerdict::Taken;
     return clusters;
   }
 
@@ -187,8 +189,7 @@ class NtfsStreamWriter {
   FileDataCopier& copier_;
   ntfs::NtfsGeometry geometry_;
   uint64_t volumeClusters_ = 0;
-  ntfs::ClusterBitmap* inUse_ = nullptr;
-  bool clustersTaken_ = false;
+  FileOwnership* owners_ = nullptr;
   std::vector<uint8_t> stored_;
   std::vector<uint8_t> decoded_;
 };
@@ -196,8 +197,8 @@ class NtfsStreamWriter {
 }  // namespace
 
 StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
-                                ntfs::ClusterBitmap* inUse) {
-  return NtfsStreamWriter(ctx, stream, copier, inUse).Copy();
+                                FileOwnership* owners) {
+  return NtfsStreamWriter(ctx, stream, copier, owners).Copy();
 }
 
 }  // namespace engine

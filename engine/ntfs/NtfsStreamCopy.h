@@ -5,8 +5,8 @@
 #include "EngineContext.h"
 #include "copyout/FileDataCopier.h"
 #include "copyout/SaveSession.h"
-#include "ntfs/ClusterBitmap.h"
 #include "ntfs/NtfsVolume.h"
+#include "ownership/VolumeOwnership.h"
 
 namespace engine {
 
@@ -21,6 +21,8 @@ struct StreamCopyResult {
   bool UndecodableUnits = false;
   // Clusters of the stream another file holds now were written as zeros.
   bool ClustersTaken = false;
+  // Clusters another deleted file claims too, and which wrote them last cannot be told.
+  bool ClustersShared = false;
 };
 
 // Appends the stream's bytes to `copier`, sparse runs, holes and bytes past the
@@ -29,11 +31,11 @@ struct StreamCopyResult {
 // reach past the volume only when the stream's runs match its allocated size (a
 // virtual disk larger than the stick that holds it); otherwise a hole longer
 // than the volume is taken as a damaged runlist.
-// A deleted file's copy is given the volume's bitmap (`inUse`; null for a live
-// file, whose clusters are its own whatever the bitmap says): its clusters that
-// another file holds now are zeros, never that file's bytes, also inside a
-// compressed unit before it is decoded.
+// A copy that asks who owns its clusters is given the file's view of them
+// (`owners`; null for a live file of a scanned volume, whose clusters are its
+// own): its clusters another file holds now are zeros, never that file's
+// bytes, also inside a compressed unit before it is decoded.
 StreamCopyResult CopyStreamData(EngineContext& ctx, const ntfs::DataStream& stream, FileDataCopier& copier,
-                                ntfs::ClusterBitmap* inUse = nullptr);
+                                FileOwnership* owners = nullptr);
 
 }  // namespace engine

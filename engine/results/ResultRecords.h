@@ -35,6 +35,8 @@ struct FatFolderEntry {
   uint16_t AccessDate = 0;
   engine::TreeItem TreeItem = 0;  // set through ResultStore::SetTreeItem
   uint32_t Deleted = 0;
+  FatEntryTimes Times{};       // its entry's other times, for which of two entries was written last; not kept in snapshots
+  bool TimesKnown = true;      // false when loaded from a snapshot
 };
 
 // A folder of the displayed NTFS tree.

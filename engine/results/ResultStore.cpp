@@ -96,6 +96,20 @@ FatFolderEntry& ResultStore::PushFatFolder(FatFolderEntry&& entry) {
   return stored;
 }
 
+void ResultStore::RekeyFatFolder(FatFolderEntry& folder, uint32_t key) {
+  if (auto found = FatFolderByCluster.find(folder.FirstCluster); found != FatFolderByCluster.end() &&
+                                                                   found->second == &folder) {
+    FatFolderByCluster.erase(found);
+  }
+  folder.FirstCluster = key;
+  FatFolderByCluster.try_emplace(key, &folder);
+}
+
+uint32_t ResultStore::FreeOldPlaceKey() {
+  while (FatFolderByCluster.count(NextOldPlaceKey) != 0) ++NextOldPlaceKey;
+  return NextOldPlaceKey++;
+}
+
 TreeFolderNode& ResultStore::PushTreeFolder(TreeFolderNode&& node) {
   TreeFolderNode& stored = TreeFolders.Items.emplace_back(std::move(node));
   TreeFolderById.try_emplace(stored.Id, &stored);
@@ -138,6 +152,8 @@ static void Empty(Container& container) {
 }
 
 void ResultStore::ClearFatLists() {
+  Ownership.reset();
+  NextOldPlaceKey = kOldPlaceKeys;
   Empty(FatFiles.Items);
   Empty(FatFolders.Items);
   Empty(FatFolderByCluster);
@@ -158,9 +174,15 @@ void ResultStore::ClearTreeLists() {
   Empty(UnlistedLiveFiles);
   Empty(FileFoldersInOrder);
   KeptRecords.Clear();
+  NtfsClaims.Clear();
+  NtfsClaimsLogged = false;
+  Ownership.reset();
 }
 
 void ResultStore::ClearNtfsCandidateLists() {
+  FoundNtfsClaims.Clear();
+  FoundNtfsClaimsLogged = false;
+  Ownership.reset();
   Empty(NtfsFiles.Items);
   Empty(NtfsFolders.Items);
   Empty(NtfsFileBySector);
@@ -181,15 +203,24 @@ FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry) {
   return RunOrExitOutOfMemory(ctx, [&]() -> FatFileEntry& { return store.PushFatFile(std::move(entry)); });
 }
 
+void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder) {
+  ResultStore& store = ctx.Results;
+  RunOrExitOutOfMemory(ctx, [&] { store.RekeyFatFolder(folder, store.FreeOldPlaceKey()); });
+}
+
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry) {
   ResultStore& store = ctx.Results;
   if (FatFolderEntry* existing = store.FindFatFolder(entry.FirstCluster)) {
-    // A folder is listed once per first cluster; a live sighting wins over a deleted one.
-    if (entry.Deleted == 0 && existing->Deleted != 0) {
-      RunOrExitOutOfMemory(ctx, [&] { existing->Name = std::move(entry.Name); });
-      existing->Deleted = 0;
-    }
-    return nullptr;
+    const bool liveOverDeleted = entry.Deleted == 0 && existing->Deleted != 0;
+    const bool deletedUnderLive = entry.Deleted != 0 && existing->Deleted == 0;
+    if (!liveOverDeleted && !deletedUnderLive) return nullptr;
+    RunOrExitOutOfMemory(ctx, [&] {
+      if (liveOverDeleted) {
+        store.RekeyFatFolder(*existing, store.FreeOldPlaceKey());
+      } else {
+        entry.FirstCluster = store.FreeOldPlaceKey();
+      }
+    });
   }
   FatFolderEntry& stored =
       RunOrExitOutOfMemory(ctx, [&]() -> FatFolderEntry& { return store.PushFatFolder(std::move(entry)); });

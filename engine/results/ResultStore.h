@@ -8,14 +8,17 @@
 // No locks: one worker appends at a time and the user interface reads after it
 // ends. The release routines run only while no worker runs.
 
+#include <array>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "ownership/NtfsClaimLog.h"
 #include "results/KeptMftRecords.h"
 #include "results/RecordList.h"
 #include "results/ResultRecords.h"
@@ -23,6 +26,12 @@
 namespace engine {
 
 struct EngineContext;
+class VolumeOwnership;
+
+// The keys deleted FAT folders listed as an old place of a live folder get in
+// place of the cluster the live folder owns (AddFatFolder): above every cluster
+// number and below the "Lost Dir" key.
+inline constexpr uint32_t kOldPlaceKeys = 0xF0000000;
 
 class ResultStore {
  public:
@@ -63,6 +72,20 @@ class ResultStore {
   // and intact, fixed up: the save of the deleted files that follows it takes
   // them instead of reading each again. Cleared with the tree lists.
   KeptMftRecords KeptRecords;
+
+  // The clusters every NTFS record claims, as the Quick Scan's walk over the MFT
+  // (cleared with the tree lists) and the Extensive Scan's raw scan (cleared with
+  // the candidate lists) met the records; "Logged" once a scan met them all, so
+  // that a save need not read them again.
+  NtfsClaimLog NtfsClaims;
+  bool NtfsClaimsLogged = false;
+  NtfsClaimLog FoundNtfsClaims;
+  bool FoundNtfsClaimsLogged = false;
+  // Who owns each cluster of the volume in work (ownership/VolumeOwnership.h),
+  // made when a save first asks, for the volume OwnershipFor names; dropped with
+  // any of the lists it was made from.
+  std::shared_ptr<VolumeOwnership> Ownership;
+  std::array<uint64_t, 4> OwnershipFor{};
 
   // Counters. Who adds to each is stated at the appenders.
   int32_t FolderCount = 0;
@@ -115,6 +138,7 @@ class ResultStore {
 
   friend FatFileEntry& AddFatFile(EngineContext&, FatFileEntry);
   friend FatFolderEntry* AddFatFolder(EngineContext&, FatFolderEntry);
+  friend void ListFatFolderAsOldPlace(EngineContext&, FatFolderEntry&);
   friend TreeFolderNode* AddTreeFolderUnique(EngineContext&, TreeFolderNode);
   friend TreeFolderNode* AddTreeFolder(EngineContext&, TreeFolderNode);
   friend TreeFileNode& AddTreeFile(EngineContext&, TreeFileNode);
@@ -128,6 +152,10 @@ class ResultStore {
 
   FatFileEntry& PushFatFile(FatFileEntry&& entry);
   FatFolderEntry& PushFatFolder(FatFolderEntry&& entry);
+  // Gives a listed folder (that has nothing below it) another key.
+  void RekeyFatFolder(FatFolderEntry& folder, uint32_t key);
+  // A key from kOldPlaceKeys on that no listed folder has.
+  uint32_t FreeOldPlaceKey();
   TreeFolderNode& PushTreeFolder(TreeFolderNode&& node);
   TreeFileNode& PushTreeFile(TreeFileNode&& node);
   NtfsFileNode& PushNtfsFile(NtfsFileNode&& node);
@@ -152,6 +180,7 @@ class ResultStore {
   ChildIndex<NtfsFileNode> NtfsFilesByParent;
   ChildIndex<NtfsFolderNode> NtfsFoldersByParent;
   KeyIndex<CarvedFile> CarvedFileByNumber;
+  uint32_t NextOldPlaceKey = kOldPlaceKeys;
 };
 
 // Appenders. Each copies the record to the tail of its list. A failed allocation
@@ -159,11 +188,18 @@ class ResultStore {
 
 // FileIndex is taken from ResultStore.FileCount; the caller then adds 1 to FileCount.
 FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry);
-// A folder whose first cluster is already listed is not appended: a live folder
-// over a deleted one renames that entry and makes it live; otherwise nothing
-// changes. Returns the appended entry, or null when none was appended.
-// Adds 1 to FolderCount when it appends.
+// A folder is listed once per first cluster, which keys its files and folders.
+// A live folder's entry owns its cluster: a deleted entry that names it too is
+// an old place of it (the folder was moved, or a new folder took the cluster of
+// a deleted one), never its parent. Such a deleted folder is listed all the
+// same, under a key of its own from kOldPlaceKeys on, with nothing below it;
+// a live folder over a listed deleted one takes the cluster from it. Another
+// folder of a cluster already listed is not appended. Returns the appended
+// entry, or null when none was appended. Adds 1 to FolderCount when it appends.
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry);
+// Lists a deleted folder with nothing below it as an old place (under a key of
+// its own from kOldPlaceKeys on): another entry of its cluster is the folder.
+void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder);
 // In Extensive Scan mode hands over to AddTreeFolderUnique; otherwise appends
 // (an id may then occur twice). Adds 1 to FolderCount when it appends; null when not.
 TreeFolderNode* AddTreeFolder(EngineContext& ctx, TreeFolderNode node);

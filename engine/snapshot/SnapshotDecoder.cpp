@@ -93,6 +93,7 @@ FatFolderEntry ReadFatFolder(Cursor& in) {
   folder.AccessDate = in.U16();
   folder.Deleted = static_cast<uint32_t>(in.Take(1));
   in.U16();  // spare
+  folder.TimesKnown = false;  // the entry's times of day: the ownership map reads them from the entry
   return folder;
 }
 

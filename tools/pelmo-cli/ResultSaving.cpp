@@ -67,6 +67,8 @@ engine::SaveTally SaveAllResults(engine::EngineContext& ctx, const std::string& 
     }
   });
   session.Tally.UnreadableSectors = engine::CurrentReadErrors(ctx).Unreadable - readErrorsAtStart.Unreadable;
+  // The run saves once: the map of who owns each cluster goes before the report.
+  ctx.Results.Ownership.reset();
   return std::move(session.Tally);
 }
 

@@ -81,11 +81,12 @@ TEST_F(FatFileSavingTest, ClustersComeFromFat1ThenFat2ThenAGuessThatIsNamed) {
   EXPECT_EQ(Saved(u"fragmented.bin"), BytesOf({2, 5, 9}, 1200));
   ASSERT_EQ(Save(10, 1500, u"fat2.bin"), 1);
   EXPECT_EQ(Saved(u"fat2.bin"), BytesOf({10, 12, 14}, 1500));
-  // A deleted file's data lies in the free clusters after its first one; the live
-  // file's cluster between them was never its own.
-  ASSERT_EQ(Save(20, 1025, u"consecutive.bin", 1), 1);
+  // A deleted file's data is taken from the free clusters after its first one,
+  // passing over a live file's that may have been there before it: a guessed
+  // layout, named apart.
+  ASSERT_EQ(Save(20, 1025, u"consecutive.bin", 1), 0);
   EXPECT_EQ(Saved(u"consecutive.bin"), BytesOf({20, 21, 22}, 1025));
-  ASSERT_EQ(Save(24, 1400, u"deleted-around-live.bin", 1), 1);
+  ASSERT_EQ(Save(24, 1400, u"deleted-around-live.bin", 1), 0);
   EXPECT_EQ(Saved(u"deleted-around-live.bin"), BytesOf({24, 26, 27}, 1400));
   ASSERT_EQ(Save(30, 600, u"long-chain.bin"), 1);
   EXPECT_EQ(Saved(u"long-chain.bin"), BytesOf({30, 31}, 600));
@@ -102,7 +103,8 @@ TEST_F(FatFileSavingTest, ClustersComeFromFat1ThenFat2ThenAGuessThatIsNamed) {
   ASSERT_EQ(Save(59, 2048, u"past-the-end.bin"), 0);
   EXPECT_EQ(Saved(u"past-the-end.bin"), BytesOf({59, 60}, 1024));
   EXPECT_EQ(session.Tally.GuessedFiles,
-            (std::vector<std::u16string>{u"C:\\out\\live-without-chain.bin", u"C:\\out\\looped-chain.bin"}));
+            (std::vector<std::u16string>{u"C:\\out\\consecutive.bin", u"C:\\out\\deleted-around-live.bin",
+                                         u"C:\\out\\live-without-chain.bin", u"C:\\out\\looped-chain.bin"}));
   // Guessed and cut at the end of the volume: known to be damaged.
   EXPECT_EQ(session.Tally.DamagedFiles,
             (std::vector<std::u16string>{u"C:\\out\\size-beyond-chain.bin", u"C:\\out\\past-the-end.bin"}));

@@ -65,8 +65,17 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   EXPECT_NE(engine::SaveEndText(tally).find(u"1 file overwritten on the disk, not saved:\r\n    " + gapB +
                                             u" (its first cluster now belongs to another file)"),
             std::u16string::npos);
-  // Every other file is whole, each counted once.
-  EXPECT_EQ(tally.Saved + tally.Overwritten + tally.Skipped, tally.Ticked);
+  // Every other file is whole, each counted once; a deleted file of more than
+  // one cluster was read along a guessed layout (its bytes compared above) and
+  // is named for the user to check.
+  EXPECT_EQ(tally.Saved + tally.LayoutGuessed + tally.Overwritten + tally.Skipped, tally.Ticked);
+  const uint64_t clusterBytes = uint64_t{session.ctx.ActiveVolume.SectorsPerCluster} * 512;
+  uint64_t guessed = 0;
+  for (const engine::FatFileEntry& file : session.ctx.Results.FatFiles) {
+    guessed += file.Deleted != 0 && file.Size > clusterBytes && file.Name != u"gap-B.bin" ? 1 : 0;
+  }
+  EXPECT_EQ(tally.LayoutGuessed, guessed);
+  EXPECT_GT(guessed, 3u);
   EXPECT_EQ(tally.Ticked, session.ctx.Results.FatFiles.size());
   fs::remove_all(target);
 }

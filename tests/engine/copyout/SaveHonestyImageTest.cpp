@@ -267,8 +267,10 @@ TEST_F(DamagedImageSave, FatReadFromItsSecondCopyDamagesNothing) {
   const engine::SaveTally tally = SaveRoot(0);
   EXPECT_EQ(tally.Damaged, 0u);
   EXPECT_EQ(tally.UnreadableSectors, 0u);
-  // Whole but for gap-B, whose first cluster the FAT (its second copy here) gives to fragmented-D.
-  EXPECT_EQ(tally.Saved + tally.Overwritten + tally.Skipped, tally.Ticked);
+  // Whole but for gap-B, whose first cluster the FAT (its second copy here) gives
+  // to fragmented-D, and the deleted files of more than one cluster, read along
+  // a guessed layout.
+  EXPECT_EQ(tally.Saved + tally.LayoutGuessed + tally.Overwritten + tally.Skipped, tally.Ticked);
   EXPECT_EQ(tally.Overwritten, 1u);
   uint64_t compared = 0;
   for (const fixtures::ManifestEntry& entry : image.Entries) {
@@ -517,7 +519,9 @@ TEST_F(DamagedImageSave, TheLiveFileKeepsItsNameBesideADeletedOne) {
   tally = engine::SaveCheckedItems(ctx, selection);
   EXPECT_EQ(files.Files.at(u"C:\\ticked\\deleted root FILE.txt").Bytes, readmeBytes);
   EXPECT_TRUE(files.FileExists(u"C:\\ticked\\Copy (1 ) of Deleted Root File.txt"));
-  EXPECT_EQ(tally.Saved, 2u);
+  // The deleted file, of three clusters, went along a guessed layout.
+  EXPECT_EQ(tally.Saved, 1u);
+  EXPECT_EQ(tally.GuessedFiles, std::vector<std::u16string>{u"C:\\ticked\\Copy (1 ) of Deleted Root File.txt"});
 }
 
 // A target whose file system throws while a file is written (or memory that runs
@@ -705,7 +709,7 @@ TEST_F(DamagedImageSave, ClashingNamesAndPlantedLinksStayInsideTheTarget) {
   for (const auto& entry : fs::recursive_directory_iterator(out)) {
     onDisk += fs::is_regular_file(entry.symlink_status()) ? 1 : 0;
   }
-  EXPECT_EQ(onDisk, tally.Saved);
+  EXPECT_EQ(onDisk, tally.Saved + tally.LayoutGuessed);
   fs::remove_all(root);
 }
 

@@ -160,20 +160,11 @@ TEST(NtfsCompressedImage, DamagedCompressedUnitIsZerosAndTheFileNamedDamaged) {
   EXPECT_EQ(ntfstest::ReadHostFile(target + "/report words.txt"), expected);
 }
 
-// Gives `cluster` to a file in the $Bitmap of the copy, as a later write would.
-void MarkClusterInUse(testsupport::DamagedImage& image, const std::vector<uint64_t>& bitmapClusters,
-                      uint64_t clusterBytes, uint64_t cluster) {
-  const uint64_t byte = cluster / 8;
-  ASSERT_LT(byte / clusterBytes, bitmapClusters.size());
-  const uint64_t at = bitmapClusters[byte / clusterBytes] * clusterBytes + byte % clusterBytes;
-  image.WriteByte(at, static_cast<uint8_t>(image.Read(at, 1)[0] | 1u << (cluster % 8)));
-}
-
-// A deleted compressed file whose clusters the volume's $Bitmap gives to a file
-// now (set by the test, as a later write would): a unit is decoded only from
-// its own bytes, so a unit whose first cluster is taken is zeros, the unit
-// before it whole, and the file named; with its first cluster taken, the file
-// is overwritten and not written.
+// A deleted compressed file whose clusters a live file holds now (the sparse
+// disk's first run moved there by the test, as a later write would): a unit is
+// decoded only from its own bytes, so a unit whose first cluster is taken is
+// zeros, the unit before it whole, and the file named; with its first cluster
+// taken, the file is overwritten and not written.
 TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) {
   const fixtures::FixtureImage& image = CompressedImage();
   const fixtures::ManifestEntry& entry = *image.Find("/Compressed/deleted words.txt");
@@ -188,7 +179,11 @@ TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) 
   }
   ASSERT_EQ(units.size(), 2u);
   ASSERT_EQ(units[1].Storage, engine::ntfs::UnitStorage::Compressed);
-  const std::vector<uint64_t> bitmap = ntfstest::IstatDataClusters(image.ImagePath, 6);
+  uint32_t disk = 0;
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    disk = ListedFile(pristine.Context(), u"Virtual Disk.vhd").Id;
+  }
   constexpr uint64_t kClusterBytes = 4096;
 
   const std::vector<uint8_t> original = image.ReadOriginal(entry);
@@ -199,7 +194,7 @@ TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) 
   for (const Taken& taken : {Taken{"second-unit", units[1].Extents.front().FirstCluster},
                              Taken{"first-cluster", units[0].Extents.front().FirstCluster}}) {
     testsupport::DamagedImage damaged(image.ImagePath, std::string("ntfs-compressed-taken-") + taken.Name);
-    MarkClusterInUse(damaged, bitmap, kClusterBytes, taken.Cluster);
+    ntfstest::MoveFirstRunTo(damaged, disk, taken.Cluster);
     ntfstest::ScannedImage scan(damaged.Path());
     ASSERT_TRUE(scan.Detected());
     engine::EngineContext& ctx = scan.Context();

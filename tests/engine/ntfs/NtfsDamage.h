@@ -29,6 +29,11 @@ std::vector<uint64_t> FileNameValuesOf(const testsupport::DamagedImage& image, u
 // Points every $FILE_NAME of record `id` at `parent`.
 void SetParent(testsupport::DamagedImage& image, uint32_t id, uint32_t parent);
 
+// Moves the first run of record `id`'s (non-resident, unnamed) $DATA to start at
+// `cluster`, its length and the runs after it where they were: the record now
+// claims those clusters, as a file written over them since would.
+void MoveFirstRunTo(testsupport::DamagedImage& image, uint32_t id, uint64_t cluster);
+
 // Breaks the update sequence of record `id` of the MFT at byte `mftOffset`: its fix-up fails.
 void BreakRecord(testsupport::DamagedImage& image, uint64_t mftOffset, uint32_t id);
 

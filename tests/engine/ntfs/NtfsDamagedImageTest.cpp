@@ -203,40 +203,36 @@ TEST(NtfsDamagedImage, DamagedMftRunIsBoundedByTheDataSizeAndTheVolume) {
   }
 }
 
-// The volume's $Bitmap says that gap-B's first cluster is fragmented-D's now, so
-// gap-B is overwritten. A $Bitmap that does not read as this volume's (a torn
-// record, sizes that do not fit the volume, a run beyond it, the boot sector's
-// cluster called free) says nothing: the save goes on as where none is known,
-// reading gap-B along its runs, and nothing is called overwritten by it.
-TEST(NtfsDamagedImage, ABitmapThatIsNotTheVolumesDecidesNothing) {
+// gap-B's first cluster is fragmented-D's now: fragmented-D's record says so,
+// and gap-B is overwritten. Who owns a cluster comes from the records, never
+// from $Bitmap: whatever becomes of the bitmap (a torn record, sizes that do not
+// fit the volume, a run beyond it, the boot sector's cluster called free), the
+// outcome stays, and nothing is read beyond the volume.
+TEST(NtfsDamagedImage, ABitmapDecidesNothing) {
   // Each damage gives the sectors it points to beyond the volume, which must never be read.
   struct Damage {
     const char* Name;
     std::set<uint64_t> (*Apply)(DamagedImage& image, uint64_t data, uint64_t bitmapByte0);
-    bool Trusted;
   };
   const Damage damages[] = {
-      {"whole", [](DamagedImage&, uint64_t, uint64_t) { return std::set<uint64_t>(); }, true},
+      {"whole", [](DamagedImage&, uint64_t, uint64_t) { return std::set<uint64_t>(); }},
       // Beside the damage, the bits of clusters no file needs: the same bitmap still.
       {"free-bits-set",
        [](DamagedImage& image, uint64_t, uint64_t byte0) {
          image.WriteByte(byte0 + 1000, 0xFF);
          return std::set<uint64_t>();
-       },
-       true},
+       }},
       {"torn",
        [](DamagedImage& image, uint64_t, uint64_t) {
          ntfstest::BreakRecord(image, PlaceOf(image).Mft, 6);
          return std::set<uint64_t>();
-       },
-       false},
+       }},
       {"half-size",
        [](DamagedImage& image, uint64_t data, uint64_t) {
          image.PutU64(data + 48, 512);  // real size
          image.PutU64(data + 56, 512);  // initialised size
          return std::set<uint64_t>();
-       },
-       false},
+       }},
       {"run-beyond-the-volume",
        [](DamagedImage& image, uint64_t data, uint64_t) {
          const std::vector<uint8_t> pairsAt = image.Read(data + 32, 2);
@@ -250,16 +246,13 @@ TEST(NtfsDamagedImage, ABitmapThatIsNotTheVolumesDecidesNothing) {
          std::set<uint64_t> beyond;
          for (uint64_t sector = cluster * 8; sector < cluster * 8 + 8; ++sector) beyond.insert(sector);
          return beyond;
-       },
-       false},
+       }},
       {"boot-cluster-free",
        [](DamagedImage& image, uint64_t, uint64_t byte0) {
          image.WriteByte(byte0, image.Read(byte0, 1)[0] & 0xFE);
          return std::set<uint64_t>();
-       },
-       false},
+       }},
   };
-  const fixtures::FixtureImage& standard = fixtures::StandardImage(fixtures::ImageKind::Ntfs);
   const uint32_t gapB = IdOf(PristineListing(), "/Fragments/Gap/gap-B.bin");
   const std::vector<uint64_t> bitmap = ntfstest::IstatDataClusters(StandardImagePath(), 6);
   ASSERT_FALSE(bitmap.empty());
@@ -278,12 +271,8 @@ TEST(NtfsDamagedImage, ABitmapThatIsNotTheVolumesDecidesNothing) {
     const std::string out = ntfstest::FreshTempFolder(std::string("ntfs-bitmap-out-") + damage.Name);
     engine::SaveSession session;
     engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(*listed, platform::FromUtf8(out)));
-    EXPECT_EQ(session.Tally.Overwritten, damage.Trusted ? 1u : 0u) << damage.Name;
-    EXPECT_EQ(std::filesystem::exists(out + "/gap-B.bin"), !damage.Trusted) << damage.Name;
-    if (!damage.Trusted) {
-      EXPECT_EQ(ntfstest::ReadHostFile(out + "/gap-B.bin"), ntfstest::IcatBytes(standard.ImagePath, gapB))
-          << damage.Name;
-    }
+    EXPECT_EQ(session.Tally.Overwritten, 1u) << damage.Name;
+    EXPECT_FALSE(std::filesystem::exists(out + "/gap-B.bin")) << damage.Name;
     EXPECT_EQ(ctx.ReadStats.UnreadableSectors.load(), 0u) << damage.Name << ": read beyond the volume";
   }
 }

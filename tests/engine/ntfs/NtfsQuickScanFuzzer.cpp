@@ -5,13 +5,13 @@
 // form a tree below the root: every folder's parents lead to the root or "Lost Dir";
 // and a walk for a save of the deleted files, which only counts the live ones,
 // must list what a listing walk lists of them and count each live file there.
-// The deleted files are then saved, with the clusters the volume's $Bitmap gives
-// to files now as zeros (or the file not written): whatever the bitmap's record
-// and bytes say, the save reads nothing outside the volume and ends.
+// The deleted files are then saved, with the clusters another record holds now as
+// zeros (or the file not written): whatever the records, the bitmap's record and
+// bytes say, the save reads nothing outside the volume and ends.
 //
 // Byte 0 chooses the run: bit 0 a prepared volume (a root, a folder with a file and
 // a deleted file, a cycle of two folders and a folder that is its own parent, a
-// $Bitmap, and a deleted file of three clusters whose middle one is in use),
+// $Bitmap, and a deleted file of three clusters whose middle one it marks),
 // bits 1-7 the sector where the rest of the input begins. Byte 1 names an
 // unreadable sector (0xFF: none). The rest is XORed over the disk from that sector
 // on, so unchanged bytes keep the prepared structures.

@@ -1,10 +1,9 @@
 // Deleted files whose clusters later writes took (recipes/reused-clusters.recipe,
-// at 4,096- and 512-byte clusters): what lies in a cluster that the volume's
-// $Bitmap gives to a file now is that file's, so it is never saved as the
-// deleted file's bytes. A deleted file whose first cluster is taken is
-// overwritten and not written; one whose later clusters only are taken is
-// written with zeros there and named as damaged; one whose clusters are all
-// free is whole. Live files are their own clusters' owners and stay whole.
+// at 4,096- and 512-byte clusters): what lies in a cluster another record holds
+// now (a live file, or a deleted one written later) is that record's, so it is
+// never saved as the deleted file's bytes. A deleted file whose first cluster is
+// taken is overwritten and not written; one whose clusters no later record
+// claims is whole. Live files are their own clusters' owners and stay whole.
 // The same on every road to a save: after the scan, of the deleted files
 // only, after a snapshot is loaded.
 
@@ -24,8 +23,6 @@
 #include "snapshot/SnapshotFormat.h"
 
 namespace {
-
-constexpr char16_t kLaterTaken[] = u"part of it now belongs to another file";
 
 // The roads a save of a Quick Scan's files comes by.
 enum class Road { AfterTheScan, DeletedFilesOnly, AfterASnapshotLoad };
@@ -83,20 +80,18 @@ TEST_P(NtfsReusedClustersImage, ClustersAnotherFileHoldsNowAreNeverSavedAsTheDel
 
   // FIRST.BIN's first cluster is FIRST.NEW's start now: nothing of it is written.
   EXPECT_FALSE(std::filesystem::exists(saved + "/First/FIRST.BIN"));
+  // LATER.BIN's last three clusters are REST.NEW's now, and its first two
+  // START.BIN's: START.BIN was written after it (with the same bytes, as it
+  // happens) and deleted since. The later record keeps them: LATER.BIN is
+  // overwritten too, and START.BIN whole.
+  EXPECT_FALSE(std::filesystem::exists(saved + "/Later/LATER.BIN"));
   EXPECT_EQ(tally.OverwrittenFiles,
-            (std::vector<engine::NotedFile>{{root + u"\\First\\FIRST.BIN", engine::kFirstClusterTaken}}));
+            (std::vector<engine::NotedFile>{{root + u"\\First\\FIRST.BIN", engine::kFirstClusterTaken},
+                                            {root + u"\\Later\\LATER.BIN", engine::kFirstClusterTaken}}));
+  EXPECT_TRUE(tally.DamagedFiles.empty());
 
-  // LATER.BIN keeps its own first two clusters; its last three are REST.NEW's
-  // now and written as zeros, never REST.NEW's bytes.
-  const std::vector<uint8_t> original = image.ReadOriginal(*image.Find("/Later/LATER.BIN"));
-  std::vector<uint8_t> expected(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(2 * param.ClusterBytes));
-  expected.resize(original.size(), 0);
-  EXPECT_EQ(ntfstest::ReadHostFile(saved + "/Later/LATER.BIN"), expected);
-  EXPECT_EQ(tally.DamagedFiles, std::vector<std::u16string>{root + u"\\Later\\LATER.BIN"});
-  EXPECT_EQ(tally.DamageNotes, std::vector<std::u16string>{kLaterTaken});
-
-  // Every other file is whole: the deleted ones whose clusters are free (KEPT.BIN,
-  // START.BIN), and the live ones, whose clusters the bitmap gives to them.
+  // Every other file is whole: the deleted ones whose clusters are their own
+  // (KEPT.BIN, START.BIN), and the live ones.
   uint64_t whole = 0;
   for (const fixtures::ManifestEntry& entry : image.Entries) {
     if (entry.IsFolder || entry.Path == "/First/FIRST.BIN" || entry.Path == "/Later/LATER.BIN") continue;
@@ -110,7 +105,7 @@ TEST_P(NtfsReusedClustersImage, ClustersAnotherFileHoldsNowAreNeverSavedAsTheDel
   EXPECT_EQ(whole, deletedOnly ? 2u : 6u);
   EXPECT_FALSE(tally.AllSaved());
   const std::u16string end = engine::SaveEndText(tally);
-  EXPECT_NE(end.find(u"1 file overwritten on the disk, not saved:\r\n    " + root +
+  EXPECT_NE(end.find(u"2 files overwritten on the disk, not saved:\r\n    " + root +
                      u"\\First\\FIRST.BIN (its first cluster now belongs to another file)"),
             std::u16string::npos)
       << testsupport::ToUtf8(end);

@@ -22,38 +22,51 @@ class ResultStoreTest : public ::testing::Test {
   }
 };
 
-// AddFatFolder over a first cluster that is already listed.
+// AddFatFolder over a first cluster that is already listed: a live folder's entry
+// owns its cluster, and a deleted entry naming it too is listed as an old place
+// under a key of its own, never as the parent of what lies there.
 struct FolderOverCase {
   const char* label;
   uint32_t existingDeleted;
   uint32_t newDeleted;
-  const char16_t* expectedName;
-  uint32_t expectedDeleted;
+  const char16_t* owner;     // the folder listed under cluster 7
+  uint32_t ownerParent;
+  const char16_t* oldPlace;  // the deleted folder listed under a key of its own, or none
+  uint32_t oldPlaceParent;
 };
 
 void PrintTo(const FolderOverCase& c, std::ostream* os) { *os << c.label; }
 
 class AddFatFolderRule : public ResultStoreTest, public ::testing::WithParamInterface<FolderOverCase> {};
 
-TEST_P(AddFatFolderRule, KeepsOneEntryPerFirstCluster) {
+TEST_P(AddFatFolderRule, ALiveFolderOwnsItsCluster) {
   const FolderOverCase& c = GetParam();
   ASSERT_NE(AddFatFolder(ctx, Folder(u"OLD", 7, c.existingDeleted)), nullptr);
-  EXPECT_EQ(AddFatFolder(ctx, Folder(u"NEW", 7, c.newDeleted, 3)), nullptr);
+  EXPECT_EQ(AddFatFolder(ctx, Folder(u"NEW", 7, c.newDeleted, 3)) != nullptr, c.oldPlace != nullptr);
 
-  ASSERT_EQ(store.FatFolders.size(), 1u);
-  EXPECT_EQ(store.FolderCount, 1);
-  const FatFolderEntry& kept = store.FatFolders[0];
-  EXPECT_EQ(kept.Name, c.expectedName);
-  EXPECT_EQ(kept.Deleted, c.expectedDeleted);
-  EXPECT_EQ(kept.ParentCluster, 0u);  // only the name and the deleted flag change
-  EXPECT_EQ(store.FindFatFolder(7), &kept);
+  const FatFolderEntry* owner = store.FindFatFolder(7);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(owner->Name, c.owner);
+  EXPECT_EQ(owner->ParentCluster, c.ownerParent);
+  const FatFolderEntry* oldPlace = store.FindFatFolder(kOldPlaceKeys);
+  EXPECT_EQ(store.FatFolders.size(), c.oldPlace != nullptr ? 2u : 1u);
+  EXPECT_EQ(store.FolderCount, static_cast<int32_t>(store.FatFolders.size()));
+  if (c.oldPlace == nullptr) {
+    EXPECT_EQ(oldPlace, nullptr);
+    return;
+  }
+  ASSERT_NE(oldPlace, nullptr);
+  EXPECT_EQ(oldPlace->Name, c.oldPlace);
+  EXPECT_EQ(oldPlace->Deleted, 1u);
+  EXPECT_EQ(oldPlace->ParentCluster, c.oldPlaceParent);
+  EXPECT_EQ(store.FatFoldersIn(c.oldPlaceParent).back(), oldPlace);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AddFatFolderRule,
-                         ::testing::Values(FolderOverCase{"LiveOverDeletedRenames", 1, 0, u"NEW", 0},
-                                           FolderOverCase{"LiveOverLiveKeeps", 0, 0, u"OLD", 0},
-                                           FolderOverCase{"DeletedOverLiveKeeps", 0, 1, u"OLD", 0},
-                                           FolderOverCase{"DeletedOverDeletedKeeps", 1, 1, u"OLD", 1}),
+                         ::testing::Values(FolderOverCase{"LiveOverDeletedTakesTheCluster", 1, 0, u"NEW", 3, u"OLD", 0},
+                                           FolderOverCase{"LiveOverLiveKeeps", 0, 0, u"OLD", 0, nullptr, 0},
+                                           FolderOverCase{"DeletedUnderLiveIsAnOldPlace", 0, 1, u"OLD", 0, u"NEW", 3},
+                                           FolderOverCase{"DeletedOverDeletedKeeps", 1, 1, u"OLD", 0, nullptr, 0}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(ResultStoreTest, FatFilesTakeTheirIndexFromFileCountAndKeepOrder) {

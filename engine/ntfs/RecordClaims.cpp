@@ -1,0 +1,60 @@
+#include "ntfs/RecordClaims.h"
+
+#include <algorithm>
+
+#include "ntfs/RecordTimes.h"
+
+namespace engine::ntfs {
+namespace {
+
+// $STANDARD_INFORMATION value offsets: creation, last write, MFT change.
+constexpr uint64_t kTimeOffsets[] = {0, 8, 16};
+
+uint64_t LatestStandardTime(const AttributeView& attribute) {
+  const auto value = ResidentValue(attribute);
+  if (!value) return 0;
+  LeBytes view(*value);
+  uint64_t latest = 0;
+  for (const uint64_t offset : kTimeOffsets) latest = std::max(latest, view.U64(offset));
+  return view.ok() ? latest : 0;
+}
+
+}  // namespace
+
+RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeader& header,
+                              std::vector<ClusterStretch>& runs) {
+  RecordClaims claims;
+  claims.Header = header;
+  AttributeWalk walk(record, header);
+  AttributeView attribute;
+  while (walk.Next(attribute)) {
+    if (attribute.Type == kAttrAttributeList) claims.HasAttributeList = true;
+    if (attribute.Type == kAttrStandardInformation && attribute.NameBytes.empty() && !attribute.NonResident) {
+      claims.LatestTime = LatestStandardTime(attribute);
+    }
+    const bool dataStart = attribute.Type == kAttrData && attribute.NameBytes.empty();
+    if (!attribute.NonResident) {
+      if (dataStart) {
+        claims.HoldsDataStart = true;
+        claims.DataSize = ResidentValue(attribute).value_or(std::span<const uint8_t>()).size();
+      }
+      continue;
+    }
+    const std::optional<NonResidentInfo> info = ReadNonResident(attribute);
+    if (!info) continue;
+    const DecodedRunlist decoded = DecodeRunlist(info->Runlist);
+    if (dataStart && info->LowestVcn == 0) {
+      claims.HoldsDataStart = true;
+      claims.DataSize = info->RealSize;
+      if (!decoded.Runs.empty() && !decoded.Runs.front().Sparse) {
+        claims.DataFirstCluster = decoded.Runs.front().FirstCluster;
+      }
+    }
+    for (const DataRun& run : decoded.Runs) {
+      if (!run.Sparse) runs.push_back({run.FirstCluster, run.Length});
+    }
+  }
+  return claims;
+}
+
+}  // namespace engine::ntfs

@@ -1,0 +1,259 @@
+#include "ownership/FatOwnership.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include "copyout/FatEntryTimesLookup.h"
+#include "fat/FatGeometry.h"
+#include "fat/FatTable.h"
+#include "results/ResultStore.h"
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kFolderKeyBit = uint64_t{1} << 40;
+// A folder holds at most 65,536 entries of 32 bytes.
+constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
+
+uint64_t ClustersFor(uint64_t size, uint64_t clusterBytes) {
+  return std::max<uint64_t>(1, (size + clusterBytes - 1) / clusterBytes);
+}
+
+// The times of an entry a loaded snapshot does not hold, read from the entry.
+class FatTimesSource {
+ public:
+  FatTimesSource(EngineContext& ctx, const FatLayout& layout) : ctx_(ctx), layout_(layout) {}
+
+  template <class Entry>
+  FatEntryTimes Of(const Entry& entry, uint32_t size, bool folder) {
+    if (entry.TimesKnown) return entry.Times;
+    const FatEntryIdentity identity{entry.ParentCluster, entry.FirstCluster, entry.Name, entry.WriteDate, size, folder};
+    return lookup_.Find(ctx_, layout_, identity).value_or(FatEntryTimes{});
+  }
+
+ private:
+  EngineContext& ctx_;
+  const FatLayout& layout_;
+  FatEntryTimesLookup lookup_;
+};
+
+// What the map's build needs of a listed entry besides its claimant facts.
+struct ListedEntry {
+  uint64_t Clusters = 1;       // a file's clusters by its size (more than the volume holds where the size is damaged)
+  bool Folder = false;
+  bool LayoutGuessed = false;  // its clusters after the first are a guess
+};
+
+// Walks the clusters after a file's first that its layout may read, a stretch at
+// a time, until it has `clusters` in all: `take(first, count, taken)` for those
+// it reads (`taken` where a live file written since holds them). It passes over
+// clusters a record holds that may have been there before the file (its
+// writing went around them): with `liveOnly` the live files' written before
+// it (the likely layout), else every record's (the furthest the file may
+// reach), and the clusters the FAT gives to a file no listed entry names.
+template <class Take>
+void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
+                    uint64_t firstCluster, uint64_t clusters, bool liveOnly, Take take) {
+  uint64_t needed = clusters - 1;
+  uint64_t cluster = firstCluster + 1;
+  while (needed > 0 && cluster <= layout.MaxCluster) {
+    ClusterOwners::Hold hold = ClusterOwners::Hold::None;
+    uint64_t stretch = owners.HoldStretch(asker, cluster, layout.MaxCluster - cluster + 1, liveOnly, hold);
+    if (hold == ClusterOwners::Hold::None) {
+      bool marked = false;
+      stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
+      if (marked) hold = ClusterOwners::Hold::WrittenBefore;
+    }
+    // The furthest reach passes over every record's clusters, whenever each
+    // was written: each may have been in the file's way (one written since may
+    // have taken a cluster freed by another file, itself deleted since).
+    if (hold == ClusterOwners::Hold::WrittenBefore || (!liveOnly && hold == ClusterOwners::Hold::WrittenAfter)) {
+      cluster += stretch;
+      continue;
+    }
+    const uint64_t count = std::min(stretch, needed);
+    take(cluster, count, liveOnly && hold == ClusterOwners::Hold::WrittenAfter);
+    needed -= count;
+    cluster += count;
+  }
+}
+
+// The last cluster a deleted file whose layout is a guess may have reached:
+// the clusters after its first that no record holds now were all it may have
+// had (the others may have been another file's when it was written), and
+// where they are scarce it went on further. Its bytes may lie anywhere from
+// its first cluster to there.
+uint64_t FurthestReach(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
+                       uint64_t firstCluster, uint64_t clusters) {
+  uint64_t last = firstCluster;
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, false,
+                 [&](uint64_t first, uint64_t count, bool) { last = first + count - 1; });
+  return last;
+}
+
+// Every listed entry with a data cluster, each as a claimant of `owners` (in
+// the order of the list returned).
+std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout, ClusterOwners& owners) {
+  FatTimesSource times(ctx, layout);
+  const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
+  // After a format the FAT no longer holds the old entries' chains.
+  const bool chainsMayBeGone = ctx.RecoveryMode == kModeExtensiveScan;
+  std::vector<ListedEntry> entries;
+  entries.reserve(ctx.Results.FatFiles.size() + ctx.Results.FatFolders.size());
+  for (const FatFileEntry& file : ctx.Results.FatFiles) {
+    if (!IsDataCluster(layout, file.FirstCluster)) continue;
+    ClaimantFacts facts;
+    facts.Key = FatFileOwnerKey(file.FileIndex);
+    facts.Live = file.Deleted == 0;
+    facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
+    facts.Size = file.Size;
+    facts.FirstCluster = file.FirstCluster;
+    owners.AddClaimant(facts);
+    const bool guessed = !facts.Live || (chainsMayBeGone && !ClusterInUse(ctx, layout, file.FirstCluster));
+    entries.push_back({ClustersFor(file.Size, clusterBytes), false, guessed});
+  }
+  for (const FatFolderEntry& folder : ctx.Results.FatFolders) {
+    if (!IsDataCluster(layout, folder.FirstCluster)) continue;
+    ClaimantFacts facts;
+    facts.Key = FatFolderOwnerKey(folder.FirstCluster);
+    facts.Live = folder.Deleted == 0;
+    facts.Order = FatWriteOrder(folder.WriteDate, times.Of(folder, 0, true));
+    facts.FirstCluster = folder.FirstCluster;
+    owners.AddClaimant(facts);
+    entries.push_back({kLargestDirectoryBytes / clusterBytes + 1, true, false});
+  }
+  return entries;
+}
+
+}  // namespace
+
+WriteOrder FatWriteOrder(uint16_t writeDate, const FatEntryTimes& times) {
+  WriteOrder order;
+  if (writeDate != 0) order.First = uint64_t{writeDate} << 16 | times.WriteTime;
+  if (times.CreationDate != 0) {
+    order.Second = uint64_t{times.CreationDate} << 24 | uint64_t{times.CreationTime} << 8 | times.CreationTenMs;
+  }
+  return order;
+}
+
+std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
+                                      uint32_t asker, uint64_t firstCluster, uint64_t clusters) {
+  std::vector<LayoutRun> runs{{firstCluster, 1, false}};
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, true,
+                 [&](uint64_t first, uint64_t count, bool taken) {
+                   LayoutRun& last = runs.back();
+                   if (last.Taken == taken && last.First + last.Clusters == first) {
+                     last.Clusters += count;
+                   } else {
+                     runs.push_back({first, count, taken});
+                   }
+                 });
+  return runs;
+}
+
+uint64_t FatFileOwnerKey(uint32_t fileIndex) { return fileIndex; }
+uint64_t FatFolderOwnerKey(uint32_t firstCluster) { return kFolderKeyBit | firstCluster; }
+
+std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
+  const std::optional<FatLayout> found = CurrentFatLayout(ctx);
+  if (!found) return std::make_unique<VolumeOwnership>(ClusterOwners(), nullptr, ClusterVerdict::Own);
+  const FatLayout layout = *found;
+  // Every map knows every entry under the same claimant number.
+  ClusterOwners owners;
+  const std::vector<ListedEntry> entries = ListEntries(ctx, layout, owners);
+
+  // The live chains first: the guessed layouts are read around them.
+  // Claims the records themselves hold: (claimant, first cluster, clusters).
+  std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> recorded;
+  ClusterOwners live = owners.WithSameClaimants();
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const ListedEntry& entry = entries[i];
+    const auto first = static_cast<uint32_t>(owners.Facts(i).FirstCluster);
+    if (!owners.Facts(i).Live) {
+      // A deleted folder's entries lay in its first cluster; its chain is gone.
+      if (entry.Folder) recorded.emplace_back(i, first, 1);
+      continue;
+    }
+    if (entry.LayoutGuessed) {
+      live.AddClaim(i, first, 1, ClaimBasis::Recorded);
+      continue;
+    }
+    const auto limit = static_cast<uint32_t>(std::min<uint64_t>(entry.Clusters, UINT32_MAX));
+    const std::vector<uint32_t> chain = BuildClusterChain(ctx, layout, first, limit);
+    for (std::size_t c = 0; c < chain.size();) {
+      std::size_t run = 1;
+      while (c + run < chain.size() && chain[c + run] == chain[c] + run) ++run;
+      recorded.emplace_back(i, chain[c], run);
+      live.AddClaim(i, chain[c], run, ClaimBasis::Recorded);
+      c += run;
+    }
+  }
+  live.Seal();
+
+  // The layouts the saves will read, and what each claims: first the likely
+  // layout (passing over live files only), then, with every record's claims
+  // known, the furthest each may have reached, all of which it claims as a guess.
+  // A size the volume's end cuts short even along the likely layout is the
+  // entry's damage, not its clusters': such a file claims only its first.
+  GuessedLayouts guessed;
+  std::vector<uint32_t> plausible;
+  ClusterOwners likely = owners.WithSameClaimants();
+  for (const auto& [claimant, first, count] : recorded) {
+    likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+    owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
+  }
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    const ListedEntry& entry = entries[i];
+    if (entry.Folder || !entry.LayoutGuessed) continue;
+    const uint64_t first = owners.Facts(i).FirstCluster;
+    const std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, first, entry.Clusters);
+    uint64_t laidOut = 0;
+    for (const LayoutRun& run : runs) laidOut += run.Clusters;
+    owners.AddClaim(i, first, 1, ClaimBasis::Recorded);
+    if (laidOut == entry.Clusters) {
+      plausible.push_back(i);
+      for (const LayoutRun& run : runs) {
+        if (run.Taken) continue;
+        likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
+        const uint64_t skip = run.First == first ? 1 : 0;
+        owners.AddClaim(i, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
+      }
+    } else {
+      likely.AddClaim(i, first, 1, ClaimBasis::Recorded);
+    }
+    // A file whose first cluster a live one holds is not saved: its layout
+    // is never read.
+    if (live.VerdictAt(i, first, ClaimBasis::Recorded) != ClusterVerdict::Taken) guessed.Set(i, runs);
+  }
+  live = ClusterOwners();
+  likely.Seal();
+  for (const uint32_t claimant : plausible) {
+    const uint64_t first = owners.Facts(claimant).FirstCluster;
+    const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entries[claimant].Clusters);
+    owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::MayReach);
+  }
+  likely = ClusterOwners();
+  owners.Seal();
+
+  // Where the files of a guessed layout may have gone, however far: a file
+  // moved elsewhere is no such file (its clusters are the live one's).
+  GuessedReaches reaches;
+  for (const uint32_t claimant : plausible) {
+    if (entries[claimant].Clusters < 2 || owners.MovedTo(claimant) != ClusterOwners::kNobody) continue;
+    reaches.Add(owners.Facts(claimant).FirstCluster, owners.Facts(claimant).Order);
+  }
+  reaches.Seal();
+
+  auto table = [layout](EngineContext& context, uint64_t first, uint64_t count, bool& inUse) {
+    if (first > UINT32_MAX) {
+      inUse = false;
+      return count;
+    }
+    return ClustersInUseStretch(context, layout, static_cast<uint32_t>(first), count, inUse);
+  };
+  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed),
+                                           std::move(reaches));
+}
+
+}  // namespace engine

@@ -1,0 +1,95 @@
+#include "ownership/NtfsOwnership.h"
+
+#include <algorithm>
+
+#include "ntfs/ClusterBitmap.h"
+#include "ntfs/MftRecordReader.h"
+#include "ntfs/MftRecordStream.h"
+#include "ntfs/MftRunMap.h"
+#include "ownership/NtfsClaimLog.h"
+#include "results/ResultStore.h"
+
+namespace engine {
+namespace {
+
+// $MFTMirr holds copies of the MFT's first four records.
+constexpr uint32_t kMirroredRecords = 4;
+
+// Every record of the volume's MFT, read again: a scan that did not log them
+// (a snapshot loaded, a walk stopped before its end).
+NtfsClaimLog LogEveryMftRecord(EngineContext& ctx) {
+  NtfsClaimLog log;
+  const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
+  if (map.RunCount() == 0) return log;
+  const uint64_t records = std::min<uint64_t>(map.RecordSectors() / ntfs::kSectorsPerMftRecord, UINT32_MAX);
+  ntfs::MftRecordStream stream(ctx, map, true, nullptr, &log);
+  std::span<const uint8_t> record;
+  uint64_t sector = 0;
+  for (uint64_t j = 0; j < records; ++j) stream.Read(j, record, sector);
+  return log;
+}
+
+// The records a found volume's lists hold, read again where the scan found them.
+NtfsClaimLog LogListedRecords(EngineContext& ctx, uint64_t firstSector, uint64_t lastSector) {
+  NtfsClaimLog log;
+  ntfs::RecordBuffer buffer{};
+  const auto note = [&](uint64_t sector) {
+    if (sector < firstSector || sector > lastSector) return;
+    if (!ntfs::Usable(ntfs::ReadRecordFoundAt(ctx, sector, buffer))) return;
+    const auto header = ntfs::ReadRecordHeader(buffer);
+    if (header) {
+      log.Note(buffer, *header, sector, ntfs::OwnRecordNumber(buffer, *header).value_or(0), LiveRecords::ByName);
+    }
+  };
+  for (const NtfsFileNode& file : ctx.Results.NtfsFiles) note(file.RecordSector);
+  for (const NtfsFolderNode& folder : ctx.Results.NtfsFolders) note(folder.RecordSector);
+  return log;
+}
+
+}  // namespace
+
+std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
+  ResultStore& results = ctx.Results;
+  ClusterOwners owners;
+  uint64_t unread = 0;
+  if (ctx.RecoveryMode == kModeExtensiveScan) {
+    const uint64_t first = uint64_t{ctx.ActiveVolume.ClusterBase} + 1;
+    const uint64_t last = ctx.ActiveVolume.EndSector != 0 ? ctx.ActiveVolume.EndSector : UINT64_MAX;
+    NtfsClaimLog reread;
+    const NtfsClaimLog& log =
+        results.FoundNtfsClaimsLogged ? results.FoundNtfsClaims : (reread = LogListedRecords(ctx, first, last));
+    const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
+    // $MFTMirr's copies of the first records are those records met again.
+    const uint64_t mirror = ctx.ActiveVolume.MftMirrorStart;
+    const uint64_t mirrorSectors = uint64_t{kMirroredRecords} * ntfs::kSectorsPerMftRecord;
+    owners = OwnersByRecordSector(
+        log,
+        [&](uint64_t sector) {
+          const bool copy = mirror != 0 && sector >= mirror && sector < mirror + mirrorSectors;
+          return sector >= first && sector <= last && !copy;
+        },
+        [&](uint32_t number) { return map.RunCount() == 0 ? 0 : ntfs::MftRecordToSector(map, number); });
+  } else {
+    NtfsClaimLog reread;
+    const NtfsClaimLog& log = results.NtfsClaimsLogged ? results.NtfsClaims : (reread = LogEveryMftRecord(ctx));
+    owners = OwnersByRecordNumber(log);
+    unread = log.Unread();
+    // The map holds all the walk's log told (a map made again reads the MFT again).
+    results.NtfsClaims.Clear();
+    results.NtfsClaimsLogged = false;
+  }
+  if (unread == 0) return std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
+  // Some records could not be read: what $Bitmap marks may be theirs.
+  auto bitmap = std::make_shared<ntfs::ClusterBitmap>();
+  {
+    ntfs::MftRecordReader records;
+    *bitmap = ntfs::ReadClusterBitmap(ctx, records);
+  }
+  auto table = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
+    return bitmap->Stretch(context, first, count, marked);
+  };
+  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Shared);
+}
+
+
+}  // namespace engine

@@ -1,0 +1,158 @@
+#pragma once
+// The owners of the clusters of the volume in work (ClusterOwners), with what the
+// volume's own allocation table adds where the records leave off, made from the
+// result lists when a save first asks and kept with them: the one answer to "is
+// this cluster another file's" for every save, preview copy and road to it.
+//
+// FAT (FatOwnership.h): the map holds every live file's and folder's chain, and
+// every deleted file's first cluster and the clusters its saved layout reads (a
+// guess, kept here so that the save reads the clusters the map weighed); the
+// FAT answers for clusters it gives to files the scan never listed.
+// NTFS (NtfsOwnership.h): every record's runs; $Bitmap is a hint only.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "EngineContext.h"
+#include "ownership/ClusterOwners.h"
+
+namespace engine {
+
+// A stretch of the clusters a save reads for a file whose layout is guessed:
+// `Taken` when a live file written after it holds them now (written as zeros).
+struct LayoutRun {
+  uint64_t First = 0;
+  uint64_t Clusters = 0;
+  bool Taken = false;
+  bool operator==(const LayoutRun&) const = default;
+};
+
+// The guessed layouts of the records that have one, in one list. Most are one
+// stretch from the record's first cluster on: those keep only their length.
+class GuessedLayouts {
+ public:
+  void Set(uint32_t claimant, std::span<const LayoutRun> runs);
+  // Empty where the record has none. `firstCluster`: the record's.
+  std::vector<LayoutRun> Of(uint32_t claimant, uint64_t firstCluster) const;
+  void ShrinkToFit();
+
+ private:
+  static constexpr uint32_t kOneStretch = UINT32_MAX;
+  std::vector<LayoutRun> runs_;
+  // (first run, runs), or (clusters, kOneStretch); (0, 0) where none.
+  std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;
+};
+
+// The deleted files of more than one cluster whose layout is a guess, by their
+// first cluster: the disk records where each began and how long it was, never
+// where its later clusters lay. One written after another file whose first
+// cluster lies before that file's may have reached it (its clusters went
+// around clusters of files since deleted, whose entries may be gone), however
+// far: the other file's bytes may be its.
+class GuessedReaches {
+ public:
+  void Add(uint64_t firstCluster, const WriteOrder& order);
+  void Seal();
+  // Whether a file written as `order` (not known: any) may have lost `cluster` to one
+  // of them beginning before it.
+  bool MayHaveReached(uint64_t cluster, const WriteOrder& order) const;
+
+ private:
+  struct Start {
+    uint64_t FirstCluster = 0;
+    WriteOrder Order;
+  };
+  // Sorted by first cluster, with, for each, the latest keys of those up to it
+  // and whether one of those has a key not known.
+  struct Latest {
+    uint64_t First = 0;
+    uint64_t Second = 0;
+    bool FirstUnknown = false;
+  };
+  std::vector<Start> starts_;
+  std::vector<Latest> latest_;
+};
+
+class VolumeOwnership {
+ public:
+  // What the volume's allocation table marks, where the map leaves off:
+  // (`first`, `count`, the answer) gives how many clusters answer alike.
+  using Table = std::function<uint64_t(EngineContext&, uint64_t, uint64_t, bool&)>;
+
+  // `tableWeight`: what a cluster the table marks is to a record without a
+  // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
+  // `reaches`: a deleted record's first cluster one of them may have reached
+  // may hold another deleted file's bytes (FAT).
+  VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {},
+                  GuessedReaches reaches = {});
+
+  const ClusterOwners& Owners() const { return owners_; }
+  // The map's claimant of `key`, or ClusterOwners::kNobody.
+  uint32_t Find(uint64_t key) const { return owners_.Find(key); }
+  // The clusters a save reads for `claimant` when its layout is a guess (its
+  // first cluster first); empty when the map holds no guess for it.
+  std::vector<LayoutRun> GuessedLayout(uint32_t claimant) const {
+    return guessedLayouts_.Of(claimant, owners_.Facts(claimant).FirstCluster);
+  }
+
+  // How many of the `count` clusters from `first` get one verdict for `asker`
+  // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
+  // and for clusters whose claim is only a guess, and the guessed reaches for a
+  // deleted asker's first cluster.
+  uint64_t Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count, ClaimBasis basis,
+                   ClusterVerdict& verdict);
+  ClusterVerdict VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis);
+
+ private:
+  ClusterOwners owners_;
+  Table table_;
+  ClusterVerdict tableWeight_;
+  GuessedLayouts guessedLayouts_;
+  GuessedReaches reaches_;
+};
+
+// What the clusters one file's save reads hold for that file, and what the save
+// met among them: the view a copy asks, stretch by stretch.
+class FileOwnership {
+ public:
+  FileOwnership(EngineContext& ctx, VolumeOwnership& volume, uint32_t asker)
+      : ctx_(ctx), volume_(volume), asker_(asker) {}
+
+  uint64_t Stretch(uint64_t first, uint64_t count, ClaimBasis basis, ClusterVerdict& verdict) {
+    const uint64_t clusters = volume_.Stretch(ctx_, asker_, first, count, basis, verdict);
+    Meet(verdict);
+    return clusters;
+  }
+  ClusterVerdict VerdictAt(uint64_t cluster, ClaimBasis basis) const {
+    return volume_.VerdictAt(ctx_, asker_, cluster, basis);
+  }
+  // Notes a verdict met otherwise (a stretch of a guessed layout taken since).
+  void Meet(ClusterVerdict verdict) { met_ = std::max(met_, verdict); }
+  // The worst verdict the copy met: Taken when it wrote zeros for another
+  // file's clusters, Shared when some it read may hold another's bytes.
+  ClusterVerdict Met() const { return met_; }
+  // The live record whose old place the file is, or ClusterOwners::kNobody.
+  uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
+  std::vector<LayoutRun> GuessedLayout() const {
+    return asker_ == ClusterOwners::kNobody ? std::vector<LayoutRun>{} : volume_.GuessedLayout(asker_);
+  }
+  const ClusterOwners& Owners() const { return volume_.Owners(); }
+  uint32_t Asker() const { return asker_; }
+
+ private:
+  EngineContext& ctx_;
+  VolumeOwnership& volume_;
+  uint32_t asker_;
+  ClusterVerdict met_ = ClusterVerdict::Own;
+};
+
+// The ownership of the volume in work: made on the first call, kept until the
+// lists it was made from are released or another volume is in work.
+VolumeOwnership& OwnershipOfVolumeInWork(EngineContext& ctx);
+
+}  // namespace engine
