@@ -21,6 +21,7 @@
 #include "CThumbView.h"
 #include "CPowerPointDriver.h"
 #include "PreviewSession.h"
+#include "ProcessMemory.h"
 
 #include <string>
 
@@ -117,6 +118,10 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
     pSession->FailureReason.Empty();
     pSession->ComponentMissing = 0;
     pSession->BeyondBudget = 0;
+    // What the last preview's viewer took, closed by now, is handed back to the system
+    // before the next one: the heaps would keep it for allocations to come.
+    if (pSession->Budget != nullptr && pSession->Budget->Peak() >= kGiveBackAfterBytes)
+        preview::GiveBackFreeHeapPages(kGiveBackMilliseconds);
     pSession->Budget = std::make_shared<preview::PreviewBudget>();
 
     const preview::PreviewDecision decision = preview::DecidePreview(

@@ -22,6 +22,10 @@ public:
     static constexpr COLORREF kBodyColor = RGB(189, 211, 255);
     // Milliseconds the browser view is given to open a workbook before it is shown.
     static constexpr DWORD kWorkbookPause = 100;
+    // A preview that took this much of its budget has the pages its viewer freed
+    // handed back before the next one, in at most this many milliseconds.
+    static constexpr uint64_t kGiveBackAfterBytes = uint64_t{16} << 20;
+    static constexpr unsigned kGiveBackMilliseconds = 400;
 
     CMainPreviewView();
 

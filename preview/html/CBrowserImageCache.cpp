@@ -176,6 +176,7 @@ void CBrowserImageCache::ReleaseBitmaps() {
   // Images still loading keep their picture until the next release.
   for (auto& image : images_)
     if (image->IsFinished()) image->ReleaseBitmap();
+  heldPictures_ = 0;
 }
 
 void CBrowserImageCache::Stop() {
@@ -216,13 +217,20 @@ void CBrowserImageCache::Load(CBrowserImage& image) {
   std::shared_ptr<HtmlBitmap> picture;
   // A resource a recovered page may not reach is never asked for: it stays missing.
   if (std::optional<FetchedImageBytes> fetched = host_->FetchImage(image.url_, budget_)) {
-    bool stopping = false;
+    bool stopping = false, mayHold = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping = stopping_;
+      mayHold = heldPictures_ < kMostHeldPictures;
+      if (mayHold) ++heldPictures_;
     }
     // The bytes, and what they were charged, go when this block ends.
-    if (!stopping) picture = decoder_.Decode(fetched->bytes, budget_);
+    if (!stopping && mayHold) picture = decoder_.Decode(fetched->bytes, budget_);
+    if (!mayHold) budget_->MarkLeftOut();
+    if (mayHold && !picture) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --heldPictures_;
+    }
   }
   int finished = 0, total = 0;
   {

@@ -29,6 +29,9 @@
 namespace preview {
 
 constexpr int kMaxImageDownloads = 11;
+// Pictures of one page held decoded: each is a bitmap, a handle of the system's,
+// of which a process may hold 10,000. Past them a picture is shown as missing.
+constexpr int kMostHeldPictures = 2000;
 constexpr int kPlaceholderWidth = 60;
 constexpr int kPlaceholderHeight = 40;
 
@@ -158,6 +161,7 @@ class CBrowserImageCache : public HtmlImageRegistry {
   std::deque<CBrowserImage*> queue_;
   std::vector<Loader> loaders_;
   int finishedCount_ = 0;
+  int heldPictures_ = 0;  // decoded since the page's pictures were last released
   int holds_ = 0;
   bool stopping_ = false;
 };

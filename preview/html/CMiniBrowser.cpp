@@ -82,7 +82,8 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
       backButton_(backButton),
       budget_(policy.budget ? std::move(policy.budget) : std::make_shared<PreviewBudget>()),
       mayWriteInto_(std::move(policy.mayWriteInto)), historyCharge_(budget_, 0),
-      document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, false, budget_)) {}
+      document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, false, budget_)),
+      optionsCharge_(budget_, 0) {}
 
 CMiniBrowser::~CMiniBrowser() {
   ClearControls();
@@ -325,6 +326,7 @@ void CMiniBrowser::OnImagesCounted(int finished, int total) {
     std::swprintf(text, 128, L"Ready, items:%d, images:%d, links:%d, level:%d", items, images, links, level);
     savedStatus_ = text;
     if (document_->PartLeftOut()) savedStatus_ += L" " + Wide(kLeftOutNotice);
+    if (fieldsDrawn_) savedStatus_ += L" " + std::wstring(kDrawnFieldsNotice);
     SetStatus(savedStatus_);
   }
 }
@@ -345,6 +347,11 @@ int CMiniBrowser::AddForm(std::u16string_view action, std::u16string_view method
 HWND CMiniBrowser::CreateControl(const wchar_t* className, DWORD style, DWORD extendedStyle, const std::wstring& text,
                                  int width, int height, std::u16string_view name, int form, const wchar_t* type,
                                  std::u16string_view value, bool withValue, int stockFont) {
+  if (formControls_ >= kMostFormControls) {
+    fieldsDrawn_ = true;
+    return nullptr;
+  }
+  ++formControls_;
   const int row = controls_.AddRow() - 1;
   HWND control = ::CreateWindowExW(extendedStyle, className, text.c_str(), WS_CHILD | WS_TABSTOP | style, 0, 0, width,
                                    height, canvas_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controls_.GetCount())),
@@ -392,11 +399,21 @@ HtmlControlHandle CMiniBrowser::CreateComboBox(int width, int height, const CStr
   HWND combo = CreateControl(L"combobox", WS_VSCROLL | CBS_DROPDOWNLIST, 0, L"", width, height + 200, name, form, L"4",
                              u"", false, ANSI_VAR_FONT);
   if (combo == nullptr) return kNoControl;
+  // Room for every option at once, rather than a list grown by a few at a time.
+  ::SendMessageW(combo, CB_INITSTORAGE, static_cast<WPARAM>(options.GetCount()), 0);
   for (int i = 0; i < options.GetCount(); ++i) {
-    const LRESULT item = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Entry(options, i, 0).c_str()));
+    // A list of hundreds of thousands of options takes seconds to fill.
+    KeepAnswering();
+    const std::wstring text = Entry(options, i, 0);
+    std::wstring value = Entry(options, i, 1);
+    // The list's copy of the text and its item, and the value's copy with its own:
+    // some 500 bytes an option, as Wine's list holds them.
+    constexpr std::uint64_t kItemBytes = 256;
+    if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) break;
+    const LRESULT item = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     if (item < 0) continue;
     // The item holds a copy of its value; ClearControls frees them.
-    optionValues_.push_back(std::make_unique<std::wstring>(Entry(options, i, 1)));
+    optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
     ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(optionValues_.back().get()));
   }
   ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
@@ -424,8 +441,11 @@ void CMiniBrowser::ClearControls() {
     if (::IsWindow(control)) ::DestroyWindow(control);
   }
   optionValues_.clear();
+  optionsCharge_ = BudgetCharge(budget_, 0);
   controls_.Clear();
   forms_.Clear();
+  formControls_ = 0;
+  fieldsDrawn_ = false;
 }
 
 std::wstring CMiniBrowser::UrlEncode(std::wstring_view text) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CBrowserDocument.h"
@@ -29,6 +30,12 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 // own click handling has returned, since submitting destroys the button.
 constexpr UINT BWM_SUBMITFORM = 0x418;
 constexpr int kMaxRedirects = 10;
+// Form fields of one page given real controls: each is a window, a drop-down list
+// two, and a process may own 10,000 (Wine's server gave way under a few pages of
+// tens of thousands). The fields past them are drawn by the renderer, and the
+// status says so.
+constexpr int kMostFormControls = 500;
+constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 500 are drawn, not given controls.";
 
 // What the preview around a browser decides for it.
 struct BrowserPolicy {
@@ -124,8 +131,13 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   POINT dragAnchor_{}, dragPoint_{};
   CStringRowArray controls_;
   CStringRowArray forms_;
-  // The values of drop-down list options, held as the lists' item data.
+  // The values of drop-down list options, held as the lists' item data, and what
+  // the lists hold of their options.
   std::vector<std::unique_ptr<std::wstring>> optionValues_;
+  BudgetCharge optionsCharge_;
+  // The form controls of the page, and whether a field was left without one.
+  int formControls_ = 0;
+  bool fieldsDrawn_ = false;
   std::u16string hoveredUrl_;
   bool hasHoveredUrl_ = false;
   int navigating_ = 0;

@@ -125,10 +125,16 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
 std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attributes, std::u16string_view content,
                                                 const FormFieldContext& context) {
   CStringRowArray options;
+  // Each option's row: its two texts and the strings holding them. Past the budget
+  // the list holds the options read until then.
+  constexpr std::uint64_t kOptionRowBytes = 160;
+  BudgetCharge optionsHeld(context.budget, 0);
   int selected = 0;
   std::size_t pos = content.find(u'<');
   while (pos != std::u16string_view::npos && MatchHtmlTag(content, pos) != kTagOption) pos = content.find(u'<', pos + 1);
   while (pos != std::u16string_view::npos) {
+    // A list of hundreds of thousands of options takes seconds to read and measure.
+    if (context.host != nullptr) context.host->KeepAnswering();
     const std::size_t textStart = PastTagEnd(content, pos);
     CStringRowArray optionAttributes;
     ParseHtmlAttributes(content.substr(pos, textStart - pos), optionAttributes);
@@ -137,6 +143,7 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
     std::u16string text = Trimmed(content.substr(textStart, (next == std::u16string_view::npos ? content.size() : next) - textStart));
     DecodeHtmlEntities(text);
     const std::u16string_view value = AttributeOr(optionAttributes, u"value", u"");
+    if (!optionsHeld.Grow(kOptionRowBytes + (text.size() + value.size()) * sizeof(char16_t))) break;
     if (FindHtmlAttribute(optionAttributes, u"selected") != nullptr) selected = options.GetCount();
     const int row = options.AddRow() - 1;
     options.AppendToRow(row, text.c_str(), static_cast<int>(text.size()));
@@ -146,6 +153,7 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
 
   int widest = 0;
   for (int i = 0; i < options.GetCount(); ++i) {
+    if (context.host != nullptr) context.host->KeepAnswering();
     int length = 0;
     const char16_t* text = options.GetRow(i).Get(0, &length);
     widest = std::max(widest, context.measurer.MeasureText(kFieldFace, kFieldFontHeight, false, false,

@@ -25,6 +25,8 @@ struct FormFieldContext {
   int fontHeight = 15;           // and hidden fields
   std::int32_t alignment = kAlignLeft;
   bool preformatted = false;
+  // What a list's options take while they are read is charged here (null: nothing).
+  std::shared_ptr<PreviewBudget> budget;
 };
 
 // "<input" of every type but "image" (which the parser makes into a linked image);

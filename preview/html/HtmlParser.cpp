@@ -306,7 +306,7 @@ class TagParser {
 
   FormFieldContext FieldContext(const Level& level) {
     return FormFieldContext{measurer_, host_, currentForm_, level.face, level.size, level.CurrentAlignment(),
-                            level.preformatted};
+                            level.preformatted, settings_.budget};
   }
 
   void Input(Level& level, const CStringRowArray& attributes) {

@@ -1,5 +1,7 @@
 #include "RichEditTextCost.h"
 
+#include <algorithm>
+
 namespace preview {
 
 namespace {
@@ -21,15 +23,19 @@ size_t LineEnd(std::u16string_view text, size_t from, size_t& contentEnd) {
 }  // namespace
 
 uint64_t RichEditTextCost::Width(std::u16string_view paragraph) const {
+  const uint64_t stop = std::max<uint16_t>(tabStop, 1);
   uint64_t width = 0;
-  for (const char16_t c : paragraph) width += c < latinWidths.size() ? latinWidths[c] : otherWidth;
+  for (const char16_t c : paragraph) {
+    if (c == u'\t') width = (width / stop + 1) * stop;
+    else width += c < latinWidths.size() ? latinWidths[c] : otherWidth;
+  }
   return width;
 }
 
 uint64_t RichEditTextCost::ScriptRuns(std::u16string_view paragraph) {
   // 0 for what joins the run before it.
   const auto script = [](char16_t c) -> unsigned {
-    if (c == u' ' || c == u'\t') return 0;
+    if (c == u' ') return 0;
     if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7))
       return 1;
     if (c >= u'0' && c <= u'9') return 2;
@@ -39,6 +45,11 @@ uint64_t RichEditTextCost::ScriptRuns(std::u16string_view paragraph) {
   uint64_t runs = 0;
   unsigned last = 0;
   for (const char16_t c : paragraph) {
+    if (c == u'\t') {
+      ++runs;
+      last = 0;
+      continue;
+    }
     const unsigned now = script(c);
     if (now != 0 && now != last) {
       ++runs;
@@ -62,27 +73,32 @@ uint64_t RichEditTextCost::ParagraphBytes(uint64_t characters, uint64_t rows, ui
          characters * kBytesPerCharacterRow * rows + furtherRuns * kBytesPerRun;
 }
 
-TextPrefix TextPrefixWithin(std::u16string_view text, const RichEditTextCost& cost, uint64_t limit) {
-  TextPrefix prefix;
-  bool fits = true;
-  size_t at = 0;
-  while (at < text.size()) {
+TextPiece NextTextPiece(std::u16string_view text, size_t from, const RichEditTextCost& cost, size_t maxLines,
+                        size_t maxCharacters, uint64_t limit) {
+  TextPiece piece;
+  piece.end = from;
+  size_t at = from;
+  while (at < text.size() && piece.lines < maxLines) {
     size_t contentEnd = 0;
     const size_t end = LineEnd(text, at, contentEnd);
-    ++prefix.totalLines;
-    if (fits) {
-      const uint64_t bytes = cost.ParagraphBytes(text.substr(at, contentEnd - at));
-      if (prefix.bytes + bytes <= limit) {
-        prefix.bytes += bytes;
-        prefix.characters = end;
-        ++prefix.lines;
-      } else {
-        fits = false;
-      }
-    }
+    if (piece.lines > 0 && end - from > maxCharacters) break;
+    const uint64_t bytes = cost.ParagraphBytes(text.substr(at, contentEnd - at));
+    if (bytes > limit - piece.modelled) break;
+    piece.modelled += bytes;
+    piece.end = end;
+    ++piece.lines;
     at = end;
   }
-  return prefix;
+  return piece;
+}
+
+size_t CountLines(std::u16string_view text) {
+  size_t lines = 0;
+  for (size_t at = 0; at < text.size(); ++lines) {
+    size_t contentEnd = 0;
+    at = LineEnd(text, at, contentEnd);
+  }
+  return lines;
 }
 
 }  // namespace preview

@@ -10,13 +10,11 @@ namespace preview {
 
 namespace {
 
-// Groups followed at most; deeper ones are only counted, and nothing inside them
-// is cut or broken.
-constexpr size_t kFollowedDepth = 64;
 // Formatting words kept per group (the most recent of each word).
 constexpr size_t kFormattingPerGroup = 64;
-// A piece never starts more groups anew than this.
-constexpr size_t kDeepestCut = 32;
+// A table row is cut only once its piece has grown this many times past the bound
+// of bytes (a row of megabytes is no table a reader wrote).
+constexpr size_t kLongestRowPieces = 4;
 // A header longer than this (a font table of megabytes) is not repeated in every
 // piece: the later pieces then start with the plain RTF header.
 constexpr size_t kLongestRepeatedHeader = 64 * 1024;
@@ -81,16 +79,17 @@ RtfPieces::RtfPieces(std::string_view rtf, RtfPieceLimits limits) : rtf_(rtf), l
 }
 
 bool RtfPieces::InDestination() const {
-  if (depth_ > groups_.size()) return true;
   for (const Group& group : groups_)
     if (group.destination) return true;
   return false;
 }
 
 bool RtfPieces::AtPieceEnd() const {
-  if (!atParagraphEnd_ || depth_ == 0 || depth_ > kDeepestCut || InDestination()) return false;
+  if (!atParagraphEnd_ || depth_ == 0 || InDestination()) return false;
+  const size_t bytes = position_ - pieceStart_;
+  if (inTableRow_ && bytes < kLongestRowPieces * limits_.pieceBytes) return false;
   return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
-         position_ - pieceStart_ >= limits_.pieceBytes;
+         bytes >= limits_.pieceBytes;
 }
 
 void RtfPieces::Remember(Group& group, std::string_view word, std::string_view token) {
@@ -124,12 +123,14 @@ void RtfPieces::StartPiece(std::string& out) const {
   }
 }
 
-void RtfPieces::EndPiece(std::string& out) const { out.append(depth_, '}'); }
+void RtfPieces::EndPiece(std::string& out) const { out.append(groups_.size(), '}'); }
 
 bool RtfPieces::Next(std::string& piece) {
   piece.clear();
   if (Done()) return false;
   if (!firstPiece_) StartPiece(piece);
+  // The rich edit reads each piece's tables anew.
+  std::fill(tables_.begin(), tables_.end(), TableLevel{});
   pieceStart_ = position_;
   pieceCharacters_ = pieceParagraphs_ = 0;
   atParagraphEnd_ = false;
@@ -155,7 +156,7 @@ void RtfPieces::VisibleCharacter(bool breakAfter) {
 bool RtfPieces::BreakLongParagraph(std::string& out) {
   // Only between characters of running text: never inside a double-byte
   // character, nor between a Unicode character and its fallback.
-  if (skipPending_ != 0 || midCharacter_ || depth_ == 0 || depth_ > kDeepestCut || InDestination()) return false;
+  if (skipPending_ != 0 || midCharacter_ || depth_ == 0 || InDestination()) return false;
   const size_t bound = limits_.longestParagraph;
   const bool natural = lastWasNaturalBreak_ && paragraphCharacters_ >= bound - bound / 4;
   if (!natural && paragraphCharacters_ < bound) return false;
@@ -169,21 +170,75 @@ bool RtfPieces::BreakLongParagraph(std::string& out) {
 }
 
 void RtfPieces::OpenGroup(std::string& out) {
-  out.push_back('{');
   ++position_;
-  ++depth_;
-  if (depth_ <= kFollowedDepth) groups_.emplace_back();
   formattingChanged_ = true;
   skipPending_ = 0;
   midCharacter_ = false;
   atParagraphEnd_ = false;
+  if (groups_.size() >= kDeepestGivenGroup) {
+    FlattenGroup();
+    return;
+  }
+  out.push_back('{');
+  ++depth_;
+  groups_.emplace_back();
+}
+
+void RtfPieces::FlattenGroup() {
+  if (OpensDestination(position_)) {
+    position_ = GroupEnd(position_);
+    return;
+  }
+  ++depth_;
+}
+
+bool RtfPieces::OpensDestination(size_t at) const {
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
+  if (at + 1 >= rtf_.size() || rtf_[at] != '\\') return false;
+  if (rtf_[at + 1] == '*') return true;
+  size_t end = at + 1;
+  while (end < rtf_.size() && end - at - 1 < kLongestWord && IsLetter(rtf_[end])) ++end;
+  return IsOneOf(rtf_.substr(at + 1, end - at - 1), kDestinations);
+}
+
+size_t RtfPieces::GroupEnd(size_t at) const {
+  size_t depth = 1;
+  while (at < rtf_.size()) {
+    const char c = rtf_[at++];
+    if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (--depth == 0) return at;
+    } else if (c == '\\' && at < rtf_.size()) {
+      if (!IsLetter(rtf_[at])) {
+        ++at;  // an escaped brace or backslash is no group's
+        continue;
+      }
+      const size_t word = at;
+      while (at < rtf_.size() && at - word < kLongestWord && IsLetter(rtf_[at])) ++at;
+      const bool binary = rtf_.substr(word, at - word) == "bin";
+      const size_t parameter = at;
+      while (at < rtf_.size() && at - parameter <= kLongestParameter && (IsDigit(rtf_[at]) || rtf_[at] == '-')) ++at;
+      if (at < rtf_.size() && rtf_[at] == ' ') ++at;
+      if (binary && at > parameter) {
+        const long long count = std::strtoll(std::string(rtf_.substr(parameter, at - parameter)).c_str(), nullptr, 10);
+        if (count > 0) at += static_cast<size_t>(std::min<unsigned long long>(count, rtf_.size() - at));
+      }
+    }
+  }
+  return at;
 }
 
 void RtfPieces::CloseGroup(std::string& out) {
-  out.push_back('}');
   ++position_;
-  if (depth_ == 0) return;  // a stray brace: passed on as it is
-  if (depth_ <= groups_.size()) groups_.pop_back();
+  if (depth_ == 0) {  // a stray brace: passed on as it is
+    out.push_back('}');
+    return;
+  }
+  if (depth_ <= groups_.size()) {
+    out.push_back('}');
+    groups_.pop_back();
+  }
   --depth_;
   formattingChanged_ = true;
   skipPending_ = 0;
@@ -191,12 +246,56 @@ void RtfPieces::CloseGroup(std::string& out) {
   // A group that ends after a paragraph mark leaves the text at a paragraph's end.
 }
 
+RtfPieces::TableLevel& RtfPieces::Table(bool nested) {
+  return tables_[nested ? std::clamp<size_t>(tableLevel_, 2, kTableLevels - 1) : 1];
+}
+
+void RtfPieces::TableWord(std::string_view word, std::string_view token, std::string& out) {
+  bool nestedProperties = false;
+  for (const Group& group : groups_) nestedProperties = nestedProperties || group.nestedTableProperties;
+  if (InDestination() && !nestedProperties) return;
+  if (word == "itap") {
+    const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
+    tableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, static_cast<long>(kTableLevels) - 1));
+  } else if (word == "pard") {
+    tableLevel_ = 1;
+    inTableRow_ = false;
+  } else if (word == "intbl") {
+    inTableRow_ = true;
+  } else if (word == "trowd") {
+    TableLevel& table = Table(nestedProperties);
+    table.boundaries = 0;
+    table.lastBoundary.clear();
+  } else if (word == "cellx") {
+    TableLevel& table = Table(nestedProperties);
+    ++table.boundaries;
+    table.lastBoundary = token;
+  } else if (word == "cell" || word == "nestcell") {
+    ++Table(word == "nestcell").cells;
+    inTableRow_ = true;
+  } else if (word == "row" || word == "nestrow") {
+    // A row of more cells than its boundaries plus one stops Wine's rich edit (an
+    // assertion): the boundaries it lacks are given before its end.
+    TableLevel& table = Table(word == "nestrow");
+    for (; table.boundaries != 0 && table.cells > table.boundaries + 1; ++table.boundaries) {
+      out.append(table.lastBoundary);
+      out.push_back(' ');
+    }
+    table.cells = 0;
+    if (word == "row") inTableRow_ = false;
+  }
+}
+
 void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::string_view token) {
-  Group* group = depth_ > 0 && depth_ <= groups_.size() ? &groups_.back() : nullptr;
+  // The group the word is read in, when it is given; a word in a group too deep to
+  // give takes effect in the innermost given one, which it is written into.
+  Group* group = depth_ > 0 && depth_ == groups_.size() ? &groups_.back() : nullptr;
   if (group != nullptr) {
     if (group->startsWithToken && IsOneOf(word, kDestinations)) group->destination = true;
-    group->startsWithToken = false;
+    if (group->awaitingName) group->nestedTableProperties = word == "nesttableprops";
+    group->startsWithToken = group->awaitingName = false;
   }
+  if (group == nullptr && depth_ > groups_.size() && !groups_.empty()) group = &groups_.back();
   if (word == "uc" && hasParameter) {
     const long count = std::strtol(std::string(token.substr(3)).c_str(), nullptr, 10);
     unicodeSkip_ = count < 0 ? 0 : static_cast<size_t>(std::min<long>(count, 16));
@@ -298,6 +397,7 @@ bool RtfPieces::ReadToken(std::string& out) {
     const std::string_view token = rtf_.substr(start, at - start);
     if (at < rtf_.size() && rtf_[at] == ' ') ++at;  // the delimiter belongs to the word
     if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+    TableWord(word, token, out);
     out.append(rtf_.substr(start, at - start));
     position_ = at;
     if (word == "bin" && hasParameter) {
@@ -321,7 +421,7 @@ bool RtfPieces::ReadToken(std::string& out) {
   const char symbol = rtf_[at++];
   if (depth_ > 0 && depth_ <= groups_.size()) {
     Group& group = groups_.back();
-    if (symbol == '*' && group.startsWithToken) group.destination = true;
+    if (symbol == '*' && group.startsWithToken) group.destination = group.awaitingName = true;
     group.startsWithToken = false;
   }
   if (symbol == '\r' || symbol == '\n') {

@@ -10,10 +10,15 @@
 // its own, to be inserted at the end of what came before: it carries the document's
 // header (the font, colour and style tables before the first text) and, for every
 // group open where it starts, the formatting in force there. Pieces end only after
-// a paragraph mark outside destinations (tables, pictures, fields are never cut),
-// and a paragraph longer than the bound is broken with a paragraph mark where the
-// text allows it (never inside a character's code, nor between a Unicode character
-// and its fallback).
+// a paragraph mark outside destinations (pictures, fields) and outside table rows
+// (a row is never cut), and a paragraph longer than the bound is broken with a
+// paragraph mark where the text allows it (never inside a character's code, nor
+// between a Unicode character and its fallback).
+//
+// What a rich edit cannot take is mended on the way, so that no document stops it:
+// groups nested deeper than kDeepestGivenGroup lose their braces (their text stays,
+// a destination among them is left out), and a table row of more cells than its
+// boundaries plus one is given the boundaries it lacks, the last one repeated.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +28,10 @@
 #include <vector>
 
 namespace preview {
+
+// Groups a piece opens at most, one within another: Wine's rich edit reads past its
+// own stack at the 33rd, and a piece opens every group in force at its start again.
+constexpr size_t kDeepestGivenGroup = 24;
 
 struct RtfPieceLimits {
   // Visible characters of one paragraph, as the text view breaks long lines.
@@ -60,21 +69,40 @@ class RtfPieces {
   uint64_t PicturesLeftOut() const { return picturesLeftOut_; }
 
  private:
-  // A group open at the current position: whether it is a destination (text that
-  // is not shown, or shown whole: tables, pictures, fields), and the formatting
-  // words given in it so far, the most recent last, one per word.
+  // A group given to the rich edit and open at the current position: whether it is
+  // a destination (text that is not shown, or shown whole: pictures, fields), and
+  // the formatting words given in it so far, the most recent last, one per word.
   struct Group {
     bool destination = false;
     bool startsWithToken = true;  // nothing read in it yet
+    bool awaitingName = false;    // after "\*": the next word names the destination
+    bool nestedTableProperties = false;
     std::vector<std::string> formatting;
   };
+  // A table level of the piece being made (the outer table first): the cells of
+  // the row read so far and the boundaries its definition gave.
+  struct TableLevel {
+    size_t cells = 0;
+    size_t boundaries = 0;
+    std::string lastBoundary;
+  };
+  static constexpr size_t kTableLevels = 16;
 
   // The token at `position_`, its bytes copied into `out`; false when the piece
   // ends before it.
   bool ReadToken(std::string& out);
   void OpenGroup(std::string& out);
   void CloseGroup(std::string& out);
+  // A group too deep to give: its braces are left out, and the whole group when it
+  // is a destination.
+  void FlattenGroup();
+  bool OpensDestination(size_t at) const;
+  size_t GroupEnd(size_t at) const;
   void ControlWord(std::string_view word, bool hasParameter, std::string_view token);
+  // Follows the rows and boundaries of tables; before a row's end, gives the row
+  // the boundaries it lacks.
+  void TableWord(std::string_view word, std::string_view token, std::string& out);
+  TableLevel& Table(bool nested);
   void VisibleCharacter(bool breakAfter);
   // Puts a paragraph mark into the piece before the next character when the
   // paragraph is too long; true when it did.
@@ -96,12 +124,16 @@ class RtfPieces {
   bool doubleByteCodePage_ = false;
   bool shiftJis_ = false;
 
-  std::vector<Group> groups_;  // the groups followed, outermost first
-  size_t depth_ = 0;           // all open groups, also those too deep to follow
+  std::vector<Group> groups_;  // the groups given, outermost first
+  size_t depth_ = 0;           // all open groups, also those too deep to give
   size_t unicodeSkip_ = 1;     // \ucN: fallback characters after \uN
   size_t skipPending_ = 0;     // fallback characters still to come
   bool midCharacter_ = false;  // after the first byte of a double-byte character
   bool lastWasNaturalBreak_ = false;
+  // Tables as the rich edit reads the piece being made: each piece starts anew.
+  std::vector<TableLevel> tables_ = std::vector<TableLevel>(kTableLevels);
+  size_t tableLevel_ = 1;  // \itap: 1 the outer table, 2 a table in its cell, ...
+  bool inTableRow_ = false;
 
   // Of the piece being made.
   size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;

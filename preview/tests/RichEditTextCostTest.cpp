@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "MeasuredCost.h"
 #include "RichEditTextCost.h"
 
 namespace preview {
@@ -43,37 +44,75 @@ TEST(RichEditTextCost, AParagraphCostsItsOwnShareEachCharacterOnceForEachRowAndE
   EXPECT_GT(10 * Unwrapped().ParagraphBytes(std::u16string(10, u'a')), Unwrapped().ParagraphBytes(line));
 }
 
-TEST(RichEditTextCost, ThePrefixIsTheWholeLinesThatFitWithEveryKindOfBreak) {
+TEST(RichEditTextCost, APieceIsTheWholeLinesThatFitWithEveryKindOfBreak) {
   const RichEditTextCost cost = Unwrapped();
   const uint64_t one = cost.ParagraphBytes(u"ab");
   const std::u16string text = u"ab\r\ncd\nef\rgh";
   struct Case {
     uint64_t limit;
-    size_t characters, lines;
+    size_t end, lines;
   } cases[] = {
       {0, 0, 0}, {one - 1, 0, 0}, {one, 4, 1}, {2 * one, 7, 2}, {3 * one + one / 2, 10, 3}, {4 * one, 12, 4},
       {100 * one, 12, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
-    const TextPrefix prefix = TextPrefixWithin(text, cost, c.limit);
-    EXPECT_EQ(prefix.characters, c.characters);
-    EXPECT_EQ(prefix.lines, c.lines);
-    EXPECT_EQ(prefix.totalLines, 4u);
-    EXPECT_EQ(prefix.bytes, c.lines * one);
+    const TextPiece piece = NextTextPiece(text, 0, cost, SIZE_MAX, SIZE_MAX, c.limit);
+    EXPECT_EQ(piece.end, c.end);
+    EXPECT_EQ(piece.lines, c.lines);
+    EXPECT_EQ(piece.modelled, c.lines * one);
   }
+  // From within the text, and bounded by lines and by characters.
+  EXPECT_EQ(NextTextPiece(text, 4, cost, SIZE_MAX, SIZE_MAX, 100 * one).lines, 3u);
+  EXPECT_EQ(NextTextPiece(text, 0, cost, 2, SIZE_MAX, 100 * one).end, 7u);
+  EXPECT_EQ(NextTextPiece(text, 0, cost, SIZE_MAX, 6, 100 * one).end, 4u);
+  // A line longer than the bound of characters comes alone.
+  EXPECT_EQ(NextTextPiece(u"abcdefgh\r\nab", 0, cost, SIZE_MAX, 4, UINT64_MAX).end, 10u);
+  EXPECT_EQ(CountLines(text), 4u);
   // A break at the end starts no line; an empty text has none.
-  EXPECT_EQ(TextPrefixWithin(u"ab\r\n\r\n", cost, 100 * one).totalLines, 2u);
-  EXPECT_EQ(TextPrefixWithin(u"", cost, 0).totalLines, 0u);
+  EXPECT_EQ(CountLines(u"ab\r\n\r\n"), 2u);
+  EXPECT_EQ(CountLines(u""), 0u);
 }
 
-TEST(RichEditTextCost, ALongLineThatDoesNotFitEndsThePrefixEvenWhenShorterLinesFollow) {
+TEST(RichEditTextCost, ALongLineThatDoesNotFitEndsThePieceEvenWhenShorterLinesFollow) {
   const RichEditTextCost cost = Wrapped(100);
   const std::u16string text = u"short\r\n" + std::u16string(1000, u'x') + u"\r\nshort\r\n";
-  const TextPrefix prefix = TextPrefixWithin(text, cost, 3 * cost.ParagraphBytes(u"short"));
-  EXPECT_EQ(prefix.lines, 1u);
-  EXPECT_EQ(prefix.characters, 7u);
-  EXPECT_EQ(prefix.totalLines, 3u);
+  const TextPiece piece = NextTextPiece(text, 0, cost, SIZE_MAX, SIZE_MAX, 3 * cost.ParagraphBytes(u"short"));
+  EXPECT_EQ(piece.lines, 1u);
+  EXPECT_EQ(piece.end, 7u);
+}
+
+// A TAB is laid out to the next tab stop, as a run of its own: a line of TABs is as
+// wide as its stops and costs a run for each.
+TEST(RichEditTextCost, ATabReachesTheNextTabStopAsARunOfItsOwn) {
+  const RichEditTextCost cost = Wrapped(480);
+  EXPECT_EQ(cost.Width(u"\t"), 48u);
+  EXPECT_EQ(cost.Width(u"ab\t"), 48u);
+  EXPECT_EQ(cost.Width(u"ab\tc"), 58u);
+  EXPECT_EQ(cost.Width(std::u16string(100, u'\t')), 4800u);
+  EXPECT_EQ(RichEditTextCost::ScriptRuns(std::u16string(100, u'\t')), 100u);
+  EXPECT_EQ(RichEditTextCost::ScriptRuns(u"a\tb"), 3u);
+  EXPECT_GT(cost.ParagraphBytes(std::u16string(1024, u'\t')), 1024 * RichEditTextCost::kBytesPerRun);
+}
+
+// Measured: a model's estimate is taken at the rate the pieces before were measured
+// at, never below a quarter of itself.
+TEST(MeasuredCost, TheModelIsTakenAtTheRateMeasuredNeverBelowAQuarter) {
+  MeasuredCost cost;
+  EXPECT_EQ(cost.Expected(1000), 1000u);
+  EXPECT_EQ(cost.MostModelled(1000), 1000u);
+  cost.Record(1000, 500);
+  EXPECT_EQ(cost.Expected(1000), 500u);
+  EXPECT_EQ(cost.MostModelled(500), 1000u);
+  cost.Record(1000, 2500);  // 3,000 measured of 2,000 modelled
+  EXPECT_EQ(cost.Expected(1000), 1500u);
+  MeasuredCost reused;
+  reused.Record(1000, 0);
+  EXPECT_EQ(reused.Expected(1000), 250u);
+  EXPECT_EQ(reused.MostModelled(250), 1000u);
+  // Never wraps round.
+  EXPECT_EQ(cost.Expected(UINT64_MAX), UINT64_MAX);
+  EXPECT_EQ(reused.MostModelled(UINT64_MAX), UINT64_MAX);
 }
 
 }  // namespace

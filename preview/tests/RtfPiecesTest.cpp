@@ -95,6 +95,22 @@ bool BracesBalance(const std::string& rtf) {
   return depth == 0;
 }
 
+size_t DeepestGroup(const std::string& rtf) {
+  size_t depth = 0, deepest = 0;
+  for (size_t at = 0; at < rtf.size(); ++at) {
+    if (rtf[at] == '\\') ++at;
+    else if (rtf[at] == '{') deepest = std::max(deepest, ++depth);
+    else if (rtf[at] == '}' && depth > 0) --depth;
+  }
+  return deepest;
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 constexpr const char* kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}";
 
 std::string Words(size_t count) {
@@ -205,6 +221,64 @@ TEST(RtfPieces, BreaksFallOnlyBetweenWholeCharactersOutsideDestinations) {
       EXPECT_NE(all.find("\\par"), std::string::npos);
     }
   }
+}
+
+// Text held forty groups deep: given with no more groups than a rich edit takes, its
+// text whole and still cut into pieces; a picture among the deep groups is left out.
+TEST(RtfPieces, GroupsTooDeepToGiveLoseTheirBracesAndDeepDestinationsAreLeftOut) {
+  const std::string deep(40, '{'), shut(40, '}');
+  const std::string text = Words(4000);
+  const std::string rtf = std::string(kHeader) + deep + "\\b " + text + "{\\*\\shppict{\\pict 89504e47}}" +
+                          "{\\pict\\bin4 {}}}} after" + shut + "}";
+  const auto pieces = Pieces(rtf, RtfPieceLimits{256, 4096, 64, 16 * 1024});
+  ASSERT_GE(pieces.size(), 4u);
+  std::string shown;
+  for (const std::string& piece : pieces) {
+    SCOPED_TRACE(piece.substr(0, 120));
+    EXPECT_TRUE(BracesBalance(piece));
+    EXPECT_LE(DeepestGroup(piece), kDeepestGivenGroup + 1);  // the header's tables one deeper
+    shown += ShownText(piece);
+    EXPECT_EQ(piece.find("pict"), std::string::npos);
+  }
+  // The bold given deep down is given again where each piece starts.
+  EXPECT_NE(pieces[2].find("\\b "), std::string::npos);
+  shown.erase(std::remove(shown.begin(), shown.end(), '|'), shown.end());
+  EXPECT_EQ(shown, text + " after");
+}
+
+// A table row is never cut; a row of more cells than its boundaries plus one, also
+// in a table nested in a cell (whose boundaries follow its cells), is given the
+// boundaries it lacks before it ends, the last one repeated.
+TEST(RtfPieces, RowsAreNeverCutAndRowsOfMoreCellsThanBoundariesGetTheRest) {
+  std::string rows;
+  for (int i = 0; i < 200; ++i) rows += "\\trowd\\cellx1000\\cellx2000\\intbl a\\par b\\cell c\\cell \\row\n";
+  const std::string tables = std::string(kHeader) + rows + "\\pard end\\par}";
+  const auto pieces = Pieces(tables, RtfPieceLimits{256, 64, 4, 4096});
+  ASSERT_GE(pieces.size(), 10u);
+  size_t cells = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(BracesBalance(pieces[i]));
+    if (i + 1 < pieces.size()) {
+      const std::string end = pieces[i].substr(0, pieces[i].find_last_not_of("}\n ") + 1);
+      EXPECT_EQ(end.substr(end.size() - 4), "\\row") << end;
+    }
+    cells += Count(pieces[i], "\\cell ");
+    EXPECT_EQ(Count(pieces[i], "\\cellx"), 2 * Count(pieces[i], "\\trowd"));
+  }
+  EXPECT_EQ(cells, 400u);
+
+  const std::string overfull = std::string(kHeader) +
+                               "\\trowd\\cellx3000\\intbl a\\cell b\\cell c\\cell d\\cell \\row "
+                               "\\intbl\\itap2 e\\nestcell f\\nestcell g\\nestcell {\\*\\nesttableprops\\trowd\\cellx1000"
+                               "\\nestrow}{\\nonesttables\\par}\\cell \\row "
+                               "\\trowd\\intbl h\\cell i\\cell j\\cell \\row}";
+  const auto mended = Pieces(overfull);
+  ASSERT_EQ(mended.size(), 1u);
+  EXPECT_NE(mended[0].find("d\\cell \\cellx3000 \\cellx3000 \\row"), std::string::npos) << mended[0];
+  EXPECT_NE(mended[0].find("\\cellx1000\\cellx1000 \\nestrow"), std::string::npos) << mended[0];
+  // A row with no boundaries at all is read with boundaries of its own.
+  EXPECT_NE(mended[0].find("j\\cell \\row"), std::string::npos) << mended[0];
 }
 
 // Damaged documents: unbalanced groups, a group of thousands of levels, binary

@@ -38,16 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (run > kLongest) std::abort();
   }
 
-  // The lines within a budget taken from the input: whole lines of the text, within it.
+  // The pieces within a budget taken from the input: whole lines of the text, each
+  // within it, every line once.
   preview::RichEditTextCost cost;
   cost.wrapWidth = size > 0 ? data[0] : 0;
   cost.latinWidths.fill(7);
   cost.otherWidth = 15;
   const uint64_t limit = static_cast<uint64_t>(size) * 997;
-  const preview::TextPrefix prefix = preview::TextPrefixWithin(shown, cost, limit);
-  if (prefix.bytes > limit || prefix.characters > shown.size() || prefix.lines > prefix.totalLines) std::abort();
-  if (prefix.lines < prefix.totalLines && prefix.characters > 0 && shown[prefix.characters - 1] != u'\n' &&
-      shown[prefix.characters - 1] != u'\r')
-    std::abort();
+  size_t lines = 0;
+  for (size_t at = 0; at < shown.size();) {
+    const preview::TextPiece piece = preview::NextTextPiece(shown, at, cost, 7, 64, limit);
+    if (piece.lines == 0) break;
+    if (piece.modelled > limit || piece.end <= at || piece.end > shown.size()) std::abort();
+    if (piece.end < shown.size() && shown[piece.end - 1] != u'\n' && shown[piece.end - 1] != u'\r') std::abort();
+    lines += piece.lines;
+    at = piece.end;
+  }
+  if (lines > preview::CountLines(shown)) std::abort();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "DisplayLines.h"
 #include "CWordDriver.h"
 #include "PreviewSession.h"
+#include "ProcessMemory.h"
 #include "ReaderFile.h"
 #include "RichEditTextCost.h"
 #include "ViewerText.h"
@@ -178,9 +179,9 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     {
         // A rich edit reads what is no RTF as text of the ANSI code page: so does the
         // text road, in pieces and with long lines broken.
-        const std::u16string text = preview::BreakLongLines(preview::AnsiToWide(m_rtfBytes), kLongestDisplayLine);
+        const std::u16string text = preview::AnsiToWide(m_rtfBytes);
         m_rtfBytes = std::string();
-        if (!QueueTextWithinBudget(text))
+        if (!BeginText(text))
             return FALSE;
         AppendPendingText();
         return TRUE;
@@ -196,13 +197,24 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
         return false;
     });
     std::string piece;
-    if (m_pRtfPieces->Next(piece) && ChargePiece(piece.size(), m_pRtfPieces->Characters(), m_pRtfPieces->Runs()) &&
-        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF) > 0)
-        return TRUE;
-    // A document whose beginning gives nothing is not read on.
-    m_pRtfPieces.reset();
-    m_rtfBytes = std::string();
-    return FALSE;
+    long read = 0;
+    bool charged = true;
+    if (m_pRtfPieces->Next(piece) &&
+        !InsertMeasured(piece.size() + m_pRtfPieces->Characters() * kRichEditBytesPerCharacter +
+                            m_pRtfPieces->Runs() * kRichEditBytesPerRun,
+                        [&] { read = m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF); }, charged) &&
+        pSession != nullptr)
+        pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+    if (read <= 0)
+    {
+        // A document whose beginning gives nothing is not read on.
+        m_pRtfPieces.reset();
+        m_rtfBytes = std::string();
+        return FALSE;
+    }
+    if (!charged)
+        SayLeftOut();
+    return TRUE;
 }
 
 void CAdobeReaderView::ContinueAfterFirstPiece()
@@ -224,12 +236,10 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
         m_rtfBytes = std::string();
 }
 
-bool CAdobeReaderView::ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs)
+uint64_t CAdobeReaderView::Room()
 {
-    if (m_heldCharge.Grow(bytes + characters * kRichEditBytesPerCharacter + runs * kRichEditBytesPerRun))
-        return true;
-    SayLeftOut();
-    return false;
+    const CPreviewSession* pSession = FindPreviewSession(this);
+    return pSession != nullptr && pSession->Budget != nullptr ? pSession->Budget->Remaining() : UINT64_MAX;
 }
 
 void CAdobeReaderView::SayPicturesLeftOut()
@@ -239,15 +249,54 @@ void CAdobeReaderView::SayPicturesLeftOut()
     m_notice.Say(L"Pictures of the document are left out: they are more than the preview can hold.");
 }
 
-void CAdobeReaderView::SayLeftOut()
+BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged)
 {
-    if (m_notice.GetSafeHwnd() == nullptr)
-        m_notice.Create(this);
-    m_notice.Say(L"The rest of the document is left out: it is more than the preview can hold.");
+    charged = true;
+    if (m_pieceCost.Expected(modelled) > Room())
+        return FALSE;
+    const ULONGLONG start = ::GetTickCount64();
+    const uint64_t before = preview::ProcessPrivateBytes();
+    InsertAtEnd(insert);
+    const uint64_t after = preview::ProcessPrivateBytes();
+    m_lastPieceMilliseconds = ::GetTickCount64() - start;
+    const uint64_t measured = after > before ? after - before : 0;
+    m_pieceCost.Record(modelled, measured);
+    charged = m_heldCharge.Grow(measured);
+    return TRUE;
+}
+
+void CAdobeReaderView::EndWithNotice(const CString& text)
+{
+    if (CPreviewSession* pSession = FindPreviewSession(this))
+    {
+        if (pSession->Budget != nullptr)
+            pSession->Budget->MarkLeftOut();
+    }
+    KillTimer(kAppendTextTimer);
     m_pRtfPieces.reset();
     m_rtfBytes = std::string();
     m_pendingText = std::wstring();
     m_pendingOffset = 0;
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(text);
+}
+
+void CAdobeReaderView::SayLeftOut()
+{
+    EndWithNotice(L"The rest of the document is left out: it is more than the preview can hold.");
+}
+
+void CAdobeReaderView::SayLinesLeftOut()
+{
+    const std::u16string_view rest(reinterpret_cast<const char16_t*>(m_pendingText.data()) + m_pendingOffset,
+                                   m_pendingText.size() - m_pendingOffset);
+    CString said;
+    said.Format(L"Lines 1 to %llu of %llu are shown: the rest of the text is left out, as it is more than the "
+                L"preview can hold.",
+                static_cast<unsigned long long>(m_linesShown),
+                static_cast<unsigned long long>(m_linesShown + preview::CountLines(rest)));
+    EndWithNotice(said);
 }
 
 CString CAdobeReaderView::TemporaryPath(LPCTSTR name)
@@ -388,8 +437,7 @@ int CAdobeReaderView::ShowText(const CString& strPath)
     reader.ReadAll(text, u"\r\n");
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
-    text = preview::BreakLongLines(text, kLongestDisplayLine);
-    if (!QueueTextWithinBudget(text))
+    if (!BeginText(text))
         return 0;
     // The first lines at once, the rest while the reader can already act.
     if (AppendPendingText())
@@ -422,6 +470,8 @@ preview::RichEditTextCost CAdobeReaderView::TextCost()
     ::SelectObject(hDC, hOld);
     if (hFont != nullptr)
         ::DeleteObject(hFont);
+    // The rich edit's default tab stops: every half inch.
+    cost.tabStop = static_cast<uint16_t>(std::clamp(::MulDiv(720, ::GetDeviceCaps(hDC, LOGPIXELSX), 1440), 1, 0xFFFF));
     ::ReleaseDC(m_richEdit.GetSafeHwnd(), hDC);
     for (size_t c = 0; c < cost.latinWidths.size(); ++c)
         cost.latinWidths[c] = static_cast<uint16_t>(std::clamp<INT>(widths[c], 0, 0xFFFF));
@@ -429,68 +479,85 @@ preview::RichEditTextCost CAdobeReaderView::TextCost()
     return cost;
 }
 
-BOOL CAdobeReaderView::QueueTextWithinBudget(const std::u16string& text)
+BOOL CAdobeReaderView::BeginText(const std::u16string& text)
 {
+    const std::u16string shown = preview::BreakLongLines(text, kLongestDisplayLine);
     CPreviewSession* pSession = FindPreviewSession(this);
-    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
-    const uint64_t room = budget != nullptr ? budget->Remaining() : UINT64_MAX;
-    const preview::RichEditTextCost cost = TextCost();
-    const preview::TextPrefix prefix = preview::TextPrefixWithin(text, cost, room);
-    m_heldCharge = preview::BudgetCharge(budget, prefix.bytes);
-    m_pendingText.assign(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(prefix.characters));
-    m_pendingOffset = 0;
-    // Each paragraph's length, width and runs (charged with it), to charge the rows
-    // it takes at another width.
-    m_chargedWrapWidth = cost.wrapWidth;
-    m_chargedLayoutBytes = prefix.bytes;
-    m_shownParagraphs.clear();
-    m_shownParagraphs.reserve(prefix.lines);
-    for (size_t at = 0; at < m_pendingText.size();)
+    // The view holds the text as it is shown until all of it is in.
+    m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr,
+                                         shown.size() * sizeof(wchar_t));
+    if (!m_heldCharge)
     {
-        size_t end = m_pendingText.find_first_of(L"\r\n", at);
-        if (end == std::wstring::npos)
-            end = m_pendingText.size();
-        const std::u16string_view paragraph(reinterpret_cast<const char16_t*>(m_pendingText.data()) + at, end - at);
-        m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
-                                     static_cast<uint32_t>(std::min<uint64_t>(cost.Width(paragraph), UINT32_MAX)),
-                                     static_cast<uint32_t>(preview::RichEditTextCost::ScriptRuns(paragraph))});
-        at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+        if (pSession != nullptr)
+            pSession->ReportBeyondBudget(L"The text is larger than the preview can hold.");
+        return FALSE;
     }
-    if (prefix.lines < prefix.totalLines)
+    m_pendingText.assign(shown.begin(), shown.end());
+    m_pendingOffset = 0;
+    m_linesShown = 0;
+    m_displayLineLength = kLongestDisplayLine;
+    m_textCost = TextCost();
+    m_chargedWrapWidth = m_textCost.wrapWidth;
+    m_chargedLayoutBytes = 0;
+    m_shownParagraphs.clear();
+    // Room for the notice under a text the model says may not fit, made while the
+    // rich edit is empty.
+    const std::u16string_view all(reinterpret_cast<const char16_t*>(m_pendingText.data()), m_pendingText.size());
+    m_noticeBelowText =
+        m_pieceCost.Expected(preview::NextTextPiece(all, 0, m_textCost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled) >
+        Room();
+    if (m_noticeBelowText)
     {
-        if (budget != nullptr)
-            budget->MarkLeftOut();
-        if (m_notice.GetSafeHwnd() == nullptr)
-            m_notice.Create(this);
-        // Said before any line goes in: the text may make room for the notice at no cost.
-        m_noticeBelowText = true;
-        CString said;
-        said.Format(L"Lines 1 to %llu of %llu are shown: the rest of the text is left out, as it is more than the "
-                    L"preview can hold.",
-                    static_cast<unsigned long long>(prefix.lines), static_cast<unsigned long long>(prefix.totalLines));
-        m_notice.Say(said);
+        const CRect place = RichEditRect();
+        m_richEdit.MoveWindow(&place, FALSE);
     }
     return !m_pendingText.empty();
 }
 
-size_t CAdobeReaderView::PendingPieceEnd() const
+void CAdobeReaderView::WeighDisplayLineLength()
 {
-    const size_t end = std::min(m_pendingText.size(), m_pendingOffset + kTextPieceChars);
-    size_t lines = 0;
-    for (size_t at = m_pendingOffset; at < end; ++at)
+    if (m_displayLineLength == kShorterDisplayLine || m_pendingOffset >= m_pendingText.size())
+        return;
+    const std::u16string_view rest(reinterpret_cast<const char16_t*>(m_pendingText.data()) + m_pendingOffset,
+                                   m_pendingText.size() - m_pendingOffset);
+    const uint64_t room = Room();
+    const auto expected = [&](std::u16string_view text) {
+        return m_pieceCost.Expected(preview::NextTextPiece(text, 0, m_textCost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
+    };
+    const uint64_t asItIs = expected(rest);
+    if (asItIs <= room)
+        return;
+    if (expected(preview::BreakLongLines(rest, kShorterDisplayLine)) < asItIs)
+        BreakRestShorter();
+}
+
+BOOL CAdobeReaderView::BreakRestShorter()
+{
+    if (m_displayLineLength == kShorterDisplayLine || m_pendingOffset >= m_pendingText.size())
+        return FALSE;
+    const std::u16string_view rest(reinterpret_cast<const char16_t*>(m_pendingText.data()) + m_pendingOffset,
+                                   m_pendingText.size() - m_pendingOffset);
+    const std::u16string shorter = preview::BreakLongLines(rest, kShorterDisplayLine);
+    m_displayLineLength = kShorterDisplayLine;
+    if (shorter.size() == rest.size())
+        return FALSE;
+    m_pendingText.resize(m_pendingOffset);
+    m_pendingText.append(shorter.begin(), shorter.end());
+    return TRUE;
+}
+
+BOOL CAdobeReaderView::AfterSlowPiece()
+{
+    if (m_lastPieceMilliseconds <= kSlowPieceMilliseconds)
+        return TRUE;
+    if (BreakRestShorter())
+        return TRUE;
+    if (m_textPieceChars > kLeastTextPieceChars)
     {
-        if (m_pendingText[at] == L'\n' && ++lines == kTextPieceLines)
-            return at + 1;
+        m_textPieceChars = std::max(kLeastTextPieceChars, m_textPieceChars / 2);
+        return TRUE;
     }
-    if (end == m_pendingText.size())
-        return end;
-    // A piece ends after a line break, so that no break is cut in two.
-    const size_t lineEnd = m_pendingText.rfind(L'\n', end - 1);
-    if (lineEnd != std::wstring::npos && lineEnd >= m_pendingOffset)
-        return lineEnd + 1;
-    // One line longer than a piece: cut it between two characters.
-    const wchar_t last = m_pendingText[end - 1];
-    return (last >= 0xD800 && last <= 0xDBFF) || last == L'\r' ? end - 1 : end;
+    return m_lastPieceMilliseconds <= kSlowestPieceMilliseconds;
 }
 
 void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
@@ -526,10 +593,49 @@ BOOL CAdobeReaderView::AppendPendingText()
         m_pendingText = std::wstring();
         return FALSE;
     }
-    const size_t end = PendingPieceEnd();
-    const std::wstring piece = m_pendingText.substr(m_pendingOffset, end - m_pendingOffset);
-    m_pendingOffset = end;
-    InsertAtEnd([&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str())); });
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(m_pendingText.data()), m_pendingText.size());
+    // A share of what is left, so that a piece that takes more than expected does
+    // not take the budget's margin; or one line, when the line alone is more.
+    const uint64_t room = Room();
+    preview::TextPiece piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, kTextPieceLines,
+                                                      m_textPieceChars,
+                                                      m_pieceCost.MostModelled(room / kPieceShareOfRoom));
+    if (piece.lines == 0)
+        piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, 1, m_textPieceChars,
+                                       m_pieceCost.MostModelled(room));
+    bool charged = true;
+    const std::wstring part = m_pendingText.substr(m_pendingOffset, piece.end - m_pendingOffset);
+    if (piece.lines == 0 ||
+        !InsertMeasured(piece.modelled,
+                        [&] { m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(part.c_str())); },
+                        charged))
+    {
+        SayLinesLeftOut();
+        return FALSE;
+    }
+    // Each paragraph's length, width and runs, to charge the rows it takes at another width.
+    for (size_t at = m_pendingOffset; at < piece.end;)
+    {
+        size_t end = m_pendingText.find_first_of(L"\r\n", at);
+        if (end == std::wstring::npos || end > piece.end)
+            end = piece.end;
+        const std::u16string_view paragraph = text.substr(at, end - at);
+        m_shownParagraphs.push_back({static_cast<uint32_t>(paragraph.size()),
+                                     static_cast<uint32_t>(std::min<uint64_t>(m_textCost.Width(paragraph), UINT32_MAX)),
+                                     static_cast<uint32_t>(preview::RichEditTextCost::ScriptRuns(paragraph))});
+        at = end + (m_pendingText.compare(end, 2, L"\r\n") == 0 ? 2 : 1);
+    }
+    m_chargedLayoutBytes += piece.modelled;
+    m_linesShown += piece.lines;
+    const bool first = m_pendingOffset == 0;
+    m_pendingOffset = piece.end;
+    if (!charged || !AfterSlowPiece())
+    {
+        SayLinesLeftOut();
+        return FALSE;
+    }
+    if (first)
+        WeighDisplayLineLength();
     if (m_pendingOffset < m_pendingText.size())
         return TRUE;
     m_pendingText = std::wstring();
@@ -540,24 +646,31 @@ BOOL CAdobeReaderView::AppendPendingRtf()
 {
     std::string piece;
     const uint64_t characters = m_pRtfPieces->Characters(), runs = m_pRtfPieces->Runs();
-    if (m_richEdit.GetSafeHwnd() == nullptr || !m_pRtfPieces->Next(piece) ||
-        !ChargePiece(piece.size(), m_pRtfPieces->Characters() - characters, m_pRtfPieces->Runs() - runs))
+    if (m_richEdit.GetSafeHwnd() == nullptr || !m_pRtfPieces->Next(piece))
     {
         m_pRtfPieces.reset();
         m_rtfBytes = std::string();
         return FALSE;
     }
-    InsertAtEnd([&] {
-        CHARRANGE inserted{};
-        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&inserted));
+    const uint64_t modelled = piece.size() + (m_pRtfPieces->Characters() - characters) * kRichEditBytesPerCharacter +
+                              (m_pRtfPieces->Runs() - runs) * kRichEditBytesPerRun;
+    bool charged = true;
+    const BOOL inserted = InsertMeasured(modelled, [&] {
+        CHARRANGE range{};
+        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF | SFF_SELECTION);
         CHARRANGE after{};
         m_richEdit.SendMessage(EM_SETSEL, -1, -1);
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
-        inserted.cpMax = after.cpMax;
-        m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&inserted));
+        range.cpMax = after.cpMax;
+        m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
-    });
+    }, charged);
+    if (!inserted || !charged || m_lastPieceMilliseconds > kSlowestPieceMilliseconds)
+    {
+        SayLeftOut();
+        return FALSE;
+    }
     if (!m_pRtfPieces->Done())
         return TRUE;
     m_pRtfPieces.reset();
@@ -622,7 +735,7 @@ CRect CAdobeReaderView::WithinChargedRows(CRect place)
     for (const ShownParagraph& paragraph : m_shownParagraphs)
         bytes += preview::RichEditTextCost::ParagraphBytes(
             paragraph.characters, preview::RichEditTextCost::Rows(paragraph.width, std::max(wrap, 1)), paragraph.runs);
-    if (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(bytes - m_chargedLayoutBytes))
+    if (bytes > m_chargedLayoutBytes && !m_heldCharge.Grow(m_pieceCost.Expected(bytes - m_chargedLayoutBytes)))
     {
         place.right = place.left + now.Width();
         return place;

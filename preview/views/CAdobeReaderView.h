@@ -14,6 +14,7 @@
 #include "CArchiveFile.h"
 #include "CLeftOutNotice.h"
 #include "CPreviewRichEdit.h"
+#include "MeasuredCost.h"
 #include "PreviewBudget.h"
 #include "RichEditTextCost.h"
 #include "RtfPieces.h"
@@ -36,24 +37,40 @@ public:
     // A piece holds at most this many lines: the rich edit takes longer for each
     // line the more lines one insertion holds (32,768 empty lines took 27 s).
     static constexpr size_t kTextPieceLines = 1024;
-    // The rich edit lays out a paragraph whole at every change to it, in a time
-    // that grows faster than the paragraph's length: a line of megabytes (minified
-    // XML or JSON, an embedded blob, a log) held the window for minutes. Longer
-    // lines are shown broken into lines of at most this many characters: what the
-    // rich edit holds for a paragraph grows with its length times its rows, and
-    // lines of 256 hold a quarter of what lines of 1,024 did.
-    static constexpr size_t kLongestDisplayLine = 256;
+    // The rich edit lays out a paragraph whole at every change to it, in a time that
+    // grows faster than the paragraph's length: a line of megabytes (minified XML or
+    // JSON, an embedded blob, a log) held the window for minutes. Longer lines are
+    // shown broken into lines of at most this many characters, or, where the text
+    // measured so far says the rest would not fit the budget so and would fit
+    // better so, of the shorter length: what the rich edit holds for a paragraph
+    // grows with its length times its rows (Wine's held three times as much a
+    // character for lines of 1,024 as for lines of 256).
+    static constexpr size_t kLongestDisplayLine = 1024;
+    static constexpr size_t kShorterDisplayLine = 256;
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
-    // What the rich edit holds for each character of an RTF document it is given,
-    // charged to the preview's budget before a piece goes in: its runs, rows and
-    // glyphs besides the text, some 60 bytes a character in lines of 80 and 100 in
-    // lines of 256 (Wine's; more the longer the paragraph). A plain text is charged
-    // by its paragraphs and the rows they are wrapped into (RichEditTextCost).
+    // A piece of text that took longer than this makes the next ones smaller: its
+    // long lines broken at the shorter length (Wine's rich edit took 250 ms for 64
+    // lines of 1,024 letters with no space among them, 140 ms for their characters
+    // in lines of 256), then fewer characters a piece, down to the least.
+    static constexpr ULONGLONG kSlowPieceMilliseconds = 150;
+    static constexpr size_t kLeastTextPieceChars = 4096;
+    // A piece that took longer than this, once pieces are as small as they get (an
+    // RTF document's after its first), ends the adding: a rich edit takes longer for
+    // each piece the more it holds of some documents (Wine's, of tables in tables),
+    // and the window must answer within a second.
+    static constexpr ULONGLONG kSlowestPieceMilliseconds = 600;
+    // A piece is expected to take at most this share of what the budget has left,
+    // so that a piece that takes more than expected stays within the budget's margin.
+    static constexpr uint64_t kPieceShareOfRoom = 4;
+    // A model of what the rich edit holds for each character of an RTF document it is
+    // given, the estimate a piece is charged at before it goes in (what it really
+    // took is measured as it goes in): its runs, rows and glyphs besides the text,
+    // some 60 bytes a character in lines of 80 and 100 in lines of 256 (Wine's; more
+    // the longer the paragraph), and for each run of characters in one formatting
+    // (a document of a bold word in every second one held 290 bytes a character).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
-    // And for each run of an RTF document's characters in one formatting (a
-    // document of a bold word in every second one held 290 bytes a character).
     static constexpr uint64_t kRichEditBytesPerRun = 1024;
     // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
     // RTF ten times slower than text), with paragraphs broken at 256 characters:
@@ -101,18 +118,32 @@ private:
     // Inserts at the end of the text while the reader keeps the selection and the
     // lines in view.
     void InsertAtEnd(const std::function<void()>& insert);
-    // The plain text's lines that the budget holds, waiting to go in; the notice
-    // says how many of all are shown when that is not all of them. FALSE when
-    // none are.
-    BOOL QueueTextWithinBudget(const std::u16string& text);
+    // Inserts a piece the model puts at `modelled` bytes, when what it is expected to
+    // take fits the budget (FALSE, nothing inserted, when it does not), and charges
+    // what the rich edit really took, measured; `charged` is false when the budget
+    // could not take that. The milliseconds the piece took are kept.
+    BOOL InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged);
+    // What the budget has left for the text.
+    uint64_t Room();
+    // Takes a plain text to be shown piece by piece, charging what the view holds of
+    // it; FALSE when the budget cannot hold even that.
+    BOOL BeginText(const std::u16string& text);
+    // After the first piece: breaks the rest of the text's long lines shorter when,
+    // at the cost measured, it would not fit the budget as it is and would fit better so.
+    void WeighDisplayLineLength();
+    // Breaks the long lines of the text still to go in at the shorter length; FALSE
+    // when they are already, or none is longer.
+    BOOL BreakRestShorter();
+    // After a piece of text that held the window: the next ones smaller. FALSE when
+    // they are as small as they get and this one held it too long to go on.
+    BOOL AfterSlowPiece();
     // What the rich edit holds for a plain text at its width and in the view's font.
     preview::RichEditTextCost TextCost();
-    // Charges what a piece of `characters` in `runs` makes the rich edit hold; says
-    // that the rest is left out, and ends the adding, when the budget refuses it.
-    bool ChargePiece(uint64_t bytes, uint64_t characters, uint64_t runs = 0);
+    // Says under the text what is left out, and ends the adding.
+    void EndWithNotice(const CString& text);
     void SayLeftOut();
+    void SayLinesLeftOut();
     void SayPicturesLeftOut();
-    size_t PendingPieceEnd() const;
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
     BOOL CreateRichEdit();
@@ -129,8 +160,17 @@ private:
     CPreviewRichEdit m_richEdit;
     preview::CArchiveFile m_archive;
     CFont* m_pFont = nullptr;
+    // The plain text, broken for display from the offset on, that goes in piece by
+    // piece; the display lines shown so far; the length its long lines are broken at.
     std::wstring m_pendingText;
     size_t m_pendingOffset = 0;
+    size_t m_linesShown = 0;
+    size_t m_displayLineLength = kLongestDisplayLine;
+    size_t m_textPieceChars = kTextPieceChars;
+    ULONGLONG m_lastPieceMilliseconds = 0;
+    preview::RichEditTextCost m_textCost;
+    // What the rich edit was measured to hold for the pieces given so far.
+    preview::MeasuredCost m_pieceCost;
     // The RTF document shown piece by piece, and the format the view's font gives
     // the first piece, given to the others as they come.
     std::string m_rtfBytes;
@@ -152,7 +192,9 @@ private:
     std::vector<ShownParagraph> m_shownParagraphs;
     int m_chargedWrapWidth = 0;
     uint64_t m_chargedLayoutBytes = 0;
-    // The notice lies below a plain text, which it would otherwise cover; over the
-    // bottom of a document, which it comes to while the rich edit holds most of it.
+    // The notice lies below a plain text that may not fit (room is made before any
+    // line goes in: a rich edit given a new size lays its whole text out again);
+    // over the bottom of a document, which it comes to while the rich edit holds
+    // most of it.
     bool m_noticeBelowText = false;
 };

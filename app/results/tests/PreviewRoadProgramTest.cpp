@@ -1429,13 +1429,36 @@ class CraftedFilePreview : public HugePagePreview {
       const std::wstring said = Notice(viewer);
       if (said == L"The rest of the document is left out: it is more than the preview can hold.") return "";
       if (!said.empty()) return "the notice says \"" + Narrow(said) + "\"";
-      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
+      const LONG length = TextLength(edit);
       std::wstring end = TextRange(edit, std::max<LONG>(0, length - 200), length);
       end.erase(std::remove_if(end.begin(), end.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }), end.end());
       return end.size() >= last.size() && end.compare(end.size() - last.size(), last.size(), last) == 0
                  ? ""
                  : "the text has not arrived whole and no notice says so";
     };
+  }
+
+  static std::string CraftedBytes(const char* name) {
+    std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/crafted/") + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
+  static std::wstring WithoutBreaks(std::wstring text) {
+    text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+               text.end());
+    return text;
+  }
+
+  // The text view's characters, line breaks aside.
+  static std::wstring ShownText(HWND edit) {
+    return WithoutBreaks(TextRange(edit, 0, TextLength(edit)));
+  }
+
+  // The lines the text view's notice counts as shown and in all, when it says the
+  // rest of the text is left out.
+  static bool LinesShown(HWND viewer, unsigned long& shown, unsigned long& total) {
+    return std::swscanf(Notice(viewer).c_str(), L"Lines 1 to %lu of %lu are shown: the rest of the text is left out",
+                        &shown, &total) == 2;
   }
 
   // A text of the crafted folder past the budget: the notice says that its first N
@@ -1445,30 +1468,70 @@ class CraftedFilePreview : public HugePagePreview {
       HWND edit = FindDescendantById(viewer, kRichEditId);
       if (edit == nullptr) return "no text";
       unsigned long shown = 0, total = 0;
-      const std::wstring said = Notice(viewer);
-      if (std::swscanf(said.c_str(), L"Lines 1 to %lu of %lu are shown: the rest of the text is left out", &shown,
-                       &total) != 2)
-        return "the notice says \"" + Narrow(said) + "\"";
-      std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/crafted/") + name, std::ios::binary);
-      const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!LinesShown(viewer, shown, total)) return "the notice says \"" + Narrow(Notice(viewer)) + "\"";
+      const std::string file = CraftedBytes(name);
       const size_t lines = static_cast<size_t>(std::count(file.begin(), file.end(), '\n')) +
                            (!file.empty() && file.back() != '\n' ? 1 : 0);
       if (total != lines) return "the notice counts " + std::to_string(total) + " lines of " + std::to_string(lines);
       if (shown == 0 || shown >= total) return "the notice says " + std::to_string(shown) + " lines are shown";
       size_t end = 0;
       for (unsigned long line = 0; line < shown; ++line) end = file.find('\n', end) + 1;
-      std::wstring expected(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end));
-      const auto withoutBreaks = [](std::wstring text) {
-        text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
-                   text.end());
-        return text;
-      };
-      const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
-      const std::wstring text = withoutBreaks(TextRange(edit, 0, length));
-      expected = withoutBreaks(expected);
+      const std::wstring expected = WithoutBreaks(std::wstring(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end)));
+      const std::wstring text = ShownText(edit);
       if (text.size() < expected.size()) return "the text has not arrived: " + std::to_string(text.size()) + " characters";
       return text == expected ? "" : "the text shown is not the file's first " + std::to_string(shown) + " lines";
     };
+  }
+
+  // A text of one line past the budget, shown broken into lines: the notice says how
+  // many of them are shown, and the text view holds the file's beginning.
+  static std::function<std::string(HWND)> TextBeginning(const char* name) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      unsigned long shown = 0, total = 0;
+      if (!LinesShown(viewer, shown, total) || shown == 0 || shown >= total)
+        return "the notice says \"" + Narrow(Notice(viewer)) + "\"";
+      const std::wstring lines = TextRange(edit, 0, TextLength(edit));
+      if (static_cast<unsigned long>(std::count(lines.begin(), lines.end(), L'\r')) < shown)
+        return "the lines shown have not arrived";
+      const std::string file = CraftedBytes(name);
+      const std::wstring text = WithoutBreaks(lines);
+      const std::wstring whole = WithoutBreaks(std::wstring(file.begin(), file.end()));
+      return !text.empty() && whole.compare(0, text.size(), text) == 0 ? ""
+                                                                         : "the text shown is not the file's beginning";
+    };
+  }
+
+  // A text the view holds within the budget: all of it, with no notice.
+  static std::function<std::string(HWND)> WholeText(const char* name) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      const std::wstring said = Notice(viewer);
+      if (!said.empty()) return "the notice says \"" + Narrow(said) + "\"";
+      const std::string file = CraftedBytes(name);
+      const std::wstring text = ShownText(edit);
+      if (text.size() < file.size() / 2) return "the text has not arrived: " + std::to_string(text.size()) + " characters";
+      return text == WithoutBreaks(std::wstring(file.begin(), file.end())) ? "" : "the text shown is not the file's";
+    };
+  }
+
+  // A page of more form fields than a page is given controls for, ready: the status
+  // says the rest are drawn, and the page holds no more windows than the controls.
+  static std::string PageWithDrawnFields(HWND viewer) {
+    if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
+    const std::wstring status = StatusText(viewer);
+    const std::wstring notice = L"Form fields past the first 500 are drawn, not given controls.";
+    if (status.size() < notice.size() || status.compare(status.size() - notice.size(), notice.size(), notice) != 0)
+      return "the page's status says " + Narrow(status);
+    HWND edit = FindDescendantByClass(viewer, L"Edit");
+    HWND canvas = edit != nullptr ? ::GetParent(edit) : nullptr;
+    int windows = 0;
+    for (HWND child = canvas != nullptr ? ::GetWindow(canvas, GW_CHILD) : nullptr; child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT))
+      ++windows;
+    return windows == 500 ? "" : "the page holds " + std::to_string(windows) + " controls";
   }
 
   // A drawing drawn in part, the notice saying that the rest is left out.
@@ -1572,6 +1635,17 @@ class CraftedFilePreview : public HugePagePreview {
     return text;
   }
 
+  // The characters of a rich edit as its ranges count them (a paragraph's break one),
+  // asked in the program's own memory.
+  static LONG TextLength(HWND edit) {
+    RemoteMemory memory(Id(), sizeof(GETTEXTLENGTHEX));
+    const GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_PRECISE, 1200};
+    memory.Write(&how, sizeof(how));
+    DWORD_PTR length = 0;
+    ::SendMessageTimeoutW(edit, EM_GETTEXTLENGTHEX, memory.Address(), 0, SMTO_BLOCK, 5000, &length);
+    return static_cast<LONG>(length);
+  }
+
   // Characters [from, to) of a rich edit, read in the program's own memory.
   static std::wstring TextRange(HWND edit, LONG from, LONG to) {
     const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
@@ -1634,6 +1708,26 @@ class CraftedFilePreview : public HugePagePreview {
         {L"frame5m.emf", DarkPictureDrawn},
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
         {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
+        // 5 MB of lines of words, and of numbered lines: more than the rich edit here
+        // holds within the budget, as measured.
+        {L"words.txt", TextPrefix("words.txt")},
+        {L"numbered.txt", TextPrefix("numbered.txt")},
+        // 10,600 lines of words between commas and full stops, which the rich edit here
+        // holds within the budget.
+        {L"commas.txt", WholeText("commas.txt")},
+        // 5 MiB of TABs in one line, each laid out to the next tab stop.
+        {L"tabs.txt", TextBeginning("tabs.txt")},
+        // 150,000 fonts, 40,000 colours and 100,000 switches of font forty groups deep.
+        {L"fonts.rtf", Document(L"w0 w1 w2", L"w99999")},
+        // A table of 450,000 cells.
+        {L"cells.rtf", Document(L"Before the table", L"After the table.")},
+        // Rows of more cells than their boundaries, also in a table in a cell.
+        {L"overfull.rtf", Document(L"First row", L"Last row")},
+        // 150,000 fields, one list of 300,000 options and 250,000 lists one in the other,
+        // one after another.
+        {L"inputs.html", PageWithDrawnFields},
+        {L"select.html", PageReady},
+        {L"lists.html", PageReady},
     };
   }
 
@@ -1742,14 +1836,11 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
   ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
 
   // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
-  // take besides stays well under the rest of 300 MB. Given back: within 64 MB of
-  // what the program held before the file, the heap keeping some of what it handed
-  // out; where
-  // Wine's heap keeps more (a hundred megabytes after a rich edit of a million
-  // characters, for the allocations to come), the same file previewed again takes
-  // no more than the first time.
+  // take besides stays well under the rest of 300 MB. Given back once the next
+  // preview starts: within 64 MB of what the program held before the file (what a
+  // heap keeps in blocks smaller than a page cannot be given back).
   constexpr SIZE_T kMB = SIZE_T{1} << 20;
-  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 64 * kMB, kSecondTimeMore = 16 * kMB;
+  constexpr SIZE_T kMostAbove = 300 * kMB, kKeptAfter = 64 * kMB;
   const auto smallText = [](HWND viewer) -> std::string {
     HWND edit = FindDescendantById(viewer, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
@@ -1784,16 +1875,8 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
         << "the small text was not shown after " << name;
     SIZE_T after = WorkingSet();
     WaitUntil([&] { return (after = WorkingSet()) <= before + kKeptAfter; }, 10000);
-    if (after > before + kKeptAfter) {
-      const Watched again = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
-      std::printf("%-16s kept %llu MB above; previewed again, %llu MB at most\n", name.c_str(),
-                  static_cast<unsigned long long>((after - before) / kMB),
-                  static_cast<unsigned long long>(again.highestWorkingSet / kMB));
-      EXPECT_LE(again.highestWorkingSet, seen.highestWorkingSet + kSecondTimeMore)
-          << "the memory of " << name << " was kept: " << after / kMB << " MB, " << before / kMB
-          << " MB before, and previewed again it took more";
-      ASSERT_EQ(ClickAndWatch(list, pane, L"small.txt", smallText, baseline).shown, "");
-    }
+    EXPECT_LE(after, before + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
+                                          << before / kMB << " MB before";
   }
   SIZE_T peak = 0;
   WorkingSet(&peak);

@@ -56,7 +56,7 @@ printf '%s\n' 'Pelmo DAO stand-in database' \
   'table	Orders	0' 'field	Number	long' 'record	1' \
   'query	Big spenders	0' 'query	~sq_cCustomers	5' 'relation	CustomersOrders	0' > orders.mdb
 printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
-truncate -s 64M "$image"
+truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/

@@ -940,6 +940,39 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4), "q=a+b") << requests[0];
 }
 
+// A page of more fields than one page is given controls for: the first have their
+// windows, the others are drawn by the renderer, and the status says so; the next
+// page has them all again.
+TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
+{
+    std::string fields = "<title>Many fields</title><form>";
+    for (int i = 0; i < preview::kMostFormControls + 100; ++i)
+        fields += "<input name=f" + std::to_string(i) + ">";
+    WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option>two</select></form>");
+    const std::wstring page = L"file://" + s_folder + L"\\fields.html";
+    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
+    const std::wstring said = StatusText(status);
+    const std::wstring notice(preview::kDrawnFieldsNotice);
+    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), notice.size())), notice) << said;
+    EXPECT_EQ(Browser().Controls().GetCount(), preview::kMostFormControls);
+    int windows = 0;
+    for (HWND child = ::GetWindow(Canvas(), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+        ++windows;
+    EXPECT_EQ(windows, preview::kMostFormControls);
+    int drawn = 0;
+    for (const auto& e : Browser().Document().Elements())
+        drawn += e->control == preview::kNoControl && e->edgeWidth == 2 ? 1 : 0;
+    EXPECT_EQ(drawn, 101);  // the last hundred text fields and the list
+
+    const std::wstring first = L"file://" + s_folder + L"\\page.html";
+    Browser().OnLinkClicked(std::u16string(first.begin(), first.end()));
+    EXPECT_EQ(Browser().Controls().GetCount(), 3);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
+    EXPECT_EQ(StatusText(status).find(notice), std::wstring::npos) << StatusText(status);
+}
+
 } // namespace
 
 // The key of a picture is the file the system resolves its address to: "./", "..",

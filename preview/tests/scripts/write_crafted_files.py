@@ -327,6 +327,99 @@ def dxf_of_nested_blocks(levels=12, fanout=10, texts=170_000):
     return "".join(out)
 
 
+def text_of_tabs(size=PREVIEW_LIMIT):
+    """TAB characters without a line break: a text window lays each out to the next
+    tab stop, many times the width of a letter."""
+    return b"\t" * size
+
+
+def text_of_lines_of_words(size=4_999_986, lines=80_037):
+    """A harmless text, as a letter or a report has it: `lines` lines of words of
+    20 to 100 letters, `size` bytes in all."""
+    rng = random.Random(11)
+    words = ["the", "file", "was", "saved", "before", "its", "folder", "lost", "records", "of", "a", "drive",
+             "recovered", "and", "every", "line", "read", "again", "by", "another", "program", "at", "night"]
+    lengths = [rng.randint(20, 100) for _ in range(lines)]
+    # Spread what is over or under the size over the lines, one character at a time.
+    excess = sum(lengths) + 2 * lines - size
+    while excess != 0:
+        i = rng.randrange(lines)
+        step = 1 if excess > 0 else -1
+        if 20 <= lengths[i] - step <= 100:
+            lengths[i] -= step
+            excess -= step
+    out = []
+    for length in lengths:
+        line = ""
+        while len(line) < length:
+            line += rng.choice(words) + " "
+        out.append(line[:length - 1].rstrip().ljust(length - 1, "s") + ".\r\n")
+    return "".join(out).encode("ascii")
+
+
+def text_of_punctuated_words(lines=10_600):
+    """A harmless text of short words between commas, full stops and other signs,
+    as a list or a log has them: a rich edit splits a line where letters and signs
+    meet."""
+    words = ["abc", "def", "ghi", "jkl", "mno", "pqr", "stu", "vwx"]
+    signs = [",", ".", ";", ":", "!", "?", ",", "."]
+    body = "".join(" ".join(words[(n + k) % 8] + signs[k] for k in range(8)) + "\r\n" for n in range(lines - 1))
+    return (body + "The end of the list.\r\n").encode("ascii")
+
+
+def text_of_numbered_lines(lines=567_901):
+    """A harmless text of short lines, each its own number."""
+    return b"".join(b"%d\r\n" % number for number in range(1, lines + 1))
+
+
+def page_of_inputs(count=150_000):
+    """`count` text fields, each a window of its own where the page shows real controls."""
+    return page("Many fields", "<form>" + "<input>" * count + "</form>")
+
+
+def page_of_one_long_select(options=300_000):
+    """One drop-down list of `options` choices."""
+    return page("One long list", "<form><select name=choice>" +
+                "".join(f"<option>{i}" for i in range(options)) + "</select></form>")
+
+
+def page_of_nested_lists(levels=250_000):
+    """`levels` lists, each in the item of the one before."""
+    return page("Nested lists", "<ul><li>" * levels)
+
+
+def rtf_of_many_fonts(fonts=150_000, colours=40_000, switches=100_000, depth=40):
+    """An RTF document whose tables name `fonts` fonts and `colours` colours, its text
+    switching font `switches` times among the first fonts named, and held `depth`
+    groups deep, where a reader that cuts a document only at a shallower level takes
+    it whole."""
+    table = "".join(f"{{\\f{i} F;}}" for i in range(fonts))
+    colour_table = "".join(f"\\red{i % 256}\\green{i // 256 % 256}\\blue7;" for i in range(colours))
+    body = "".join(f"\\f{i % 1000} w{i}" + ("\\par " if i % 20 == 19 else " ") for i in range(switches))
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl" + table + "}{\\colortbl;" + colour_table + "}" + "{" * depth + body +
+            "}" * depth + "}").encode("ascii")
+
+
+def rtf_of_table_cells(cells=450_000, columns=10):
+    """An RTF table of `cells` cells, `columns` a row, each holding one letter: the
+    rows after the first keep its boundaries, as RTF allows."""
+    boundaries = "".join(f"\\cellx{900 * (i + 1)}" for i in range(columns))
+    row = "\\intbl " + "x\\cell " * columns + "\\row\n"
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Before the table, a paragraph that reads on for a while.\\par \\trowd" +
+            boundaries + " " + row * (cells // columns) + "\\pard After the table.\\par}").encode("ascii")
+
+
+def rtf_of_rows_with_more_cells_than_boundaries(rows=200):
+    """Table rows of more cells than their boundaries, and one in a table nested in a
+    cell, whose boundaries come after its cells: a reader that sizes the cells by
+    the boundaries reads past them."""
+    row = "\\trowd\\cellx3000\\intbl a\\cell b\\cell c\\cell d\\cell \\row\n"
+    nested = ("\\trowd\\cellx3000\\intbl\\itap2 e\\nestcell f\\nestcell g\\nestcell "
+              "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}{\\nonesttables\\par}\\cell \\row\n")
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First row\\par " + row * rows + nested +
+            "\\pard Last row\\par}").encode("ascii")
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
 # target that reads the kind.
@@ -355,6 +448,17 @@ CRAFTED = [
     ("rgba16.tif", tiff_of_16_bit_rgba, {"side": 64}, "preview_picture_header_fuzzer"),
     ("frame5m.emf", metafile_of_a_large_frame, {}, "preview_picture_header_fuzzer"),
     ("picture.rtf", rtf_of_a_run_length_picture, {}, "preview_rtf_fuzzer"),
+    ("words.txt", text_of_lines_of_words, {"size": 4000, "lines": 64}, "preview_text_fuzzer"),
+    ("numbered.txt", text_of_numbered_lines, {"lines": 1000}, "preview_text_fuzzer"),
+    ("commas.txt", text_of_punctuated_words, {"lines": 50}, "preview_text_fuzzer"),
+    ("tabs.txt", text_of_tabs, {"size": 4096}, "preview_text_fuzzer"),
+    ("fonts.rtf", rtf_of_many_fonts, {"fonts": 300, "colours": 80, "switches": 200}, "preview_rtf_fuzzer"),
+    ("cells.rtf", rtf_of_table_cells, {"cells": 2000}, "preview_rtf_fuzzer"),
+    ("overfull.rtf", rtf_of_rows_with_more_cells_than_boundaries, {"rows": 20}, "preview_rtf_fuzzer"),
+    # One after another: together more windows than one page may make.
+    ("inputs.html", page_of_inputs, {"count": 300}, "preview_html_parser_fuzzer"),
+    ("select.html", page_of_one_long_select, {"options": 500}, "preview_html_parser_fuzzer"),
+    ("lists.html", page_of_nested_lists, {"levels": 300}, "preview_html_parser_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 

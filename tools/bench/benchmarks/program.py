@@ -8,8 +8,9 @@ then with every row listed how long Start takes to answer and to list anew,
 how long Stop takes to end a search once answered Yes, and how long the dialog
 takes to close), and the preview of texts up to the preview's size limit
 (5,242,880 bytes), of ordinary lines, of long ones (one single line, lines of
-20,000 characters; with spaces, without, of one letter) and of short ones: the
-time until the whole text is shown, the longest the program took to answer
+20,000 characters; with spaces, without, of one letter), of short ones and the
+harmless texts among the crafted files (words, numbered lines, words between
+signs): the time until the whole text is shown, the longest the program took to answer
 meanwhile, and the private memory it took beyond what it held before the click;
 and the preview of the crafted files of crafted_preview.py. The preview rows alone
 are the mode `preview`, which needs no corpus.
@@ -22,7 +23,7 @@ The corpus images are lent to the prefix as drive letters (read only, never
 changed): F: fat32 (5,048 files), N: ntfs-100k (100,048 files, 2,057 of them in
 the root), M: ntfs-1m (1,000,000 empty files in 1,000 folders), which only this
 mode uses and makes on its first run; T: is a small FAT16 image made here holding
-the texts of the preview and the crafted files (96 MiB)."""
+the texts of the preview and the crafted files (192 MiB)."""
 
 import json
 import os
@@ -42,7 +43,8 @@ MILLION_DRIVE = ("m", "ntfs-1m")
 PREVIEW_DRIVE = "t"
 LONG_LINES_END = '<end at="the last character of the file"/></data>'
 # The texts previewed: file name, row, how it is written (script and arguments
-# after its path), the text it ends with.
+# after its path; None: by the crafted files' writer), the text it ends with (None:
+# its last line).
 PREVIEW_TEXTS = [
     ("big.txt", "preview 5 MiB text", ["write_large_text.py"], "Last line of the large text"),
     ("line1m.xml", "preview 1 MiB, one line", ["write_long_line_text.py", "1048576", "0"], LONG_LINES_END),
@@ -56,6 +58,11 @@ PREVIEW_TEXTS = [
     ("lines10.txt", "preview 5 MiB, 10-char lines", ["write_long_line_text.py", "5242880", "10"], LONG_LINES_END),
     ("letters20k1m.txt", "preview 1 MiB, 20,000-char lines of one letter",
      ["write_long_line_text.py", "1048576", "20000", "--one-letter"], LONG_LINES_END),
+    # Harmless texts of the crafted files' writer, which writes them with the crafted
+    # files: how it is written and how it ends are its own.
+    ("words.txt", "preview 5 MB, 80,037 lines of words", None, None),
+    ("numbered.txt", "preview 567,901 numbered lines", None, None),
+    ("commas.txt", "preview 10,600 lines of words and signs", None, None),
 ]
 
 
@@ -103,14 +110,17 @@ class WineSession:
         """A FAT16 image holding the texts the preview is timed on, and the crafted files."""
         image = self.root / "preview-fat16.img"
         texts = []
-        for name, _, (script, *args), _ in PREVIEW_TEXTS:
+        for name, _, how, _ in PREVIEW_TEXTS:
+            if how is None:
+                continue
+            script, *args = how
             texts.append(self.root / name)
             subprocess.run(["python3", str(self.source / "preview/tests/scripts" / script), str(texts[-1])] + args,
                            check=True)
         texts += crafted_preview.write_files(self.source, self.root / "crafted")
         image.unlink(missing_ok=True)
         with open(image, "wb") as out:
-            out.truncate(96 * 1024 * 1024)
+            out.truncate(192 * 1024 * 1024)
         subprocess.run(["mkfs.fat", "-F", "16", "-n", "PREVIEW", str(image)], check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["mcopy", "-i", str(image)] + [str(t) for t in texts] + ["::/"], check=True,
                        env=dict(os.environ, MTOOLS_SKIP_CHECK="1"))
@@ -191,6 +201,8 @@ def _preview_rows(wine):
     """Each text previewed in a program of its own."""
     rows = []
     for name, job, _, end in PREVIEW_TEXTS:
+        if end is None:
+            end = (wine.root / "crafted" / name).read_bytes().rstrip(b"\r\n").rsplit(b"\n", 1)[-1].decode().strip()
         for line in wine.drive("preview", PREVIEW_DRIVE.upper(), name, end):
             shown = line["shown"]
             if shown and line.get("lines_total", 0) > 0:

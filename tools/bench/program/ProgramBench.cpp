@@ -539,6 +539,7 @@ int MeasurePreview(wchar_t letter, const std::wstring& name, const std::wstring&
       60000);
   HWND pane = FindDescendantById(s.page, kPreviewPaneId);
   if (row < 0 || pane == nullptr) return 3;
+  ::SendMessageW(s.list, LVM_ENSUREVISIBLE, row, FALSE);
   ::Sleep(1000);
   const PrivateMemory before = PrivateMemoryOf(s.program.Handle());
   RemoteMemory memory(s.program.Id(), sizeof(RECT));
