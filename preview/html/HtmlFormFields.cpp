@@ -143,6 +143,10 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
     std::u16string text = Trimmed(content.substr(textStart, (next == std::u16string_view::npos ? content.size() : next) - textStart));
     DecodeHtmlEntities(text);
     const std::u16string_view value = AttributeOr(optionAttributes, u"value", u"");
+    if (options.GetCount() == kMostListOptions) {
+      if (context.budget) context.budget->MarkLeftOut();
+      break;
+    }
     if (!optionsHeld.Grow(kOptionRowBytes + (text.size() + value.size()) * sizeof(char16_t))) break;
     if (FindHtmlAttribute(optionAttributes, u"selected") != nullptr) selected = options.GetCount();
     const int row = options.AddRow() - 1;

@@ -17,6 +17,11 @@ namespace preview {
 constexpr int kMaxFieldCharacters = 500;
 constexpr int kMaxFieldRows = 200;
 
+// The options one list holds: more are no list a reader scrolls through, and each
+// costs the list's window memory and time to add. The rest are left out, as past
+// the budget.
+constexpr int kMostListOptions = 10000;
+
 struct FormFieldContext {
   HtmlTextMeasurer& measurer;
   CMiniBrowserCallbacks* host;  // null: no controls, the renderer paints the fields

@@ -252,7 +252,8 @@ void CAdobeReaderView::SayPicturesLeftOut()
 BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged)
 {
     charged = true;
-    if (m_pieceCost.Expected(modelled) > Room())
+    const uint64_t room = Room();
+    if (room < kUnmeasuredHeadroom || m_pieceCost.Expected(modelled) > room - kUnmeasuredHeadroom)
         return FALSE;
     const ULONGLONG start = ::GetTickCount64();
     const uint64_t before = preview::ProcessPrivateBytes();

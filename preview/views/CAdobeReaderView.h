@@ -48,6 +48,10 @@ public:
     static constexpr size_t kLongestDisplayLine = 1024;
     static constexpr size_t kShorterDisplayLine = 256;
     static constexpr UINT_PTR kAppendTextTimer = 0x183;
+    // Kept free of the budget while text goes in: what the rich edit takes beyond the
+    // private bytes a piece is measured by (the pages its heap touches as it grows,
+    // its share of the system's drawing memory) showed as up to 30 MB more in use.
+    static constexpr uint64_t kUnmeasuredHeadroom = uint64_t{32} << 20;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
     // A piece of text that took longer than this makes the next ones smaller: its

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CBrowserDocument.h"
+#include "HtmlFormFields.h"
 #include "HtmlParser.h"
 #include "HtmlParserFakes.h"
 #include "HtmlRendererFakes.h"
@@ -263,6 +264,25 @@ TEST(BrowserDocumentTest, APageThatTheBudgetCannotHoldEndsWithTheNotice) {
   EXPECT_EQ(elements.back()->text, kLeftOutNotice);
   EXPECT_TRUE(document.PartLeftOut());
   EXPECT_LE(budget->Used(), budget->Limit());
+}
+
+// A list of more options than one list holds keeps the first and says that part
+// of the page is left out.
+TEST(BrowserDocumentTest, AListHoldsItsFirstOptionsAndSaysTheRestAreLeftOut) {
+  FakeBrowserHost host;
+  FakeTextMeasurer measurer;
+  FakeImageDecoder decoder;
+  auto budget = std::make_shared<PreviewBudget>();
+  CBrowserDocument document(&host, measurer, decoder, true, budget);
+  std::u16string page = u"<select name=s>";
+  for (int i = 0; i <= kMostListOptions; ++i) page += u"<option>o";
+  document.Load(page + u"</select>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  ASSERT_EQ(host.controls.size(), 1u);
+  const std::string& combo = host.controls[0];
+  size_t options = 0;
+  for (size_t at = combo.find(" o="); at != std::string::npos; at = combo.find(" o=", at + 1)) ++options;
+  EXPECT_EQ(options, static_cast<size_t>(kMostListOptions));
+  EXPECT_TRUE(budget->LeftOut());
 }
 
 }  // namespace
