@@ -30,6 +30,13 @@ struct MovedFolders {
   std::unordered_map<uint32_t, std::vector<FatFolderEntry>> Others;
 };
 
+// The entry of a moved folder's home takes the listed one's place, which becomes
+// the folder's old place.
+void ListInsteadOfItsOldPlace(EngineContext& ctx, FatFolderEntry& oldPlace, FatFolderEntry folder) {
+  ListFatFolderAsOldPlace(ctx, oldPlace);
+  AddFatFolder(ctx, std::move(folder));
+}
+
 // Lists a deleted folder whose cluster a deleted entry lists already: in its
 // place when that one is an old place and this entry lies in the folder its
 // ".." names, else kept aside.
@@ -37,8 +44,7 @@ void AddDeletedFolderMetAgain(EngineContext& ctx, MovedFolders& moved, FatFolder
   const auto home = moved.HomeOf.find(folder.FirstCluster);
   if (home != moved.HomeOf.end() && home->second == folder.ParentCluster) {
     moved.HomeOf.erase(home);
-    ListFatFolderAsOldPlace(ctx, listed);
-    AddFatFolder(ctx, std::move(folder));
+    ListInsteadOfItsOldPlace(ctx, listed, std::move(folder));
     return;
   }
   moved.Others[folder.FirstCluster].push_back(std::move(folder));
@@ -142,8 +148,7 @@ void WalkFatVolume(EngineContext& ctx) {
           if (atHome != others->second.end()) {
             FatFolderEntry real = std::move(*atHome);
             others->second.erase(atHome);
-            ListFatFolderAsOldPlace(ctx, folder);
-            AddFatFolder(ctx, std::move(real));
+            ListInsteadOfItsOldPlace(ctx, folder, std::move(real));
             return true;
           }
         }

@@ -136,27 +136,27 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
 bool TellImageCutShort(ImageSession& session) {
   const engine::VolumeIdentity& volume = session.Volume();
   const uint64_t readEnd = session.Context().ActiveVolume.EndSector;  // one past its last sector
-  if (!volume.SectorsOnDevice && session.Context().RecoveryMode == engine::kModeExtensiveScan &&
-      readEnd > session.SectorCount()) {
-    std::fprintf(stderr,
-                 "%s ends before the volume read does: the volume reaches to sector %llu, the image holds %s (%s); "
-                 "the %s after its end are counted as unreadable, and files that reach past it cannot be saved "
-                 "whole\n",
-                 session.ImagePath().c_str(), static_cast<unsigned long long>(readEnd),
-                 Counted(session.SectorCount(), "sector", "sectors").c_str(),
-                 SizeText(session.SectorCount() * engine::kSectorSize).c_str(),
-                 Counted(readEnd - session.SectorCount(), "sector", "sectors").c_str());
-    return true;
+  const auto sectors = [](uint64_t count) { return Counted(count, "sector", "sectors"); };
+  std::string held;
+  uint64_t missing = 0;
+  if (volume.SectorsOnDevice) {
+    const uint64_t there = *volume.SectorsOnDevice;
+    held = " ends before its volume does: it holds the first " + SizeText(there * engine::kSectorSize) +
+           " of the volume's " + SizeText(volume.VolumeSectors * engine::kSectorSize) + " (" + std::to_string(there) +
+           " of " + sectors(volume.VolumeSectors) + ")";
+    missing = volume.VolumeSectors - there;
+  } else if (session.Context().RecoveryMode == engine::kModeExtensiveScan && readEnd > session.SectorCount()) {
+    held = " ends before the volume read does: the volume reaches to sector " + std::to_string(readEnd) +
+           ", the image holds " + sectors(session.SectorCount()) + " (" +
+           SizeText(session.SectorCount() * engine::kSectorSize) + ")";
+    missing = readEnd - session.SectorCount();
+  } else {
+    return false;
   }
-  if (!volume.SectorsOnDevice) return false;
-  const uint64_t held = *volume.SectorsOnDevice;
   std::fprintf(stderr,
-               "%s ends before its volume does: it holds the first %s of the volume's %s (%llu of %s); the %s "
-               "after its end are counted as unreadable, and files that reach past it cannot be saved whole\n",
-               session.ImagePath().c_str(), SizeText(held * engine::kSectorSize).c_str(),
-               SizeText(volume.VolumeSectors * engine::kSectorSize).c_str(), static_cast<unsigned long long>(held),
-               Counted(volume.VolumeSectors, "sector", "sectors").c_str(),
-               Counted(volume.VolumeSectors - held, "sector", "sectors").c_str());
+               "%s%s; the %s after its end are counted as unreadable, and files that reach past it cannot be saved "
+               "whole\n",
+               session.ImagePath().c_str(), held.c_str(), sectors(missing).c_str());
   return true;
 }
 
