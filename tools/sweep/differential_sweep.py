@@ -1,25 +1,50 @@
 #!/usr/bin/env python3
 """Differential sweep of pelmo-cli against The Sleuth Kit on random volumes.
 
-    differential_sweep.py PELMO_CLI NTFS_POPULATE [--kinds fat16,fat32,ntfs]
-                          [--volumes N] [--seed S] [--reformat] [--work DIR]
+    differential_sweep.py PELMO_CLI NTFS_POPULATE [--kinds KIND,...] [--volumes N]
+                          [--seed S] [--reformat] [--work DIR]
 
 Each volume is made by the real tools (mkfs.fat and mtools, mkntfs and the
 ntfs-populate helper of the test fixtures): a random tree of folders and files,
 then rounds of deletions, new files that fill the freed clusters (fragmenting
 them), rewrites of a path, moves (FAT: mmove of files and folders) and folders
-deleted whole. With --reformat the volume is then formatted again with the same
-parameters and a few files are written to the new one, and the Extensive Scan
-reads it; otherwise the Quick Scan does.
+deleted whole. A KIND is a file system, fat16, fat32 or ntfs, alone or with
+what is done to it:
+
+  FS              files written in order, their dates mostly two seconds apart
+  FS-olddates     copies that keep their dates (mcopy -m, the NTFS times given):
+                  a third of the files carry a random old date, older than files
+                  already on the volume too
+  FS-samestep     bursts of writes within one 2-second FAT time step, and files
+                  deleted and followed within that step by a new file of the
+                  same size at another path
+  FAT-crosslink   at the end the FAT is edited so that live chains share
+                  clusters (what fsck.fat calls "share clusters"): both files
+                  must be named, neither counted whole
+  FS-reformat     formatted again with the same parameters (also --reformat)
+  fat32-resize    FAT32 formatted again with another cluster size (-s 1/4/8/16)
+  fat16-fat32     a FAT16 volume formatted again as FAT32
+  ntfs-resize     NTFS quick-formatted again with another cluster size (-c)
+
+After a format a few files are written to the new volume and the Extensive
+Scan reads the old one (--fs the old file system); otherwise the Quick Scan.
 
 pelmo-cli saves every file it finds. A file it counts whole (written and named
 in no list of its report) must hold the bytes of a file written at its path
 (for a deleted one, of a deleted one there; after a format, of a file of its
-name and size). A deleted file whose bytes The Sleuth Kit's icat gives back
-exactly is intact; pelmo-cli must write it (never "overwritten" or "could not
-be saved"). The sweep prints, per kind, the volumes, the files counted whole,
-those of them whose bytes differ, the intact files and those refused; it exits
-1 when any count that must be 0 is not.
+name). A deleted file whose bytes The Sleuth Kit's icat gives back exactly is
+intact; pelmo-cli must write it (never "overwritten" or "could not be saved").
+A deleted file written back exact but named "saved with damage" (whatever the
+note, "may hold another deleted file's bytes" among them) is a warning wrong:
+the sweep counts them against the deleted files written back exact.
+
+Per kind the sweep prints the volumes, the files counted whole and those of
+them with other bytes (each named), the intact deleted files and those refused
+(named), the deleted files written back exact and the warnings wrong among
+them, the cross-linked files counted whole (named), and after a format how
+many of the files live before it come back exact. It exits 1 when any count
+that must be 0 is not, or when more than one in ten warnings is wrong. The
+volumes are drawn from --seed alone: the same seed makes the same volumes.
 """
 
 import argparse
@@ -34,8 +59,17 @@ from pathlib import Path
 
 CLUSTER = {"fat16": 2048, "fat32": 1024, "ntfs": 4096}
 FAT_SECTORS = {"fat16": 32768, "fat32": 262144}  # 16 MiB, 128 MiB of 512-byte sectors
+# mtools reads a FAT32 volume of fewer than 65525 clusters as FAT16: a volume
+# formatted again at up to 8 KiB clusters is made big enough for each.
+RESIZE_SECTORS = 1114112  # 544 MiB
+FAT16_TO_FAT32_SECTORS = 131072  # 64 MiB: FAT16 at 2 KiB clusters, FAT32 at 512 bytes
+FAT32_CLUSTER_SECTORS = [1, 4, 8, 16]
+NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
+# The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
+OLDEST_DATE = 347155200
 ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TZ="UTC", MTOOLS_SKIP_CHECK="1",
            MTOOLSRC="/dev/null")
+PELMO_TIMEOUT = 900
 
 
 def run(args, **kwargs):
@@ -46,46 +80,83 @@ def digest(data: bytes) -> str:
     return hashlib.sha256(data).hexdigest()
 
 
+class Kind:
+    """A kind of volume: a file system and what is done to it."""
+
+    def __init__(self, name: str):
+        self.name = name
+        self.fs, _, self.scenario = name.partition("-")
+        self.scenario = self.scenario or "plain"
+        known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32"}
+        if self.fs not in CLUSTER or self.scenario not in known or \
+                (self.scenario == "crosslink" and self.fs == "ntfs") or \
+                (self.scenario == "resize" and self.fs == "fat16") or \
+                (self.scenario == "fat32" and self.fs != "fat16"):
+            raise ValueError(f"unknown kind {name}")
+        self.formats_again = self.scenario in ("reformat", "resize", "fat32")
+
+
+class Geometry:
+    """How a volume is formatted: file system, cluster size, sectors."""
+
+    def __init__(self, fs: str, cluster: int, sectors: int):
+        self.fs, self.cluster, self.sectors = fs, cluster, sectors
+
+
+def geometries(kind: Kind, rng: random.Random):
+    """The geometry the volume is made with, and the one it is formatted again with (or None)."""
+    if kind.scenario == "resize" and kind.fs == "fat32":
+        first, again = rng.sample(FAT32_CLUSTER_SECTORS, 2)
+        return Geometry("fat32", first * 512, RESIZE_SECTORS), Geometry("fat32", again * 512, RESIZE_SECTORS)
+    if kind.scenario == "resize":
+        first, again = rng.sample(NTFS_CLUSTERS, 2)
+        return Geometry("ntfs", first, 0), Geometry("ntfs", again, 0)
+    if kind.scenario == "fat32":
+        return Geometry("fat16", 2048, FAT16_TO_FAT32_SECTORS), Geometry("fat32", 512, FAT16_TO_FAT32_SECTORS)
+    first = Geometry(kind.fs, CLUSTER[kind.fs], FAT_SECTORS.get(kind.fs, 0))
+    return first, (first if kind.scenario == "reformat" else None)
+
+
 class Volume:
     """A volume being filled, with every version of every file written to it."""
 
-    def __init__(self, kind: str, image: Path, work: Path, helper: Path, rng: random.Random):
+    def __init__(self, kind: Kind, image: Path, work: Path, helper: Path, rng: random.Random):
         self.kind, self.image, self.work, self.helper, self.rng = kind, image, work, helper, rng
-        self.cluster = CLUSTER[kind]
+        self.geometry, self.again = geometries(kind, rng)
+        self.cluster = self.geometry.cluster
         self.folders = ["/"]
         self.live = {}       # path -> bytes of the live file there
         self.versions = []   # (path, digest, state) of every file: "live", "deleted", or "moved" (the entry a move left)
         self.ops = []        # NTFS: the helper's operations, applied at the end
+        self.crosslinked = set()  # live paths whose chains share clusters with another live chain
+        self.old_live = []   # (path, digest) of the files live when the volume was formatted again
         self.clock = 1262304001
         self.count = 0
-        self.make()
+        self.burst = 0       # writes left that share the current time step
+        self.format(self.geometry)
 
     # -- the tools
-    def make(self):
-        self.image.unlink(missing_ok=True)
-        if self.kind == "ntfs":
-            run(["truncate", "-s", "48M", self.image])
-            run(["mkntfs", "-F", "-Q", "-q", "-s", "512", "-c", self.cluster, "-p", "0", "-H", "255", "-S", "63",
+    def format(self, geometry: Geometry):
+        if geometry.fs == "ntfs":
+            if not self.image.exists():
+                run(["truncate", "-s", "48M", self.image])
+            run(["mkntfs", "-F", "-Q", "-q", "-s", "512", "-c", geometry.cluster, "-p", "0", "-H", "255", "-S", "63",
                  self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        else:
-            self.format_fat()
-
-    def format_fat(self):
-        fat = "16" if self.kind == "fat16" else "32"
-        spc = str(self.cluster // 512)
+            return
+        fat = "16" if geometry.fs == "fat16" else "32"
+        spc = str(geometry.cluster // 512)
+        make = ["mkfs.fat", "-F", fat, "-S", "512", "-s", spc, "-i", "12345678"]
         if self.image.exists():
-            run(["mkfs.fat", "-F", fat, "-S", "512", "-s", spc, "-i", "12345678", self.image], stdout=subprocess.DEVNULL)
+            run(make + [self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         else:
-            run(["mkfs.fat", "-F", fat, "-S", "512", "-s", spc, "-i", "12345678", "-C", self.image,
-                 FAT_SECTORS[self.kind] // 2], stdout=subprocess.DEVNULL)
+            run(make + ["-C", self.image, geometry.sectors // 2], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def reformat(self):
         self.flush()
-        if self.kind == "ntfs":
-            run(["mkntfs", "-F", "-Q", "-q", "-s", "512", "-c", self.cluster, "-p", "0", "-H", "255", "-S", "63",
-                 self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        else:
-            self.format_fat()
+        self.format(self.again)
+        self.geometry = self.again
+        self.old_live = [(p, digest(d)) for p, d in self.live.items()]
+        self.cluster = self.again.cluster
         # Everything of the old volume is gone from its tree now.
         self.versions = [(p, d, "moved" if s == "moved" else "deleted") for p, d, s in self.versions]
         self.live = {}
@@ -93,7 +164,7 @@ class Volume:
 
     def forget_fat32_hint(self):
         # mtools allocates from FSInfo's next-free hint: "unknown" makes it first-fit.
-        if self.kind != "fat32":
+        if self.geometry.fs != "fat32":
             return
         with open(self.image, "r+b") as disk:
             disk.seek(48)
@@ -106,7 +177,7 @@ class Volume:
             stderr=subprocess.DEVNULL)
 
     def flush(self):
-        if self.kind == "ntfs" and self.ops:
+        if self.geometry.fs == "ntfs" and self.ops:
             ops = self.work / "ops.txt"
             ops.write_text("\n".join(self.ops) + "\n", encoding="utf-8")
             run([self.helper, self.image, ops], stdout=subprocess.DEVNULL)
@@ -114,26 +185,38 @@ class Volume:
 
     # -- operations
     def times(self):
+        scenario = self.kind.scenario
+        if scenario == "samestep":
+            # Bursts of writes within one 2-second step, the odd second too.
+            if self.burst > 0:
+                self.burst -= 1
+                return self.clock + self.rng.randrange(0, 2) if self.clock % 2 == 0 else self.clock
+            self.burst = self.rng.randrange(2, 7)
+            self.clock += 2 * self.rng.randrange(1, 3)
+            return self.clock
         # Mostly two seconds apart, now and then the same: FAT keeps two-second steps.
         if self.rng.random() < 0.85:
             self.clock += 2 * self.rng.randrange(1, 4)
+        if scenario == "olddates" and self.rng.random() < 0.35:
+            # A copy keeps the date of its source: any time before now, years back too.
+            return self.rng.randrange(OLDEST_DATE, self.clock)
         return self.clock
 
     def mkdir(self, path):
-        if self.kind == "ntfs":
+        if self.geometry.fs == "ntfs":
             self.ops.append(f"mkdir\t{path}")
         else:
             self.mtool("mmd", "::" + path)
         self.folders.append(path)
 
-    def write(self, path, size):
+    def write(self, path, size, at=None):
         self.count += 1
         data = self.rng.randbytes(size)
         host = self.work / "files" / f"{self.count}.bin"
         host.parent.mkdir(parents=True, exist_ok=True)
         host.write_bytes(data)
-        t = self.times()
-        if self.kind == "ntfs":
+        t = self.times() if at is None else at
+        if self.geometry.fs == "ntfs":
             ft = (t + 11644473600) * 10000000
             self.ops.append(f"file\t{path}\t{host}\t{ft} {ft + 12345} {ft + 99}")
         else:
@@ -141,9 +224,10 @@ class Volume:
             self.mtool("mcopy", "-m", host, "::" + path)
         self.live[path] = data
         self.versions.append([path, digest(data), "live"])
+        return t
 
     def remove(self, path, ntfs_op, fat_tool):
-        if self.kind == "ntfs":
+        if self.geometry.fs == "ntfs":
             self.ops.append(f"{ntfs_op}\t{path}")
         else:
             self.mtool(fat_tool, "::" + path)
@@ -163,7 +247,7 @@ class Volume:
     def move(self, path, folder):
         # mmove leaves the old entry behind, deleted, naming the clusters the file keeps.
         target = folder.rstrip("/") + "/" + path.rsplit("/", 1)[1]
-        if target in self.live or self.kind == "ntfs":
+        if target in self.live or self.geometry.fs == "ntfs":
             return
         self.mtool("mmove", "::" + path, "::" + target)
         data = self.live.pop(path)
@@ -178,7 +262,7 @@ class Volume:
     def move_folder(self, folder, into):
         name = folder.rsplit("/", 1)[1]
         target = into.rstrip("/") + "/" + name
-        if self.kind == "ntfs" or target in self.folders or into.startswith(folder + "/") or into == folder:
+        if self.geometry.fs == "ntfs" or target in self.folders or into.startswith(folder + "/") or into == folder:
             return
         self.mtool("mmove", "::" + folder, "::" + target)
         self.folders = [target + f[len(folder):] if f == folder or f.startswith(folder + "/") else f
@@ -197,6 +281,49 @@ class Volume:
             self.mark_deleted(p)
         self.folders = [f for f in self.folders if f != folder and not f.startswith(folder + "/")]
 
+    # -- cross-linked chains
+    def chain(self, path):
+        shown = subprocess.run(["mshowfat", "-i", str(self.image), "::" + path], capture_output=True, text=True,
+                               env=ENV).stdout
+        clusters = []
+        for first, last in re.findall(r"<(\d+)(?:-(\d+))?>", shown):
+            clusters.extend(range(int(first), int(last or first) + 1))
+        return clusters
+
+    def set_fat_entry(self, cluster, value):
+        with open(self.image, "r+b") as disk:
+            boot = disk.read(512)
+            sector = int.from_bytes(boot[11:13], "little")
+            reserved = int.from_bytes(boot[14:16], "little")
+            fats = boot[16]
+            fat_sectors = int.from_bytes(boot[22:24], "little") or int.from_bytes(boot[36:40], "little")
+            width = 4 if self.geometry.fs == "fat32" else 2
+            for n in range(fats):
+                disk.seek((reserved + n * fat_sectors) * sector + cluster * width)
+                if width == 4:
+                    old = int.from_bytes(disk.read(4), "little")
+                    disk.seek(-4, 1)
+                    disk.write(((old & 0xF0000000) | value).to_bytes(4, "little"))
+                else:
+                    disk.write(value.to_bytes(2, "little"))
+
+    def crosslink(self):
+        """Points the chain of one live file into the middle of another's: both
+        now claim the other's tail (fsck.fat: "share clusters")."""
+        chains = {p: self.chain(p) for p in sorted(self.live) if p not in self.crosslinked}
+        candidates = [p for p, c in chains.items() if len(c) >= 2]
+        if len(candidates) < 2:
+            return
+        first, second = self.rng.sample(candidates, 2)
+        a, b = chains[first], chains[second]
+        k = self.rng.randrange(0, len(a) - 1)
+        j = self.rng.randrange(1, len(b))
+        self.set_fat_entry(a[k], b[j])
+        # The versions keep the bytes written: the first file, read along its
+        # chain now, holds the second's tail, and counted whole it is counted
+        # with other bytes.
+        self.crosslinked.update({first, second})
+
 
 def random_size(rng, cluster):
     roll = rng.random()
@@ -207,7 +334,7 @@ def random_size(rng, cluster):
     return rng.randrange(cluster * 6, cluster * 40)
 
 
-def populate(volume: Volume, rng: random.Random, reformat: bool):
+def populate(volume: Volume, rng: random.Random):
     names = iter(f"file{n:04d}.bin" for n in range(100000))
     # Files first, then the folders: the files written after a format take the
     # first clusters, and the old folders (what the Extensive Scan finds the old
@@ -227,6 +354,13 @@ def populate(volume: Volume, rng: random.Random, reformat: bool):
         for path in rng.sample(sorted(volume.live), min(3, len(volume.live))):  # rewrites
             volume.delete(path)
             volume.write(path, random_size(rng, volume.cluster))
+        if volume.kind.scenario == "samestep":
+            # A file deleted and, within the same step, a new one of its size at
+            # another path takes its clusters: not a move, its bytes are gone.
+            for path in rng.sample(sorted(volume.live), min(3, len(volume.live))):
+                size = len(volume.live[path])
+                volume.delete(path)
+                volume.write(rng.choice(volume.folders).rstrip("/") + "/" + next(names), size, at=volume.clock)
         for path in rng.sample(sorted(volume.live), min(3, len(volume.live))):
             volume.move(path, rng.choice(volume.folders))
         subfolders = [f for f in volume.folders if f != "/"]
@@ -238,8 +372,11 @@ def populate(volume: Volume, rng: random.Random, reformat: bool):
     # A last round of deletions that nothing overwrites.
     for path in rng.sample(sorted(volume.live), len(volume.live) // 5):
         volume.delete(path)
+    if volume.kind.scenario == "crosslink":
+        for _ in range(rng.randrange(1, 3)):
+            volume.crosslink()
     volume.flush()
-    if reformat:
+    if volume.again is not None:
         volume.reformat()
         for _ in range(rng.randrange(2, 6)):
             volume.write("/" + next(names), rng.randrange(1, volume.cluster * 2))
@@ -249,8 +386,9 @@ def populate(volume: Volume, rng: random.Random, reformat: bool):
 # -- pelmo-cli's report
 
 def parse_report(text: str, out: Path):
-    """The paths (relative to `out`) the report names, by the outcome it gives them."""
-    named = {}
+    """The paths (relative to `out`) the report names, by the outcome it gives
+    them, and the notes beside the damaged ones."""
+    named, notes = {}, {}
     heading = None
     prefix = str(out) + os.sep
     for line in text.splitlines():
@@ -258,9 +396,12 @@ def parse_report(text: str, out: Path):
             entry = line[4:]
             if entry.startswith("and ") and entry.endswith(" more"):
                 continue
-            path = re.sub(r" \([^()]*\)$", "", entry)
+            note = re.search(r" \(([^()]*)\)$", entry)
+            path = entry[:note.start()] if note else entry
             if path.startswith(prefix):
                 named.setdefault(path[len(prefix):], set()).add(heading)
+                if heading == "damaged" and note:
+                    notes[path[len(prefix):]] = note.group(1)
             continue
         heading = None
         for key, outcome in (("guessed layout", "guessed"), ("with damage", "damaged"),
@@ -269,7 +410,7 @@ def parse_report(text: str, out: Path):
                              ("under a new name", "renamed")):
             if key in line and line.rstrip().endswith(":"):
                 heading = outcome
-    return named
+    return named, notes
 
 
 COPY = re.compile(r"^Copy \( ?\d+ \) of (.*)$")
@@ -289,10 +430,14 @@ def volume_path(relative: str) -> str:
     return "/" + "/".join(parts)
 
 
-def run_pelmo(pelmo: Path, image: Path, out: Path, kind: str, reformat: bool):
+def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: bool):
     shutil.rmtree(out, ignore_errors=True)
-    args = [pelmo, "extensive", image, "--fs", kind] if reformat else [pelmo, "quick", image]
-    result = subprocess.run([str(a) for a in args] + ["--save", str(out)], capture_output=True, text=True, env=ENV)
+    args = [pelmo, "extensive", image, "--fs", fs] if formatted_again else [pelmo, "quick", image]
+    try:
+        result = subprocess.run([str(a) for a in args] + ["--save", str(out)], capture_output=True, text=True,
+                                env=ENV, timeout=PELMO_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        return None
     return parse_report(result.stdout + result.stderr, out)
 
 
@@ -321,91 +466,191 @@ def intact_deleted(image: Path, versions):
     return intact
 
 
-def check_volume(pelmo, image, out, volume, reformat):
-    named = run_pelmo(pelmo, image, out, volume.kind, reformat)
+class Counts:
+    """What the sweep counts for one kind, with the files behind each count that must be 0."""
+
+    FIELDS = ("volumes", "whole", "wrong", "intact", "refused", "altered", "exact_deleted", "warned", "may_hold",
+              "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "timeouts")
+
+    def __init__(self):
+        for field in self.FIELDS:
+            setattr(self, field, 0)
+
+    def add(self, other):
+        for field in self.FIELDS:
+            setattr(self, field, getattr(self, field) + getattr(other, field))
+
+
+def check_volume(pelmo, image, out, volume, say):
+    formatted_again = volume.again is not None
+    counts = Counts()
+    counts.volumes = 1
+    report = run_pelmo(pelmo, image, out, volume.kind.fs, formatted_again)
+    if report is None:
+        counts.timeouts = 1
+        say(f"pelmo-cli took longer than {PELMO_TIMEOUT} s")
+        return counts
+    named, notes = report
     by_path = {}
     by_loose_path = {}
+    by_name = {}
     for path, dig, state in volume.versions:
         by_path.setdefault(path, []).append((dig, state))
         by_loose_path.setdefault(loose(path), []).append((dig, state))
-    whole = wrong = 0
-    written = {}  # volume path -> digests written (whole or not)
-    wrong_files = []
+        by_name.setdefault(loose("/" + path.rsplit("/", 1)[1]), []).append((dig, state))
+    written = {}  # loose volume path -> digests written (whole or not)
+    given_back = set()
+    exact_deleted = set()  # (loose path, digest) of the deleted files written back exact
     for file in sorted(p for p in out.rglob("*") if p.is_file()):
         relative = str(file.relative_to(out))
         vpath = volume_path(relative)
         if "/$" in vpath:
             continue  # NTFS's own files
-        data = file.read_bytes()
-        dig = digest(data)
+        given_back.add(loose(vpath))
+        dig = digest(file.read_bytes())
         outcomes = named.get(relative, set())
         if "partial" not in outcomes:
             written.setdefault(loose(vpath), set()).add(dig)
+        if formatted_again:
+            # The found volume names its folders anew: files are matched by their names.
+            candidates = by_name.get(loose("/" + vpath.rsplit("/", 1)[1]), [])
+        else:
+            candidates = by_path.get(vpath, []) + by_loose_path.get(loose(vpath), [])
+        exact_of_deleted = any(d == dig and s == "deleted" for d, s in candidates)
+        if exact_of_deleted and "partial" not in outcomes:
+            key = (loose(vpath), dig)
+            if key not in exact_deleted:
+                exact_deleted.add(key)
+                counts.exact_deleted += 1
+                if "damaged" in outcomes:
+                    counts.warned += 1
+                    note = notes.get(relative, "")
+                    if note == "may hold another deleted file's bytes":
+                        counts.may_hold += 1
+                    say(f"exact but reported damaged ({note or 'no note'}): {vpath}", verbose=True)
+                elif "guessed" in outcomes:
+                    counts.guessed_exact += 1
         if outcomes - {"renamed"}:
             continue
-        whole += 1
-        if reformat:
-            # The found volume names its folders anew: files are matched by their names.
-            name = loose("/" + vpath.rsplit("/", 1)[1])
-            good = any(loose("/" + p.rsplit("/", 1)[1]) == name and d == dig for p, vs in by_path.items() for d, _ in vs)
+        counts.whole += 1
+        if formatted_again:
+            good = any(d == dig for d, _ in candidates)
         else:
-            versions = by_path.get(vpath, [])
-            good = any(d == dig for d, _ in versions + by_loose_path.get(loose(vpath), []))
-            live_here = [d for d, s in versions if s == "live"]
+            good = any(d == dig for d, _ in candidates)
+            live_here = [d for d, s in by_path.get(vpath, []) if s == "live"]
             renamed = COPY.match(relative.split(os.sep)[-1]) is not None
             if live_here and not renamed:
                 good = dig in live_here
         if not good:
-            wrong += 1
-            wrong_files.append(vpath)
-    intact = set() if reformat else intact_deleted(image, volume.versions)
-    given_back = {loose(volume_path(str(f.relative_to(out)))) for f in out.rglob("*") if f.is_file()}
+            counts.wrong += 1
+            say(f"counted whole with other bytes: {vpath}")
+        if vpath in volume.crosslinked:
+            counts.crosslinked_whole += 1
+            say(f"cross-linked, counted whole: {vpath}")
+    counts.crosslinked = len(volume.crosslinked)
+    if formatted_again:
+        # The files live when the volume was formatted again, and those that came back exact.
+        old = {(loose("/" + p.rsplit("/", 1)[1]), d) for p, d in volume.old_live}
+        back = {("/" + p.rsplit("/", 1)[1], d) for p, ds in written.items() for d in ds}
+        counts.old_live = len(old)
+        counts.old_back = len(old & back)
+        return counts
+    intact = intact_deleted(image, volume.versions)
+    counts.intact = len(intact)
     # Refused: not written at all (overwritten, could not be saved); otherwise
     # written, but not byte for byte (damaged, or along a layout that missed).
-    refused = [(p, d) for p, d in intact if d not in written.get(p, set()) and p not in given_back]
-    altered = [(p, d) for p, d in intact if d not in written.get(p, set()) and p in given_back]
-    return whole, wrong, len(intact), refused, altered, wrong_files
+    for path, dig in sorted(intact):
+        if dig in written.get(path, set()):
+            continue
+        if path in given_back:
+            counts.altered += 1
+            say(f"intact but written otherwise (named, not whole): {path}", verbose=True)
+        else:
+            counts.refused += 1
+            say(f"intact but refused: {path}")
+    return counts
+
+
+ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
+             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-fat32,ntfs-resize")
+
+
+def summary(kind: str, c: Counts, formats_again: bool) -> str:
+    ratio = f"{c.warned / c.exact_deleted:.2f}" if c.exact_deleted else "-"
+    text = (f"{kind}: {c.volumes} volumes; {c.whole} files counted whole, {c.wrong} of them with other bytes; "
+            f"{c.exact_deleted} deleted files written back exact, {c.warned} of them reported damaged "
+            f"({c.may_hold} \"may hold another deleted file's bytes\"), warnings wrong {ratio}; "
+            f"{c.guessed_exact} of them along a guessed layout")
+    if formats_again:
+        text += f"; {c.old_back} of {c.old_live} files live before the format given back exact"
+    else:
+        text += f"; {c.intact} intact deleted files, {c.refused} refused, {c.altered} written otherwise"
+    if c.crosslinked:
+        text += f"; {c.crosslinked} cross-linked files, {c.crosslinked_whole} counted whole"
+    if c.timeouts:
+        text += f"; {c.timeouts} runs past {PELMO_TIMEOUT} s"
+    return text
+
+
+def failed(c: Counts) -> bool:
+    return (c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.timeouts != 0 or
+            c.warned * 10 > c.exact_deleted)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("pelmo")
     parser.add_argument("helper")
-    parser.add_argument("--kinds", default="fat16,fat32,ntfs")
-    parser.add_argument("--volumes", type=int, default=10)
+    parser.add_argument("--kinds", default=ALL_KINDS)
+    parser.add_argument("--volumes", type=int, default=10, help="volumes of each kind")
     parser.add_argument("--seed", type=int, default=1)
-    parser.add_argument("--reformat", action="store_true")
+    parser.add_argument("--reformat", action="store_true", help="every kind formatted again with its parameters")
+    parser.add_argument("--verbose", action="store_true", help="also name the warnings wrong and the files "
+                        "written otherwise")
+    parser.add_argument("--keep", action="store_true", help="keep every volume, not only those with a finding")
     parser.add_argument("--work", default="build/sweep")
     args = parser.parse_args()
     work = Path(args.work).resolve()
-    failed = False
-    for kind in args.kinds.split(","):
-        totals = [0, 0, 0, 0, 0]
+    kinds = []
+    for name in args.kinds.split(","):
+        if args.reformat and "-" not in name:
+            name += "-reformat"
+        try:
+            kinds.append(Kind(name))
+        except ValueError as error:
+            parser.error(str(error))
+    everything = Counts()
+    any_failed = False
+    for kind in kinds:
+        totals = Counts()
         for n in range(args.volumes):
             seed = args.seed * 1000 + n
-            rng = random.Random(f"{kind}-{seed}")
-            folder = work / f"{kind}-{seed}"
+            # The plain kinds keep the volumes they always drew from a seed.
+            rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.fs}-{seed}")
+            folder = work / f"{kind.name}-{seed}"
             shutil.rmtree(folder, ignore_errors=True)
             folder.mkdir(parents=True)
+            findings = []
+
+            def say(text, verbose=False, kind=kind, seed=seed, findings=findings):
+                if verbose and not args.verbose:
+                    return
+                if not verbose:
+                    findings.append(text)
+                print(f"  {kind.name} seed {seed}: {text}", flush=True)
+
             volume = Volume(kind, folder / "volume.img", folder, Path(args.helper), rng)
-            populate(volume, rng, args.reformat)
-            whole, wrong, intact, refused, altered, wrong_files = check_volume(
-                Path(args.pelmo), volume.image, folder / "saved", volume, args.reformat)
-            totals = [totals[0] + whole, totals[1] + wrong, totals[2] + intact, totals[3] + len(refused),
-                      totals[4] + len(altered)]
-            for path in wrong_files:
-                print(f"  {kind} seed {seed}: counted whole with other bytes: {path}")
-            for path, _ in refused:
-                print(f"  {kind} seed {seed}: intact but refused: {path}")
-            for path, _ in altered:
-                print(f"  {kind} seed {seed}: intact but written otherwise (named, not whole): {path}")
-            if not wrong_files and not refused and not altered:
+            populate(volume, rng)
+            counts = check_volume(Path(args.pelmo), volume.image, folder / "saved", volume, say)
+            totals.add(counts)
+            if not findings and not args.keep:
                 shutil.rmtree(folder, ignore_errors=True)
-        print(f"{kind}{' reformatted' if args.reformat else ''}: {args.volumes} volumes, {totals[0]} files counted "
-              f"whole, {totals[1]} of them with other bytes; {totals[2]} intact deleted files, {totals[3]} refused, "
-              f"{totals[4]} written otherwise")
-        failed = failed or totals[1] != 0 or totals[3] != 0
-    return 1 if failed else 0
+        print(summary(kind.name, totals, kind.formats_again), flush=True)
+        everything.add(totals)
+        any_failed = any_failed or failed(totals)
+    if len(kinds) > 1:
+        print(summary("all kinds", everything, False))
+    return 1 if any_failed else 0
 
 
 if __name__ == "__main__":
