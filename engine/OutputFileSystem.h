@@ -38,6 +38,11 @@ class OutputFile {
   virtual bool SetTimes(const OutputFileTimes& times) = 0;
   // False when the file could not be completed (the data may be lost).
   virtual bool Close() = 0;
+  // The bytes the writes so far put into the file.
+  virtual uint64_t BytesWritten() const = 0;
+  // Whether a Write or Close failed because the disk the file is on is full: no
+  // file after it fits either.
+  virtual bool DiskFull() const { return false; }
 };
 
 class OutputFileSystem {

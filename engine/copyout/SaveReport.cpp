@@ -156,17 +156,20 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
 
 }  // namespace
 
+std::u16string NotReachedText(const SaveTally& tally) {
+  if (tally.Ticked == 0) return {};
+  return DecimalText(tally.NotReached()) + u" of the " + DecimalText(tally.Ticked) +
+         (tally.Ticked == 1 ? u" ticked file" : u" ticked files") +
+         (tally.NotReached() == 1 ? u" was not reached." : u" were not reached.");
+}
+
 namespace {
 
 // A save that ended before its last file: why, then how many of the files it
 // was given it never came to, then what became of the rest.
 std::u16string EndedEarlyText(const SaveTally& tally, const std::u16string& why, size_t namesPerList) {
   std::u16string text = why;
-  if (tally.Ticked != 0) {
-    AppendLine(text, DecimalText(tally.NotReached()) + u" of the " + DecimalText(tally.Ticked) +
-                         (tally.Ticked == 1 ? u" ticked file" : u" ticked files") +
-                         (tally.NotReached() == 1 ? u" was not reached." : u" were not reached."));
-  }
+  if (tally.Ticked != 0) AppendLine(text, NotReachedText(tally));
   AppendLine(text, FileCount(tally.Saved) + u" saved whole.");
   AppendDetails(text, tally, namesPerList);
   return text;

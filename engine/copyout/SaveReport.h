@@ -50,6 +50,8 @@ inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Wi
 inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
 inline constexpr char16_t kWriteFailed[] = u"a write failed";
 inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
+// Why a save ended before its last file when the disk it writes to filled up.
+inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save folder is full";
 inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
 inline constexpr char16_t kSkippedOldPlace[] =
     u"the old place of a file moved elsewhere on the volume; the file is still there, nothing is lost";
@@ -122,6 +124,10 @@ std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTex
 // files in its own first line (the command line's); empty when every file was
 // saved whole under its own name and no sector failed.
 std::u16string SaveEndDetails(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
+// "3 of the 15 ticked files were not reached.": the files given to a save that
+// ended early and never came to, as every ending of a save says it; empty when
+// the save did not count what it was given.
+std::u16string NotReachedText(const SaveTally& tally);
 // The end of a save the user stopped: "The save was stopped.", how many of the
 // ticked files it never came to, and what became of every file it handled, never
 // the success text.

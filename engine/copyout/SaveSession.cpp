@@ -259,6 +259,22 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   }
   std::u16string listed = path;
   std::u16string note = outcome == FileSaveOutcome::Damaged ? KnownDamageText(known) : std::u16string();
+  // A full disk takes no file after this one either: the save ends here, once,
+  // saying why, instead of asking after every file and leaving each one empty.
+  // A preview copy only fails.
+  const bool diskFull = writeFailed && file.DiskFull();
+  if (diskFull && session.AskAfterFailures) {
+    session.Tally.CouldNotGoOn = kTargetDiskFull;
+    ctx.SaveControl.StopRequested = 1;
+  }
+  if (diskFull && file.BytesWritten() == 0) {
+    // Nothing of it is on the disk: no empty file is left, and it counts among
+    // the files the save did not reach.
+    ctx.Files->RemoveFile(path);
+    session.TargetRenamedWhy.clear();
+    session.OpenFile.reset();
+    return FileSaveOutcome::Partial;
+  }
   if (outcome == FileSaveOutcome::Partial) {
     // One outcome for every file cut short, whatever cut it: named as it is kept.
     const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
@@ -278,7 +294,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   session.TargetRenamedWhy.clear();
   session.OpenFile.reset();
   session.Tally.Record(outcome, listed, note);
-  if (writeFailed && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
+  if (writeFailed && !diskFull && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
   return outcome;
 }
 

@@ -140,7 +140,9 @@ std::u16string KnownDamageText(KnownDamage damage);
 // a failed write or close asks whether to go on; a file cut short (also by a
 // failed write) is renamed with the partial ending (removed when even that
 // fails); a file holding sectors that became unreadable since `unreadableBefore`,
-// or with known damage, is damaged.
+// or with known damage, is damaged. A write that found the disk full asks
+// nothing: the save could not go on (kTargetDiskFull), Stop is set, and a file
+// of which nothing was written is removed and left uncounted (not reached).
 FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
                                OutputFile& file, CopyResult copied, uint64_t unreadableBefore,
                                KnownDamage known = KnownDamage::None);

@@ -45,8 +45,12 @@ class PosixOutputFile final : public engine::OutputFile {
     while (!bytes.empty()) {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
       if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
+      if (written <= 0) {
+        NoteFailure();
+        return false;
+      }
       bytes = bytes.subspan(static_cast<size_t>(written));
+      bytesWritten_ += static_cast<uint64_t>(written);
     }
     return true;
   }
@@ -62,11 +66,21 @@ class PosixOutputFile final : public engine::OutputFile {
     if (fd_ < 0) return false;
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0;
+    if (::close(fd) == 0) return true;
+    NoteFailure();
+    return false;
   }
 
+  uint64_t BytesWritten() const override { return bytesWritten_; }
+  bool DiskFull() const override { return diskFull_; }
+
  private:
+  // Called right after the failed call, while errno still says why.
+  void NoteFailure() { diskFull_ = diskFull_ || errno == ENOSPC || errno == EDQUOT; }
+
   int fd_;
+  uint64_t bytesWritten_ = 0;
+  bool diskFull_ = false;
 };
 
 }  // namespace

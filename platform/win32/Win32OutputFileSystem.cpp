@@ -41,8 +41,12 @@ class Win32OutputFile final : public engine::OutputFile {
     while (!bytes.empty()) {
       const DWORD chunk = bytes.size() > 0x40000000u ? 0x40000000u : static_cast<DWORD>(bytes.size());
       DWORD written = 0;
-      if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+      if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) {
+        NoteFailure();
+        return false;
+      }
       bytes = bytes.subspan(written);
+      bytesWritten_ += written;
     }
     return true;
   }
@@ -61,11 +65,24 @@ class Win32OutputFile final : public engine::OutputFile {
     if (handle_ == INVALID_HANDLE_VALUE) return false;
     HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(handle) != FALSE;
+    if (CloseHandle(handle) != FALSE) return true;
+    NoteFailure();
+    return false;
   }
 
+  uint64_t BytesWritten() const override { return bytesWritten_; }
+  bool DiskFull() const override { return diskFull_; }
+
  private:
+  // Called right after the failed call, while GetLastError still says why.
+  void NoteFailure() {
+    const DWORD error = GetLastError();
+    diskFull_ = diskFull_ || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+  }
+
   HANDLE handle_;
+  uint64_t bytesWritten_ = 0;
+  bool diskFull_ = false;
 };
 
 }  // namespace

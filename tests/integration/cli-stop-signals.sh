@@ -54,7 +54,8 @@ for case in "INT 130" "TERM 143"; do
   line=$(grep '^wrote ' "$out/report" || true)
   handled=$(sed -n 's/^wrote [0-9]* files\{0,1\} into .* (\(.*\))$/\1/p' <<<"$line" | { grep -o '[0-9]* [a-z]' || true; } |
     awk '{s += $1} END {print s + 0}')
-  missed=$(sed -n 's/^\([0-9]*\) of the \([0-9]*\) files were not reached\.$/\1 \2/p; s/^\([0-9]*\) of the \([0-9]*\) files was not reached\.$/\1 \2/p' "$out/report")
+  # The sentence every ending of a save says, in the window too.
+  missed=$(sed -n 's/^\([0-9]*\) of the \([0-9]*\) ticked files\{0,1\} w\(as\|ere\) not reached\.$/\1 \2/p' "$out/report")
   read -r not_reached given <<<"${missed:-x x}"
   [ "$given" = "$found" ] && [ $((handled + ${not_reached//x/0})) -eq "$found" ] ||
     fail "$signal: $handled handled and ${not_reached} not reached of $found found"

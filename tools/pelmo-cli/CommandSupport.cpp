@@ -90,11 +90,10 @@ engine::SaveTally InConsoleWords(engine::SaveTally tally) {
   return tally;
 }
 
-// "3 of the 15 files were not reached.": the files a save ended before.
-std::string NotReachedText(const engine::SaveTally& tally) {
-  const uint64_t notReached = tally.NotReached();
-  return std::to_string(notReached) + " of the " + Counted(tally.Ticked, "file", "files") +
-         (notReached == 1 ? " was" : " were") + " not reached.";
+// The engine's sentence for the files a save ended before, on a line of its own.
+std::string NotReachedLine(const engine::SaveTally& tally) {
+  const std::u16string text = engine::NotReachedText(tally);
+  return text.empty() ? std::string() : ForConsole(text) + "\n";
 }
 
 // "Ctrl+C" for INT, else the signal's name.
@@ -119,10 +118,10 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
                count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
   // A save that broke is told so even when a signal had come before.
   if (!tally.CouldNotGoOn.empty()) {
-    std::fprintf(stderr, "The save could not go on: %s.\n%s\n", ForConsole(tally.CouldNotGoOn).c_str(),
-                 NotReachedText(tally).c_str());
+    std::fprintf(stderr, "The save could not go on: %s.\n%s", ForConsole(tally.CouldNotGoOn).c_str(),
+                 NotReachedLine(tally).c_str());
   } else if (stoppedBy != 0) {
-    std::fprintf(stderr, "The save was stopped by %s.\n%s\n", SignalName(stoppedBy), NotReachedText(tally).c_str());
+    std::fprintf(stderr, "The save was stopped by %s.\n%s", SignalName(stoppedBy), NotReachedLine(tally).c_str());
   }
   // Also a save of whole files names those skipped and those written under a new name.
   const std::u16string details = engine::SaveEndDetails(InConsoleWords(tally), SIZE_MAX);

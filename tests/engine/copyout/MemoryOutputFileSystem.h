@@ -130,8 +130,11 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
       const size_t fits = static_cast<size_t>(std::min<uint64_t>(bytes.size(), system_.SpaceLeft));
       stored_.Bytes.insert(stored_.Bytes.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(fits));
       if (system_.SpaceLeft != UINT64_MAX) system_.SpaceLeft -= fits;
+      if (fits != bytes.size()) full_ = true;
       return fits == bytes.size();
     }
+    uint64_t BytesWritten() const override { return stored_.Bytes.size(); }
+    bool DiskFull() const override { return full_; }
     bool SetTimes(const engine::OutputFileTimes& times) override {
       stored_.Times = times;
       return true;
@@ -146,6 +149,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     StoredFile& stored_;
     bool failing_;
     bool throwing_;
+    bool full_ = false;
   };
 };
 

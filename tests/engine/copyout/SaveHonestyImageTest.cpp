@@ -435,29 +435,44 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
       << ToUtf8(end);
 }
 
-// A target that runs out of space mid-save: every file whose write failed is cut
-// short, once, kept as ".partial"; nothing is also counted as failed, and the
-// outcomes add up to the files ticked.
-TEST_F(DamagedImageSave, AFullTargetCutsEachFileShortOnce) {
-  Serve(fixtures::StandardImage(fixtures::ImageKind::Fat16), engine::kFileSystemFat16);
-  ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
-  files.SpaceLeft = 200 * 1024;
-  host.QuestionAnswers = std::deque<bool>(64, true);  // go on after each failed write
-  const engine::SaveTally tally = SaveRoot(0);
+// A target whose disk fills up mid-save, on the first byte and part-way: the
+// save ends at the file it was writing and says once why; it asks nothing. What
+// was saved stays, the file being written is kept as ".partial" only when part
+// of it is there (no empty file is left), and the files after it are counted as
+// not reached.
+TEST_F(DamagedImageSave, AFullDiskEndsTheSaveOnce) {
+  struct Case {
+    const char* Name;
+    uint64_t Space;
+    uint64_t Partial;
+  };
+  for (const Case& test : {Case{"full from the start", 0, 0}, Case{"full part-way", 200 * 1024, 1}}) {
+    SCOPED_TRACE(test.Name);
+    files.Files.clear();
+    files.Folders.clear();
+    const size_t askedBefore = host.CallsStartingWith("Question").size();
+    Serve(fixtures::StandardImage(fixtures::ImageKind::Fat16), engine::kFileSystemFat16);
+    ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+    files.SpaceLeft = test.Space;
+    host.QuestionAnswers = std::deque<bool>(64, true);  // a save that asked would go on
+    const engine::SaveTally tally = SaveRoot(0);
 
-  EXPECT_GT(tally.Saved, 3u);
-  EXPECT_GT(tally.Partial, 3u);
-  EXPECT_EQ(tally.Failed, 0u);
-  EXPECT_EQ(tally.CutFiles.size(), tally.Partial);
-  for (const engine::NotedFile& cut : tally.CutFiles) {
-    EXPECT_EQ(cut.Why, engine::kWriteFailed) << ToUtf8(cut.Path);
-    EXPECT_TRUE(cut.Path.ends_with(u".partial")) << ToUtf8(cut.Path);
+    EXPECT_EQ(tally.CouldNotGoOn, engine::kTargetDiskFull);
+    EXPECT_EQ(host.CallsStartingWith("Question").size(), askedBefore);
+    EXPECT_EQ(tally.Partial, test.Partial);
+    EXPECT_EQ(tally.Failed, 0u);
+    EXPECT_GT(tally.NotReached(), 0u);
+    for (const auto& [path, stored] : files.Files) {
+      if (path.ends_with(u".partial")) EXPECT_FALSE(stored.Bytes.empty()) << ToUtf8(path);
+    }
+    ExpectTallyMatchesTarget(tally);
+    const std::u16string end = engine::SaveEndText(tally);
+    EXPECT_TRUE(end.starts_with(u"The save could not go on: the disk that holds the save folder is full.\r\n"))
+        << ToUtf8(end);
+    EXPECT_EQ(end.find(u"full", end.find(u"full") + 1), std::u16string::npos) << ToUtf8(end);
+    EXPECT_EQ(end.find(u"could not be saved"), std::u16string::npos) << ToUtf8(end);
+    ctx.SaveControl.StopRequested = 0;
   }
-  EXPECT_EQ(tally.Ticked, ctx.Results.FatFiles.size());
-  EXPECT_EQ(tally.Handled(), tally.Ticked);
-  EXPECT_EQ(host.CallsStartingWith("Question").size(), tally.Partial);
-  ExpectTallyMatchesTarget(tally);
-  EXPECT_EQ(engine::SaveEndText(tally).find(u"could not be saved"), std::u16string::npos);
 }
 
 // A deleted file and a live file of one name saved into one folder, the deleted

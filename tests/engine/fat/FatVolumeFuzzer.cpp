@@ -29,9 +29,16 @@ class DiscardingFileSystem final : public engine::OutputFileSystem {
  public:
   class Discard final : public engine::OutputFile {
    public:
-    bool Write(std::span<const uint8_t>) override { return true; }
+    bool Write(std::span<const uint8_t> bytes) override {
+      written_ += bytes.size();
+      return true;
+    }
     bool SetTimes(const engine::OutputFileTimes&) override { return true; }
     bool Close() override { return true; }
+    uint64_t BytesWritten() const override { return written_; }
+
+   private:
+    uint64_t written_ = 0;
   };
   bool FileExists(const std::u16string&) override { return false; }
   bool CreateFolder(const std::u16string&) override { return true; }

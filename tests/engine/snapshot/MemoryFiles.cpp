@@ -16,6 +16,7 @@ class MemoryFile final : public engine::OutputFile {
   }
   bool SetTimes(const engine::OutputFileTimes&) override { return true; }
   bool Close() override { return true; }
+  uint64_t BytesWritten() const override { return bytes_.size(); }
 
  private:
   std::vector<uint8_t>& bytes_;
