@@ -18,6 +18,7 @@
 #include "WizardLinks.h"
 #include "copyout/CarvedFileSaving.h"
 #include "copyout/FatFileSaving.h"
+#include "copyout/PreviewCopy.h"
 #include "copyout/SaveCheckedItems.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "results/ResultStore.h"
@@ -342,23 +343,19 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   if (bare.GetLength() > 3 && bare.Right(1) == L"\\") bare = bare.Left(bare.GetLength() - 1);
   const std::u16string target = ToU16(bare);
   const std::u16string copyName = ToU16(tempCopyName_);
-  engine::SaveSession session;
-  session.AskAfterFailures = false;
+  // A deleted file's layout may be a guess, and its clusters another file's; a
+  // sector may not read: the copy shows what a save would write, for the user
+  // to judge (copyout/PreviewCopy.h decides, for every file system).
   int written = 0;
   if (fat != nullptr) {
     engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*fat, target);
-    request.VisibleSave = false;
     request.Name = copyName;
-    // A deleted file's layout is a guess, and its clusters may be another file's:
-    // the copy shows what a save would write, for the user to judge.
-    engine::SaveFatFile(ctx_, session, request);
-    written = session.Tally.WrittenToTheEnd() != 0 ? 1 : 0;
+    written = engine::WriteFatPreviewCopy(ctx_, request) ? 1 : 0;
   } else if (quick != nullptr || extensive != nullptr) {
     engine::NtfsSaveRequest request =
         quick != nullptr ? engine::NtfsSaveRequestFor(*quick, target) : engine::NtfsSaveRequestFor(*extensive, target);
-    request.VisibleSave = false;
     request.FileName = copyName;
-    written = engine::SaveNtfsFile(ctx_, session, request) ? 1 : 0;
+    written = engine::WriteNtfsPreviewCopy(ctx_, request) ? 1 : 0;
   } else {
     written = engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), copyName, carved->StartSector);
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FileDataCopier.h"
+#include "PreviewCopy.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
 #include "drives/DriveEnumeration.h"
@@ -87,10 +88,8 @@ int SaveCarvedRange(EngineContext& ctx, const std::u16string& folderText, const 
   if (!out) return 0;
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   const CopyResult copied = CopyRun(ctx, session, startSector, *out, false);
-  // A copy with unreadable sectors is still at the path and can be shown.
-  const FileSaveOutcome outcome =
-      FinishSaveFile(ctx, session, path, *out, copied, unreadableBefore, KnownDamage::ChosenSize);
-  return outcome == FileSaveOutcome::ChosenSize || outcome == FileSaveOutcome::Damaged ? 1 : 0;
+  FinishSaveFile(ctx, session, path, *out, copied, unreadableBefore, KnownDamage::ChosenSize);
+  return PreviewCopyWritten(session.Tally) ? 1 : 0;
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@
 #include "SectorReader.h"
 #include "copyout/CarvedFileSaving.h"
 #include "copyout/FatFileSaving.h"
+#include "copyout/PreviewCopy.h"
+#include "fat/FatGeometry.h"
 #include "copyout/SaveCheckedItems.h"
 #include "copyout/SavePaths.h"
 #include "ntfs/MftRecordReader.h"
@@ -376,6 +378,64 @@ TEST_F(DamagedImageSave, NtfsFailuresSkipAndBadSectorsAreCountedAsTheyHappened) 
   std::fill_n(expected.begin() + 9 * 512, 3 * 512, 0);
   EXPECT_EQ(files.Files.at(u"C:\\out\\big-300k.bin").Bytes, expected);
   EXPECT_NE(engine::SaveEndText(tally).find(u"3 sectors could not be read."), std::u16string::npos);
+}
+
+// The preview's copy of a file with unreadable sectors, FAT and NTFS alike: it
+// is written to its end with zeros where the sectors failed, and it is a copy to
+// show (the user judges what a save would write); the save's report is not
+// touched and nothing is asked.
+TEST_F(DamagedImageSave, APreviewCopyWithUnreadableSectorsIsShownOnEveryFileSystem) {
+  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32, fixtures::ImageKind::Ntfs}) {
+    const bool ntfs = kind == fixtures::ImageKind::Ntfs;
+    SCOPED_TRACE(ntfs ? "NTFS" : "FAT");
+    const fixtures::FixtureImage& image = fixtures::StandardImage(kind);
+    opener.Devices.clear();
+    files.Files.clear();
+    const uint16_t code = ntfs ? engine::kFileSystemNtfs
+                               : (kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
+    Serve(image, code);
+    ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+    const size_t askedBefore = host.CallsStartingWith("Question").size();
+    // The first data sector of big-300k.bin, from its own runs or chain.
+    uint64_t firstSector = 0;
+    const engine::TreeFileNode* ntfsFile = ntfs ? NtfsRootFile(u"big-300k.bin") : nullptr;
+    const engine::FatFileEntry* fatFile = nullptr;
+    if (ntfs) {
+      ASSERT_NE(ntfsFile, nullptr);
+      engine::ntfs::RecordBuffer record{};
+      engine::ntfs::MftRecordReader records;
+      ASSERT_EQ(records.Read(ctx, ntfsFile->Id, record), engine::ntfs::RecordRead::Ok);
+      const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
+      const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, ntfsFile->Id, records);
+      ASSERT_FALSE(stream.Runs.empty());
+      firstSector = geometry.VolumeStart + stream.Runs[0].FirstCluster * geometry.SectorsPerCluster;
+    } else {
+      for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(0)) fatFile = file->Name == u"big-300k.bin" ? file : fatFile;
+      ASSERT_NE(fatFile, nullptr);
+      const std::optional<engine::FatLayout> layout = engine::CurrentFatLayout(ctx);
+      ASSERT_TRUE(layout.has_value());
+      firstSector = engine::ClusterFirstSector(*layout, fatFile->FirstCluster);
+    }
+    opener.Devices[u"\\\\.\\D:"].BadSectors = {firstSector + 1};
+    engine::OpenLogicalVolume(ctx, u'D');  // the bad sector comes with the next open
+
+    bool shown = false;
+    if (ntfs) {
+      engine::NtfsSaveRequest request = engine::NtfsSaveRequestFor(*ntfsFile, u"T:");
+      request.FileName = u"tmp1.bin";
+      shown = engine::WriteNtfsPreviewCopy(ctx, request);
+    } else {
+      engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*fatFile, u"T:");
+      request.Name = u"tmp1.bin";
+      shown = engine::WriteFatPreviewCopy(ctx, request);
+    }
+    EXPECT_TRUE(shown);
+    std::vector<uint8_t> expected = image.ReadOriginal(*image.Find("/big-300k.bin"));
+    std::fill_n(expected.begin() + 512, 512, 0);
+    ASSERT_EQ(files.Files.count(u"T:\\tmp1.bin"), 1u);
+    EXPECT_EQ(files.Files.at(u"T:\\tmp1.bin").Bytes, expected);
+    EXPECT_EQ(host.CallsStartingWith("Question").size(), askedBefore);
+  }
 }
 
 // Folders nested deeper than the save re-creates (a damaged or hostile volume):

@@ -1,0 +1,23 @@
+#pragma once
+// The copy of a listed file that the preview shows, written along the save's
+// own roads (no filters, policies, questions or report). One rule, for every
+// file system, says whether there is a copy to show: one written to its end is
+// shown, also when it is damaged or laid out by a guess, so that the user sees
+// what a save would write and judges it; one cut short, overwritten, skipped or
+// never created is not.
+
+#include "EngineContext.h"
+#include "copyout/FatFileSaving.h"
+#include "ntfs/NtfsCopyOut.h"
+
+namespace engine {
+
+// Whether the copy a preview session wrote is one to show.
+bool PreviewCopyWritten(const SaveTally& tally);
+
+// Writes the preview copy of a FAT file (request.Name: the copy's name) or an
+// NTFS file (request.FileName); true when there is a copy to show.
+bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request);
+bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request);
+
+}  // namespace engine
