@@ -9,9 +9,9 @@
 #include "fat/FatDirectoryParser.h"
 #include "fat/FatDirectoryReader.h"
 #include "fat/FatGeometry.h"
-#include "fat/FatTable.h"
 #include "listing/FatListing.h"
 #include "listing/ResultRows.h"
+#include "ownership/VolumeOwnership.h"
 #include "results/ResultStore.h"
 #include "scans/ResultsHandOver.h"
 
@@ -102,6 +102,24 @@ void ShowCurrentSector(EngineContext& ctx, uint64_t sector) {
   ctx.Host->SetCounterText(ScanCounter::CurrentSector, DecimalText(sector));
 }
 
+// Whether another file or folder holds a deleted folder's first cluster now, so
+// that none of the folder's entries are there: the ownership map's answer, as
+// every save gets it. The map is made from what the walk has listed when the
+// first deleted folder asks, the FAT answering for clusters of files listed
+// later. Asked as a deleted record of no known date: another deleted entry
+// naming the cluster does not keep the folder from being read (its entries
+// show whether they are still there).
+bool FolderClusterTaken(EngineContext& ctx, uint32_t cluster) {
+  return OwnershipOfVolumeInWork(ctx).VerdictAt(ctx, ClusterOwners::kNobody, cluster, ClaimBasis::Recorded) ==
+         ClusterVerdict::Taken;
+}
+
+// The map the walk asked is made from part of the lists: the first save makes its own.
+struct DropOwnershipAfterWalk {
+  EngineContext& Ctx;
+  ~DropOwnershipAfterWalk() { Ctx.Results.Ownership.reset(); }
+};
+
 }  // namespace
 
 void WalkFatVolume(EngineContext& ctx) {
@@ -109,6 +127,7 @@ void WalkFatVolume(EngineContext& ctx) {
   const std::optional<FatLayout> layout = CurrentFatLayout(ctx);
   if (!layout) return;
   const VolumeParameters& volume = ctx.ActiveVolume;
+  const DropOwnershipAfterWalk dropOwnership{ctx};
 
   const FatDirectoryBytes root = layout->Is32 ? ReadFatDirectoryChain(ctx, *layout, volume.RootDirStart, false)
                                               : ReadFatRootRegion(ctx, volume.RootDirStart, volume.RootDirSectors);
@@ -129,10 +148,10 @@ void WalkFatVolume(EngineContext& ctx) {
     const uint32_t firstCluster = folder.FirstCluster;
     const bool deleted = folder.Deleted != 0;
     if (layout->Is32 && firstCluster == volume.RootDirStart) return true;  // the root was walked first
-    // A deleted folder whose first cluster the FAT gives to a file or folder now
-    // holds none of its own entries there (AddFatFolder lists it as an old place
-    // when a live folder took the cluster).
-    if (!IsDataCluster(*layout, firstCluster) || (deleted && ClusterInUse(ctx, *layout, firstCluster))) return true;
+    // A deleted folder whose first cluster a file or folder holds now holds none
+    // of its own entries there (AddFatFolder lists it as an old place when a
+    // live folder took the cluster).
+    if (!IsDataCluster(*layout, firstCluster) || (deleted && FolderClusterTaken(ctx, firstCluster))) return true;
     const FatDirectoryBytes directory = ReadFatDirectoryChain(ctx, *layout, firstCluster, deleted);
     if (!IsDirectoryStart(directory.Bytes)) return true;
     if (deleted) {

@@ -23,6 +23,8 @@
 #include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsCopyOut.h"
 #include "ntfs/RecordFields.h"
+#include "ownership/FatOwnership.h"
+#include "ownership/VolumeOwnership.h"
 #include "posix/ImageFileSource.h"
 #include "results/ResultStore.h"
 
@@ -192,6 +194,27 @@ TEST_P(FatMovedFolders, LiveFilesStayAtTheirLivePaths) {
   std::sort(oldPlaces.begin(), oldPlaces.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(oldPlaces, expected);
+}
+
+// The walk asks the ownership map whether a deleted folder's cluster is taken
+// while it is still listing entries: the map a save asks afterwards is made from
+// every entry listed, those below the deleted folders too.
+TEST_P(FatMovedFolders, TheSaveAsksAMapOfEveryListedEntry) {
+  const std::string kind = GetParam();
+  const fixtures::FixtureImage image = fixtures::LoadFixture("ownership-moved-deleted-" + kind);
+  testsupport::FatImageSession session(image.ImagePath, FatCode(kind));
+  ASSERT_EQ(session.QuickScan(), 1);
+  engine::EngineContext& ctx = session.ctx;
+  engine::VolumeOwnership& map = engine::OwnershipOfVolumeInWork(ctx);
+  std::vector<std::string> asked;
+  for (const engine::FatFileEntry& file : ctx.Results.FatFiles) {
+    if (file.FirstCluster < 2) continue;
+    asked.push_back(session.PathOf(file.ParentCluster, file.Name));
+    EXPECT_NE(map.Find(engine::FatFileOwnerKey(file.FileIndex)), engine::ClusterOwners::kNobody) << asked.back();
+  }
+  // The file below the folder deleted in /Bin is listed after the walk first asked the map.
+  EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                          [](const std::string& path) { return Loose("/" + path) == Loose("/Bin/Left/gone.txt"); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FatMovedFolders, testing::Values("fat16", "fat32"));
