@@ -2,7 +2,10 @@
 # Builds the libFuzzer targets with clang (the `fuzz` preset) and runs each for a
 # bounded time under ASan and UBSan. Any crash fails. FUZZ_SECONDS sets the time
 # of each target; by default each gets 15 s, or less (not under 5 s) where the
-# machine's cores could not run them all within FUZZ_BUDGET_SECONDS (120).
+# machine's cores could not run them all within FUZZ_BUDGET_SECONDS (120). An
+# input that keeps a target busy longer than FUZZ_INPUT_SECONDS (default 2) is a
+# finding too: libFuzzer stops there and keeps the input, so work that grows with
+# what a header claims rather than with the bytes there fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Extra arguments go to the configuration (the test script asks for unity builds).
@@ -32,7 +35,8 @@ run_one() {
   # The kept seeds (tests/fuzz/corpus) are read beside the corpus the runs grow.
   seeds="tests/fuzz/corpus/$(basename "$target")"
   [ -d "$seeds" ] || seeds=
-  if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" "$corpus" $seeds >"$corpus.log" 2>&1; then
+  if "$target" -max_total_time="$seconds" -timeout="$input_seconds" -rss_limit_mb=2048 -artifact_prefix="$corpus/" \
+      "$corpus" $seeds >"$corpus.log" 2>&1; then
     echo passed >"$corpus.verdict"
   else
     echo failed >"$corpus.verdict"
@@ -40,6 +44,7 @@ run_one() {
 }
 export -f run_one
 export seconds
+export input_seconds=${FUZZ_INPUT_SECONDS:-2}
 printf '%s\n' $targets | xargs -P "$cores" -I{} bash -c 'run_one "$1"' _ {}
 
 passed=0 failed=0

@@ -64,6 +64,22 @@ bool SearchCylinder(EngineContext& ctx, const SearchGeometry& geometry, uint64_t
   return true;
 }
 
+// The cylinders of `geometry` that lie on the device. The geometry is what the
+// disk reports, and an image shorter than it (or one read from damaged bytes)
+// may claim far more than the device holds: the search ends with the device,
+// so its work follows the bytes there. All of them where the device's size
+// cannot be told.
+uint64_t CylindersOnDevice(EngineContext& ctx, const SearchGeometry& geometry) {
+  SectorSource* disk = ctx.SourceDevice.DiskHandle.get();
+  const uint64_t cylinderSectors = uint64_t{geometry.Heads} * geometry.SectorsPerTrack;
+  uint64_t bytes = 0;
+  if (disk == nullptr || cylinderSectors == 0 || !disk->Seek(0, SeekMethod::End, bytes) || bytes == 0) {
+    return geometry.Cylinders;
+  }
+  const uint64_t sectors = (bytes + kSectorSize - 1) / kSectorSize;
+  return std::min<uint64_t>(geometry.Cylinders, (sectors + cylinderSectors - 1) / cylinderSectors);
+}
+
 }  // namespace
 
 SearchGeometry SearchGeometryFor(uint32_t cylinders, uint32_t heads, uint32_t sectorsPerTrack) {
@@ -112,15 +128,16 @@ void SearchLostPartitions(EngineContext& ctx) {
 
   for (int i = 0; i < ctx.PartitionCount; ++i) host.DriveTreeAddPartition(kVirtualHardDiskNode, PartitionItemText(i));
 
+  // With "Use existing partition info" nothing is read; only the progress runs.
+  const uint64_t cylinders = searching ? CylindersOnDevice(ctx, geometry) : geometry.Cylinders;
   int shownPercent = -1;
-  for (uint64_t cylinder = 0; cylinder < geometry.Cylinders; ++cylinder) {
+  for (uint64_t cylinder = 0; cylinder < cylinders; ++cylinder) {
     if (StopRequested(ctx)) break;
-    const int percent = static_cast<int>(std::min<uint64_t>(cylinder * 100 / geometry.Cylinders, 99));
+    const int percent = static_cast<int>(std::min<uint64_t>(cylinder * 100 / cylinders, 99));
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Drive, percent);
       shownPercent = percent;
     }
-    // With "Use existing partition info" nothing is read; only the progress runs.
     if (searching && !SearchCylinder(ctx, geometry, cylinder)) break;
   }
   host.DriveTreeExpandRoot();

@@ -122,6 +122,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExistingInfoChoice,
                          ::testing::Values(ChoiceCase{"UseExistingInfo", 0}, ChoiceCase{"Cancelled", std::nullopt}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A disk that reports more cylinders than the device holds (an image shorter
+// than its geometry, a geometry read from damaged bytes): the search reads the
+// device's cylinders and ends with them, whatever the claim; it finds the same.
+class ClaimedCylinders : public LostPartitionSearchTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(ClaimedCylinders, TheSearchEndsWithTheDevice) {
+  Disk disk(kCylinders * kCylinderSectors);
+  disk.Signature(0).FatBoot(63, false, 180).NtfsBoot(4096, 150);
+  UseDisk(disk);
+  ctx.PhysicalDriveTable[0].Cylinders = GetParam();
+  const int readsBefore = Reads();
+
+  SearchLostPartitions(ctx);
+
+  ASSERT_EQ(ctx.PartitionCount, 2);
+  EXPECT_EQ(ctx.PartitionTable[0].StartSector, 63u);
+  EXPECT_EQ(ctx.PartitionTable[1].StartSector, 4096u);
+  // Two cylinder candidates and at most one 1 MiB start in each cylinder on the device.
+  EXPECT_LE(Reads() - readsBefore, static_cast<int>(3 * kCylinders));
+  EXPECT_EQ(host.CallsStartingWith("Drive.Progress").back(), "Drive.Progress 94");  // 16 x 100 / 17
+}
+
+INSTANTIATE_TEST_SUITE_P(Claims, ClaimedCylinders, ::testing::Values(kCylinders, 1000u, 4000000u));
+
 TEST_F(LostPartitionSearchTest, StopEndsTheSearchBeforeTheNextCylinder) {
   Disk disk(kCylinders * kCylinderSectors);
   disk.Signature(0).FatBoot(63, false, 180);

@@ -1,8 +1,10 @@
 // Fuzzes the partition table reader and the lost-partition search: the input is
 // a small disk (its MBR, extended records and boot sectors), read as
-// PhysicalDrive0 with a geometry taken from its first bytes. The extended chain,
-// the boot-sector classification and the search over every cylinder and 1 MiB
-// boundary must stay inside their buffers, end, and keep the table's bounds.
+// PhysicalDrive0 with a geometry taken from its first bytes, which may claim far
+// more cylinders than the disk holds (up to 2^24, as a damaged or hostile
+// geometry does). The extended chain, the boot-sector classification and the
+// search over every cylinder and 1 MiB boundary must stay inside their buffers,
+// end, keep the table's bounds, and do work that follows the bytes there.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ctx.SourceDevice.SourceKind = engine::kSourceWholeDisk;
   ctx.SourceDevice.DriveNumber = 0;
   engine::PhysicalDriveEntry& entry = ctx.PhysicalDriveTable[0];
-  entry.Cylinders = 1 + (size > 0 ? data[0] % 4 : 0);
+  uint32_t claimed = 0;
+  for (size_t i = 0; i < std::min<size_t>(size, 3); ++i) claimed |= uint32_t{data[i]} << (8 * i);
+  entry.Cylinders = 1 + claimed;
   entry.Heads = 1;
   entry.SectorsPerTrack = 63;
   entry.TotalSectors = entry.Cylinders * 63;
