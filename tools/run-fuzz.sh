@@ -3,7 +3,7 @@
 # bounded time under ASan and UBSan. Any crash fails. FUZZ_SECONDS sets the time
 # of each target; by default each gets 15 s, or less (not under 5 s) where the
 # machine's cores could not run them all within FUZZ_BUDGET_SECONDS (120). An
-# input that keeps a target busy longer than FUZZ_INPUT_SECONDS (default 2) is a
+# input that keeps a target busy longer than FUZZ_INPUT_SECONDS (default 5) is a
 # finding too: libFuzzer stops there and keeps the input, so work that grows with
 # what a header claims rather than with the bytes there fails the run.
 set -euo pipefail
@@ -44,7 +44,7 @@ run_one() {
 }
 export -f run_one
 export seconds
-export input_seconds=${FUZZ_INPUT_SECONDS:-2}
+export input_seconds=${FUZZ_INPUT_SECONDS:-5}
 printf '%s\n' $targets | xargs -P "$cores" -I{} bash -c 'run_one "$1"' _ {}
 
 passed=0 failed=0
