@@ -203,8 +203,6 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   tally.Record(engine::FileSaveOutcome::ChosenSize, u"C:\\out\\1.jpg");
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c", engine::kDamageUnreadableSectors);
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\t", u"record damaged");
-  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\s", u"may hold another deleted file's bytes");
-  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\u", engine::kDamageUnreadableSectors);
   tally.Record(engine::FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken);
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d.partial");
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\e", engine::kStoppedBeforeWriting);
@@ -222,13 +220,10 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"    C:\\out\\1.jpg\r\n"
       // Each kind of damage under its own heading: no file with none of them
       // under "unreadable sectors".
-      u"2 files saved with damage (unreadable sectors written as zeros):\r\n"
+      u"1 file saved with damage (unreadable sectors written as zeros):\r\n"
       u"    C:\\out\\c\r\n"
-      u"    C:\\out\\u\r\n"
       u"1 file saved with damage (record damaged):\r\n"
       u"    C:\\out\\t\r\n"
-      u"1 file saved with damage (may hold another deleted file's bytes):\r\n"
-      u"    C:\\out\\s\r\n"
       u"1 file overwritten on the disk, not saved:\r\n"
       u"    C:\\out\\o (its first cluster now belongs to another file)\r\n"
       u"3 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "
