@@ -110,8 +110,14 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
   if (met == ClusterVerdict::Taken) {
     known = KnownDamage::ClustersTaken;
   } else if (met == ClusterVerdict::Shared) {
-    known = KnownDamage::ClustersShared;
+    // A live chain another live chain shares is cross-linked: both name the clusters.
+    known = request.Deleted == 0 && !clusters.Guessed ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
   } else if (clusters.Guessed && available > 1) {
+    known = KnownDamage::GuessedLayout;
+  } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
+             owners->MayHaveBeenReached(request.FirstCluster)) {
+    // A deleted file of a guessed layout beginning before this one may have
+    // gone on over it: no evidence of damage, no file to call whole either.
     known = KnownDamage::GuessedLayout;
   }
   return size < request.Size ? CopyResult::CutAtVolumeEnd : CopyResult::Complete;
@@ -167,10 +173,11 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     session.Tally.Record(FileSaveOutcome::Failed, target->Path);
     return 0;
   }
-  // Who holds a deleted file's clusters now, and on a volume the Extensive Scan
-  // found a live one's too (a format leaves the old entries reading as live).
+  // Who holds the file's clusters now: for a deleted file, and for a live one
+  // too, whose chain another live chain may share (cross-linked), or which on a
+  // volume the Extensive Scan found may be a record of the volume before a format.
   std::optional<FileOwnership> owners;
-  if ((request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) && IsDataCluster(*layout, request.FirstCluster)) {
+  if (IsDataCluster(*layout, request.FirstCluster)) {
     VolumeOwnership& volume = OwnershipOfVolumeInWork(ctx);
     const uint32_t asker = volume.Find(FatFileOwnerKey(request.FileIndex));
     // A live file the lists do not hold claims nothing the map could weigh.

@@ -39,11 +39,14 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 // those of the chain in FAT 1, else FAT 2, else, for a deleted file (whose chain
 // is gone), the layout the ownership map guessed (ownership/FatOwnership.h): its
 // first cluster and those after it, saved "along a guessed layout" when it has
-// more than one. Who holds each cluster now comes from the map: a deleted file
-// whose first cluster another file holds is overwritten, nothing of it written;
-// later clusters another file holds are zeros, and the file is damaged, as it
-// is where another deleted file may hold them. A deleted file whose clusters are
-// exactly a live file's is that file's old place (it was moved): skipped.
+// more than one, or when a deleted file of a guessed layout beginning before it
+// may have reached it. Who holds each cluster now comes from the map: a deleted
+// file whose first cluster a live file holds is overwritten, nothing of it
+// written; clusters another deleted record names are written and the file is
+// damaged (it may hold that file's bytes), as is a live file whose chain another
+// live chain shares (cross-linked). A deleted entry of exactly a live file's
+// name, size, first cluster and times is that file's old place (it was moved):
+// skipped.
 // Sectors that cannot be read and clusters beyond the volume are written as zeros.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 

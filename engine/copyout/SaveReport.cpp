@@ -125,10 +125,13 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
     AppendPaths(text, namesPerList, tally.ChosenSizeFiles);
   }
   if (tally.Damaged != 0) {
-    AppendLine(text, FileCount(tally.Damaged) +
-                         u" saved with damage (unreadable sectors written as zeros, cut at the end of the "
-                         u"volume, or as noted):");
-    AppendPaths(text, namesPerList, tally.DamagedFiles, tally.DamageNotes);
+    // Each kind of damage under a heading that says what it is.
+    std::vector<NotedFile> damaged;
+    damaged.reserve(tally.DamagedFiles.size());
+    for (size_t i = 0; i < tally.DamagedFiles.size(); ++i) {
+      damaged.push_back({tally.DamagedFiles[i], i < tally.DamageNotes.size() ? tally.DamageNotes[i] : u""});
+    }
+    AppendByReason(text, namesPerList, damaged, [](uint64_t count) { return FileCount(count) + u" saved with damage"; });
   }
   if (tally.Overwritten != 0) {
     AppendLine(text, FileCount(tally.Overwritten) + u" overwritten on the disk, not saved:");

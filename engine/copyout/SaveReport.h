@@ -52,6 +52,9 @@ inline constexpr char16_t kWriteFailed[] = u"a write failed";
 inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
 // Why a save ended before its last file when the disk it writes to filled up.
 inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save folder is full";
+// What is wrong with a file saved with damage besides what its records tell (SaveSession.h).
+inline constexpr char16_t kDamageUnreadableSectors[] = u"unreadable sectors written as zeros";
+inline constexpr char16_t kDamageCutAtVolumeEnd[] = u"cut at the end of the volume";
 inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
 inline constexpr char16_t kSkippedOldPlace[] =
     u"the old place of a file moved elsewhere on the volume; the file is still there, nothing is lost";
@@ -75,7 +78,7 @@ struct SaveTally {
   std::vector<std::u16string> GuessedFiles;   // paths as written
   std::vector<std::u16string> ChosenSizeFiles;  // paths as written
   std::vector<std::u16string> DamagedFiles;   // paths as written
-  std::vector<std::u16string> DamageNotes;    // beside each damaged path: why, when more than unreadable sectors
+  std::vector<std::u16string> DamageNotes;    // beside each damaged path: what is wrong with it
   std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
   std::vector<NotedFile> CutFiles;            // the path kept, or the path meant, and why when not Stop or Skip
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
@@ -114,7 +117,8 @@ struct SaveTally {
 // The text the end of a save shows: " Files successfully saved." when every file
 // was saved whole; else (first, why the save could not go on and how many of the
 // ticked files it never came to) what was saved, saved along a guessed layout,
-// saved at the chosen size, damaged, overwritten, cut short, failed and skipped,
+// saved at the chosen size, damaged (a heading for each kind of damage),
+// overwritten, cut short, failed and skipped,
 // and the sectors that could not be read. Every ending then names the files
 // written under a new name and the files skipped, each with why. A message box names the first `namesPerList` of each list and
 // counts the rest; a report that is kept (the console's) names every file.

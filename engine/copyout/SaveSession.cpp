@@ -235,6 +235,7 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::UndecodableData: return u"compressed data damaged";
     case KnownDamage::ClustersTaken: return u"part of it now belongs to another file";
     case KnownDamage::ClustersShared: return u"may hold another deleted file's bytes";
+    case KnownDamage::ClustersCrossLinked: return u"shares clusters with another file's chain; may hold its bytes";
     case KnownDamage::ChosenSize: break;
   }
   return {};
@@ -249,7 +250,8 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
              known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
-             known == KnownDamage::ClustersTaken || known == KnownDamage::ClustersShared) {
+             known == KnownDamage::ClustersTaken || known == KnownDamage::ClustersShared ||
+             known == KnownDamage::ClustersCrossLinked) {
     outcome = FileSaveOutcome::Damaged;
   } else if (known == KnownDamage::GuessedLayout) {
     // Every sector of the guessed clusters was read: most likely whole, but only the user can tell.
@@ -258,7 +260,14 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     outcome = FileSaveOutcome::ChosenSize;
   }
   std::u16string listed = path;
-  std::u16string note = outcome == FileSaveOutcome::Damaged ? KnownDamageText(known) : std::u16string();
+  std::u16string note;
+  if (outcome == FileSaveOutcome::Damaged) {
+    // Each damage by its own name: the report heads the files by what is wrong with them.
+    const auto add = [&](const std::u16string& what) { note += (note.empty() ? u"" : u"; ") + what; };
+    add(KnownDamageText(known));
+    if (copied == CopyResult::CutAtVolumeEnd) add(kDamageCutAtVolumeEnd);
+    if (UnreadableSectorCount(ctx) != unreadableBefore) add(kDamageUnreadableSectors);
+  }
   // A full disk takes no file after this one either: the save ends here, once,
   // saying why, instead of asking after every file and leaving each one empty.
   // A preview copy only fails.

@@ -83,7 +83,10 @@ void ClusterOwners::Seal() {
     for (const Claim* claim : active) covers_.push_back({claim->Claimant, claim->BasisBits});
     const auto live = std::stable_partition(covers_.begin() + begin, covers_.end(),
                                             [&](const Cover& cover) { return claimants[cover.Claimant].Live; });
-    spans_.push_back({bound, begin, static_cast<uint32_t>(live - (covers_.begin() + begin))});
+    const auto recorded = std::stable_partition(
+        live, covers_.end(), [](const Cover& cover) { return cover.Basis() == ClaimBasis::Recorded; });
+    spans_.push_back({bound, begin, static_cast<uint32_t>(live - (covers_.begin() + begin)),
+                      static_cast<uint32_t>(recorded - (covers_.begin() + begin))});
   }
   std::vector<Claim>().swap(claims_);
   covers_.shrink_to_fit();
@@ -104,8 +107,9 @@ std::size_t ClusterOwners::SpanOf(uint64_t cluster) const {
 }
 
 bool ClusterOwners::SameData(const ClaimantFacts& a, const ClaimantFacts& b) const {
-  return a.FirstCluster != kNoCluster && a.FirstCluster == b.FirstCluster && a.Size == b.Size && OrderKnown(a.Order) &&
-         a.Order == b.Order;
+  if (a.FirstCluster == kNoCluster || a.FirstCluster != b.FirstCluster || a.Size != b.Size) return false;
+  if (a.Identity != 0 || b.Identity != 0) return a.Identity == b.Identity;
+  return OrderKnown(a.Order) && a.Order == b.Order;
 }
 
 ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasis basis, const Cover& other) const {
@@ -119,9 +123,9 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
   if (asker.Live != facts.Live && (asker.Live ? basis : other.Basis()) == ClaimBasis::Recorded) {
     return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
   }
-  const WrittenOrder order = CompareWriteOrder(asker.Order, facts.Order);
-  if (other.Basis() == ClaimBasis::MayReach) return order == WrittenOrder::Later ? ClusterVerdict::Own : ClusterVerdict::Shared;
-  switch (order) {
+  // Two guesses that meet tell nothing of either: neither record names the cluster.
+  if (basis == ClaimBasis::Guessed && other.Basis() == ClaimBasis::Guessed) return ClusterVerdict::Own;
+  switch (CompareWriteOrder(asker.Order, facts.Order)) {
     case WrittenOrder::Later:
       return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
     case WrittenOrder::Earlier:
@@ -151,11 +155,13 @@ ClusterVerdict ClusterOwners::Judge(uint32_t asker, std::size_t span, ClaimBasis
   judge(begin, liveEnd);
   // A deleted record takes nothing a live one holds.
   if ((facts.Live && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return verdict;
+  // A guess meets only what deleted records name; a recorded claim every claim.
+  const uint32_t weighedEnd = basis == ClaimBasis::Guessed ? begin + spans_[span].RecordedCovers : end;
   // Where a crowd of deleted records claims one cluster (a damaged folder's
   // entries, all naming it), any of them may hold it: weighed one by one, they
   // would cost a save the square of their number.
-  if (end - liveEnd > kCrowd) return Worse(verdict, ClusterVerdict::Shared);
-  judge(liveEnd, end);
+  if (weighedEnd - liveEnd > kCrowd) return Worse(verdict, ClusterVerdict::Shared);
+  judge(liveEnd, weighedEnd);
   return verdict;
 }
 
@@ -163,7 +169,8 @@ ClusterOwners::Hold ClusterOwners::HoldIn(uint32_t asker, std::size_t span, bool
   static const ClaimantFacts kUnknownDeleted{};
   const ClaimantFacts& facts = asker == kNobody ? kUnknownDeleted : Facts(asker);
   const uint32_t begin = spans_[span].CoverBegin;
-  const uint32_t end = liveOnly ? begin + spans_[span].LiveCovers : CoverEnd(span);
+  // Guesses are in nobody's way: only what records name is.
+  const uint32_t end = begin + (liveOnly ? spans_[span].LiveCovers : spans_[span].RecordedCovers);
   Hold hold = Hold::None;
   for (uint32_t i = begin; i < end; ++i) {
     if (covers_[i].Claimant == asker) continue;

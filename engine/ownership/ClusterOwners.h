@@ -12,16 +12,22 @@
 //   (where its clusters are a guess, on a volume found after a format, they are
 //   weighed as a deleted record's are);
 // - between two deleted records (two live ones on a volume the Extensive Scan
-//   found, where "live" may be a record of the volume before a format) the one
-//   written later keeps the cluster, as long as its claim is recorded; where its
-//   claim is only a guess (a deleted FAT file's later clusters), or the order
-//   cannot be told, the cluster may hold either record's bytes; a record that
-//   may have reached a cluster (MayReach) may have taken it from one written
-//   before it, and from no other;
+//   found, where "live" may be a record of the volume before a format; two live
+//   FAT chains that share clusters) the one written later keeps the cluster, as
+//   long as its claim is recorded and the order is evidence (an NTFS record's
+//   log sequence number); where its claim is only a guess, or the order cannot
+//   be told, the cluster may hold either record's bytes. FAT records carry no
+//   order: their dates tell when the data was made, not when the entry was
+//   written (a copy keeps them, a camera's clock is off, one 2-second step
+//   ties);
+// - two guesses that meet tell nothing: the clusters after a deleted FAT file's
+//   first, read along its guessed layout, are another's only where a record
+//   names them (its first cluster, a chain, a run);
 // - two records of exactly the same data (the same first cluster, size and
-//   times) are one file met twice: a record and its copy in $MFTMirr, or a FAT
-//   entry and the one a move left behind, marked deleted (the old place of the
-//   file, when the other is live).
+//   identity: an NTFS record's order, a FAT entry's name and times) are one file
+//   met twice: a record and its copy in $MFTMirr, or a FAT entry and the one a
+//   move left behind, marked deleted (the old place of the file, when the other
+//   is live).
 //
 // The map is built once and sealed; a sealed map answers in logarithmic time
 // from a sorted list of the stretches between claim boundaries, each with the
@@ -35,7 +41,7 @@ namespace engine {
 
 // When a record was written, as far as the disk tells: keys compared in turn,
 // 0 where unknown. NTFS: the record's log sequence number, then the latest of
-// its times; FAT: the entry's write date and time, then its creation time.
+// its times; FAT: unknown (its dates are no evidence of the order).
 struct WriteOrder {
   uint64_t First = 0;
   uint64_t Second = 0;
@@ -50,11 +56,9 @@ enum class WrittenOrder { Later, Earlier, Unknown };
 WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b);
 
 // Where a claim comes from: the record itself (a chain, a run, a FAT entry's
-// first cluster), a guess (the clusters after a deleted FAT file's first, which
-// the disk no longer records, as its saved layout reads them), or the furthest
-// the file may have reached (where clusters of others made it go further than
-// the guess): what a file written before it may have lost to it.
-enum class ClaimBasis : uint8_t { Recorded, Guessed, MayReach };
+// first cluster), or a guess (the clusters after a deleted FAT file's first,
+// which the disk no longer records, as its saved layout reads them).
+enum class ClaimBasis : uint8_t { Recorded, Guessed };
 
 // What the map says of a cluster to the record that asks.
 enum class ClusterVerdict : uint8_t {
@@ -72,6 +76,9 @@ struct ClaimantFacts {
   WriteOrder Order;
   uint64_t Size = 0;                   // its data's size in bytes
   uint64_t FirstCluster = kNoCluster;  // its data's first cluster
+  // What else another record must share to hold the same data (FAT: a digest of
+  // the entry's name and times); 0: its order (NTFS).
+  uint64_t Identity = 0;
 };
 
 class ClusterOwners {
@@ -109,9 +116,10 @@ class ClusterOwners {
   // `asker`. With `liveOnly`, of the live records: WrittenAfter where one was
   // written after the asker (it took the cluster from it), WrittenBefore where
   // they all may have been there before it (its writing went around them).
-  // Else of every record: WrittenBefore where one may have been there before it
-  // (in its way), WrittenAfter where all came after it. How many of the `count`
-  // clusters from `first` answer alike.
+  // Else of every record's recorded claims (a guess is in nobody's way):
+  // WrittenBefore where one may have been there before it (in its way),
+  // WrittenAfter where all came after it. How many of the `count` clusters from
+  // `first` answer alike.
   enum class Hold : uint8_t { None, WrittenBefore, WrittenAfter };
   uint64_t HoldStretch(uint32_t asker, uint64_t first, uint64_t count, bool liveOnly, Hold& hold) const;
 
@@ -124,11 +132,14 @@ class ClusterOwners {
   };
   // The clusters from First to the next stretch's First are covered by the
   // claims covers_[CoverBegin, next stretch's CoverBegin), those of live records
-  // first (LiveCovers of them): a deleted record meets a live one at once.
+  // first (LiveCovers of them), then the recorded claims of deleted ones (up to
+  // RecordedCovers in all), then guesses: a deleted record meets a live one at
+  // once, and a guess weighs only what records name.
   struct Span {
     uint64_t First = 0;
     uint32_t CoverBegin = 0;
     uint32_t LiveCovers = 0;
+    uint32_t RecordedCovers = 0;
   };
   // A claim on a stretch, in four bytes: a save over a crowd of records keeps
   // one per record and stretch.

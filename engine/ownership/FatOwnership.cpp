@@ -46,12 +46,12 @@ struct ListedEntry {
 };
 
 // Walks the clusters after a file's first that its layout may read, a stretch at
-// a time, until it has `clusters` in all: `take(first, count, taken)` for those
-// it reads (`taken` where a live file written since holds them). It passes over
-// clusters a record holds that may have been there before the file (its
-// writing went around them): with `liveOnly` the live files' written before
-// it (the likely layout), else every record's (the furthest the file may
-// reach), and the clusters the FAT gives to a file no listed entry names.
+// a time, until it has `clusters` in all: `take(first, count)` for those it
+// reads. It passes over the clusters a record holds that may have been there
+// before the file (its writing went around them): with `liveOnly` the live
+// records' (the likely layout: a live chain is never a deleted file's), else
+// what every record names (the furthest the file may reach; another's guess is
+// in nobody's way), and the clusters the FAT gives to a file no listed entry names.
 template <class Take>
 void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
                     uint64_t firstCluster, uint64_t clusters, bool liveOnly, Take take) {
@@ -65,35 +65,47 @@ void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOw
       stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
       if (marked) hold = ClusterOwners::Hold::WrittenBefore;
     }
-    // The furthest reach passes over every record's clusters, whenever each
-    // was written: each may have been in the file's way (one written since may
-    // have taken a cluster freed by another file, itself deleted since).
-    if (hold == ClusterOwners::Hold::WrittenBefore || (!liveOnly && hold == ClusterOwners::Hold::WrittenAfter)) {
+    if (hold != ClusterOwners::Hold::None) {
       cluster += stretch;
       continue;
     }
     const uint64_t count = std::min(stretch, needed);
-    take(cluster, count, liveOnly && hold == ClusterOwners::Hold::WrittenAfter);
+    take(cluster, count);
     needed -= count;
     cluster += count;
   }
 }
 
-// The last cluster a deleted file whose layout is a guess may have reached:
-// the clusters after its first that no record holds now were all it may have
-// had (the others may have been another file's when it was written), and
-// where they are scarce it went on further. Its bytes may lie anywhere from
-// its first cluster to there.
-uint64_t FurthestReach(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
-                       uint64_t firstCluster, uint64_t clusters) {
-  uint64_t last = firstCluster;
-  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, false,
-                 [&](uint64_t first, uint64_t count, bool) { last = first + count - 1; });
-  return last;
+// FNV-1a, for the digest of an entry's name and times.
+constexpr uint64_t kFnvBasis = 14695981039346656037ull;
+void Mix(uint64_t& digest, uint64_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) {
+    digest ^= (value >> (8 * i)) & 0xFF;
+    digest *= 1099511628211ull;
+  }
+}
+
+// What a FAT entry and the one a move left behind share: the name (without its
+// first character, which a deleted 8.3 name lost, and in any case of ASCII
+// letters, which a deleted short name may show otherwise) and every time.
+uint64_t FatEntryIdentityDigest(const std::u16string& name, uint16_t writeDate, const FatEntryTimes& times) {
+  uint64_t digest = kFnvBasis;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    Mix(digest, c, 2);
+  }
+  Mix(digest, writeDate, 2);
+  Mix(digest, times.WriteTime, 2);
+  Mix(digest, times.CreationDate, 2);
+  Mix(digest, times.CreationTime, 2);
+  Mix(digest, times.CreationTenMs, 1);
+  return digest == 0 ? 1 : digest;
 }
 
 // Every listed entry with a data cluster, each as a claimant of `owners` (in
-// the order of the list returned).
+// the order of the list returned). FAT entries carry no write order: their
+// dates are kept by copies, set by a camera's clock and tie within two seconds.
 std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout, ClusterOwners& owners) {
   FatTimesSource times(ctx, layout);
   const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
@@ -106,7 +118,7 @@ std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout
     ClaimantFacts facts;
     facts.Key = FatFileOwnerKey(file.FileIndex);
     facts.Live = file.Deleted == 0;
-    facts.Order = FatWriteOrder(file.WriteDate, times.Of(file, file.Size, false));
+    facts.Identity = FatEntryIdentityDigest(file.Name, file.WriteDate, times.Of(file, file.Size, false));
     facts.Size = file.Size;
     facts.FirstCluster = file.FirstCluster;
     owners.AddClaimant(facts);
@@ -118,7 +130,7 @@ std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout
     ClaimantFacts facts;
     facts.Key = FatFolderOwnerKey(folder.FirstCluster);
     facts.Live = folder.Deleted == 0;
-    facts.Order = FatWriteOrder(folder.WriteDate, times.Of(folder, 0, true));
+    facts.Identity = FatEntryIdentityDigest(folder.Name, folder.WriteDate, times.Of(folder, 0, true));
     facts.FirstCluster = folder.FirstCluster;
     owners.AddClaimant(facts);
     entries.push_back({kLargestDirectoryBytes / clusterBytes + 1, true, false});
@@ -128,27 +140,17 @@ std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout
 
 }  // namespace
 
-WriteOrder FatWriteOrder(uint16_t writeDate, const FatEntryTimes& times) {
-  WriteOrder order;
-  if (writeDate != 0) order.First = uint64_t{writeDate} << 16 | times.WriteTime;
-  if (times.CreationDate != 0) {
-    order.Second = uint64_t{times.CreationDate} << 24 | uint64_t{times.CreationTime} << 8 | times.CreationTenMs;
-  }
-  return order;
-}
-
 std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                       uint32_t asker, uint64_t firstCluster, uint64_t clusters) {
   std::vector<LayoutRun> runs{{firstCluster, 1, false}};
-  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, true,
-                 [&](uint64_t first, uint64_t count, bool taken) {
-                   LayoutRun& last = runs.back();
-                   if (last.Taken == taken && last.First + last.Clusters == first) {
-                     last.Clusters += count;
-                   } else {
-                     runs.push_back({first, count, taken});
-                   }
-                 });
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, true, [&](uint64_t first, uint64_t count) {
+    LayoutRun& last = runs.back();
+    if (last.First + last.Clusters == first) {
+      last.Clusters += count;
+    } else {
+      runs.push_back({first, count, false});
+    }
+  });
   return runs;
 }
 
@@ -191,18 +193,13 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   }
   live.Seal();
 
-  // The layouts the saves will read, and what each claims: first the likely
-  // layout (passing over live files only), then, with every record's claims
-  // known, the furthest each may have reached, all of which it claims as a guess.
-  // A size the volume's end cuts short even along the likely layout is the
-  // entry's damage, not its clusters': such a file claims only its first.
+  // The layouts the saves will read (passing over live chains only), each claimed
+  // as a guess but for the first cluster, which the entry records. A size the
+  // volume's end cuts short even along that layout is the entry's damage, not
+  // its clusters': such a file claims only its first.
   GuessedLayouts guessed;
   std::vector<uint32_t> plausible;
-  ClusterOwners likely = owners.WithSameClaimants();
-  for (const auto& [claimant, first, count] : recorded) {
-    likely.AddClaim(claimant, first, count, ClaimBasis::Recorded);
-    owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
-  }
+  for (const auto& [claimant, first, count] : recorded) owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     if (entry.Folder || !entry.LayoutGuessed) continue;
@@ -214,34 +211,29 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     if (laidOut == entry.Clusters) {
       plausible.push_back(i);
       for (const LayoutRun& run : runs) {
-        if (run.Taken) continue;
-        likely.AddClaim(i, run.First, run.Clusters, ClaimBasis::Guessed);
         const uint64_t skip = run.First == first ? 1 : 0;
         owners.AddClaim(i, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
       }
-    } else {
-      likely.AddClaim(i, first, 1, ClaimBasis::Recorded);
     }
     // A file whose first cluster a live one holds is not saved: its layout
     // is never read.
     if (live.VerdictAt(i, first, ClaimBasis::Recorded) != ClusterVerdict::Taken) guessed.Set(i, runs);
   }
   live = ClusterOwners();
-  likely.Seal();
-  for (const uint32_t claimant : plausible) {
-    const uint64_t first = owners.Facts(claimant).FirstCluster;
-    const uint64_t reach = FurthestReach(ctx, layout, likely, claimant, first, entries[claimant].Clusters);
-    owners.AddClaim(claimant, first + 1, reach - first, ClaimBasis::MayReach);
-  }
-  likely = ClusterOwners();
   owners.Seal();
 
-  // Where the files of a guessed layout may have gone, however far: a file
-  // moved elsewhere is no such file (its clusters are the live one's).
+  // How far each file of a guessed layout may have gone: passing over every
+  // cluster a record holds now (any of them may have been in its way), as far
+  // as it takes to find its clusters among those no record holds. A file moved
+  // elsewhere is no such file (its clusters are the live one's).
   GuessedReaches reaches;
   for (const uint32_t claimant : plausible) {
     if (entries[claimant].Clusters < 2 || owners.MovedTo(claimant) != ClusterOwners::kNobody) continue;
-    reaches.Add(owners.Facts(claimant).FirstCluster, owners.Facts(claimant).Order);
+    const uint64_t first = owners.Facts(claimant).FirstCluster;
+    uint64_t last = first;
+    WalkAfterFirst(ctx, layout, owners, claimant, first, entries[claimant].Clusters, false,
+                   [&](uint64_t from, uint64_t count) { last = from + count - 1; });
+    reaches.Add(first, last);
   }
   reaches.Seal();
 

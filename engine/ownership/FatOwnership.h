@@ -3,15 +3,13 @@
 // live file or folder claims its chain through the FAT (a live file of a volume
 // found after a format, whose chain the FAT no longer holds, its first cluster
 // and a guessed layout, as a deleted one). A deleted file claims its first
-// cluster, which its entry records, and the clusters its saved layout reads
-// after it, which the disk no longer records: the clusters that follow it,
-// passing over those a live file holds that was there before it (written
-// around), and taking as lost those a live file written since holds; and, as
-// what it may have reached, every cluster up to the furthest its bytes may lie
-// (where the clusters of files deleted since made it go further). A deleted file
-// whose size the volume cannot hold claims only its first cluster: its entry is
-// damaged. A deleted folder claims its first cluster. Which entry was written
-// last: its write date and time, then its creation time.
+// cluster, which its entry records, and, as a guess, the clusters its saved
+// layout reads after it, which the disk no longer records: the clusters that
+// follow it, passing over those a live chain holds (a live chain is never a
+// deleted file's). A deleted file whose size the volume cannot hold claims only
+// its first cluster: its entry is damaged. A deleted folder claims its first
+// cluster. No entry is taken for written after another: FAT dates tell when
+// the data was made, not when the entry was written.
 
 #include <cstdint>
 #include <memory>
@@ -23,8 +21,6 @@
 
 namespace engine {
 
-WriteOrder FatWriteOrder(uint16_t writeDate, const FatEntryTimes& times);
-
 // The map's key of a listed FAT file (by its file index) and folder (by its first cluster).
 uint64_t FatFileOwnerKey(uint32_t fileIndex);
 uint64_t FatFolderOwnerKey(uint32_t firstCluster);
@@ -34,9 +30,7 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx);
 // The clusters a guessed layout of `clusters` clusters from `firstCluster` reads
 // for `asker` (a deleted file, or a live one whose chain the FAT no longer
 // holds): those that follow its first, passing over clusters a live record of
-// `owners` holds that was written before it (or whose order cannot be told, or
-// that the FAT gives to a file no listed entry names), and taking as lost those
-// a live record written since holds.
+// `owners` holds or that the FAT gives to a file no listed entry names.
 std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                       uint32_t asker, uint64_t firstCluster, uint64_t clusters);
 

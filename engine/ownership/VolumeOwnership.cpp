@@ -1,6 +1,7 @@
 #include "ownership/VolumeOwnership.h"
 
 #include <array>
+#include <iterator>
 
 #include "ownership/FatOwnership.h"
 #include "ownership/NtfsOwnership.h"
@@ -40,32 +41,20 @@ void GuessedLayouts::ShrinkToFit() {
   byClaimant_.shrink_to_fit();
 }
 
-void GuessedReaches::Add(uint64_t firstCluster, const WriteOrder& order) { starts_.push_back({firstCluster, order}); }
-
-void GuessedReaches::Seal() {
-  std::sort(starts_.begin(), starts_.end(),
-            [](const Start& a, const Start& b) { return a.FirstCluster < b.FirstCluster; });
-  latest_.resize(starts_.size());
-  Latest running;
-  for (std::size_t i = 0; i < starts_.size(); ++i) {
-    const WriteOrder& order = starts_[i].Order;
-    running.First = std::max(running.First, order.First);
-    running.Second = std::max(running.Second, order.Second);
-    running.FirstUnknown = running.FirstUnknown || order.First == 0;
-    latest_[i] = running;
-  }
-  starts_.shrink_to_fit();
+void GuessedReaches::Add(uint64_t firstCluster, uint64_t lastCluster) {
+  if (lastCluster > firstCluster) reaches_.push_back({firstCluster, lastCluster});
 }
 
-bool GuessedReaches::MayHaveReached(uint64_t cluster, const WriteOrder& order) const {
-  const auto before = std::lower_bound(starts_.begin(), starts_.end(), cluster,
-                                       [](const Start& start, uint64_t c) { return start.FirstCluster < c; });
-  if (before == starts_.begin()) return false;
-  const Latest& latest = latest_[static_cast<std::size_t>(before - starts_.begin()) - 1];
-  // Safe only when written after every one of them: its first key later than
-  // all theirs, and its second too where both are known (CompareWriteOrder).
-  if (order.First == 0 || latest.FirstUnknown || order.First <= latest.First) return true;
-  return order.Second != 0 && latest.Second != 0 && order.Second < latest.Second;
+void GuessedReaches::Seal() {
+  std::sort(reaches_.begin(), reaches_.end(), [](const Reach& a, const Reach& b) { return a.First < b.First; });
+  for (std::size_t i = 1; i < reaches_.size(); ++i) reaches_[i].Last = std::max(reaches_[i].Last, reaches_[i - 1].Last);
+  reaches_.shrink_to_fit();
+}
+
+bool GuessedReaches::MayHaveReached(uint64_t cluster) const {
+  const auto before = std::lower_bound(reaches_.begin(), reaches_.end(), cluster,
+                                       [](const Reach& reach, uint64_t c) { return reach.First < c; });
+  return before != reaches_.begin() && std::prev(before)->Last >= cluster;
 }
 
 VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
@@ -80,16 +69,8 @@ VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdi
 
 uint64_t VolumeOwnership::Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count,
                                   ClaimBasis basis, ClusterVerdict& verdict) {
-  uint64_t mapped = owners_.Stretch(asker, first, count, basis, verdict);
+  const uint64_t mapped = owners_.Stretch(asker, first, count, basis, verdict);
   const bool askerLive = asker != ClusterOwners::kNobody && owners_.Facts(asker).Live;
-  if (!askerLive && basis == ClaimBasis::Recorded && verdict == ClusterVerdict::Own) {
-    static const WriteOrder kNotKnown{};
-    const WriteOrder& order = asker == ClusterOwners::kNobody ? kNotKnown : owners_.Facts(asker).Order;
-    if (reaches_.MayHaveReached(first, order)) {
-      verdict = ClusterVerdict::Shared;
-      mapped = 1;
-    }
-  }
   // What the table marks is a live record's own where its claim is recorded.
   if (!table_ || (askerLive && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return mapped;
   bool marked = false;

@@ -48,34 +48,25 @@ class GuessedLayouts {
   std::vector<std::pair<uint32_t, uint32_t>> byClaimant_;
 };
 
-// The deleted files of more than one cluster whose layout is a guess, by their
-// first cluster: the disk records where each began and how long it was, never
-// where its later clusters lay. One written after another file whose first
-// cluster lies before that file's may have reached it (its clusters went
-// around clusters of files since deleted, whose entries may be gone), however
-// far: the other file's bytes may be its.
+// The deleted files of more than one cluster whose layout is a guess, each from
+// its first cluster to the furthest it may have reached: the disk records where
+// each began and how long it was, never where its later clusters lay. A record
+// whose first cluster lies within another's reach, though no save reads it
+// there, may have lost it to that file: no evidence of damage, but no file to
+// call whole either (saved along a guessed layout, to be checked).
 class GuessedReaches {
  public:
-  void Add(uint64_t firstCluster, const WriteOrder& order);
+  void Add(uint64_t firstCluster, uint64_t lastCluster);
   void Seal();
-  // Whether a file written as `order` (not known: any) may have lost `cluster` to one
-  // of them beginning before it.
-  bool MayHaveReached(uint64_t cluster, const WriteOrder& order) const;
+  // Whether one of them beginning before `cluster` may have reached it.
+  bool MayHaveReached(uint64_t cluster) const;
 
  private:
-  struct Start {
-    uint64_t FirstCluster = 0;
-    WriteOrder Order;
-  };
-  // Sorted by first cluster, with, for each, the latest keys of those up to it
-  // and whether one of those has a key not known.
-  struct Latest {
+  struct Reach {
     uint64_t First = 0;
-    uint64_t Second = 0;
-    bool FirstUnknown = false;
+    uint64_t Last = 0;  // once sealed: the furthest of those up to it
   };
-  std::vector<Start> starts_;
-  std::vector<Latest> latest_;
+  std::vector<Reach> reaches_;  // sorted by first cluster once sealed
 };
 
 class VolumeOwnership {
@@ -86,8 +77,7 @@ class VolumeOwnership {
 
   // `tableWeight`: what a cluster the table marks is to a record without a
   // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
-  // `reaches`: a deleted record's first cluster one of them may have reached
-  // may hold another deleted file's bytes (FAT).
+  // `reaches`: where the files of a guessed layout may have gone (FAT).
   VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {},
                   GuessedReaches reaches = {});
 
@@ -102,11 +92,12 @@ class VolumeOwnership {
 
   // How many of the `count` clusters from `first` get one verdict for `asker`
   // (ClusterOwners::Stretch), the table's mark weighed in for a deleted asker
-  // and for clusters whose claim is only a guess, and the guessed reaches for a
-  // deleted asker's first cluster.
+  // and for clusters whose claim is only a guess.
   uint64_t Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count, ClaimBasis basis,
                    ClusterVerdict& verdict);
   ClusterVerdict VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis);
+  // Whether a file of a guessed layout beginning before `cluster` may have reached it.
+  bool MayHaveBeenReached(uint64_t cluster) const { return reaches_.MayHaveReached(cluster); }
 
  private:
   ClusterOwners owners_;
@@ -138,6 +129,7 @@ class FileOwnership {
   ClusterVerdict Met() const { return met_; }
   // The live record whose old place the file is, or ClusterOwners::kNobody.
   uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
+  bool MayHaveBeenReached(uint64_t cluster) const { return volume_.MayHaveBeenReached(cluster); }
   std::vector<LayoutRun> GuessedLayout() const {
     return asker_ == ClusterOwners::kNobody ? std::vector<LayoutRun>{} : volume_.GuessedLayout(asker_);
   }

@@ -23,9 +23,10 @@ grep -v '^    ' "$out/report"
 
 on_disk=$(find "$out/saved" -type f | wc -l)
 grep -q "^wrote $on_disk files into " "$out/report" || { echo "the first line does not count the $on_disk files written"; exit 1; }
-damaged=$(sed -n 's/^\([0-9]*\) files saved with damage.*/\1/p' "$out/report")
+# One heading for each kind of damage: their counts together.
+damaged=$(sed -n 's/^\([0-9]*\) files\{0,1\} saved with damage.*/\1/p' "$out/report" | awk '{n += $1} END {print n + 0}')
 [ "${damaged:-0}" -gt 20 ] || { echo "the cut image damaged only ${damaged:-0} files; the case needs more than 20"; exit 1; }
-named=$(awk '/files saved with damage/ {on = 1; next} !/^    / {on = 0} on' "$out/report" | wc -l)
+named=$(awk '/^[0-9]+ files? saved with damage/ {on = 1; next} !/^    / {on = 0} on' "$out/report" | wc -l)
 [ "$named" -eq "$damaged" ] || { echo "$damaged damaged files counted, $named named"; exit 1; }
 ! grep -q "^    and [0-9]* more" "$out/report" || { echo "the report leaves files unnamed"; exit 1; }
 

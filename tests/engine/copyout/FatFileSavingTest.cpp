@@ -108,7 +108,8 @@ TEST_F(FatFileSavingTest, ClustersComeFromFat1ThenFat2ThenAGuessThatIsNamed) {
   // Guessed and cut at the end of the volume: known to be damaged.
   EXPECT_EQ(session.Tally.DamagedFiles,
             (std::vector<std::u16string>{u"C:\\out\\size-beyond-chain.bin", u"C:\\out\\past-the-end.bin"}));
-  EXPECT_EQ(session.Tally.DamageNotes, (std::vector<std::u16string>{u"", u"layout guessed"}));
+  EXPECT_EQ(session.Tally.DamageNotes, (std::vector<std::u16string>{u"cut at the end of the volume",
+                                                                      u"layout guessed; cut at the end of the volume"}));
   ASSERT_EQ(Save(0, 0, u"empty.txt"), 1);
   EXPECT_TRUE(Saved(u"empty.txt").empty());
 }

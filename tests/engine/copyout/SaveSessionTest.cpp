@@ -201,7 +201,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   tally.Record(engine::FileSaveOutcome::LayoutGuessed, u"C:\\out\\g");
   tally.ChosenMegabytes = 3;
   tally.Record(engine::FileSaveOutcome::ChosenSize, u"C:\\out\\1.jpg");
-  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c");
+  tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c", engine::kDamageUnreadableSectors);
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\t", u"record damaged");
   tally.Record(engine::FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken);
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d.partial");
@@ -218,10 +218,12 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"    C:\\out\\g\r\n"
       u"1 file saved at the chosen size of 3 MB (a longer file is cut, a shorter one padded); please check it:\r\n"
       u"    C:\\out\\1.jpg\r\n"
-      u"2 files saved with damage (unreadable sectors written as zeros, cut at the end of the volume, "
-      u"or as noted):\r\n"
+      // Each kind of damage under its own heading: no file with none of them
+      // under "unreadable sectors".
+      u"1 file saved with damage (unreadable sectors written as zeros):\r\n"
       u"    C:\\out\\c\r\n"
-      u"    C:\\out\\t (record damaged)\r\n"
+      u"1 file saved with damage (record damaged):\r\n"
+      u"    C:\\out\\t\r\n"
       u"1 file overwritten on the disk, not saved:\r\n"
       u"    C:\\out\\o (its first cluster now belongs to another file)\r\n"
       u"3 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "

@@ -16,8 +16,8 @@ using engine::ClusterVerdict;
 using engine::WriteOrder;
 
 ClaimantFacts Record(uint64_t key, bool live, WriteOrder order, uint64_t firstCluster = engine::kNoCluster,
-                     uint64_t size = 0) {
-  return ClaimantFacts{key, live, order, size, firstCluster};
+                     uint64_t size = 0, uint64_t identity = 0) {
+  return ClaimantFacts{key, live, order, size, firstCluster, identity};
 }
 
 // Two records claim cluster 12: A clusters 10 to 14, B cluster 12 alone.
@@ -71,24 +71,25 @@ INSTANTIATE_TEST_SUITE_P(
         // A later file's guessed cluster may never have been its own.
         TwoRecordsCase{"ALaterGuess", false, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kShared, kShared},
         TwoRecordsCase{"AnEarlierGuess", false, {100, 0}, ClaimBasis::Guessed, false, {200, 0}, kTaken, kOwn},
-        // A file written later may have reached as far as this cluster, one written before not.
-        TwoRecordsCase{"ALaterFileMayHaveReachedIt", false, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kShared,
-                       kShared, ClaimBasis::MayReach},
-        TwoRecordsCase{"AnEarlierReachTakesNothing", false, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kOwn,
-                       kShared, ClaimBasis::MayReach},
+        // Two guesses that meet tell nothing: neither record names the cluster. A
+        // guess over a cluster a deleted record names may hold its bytes, and so
+        // may that record, whatever their order.
+        TwoRecordsCase{"TwoGuessesTellNothing", false, {0, 0}, ClaimBasis::Guessed, false, {0, 0}, kOwn, kOwn,
+                       ClaimBasis::Guessed},
+        TwoRecordsCase{"AGuessOverAFirstCluster", false, {0, 0}, ClaimBasis::Guessed, false, {0, 0}, kShared, kShared},
         // A live record keeps what it claims; two live ones (a volume found after a
         // format) go by their order.
         TwoRecordsCase{"LiveBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kOwn, kTaken},
         TwoRecordsCase{"TwoLive", true, {100, 0}, ClaimBasis::Recorded, true, {200, 0}, kTaken, kOwn},
+        // Two live FAT chains that share a cluster (cross-linked): no order tells.
+        TwoRecordsCase{"TwoLiveChainsCrossLinked", true, {0, 0}, ClaimBasis::Recorded, true, {0, 0}, kShared, kShared},
         // A live record's guessed clusters (a volume found after a format, its FAT
         // gone) take nothing from a deleted one written after it; its recorded
         // ones do.
         TwoRecordsCase{"ALiveGuessBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Guessed, false, {200, 0}, kTaken,
                        kOwn},
         TwoRecordsCase{"ALiveGuessAfterAnEarlierDeleted", true, {200, 0}, ClaimBasis::Guessed, false, {100, 0}, kShared,
-                       kShared},
-        TwoRecordsCase{"ALiveReachTakesNothingWrittenAfterIt", false, {200, 0}, ClaimBasis::Recorded, true, {100, 0},
-                       kOwn, kTaken, ClaimBasis::MayReach}),
+                       kShared}),
     [](const testing::TestParamInfo<TwoRecordsCase>& info) { return std::string(info.param.Label); });
 
 TEST(ClusterOwners, AVerdictReachesAsFarAsTheClaimsBehindItStayTheSame) {
@@ -191,6 +192,19 @@ TEST(ClusterOwners, AMovedFileIsItsOldPlace) {
   EXPECT_EQ(deletedTwice.VerdictAt(first, 41, ClaimBasis::Recorded), kOwn);
   EXPECT_EQ(deletedTwice.VerdictAt(second, 40, ClaimBasis::Recorded), kOwn);
   EXPECT_EQ(deletedTwice.MovedTo(first), ClusterOwners::kNobody);
+
+  // FAT entries carry no order but their name and times (their identity): a new
+  // file of the same size on the same first cluster, written within the same
+  // time step under another name, is no move.
+  ClusterOwners fat;
+  const uint32_t live = fat.AddClaimant(Record(1, true, {}, 40, 5000, 0xAB));
+  const uint32_t left = fat.AddClaimant(Record(2, false, {}, 40, 5000, 0xAB));
+  const uint32_t other = fat.AddClaimant(Record(3, false, {}, 40, 5000, 0xCD));
+  for (const uint32_t claimant : {live, left, other}) fat.AddClaim(claimant, 40, 3, ClaimBasis::Recorded);
+  fat.Seal();
+  EXPECT_EQ(fat.MovedTo(left), live);
+  EXPECT_EQ(fat.MovedTo(other), ClusterOwners::kNobody);
+  EXPECT_EQ(fat.VerdictAt(other, 40, ClaimBasis::Recorded), kTaken);
 }
 
 }  // namespace

@@ -35,7 +35,9 @@ using testsupport::ToUtf8;
 constexpr char16_t kTaken[] = u"part of it now belongs to another file";
 constexpr char16_t kShared[] = u"may hold another deleted file's bytes";
 
-enum class Outcome { Whole, Guessed, Damaged, Overwritten, OldPlace };
+// GuessedOther: saved along a guessed layout that is not the file's (another
+// file took clusters it had, and nothing records which): named, never whole.
+enum class Outcome { Whole, Guessed, GuessedOther, Damaged, Overwritten, OldPlace };
 
 // A deleted 8.3 name lost its first character and may show another case: names
 // are compared without either.
@@ -103,6 +105,12 @@ TEST_P(FatOwnershipImage, EachOutcomeComesFromTheMap) {
       EXPECT_EQ(saved->second.Bytes, expected);
       EXPECT_EQ(tally.GuessedFiles.size(), c.Expected == Outcome::Guessed ? 1u : 0u);
       break;
+    case Outcome::GuessedOther:
+      ASSERT_NE(saved, files.Files.end());
+      EXPECT_EQ(saved->second.Bytes.size(), expected.size());
+      EXPECT_NE(saved->second.Bytes, expected);
+      EXPECT_EQ(tally.GuessedFiles, std::vector<std::u16string>{path});
+      break;
     case Outcome::Damaged: {
       ASSERT_NE(saved, files.Files.end());
       EXPECT_EQ(tally.DamageNotes, std::vector<std::u16string>{c.Note});
@@ -131,25 +139,48 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, FatOwnershipImage,
     testing::Combine(
         testing::Values(
-            // A live file written since holds the third cluster: zeros there, never its bytes.
-            FatOutcomeCase{"later-cluster", "/Ten/TEN.BIN", true, Outcome::Damaged, kTaken, 2},
-            // Two deleted files on one cluster: the later one keeps it.
-            FatOutcomeCase{"deleted-twice", "/Old/OLD.BIN", true, Outcome::Overwritten},
-            FatOutcomeCase{"deleted-twice", "/New/NEW.BIN", true, Outcome::Whole},
+            // A live file holds the third cluster: written since or before, nothing
+            // tells, so the layout goes around it (never zeros for a cluster only
+            // believed taken) and is named as a guess.
+            FatOutcomeCase{"later-cluster", "/Ten/TEN.BIN", true, Outcome::GuessedOther},
+            // Two deleted files on one cluster: each may hold the other's bytes,
+            // whatever their dates say (a copy keeps its source's; one time step ties).
+            FatOutcomeCase{"deleted-twice", "/Old/OLD.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"deleted-twice", "/New/NEW.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"copied-date", "/Old/OLD.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"copied-date", "/Copy/COPY.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"same-step", "/Tie/TIE.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"same-step", "/Next/NEXT.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"rewritten", "/X/X.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"rewritten", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
             // No other record claims them: one cluster is whole, more are a guess.
             FatOutcomeCase{"deleted-twice", "/One/ONE.BIN", true, Outcome::Whole},
             FatOutcomeCase{"deleted-twice", "/Kept/KEPT.BIN", true, Outcome::Guessed},
-            // Written around another file, both deleted since: which holds what cannot be told.
+            // Written before a deleted file that began before it, with nothing
+            // between that file's clusters: no warning without evidence.
+            FatOutcomeCase{"rewritten", "/One/ONE.BIN", true, Outcome::Whole},
+            // Written around live files with an older date than theirs: around them.
+            FatOutcomeCase{"around-live", "/Frag/FRAG.BIN", true, Outcome::Guessed},
+            // Written around another file, all deleted since: AROUND.BIN's layout
+            // reads GAP.BIN's first cluster, and AROUND.BIN names FIRST.BIN's:
+            // each may hold the other's bytes. BEHIND.BIN lies where AROUND.BIN
+            // may have reached, passing over what records name: no evidence of
+            // damage, and no file to call whole.
             FatOutcomeCase{"gap", "/Around/AROUND.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"gap", "/Gap/GAP.BIN", true, Outcome::Damaged, kShared},
-            FatOutcomeCase{"gap", "/Behind/BEHIND.BIN", true, Outcome::Damaged, kShared},
-            FatOutcomeCase{"gap", "/First/FIRST.BIN", true, Outcome::Overwritten},
-            // A file written since, deleted, that began before it may have reached it
-            // around a cluster whose entry is gone.
-            FatOutcomeCase{"reach", "/One/ONE.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"gap", "/First/FIRST.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"gap", "/Behind/BEHIND.BIN", true, Outcome::GuessedOther},
+            // A file written around a cluster whose entry is gone reads that
+            // cluster: its guess misses, and its first cluster is FIRST.BIN's too.
+            FatOutcomeCase{"reach", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"reach", "/First/FIRST.BIN", true, Outcome::Damaged, kShared},
             // The entry a move left behind names the moved file's clusters: no loss.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
             FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
+            // A new file of the same size on the clusters of one deleted within the
+            // same second, under another name: no move, the deleted file's bytes are gone.
+            FatOutcomeCase{"same-second", "/Gone/GONE.BIN", true, Outcome::Overwritten},
+            FatOutcomeCase{"same-second", "/Taker/TAKER.BIN", false, Outcome::Whole},
             // A folder moved and deleted since: its files are where it was deleted.
             FatOutcomeCase{"moved-deleted", "/Bin/Left/gone.txt", true, Outcome::Whole}),
         testing::Values("fat16", "fat32")),
