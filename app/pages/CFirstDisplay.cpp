@@ -80,9 +80,8 @@ int CFirstDisplay::OnCreate(LPCREATESTRUCT cs) {
   }
   // The chart's top lies under rows 4 and 5, which it leaves unpainted; its pie
   // lies below them, inside the facts box (the boxes go below it), and reaches
-  // past the chart's right edge with the captions: the chart draws there through
-  // its owner's clipping, which clipping to its siblings would take away.
-  chart_.Create(L"", WS_CHILD, none, this, kChartId);
+  // past the chart's right edge, with the captions right of it.
+  chart_.Create(L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kChartId);
   for (CWnd* box : {&pieBox_, &factsBox_}) {
     ::SetWindowPos(box->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }

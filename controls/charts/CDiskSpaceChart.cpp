@@ -74,12 +74,13 @@ CRect CDiskSpaceChart::ExtentOnOwner() const {
   CRect extent = ToRect(layout.pie);
   extent.UnionRect(&extent, CRect(ToRect(layout.usedSquare)));
   extent.UnionRect(&extent, CRect(ToRect(layout.freeSquare)));
-  // The captions as wide as the longest text they can hold.
+  // The captions as wide as the longest text they can hold (2^64 bytes), so that
+  // the last drive's are covered when the next drive's are shorter.
   CFont font;
   CreateCaptionFont(font);
   CClientDC dc(const_cast<CDiskSpaceChart*>(this));
   CFont* old = dc.SelectObject(&font);
-  const int width = dc.GetTextExtent(L"Used Space:1023.99GB").cx;
+  const int width = dc.GetTextExtent(L"Used Space:17179869184.00GB").cx;
   dc.SelectObject(old);
   extent.UnionRect(&extent, CRect(layout.usedCaption.x, layout.usedCaption.y, layout.usedCaption.x + width,
                                   layout.freeCaption.y + charts::kCaptionHeight + 1));
@@ -117,14 +118,28 @@ void CDiskSpaceChart::OnWindowPosChanged(WINDOWPOS* position) {
 }
 
 void CDiskSpaceChart::OnPaint() {
-  CPaintDC dc(this);
+  CPaintDC paint(this);
+  // The static class's CS_PARENTDC would give the paint DC the owner's clipping,
+  // but Wine clips every DC of a child window to the child's rectangle: the pie
+  // and the captions are drawn through a DC of the owner's whole client area
+  // (children not left out, as with CS_PARENTDC), its origin at the chart's
+  // client origin, so that they land where the chart's own coordinates say.
+  HWND owner = ::GetParent(m_hWnd);
+  if (owner == nullptr) return;
+  POINT origin{0, 0};
+  ::MapWindowPoints(m_hWnd, owner, &origin, 1);
+  CDC dc;
+  if (!dc.Attach(::GetDCEx(owner, nullptr, DCX_CACHE))) return;
+  dc.SetViewportOrg(origin.x, origin.y);
   const charts::DiskPieLayout layout = Layout();
   DrawCaptions(&dc, layout);
-  if (!HasPie() || !layout.valid) return;
-  const CRect pie = ToRect(layout.pie);
-  CChartMemDC memory(&dc, pie);
-  memory.FillSolidRect(&pie, dc.GetBkColor());
-  DrawPie(&memory, layout);
+  if (HasPie() && layout.valid) {
+    const CRect pie = ToRect(layout.pie);
+    CChartMemDC memory(&dc, pie);
+    memory.FillSolidRect(&pie, dc.GetBkColor());
+    DrawPie(&memory, layout);
+  }
+  ::ReleaseDC(owner, dc.Detach());
 }
 
 void CDiskSpaceChart::DrawCaptions(CDC* dc, const charts::DiskPieLayout& layout) {

@@ -319,21 +319,24 @@ TEST(ControlsGalleryTest, DiskPieIsDrawnOnTheOwnerPastTheControlsRightEdge) {
       for (int dy = 0; dy < charts::kCaptionHeight; ++dy)
         ink += GetRValue(at(x, layout.usedCaption.y + dy)) < 96 ? 1 : 0;
     EXPECT_GT(ink, 20) << "no used-space caption on the owner: " << drive.name;
-    // The owner's skin past the pie, over the control's top and past the captions.
+    // The owner's skin past the pie, over the control's top and under the captions.
     EXPECT_EQ(at(layout.pie.right + 4, y), kSkin) << drive.name;
     EXPECT_EQ(at(100, layout.pie.top - 4), kSkin) << drive.name;
-    EXPECT_EQ(at(layout.usedCaption.x + 240, layout.usedCaption.y + 6), kSkin) << drive.name;
+    EXPECT_EQ(at(layout.usedCaption.x + 20, layout.freeCaption.y + 30), kSkin) << drive.name;
   }
-  // A drive that cannot be measured shows no pie, and none of the last drive's
-  // stays on the owner.
+  // A drive that cannot be measured shows no pie, and nothing of the last
+  // drive's stays on the owner, its longest captions neither.
   g.diskChart.SetDrive("Q:\\no such drive\\");
   Pump(60);
   EXPECT_EQ(g.diskChart.UsedPercent(), -1);
   const charts::DiskPieLayout none = charts::LayoutDiskPie(chart.Width(), chart.Height(), 0);
   EXPECT_EQ(at(none.pie.right - 12, none.cy - none.bandHeight), kSkin);
   EXPECT_EQ(at(none.usedSquare.left + 6, none.usedSquare.top + 6), kSkin);
+  for (int x = none.usedCaption.x; x < none.usedCaption.x + 200; x += 4)
+    EXPECT_EQ(at(x, none.freeCaption.y + 6), kSkin) << "a caption is left at " << x;
   g.diskChart.SetSizes(80ull << 30, 20ull << 30);
   Pump(60);
+  Screenshot(g.m_hWnd, L"gallery-disk-chart");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Used Space", 512000), L"Used Space:500.00KB");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Free Space", 3ull << 30), L"Free Space:3.00GB");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Used Space", 1ull << 30), L"Used Space:1024.00MB");
@@ -368,12 +371,12 @@ TEST(ControlsGalleryTest, PieChartRoundTripsThroughItsArchiveAndRestoresTheDc) {
 
   CClientDC dc(&g);
   const CPoint before = dc.GetViewportOrg();
-  loaded.Draw(&dc, 560, 470, 60, CPieChart::kLegendRight, 1, FALSE);
+  loaded.Draw(&dc, 640, 470, 60, CPieChart::kLegendRight, 1, FALSE);
   EXPECT_EQ(dc.GetViewportOrg(), before) << "the viewport origin is put back";
   loaded.GetSlice(0)->m_nPercent = 44;  // 99 in all: nothing unless forced
-  dc.FillSolidRect(CRect(490, 400, 630, 540), kSkin);
-  loaded.Draw(&dc, 560, 470, 60, CPieChart::kNoLegend, 0, FALSE);
-  EXPECT_EQ(PixelOf(g.m_hWnd, 560, 470), kSkin);
+  dc.FillSolidRect(CRect(570, 400, 710, 540), kSkin);
+  loaded.Draw(&dc, 640, 470, 60, CPieChart::kNoLegend, 0, FALSE);
+  EXPECT_EQ(PixelOf(g.m_hWnd, 640, 470), kSkin);
   g.Invalidate();
 }
 
