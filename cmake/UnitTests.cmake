@@ -37,9 +37,15 @@ endfunction()
 # of one lane run one at a time. Each lane but the program's has a Wine of its
 # own (prefix, display and server; see cmake/wine-run.sh), so lanes run side by
 # side. The program's lane is the prefix whose drive letters the tests map; the
-# manual's pictures are taken in a lane of their own with only the drive they show.
+# manual's pictures are taken in a lane of their own with only the drive they show;
+# the galleries of the application controls and of the preview, which need no
+# drive, have a desktop of their own beside the program's instead of holding
+# every other test while they run; the program's preview tests, which need only
+# the preview's drive, have one with that drive mapped.
 set(PELMO_LANE_PROGRAM RESOURCE_LOCK gallery_display)
 set(PELMO_LANE_COMMANDBARS RESOURCE_LOCK display_commandbars ENVIRONMENT PELMO_WINE_LANE=commandbars)
 set(PELMO_LANE_DOCKING RESOURCE_LOCK display_docking ENVIRONMENT PELMO_WINE_LANE=docking)
 set(PELMO_LANE_TOOLKIT RESOURCE_LOCK display_toolkit ENVIRONMENT PELMO_WINE_LANE=toolkit)
 set(PELMO_LANE_MANUAL RESOURCE_LOCK display_manual ENVIRONMENT PELMO_WINE_LANE=manual)
+set(PELMO_LANE_GALLERY RESOURCE_LOCK display_gallery ENVIRONMENT PELMO_WINE_LANE=gallery)
+set(PELMO_LANE_PREVIEW RESOURCE_LOCK display_preview ENVIRONMENT PELMO_WINE_LANE=preview)
