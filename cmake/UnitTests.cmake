@@ -1,28 +1,41 @@
 # GoogleTest suites that need no display and no process of their own per case.
 #
-#   pelmo_add_unit_tests(<target> [TEST_PREFIX p] [TEST_FILTER f] [WORKING_DIRECTORY d]
+#   pelmo_add_unit_tests(<target> [EACH_CASE] [TEST_PREFIX p] [TEST_FILTER f] [WORKING_DIRECTORY d]
 #                        [PROPERTIES ...] [DISCOVERY_MODE ...] [DISCOVERY_TIMEOUT ...])
 #
-# Natively a process starts in milliseconds, so every case is a test of its own
-# (gtest_discover_tests). Under Wine each start costs a good part of a second,
-# more than most cases take, so the suite runs as one test in one process; the
-# cases it ran, passed and failed are in its XML report under test-results/, and
-# a failing case is named in the test's output. A suite that hangs fails at the
-# short timeout instead of holding the run.
+# The suite runs as one test in one process; the cases it ran, passed and failed
+# are in its XML report under test-results/, and a failing case is named in the
+# test's output. A process of its own per case would cost more than most cases
+# take: under Wine each start costs a good part of a second, and natively, under
+# the sanitizers, a start of these executables costs a fifth of a second of CPU
+# (the engine's 365 cases: 73 s one process each, 7 s in one). A suite that
+# hangs fails at its timeout instead of holding the run. EACH_CASE keeps a
+# process per case natively for a suite whose cases are long and many, so that
+# they spread over the cores instead of making one long test.
 include(GoogleTest)
 
 set(PELMO_UNIT_SUITE_TIMEOUT 60)
+# Natively the sanitizers slow the suites over real images several times over.
+set(PELMO_NATIVE_UNIT_SUITE_TIMEOUT 600)
 
 function(pelmo_add_unit_tests target)
-  if(NOT CMAKE_CROSSCOMPILING)
+  if(NOT CMAKE_CROSSCOMPILING AND "EACH_CASE" IN_LIST ARGN)
+    list(REMOVE_ITEM ARGN EACH_CASE)
     gtest_discover_tests(${target} ${ARGN})
     return()
   endif()
-  cmake_parse_arguments(UNIT "" "TEST_PREFIX;TEST_FILTER;WORKING_DIRECTORY;DISCOVERY_MODE;DISCOVERY_TIMEOUT"
+  cmake_parse_arguments(UNIT "EACH_CASE" "TEST_PREFIX;TEST_FILTER;WORKING_DIRECTORY;DISCOVERY_MODE;DISCOVERY_TIMEOUT"
                         "PROPERTIES" ${ARGN})
-  # The program sees the host's files under Wine's Z: drive; a bare Unix path
-  # would be taken as relative to its working folder.
-  set(arguments --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${target}.xml)
+  if(CMAKE_CROSSCOMPILING)
+    # The program sees the host's files under Wine's Z: drive; a bare Unix path
+    # would be taken as relative to its working folder.
+    set(results Z:${CMAKE_BINARY_DIR}/test-results/${target}.xml)
+    set(timeout ${PELMO_UNIT_SUITE_TIMEOUT})
+  else()
+    set(results ${CMAKE_BINARY_DIR}/test-results/${target}.xml)
+    set(timeout ${PELMO_NATIVE_UNIT_SUITE_TIMEOUT})
+  endif()
+  set(arguments --gtest_output=xml:${results})
   if(UNIT_TEST_FILTER)
     list(APPEND arguments --gtest_filter=${UNIT_TEST_FILTER})
   endif()
@@ -30,7 +43,7 @@ function(pelmo_add_unit_tests target)
     set(UNIT_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   add_test(NAME ${target} COMMAND ${target} ${arguments} WORKING_DIRECTORY ${UNIT_WORKING_DIRECTORY})
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${PELMO_UNIT_SUITE_TIMEOUT} ${UNIT_PROPERTIES})
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${timeout} ${UNIT_PROPERTIES})
 endfunction()
 
 # Window tests that drive real input need a desktop to themselves, so the tests
