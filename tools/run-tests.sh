@@ -54,6 +54,7 @@ trap cleanup EXIT
 status=0
 # No test may hang the run: one that passes its time fails.
 ctest --preset native -j "$jobs" --timeout 600 || status=1
+python3 tools/count-test-cases.py build/native/test-results || true
 step_done native-tests
 
 # The drive letters are mapped before the Wine session starts, so that its

@@ -79,7 +79,8 @@ int CFirstDisplay::OnCreate(LPCREATESTRUCT cs) {
     values_[row].SetFont(&valueFont_);
   }
   // The chart's top lies under rows 4 and 5, which it leaves unpainted; its pie
-  // lies below them, inside the facts box (the boxes go below it).
+  // lies below them, inside the facts box (the boxes go below it), and reaches
+  // past the chart's right edge, with the captions right of it.
   chart_.Create(L"", WS_CHILD | WS_CLIPSIBLINGS, none, this, kChartId);
   for (CWnd* box : {&pieBox_, &factsBox_}) {
     ::SetWindowPos(box->GetSafeHwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -114,7 +115,7 @@ void CFirstDisplay::OnSize(UINT type, int cx, int cy) {
     values_[row].MoveWindow(L + 220, T + 100 + 20 * row, 190, kRowHeights[row]);
   }
   // Its pie runs from T + 200, below the last row, to T + 340, above the facts
-  // box's bottom border.
+  // box's bottom border, and from x 60 to 360; the captions stand from x 420.
   chart_.MoveWindow(60, T + 160, 200, 190);
   status_.MoveWindow(L + 10, M + 327, 510 - L, 18);
   progress_.MoveWindow(L + 10, M + 345, 510 - L, 18);

@@ -1,12 +1,13 @@
 // A static control that measures one drive and draws a flat three-dimensional
-// pie of used against free space in the lower part of its client rectangle
-// (charts::LayoutDiskPie), leaving the rest to what its owner shows there, with
-// two captions and colour squares right of it (CDiskSpaceLegend).
+// pie of used against free space with two captions and their colour squares
+// (charts::LayoutDiskPie). The pie and the captions reach far to the right of
+// the control's own rectangle: the control is a window of the system's static
+// class, whose class style CS_PARENTDC gives its paint DC the owner's clipping,
+// so what it draws there shows on the owner beside it.
 #pragma once
 
 #include <cstdint>
 
-#include "CDiskSpaceLegend.h"
 #include "Framework.h"
 #include "PieGeometry.h"
 
@@ -28,10 +29,15 @@ class CDiskSpaceChart : public CStatic {
 
   static CString FormatCaption(const wchar_t* label, uint64_t bytes);
 
+  // What the chart draws beyond its own rectangle (the pie, the captions and
+  // their squares), in its owner's client coordinates; empty before it is placed.
+  CRect ExtentOnOwner() const;
+
  protected:
   afx_msg void OnPaint();
+  // What the chart drew on its owner goes with it when it moves or hides.
+  afx_msg void OnWindowPosChanging(WINDOWPOS* position);
   afx_msg void OnWindowPosChanged(WINDOWPOS* position);
-  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -39,11 +45,13 @@ class CDiskSpaceChart : public CStatic {
   // Whether the sizes give a pie (a drive measured, its use within the range).
   bool HasPie() const;
   charts::DiskPieLayout Layout() const;
-  // The captions follow the chart's sizes, place and visibility.
-  void PlaceLegend();
+  // The owner's area under the pie and the captions is repainted with the
+  // control: what the last drive left there is never shown beside the new one.
+  void Repaint();
+  // The owner repaints what the chart drew on it.
+  void RepaintOwner();
+  void DrawCaptions(CDC* dc, const charts::DiskPieLayout& layout);
   void DrawPie(CDC* dc, const charts::DiskPieLayout& layout);
-
-  CDiskSpaceLegend legend_;
 
   CString driveRoot_;
   uint64_t usedBytes_ = 0;

@@ -37,10 +37,24 @@ PiePoint PointOnEllipse(int percent, int rx, int ry, int cx, int cy) {
 
 DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent) {
   DiskPieLayout layout;
-  layout.pie = {0, kPieTop, clientWidth, clientHeight - kPieBottomMargin};
+  const int W = clientWidth, H = clientHeight;
+  layout.pie = {W - kPieLeftOfRight, kPieTop, W + kPiePastRight, H - kPieBottomMargin};
+
+  // The captions: the used one a third of the way down the lower three fifths of
+  // the control, the free one a third of the way up from 5 pixels above its foot,
+  // both well right of the control, their squares just left of them.
+  const int lower = 3 * H / 5, top = H - lower;
+  const int left = W + 3 * lower / 2, right = W + 5, bottom = H - 5;
+  const int third = (bottom - top) / 3;
+  const int usedY = top + third, freeY = bottom - third - 5;
+  const int textLeft = left + (right - left) / 10 + 5;
+  layout.usedCaption = {textLeft, usedY};
+  layout.freeCaption = {textLeft, freeY};
+  layout.usedSquare = {left - 25, usedY, left - 12, usedY + kCaptionSquare};
+  layout.freeSquare = {left - 25, freeY, left - 12, freeY + kCaptionSquare};
+
   const int w = layout.pie.Width(), h = layout.pie.Height();
-  // Below 50 pixels the upper face would rise above the pie's area.
-  if (w < 24 || h < 50) return layout;
+  if (h <= 0) return layout;
   layout.valid = true;
 
   const int band = layout.bandHeight;
@@ -69,17 +83,6 @@ DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent) {
     layout.cutMarker = {layout.cut.x - width, layout.cut.y - band, layout.cut.x, layout.cut.y};
     layout.cutMarkerUsed = false;
   }
-
-  // The used caption a third of the way down the lower three fifths of the
-  // control, the free caption a third of the way up from 5 pixels above its foot.
-  const int lowerPart = 3 * clientHeight / 5, top = clientHeight - lowerPart, bottom = clientHeight - 5;
-  const int third = (bottom - top) / 3;
-  const int usedY = top + third, freeY = bottom - third - 5;
-  const int squareLeft = clientWidth + kCaptionGap, textLeft = squareLeft + kCaptionSquare + 1;
-  layout.usedSquare = {squareLeft, usedY, squareLeft + kCaptionSquare, usedY + kCaptionSquare};
-  layout.freeSquare = {squareLeft, freeY, squareLeft + kCaptionSquare, freeY + kCaptionSquare};
-  layout.usedCaption = {textLeft, usedY};
-  layout.freeCaption = {textLeft, freeY};
   return layout;
 }
 

@@ -30,12 +30,11 @@ uint64_t UsedBytes(uint64_t totalBytes, uint64_t freeBytes);
 // (cx, cy): from the lowest point through the leftmost, highest and rightmost.
 PiePoint PointOnEllipse(int percent, int rx, int ry, int cx, int cy);
 
-// Everything a disk-space chart paints, for a control of width x height. The pie
-// spans the control's width from 40 pixels below its top to 10 above its
-// bottom, so that the owner's controls over the control's top and the frame
-// under its foot stay as they are; the two captions with their colour squares
-// lie right of the control (x beyond its width), at the heights its height
-// gives them.
+// Everything a disk-space chart paints, for a control of width W and height H,
+// in the control's client coordinates. The pie fills (W - 200, 40, W + 100,
+// H - 10), a hundred pixels past the control's right edge, and the two captions
+// with their colour squares stand further right: the control draws them on its
+// owner beyond its own rectangle (see CDiskSpaceChart).
 struct DiskPieLayout {
   PieRect pie;            // the area the pie is painted in, background first
   int cx = 0, cy = 0;     // centre of the lower face
@@ -51,14 +50,15 @@ struct DiskPieLayout {
   bool drawFreeSlice = true;  // no free slice at 100 %
   PieRect usedSquare, freeSquare;  // colour squares of the two captions
   PiePoint usedCaption, freeCaption;
-  bool valid = false;  // false when the control is too small to hold a pie
+  bool valid = false;  // false when the pie's rectangle is empty (a control under 51 pixels high)
 };
 
-constexpr int kPieTop = 40;          // the pie's top below the control's
-constexpr int kPieBottomMargin = 10;  // the pie's bottom above the control's
-constexpr int kCaptionGap = 8;        // between the control and the squares
+constexpr int kPieLeftOfRight = 200;   // the pie's left edge, left of the control's right edge
+constexpr int kPiePastRight = 100;     // the pie's right edge, past the control's right edge
+constexpr int kPieTop = 40;            // the pie's top below the control's
+constexpr int kPieBottomMargin = 10;   // the pie's bottom above the control's
 constexpr int kCaptionSquare = 13;
-constexpr int kCaptionHeight = 15;    // the captions' font height
+constexpr int kCaptionHeight = 15;     // the captions' font height
 
 DiskPieLayout LayoutDiskPie(int clientWidth, int clientHeight, int percent);
 

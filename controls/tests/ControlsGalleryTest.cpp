@@ -274,7 +274,10 @@ struct DriveCase {
   uint64_t total, free;
 };
 
-TEST(ControlsGalleryTest, DiskPieStaysInsideItsRectangleForEverySize) {
+// The pie fills (W - 200, 40, W + 100, H - 10) of the control's client area: a
+// hundred pixels of it, and the captions with their squares, lie on the owner
+// right of the control. Nothing is drawn beyond them, nor over the control's top.
+TEST(ControlsGalleryTest, DiskPieIsDrawnOnTheOwnerPastTheControlsRightEdge) {
   CControlsGallery& g = Gallery();
   const DriveCase drives[] = {{"empty", 1000, 1000},
                               {"full", 1000, 0},
@@ -285,37 +288,55 @@ TEST(ControlsGalleryTest, DiskPieStaysInsideItsRectangleForEverySize) {
   CRect chart;
   g.diskChart.GetWindowRect(&chart);
   g.ScreenToClient(&chart);
+  ASSERT_EQ(chart.Width(), 200);
+  auto at = [&](int x, int y) { return PixelOf(g.m_hWnd, chart.left + x, chart.top + y); };
   for (const DriveCase& drive : drives) {
     g.diskChart.SetSizes(drive.total, drive.free);
-    g.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump(60);
-    // The skin shows all round the control: nothing was drawn outside it.
-    int outside = 0;
-    for (int x = chart.left - 3; x < chart.right + 3; x += 2) {
-      if (PixelOf(g.m_hWnd, x, chart.top - 2) != kSkin) ++outside;
-      if (PixelOf(g.m_hWnd, x, chart.bottom + 1) != kSkin) ++outside;
+    const int percent = g.diskChart.UsedPercent();
+    const charts::DiskPieLayout layout = charts::LayoutDiskPie(chart.Width(), chart.Height(), percent);
+    ASSERT_TRUE(layout.valid);
+    // The upper face's middle line, 12 pixels in from either end: the left end
+    // inside the control, the right one 88 pixels past its right edge.
+    const int y = layout.cy - layout.bandHeight;
+    const COLORREF left = at(layout.pie.left + 12, y), right = at(layout.pie.right - 12, y);
+    if (percent == 0) {
+      EXPECT_EQ(left, CDiskSpaceChart::kFreeColour) << drive.name;
+      EXPECT_EQ(right, CDiskSpaceChart::kFreeColour) << drive.name;
+    } else if (percent == 100) {
+      EXPECT_EQ(left, CDiskSpaceChart::kUsedColour) << drive.name;
+      EXPECT_EQ(right, CDiskSpaceChart::kUsedColour) << drive.name;
+    } else {
+      // The free slice runs counterclockwise from the lowest point: through the
+      // right end first.
+      EXPECT_EQ(right, CDiskSpaceChart::kFreeColour) << drive.name;
+      if (percent == 50) EXPECT_EQ(left, CDiskSpaceChart::kUsedColour) << drive.name;
     }
-    for (int y = chart.top; y < chart.bottom; y += 2) {
-      if (PixelOf(g.m_hWnd, chart.right + 1, y) != kSkin) ++outside;
-      if (PixelOf(g.m_hWnd, chart.left - 2, y) != kSkin) ++outside;
-    }
-    EXPECT_EQ(outside, 0) << drive.name;
-    const charts::DiskPieLayout layout =
-        charts::LayoutDiskPie(chart.Width(), chart.Height(), g.diskChart.UsedPercent());
-    // Halfway out on the top face (off the slices' edges): used at 100 %,
-    // free at 0 %.
-    const COLORREF centre =
-        PixelOf(g.m_hWnd, chart.left + layout.cx - layout.rx / 2, chart.top + layout.cy - layout.bandHeight);
-    if (g.diskChart.UsedPercent() == 100) {
-      EXPECT_EQ(centre, CDiskSpaceChart::kUsedColour) << drive.name;
-    } else if (g.diskChart.UsedPercent() == 0) {
-      EXPECT_EQ(centre, CDiskSpaceChart::kFreeColour) << drive.name;
-    }
+    EXPECT_EQ(at(layout.usedSquare.left + 6, layout.usedSquare.top + 6), CDiskSpaceChart::kUsedColour) << drive.name;
+    EXPECT_EQ(at(layout.freeSquare.left + 6, layout.freeSquare.top + 6), CDiskSpaceChart::kFreeColour) << drive.name;
+    int ink = 0;
+    for (int x = layout.usedCaption.x; x < layout.usedCaption.x + 60; ++x)
+      for (int dy = 0; dy < charts::kCaptionHeight; ++dy)
+        ink += GetRValue(at(x, layout.usedCaption.y + dy)) < 96 ? 1 : 0;
+    EXPECT_GT(ink, 20) << "no used-space caption on the owner: " << drive.name;
+    // The owner's skin past the pie, over the control's top and under the captions.
+    EXPECT_EQ(at(layout.pie.right + 4, y), kSkin) << drive.name;
+    EXPECT_EQ(at(100, layout.pie.top - 4), kSkin) << drive.name;
+    EXPECT_EQ(at(layout.usedCaption.x + 20, layout.freeCaption.y + 30), kSkin) << drive.name;
   }
-  // A drive that cannot be measured shows no stale pie.
+  // A drive that cannot be measured shows no pie, and nothing of the last
+  // drive's stays on the owner, its longest captions neither.
   g.diskChart.SetDrive("Q:\\no such drive\\");
+  Pump(60);
   EXPECT_EQ(g.diskChart.UsedPercent(), -1);
+  const charts::DiskPieLayout none = charts::LayoutDiskPie(chart.Width(), chart.Height(), 0);
+  EXPECT_EQ(at(none.pie.right - 12, none.cy - none.bandHeight), kSkin);
+  EXPECT_EQ(at(none.usedSquare.left + 6, none.usedSquare.top + 6), kSkin);
+  for (int x = none.usedCaption.x; x < none.usedCaption.x + 200; x += 4)
+    EXPECT_EQ(at(x, none.freeCaption.y + 6), kSkin) << "a caption is left at " << x;
   g.diskChart.SetSizes(80ull << 30, 20ull << 30);
+  Pump(60);
+  Screenshot(g.m_hWnd, L"gallery-disk-chart");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Used Space", 512000), L"Used Space:500.00KB");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Free Space", 3ull << 30), L"Free Space:3.00GB");
   EXPECT_EQ(CDiskSpaceChart::FormatCaption(L"Used Space", 1ull << 30), L"Used Space:1024.00MB");
@@ -350,12 +371,12 @@ TEST(ControlsGalleryTest, PieChartRoundTripsThroughItsArchiveAndRestoresTheDc) {
 
   CClientDC dc(&g);
   const CPoint before = dc.GetViewportOrg();
-  loaded.Draw(&dc, 480, 440, 60, CPieChart::kLegendRight, 1, FALSE);
+  loaded.Draw(&dc, 640, 470, 60, CPieChart::kLegendRight, 1, FALSE);
   EXPECT_EQ(dc.GetViewportOrg(), before) << "the viewport origin is put back";
   loaded.GetSlice(0)->m_nPercent = 44;  // 99 in all: nothing unless forced
-  dc.FillSolidRect(CRect(410, 370, 550, 510), kSkin);
-  loaded.Draw(&dc, 480, 440, 60, CPieChart::kNoLegend, 0, FALSE);
-  EXPECT_EQ(PixelOf(g.m_hWnd, 480, 440), kSkin);
+  dc.FillSolidRect(CRect(570, 400, 710, 540), kSkin);
+  loaded.Draw(&dc, 640, 470, 60, CPieChart::kNoLegend, 0, FALSE);
+  EXPECT_EQ(PixelOf(g.m_hWnd, 640, 470), kSkin);
   g.Invalidate();
 }
 

@@ -46,39 +46,53 @@ void ExpectInside(const PieRect& outer, const PieRect& inner, const char* what, 
                                      << "," << inner.top << ")-(" << inner.right << "," << inner.bottom << ")";
 }
 
-// The pie fills the control's width from 40 pixels below its top to 10 above its
-// bottom, and nothing of it leaves that band: the owner's controls over the
-// control's top and the frame under its foot stay as they are. The captions lie
-// right of the control.
-TEST(PieGeometryTest, ThePieKeepsToItsBandAndTheCaptionsLieRightOfTheControl) {
-  const int sizes[][2] = {{200, 190}, {200, 160}, {60, 120}, {1000, 120}};
+// The pie fills (W - 200, 40, W + 100, H - 10) of the control's client area,
+// past its right edge, and nothing of it leaves that rectangle; the captions
+// with their squares stand right of the pie.
+TEST(PieGeometryTest, ThePieKeepsToItsRectangleAndTheCaptionsStandRightOfIt) {
+  const int sizes[][2] = {{200, 190}, {200, 170}, {200, 160}, {60, 200}, {1000, 160}};
   for (const auto& size : sizes) {
     const int w = size[0], h = size[1];
-    const PieRect band{0, charts::kPieTop, w, h - charts::kPieBottomMargin};
+    const PieRect pie{w - 200, 40, w + 100, h - 10};
     for (const DriveSizes& drive : kDrives) {
       for (int percent : {drive.percent, 1, 4, 5, 24, 25, 49, 50, 51, 74, 75, 95, 96, 99}) {
         DiskPieLayout layout = charts::LayoutDiskPie(w, h, percent);
         ASSERT_TRUE(layout.valid);
-        EXPECT_TRUE(layout.pie == band) << w << "x" << h;
+        EXPECT_TRUE(layout.pie == pie) << w << "x" << h;
+        EXPECT_EQ(layout.lowerFace.Width(), 300) << w << "x" << h;
         for (const PieRect* part : {&layout.lowerFace, &layout.upperFace, &layout.leftBand, &layout.rightBand,
                                     &layout.cutMarker})
-          ExpectInside(band, *part, "face, band or marker", drive.name, w, h);
-        EXPECT_TRUE(band.ContainsInclusive(layout.cut)) << drive.name << " " << percent;
+          ExpectInside(pie, *part, "face, band or marker", drive.name, w, h);
+        EXPECT_TRUE(pie.ContainsInclusive(layout.cut)) << drive.name << " " << percent;
         for (const PieRect* square : {&layout.usedSquare, &layout.freeSquare}) {
-          EXPECT_GE(square->left, w + charts::kCaptionGap) << w << "x" << h;
-          ExpectInside({w, 0, w + 100, h}, *square, "square", drive.name, w, h);
+          EXPECT_GT(square->left, pie.right) << w << "x" << h;
+          EXPECT_LE(square->right, layout.usedCaption.x) << w << "x" << h;
         }
         EXPECT_GT(layout.freeCaption.y, layout.usedCaption.y + charts::kCaptionHeight) << w << "x" << h;
       }
     }
   }
-  // The drive page's chart, 200 x 190: the faces from 58 to 152, the captions at 112 and 144.
+  // The drive page's chart, 200 x 190: faces of 300 x 84 centred at (150, 110)
+  // and (150, 100), the captions at x 360 on the lines 112 and 144, the squares
+  // from x 346 to 359.
   const DiskPieLayout page = charts::LayoutDiskPie(200, 190, 61);
-  EXPECT_EQ(page.upperFace.top, 58);
-  EXPECT_EQ(page.lowerFace.bottom, 152);
+  EXPECT_TRUE(page.lowerFace == (PieRect{0, 68, 300, 152}));
+  EXPECT_TRUE(page.upperFace == (PieRect{0, 58, 300, 142}));
+  EXPECT_EQ(page.usedCaption.x, 360);
   EXPECT_EQ(page.usedCaption.y, 112);
+  EXPECT_EQ(page.freeCaption.x, 360);
   EXPECT_EQ(page.freeCaption.y, 144);
-  EXPECT_FALSE(charts::LayoutDiskPie(200, 99, 50).valid) << "no room for the faces and the band";
+  EXPECT_TRUE(page.usedSquare == (PieRect{346, 112, 359, 125}));
+  EXPECT_TRUE(page.freeSquare == (PieRect{346, 144, 359, 157}));
+  // The scan page's, 200 x 170: faces of 300 x 72 centred at (150, 100) and
+  // (150, 90), the captions at x 344 on the lines 100 and 128.
+  const DiskPieLayout scan = charts::LayoutDiskPie(200, 170, 61);
+  EXPECT_TRUE(scan.lowerFace == (PieRect{0, 64, 300, 136}));
+  EXPECT_TRUE(scan.upperFace == (PieRect{0, 54, 300, 126}));
+  EXPECT_EQ(scan.usedCaption.x, 344);
+  EXPECT_EQ(scan.usedCaption.y, 100);
+  EXPECT_EQ(scan.freeCaption.y, 128);
+  EXPECT_FALSE(charts::LayoutDiskPie(200, 50, 50).valid) << "no room at all";
 }
 
 TEST(PieGeometryTest, QuartersOfTheEllipse) {
@@ -108,7 +122,6 @@ TEST(PieGeometryTest, BandsAndSlicesFollowThePercentage) {
   EXPECT_TRUE(full.leftBandUsed);
   EXPECT_TRUE(full.rightBandUsed);
   EXPECT_FALSE(full.drawFreeSlice);
-  EXPECT_FALSE(charts::LayoutDiskPie(10, 10, 50).valid);
 }
 
 TEST(PieGeometryTest, PieChartEndPointsRunCounterclockwiseFromTheTop) {

@@ -54,7 +54,11 @@ ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList
     ZipItemInfo info;
     if (CZipAccess::GetItemInfo(handle, i, info) != kZipOk) continue;  // never a row with another entry's values
     ArchiveMember member;
-    member.directory = info.name.find(u'/') != std::u16string::npos ? u"Yes" : u"No";
+    // A folder's own entry, not a file that lies in one: its name ends with the
+    // separator, or its attributes say so (an archiver that stores no slash).
+    const bool folder = (!info.name.empty() && (info.name.back() == u'/' || info.name.back() == u'\\')) ||
+                        (info.attributes & 0x10) != 0;
+    member.directory = folder ? u"Yes" : u"No";
     member.name = std::move(info.name);
     member.size = info.compressedSize;
     member.times[0] = member.times[1] = info.creationTime;

@@ -56,8 +56,8 @@ class ArchiveMemberList {
 enum class ZipListing { kListed, kNotAnArchive, kTooLarge };
 
 // The members of a ZIP archive, read from the file's bytes held in memory (charged
-// to the list's budget while they are read): name, "Yes" or "No" for a name with a
-// folder, the compressed size, the creation time twice and the modification time.
+// to the list's budget while they are read): name, "Yes" for a folder's own entry
+// and "No" for a file (also one inside a folder), the compressed size, the creation time twice and the modification time.
 // An entry whose record cannot be read is passed over.
 ZipListing ListZipMembers(const std::filesystem::path& path, ArchiveMemberList& members,
                           const std::shared_ptr<PreviewBudget>& budget);

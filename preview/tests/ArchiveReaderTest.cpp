@@ -193,8 +193,9 @@ TEST_F(ZipArchive, DamagedArchives) {
   }
 }
 
-// The archive view's rows: name, "Yes" for a name with a folder, the compressed
-// size, the creation time twice and the modification time, in directory order.
+// The archive view's rows: name, "Yes" for a folder and "No" for a file (also one
+// inside a folder), the compressed size, the creation time twice and the
+// modification time, in directory order.
 TEST_F(ZipArchive, MembersAreListedAsTheViewShowsThem) {
   const auto budget = std::make_shared<PreviewBudget>();
   ArchiveMemberList members(budget);
@@ -202,6 +203,8 @@ TEST_F(ZipArchive, MembersAreListedAsTheViewShowsThem) {
   ASSERT_EQ(members.Count(), 4u);
   EXPECT_EQ(members[0].name, u"docs/");
   EXPECT_EQ(members[0].directory, u"Yes");
+  EXPECT_EQ(members[1].name, u"docs/readme.txt");
+  EXPECT_EQ(members[1].directory, u"No");
   EXPECT_EQ(members[2].name, u"big.txt");
   EXPECT_EQ(members[2].directory, u"No");
   EXPECT_LT(members[2].size, 1000);  // 10,000 letters deflate to far fewer

@@ -426,14 +426,17 @@ TEST_F(PreviewGalleryTest, ZipArchiveListsItsMembers)
     HWND hList = pView->GetList()->GetSafeHwnd();
     ASSERT_EQ(ColumnCount(hList), 7);
     EXPECT_STREQ(ColumnHeading(hList, 5).GetString(), L"modify Time");
-    ASSERT_EQ(ItemCount(hList), 2);
+    ASSERT_EQ(ItemCount(hList), 3);
+    // "Directory" says whether the row is a folder, not whether it lies in one.
     EXPECT_STREQ(ListText(hList, 0, 0).GetString(), L"readme.txt");
     EXPECT_STREQ(ListText(hList, 0, 1).GetString(), L"No");
-    EXPECT_STREQ(ListText(hList, 1, 0).GetString(), L"docs/guide.txt");
+    EXPECT_STREQ(ListText(hList, 1, 0).GetString(), L"docs/");
     EXPECT_STREQ(ListText(hList, 1, 1).GetString(), L"Yes");
+    EXPECT_STREQ(ListText(hList, 2, 0).GetString(), L"docs/guide.txt");
+    EXPECT_STREQ(ListText(hList, 2, 1).GetString(), L"No");
     // The compressed size: 10,000 zero bytes deflate to far fewer.
-    EXPECT_LT(_wtoi(ListText(hList, 1, 2)), 1000);
-    EXPECT_FALSE(ListText(hList, 1, 5).IsEmpty());
+    EXPECT_LT(_wtoi(ListText(hList, 2, 2)), 1000);
+    EXPECT_FALSE(ListText(hList, 2, 5).IsEmpty());
     // Typing a name's beginning finds its row, as in a list that holds its texts.
     LVFINDINFOW find{};
     find.flags = LVFI_STRING | LVFI_PARTIAL | LVFI_WRAP;

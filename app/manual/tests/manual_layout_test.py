@@ -13,8 +13,10 @@ sys.path.insert(0, SOURCE)
 import make_manual  # noqa: E402
 
 # A whole-window picture that does not fit what is left of a page takes the next
-# one; the space it leaves is less than this part of the page.
-MOST_EMPTY = 0.4
+# one; the space it leaves is less than this part of the page (a third of a page
+# left blank reads as a missing picture: place the picture after text that can
+# fill that space).
+MOST_EMPTY = 0.3
 LINE = 14  # the body text's leading in points
 
 

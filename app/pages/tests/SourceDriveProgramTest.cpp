@@ -1,5 +1,6 @@
 // The real PelmoRecovery.exe under Wine, driven from outside as a user would,
-// around the drive being recovered (map-source-drives.sh): an exFAT drive behind
+// around the drive being recovered (map-source-drives.sh): the drive page charts
+// a chosen drive's space; an exFAT drive behind
 // U: is said to be unsupported on the drive page instead of being scanned; a
 // snapshot saved onto V: while V: is recovered, and a preview copy written into a
 // temporary folder on V:, each ask first, the preview with No as its default.
@@ -26,6 +27,8 @@ constexpr int kShownPageId = 59648;
 constexpr int kDriveTreeId = 156;
 constexpr int kFirstCaptionId = 32812;
 constexpr int kResultListId = 165;
+constexpr int kDriveChartId = 61467;
+constexpr COLORREF kUsedColour = 0xFF8080, kFreeColour = 0xFFD3BD;
 constexpr wchar_t kQuickScanEndText[] =
     L"If  file(s) and folder(s) are not found here,  \r\nplease return to the first step and select Extensive Scan "
     L"for recovery.";
@@ -54,6 +57,17 @@ std::vector<std::wstring> FilesIn(const std::wstring& folder) {
   ::FindClose(search);
   return names;
 }
+
+COLORREF ScreenPixel(HWND window, int x, int y) {
+  POINT point{x, y};
+  ::ClientToScreen(window, &point);
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF colour = ::GetPixel(screen, point.x, point.y);
+  ::ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+bool IsDark(COLORREF colour) { return GetRValue(colour) + GetGValue(colour) + GetBValue(colour) < 3 * 96; }
 
 class SourceDrive : public testing::Test {
  protected:
@@ -187,6 +201,50 @@ class SourceDrive : public testing::Test {
   ProgramProcess program_;
   HWND frame_ = nullptr;
 };
+
+// The chart of a 200 x 190 control draws its pie 300 pixels wide, from the
+// control's left edge to 100 pixels past its right one, on the panel beside it,
+// and the captions with their colour squares right of the pie.
+TEST_F(SourceDrive, TheDrivePageChartsTheDrivesSpaceOnThePanelPastTheChartsRightEdge) {
+  ASSERT_TRUE(Launch());
+  HWND drivePage = ChooseDrive(ID_MODE_QUICK_SCAN, L'V');
+  ASSERT_NE(drivePage, nullptr) << "drive V: could not be chosen";
+  HWND chart = WaitForWindow([&] {
+    HWND found = FindDescendantById(frame_, kDriveChartId);
+    return found != nullptr && ::IsWindowVisible(found) ? found : nullptr;
+  });
+  ASSERT_NE(chart, nullptr) << "no drive-space chart is shown";
+  RECT own{};
+  ::GetClientRect(chart, &own);
+  ASSERT_EQ(own.right, 200);
+  ASSERT_EQ(own.bottom, 190);
+  HWND panel = ::GetParent(chart);
+  POINT origin{0, 0};
+  ::MapWindowPoints(chart, panel, &origin, 1);
+  // Pixels of the panel, at places given in the chart's client coordinates.
+  auto at = [&](int x, int y) { return ScreenPixel(panel, origin.x + x, origin.y + y); };
+  auto isPie = [](COLORREF c) { return c == kUsedColour || c == kFreeColour; };
+  // The upper face's middle line is y = 100; its ends lie at x 0 and 300.
+  const bool drawn = WaitUntil([&] { return isPie(at(12, 100)) && isPie(at(288, 100)); }, 10000);
+  EXPECT_TRUE(Screenshot(frame_, L"source-drive-space-chart"));
+  ASSERT_TRUE(drawn) << "the pie does not reach from the chart's left edge to 100 pixels past its right one";
+  EXPECT_TRUE(isPie(at(250, 110))) << "the lower face, 50 pixels past the chart";
+  EXPECT_FALSE(isPie(at(310, 100))) << "the pie is wider than 300 pixels";
+  EXPECT_FALSE(isPie(at(150, 50))) << "the pie rises above its rectangle";
+  // The colour squares from x 346 to 359, the used one on the line 112, the free one on 144.
+  EXPECT_EQ(at(352, 118), kUsedColour);
+  EXPECT_EQ(at(352, 150), kFreeColour);
+  // The captions' text from x 360 on, at the squares' heights.
+  int usedInk = 0, freeInk = 0;
+  for (int x = 360; x < 440; ++x) {
+    for (int y = 0; y < 15; ++y) {
+      usedInk += IsDark(at(x, 112 + y)) ? 1 : 0;
+      freeInk += IsDark(at(x, 144 + y)) ? 1 : 0;
+    }
+  }
+  EXPECT_GT(usedInk, 20) << "no used-space caption right of its square";
+  EXPECT_GT(freeInk, 20) << "no free-space caption right of its square";
+}
 
 TEST_F(SourceDrive, AnExfatDriveIsSaidToBeUnsupportedOnTheDrivePageAndIsNotScanned) {
   ASSERT_TRUE(Launch());

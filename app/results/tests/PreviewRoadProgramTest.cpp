@@ -341,6 +341,7 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   HWND members = FindDescendantById(viewer, kArchiveListId);
   EXPECT_EQ(ListItemText(members, Id(), 0, 0), L"readme.txt");
   EXPECT_EQ(ListItemText(members, Id(), 1, 0), L"docs/guide.txt");
+  EXPECT_EQ(ListItemText(members, Id(), 1, 1), L"No") << "a file in a folder is no folder";
   EXPECT_TRUE(Screenshot(pane, L"preview-road-zip"));
 
   // The dBase table: one column per field, one row per record.

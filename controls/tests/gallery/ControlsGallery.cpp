@@ -173,7 +173,7 @@ HBRUSH CControlsGallery::OnCtlColor(CDC* dc, CWnd* control, UINT type) {
 void CControlsGallery::OnPaint() {
   CPaintDC dc(this);
   // Right of the disk chart's captions.
-  pie.Draw(&dc, 480, 440, 60, CPieChart::kLegendRight, 1, FALSE);
+  pie.Draw(&dc, 640, 470, 60, CPieChart::kLegendRight, 1, FALSE);
   ++paintsSeen;
 }
 

@@ -15,7 +15,8 @@ python3 "$here/write_dbf.py" people.dbf
 convert -size 20x30 xc:'#FF0000' -size 20x30 xc:'#0000FF' +append -compress RLE picture.psd
 echo hello > ziproot/readme.txt
 head -c 10000 /dev/zero > ziproot/docs/guide.txt
-(cd ziproot && zip -D -q ../bundle.zip readme.txt docs/guide.txt)
+# A file, a folder's own entry and a file inside that folder.
+(cd ziproot && zip -q ../bundle.zip readme.txt docs docs/guide.txt)
 convert -size 100x50 xc:'#00C000' photo.png
 # The same picture in the other formats the image view decodes, and an icon.
 for format in jpg bmp tif gif ppm pnm; do convert photo.png "photo.$format"; done
