@@ -281,6 +281,43 @@ TEST(RtfPieces, RowsAreNeverCutAndRowsOfMoreCellsThanBoundariesGetTheRest) {
   EXPECT_NE(mended[0].find("j\\cell \\row"), std::string::npos) << mended[0];
 }
 
+// What makes a rich edit take seconds or gigabytes is bounded: a row of 10,000
+// boundaries and cells keeps its first 63 (the text of the rest joins the last
+// cell, TABs between), a table nested 40,000 deep is given 8 deep, and characters
+// of \fs32767 are given at 144 points; said as simplified, except the sizes.
+TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
+  std::string boundaries, cells;
+  for (int i = 1; i <= 10000; ++i) {
+    boundaries += "\\cellx" + std::to_string(i * 10);
+    cells += "c" + std::to_string(i) + "\\cell ";
+  }
+  const std::string wide = std::string(kHeader) + ("\\trowd" + boundaries + "\\intbl " + cells + "\\row\n") +
+                           "\\pard after\\par}";
+  RtfPieces widePieces(wide);
+  std::string all, piece;
+  while (widePieces.Next(piece)) all += piece;
+  EXPECT_TRUE(widePieces.Simplified());
+  EXPECT_EQ(Count(all, "\\cellx"), 63u);
+  EXPECT_EQ(Count(all, "\\cell "), 63u);
+  EXPECT_NE(all.find("c63\\cell c64\\tab c65\\tab "), std::string::npos);
+  EXPECT_NE(all.find("c10000\\tab \\row"), std::string::npos);
+
+  const std::string deep = std::string(kHeader) + "\\pard\\intbl\\itap40000 x\\nestcell{\\*\\nesttableprops\\trowd"
+                           "\\cellx1000\\itap40000\\nestrow}\\pard\\intbl\\itap3 y\\nestcell}";
+  RtfPieces deepPieces(deep);
+  ASSERT_TRUE(deepPieces.Next(piece));
+  EXPECT_TRUE(deepPieces.Simplified());
+  EXPECT_EQ(piece.find("40000"), std::string::npos) << piece;
+  EXPECT_EQ(Count(piece, "\\itap8"), 2u) << piece;
+  EXPECT_NE(piece.find("\\itap3 y"), std::string::npos) << piece;
+
+  const std::string huge = std::string(kHeader) + "{\\fs32767 AAAAA}{\\fs-5\\up99999 B}\\sa999999 {\\fs24 C}\\par}";
+  RtfPieces hugePieces(huge);
+  ASSERT_TRUE(hugePieces.Next(piece));
+  EXPECT_FALSE(hugePieces.Simplified());
+  EXPECT_NE(piece.find("{\\fs288 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+}
+
 // Damaged documents: unbalanced groups, a group of thousands of levels, binary
 // data claiming more than there is; every byte is taken once and nothing runs away.
 TEST(RtfPieces, DamagedDocumentsAreTakenWholeOnce) {
