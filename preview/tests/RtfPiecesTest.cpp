@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RtfPieces.h"
+#include "RtfProof.h"
 
 namespace preview {
 namespace {
@@ -316,6 +317,35 @@ TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
   ASSERT_TRUE(hugePieces.Next(piece));
   EXPECT_FALSE(hugePieces.Simplified());
   EXPECT_NE(piece.find("{\\fs288 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+}
+
+// The proof made on a worker: the document's pieces, charged to the budget; a stop,
+// a deadline passed or a budget spent ends it with what was made, said as cut short.
+TEST(RtfProof, ThePiecesAreMadeWithinTheBudgetUntilStopOrDeadline) {
+  const std::string rtf = std::string(kHeader) + "\\f1\\fs24 " + Words(20000) + "}";
+  const RtfPieceLimits limits{256, 4096, 64, 16384};
+  const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  std::atomic<bool> stop{false};
+  auto budget = std::make_shared<PreviewBudget>();
+  const RtfProof whole = ProveRtf(rtf, limits, budget, stop, later);
+  EXPECT_FALSE(whole.cutShort);
+  std::vector<std::string> made;
+  for (const RtfProvenPiece& piece : whole.pieces) made.push_back(piece.bytes);
+  EXPECT_EQ(made, Pieces(rtf, limits));
+  EXPECT_GT(budget->Used(), rtf.size());
+
+  const RtfProof late = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop,
+                                 std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  EXPECT_TRUE(late.cutShort);
+  EXPECT_TRUE(late.pieces.empty());
+  stop = true;
+  EXPECT_TRUE(ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop, later).cutShort);
+  stop = false;
+  const RtfProof small = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(rtf.size() / 4), stop, later);
+  EXPECT_TRUE(small.cutShort);
+  EXPECT_FALSE(small.pieces.empty());
+  EXPECT_LT(small.pieces.size(), whole.pieces.size());
+  EXPECT_TRUE(ProveRtf(rtf, limits, nullptr, stop, later).pieces.empty());
 }
 
 // Damaged documents: unbalanced groups, a group of thousands of levels, binary

@@ -17,6 +17,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
 
@@ -24,6 +26,8 @@ BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(kRtfProvenMessage, OnRtfProven)
 END_MESSAGE_MAP()
 
 namespace {
@@ -57,7 +61,15 @@ void ReportMissingComponent(CView* pView, LPCTSTR reason)
 
 CAdobeReaderView::~CAdobeReaderView()
 {
+    StopRtfProof();
     delete m_pFont;
+}
+
+void CAdobeReaderView::OnDestroy()
+{
+    // Leaving the preview abandons the proof at once: the worker ends at its next look.
+    StopRtfProof();
+    CView::OnDestroy();
 }
 
 int CAdobeReaderView::OnCreate(LPCREATESTRUCT lpcs)
@@ -172,44 +184,114 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
             pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
         return FALSE;
     }
-    m_rtfBytes.resize(static_cast<size_t>(length));
-    m_rtfBytes.resize(file.Read(m_rtfBytes.data(), m_rtfBytes.size()));
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
     file.Close();
-    if (!preview::IsRtfDocument(m_rtfBytes))
+    if (!preview::IsRtfDocument(bytes))
     {
         // A rich edit reads what is no RTF as text of the ANSI code page: so does the
         // text road, in pieces and with long lines broken.
-        const std::u16string text = preview::AnsiToWide(m_rtfBytes);
-        m_rtfBytes = std::string();
+        const std::u16string text = preview::AnsiToWide(bytes);
+        bytes = std::string();
         if (!BeginText(text))
             return FALSE;
         AppendPendingText();
         return TRUE;
     }
-    // The first piece is the document's beginning; the rest follows on timer ticks.
-    m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
-    // What the control takes to show each picture is held with the document; one
-    // past the budget is left out, and the notice says so.
-    m_pRtfPieces->SetPictureGate([this](uint64_t bytes) {
-        if (m_heldCharge.Grow(bytes))
-            return true;
+    try
+    {
+        ProveRtfOnWorker(std::move(bytes));
+    }
+    catch (const std::system_error&)
+    {
+        m_pRtfJob.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
+{
+    auto job = std::make_shared<RtfProofJob>();
+    job->bytes = std::move(bytes);
+    const CPreviewSession* pSession = FindPreviewSession(this);
+    std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    const HWND hView = GetSafeHwnd();
+    m_pRtfJob = job;
+    m_nextRtfPiece = 0;
+    // The worker touches no window: it posts the view one message when it is done,
+    // unless the view went meanwhile.
+    std::thread([job, budget, hView] {
+        job->proof = preview::ProveRtf(job->bytes, kRtfPieces, budget, job->stop,
+                                       std::chrono::steady_clock::now() + kRtfProofTime);
+        job->bytes = std::string();
+        job->done.store(true, std::memory_order_release);
+        if (!job->stop.load(std::memory_order_acquire))
+            ::PostMessageW(hView, kRtfProvenMessage, 0, 0);
+    }).detach();
+}
+
+void CAdobeReaderView::StopRtfProof()
+{
+    if (m_pRtfJob != nullptr)
+        m_pRtfJob->stop.store(true, std::memory_order_release);
+    m_pRtfJob.reset();
+}
+
+bool CAdobeReaderView::RtfPiecesPending() const
+{
+    return m_pRtfJob != nullptr && m_pRtfJob->done.load(std::memory_order_acquire) &&
+           m_nextRtfPiece < m_pRtfJob->proof.pieces.size();
+}
+
+LRESULT CAdobeReaderView::OnRtfProven(WPARAM, LPARAM)
+{
+    if (m_pRtfJob == nullptr || !m_pRtfJob->done.load(std::memory_order_acquire) || m_nextRtfPiece != 0 ||
+        m_richEdit.GetSafeHwnd() == nullptr)
+        return 0;
+    const preview::RtfProof& proof = m_pRtfJob->proof;
+    if (proof.picturesLeftOut > 0)
         SayPicturesLeftOut();
-        return false;
-    });
-    std::string piece;
+    else if (proof.simplified)
+        SaySimplified();
+    if (!StreamInFirstPiece())
+    {
+        ReportFailure(this, L"The RTF document could not be read.");
+        EndWithNotice(L"The RTF document could not be read.");
+        return 0;
+    }
+    FinishRichEdit();
+    ContinueAfterFirstPiece();
+    return 0;
+}
+
+BOOL CAdobeReaderView::StreamInFirstPiece()
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    std::vector<preview::RtfProvenPiece>& pieces = m_pRtfJob->proof.pieces;
+    m_nextRtfPiece = 1;
+    if (pieces.empty())
+    {
+        // Nothing proven: the budget could not take even the beginning.
+        if (m_pRtfJob->proof.cutShort && pSession != nullptr)
+            pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+        StopRtfProof();
+        return FALSE;
+    }
+    preview::RtfProvenPiece& first = pieces.front();
     long read = 0;
     bool charged = true;
-    if (m_pRtfPieces->Next(piece) &&
-        !InsertMeasured(piece.size() + m_pRtfPieces->Characters() * kRichEditBytesPerCharacter +
-                            m_pRtfPieces->Runs() * kRichEditBytesPerRun,
-                        [&] { read = m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF); }, charged) &&
+    if (!InsertMeasured(first.bytes.size() + first.characters * kRichEditBytesPerCharacter +
+                            first.runs * kRichEditBytesPerRun,
+                        [&] { read = m_richEdit.StreamInBytes(first.bytes.data(), first.bytes.size(), SF_RTF); },
+                        charged) &&
         pSession != nullptr)
         pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+    std::string().swap(first.bytes);
     if (read <= 0)
     {
         // A document whose beginning gives nothing is not read on.
-        m_pRtfPieces.reset();
-        m_rtfBytes = std::string();
+        StopRtfProof();
         return FALSE;
     }
     if (!charged)
@@ -221,6 +303,9 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
 {
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
+    // An RTF document's first piece comes once it is proven.
+    if (m_pRtfJob != nullptr && m_nextRtfPiece == 0)
+        return;
     // The view's font, given to the first piece after it went in, is given to each
     // later piece the same way.
     m_pieceFormat = CHARFORMAT2W{};
@@ -229,17 +314,32 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
     // What a font gives: the rest (colours, links) stays as each piece has it.
     m_pieceFormat.dwMask = CFM_WEIGHT | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE |
                            CFM_CHARSET;
-    const bool more = (m_pRtfPieces != nullptr && !m_pRtfPieces->Done()) || m_pendingOffset < m_pendingText.size();
-    if (more)
+    if (RtfPiecesPending() || m_pendingOffset < m_pendingText.size())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
-    else
-        m_rtfBytes = std::string();
+    else if (m_pRtfJob != nullptr)
+        EndOfRtfPieces();
+}
+
+BOOL CAdobeReaderView::EndOfRtfPieces()
+{
+    const bool cut = m_pRtfJob != nullptr && m_pRtfJob->proof.cutShort;
+    StopRtfProof();
+    if (cut)
+        SayLeftOut();
+    return FALSE;
 }
 
 uint64_t CAdobeReaderView::Room()
 {
     const CPreviewSession* pSession = FindPreviewSession(this);
     return pSession != nullptr && pSession->Budget != nullptr ? pSession->Budget->Remaining() : UINT64_MAX;
+}
+
+void CAdobeReaderView::SaySimplified()
+{
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(L"Tables of the document are shown simplified: they are more than the preview can hold.");
 }
 
 void CAdobeReaderView::SayPicturesLeftOut()
@@ -274,8 +374,7 @@ void CAdobeReaderView::EndWithNotice(const CString& text)
             pSession->Budget->MarkLeftOut();
     }
     KillTimer(kAppendTextTimer);
-    m_pRtfPieces.reset();
-    m_rtfBytes = std::string();
+    StopRtfProof();
     m_pendingText = std::wstring();
     m_pendingOffset = 0;
     if (m_notice.GetSafeHwnd() == nullptr)
@@ -584,7 +683,7 @@ void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
 
 BOOL CAdobeReaderView::AppendPendingPiece()
 {
-    return m_pRtfPieces != nullptr ? AppendPendingRtf() : AppendPendingText();
+    return m_pRtfJob != nullptr ? AppendPendingRtf() : AppendPendingText();
 }
 
 BOOL CAdobeReaderView::AppendPendingText()
@@ -645,21 +744,16 @@ BOOL CAdobeReaderView::AppendPendingText()
 
 BOOL CAdobeReaderView::AppendPendingRtf()
 {
-    std::string piece;
-    const uint64_t characters = m_pRtfPieces->Characters(), runs = m_pRtfPieces->Runs();
-    if (m_richEdit.GetSafeHwnd() == nullptr || !m_pRtfPieces->Next(piece))
-    {
-        m_pRtfPieces.reset();
-        m_rtfBytes = std::string();
-        return FALSE;
-    }
-    const uint64_t modelled = piece.size() + (m_pRtfPieces->Characters() - characters) * kRichEditBytesPerCharacter +
-                              (m_pRtfPieces->Runs() - runs) * kRichEditBytesPerRun;
+    if (m_richEdit.GetSafeHwnd() == nullptr || !RtfPiecesPending())
+        return EndOfRtfPieces();
+    preview::RtfProvenPiece& piece = m_pRtfJob->proof.pieces[m_nextRtfPiece++];
+    const uint64_t modelled =
+        piece.bytes.size() + piece.characters * kRichEditBytesPerCharacter + piece.runs * kRichEditBytesPerRun;
     bool charged = true;
     const BOOL inserted = InsertMeasured(modelled, [&] {
         CHARRANGE range{};
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF | SFF_SELECTION);
+        m_richEdit.StreamInBytes(piece.bytes.data(), piece.bytes.size(), SF_RTF | SFF_SELECTION);
         CHARRANGE after{};
         m_richEdit.SendMessage(EM_SETSEL, -1, -1);
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
@@ -667,16 +761,15 @@ BOOL CAdobeReaderView::AppendPendingRtf()
         m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
     }, charged);
+    std::string().swap(piece.bytes);
     if (!inserted || !charged || m_lastPieceMilliseconds > kSlowestPieceMilliseconds)
     {
         SayLeftOut();
         return FALSE;
     }
-    if (!m_pRtfPieces->Done())
+    if (RtfPiecesPending())
         return TRUE;
-    m_pRtfPieces.reset();
-    m_rtfBytes = std::string();
-    return FALSE;
+    return EndOfRtfPieces();
 }
 
 void CAdobeReaderView::PlaceCaretAtSelection(const CHARRANGE& selection)

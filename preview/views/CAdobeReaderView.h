@@ -18,6 +18,9 @@
 #include "PreviewBudget.h"
 #include "RichEditTextCost.h"
 #include "RtfPieces.h"
+#include "RtfProof.h"
+
+#include <atomic>
 
 class CAdobeReaderView : public CView
 {
@@ -82,6 +85,12 @@ public:
     static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
+    // How long the worker may take to prove a document before the rich edit gets
+    // the part proven by then (a document of the preview's size limit takes a small
+    // part of it).
+    static constexpr std::chrono::seconds kRtfProofTime{10};
+    // Posted by the worker to the view when the document is proven.
+    static constexpr UINT kRtfProvenMessage = WM_APP + 0x183;
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -98,6 +107,8 @@ public:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnRtfProven(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -108,10 +119,12 @@ private:
     void ShowSpreadsheet(const CString& strPath, const CString& extension);
     void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
-    // Reads an RTF file (charged to the budget) and streams its first piece in;
-    // the rest follows on timer ticks. FALSE when the file cannot be read or its
-    // first piece gives nothing.
+    // Reads an RTF file (charged to the budget) and has a worker prove it; its first
+    // piece goes in when it is proven, the rest on timer ticks after. A file that is
+    // no RTF goes in as text. FALSE when the file cannot be read.
     BOOL StreamInRtfFile(const CString& strPath);
+    // The first proven piece in; FALSE when it gives nothing.
+    BOOL StreamInFirstPiece();
     // Starts adding the rest of an RTF document or a plain text on timer ticks.
     void ContinueAfterFirstPiece();
     // Adds the next piece of the RTF document or of the plain text; FALSE once the
@@ -148,6 +161,12 @@ private:
     void SayLeftOut();
     void SayLinesLeftOut();
     void SayPicturesLeftOut();
+    // Says that cells past a row's most, or tables nested past the deepest, are
+    // shown otherwise than the document has them.
+    void SaySimplified();
+    // After the last proven piece: ends the adding, saying the rest is left out
+    // when the proof did not reach the document's end. FALSE.
+    BOOL EndOfRtfPieces();
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
     BOOL CreateRichEdit();
@@ -175,10 +194,22 @@ private:
     preview::RichEditTextCost m_textCost;
     // What the rich edit was measured to hold for the pieces given so far.
     preview::MeasuredCost m_pieceCost;
-    // The RTF document shown piece by piece, and the format the view's font gives
-    // the first piece, given to the others as they come.
-    std::string m_rtfBytes;
-    std::unique_ptr<preview::RtfPieces> m_pRtfPieces;
+    // The RTF document, proven on a worker: shared with it until it ends, so that a
+    // view that goes meanwhile leaves it to end at its next look at the stop flag.
+    struct RtfProofJob
+    {
+        std::string bytes;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        preview::RtfProof proof;
+    };
+    void ProveRtfOnWorker(std::string bytes);
+    void StopRtfProof();
+    // Whether proven pieces wait to go in.
+    bool RtfPiecesPending() const;
+    std::shared_ptr<RtfProofJob> m_pRtfJob;
+    size_t m_nextRtfPiece = 0;
+    // The format the view's font gives the first piece, given to the others as they come.
     CHARFORMAT2W m_pieceFormat{};
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
