@@ -257,8 +257,14 @@ RtfPieces::Given RtfPieces::TableWord(std::string_view word, std::string_view to
   if (word == "itap") {
     const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
     tableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, static_cast<long>(kDeepestTable)));
+  } else if (BeyondDeepestTable() && word == "nestcell") {
+    simplified_ = true;
+    return Given::AsParagraph;
+  } else if (BeyondDeepestTable() && word == "nestrow") {
+    return Given::Not;
   } else if (word == "pard") {
     tableLevel_ = 1;
+    documentTableLevel_ = 1;
     inTableRow_ = false;
   } else if (word == "intbl") {
     inTableRow_ = true;
@@ -382,6 +388,16 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
 }
 
+bool RtfPieces::OpensNestedRowProperties() const {
+  size_t at = position_ + 1;
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
+  if (rtf_.substr(at, 2) != "\\*") return false;
+  at += 2;
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n' || rtf_[at] == ' ')) ++at;
+  const std::string_view word = rtf_.substr(at, 15);
+  return word.substr(0, 15) == "\\nesttableprops" && (at + 15 >= rtf_.size() || !IsLetter(rtf_[at + 15]));
+}
+
 bool RtfPieces::LeavesOutPicture() {
   if (!pictureGate_ || !IsRtfPictureGroup(rtf_, position_)) return false;
   const std::string_view group = RtfGroupAt(rtf_, position_);
@@ -398,6 +414,12 @@ bool RtfPieces::ReadToken(std::string& out) {
   // level of the document's own group.
   if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
   if (c == '{') {
+    if (BeyondDeepestTable() && OpensNestedRowProperties()) {
+      // The row of a table deeper than the deepest given: its cells were given as
+      // paragraphs, and it ends nothing.
+      position_ = GroupEnd(position_ + 1);
+      return true;
+    }
     if (!LeavesOutPicture()) OpenGroup(out);
     return true;
   }
@@ -444,6 +466,10 @@ bool RtfPieces::ReadToken(std::string& out) {
     const std::string_view token = rtf_.substr(start, at - start);
     if (at < rtf_.size() && rtf_[at] == ' ') ++at;  // the delimiter belongs to the word
     if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+    if (word == "itap" && !InDestination()) {
+      const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
+      documentTableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, 1L << 30));
+    }
     std::string storage;
     const std::string_view given = Bounded(word, token, storage);
     const Given table = TableWord(word, given, out);
@@ -452,6 +478,8 @@ bool RtfPieces::ReadToken(std::string& out) {
       if (at > start + token.size()) out.push_back(' ');
     } else if (table == Given::AsTab) {
       out.append("\\tab ");
+    } else if (table == Given::AsParagraph) {
+      out.append("\\par ");
     }
     position_ = at;
     if (word == "bin" && hasParameter) {
@@ -464,6 +492,8 @@ bool RtfPieces::ReadToken(std::string& out) {
     }
     if (table == Given::AsTab)
       ControlWord("tab", false, "\\tab");
+    else if (table == Given::AsParagraph)
+      ControlWord("par", false, "\\par");
     else
       ControlWord(word, hasParameter, given);
     return true;

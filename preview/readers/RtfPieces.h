@@ -24,7 +24,8 @@
 // took 19 s for three rows of 10,000 cells, 23 s for cells nested 40,000 deep, and
 // drew a character of \fs32767 from a glyph of hundreds of megabytes): a row holds
 // at most kMostCellsPerRow cells (the text of those past them joins the last one),
-// tables nest at most kDeepestTable deep (deeper ones are shown at that depth),
+// tables nest at most kDeepestTable deep (the cells of deeper ones are shown as
+// paragraphs of the deepest given cell),
 // and sizes of characters and distances are held within what a page can show.
 
 #include <cstddef>
@@ -116,7 +117,7 @@ class RtfPieces {
   void ControlWord(std::string_view word, bool hasParameter, std::string_view token);
   // How a table word is given: as it is, not at all, or as a TAB (the end of a cell
   // past the most a row holds, whose text joins the cell before).
-  enum class Given { AsItIs, Not, AsTab };
+  enum class Given { AsItIs, Not, AsTab, AsParagraph };
   // Follows the rows and boundaries of tables; before a row's end, gives the row
   // the boundaries it lacks.
   Given TableWord(std::string_view word, std::string_view token, std::string& out);
@@ -153,6 +154,12 @@ class RtfPieces {
   // Tables as the rich edit reads the piece being made: each piece starts anew.
   std::vector<TableLevel> tables_ = std::vector<TableLevel>(kTableLevels);
   size_t tableLevel_ = 1;  // \itap: 1 the outer table, 2 a table in its cell, ...
+  // The level the document gives, also past the deepest given: there a cell's end
+  // is given as a paragraph's, and its row's definition and end are left out.
+  size_t documentTableLevel_ = 1;
+  bool BeyondDeepestTable() const { return documentTableLevel_ > kDeepestTable; }
+  // Whether the group opening here holds the properties of a nested row.
+  bool OpensNestedRowProperties() const;
   bool inTableRow_ = false;
 
   // Of the piece being made.

@@ -284,7 +284,8 @@ TEST(RtfPieces, RowsAreNeverCutAndRowsOfMoreCellsThanBoundariesGetTheRest) {
 
 // What makes a rich edit take seconds or gigabytes is bounded: a row of 10,000
 // boundaries and cells keeps its first 63 (the text of the rest joins the last
-// cell, TABs between), a table nested 40,000 deep is given 8 deep, and characters
+// cell, TABs between), a table nested 40,000 deep is given 8 deep (the deeper cells
+// as paragraphs), and characters
 // of \fs32767 are given at 144 points; said as simplified, except the sizes.
 TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
   std::string boundaries, cells;
@@ -309,8 +310,11 @@ TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
   ASSERT_TRUE(deepPieces.Next(piece));
   EXPECT_TRUE(deepPieces.Simplified());
   EXPECT_EQ(piece.find("40000"), std::string::npos) << piece;
-  EXPECT_EQ(Count(piece, "\\itap8"), 2u) << piece;
-  EXPECT_NE(piece.find("\\itap3 y"), std::string::npos) << piece;
+  // The cells of the deeper table are paragraphs of the deepest given cell, and its
+  // row is left out.
+  EXPECT_NE(piece.find("\\itap8 x\\par "), std::string::npos) << piece;
+  EXPECT_EQ(piece.find("nestrow"), std::string::npos) << piece;
+  EXPECT_NE(piece.find("\\itap3 y\\nestcell"), std::string::npos) << piece;
 
   const std::string huge = std::string(kHeader) + "{\\fs32767 AAAAA}{\\fs-5\\up99999 B}\\sa999999 {\\fs24 C}\\par}";
   RtfPieces hugePieces(huge);
