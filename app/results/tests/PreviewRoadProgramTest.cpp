@@ -970,6 +970,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   // Five megabytes of lines are more than the rich edit may hold: the first of them
   // are shown, exactly as the file has them.
   const unsigned long shown = LinesShownByNotice(edit);
+  std::printf("%lu of %zu lines shown\n", shown, fileLines.size());
   EXPECT_GT(shown, 10000u) << "the notice does not count the lines shown";
   EXPECT_LT(shown, fileLines.size());
   EXPECT_EQ(ParagraphBreaks(edit), static_cast<LONG>(shown));
