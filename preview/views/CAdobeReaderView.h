@@ -80,7 +80,7 @@ public:
     // 430 MB), more for lines of many runs, so the first lines that fit are shown and
     // the notice says how many. Well under the 300 MB a preview may take above the
     // idle program, for what grows after the last piece (painting, the system's caches).
-    static constexpr uint64_t kTextWorkingSetBytes = uint64_t{272} << 20;
+    static constexpr uint64_t kTextWorkingSetBytes = uint64_t{240} << 20;
     // A piece is expected to take at most this share of what the budget has left,
     // so that a piece that takes more than expected stays within the budget's margin.
     static constexpr uint64_t kPieceShareOfRoom = 4;
