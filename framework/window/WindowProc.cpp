@@ -4,9 +4,42 @@
 #include "../core/Exceptions.h"
 #include "ThreadState.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
+
+namespace
+{
+
+// The longest text a window gives in answer to another thread, in characters.
+// Wine hands a message from another process, and the text answered, through a pipe
+// to its server in one write; a write of more than the pipe holds (64 KB) waits for
+// the server, and when it is interrupted there (as it is whenever a process reads or
+// writes this one's memory meanwhile, as screen readers and test tools do) Wine
+// ends this process ("partial write"). Answers of at most this many characters fit
+// the pipe whole, so they are never waited for.
+constexpr WPARAM kLongestAnswerChars = 16383;
+
+// Bounds what a message sent from another thread asks to be copied: the characters
+// of WM_GETTEXT, and of EM_GETLINE, whose buffer's first WORD gives its size.
+void BoundAnswerToAnotherThread(UINT nMsg, WPARAM& wParam, LPARAM lParam)
+{
+    if (nMsg != WM_GETTEXT && nMsg != EM_GETLINE)
+        return;
+    if ((::InSendMessageEx(nullptr) & ISMEX_SEND) == 0)
+        return;
+    if (nMsg == WM_GETTEXT)
+    {
+        wParam = std::min<WPARAM>(wParam, kLongestAnswerChars + 1);
+        return;
+    }
+    auto* size = reinterpret_cast<WORD*>(lParam);
+    if (size != nullptr && *size > kLongestAnswerChars)
+        *size = static_cast<WORD>(kLongestAnswerChars);
+}
+
+}  // namespace
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -20,6 +53,8 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     // Nothing may unwind into the system's dispatcher. A failure during
     // creation makes the creation fail; at any other time the message
     // counts as processed with a zero result.
+    BoundAnswerToAnotherThread(nMsg, wParam, lParam);
+    state->m_lastSentMsg.wParam = wParam;
     LRESULT result = 0;
     try
     {

@@ -26,6 +26,15 @@ uint64_t ProcessPrivateBytes()
     return counters.PagefileUsage;
 }
 
+uint64_t ProcessWorkingSetBytes()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!::K32GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0;
+    return counters.WorkingSetSize;
+}
+
 uint64_t GiveBackFreeHeapPages(unsigned milliseconds)
 {
     const ULONGLONG start = ::GetTickCount64();

@@ -10,6 +10,9 @@ namespace preview {
 
 // The process's private bytes now (the page-file count, which Wine gives too).
 uint64_t ProcessPrivateBytes();
+// The process's working set now: all it holds in memory, also the pages of files
+// and of memory shared with the system's drawing (which the private bytes miss).
+uint64_t ProcessWorkingSetBytes();
 
 // Hands the pages inside the free blocks of every heap of the process back to the
 // system: a heap keeps what a closed control freed, hundreds of megabytes after a

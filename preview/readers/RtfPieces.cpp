@@ -250,15 +250,21 @@ RtfPieces::TableLevel& RtfPieces::Table(bool nested) {
   return tables_[nested ? std::clamp<size_t>(tableLevel_, 2, kTableLevels - 1) : 1];
 }
 
-void RtfPieces::TableWord(std::string_view word, std::string_view token, std::string& out) {
+RtfPieces::Given RtfPieces::TableWord(std::string_view word, std::string_view token, std::string& out) {
   bool nestedProperties = false;
   for (const Group& group : groups_) nestedProperties = nestedProperties || group.nestedTableProperties;
-  if (InDestination() && !nestedProperties) return;
+  if (InDestination() && !nestedProperties) return Given::AsItIs;
   if (word == "itap") {
     const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
-    tableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, static_cast<long>(kTableLevels) - 1));
+    tableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, static_cast<long>(kDeepestTable)));
+  } else if (BeyondDeepestTable() && word == "nestcell") {
+    simplified_ = true;
+    return Given::AsParagraph;
+  } else if (BeyondDeepestTable() && word == "nestrow") {
+    return Given::Not;
   } else if (word == "pard") {
     tableLevel_ = 1;
+    documentTableLevel_ = 1;
     inTableRow_ = false;
   } else if (word == "intbl") {
     inTableRow_ = true;
@@ -268,11 +274,20 @@ void RtfPieces::TableWord(std::string_view word, std::string_view token, std::st
     table.lastBoundary.clear();
   } else if (word == "cellx") {
     TableLevel& table = Table(nestedProperties);
+    if (table.boundaries >= kMostCellsPerRow) {
+      simplified_ = true;
+      return Given::Not;
+    }
     ++table.boundaries;
     table.lastBoundary = token;
   } else if (word == "cell" || word == "nestcell") {
-    ++Table(word == "nestcell").cells;
     inTableRow_ = true;
+    TableLevel& table = Table(word == "nestcell");
+    if (table.cells >= kMostCellsPerRow) {
+      simplified_ = true;
+      return Given::AsTab;
+    }
+    ++table.cells;
   } else if (word == "row" || word == "nestrow") {
     // A row of more cells than its boundaries plus one stops Wine's rich edit (an
     // assertion): the boundaries it lacks are given before its end.
@@ -284,6 +299,44 @@ void RtfPieces::TableWord(std::string_view word, std::string_view token, std::st
     table.cells = 0;
     if (word == "row") inTableRow_ = false;
   }
+  return Given::AsItIs;
+}
+
+std::string_view RtfPieces::Bounded(std::string_view word, std::string_view token, std::string& storage) {
+  // Distances in twips within 22 inches (a page's widest), sizes within what a
+  // page shows.
+  constexpr long kFarthest = 31680;
+  struct Bound {
+    std::string_view word;
+    long least, most;
+  };
+  static constexpr Bound kBounds[] = {
+      {"fs", 1, kLargestFontHalfPoints},
+      {"up", -kLargestFontHalfPoints, kLargestFontHalfPoints},
+      {"dn", -kLargestFontHalfPoints, kLargestFontHalfPoints},
+      {"itap", 0, static_cast<long>(kDeepestTable)},
+      {"charscalex", 1, 600},
+      {"expnd", -kFarthest / 5, kFarthest / 5},
+      {"expndtw", -kFarthest, kFarthest},
+      {"sl", -kFarthest, kFarthest},
+      {"sa", -kFarthest, kFarthest},
+      {"sb", -kFarthest, kFarthest},
+      {"li", -kFarthest, kFarthest},
+      {"ri", -kFarthest, kFarthest},
+      {"fi", -kFarthest, kFarthest},
+      {"lin", -kFarthest, kFarthest},
+      {"rin", -kFarthest, kFarthest},
+  };
+  const auto bound = std::find_if(std::begin(kBounds), std::end(kBounds), [&](const Bound& b) { return b.word == word; });
+  if (bound == std::end(kBounds) || token.size() <= word.size() + 1) return token;
+  const long value = std::strtol(std::string(token.substr(word.size() + 1)).c_str(), nullptr, 10);
+  if (value >= bound->least && value <= bound->most) return token;
+  // Deeper tables are shown at the deepest given: said, as cells past a row's most are.
+  if (word == "itap") simplified_ = true;
+  storage = "\\";
+  storage.append(word);
+  storage.append(std::to_string(std::clamp(value, bound->least, bound->most)));
+  return storage;
 }
 
 void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::string_view token) {
@@ -335,6 +388,16 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
 }
 
+bool RtfPieces::OpensNestedRowProperties() const {
+  size_t at = position_ + 1;
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
+  if (rtf_.substr(at, 2) != "\\*") return false;
+  at += 2;
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n' || rtf_[at] == ' ')) ++at;
+  const std::string_view word = rtf_.substr(at, 15);
+  return word.substr(0, 15) == "\\nesttableprops" && (at + 15 >= rtf_.size() || !IsLetter(rtf_[at + 15]));
+}
+
 bool RtfPieces::LeavesOutPicture() {
   if (!pictureGate_ || !IsRtfPictureGroup(rtf_, position_)) return false;
   const std::string_view group = RtfGroupAt(rtf_, position_);
@@ -351,6 +414,12 @@ bool RtfPieces::ReadToken(std::string& out) {
   // level of the document's own group.
   if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
   if (c == '{') {
+    if (BeyondDeepestTable() && OpensNestedRowProperties()) {
+      // The row of a table deeper than the deepest given: its cells were given as
+      // paragraphs, and it ends nothing.
+      position_ = GroupEnd(position_ + 1);
+      return true;
+    }
     if (!LeavesOutPicture()) OpenGroup(out);
     return true;
   }
@@ -397,8 +466,21 @@ bool RtfPieces::ReadToken(std::string& out) {
     const std::string_view token = rtf_.substr(start, at - start);
     if (at < rtf_.size() && rtf_[at] == ' ') ++at;  // the delimiter belongs to the word
     if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
-    TableWord(word, token, out);
-    out.append(rtf_.substr(start, at - start));
+    if (word == "itap" && !InDestination()) {
+      const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
+      documentTableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, 1L << 30));
+    }
+    std::string storage;
+    const std::string_view given = Bounded(word, token, storage);
+    const Given table = TableWord(word, given, out);
+    if (table == Given::AsItIs) {
+      out.append(given);
+      if (at > start + token.size()) out.push_back(' ');
+    } else if (table == Given::AsTab) {
+      out.append("\\tab ");
+    } else if (table == Given::AsParagraph) {
+      out.append("\\par ");
+    }
     position_ = at;
     if (word == "bin" && hasParameter) {
       // Binary data: passed on as it is, whatever bytes it holds.
@@ -408,7 +490,12 @@ bool RtfPieces::ReadToken(std::string& out) {
       out.append(rtf_.substr(position_, take));
       position_ += take;
     }
-    ControlWord(word, hasParameter, token);
+    if (table == Given::AsTab)
+      ControlWord("tab", false, "\\tab");
+    else if (table == Given::AsParagraph)
+      ControlWord("par", false, "\\par");
+    else
+      ControlWord(word, hasParameter, given);
     return true;
   }
 

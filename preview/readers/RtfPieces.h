@@ -19,6 +19,14 @@
 // groups nested deeper than kDeepestGivenGroup lose their braces (their text stays,
 // a destination among them is left out), and a table row of more cells than its
 // boundaries plus one is given the boundaries it lacks, the last one repeated.
+//
+// And what makes a rich edit take seconds or gigabytes is bounded on the way (Wine's
+// took 19 s for three rows of 10,000 cells, 23 s for cells nested 40,000 deep, and
+// drew a character of \fs32767 from a glyph of hundreds of megabytes): a row holds
+// at most kMostCellsPerRow cells (the text of those past them joins the last one),
+// tables nest at most kDeepestTable deep (the cells of deeper ones are shown as
+// paragraphs of the deepest given cell),
+// and sizes of characters and distances are held within what a page can show.
 
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +40,12 @@ namespace preview {
 // Groups a piece opens at most, one within another: Wine's rich edit reads past its
 // own stack at the 33rd, and a piece opens every group in force at its start again.
 constexpr size_t kDeepestGivenGroup = 24;
+// Cells of one table row: the most a word processor makes (Word's 63).
+constexpr size_t kMostCellsPerRow = 63;
+// Tables one in a cell of another.
+constexpr size_t kDeepestTable = 8;
+// The largest character given, in half points (\fs): 144 points.
+constexpr long kLargestFontHalfPoints = 288;
 
 struct RtfPieceLimits {
   // Visible characters of one paragraph, as the text view breaks long lines.
@@ -67,6 +81,8 @@ class RtfPieces {
   uint64_t Runs() const { return runs_; }
   // Pictures left out of the pieces so far.
   uint64_t PicturesLeftOut() const { return picturesLeftOut_; }
+  // Whether cells or table levels were given otherwise than the document has them.
+  bool Simplified() const { return simplified_; }
 
  private:
   // A group given to the rich edit and open at the current position: whether it is
@@ -99,9 +115,14 @@ class RtfPieces {
   bool OpensDestination(size_t at) const;
   size_t GroupEnd(size_t at) const;
   void ControlWord(std::string_view word, bool hasParameter, std::string_view token);
+  // How a table word is given: as it is, not at all, or as a TAB (the end of a cell
+  // past the most a row holds, whose text joins the cell before).
+  enum class Given { AsItIs, Not, AsTab, AsParagraph };
   // Follows the rows and boundaries of tables; before a row's end, gives the row
   // the boundaries it lacks.
-  void TableWord(std::string_view word, std::string_view token, std::string& out);
+  Given TableWord(std::string_view word, std::string_view token, std::string& out);
+  // The word as given: its parameter held within the bounds of its kind.
+  std::string_view Bounded(std::string_view word, std::string_view token, std::string& storage);
   TableLevel& Table(bool nested);
   void VisibleCharacter(bool breakAfter);
   // Puts a paragraph mark into the piece before the next character when the
@@ -133,6 +154,12 @@ class RtfPieces {
   // Tables as the rich edit reads the piece being made: each piece starts anew.
   std::vector<TableLevel> tables_ = std::vector<TableLevel>(kTableLevels);
   size_t tableLevel_ = 1;  // \itap: 1 the outer table, 2 a table in its cell, ...
+  // The level the document gives, also past the deepest given: there a cell's end
+  // is given as a paragraph's, and its row's definition and end are left out.
+  size_t documentTableLevel_ = 1;
+  bool BeyondDeepestTable() const { return documentTableLevel_ > kDeepestTable; }
+  // Whether the group opening here holds the properties of a nested row.
+  bool OpensNestedRowProperties() const;
   bool inTableRow_ = false;
 
   // Of the piece being made.
@@ -145,6 +172,7 @@ class RtfPieces {
   bool formattingChanged_ = true;  // since the last visible character
   std::function<bool(uint64_t)> pictureGate_;
   uint64_t picturesLeftOut_ = 0;
+  bool simplified_ = false;
 };
 
 }  // namespace preview

@@ -80,6 +80,22 @@ protected:
             ::Sleep(10);
         }
     }
+    // The document view's text once it has come: the view reads and proves its file
+    // on a worker and puts it in when that is done. Empty when it did not come.
+    static CString DocumentText()
+    {
+        CString text;
+        for (int i = 0; i < 2000 && text.IsEmpty(); ++i)
+        {
+            Pump();
+            CAdobeReaderView* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
+            CWnd* pEdit = pView != nullptr ? pView->GetDlgItem(CAdobeReaderView::kRichEditId) : nullptr;
+            if (pEdit == nullptr)
+                break;
+            pEdit->GetWindowText(text);
+        }
+        return text;
+    }
     static std::wstring File(const wchar_t* name)
     {
         return (std::filesystem::absolute(L"files") / name).wstring();
@@ -277,8 +293,7 @@ TEST_F(PreviewGalleryTest, TextFileIsShownReadOnlyInItsEncoding)
     EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1);
     CWnd* pEdit = pView->GetDlgItem(CAdobeReaderView::kRichEditId);
     ASSERT_NE(pEdit, nullptr);
-    CString text;
-    pEdit->GetWindowText(text);
+    const CString text = DocumentText();
     EXPECT_STREQ(text.GetString(), L"Gr\u00fc\u00dfe aus der Vorschau\r\nline two\r\n");
     EXPECT_TRUE(pEdit->GetStyle() & ES_READONLY);
     ExpectPlacedBelowTheBand(pView);
@@ -292,8 +307,7 @@ TEST_F(PreviewGalleryTest, RtfDocumentIsStreamedIn)
     auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(NoPreview(), nullptr);
-    CString text;
-    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    const CString text = DocumentText();
     EXPECT_STREQ(text.GetString(), L"Hello bold world");
 }
 
@@ -306,8 +320,7 @@ TEST_F(PreviewGalleryTest, WordDocumentWithoutWordGoesThroughTheTextConverters)
     auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
     ASSERT_NE(pView, nullptr);
     ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
-    CString text;
-    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    const CString text = DocumentText();
     EXPECT_STREQ(text.GetString(), L"not a real Word document");
     // The temporary RTF copy is gone once the preview is built.
     wchar_t folder[MAX_PATH] = {};
@@ -333,8 +346,7 @@ TEST_F(PreviewGalleryTest, WorkbookInTheDocumentViewGoesThroughTheTextConverters
     auto* pView = Viewer<CAdobeReaderView>(PreviewSlot::kDocument);
     ASSERT_NE(pView, nullptr);
     EXPECT_EQ(s_pGallery->GetSession().PreviewOk, 1) << s_pGallery->GetSession().FailureReason.GetString();
-    CString text;
-    pView->GetDlgItem(CAdobeReaderView::kRichEditId)->GetWindowText(text);
+    const CString text = DocumentText();
     EXPECT_STREQ(text.GetString(), L"not a real workbook");
     wchar_t folder[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, folder);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
+#include "DisplayLines.h"
 #include "MeasuredCost.h"
+#include "PreparedText.h"
 #include "RichEditTextCost.h"
 
 namespace preview {
@@ -113,6 +117,23 @@ TEST(MeasuredCost, TheModelIsTakenAtTheRateMeasuredNeverBelowAQuarter) {
   // Never wraps round.
   EXPECT_EQ(cost.Expected(UINT64_MAX), UINT64_MAX);
   EXPECT_EQ(reused.MostModelled(UINT64_MAX), UINT64_MAX);
+}
+
+// Made ready off the window's thread: the text broken for display and the model of
+// the whole, as it is and broken shorter; a stop leaves it marked stopped.
+TEST(PreparedText, TheTextIsBrokenAndModelledWholeAsItIsAndShorter) {
+  const RichEditTextCost cost = Wrapped(500);
+  const std::u16string text = u"A short line\r\n" + std::u16string(3000, u'x') + u"\r\nLast";
+  std::atomic<bool> stop{false};
+  const PreparedText prepared = PrepareText(text, cost, 1024, 256, stop);
+  EXPECT_FALSE(prepared.stopped);
+  EXPECT_EQ(prepared.shown, BreakLongLines(text, 1024));
+  EXPECT_EQ(prepared.modelled, NextTextPiece(prepared.shown, 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
+  EXPECT_EQ(prepared.modelledShorter,
+            NextTextPiece(BreakLongLines(text, 256), 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
+  EXPECT_NE(prepared.modelledShorter, prepared.modelled);
+  stop = true;
+  EXPECT_TRUE(PrepareText(text, cost, 1024, 256, stop).stopped);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RtfPieces.h"
+#include "RtfProof.h"
 
 namespace preview {
 namespace {
@@ -279,6 +280,76 @@ TEST(RtfPieces, RowsAreNeverCutAndRowsOfMoreCellsThanBoundariesGetTheRest) {
   EXPECT_NE(mended[0].find("\\cellx1000\\cellx1000 \\nestrow"), std::string::npos) << mended[0];
   // A row with no boundaries at all is read with boundaries of its own.
   EXPECT_NE(mended[0].find("j\\cell \\row"), std::string::npos) << mended[0];
+}
+
+// What makes a rich edit take seconds or gigabytes is bounded: a row of 10,000
+// boundaries and cells keeps its first 63 (the text of the rest joins the last
+// cell, TABs between), a table nested 40,000 deep is given 8 deep (the deeper cells
+// as paragraphs), and characters
+// of \fs32767 are given at 144 points; said as simplified, except the sizes.
+TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
+  std::string boundaries, cells;
+  for (int i = 1; i <= 10000; ++i) {
+    boundaries += "\\cellx" + std::to_string(i * 10);
+    cells += "c" + std::to_string(i) + "\\cell ";
+  }
+  const std::string wide = std::string(kHeader) + ("\\trowd" + boundaries + "\\intbl " + cells + "\\row\n") +
+                           "\\pard after\\par}";
+  RtfPieces widePieces(wide);
+  std::string all, piece;
+  while (widePieces.Next(piece)) all += piece;
+  EXPECT_TRUE(widePieces.Simplified());
+  EXPECT_EQ(Count(all, "\\cellx"), 63u);
+  EXPECT_EQ(Count(all, "\\cell "), 63u);
+  EXPECT_NE(all.find("c63\\cell c64\\tab c65\\tab "), std::string::npos);
+  EXPECT_NE(all.find("c10000\\tab \\row"), std::string::npos);
+
+  const std::string deep = std::string(kHeader) + "\\pard\\intbl\\itap40000 x\\nestcell{\\*\\nesttableprops\\trowd"
+                           "\\cellx1000\\itap40000\\nestrow}\\pard\\intbl\\itap3 y\\nestcell}";
+  RtfPieces deepPieces(deep);
+  ASSERT_TRUE(deepPieces.Next(piece));
+  EXPECT_TRUE(deepPieces.Simplified());
+  EXPECT_EQ(piece.find("40000"), std::string::npos) << piece;
+  // The cells of the deeper table are paragraphs of the deepest given cell, and its
+  // row is left out.
+  EXPECT_NE(piece.find("\\itap8 x\\par "), std::string::npos) << piece;
+  EXPECT_EQ(piece.find("nestrow"), std::string::npos) << piece;
+  EXPECT_NE(piece.find("\\itap3 y\\nestcell"), std::string::npos) << piece;
+
+  const std::string huge = std::string(kHeader) + "{\\fs32767 AAAAA}{\\fs-5\\up99999 B}\\sa999999 {\\fs24 C}\\par}";
+  RtfPieces hugePieces(huge);
+  ASSERT_TRUE(hugePieces.Next(piece));
+  EXPECT_FALSE(hugePieces.Simplified());
+  EXPECT_NE(piece.find("{\\fs288 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+}
+
+// The proof made on a worker: the document's pieces, charged to the budget; a stop,
+// a deadline passed or a budget spent ends it with what was made, said as cut short.
+TEST(RtfProof, ThePiecesAreMadeWithinTheBudgetUntilStopOrDeadline) {
+  const std::string rtf = std::string(kHeader) + "\\f1\\fs24 " + Words(20000) + "}";
+  const RtfPieceLimits limits{256, 4096, 64, 16384};
+  const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  std::atomic<bool> stop{false};
+  auto budget = std::make_shared<PreviewBudget>();
+  const RtfProof whole = ProveRtf(rtf, limits, budget, stop, later);
+  EXPECT_FALSE(whole.cutShort);
+  std::vector<std::string> made;
+  for (const RtfProvenPiece& piece : whole.pieces) made.push_back(piece.bytes);
+  EXPECT_EQ(made, Pieces(rtf, limits));
+  EXPECT_GT(budget->Used(), rtf.size());
+
+  const RtfProof late = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop,
+                                 std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  EXPECT_TRUE(late.cutShort);
+  EXPECT_TRUE(late.pieces.empty());
+  stop = true;
+  EXPECT_TRUE(ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop, later).cutShort);
+  stop = false;
+  const RtfProof small = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(rtf.size() / 4), stop, later);
+  EXPECT_TRUE(small.cutShort);
+  EXPECT_FALSE(small.pieces.empty());
+  EXPECT_LT(small.pieces.size(), whole.pieces.size());
+  EXPECT_TRUE(ProveRtf(rtf, limits, nullptr, stop, later).pieces.empty());
 }
 
 // Damaged documents: unbalanced groups, a group of thousands of levels, binary

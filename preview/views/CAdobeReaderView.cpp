@@ -9,6 +9,7 @@
 #include "ProcessMemory.h"
 #include "ReaderFile.h"
 #include "RichEditTextCost.h"
+#include "PreparedText.h"
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
@@ -17,6 +18,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
 
@@ -24,6 +27,9 @@ BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_TIMER()
+    ON_WM_DESTROY()
+    ON_MESSAGE(kRtfProvenMessage, OnRtfProven)
+    ON_MESSAGE(kTextReadMessage, OnTextRead)
 END_MESSAGE_MAP()
 
 namespace {
@@ -57,7 +63,17 @@ void ReportMissingComponent(CView* pView, LPCTSTR reason)
 
 CAdobeReaderView::~CAdobeReaderView()
 {
+    StopRtfProof();
+    StopTextJob();
     delete m_pFont;
+}
+
+void CAdobeReaderView::OnDestroy()
+{
+    // Leaving the preview abandons the workers' work at once: they end at their next look.
+    StopRtfProof();
+    StopTextJob();
+    CView::OnDestroy();
 }
 
 int CAdobeReaderView::OnCreate(LPCREATESTRUCT lpcs)
@@ -68,6 +84,8 @@ int CAdobeReaderView::OnCreate(LPCREATESTRUCT lpcs)
     if (pSession == nullptr)
         return 0;
     const CString path = pSession->PreviewFilePath;
+    // Before the file is read: what the view holds of a text counts with the text.
+    m_viewStartWorkingSet = preview::ProcessWorkingSetBytes();
 
     m_pFont = new CFont;
     m_pFont->Attach(::CreateFontW(15, 15, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0x20, L"Arial"));
@@ -172,44 +190,120 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
             pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
         return FALSE;
     }
-    m_rtfBytes.resize(static_cast<size_t>(length));
-    m_rtfBytes.resize(file.Read(m_rtfBytes.data(), m_rtfBytes.size()));
+    std::string bytes(static_cast<size_t>(length), '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
     file.Close();
-    if (!preview::IsRtfDocument(m_rtfBytes))
+    if (!preview::IsRtfDocument(bytes))
     {
         // A rich edit reads what is no RTF as text of the ANSI code page: so does the
         // text road, in pieces and with long lines broken.
-        const std::u16string text = preview::AnsiToWide(m_rtfBytes);
-        m_rtfBytes = std::string();
-        if (!BeginText(text))
+        auto job = std::make_shared<TextJob>();
+        job->ansiBytes = std::move(bytes);
+        try
+        {
+            ReadTextOnWorker(std::move(job));
+        }
+        catch (const std::system_error&)
+        {
+            m_pTextJob.reset();
             return FALSE;
-        AppendPendingText();
+        }
         return TRUE;
     }
-    // The first piece is the document's beginning; the rest follows on timer ticks.
-    m_pRtfPieces = std::make_unique<preview::RtfPieces>(m_rtfBytes, kRtfPieces);
-    // What the control takes to show each picture is held with the document; one
-    // past the budget is left out, and the notice says so.
-    m_pRtfPieces->SetPictureGate([this](uint64_t bytes) {
-        if (m_heldCharge.Grow(bytes))
-            return true;
+    try
+    {
+        ProveRtfOnWorker(std::move(bytes));
+    }
+    catch (const std::system_error&)
+    {
+        m_pRtfJob.reset();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
+{
+    auto job = std::make_shared<RtfProofJob>();
+    job->bytes = std::move(bytes);
+    const CPreviewSession* pSession = FindPreviewSession(this);
+    std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    const HWND hView = GetSafeHwnd();
+    m_pRtfJob = job;
+    m_nextRtfPiece = 0;
+    // The worker touches no window: it posts the view one message when it is done,
+    // unless the view went meanwhile.
+    std::thread([job, budget, hView] {
+        job->proof = preview::ProveRtf(job->bytes, kRtfPieces, budget, job->stop,
+                                       std::chrono::steady_clock::now() + kRtfProofTime);
+        job->bytes = std::string();
+        job->done.store(true, std::memory_order_release);
+        if (!job->stop.load(std::memory_order_acquire))
+            ::PostMessageW(hView, kRtfProvenMessage, 0, 0);
+    }).detach();
+}
+
+void CAdobeReaderView::StopRtfProof()
+{
+    if (m_pRtfJob != nullptr)
+        m_pRtfJob->stop.store(true, std::memory_order_release);
+    m_pRtfJob.reset();
+}
+
+bool CAdobeReaderView::RtfPiecesPending() const
+{
+    return m_pRtfJob != nullptr && m_pRtfJob->done.load(std::memory_order_acquire) &&
+           m_nextRtfPiece < m_pRtfJob->proof.pieces.size();
+}
+
+LRESULT CAdobeReaderView::OnRtfProven(WPARAM, LPARAM)
+{
+    if (m_pRtfJob == nullptr || !m_pRtfJob->done.load(std::memory_order_acquire) || m_nextRtfPiece != 0 ||
+        m_richEdit.GetSafeHwnd() == nullptr)
+        return 0;
+    const preview::RtfProof& proof = m_pRtfJob->proof;
+    if (proof.picturesLeftOut > 0)
         SayPicturesLeftOut();
-        return false;
-    });
-    std::string piece;
+    else if (proof.simplified)
+        SaySimplified();
+    if (!StreamInFirstPiece())
+    {
+        ReportFailure(this, L"The RTF document could not be read.");
+        EndWithNotice(L"The RTF document could not be read.");
+        return 0;
+    }
+    FinishRichEdit();
+    ContinueAfterFirstPiece();
+    return 0;
+}
+
+BOOL CAdobeReaderView::StreamInFirstPiece()
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    std::vector<preview::RtfProvenPiece>& pieces = m_pRtfJob->proof.pieces;
+    m_nextRtfPiece = 1;
+    if (pieces.empty())
+    {
+        // Nothing proven: the budget could not take even the beginning.
+        if (m_pRtfJob->proof.cutShort && pSession != nullptr)
+            pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+        StopRtfProof();
+        return FALSE;
+    }
+    preview::RtfProvenPiece& first = pieces.front();
     long read = 0;
     bool charged = true;
-    if (m_pRtfPieces->Next(piece) &&
-        !InsertMeasured(piece.size() + m_pRtfPieces->Characters() * kRichEditBytesPerCharacter +
-                            m_pRtfPieces->Runs() * kRichEditBytesPerRun,
-                        [&] { read = m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF); }, charged) &&
+    if (!InsertMeasured(first.bytes.size() + first.characters * kRichEditBytesPerCharacter +
+                            first.runs * kRichEditBytesPerRun,
+                        [&] { read = m_richEdit.StreamInBytes(first.bytes.data(), first.bytes.size(), SF_RTF); },
+                        charged) &&
         pSession != nullptr)
         pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+    std::string().swap(first.bytes);
     if (read <= 0)
     {
         // A document whose beginning gives nothing is not read on.
-        m_pRtfPieces.reset();
-        m_rtfBytes = std::string();
+        StopRtfProof();
         return FALSE;
     }
     if (!charged)
@@ -221,6 +315,9 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
 {
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
+    // An RTF document's first piece comes once it is proven.
+    if (m_pRtfJob != nullptr && m_nextRtfPiece == 0)
+        return;
     // The view's font, given to the first piece after it went in, is given to each
     // later piece the same way.
     m_pieceFormat = CHARFORMAT2W{};
@@ -229,17 +326,38 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
     // What a font gives: the rest (colours, links) stays as each piece has it.
     m_pieceFormat.dwMask = CFM_WEIGHT | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE |
                            CFM_CHARSET;
-    const bool more = (m_pRtfPieces != nullptr && !m_pRtfPieces->Done()) || m_pendingOffset < m_pendingText.size();
-    if (more)
+    if (RtfPiecesPending() || m_pendingOffset < m_pendingText.size())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
-    else
-        m_rtfBytes = std::string();
+    else if (m_pRtfJob != nullptr)
+        EndOfRtfPieces();
+}
+
+BOOL CAdobeReaderView::EndOfRtfPieces()
+{
+    const bool cut = m_pRtfJob != nullptr && m_pRtfJob->proof.cutShort;
+    StopRtfProof();
+    if (cut)
+        SayLeftOut();
+    return FALSE;
 }
 
 uint64_t CAdobeReaderView::Room()
 {
+    if (m_textStartWorkingSet != 0)
+    {
+        const uint64_t now = preview::ProcessWorkingSetBytes();
+        const uint64_t grown = now > m_textStartWorkingSet ? now - m_textStartWorkingSet : 0;
+        return grown < kTextWorkingSetBytes ? kTextWorkingSetBytes - grown : 0;
+    }
     const CPreviewSession* pSession = FindPreviewSession(this);
     return pSession != nullptr && pSession->Budget != nullptr ? pSession->Budget->Remaining() : UINT64_MAX;
+}
+
+void CAdobeReaderView::SaySimplified()
+{
+    if (m_notice.GetSafeHwnd() == nullptr)
+        m_notice.Create(this);
+    m_notice.Say(L"Tables of the document are shown simplified: they are more than the preview can hold.");
 }
 
 void CAdobeReaderView::SayPicturesLeftOut()
@@ -255,14 +373,18 @@ BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<voi
     const uint64_t room = Room();
     if (room < kUnmeasuredHeadroom || m_pieceCost.Expected(modelled) > room - kUnmeasuredHeadroom)
         return FALSE;
+    // A plain text is measured by the working set, the RTF road by the private bytes
+    // charged to the budget.
+    const bool text = m_textStartWorkingSet != 0;
+    const auto memory = text ? &preview::ProcessWorkingSetBytes : &preview::ProcessPrivateBytes;
     const ULONGLONG start = ::GetTickCount64();
-    const uint64_t before = preview::ProcessPrivateBytes();
+    const uint64_t before = memory();
     InsertAtEnd(insert);
-    const uint64_t after = preview::ProcessPrivateBytes();
+    const uint64_t after = memory();
     m_lastPieceMilliseconds = ::GetTickCount64() - start;
     const uint64_t measured = after > before ? after - before : 0;
     m_pieceCost.Record(modelled, measured);
-    charged = m_heldCharge.Grow(measured);
+    charged = text || m_heldCharge.Grow(measured);
     return TRUE;
 }
 
@@ -274,8 +396,8 @@ void CAdobeReaderView::EndWithNotice(const CString& text)
             pSession->Budget->MarkLeftOut();
     }
     KillTimer(kAppendTextTimer);
-    m_pRtfPieces.reset();
-    m_rtfBytes = std::string();
+    StopRtfProof();
+    StopTextJob();
     m_pendingText = std::wstring();
     m_pendingOffset = 0;
     if (m_notice.GetSafeHwnd() == nullptr)
@@ -427,18 +549,71 @@ int CAdobeReaderView::ShowText(const CString& strPath)
 {
     if (!CreateRichEdit())
         return 0;
-    WaitCursor wait;
-    preview::CTextFileReader reader(ToPath(strPath));
-    if (!reader.IsOpen())
+    auto job = std::make_shared<TextJob>();
+    job->reader = std::make_unique<preview::CTextFileReader>(ToPath(strPath));
+    if (!job->reader->IsOpen())
     {
         ReportFailure(this, L"The text file could not be opened.");
         return 1;
     }
-    std::u16string text;
-    reader.ReadAll(text, u"\r\n");
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
-    if (!BeginText(text))
+    try
+    {
+        ReadTextOnWorker(std::move(job));
+    }
+    catch (const std::system_error&)
+    {
+        m_pTextJob.reset();
+        ReportFailure(this, L"The text file could not be read.");
+    }
+    return 0;
+}
+
+void CAdobeReaderView::ReadTextOnWorker(std::shared_ptr<TextJob> job)
+{
+    // Measured in the rich edit's font, here: the worker touches no window.
+    job->cost = TextCost();
+    const HWND hView = GetSafeHwnd();
+    m_pTextJob = job;
+    std::thread([job, hView] {
+        std::u16string text;
+        if (job->reader != nullptr)
+            job->reader->ReadAll(text, u"\r\n");
+        else
+            text = preview::AnsiToWide(job->ansiBytes);
+        job->reader.reset();
+        job->ansiBytes = std::string();
+        if (!job->stop.load(std::memory_order_acquire))
+        {
+            preview::PreparedText prepared =
+                preview::PrepareText(text, job->cost, kLongestDisplayLine, kShorterDisplayLine, job->stop);
+            text = std::u16string();
+            job->shown.assign(prepared.shown.begin(), prepared.shown.end());
+            job->modelled = prepared.modelled;
+            job->modelledShorter = prepared.modelledShorter;
+        }
+        job->done.store(true, std::memory_order_release);
+        if (!job->stop.load(std::memory_order_acquire))
+            ::PostMessageW(hView, kTextReadMessage, 0, 0);
+    }).detach();
+}
+
+void CAdobeReaderView::StopTextJob()
+{
+    if (m_pTextJob != nullptr)
+        m_pTextJob->stop.store(true, std::memory_order_release);
+    m_pTextJob.reset();
+}
+
+LRESULT CAdobeReaderView::OnTextRead(WPARAM, LPARAM)
+{
+    if (m_pTextJob == nullptr || !m_pTextJob->done.load(std::memory_order_acquire) ||
+        m_richEdit.GetSafeHwnd() == nullptr)
+        return 0;
+    const std::shared_ptr<TextJob> job = std::move(m_pTextJob);
+    m_textCost = job->cost;
+    if (!BeginText(std::move(job->shown), job->modelled, job->modelledShorter))
         return 0;
     // The first lines at once, the rest while the reader can already act.
     if (AppendPendingText())
@@ -480,9 +655,8 @@ preview::RichEditTextCost CAdobeReaderView::TextCost()
     return cost;
 }
 
-BOOL CAdobeReaderView::BeginText(const std::u16string& text)
+BOOL CAdobeReaderView::BeginText(std::wstring shown, uint64_t modelled, uint64_t modelledShorter)
 {
-    const std::u16string shown = preview::BreakLongLines(text, kLongestDisplayLine);
     CPreviewSession* pSession = FindPreviewSession(this);
     // The view holds the text as it is shown until all of it is in.
     m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr,
@@ -491,22 +665,22 @@ BOOL CAdobeReaderView::BeginText(const std::u16string& text)
     {
         if (pSession != nullptr)
             pSession->ReportBeyondBudget(L"The text is larger than the preview can hold.");
+        EndWithNotice(L"The text is larger than the preview can hold.");
         return FALSE;
     }
-    m_pendingText.assign(shown.begin(), shown.end());
+    m_pendingText = std::move(shown);
+    m_textStartWorkingSet = std::max<uint64_t>(1, m_viewStartWorkingSet);
     m_pendingOffset = 0;
     m_linesShown = 0;
     m_displayLineLength = kLongestDisplayLine;
-    m_textCost = TextCost();
+    m_modelledText = modelled;
+    m_modelledShorterText = modelledShorter;
     m_chargedWrapWidth = m_textCost.wrapWidth;
     m_chargedLayoutBytes = 0;
     m_shownParagraphs.clear();
     // Room for the notice under a text the model says may not fit, made while the
     // rich edit is empty.
-    const std::u16string_view all(reinterpret_cast<const char16_t*>(m_pendingText.data()), m_pendingText.size());
-    m_noticeBelowText =
-        m_pieceCost.Expected(preview::NextTextPiece(all, 0, m_textCost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled) >
-        Room();
+    m_noticeBelowText = m_pieceCost.Expected(modelled) > Room();
     if (m_noticeBelowText)
     {
         const CRect place = RichEditRect();
@@ -519,16 +693,15 @@ void CAdobeReaderView::WeighDisplayLineLength()
 {
     if (m_displayLineLength == kShorterDisplayLine || m_pendingOffset >= m_pendingText.size())
         return;
-    const std::u16string_view rest(reinterpret_cast<const char16_t*>(m_pendingText.data()) + m_pendingOffset,
-                                   m_pendingText.size() - m_pendingOffset);
-    const uint64_t room = Room();
-    const auto expected = [&](std::u16string_view text) {
-        return m_pieceCost.Expected(preview::NextTextPiece(text, 0, m_textCost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
+    // The rest as the worker modelled it, as it is and broken shorter: what the
+    // pieces in so far were modelled at is not the rest's.
+    const auto rest = [&](uint64_t whole) {
+        return m_pieceCost.Expected(whole > m_chargedLayoutBytes ? whole - m_chargedLayoutBytes : 0);
     };
-    const uint64_t asItIs = expected(rest);
-    if (asItIs <= room)
+    const uint64_t asItIs = rest(m_modelledText);
+    if (asItIs <= Room())
         return;
-    if (expected(preview::BreakLongLines(rest, kShorterDisplayLine)) < asItIs)
+    if (rest(m_modelledShorterText) < asItIs)
         BreakRestShorter();
 }
 
@@ -549,13 +722,20 @@ BOOL CAdobeReaderView::BreakRestShorter()
 
 BOOL CAdobeReaderView::AfterSlowPiece()
 {
+    if (m_lastPieceMilliseconds < kSlowPieceMilliseconds / 3)
+    {
+        m_textPieceChars = std::min(kTextPieceChars, m_textPieceChars * 2);
+        m_textPieceLines = std::min(kTextPieceLines, m_textPieceLines * 2);
+        return TRUE;
+    }
     if (m_lastPieceMilliseconds <= kSlowPieceMilliseconds)
         return TRUE;
     if (BreakRestShorter())
         return TRUE;
-    if (m_textPieceChars > kLeastTextPieceChars)
+    if (m_textPieceChars > kLeastTextPieceChars || m_textPieceLines > kLeastTextPieceLines)
     {
         m_textPieceChars = std::max(kLeastTextPieceChars, m_textPieceChars / 2);
+        m_textPieceLines = std::max(kLeastTextPieceLines, m_textPieceLines / 2);
         return TRUE;
     }
     return m_lastPieceMilliseconds <= kSlowestPieceMilliseconds;
@@ -584,7 +764,7 @@ void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
 
 BOOL CAdobeReaderView::AppendPendingPiece()
 {
-    return m_pRtfPieces != nullptr ? AppendPendingRtf() : AppendPendingText();
+    return m_pRtfJob != nullptr ? AppendPendingRtf() : AppendPendingText();
 }
 
 BOOL CAdobeReaderView::AppendPendingText()
@@ -598,7 +778,7 @@ BOOL CAdobeReaderView::AppendPendingText()
     // A share of what is left, so that a piece that takes more than expected does
     // not take the budget's margin; or one line, when the line alone is more.
     const uint64_t room = Room();
-    preview::TextPiece piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, kTextPieceLines,
+    preview::TextPiece piece = preview::NextTextPiece(text, m_pendingOffset, m_textCost, m_textPieceLines,
                                                       m_textPieceChars,
                                                       m_pieceCost.MostModelled(room / kPieceShareOfRoom));
     if (piece.lines == 0)
@@ -645,21 +825,16 @@ BOOL CAdobeReaderView::AppendPendingText()
 
 BOOL CAdobeReaderView::AppendPendingRtf()
 {
-    std::string piece;
-    const uint64_t characters = m_pRtfPieces->Characters(), runs = m_pRtfPieces->Runs();
-    if (m_richEdit.GetSafeHwnd() == nullptr || !m_pRtfPieces->Next(piece))
-    {
-        m_pRtfPieces.reset();
-        m_rtfBytes = std::string();
-        return FALSE;
-    }
-    const uint64_t modelled = piece.size() + (m_pRtfPieces->Characters() - characters) * kRichEditBytesPerCharacter +
-                              (m_pRtfPieces->Runs() - runs) * kRichEditBytesPerRun;
+    if (m_richEdit.GetSafeHwnd() == nullptr || !RtfPiecesPending())
+        return EndOfRtfPieces();
+    preview::RtfProvenPiece& piece = m_pRtfJob->proof.pieces[m_nextRtfPiece++];
+    const uint64_t modelled =
+        piece.bytes.size() + piece.characters * kRichEditBytesPerCharacter + piece.runs * kRichEditBytesPerRun;
     bool charged = true;
     const BOOL inserted = InsertMeasured(modelled, [&] {
         CHARRANGE range{};
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        m_richEdit.StreamInBytes(piece.data(), piece.size(), SF_RTF | SFF_SELECTION);
+        m_richEdit.StreamInBytes(piece.bytes.data(), piece.bytes.size(), SF_RTF | SFF_SELECTION);
         CHARRANGE after{};
         m_richEdit.SendMessage(EM_SETSEL, -1, -1);
         m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
@@ -667,16 +842,15 @@ BOOL CAdobeReaderView::AppendPendingRtf()
         m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
     }, charged);
+    std::string().swap(piece.bytes);
     if (!inserted || !charged || m_lastPieceMilliseconds > kSlowestPieceMilliseconds)
     {
         SayLeftOut();
         return FALSE;
     }
-    if (!m_pRtfPieces->Done())
+    if (RtfPiecesPending())
         return TRUE;
-    m_pRtfPieces.reset();
-    m_rtfBytes = std::string();
-    return FALSE;
+    return EndOfRtfPieces();
 }
 
 void CAdobeReaderView::PlaceCaretAtSelection(const CHARRANGE& selection)
@@ -697,6 +871,10 @@ void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
         CView::OnTimer(nIDEvent);
         return;
     }
+    // Nothing is added while the reader holds the button in the text (selecting, or
+    // about to): a piece put in keeps the selection only by setting it again.
+    if (::GetCapture() == m_richEdit.GetSafeHwnd())
+        return;
     const DWORD start = ::GetTickCount();
     BOOL more = TRUE;
     while (more && ::GetTickCount() - start < kTextTickMilliseconds)

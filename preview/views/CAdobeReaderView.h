@@ -14,10 +14,14 @@
 #include "CArchiveFile.h"
 #include "CLeftOutNotice.h"
 #include "CPreviewRichEdit.h"
+#include "CTextFileReader.h"
 #include "MeasuredCost.h"
 #include "PreviewBudget.h"
 #include "RichEditTextCost.h"
 #include "RtfPieces.h"
+#include "RtfProof.h"
+
+#include <atomic>
 
 class CAdobeReaderView : public CView
 {
@@ -57,14 +61,26 @@ public:
     // A piece of text that took longer than this makes the next ones smaller: its
     // long lines broken at the shorter length (Wine's rich edit took 250 ms for 64
     // lines of 1,024 letters with no space among them, 140 ms for their characters
-    // in lines of 256), then fewer characters a piece, down to the least.
+    // in lines of 256), then fewer characters and lines a piece, down to the least;
+    // one that took less than a third of it makes the next ones larger, up to the
+    // most. The first piece, which goes in before the view is first shown, is small.
     static constexpr ULONGLONG kSlowPieceMilliseconds = 150;
     static constexpr size_t kLeastTextPieceChars = 4096;
+    static constexpr size_t kLeastTextPieceLines = 16;
+    static constexpr size_t kFirstTextPieceChars = 8192;
+    static constexpr size_t kFirstTextPieceLines = 128;
     // A piece that took longer than this, once pieces are as small as they get (an
     // RTF document's after its first), ends the adding: a rich edit takes longer for
     // each piece the more it holds of some documents (Wine's, of tables in tables),
     // and the window must answer within a second.
     static constexpr ULONGLONG kSlowestPieceMilliseconds = 600;
+    // A plain text may take the process's working set this far above what it was when
+    // the view was made (before the file was read), measured before and after each piece: Wine's rich edit
+    // holds some 85 bytes a character of ordinary lines (a text of 5 MB would take
+    // 430 MB), more for lines of many runs, so the first lines that fit are shown and
+    // the notice says how many. Well under the 300 MB a preview may take above the
+    // idle program, for what grows after the last piece (painting, the system's caches).
+    static constexpr uint64_t kTextWorkingSetBytes = uint64_t{240} << 20;
     // A piece is expected to take at most this share of what the budget has left,
     // so that a piece that takes more than expected stays within the budget's margin.
     static constexpr uint64_t kPieceShareOfRoom = 4;
@@ -82,6 +98,14 @@ public:
     static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
+    // How long the worker may take to prove a document before the rich edit gets
+    // the part proven by then (a document of the preview's size limit takes a small
+    // part of it).
+    static constexpr std::chrono::seconds kRtfProofTime{10};
+    // Posted by the workers to the view when the document is proven, and when the
+    // text is read and made ready.
+    static constexpr UINT kRtfProvenMessage = WM_APP + 0x183;
+    static constexpr UINT kTextReadMessage = WM_APP + 0x184;
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -98,6 +122,9 @@ public:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnRtfProven(WPARAM, LPARAM);
+    afx_msg LRESULT OnTextRead(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -108,10 +135,12 @@ private:
     void ShowSpreadsheet(const CString& strPath, const CString& extension);
     void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
-    // Reads an RTF file (charged to the budget) and streams its first piece in;
-    // the rest follows on timer ticks. FALSE when the file cannot be read or its
-    // first piece gives nothing.
+    // Reads an RTF file (charged to the budget) and has a worker prove it; its first
+    // piece goes in when it is proven, the rest on timer ticks after. A file that is
+    // no RTF goes in as text. FALSE when the file cannot be read.
     BOOL StreamInRtfFile(const CString& strPath);
+    // The first proven piece in; FALSE when it gives nothing.
+    BOOL StreamInFirstPiece();
     // Starts adding the rest of an RTF document or a plain text on timer ticks.
     void ContinueAfterFirstPiece();
     // Adds the next piece of the RTF document or of the plain text; FALSE once the
@@ -127,11 +156,13 @@ private:
     // what the rich edit really took, measured; `charged` is false when the budget
     // could not take that. The milliseconds the piece took are kept.
     BOOL InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged);
-    // What the budget has left for the text.
+    // What the budget has left for the text: for a plain text, what the working set
+    // may still grow by.
     uint64_t Room();
-    // Takes a plain text to be shown piece by piece, charging what the view holds of
-    // it; FALSE when the budget cannot hold even that.
-    BOOL BeginText(const std::u16string& text);
+    // Takes a plain text, broken for display and modelled whole (as it is and broken
+    // shorter), to be shown piece by piece, charging what the view holds of it;
+    // FALSE when the budget cannot hold even that.
+    BOOL BeginText(std::wstring shown, uint64_t modelled, uint64_t modelledShorter);
     // After the first piece: breaks the rest of the text's long lines shorter when,
     // at the cost measured, it would not fit the budget as it is and would fit better so.
     void WeighDisplayLineLength();
@@ -148,6 +179,12 @@ private:
     void SayLeftOut();
     void SayLinesLeftOut();
     void SayPicturesLeftOut();
+    // Says that cells past a row's most, or tables nested past the deepest, are
+    // shown otherwise than the document has them.
+    void SaySimplified();
+    // After the last proven piece: ends the adding, saying the rest is left out
+    // when the proof did not reach the document's end. FALSE.
+    BOOL EndOfRtfPieces();
     // Puts the caret back at the reader's empty selection after a piece was added.
     void PlaceCaretAtSelection(const CHARRANGE& selection);
     BOOL CreateRichEdit();
@@ -170,15 +207,51 @@ private:
     size_t m_pendingOffset = 0;
     size_t m_linesShown = 0;
     size_t m_displayLineLength = kLongestDisplayLine;
-    size_t m_textPieceChars = kTextPieceChars;
+    size_t m_textPieceChars = kFirstTextPieceChars;
+    size_t m_textPieceLines = kFirstTextPieceLines;
+    // The working set when the plain text began to go in (0 on the RTF road, whose
+    // pieces are charged to the budget).
+    uint64_t m_textStartWorkingSet = 0;
+    uint64_t m_viewStartWorkingSet = 0;
     ULONGLONG m_lastPieceMilliseconds = 0;
     preview::RichEditTextCost m_textCost;
     // What the rich edit was measured to hold for the pieces given so far.
     preview::MeasuredCost m_pieceCost;
-    // The RTF document shown piece by piece, and the format the view's font gives
-    // the first piece, given to the others as they come.
-    std::string m_rtfBytes;
-    std::unique_ptr<preview::RtfPieces> m_pRtfPieces;
+    // The RTF document, proven on a worker: shared with it until it ends, so that a
+    // view that goes meanwhile leaves it to end at its next look at the stop flag.
+    struct RtfProofJob
+    {
+        std::string bytes;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        preview::RtfProof proof;
+    };
+    void ProveRtfOnWorker(std::string bytes);
+    void StopRtfProof();
+    // Whether proven pieces wait to go in.
+    bool RtfPiecesPending() const;
+    std::shared_ptr<RtfProofJob> m_pRtfJob;
+    // A plain text read, decoded, broken for display and modelled on a worker: from
+    // the file's reader, or from bytes of the ANSI code page.
+    struct TextJob
+    {
+        std::unique_ptr<preview::CTextFileReader> reader;
+        std::string ansiBytes;
+        preview::RichEditTextCost cost;
+        std::atomic<bool> stop{false};
+        std::atomic<bool> done{false};
+        std::wstring shown;
+        uint64_t modelled = 0;
+        uint64_t modelledShorter = 0;
+    };
+    void ReadTextOnWorker(std::shared_ptr<TextJob> job);
+    void StopTextJob();
+    std::shared_ptr<TextJob> m_pTextJob;
+    // What the model put the whole text at, as it is and broken shorter.
+    uint64_t m_modelledText = 0;
+    uint64_t m_modelledShorterText = 0;
+    size_t m_nextRtfPiece = 0;
+    // The format the view's font gives the first piece, given to the others as they come.
     CHARFORMAT2W m_pieceFormat{};
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;

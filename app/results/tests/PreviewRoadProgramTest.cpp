@@ -920,25 +920,32 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
       << "the text was not shown";
   ASSERT_FALSE(whole()) << "the text arrived whole before a click could be tried while it arrives";
 
-  // The reader's click into the third line while the text arrives is answered, and
-  // the caret stays where it put it: input (and painting) go before the adding of
-  // pieces.
+  // The reader presses the button in the third line while the text arrives: the
+  // press is answered (the caret goes there) while the rest is still to come, since
+  // input goes before the adding of pieces, and nothing is added while the button
+  // is held (the reader may be selecting). A press held until the whole text was in
+  // would find it whole.
   const LONG thirdLine = static_cast<LONG>(::SendMessageW(edit, EM_LINEINDEX, 2, 0));
   const POINTL at = CharPosition(edit, thirdLine + 5);
-  ASSERT_EQ(ClickWhenReady(edit, {at.x + 2, at.y + 6}), L"");
-  // What of the text is in by the time the click is seen is not asked: the part
-  // the budget lets in arrives in well under a second, so a click answered at once
-  // may be seen after the last piece.
+  ASSERT_EQ(PressMouseWhenReady(edit, {at.x + 2, at.y + 6}), L"");
   LONG clicked = -1;
-  ASSERT_TRUE(WaitUntil(
+  bool wholeWhenPressed = true;
+  const bool pressAnswered = WaitUntil(
       [&] {
         const LRESULT selection = ::SendMessageW(edit, EM_GETSEL, 0, 0);
         if (LOWORD(selection) <= thirdLine) return false;
         clicked = LOWORD(selection);
+        wholeWhenPressed = whole();
         return true;
       },
-      60000))
-      << "the click into the text was never answered";
+      60000);
+  const LONG lengthWhilePressed = TextLength(edit);
+  ASSERT_TRUE(WaitForAnswer(frame_));
+  const LONG lengthStillPressed = TextLength(edit);
+  ReleaseMouse();
+  ASSERT_TRUE(pressAnswered) << "the press into the text was never answered";
+  EXPECT_FALSE(wholeWhenPressed) << "the press was held until the whole text was in";
+  EXPECT_EQ(lengthStillPressed, lengthWhilePressed) << "text was added while the button was held in it";
   EXPECT_TRUE(Screenshot(frame_, L"preview-large-text-arriving"));
 
   // Asked again and again while the file arrives, the program answers each time
@@ -964,6 +971,7 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   // Five megabytes of lines are more than the rich edit may hold: the first of them
   // are shown, exactly as the file has them.
   const unsigned long shown = LinesShownByNotice(edit);
+  std::printf("%lu of %zu lines shown\n", shown, fileLines.size());
   EXPECT_GT(shown, 10000u) << "the notice does not count the lines shown";
   EXPECT_LT(shown, fileLines.size());
   EXPECT_EQ(ParagraphBreaks(edit), static_cast<LONG>(shown));
@@ -1030,6 +1038,53 @@ TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswe
   ASSERT_NE(edit, nullptr) << failure_;
   EXPECT_EQ(::SendMessageW(edit, EM_GETLINECOUNT, 0, 0), std::count(file.begin(), file.end(), L'\n') + 1);
   EXPECT_EQ(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))), L"FirstLast");
+}
+
+// A screen reader reads the text from its own process (WM_GETTEXTLENGTH, then
+// WM_GETTEXT of that length, and EM_GETLINE of its lines) while a tool reads and
+// writes the program's memory, as accessibility tools and this test do. Wine hands
+// each answer through its server's pipe; an answer larger than the pipe that such a
+// memory access interrupts ended the program ("wine client error: partial write").
+// The program lives, answers each time, and gives the text's beginning.
+TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramRunning) {
+  HWND edit = ShowWhileAnswering(L"big.txt", L"First line of the large text", L"");
+  ASSERT_NE(edit, nullptr) << failure_;
+  std::atomic<bool> stop{false};
+  std::atomic<int> accesses{0};
+  std::thread memoryTool([&] {
+    while (!stop) {
+      RemoteMemory memory(Id(), 4096);
+      char bytes[64] = {};
+      memory.Write(bytes, sizeof(bytes));
+      memory.Read(bytes, sizeof(bytes));
+      ++accesses;
+    }
+  });
+  int rounds = 0, answered = 0;
+  std::wstring text;
+  for (; rounds < 60 && program_->Running(); ++rounds) {
+    DWORD_PTR length = 0, copied = 0, line = 0;
+    if (::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 10000, &length) == 0) break;
+    std::vector<wchar_t> buffer(length + 1, L'\0');
+    if (::SendMessageTimeoutW(edit, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()), SMTO_BLOCK,
+                              10000, &copied) == 0)
+      break;
+    std::vector<wchar_t> lineBuffer(65536, L'\0');
+    lineBuffer[0] = 65535;
+    if (::SendMessageTimeoutW(edit, EM_GETLINE, rounds % 3, reinterpret_cast<LPARAM>(lineBuffer.data()), SMTO_BLOCK,
+                              10000, &line) == 0)
+      break;
+    text.assign(buffer.data(), copied);
+    ++answered;
+  }
+  stop = true;
+  memoryTool.join();
+  EXPECT_GT(accesses.load(), rounds) << "the program's memory was not read while the text was";
+  ASSERT_TRUE(program_->Running()) << "the program ended while its text was read from outside, after " << rounds
+                                   << " rounds";
+  EXPECT_EQ(answered, 60) << "the program did not answer every reading";
+  EXPECT_EQ(text.rfind(L"First line of the large text", 0), 0u);
+  EXPECT_TRUE(Answers(10000));
 }
 
 // Access databases through the DAO engine's automation names, served by the
@@ -1440,6 +1495,29 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // A document shown with its tables simplified: beginning with `first`, the notice
+  // saying so and the text ending with `last`, or the notice saying that the rest
+  // is left out.
+  static std::function<std::string(HWND)> SimplifiedDocument(std::wstring first, std::wstring last) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      // Wine's rich edit puts a table's text where its rows lay it out: what the text
+      // begins with is not asked, only that it is there.
+      if (TextLength(edit) < static_cast<LONG>(first.size())) return "the text has not come";
+      const std::wstring said = Notice(viewer);
+      if (said == L"The rest of the document is left out: it is more than the preview can hold.") return "";
+      if (said != L"Tables of the document are shown simplified: they are more than the preview can hold.")
+        return "the notice says \"" + Narrow(said) + "\"";
+      const LONG length = TextLength(edit);
+      std::wstring end = TextRange(edit, std::max<LONG>(0, length - 200), length);
+      end.erase(std::remove_if(end.begin(), end.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }), end.end());
+      return end.find(last) != std::wstring::npos || TextRange(edit, 0, 400).find(first) != std::wstring::npos
+                 ? ""
+                 : "neither the document's first nor its last words are shown";
+    };
+  }
+
   static std::string CraftedBytes(const char* name) {
     std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/crafted/") + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1730,6 +1808,12 @@ class CraftedFilePreview : public HugePagePreview {
         {L"inputs.html", PageWithDrawnFields},
         {L"select.html", PageReady},
         {L"lists.html", PageReady},
+        // Three rows of 10,000 cells, tables nested 40,000 deep: shown with a row's
+        // first 63 cells and 8 levels, which the notice says (or, past the budget,
+        // that the rest is left out); characters of \fs32767 shown in the view's font.
+        {L"cellx10k.rtf", SimplifiedDocument(L"Before the rows.", L"After the rows.")},
+        {L"itap40k.rtf", SimplifiedDocument(L"Before the tables.", L"After the tables.")},
+        {L"fs32767.rtf", Document(L"Small first words AAAAA", L"small last words")},
     };
   }
 

@@ -420,6 +420,34 @@ def rtf_of_rows_with_more_cells_than_boundaries(rows=200):
             "\\pard Last row\\par}").encode("ascii")
 
 
+RTF_HEAD = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+
+
+def rtf_of_rows_of_many_boundaries(rows=3, cells=10_000):
+    """`rows` table rows of `cells` boundaries and cells each: a rich edit that lays
+    out every cell of a row against every other takes seconds a row."""
+    boundaries = "".join(f"\\cellx{20 * (i + 1)}" for i in range(cells))
+    row = "\\trowd" + boundaries + "\\intbl " + "".join(f"c{i}\\cell " for i in range(cells)) + "\\row\n"
+    return (RTF_HEAD + "Before the rows.\\par " + row * rows + "\\pard After the rows.\\par}").encode("ascii")
+
+
+def rtf_of_deeply_nested_cells(levels=40_000):
+    """Tables one in a cell of the other, `levels` deep: each level's paragraph is a
+    level deeper (\\itap), and each level's row closes on the way back out."""
+    opening = "".join(f"\\pard\\intbl\\itap{level} L{level}\\par\n" for level in range(1, levels + 1))
+    closing = "".join(f"\\pard\\intbl\\itap{level} E{level}\\nestcell{{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}}\n"
+                      for level in range(levels, 1, -1))
+    return (RTF_HEAD + "Before the tables.\\par " + opening + closing +
+            "\\pard\\intbl\\itap1 E1\\cell\\trowd\\cellx1000\\row\\pard After the tables.\\par}").encode("ascii")
+
+
+def rtf_of_huge_characters(runs=5, length=5):
+    """`runs` runs of `length` letters at the largest size RTF can give (\\fs32767,
+    16,383.5 points): each glyph hundreds of megabytes were it drawn so."""
+    body = " ".join("{\\fs32767 " + chr(ord("A") + i) * length + "}" for i in range(runs))
+    return (RTF_HEAD + "Small first words " + body + " small last words\\par}").encode("ascii")
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
 # target that reads the kind.
@@ -459,6 +487,11 @@ CRAFTED = [
     ("inputs.html", page_of_inputs, {"count": 300}, "preview_html_parser_fuzzer"),
     ("select.html", page_of_one_long_select, {"options": 500}, "preview_html_parser_fuzzer"),
     ("lists.html", page_of_nested_lists, {"levels": 300}, "preview_html_parser_fuzzer"),
+    # RTF a rich edit must be given bounded: rows of thousands of cells, tables nested
+    # thousands deep, characters of the largest size.
+    ("cellx10k.rtf", rtf_of_rows_of_many_boundaries, {"cells": 100}, "preview_rtf_fuzzer"),
+    ("itap40k.rtf", rtf_of_deeply_nested_cells, {"levels": 40}, "preview_rtf_fuzzer"),
+    ("fs32767.rtf", rtf_of_huge_characters, {}, "preview_rtf_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 

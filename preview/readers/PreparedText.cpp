@@ -1,0 +1,30 @@
+#include "PreparedText.h"
+
+#include <cstdint>
+
+#include "DisplayLines.h"
+
+namespace preview {
+
+PreparedText PrepareText(const std::u16string& text, const RichEditTextCost& cost, size_t longest, size_t shorter,
+                         const std::atomic<bool>& stop) {
+  PreparedText prepared;
+  const auto modelled = [&](std::u16string_view all) {
+    return NextTextPiece(all, 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled;
+  };
+  prepared.shown = BreakLongLines(text, longest);
+  if (stop.load(std::memory_order_relaxed)) {
+    prepared.stopped = true;
+    return prepared;
+  }
+  prepared.modelled = modelled(prepared.shown);
+  if (stop.load(std::memory_order_relaxed)) {
+    prepared.stopped = true;
+    return prepared;
+  }
+  prepared.modelledShorter = modelled(BreakLongLines(prepared.shown, shorter));
+  prepared.stopped = stop.load(std::memory_order_relaxed);
+  return prepared;
+}
+
+}  // namespace preview
