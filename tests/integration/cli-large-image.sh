@@ -3,7 +3,7 @@
 # made by truncate): the engine keeps sector numbers in 32 bits, so quick and
 # extensive refuse such an image, saying that the drive is too large (the user
 # chose no range), with exit code 1; an image one sector smaller is not refused
-# for its size.
+# for its size (a few of its sectors are searched).
 # Usage: cli-large-image.sh PELMO_CLI
 set -euo pipefail
 cli=$1
@@ -24,6 +24,6 @@ for size in 2T 3T; do
   rm "$out/disk.img"
 done
 truncate -s $((2 * 1024 * 1024 * 1024 * 1024 - 512)) "$out/disk.img"
-"$cli" quick "$out/disk.img" >/dev/null 2>"$out/report" || true
+"$cli" extensive "$out/disk.img" --fs fat32 --count 64 >/dev/null 2>"$out/report" || true
 ! grep -q "2 TiB" "$out/report" || fail "an image one sector short of 2 TiB is refused for its size"
 finish "images of 2 TiB and more are refused as too large, in those words"
