@@ -19,4 +19,13 @@ bool ChosenRangeBeyond32Bits(const EngineContext& ctx) {
   return disk != nullptr && disk->BeyondSectorFields && rangeEnd >= UINT32_MAX;
 }
 
+const char16_t* Beyond32BitsText(const EngineContext& ctx) {
+  if (ctx.SourceDevice.SourceKind == kSourceLogicalDrive) return kDriveBeyond32BitsText;
+  const SourceSelectionRecord& range = ctx.SourceSelection;
+  const PhysicalDriveEntry* disk = FindPhysicalDrive(ctx, ctx.SourceDevice.DriveNumber);
+  const bool wholeDisk = disk != nullptr && disk->BeyondSectorFields && range.StartSector == 0 &&
+                         range.SectorCount >= disk->TotalSectors;
+  return wholeDisk ? kDriveBeyond32BitsText : kRangeBeyond32BitsText;
+}
+
 }  // namespace engine

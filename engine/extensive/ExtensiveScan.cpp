@@ -48,7 +48,7 @@ int ScanAndAnalyze(EngineContext& ctx) {
   const SourceSelectionRecord& range = ctx.SourceSelection;
   const ReadErrorCounts readErrorsAtStart = BeginReadErrorCount(ctx);
   if (ChosenRangeBeyond32Bits(ctx)) {
-    ReportMessage(ctx, kRangeBeyond32BitsText, kMessageError);
+    ReportMessage(ctx, Beyond32BitsText(ctx), kMessageError);
   } else if (IsFat(range.FileSystemCode)) {
     ScanRawFat(ctx);
     PostProcessExtensiveScan(ctx);

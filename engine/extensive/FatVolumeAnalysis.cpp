@@ -8,12 +8,14 @@
 #include "LeBytes.h"
 #include "SectorReader.h"
 #include "extensive/ClusterBaseIndex.h"
+#include "extensive/FatCopyVolumes.h"
 #include "extensive/ProgressReporter.h"
 #include "extensive/RawScanBatches.h"
 #include "extensive/ScanText.h"
 #include "fat/FatBootSector.h"
 #include "fat/FatDirectoryParser.h"
 #include "fat/FatDirectoryReader.h"
+#include "fat/FatRootRegion.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -21,6 +23,11 @@ namespace {
 
 // On a whole disk the first track holds the partition table, never a volume's data.
 constexpr uint64_t kFirstDataSectorOfDisk = 63;
+constexpr size_t kMediaByteOffset = 21;
+// First-level folders tried against the roots before them, and the sectors of a
+// root read for their names: a bound on what a disk of lookalikes costs.
+constexpr size_t kMostFoldersTriedAsRootChildren = 4096;
+constexpr uint32_t kRootSectorsRead = 64;
 
 class FatVolumeAnalysis {
  public:
@@ -36,7 +43,14 @@ class FatVolumeAnalysis {
     for (const SectorNode& boot : results_.BootSectors) {
       std::array<uint8_t, kSectorSize> sector{};
       ReadSectors(ctx_, boot.Sector, 1, sector);
-      if (auto volume = FatVolumeFromBootSector(sector, boot.Sector, lowestBase)) ClaimForBootSector(*volume);
+      if (IsBackupOfEarlierBootSector(sector, boot.Sector)) continue;
+      if (auto volume = FatVolumeFromBootSector(sector, boot.Sector, lowestBase)) {
+        ClaimForBootSector(*volume, sector[kMediaByteOffset]);
+      }
+    }
+    if (ctx_.SourceSelection.FileSystemCode == kFileSystemFat32) {
+      ClaimForFats();
+      ClaimForRootsNamingFolders();
     }
     FinishFatCandidates();
     ctx_.ScanControl.AnalysisPart1Done.store(1);
@@ -67,10 +81,36 @@ class FatVolumeAnalysis {
     results_.FoundVolumeCount += 1;
   }
 
+  // A FAT32 volume keeps a copy of its boot sector a few sectors on (the boot
+  // sector's field at 50 says how many of its own sectors): read as a volume of its
+  // own, every region of that copy lies shifted into the volume's, and its root
+  // lists the later sectors of the real one.
+  bool IsBackupOfEarlierBootSector(std::span<const uint8_t> sector, uint32_t at) {
+    if (!BytesAre(sector, 85, "32")) return false;
+    LeBytes bytes(sector);
+    const uint64_t scale = bytes.U16(11) / kSectorSize;
+    const uint64_t distance = uint64_t{bytes.U16(50)} * scale;
+    if (!bytes.ok() || distance == 0 || distance > at) return false;
+    std::array<uint8_t, kSectorSize> primary{};
+    if (!ReadSectors(ctx_, at - distance, 1, primary)) return false;
+    return std::equal(primary.begin(), primary.end(), sector.begin(), sector.end());
+  }
+
+  // A FAT begins with the media byte of its boot sector in entry 0, then ones
+  // (entry 0's high bits, entry 1's end mark).
+  bool BeginsFat(uint64_t sector, uint8_t media, bool fat32) {
+    if (sector == 0) return false;
+    std::array<uint8_t, kSectorSize> bytes{};
+    if (!ReadSectors(ctx_, sector, 1, bytes)) return false;
+    return bytes[0] == media && bytes[1] == 0xFF && (!fat32 || bytes[2] == 0xFF);
+  }
+
   // Every unclaimed directory start up to the volume's end that lies exactly where
   // the boot sector's geometry puts its cluster. A volume without folders has
-  // none: its boot sector stands when the root it gives lists entries.
-  void ClaimForBootSector(const FoundVolume& volume) {
+  // none: its boot sector stands when its own FAT is where the boot sector puts it
+  // (a FAT of another volume, or the middle of one, does not begin with the media
+  // byte) and the root it gives lists entries.
+  void ClaimForBootSector(const FoundVolume& volume, uint8_t media) {
     bool claimed = false;
     for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
       DirClusterCandidate& candidate = candidates_[position];
@@ -79,9 +119,70 @@ class FatVolumeAnalysis {
       CountClaim(candidate);
       claimed = true;
     }
-    if (claimed || (!IsFoundAlready(volume) && RootListsEntries(volume))) {
+    const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
+    const bool ownFat = BeginsFat(volume.Fat1Start, media, fat32) || BeginsFat(volume.Fat2Start, media, fat32);
+    if (claimed || (!IsFoundAlready(volume) && ownFat && RootListsEntries(volume))) {
       AddVolume(volume);
     }
+  }
+
+  // Volumes whose boot sector a later format wrote over, found by their FATs
+  // (FatCopyVolumes.h); each takes the directory starts its geometry places.
+  void ClaimForFats() {
+    const uint64_t rangeEnd = uint64_t{ctx_.SourceSelection.StartSector} + ctx_.SourceSelection.SectorCount;
+    if (rangeEnd == 0) return;
+    for (const FoundVolume& volume : VolumesFromFatStarts(ctx_, results_.FatStartSectors, rangeEnd - 1)) {
+      if (IsFoundAlready(volume)) continue;
+      for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
+        DirClusterCandidate& candidate = candidates_[position];
+        if (candidate.Sector > volume.EndSector) break;
+        if (candidate.VolumeNumber == 0) CountClaim(candidate);
+      }
+      AddVolume(volume);
+    }
+  }
+
+  // A FAT32 volume formatted over with larger clusters may keep its root and a
+  // single folder: no second folder to pair with, no FAT start. The folder is its
+  // own evidence when, for one cluster size, the root (cluster 2) that size puts
+  // before it names it: a folder entry with its first cluster.
+  void ClaimForRootsNamingFolders() {
+    const uint64_t lowest = ctx_.SourceDevice.SourceKind == kSourceLogicalDrive ? 0 : kFirstDataSectorOfDisk;
+    size_t tried = 0;
+    for (size_t i = 0; i < candidates_.size() && tried < kMostFoldersTriedAsRootChildren; ++i) {
+      const DirClusterCandidate& folder = candidates_[i];
+      if (folder.VolumeNumber != 0 || folder.ParentCluster != 0 || folder.OwnCluster < 3) continue;
+      ++tried;
+      for (uint32_t size : kFatClusterSizes) {
+        const uint64_t before = uint64_t{folder.OwnCluster - 2} * size;
+        if (before > folder.Sector || folder.Sector - before < lowest + 2ULL * size) continue;
+        const uint64_t rootStart = folder.Sector - before;
+        if (!RootNamesFolder(rootStart, size, folder.OwnCluster)) continue;
+        FoundVolume volume;
+        volume.FileSystemCode = kFileSystemFat32;
+        volume.SectorsPerCluster = size;
+        volume.ClusterBase = static_cast<uint32_t>(rootStart - 2ULL * size);
+        volume.RootDirStart = 2;
+        if (IsFoundAlready(volume)) break;
+        for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
+          if (candidates_[position].VolumeNumber == 0) CountClaim(candidates_[position]);
+        }
+        AddVolume(volume);
+        break;
+      }
+    }
+  }
+
+  // Whether the directory cluster at `rootStart` lists a folder whose first cluster is `cluster`.
+  bool RootNamesFolder(uint64_t rootStart, uint32_t sectorsPerCluster, uint32_t cluster) {
+    std::array<uint8_t, kSectorSize> first{};
+    if (!ReadSectors(ctx_, rootStart, 1, first) || !ListsRootEntries(first)) return false;
+    const uint32_t sectors = std::min(sectorsPerCluster, kRootSectorsRead);
+    const FatDirectoryBytes root = ReadFatRootRegion(ctx_, rootStart, sectors);
+    for (const FatDirectoryItem& item : ParseFatDirectory(root.Bytes, true, 0, false).Items) {
+      if (item.IsFolder && item.FirstCluster == cluster) return true;
+    }
+    return false;
   }
 
   bool IsFoundAlready(const FoundVolume& volume) const {
@@ -171,13 +272,8 @@ std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> boot
   const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, fat32);
   if (!fields) return std::nullopt;
 
-  const uint64_t rootDirSectors = fields->RootSectors;
-  const uint64_t fat1 = uint64_t{sector} + fields->ReservedSectors;
-  const uint64_t fat2 = fields->FatCount == 2 ? uint64_t{sector} + fields->SecondFatOffset() : 0;
-  const uint64_t rootStart = uint64_t{sector} + fields->RootOffset();
-  const int64_t clusterBase = static_cast<int64_t>(rootStart + rootDirSectors) - 2 * int64_t{fields->SectorsPerCluster};
-  const uint64_t end = uint64_t{sector} + fields->TotalSectors;
-  if (clusterBase < static_cast<int64_t>(lowestClusterBase) || clusterBase >= 0xFFFFFFFF || end > UINT32_MAX ||
+  const std::optional<FatVolumeRegions> regions = LayOutFatVolume(*fields, sector, fields->RootSectors);
+  if (!regions || regions->ClusterBase < lowestClusterBase || regions->LastSector > UINT32_MAX ||
       fields->SectorsPerFat > UINT32_MAX) {
     return std::nullopt;
   }
@@ -186,13 +282,13 @@ std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> boot
   volume.FileSystemCode = fat32 ? kFileSystemFat32 : kFileSystemFat16;
   volume.SectorsPerFat = static_cast<uint32_t>(fields->SectorsPerFat);
   volume.SectorsPerCluster = fields->SectorsPerCluster;
-  volume.RootDirSectors = static_cast<uint32_t>(rootDirSectors);
-  volume.RootDirStart = fat32 ? fields->RootCluster : static_cast<uint32_t>(rootStart);
+  volume.RootDirSectors = fields->RootSectors;
+  volume.RootDirStart = fat32 ? fields->RootCluster : static_cast<uint32_t>(regions->RootStart);
   volume.ReservedSectors = fields->ReservedSectors;
-  volume.ClusterBase = static_cast<uint32_t>(clusterBase);
-  volume.Fat1Start = static_cast<uint32_t>(fat1);
-  volume.Fat2Start = static_cast<uint32_t>(fat2);
-  volume.EndSector = static_cast<uint32_t>(end);
+  volume.ClusterBase = static_cast<uint32_t>(regions->ClusterBase);
+  volume.Fat1Start = static_cast<uint32_t>(regions->Fat1);
+  volume.Fat2Start = static_cast<uint32_t>(regions->Fat2);
+  volume.EndSector = static_cast<uint32_t>(regions->LastSector);
   return volume;
 }
 

@@ -1,6 +1,8 @@
 #include "extensive/FoundFatTree.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "SectorReader.h"
@@ -25,6 +27,9 @@ constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
 constexpr uint64_t kFat16FatSearchSpan = 550;
 constexpr uint64_t kFat32FatSearchSpan = 30000;
 constexpr uint64_t kFirstSearchSector = 63;
+// FAT starts looked at before the cluster base: two per format that left some.
+constexpr size_t kMostFatStartsSearched = 64;
+constexpr uint64_t kMostFat16RootSectors = 4096;  // 65,535 entries
 
 FatFolderEntry FolderRecord(std::u16string name, uint32_t firstCluster, uint32_t parentCluster) {
   FatFolderEntry folder;
@@ -293,19 +298,34 @@ void FindFatCopies(EngineContext& ctx) {
   constexpr uint32_t kRun = 64;
   std::vector<uint8_t> run(size_t{kRun} * kSectorSize);
   std::vector<uint64_t> copies;
-  for (uint64_t first = *start; first < volume.ClusterBase && copies.size() < 2; first += kRun) {
+  for (uint64_t first = *start; first < volume.ClusterBase && copies.size() < kMostFatStartsSearched; first += kRun) {
     if (StopRequested(ctx)) return;
     const auto count = static_cast<uint32_t>(std::min<uint64_t>(kRun, volume.ClusterBase - first));
     ReadSectors(ctx, first, count, std::span<uint8_t>(run).first(size_t{count} * kSectorSize));
-    for (uint32_t i = 0; i < count && copies.size() < 2; ++i) {
+    for (uint32_t i = 0; i < count && copies.size() < kMostFatStartsSearched; ++i) {
       const uint8_t* bytes = run.data() + size_t{i} * kSectorSize;
       if (bytes[0] == 0xF8 && bytes[1] == 0xFF && bytes[2] == 0xFF) copies.push_back(first + i);
       progress.Show(first + i, volume.ClusterBase);
     }
   }
-  if (!copies.empty()) volume.Fat1Start = static_cast<uint32_t>(copies[0]);
-  if (copies.size() < 2) return;
-  volume.Fat2Start = static_cast<uint32_t>(copies[1]);
+  // The FATs must be this volume's own: a later format's, or another volume's,
+  // read as its FAT would give its files other clusters. FAT32's second FAT ends
+  // where the data area begins; FAT16's root region lies between them.
+  const uint64_t dataStart = uint64_t{volume.ClusterBase} + 2ULL * volume.SectorsPerCluster;
+  std::optional<std::pair<uint64_t, uint64_t>> pair;
+  if (volume.FileSystemCode == kFileSystemFat32) {
+    for (size_t j = 1; j < copies.size() && !pair; ++j) {
+      for (size_t i = 0; i < j && !pair; ++i) {
+        if (copies[j] + (copies[j] - copies[i]) == dataStart) pair.emplace(copies[i], copies[j]);
+      }
+    }
+  } else if (copies.size() >= 2) {
+    const uint64_t rootStart = copies[1] + (copies[1] - copies[0]);
+    if (rootStart < dataStart && dataStart - rootStart <= kMostFat16RootSectors) pair.emplace(copies[0], copies[1]);
+  }
+  if (!pair) return;
+  volume.Fat1Start = static_cast<uint32_t>(pair->first);
+  volume.Fat2Start = static_cast<uint32_t>(pair->second);
   volume.SectorsPerFat = volume.Fat2Start - volume.Fat1Start;
   if (volume.FileSystemCode == kFileSystemFat16) volume.RootDirStart = volume.Fat2Start + volume.SectorsPerFat;
 }

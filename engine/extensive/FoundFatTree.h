@@ -27,8 +27,10 @@ void AddLostFatParents(EngineContext& ctx);
 // 30,000 before the cluster base, never below 63); nothing when that is not
 // below the cluster base.
 std::optional<uint64_t> FatCopySearchStart(uint16_t fileSystemCode, uint32_t clusterBase);
-// Sets ActiveVolume's Fat1Start (and Fat2Start, SectorsPerFat, the FAT16 root)
-// from the sectors that begin with F8 FF FF before the cluster base.
+// Sets ActiveVolume's Fat1Start, Fat2Start, SectorsPerFat (and the FAT16 root)
+// from two sectors that begin with F8 FF FF before the cluster base and lie
+// where the volume's FATs must: FAT32's second ending where the data area begins,
+// FAT16's leaving a root region before it. Leaves them unknown when no two do.
 void FindFatCopies(EngineContext& ctx);
 void ParseFoundFatDirectories(EngineContext& ctx);
 

@@ -12,7 +12,17 @@ namespace {
 // 64 MiB of sector numbers: far more directory sectors than a volume can hold
 // 65,536-entry folders in, yet a bound on what a disk of lookalikes can cost.
 constexpr size_t kMaxDirEntrySectors = size_t{16} << 20;
+// Each volume has two FATs; more than this many FAT starts are a disk of copies.
+constexpr size_t kMaxFatStartSectors = size_t{1} << 16;
 }  // namespace
+
+bool IsFat32Start(std::span<const uint8_t> sector) {
+  if (sector.size() < 8) return false;
+  const uint8_t media = sector[0];
+  if (media != 0xF0 && media < 0xF8) return false;
+  return sector[1] == 0xFF && sector[2] == 0xFF && (sector[3] & 0x0F) == 0x0F && sector[4] == 0xFF &&
+         sector[5] == 0xFF && sector[6] == 0xFF && (sector[7] & 0x0F) == 0x0F;
+}
 
 bool IsFatBootCandidate(std::span<const uint8_t> sector) {
   if (!HasBootMark(sector)) return false;
@@ -79,6 +89,8 @@ void ScanRawFat(EngineContext& ctx) {
       } else if (auto candidate = ReadDirectoryStart(sector, sectorNumber)) {
         AddDirClusterCandidate(ctx, *candidate);
         results.CandidateFolderCount += 1;
+      } else if (IsFat32Start(sector)) {
+        if (results.FatStartSectors.size() < kMaxFatStartSectors) results.FatStartSectors.push_back(sectorNumber);
       } else if (results.DirEntrySectors.size() < kMaxDirEntrySectors && IsDirectoryEntrySector(sector)) {
         results.DirEntrySectors.push_back(sectorNumber);
       }

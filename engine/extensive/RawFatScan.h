@@ -28,7 +28,12 @@ std::optional<DirClusterCandidate> ReadDirectoryStart(std::span<const uint8_t> s
 // stray bits in their case byte. Text and zeroed sectors do not pass.
 bool IsDirectoryEntrySector(std::span<const uint8_t> sector);
 
-// Fills ResultStore.BootSectors, DirClusterCandidates and DirEntrySectors; ends with
+// True for the first sector of a FAT32 FAT: entry 0 the media byte (0xF0 or
+// 0xF8 to 0xFF) with its other bits set, entry 1 an end mark.
+bool IsFat32Start(std::span<const uint8_t> sector);
+
+// Fills ResultStore.BootSectors, DirClusterCandidates, DirEntrySectors and
+// FatStartSectors; ends with
 // ScanControl.StopOrDone 1 and ScanControl.Running 0.
 void ScanRawFat(EngineContext& ctx);
 

@@ -33,6 +33,7 @@ std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector,
   const uint32_t scale = bytesPerSector / kSectorSize;
 
   FatBootFields fields;
+  fields.Fat32 = fat32;
   fields.BytesPerSector = bytesPerSector;
   fields.SectorsPerCluster = perCluster * scale;
   fields.ReservedSectors = reserved * scale;
@@ -45,6 +46,24 @@ std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector,
   fields.RootCluster = rootCluster;
   fields.TotalSectors = total * scale;
   return fields;
+}
+
+std::optional<FatVolumeRegions> LayOutFatVolume(const FatBootFields& fields, uint64_t volumeStart,
+                                                uint64_t rootSectors) {
+  const uint64_t perCluster = fields.SectorsPerCluster;
+  if (perCluster == 0 || fields.TotalSectors == 0) return std::nullopt;
+  const uint64_t dataOffset = fields.RootOffset() + rootSectors;  // from the boot sector
+  if (volumeStart + dataOffset < 2 * perCluster || fields.TotalSectors < dataOffset + perCluster) return std::nullopt;
+  const uint64_t highestCluster = (fields.TotalSectors - dataOffset) / perCluster + 1;
+  if (fields.Fat32 && (fields.RootCluster < 2 || fields.RootCluster > highestCluster)) return std::nullopt;
+  FatVolumeRegions regions;
+  regions.Fat1 = volumeStart + fields.ReservedSectors;
+  regions.Fat2 = fields.FatCount == 2 ? volumeStart + fields.SecondFatOffset() : 0;
+  regions.RootStart = volumeStart + fields.RootOffset();
+  regions.ClusterBase = volumeStart + dataOffset - 2 * perCluster;
+  regions.LastSector = volumeStart + fields.TotalSectors - 1;
+  regions.HighestCluster = highestCluster;
+  return regions;
 }
 
 }  // namespace engine

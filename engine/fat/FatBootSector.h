@@ -29,6 +29,7 @@ inline constexpr bool IsFatClusterSize(uint64_t sectorsPerCluster) {
 // Counts in the engine's 512-byte sectors: a volume formatted with larger sectors
 // has each of its counts multiplied to match.
 struct FatBootFields {
+  bool Fat32 = false;
   uint32_t BytesPerSector = 0;     // the volume's own sector: 512, 1,024, 2,048 or 4,096
   uint32_t SectorsPerCluster = 0;  // 1, 2, 4, ... 1,024
   uint32_t ReservedSectors = 0;    // where the first FAT begins, from the boot sector
@@ -55,5 +56,29 @@ struct FatBootFields {
 // region is the whole sectors it reaches into, and whether it is right is the
 // scan's to check (CheckedFat16RootSectors).
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32);
+
+// Where the regions of a FAT volume whose boot sector lies at `volumeStart` are,
+// in absolute 512-byte sectors: the one reading of a boot sector's layout, which
+// the Quick Scan's volume, the Extensive Scan's found volumes and every check of
+// them share, so that no two of them disagree on where a cluster or the volume
+// ends.
+struct FatVolumeRegions {
+  uint64_t Fat1 = 0;
+  uint64_t Fat2 = 0;          // 0: the volume has one FAT
+  uint64_t RootStart = 0;     // FAT16: the root region; FAT32: the data area
+  uint64_t ClusterBase = 0;   // where cluster 0 would lie (the data area holds clusters from 2)
+  uint64_t LastSector = 0;    // the volume's last sector: start + total - 1
+  uint64_t HighestCluster = 0;  // the last cluster the data area holds whole
+};
+
+// The regions for `fields`, with a FAT16 root region of `rootSectors` (the boot
+// sector's own, or a size the scan proved; FAT32: 0). Nothing when the layout
+// cannot be a volume: cluster 0 would lie before the volume, the FATs and the
+// root leave no whole cluster of data area, or a FAT32 root cluster lies
+// outside that area (a damaged boot sector: its backup may still be whole).
+// Cluster 0 may lie before the boot sector (large clusters on a small volume),
+// not before the disk.
+std::optional<FatVolumeRegions> LayOutFatVolume(const FatBootFields& fields, uint64_t volumeStart,
+                                                uint64_t rootSectors);
 
 }  // namespace engine

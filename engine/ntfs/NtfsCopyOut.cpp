@@ -67,7 +67,21 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   const auto header = ntfs::ReadRecordHeader(record);
   if (!header) return std::nullopt;
   const bool torn = read == ntfs::RecordRead::Torn;
-  const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
+  ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
+  // On a volume the Extensive Scan found, a record may be of the volume before a
+  // format with other clusters: its data's allocated size over its clusters
+  // tells the cluster size it was written with, and it is read in those.
+  bool foreign = false;
+  if (request.FoundAtSector != 0 && ctx.RecoveryMode == kModeExtensiveScan) {
+    const std::optional<uint32_t> own = ntfs::RecordSectorsPerCluster(record);
+    foreign = own && *own != geometry.SectorsPerCluster;
+    if (foreign) geometry.SectorsPerCluster = *own;
+  }
+  const auto markForeign = [&](ntfs::DataStream& stream) {
+    if (!foreign) return;
+    stream.FromForeignMft = true;
+    stream.ForeignSectorsPerCluster = geometry.SectorsPerCluster;
+  };
   ntfs::MftRecordReader& records = session.MftRecords;
   const uint64_t ownKey = request.FoundAtSector != 0 ? request.FoundAtSector : request.RecordNumber;
   if (header->BaseRecord == 0) {
@@ -75,13 +89,16 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
         request.FoundAtSector != 0 ? ntfs::OwnRecordNumber(record).value_or(0) : request.RecordNumber;
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, own, records);
     stream.FromTornRecord = stream.FromTornRecord || torn;
+    markForeign(stream);
     return StoredFile{std::move(stream), ntfs::ReadRecordTimes(record), ownKey};
   }
   // An extension record the Extensive Scan found by its name: the base record
   // lists every piece of the data.
   const uint32_t baseNumber = header->BaseRecord;
   ntfs::RecordBuffer base{};
-  const ntfs::RecordRead baseRead = records.Read(ctx, baseNumber, base);
+  // The volume's own MFT numbers none of a foreign record's other records.
+  const ntfs::RecordRead baseRead =
+      foreign ? ntfs::RecordRead::NotFileRecord : records.Read(ctx, baseNumber, base);
   if (ntfs::Usable(baseRead)) {
     ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, base, baseNumber, records);
     stream.FromTornRecord = stream.FromTornRecord || baseRead == ntfs::RecordRead::Torn;
@@ -93,6 +110,7 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   // Without a usable base record the extension's own runs are all there is.
   ntfs::DataStream stream = ntfs::CollectDataStream(ctx, geometry, record, 0, records);
   stream.FromTornRecord = stream.FromTornRecord || torn;
+  markForeign(stream);
   return StoredFile{std::move(stream), std::nullopt, ownKey};
 }
 
@@ -155,6 +173,10 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
+  } else if (stream.FromForeignMft && !stream.Resident) {
+    // Read with the cluster size its own MFT tells (or, told none, a guess), and
+    // weighed against no other record: the user checks it.
+    known = KnownDamage::GuessedLayout;
   } else if (copy.ClustersTaken) {
     // Named before any damage it leads to: a compressed unit cut by zeros does not decode.
     known = KnownDamage::ClustersTaken;
@@ -205,7 +227,8 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
   // except on a volume the Extensive Scan found, where a record left by the
   // volume before a format still reads as live.
   std::optional<FileOwnership> owners;
-  if (request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) {
+  // A record of an MFT of other clusters counts in units the map does not hold.
+  if ((request.Deleted != 0 || ctx.RecoveryMode == kModeExtensiveScan) && !stream->FromForeignMft) {
     VolumeOwnership& volume = OwnershipOfVolumeInWork(ctx);
     const uint32_t asker = volume.Find(stored->OwnerKey);
     // A live record the scan did not log claims nothing the map could weigh.

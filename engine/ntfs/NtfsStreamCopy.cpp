@@ -16,7 +16,10 @@ uint64_t NtfsVolumeLastSector(const EngineContext& ctx) {
 }
 
 uint64_t NtfsVolumeClusters(const EngineContext& ctx) {
-  const ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
+  return NtfsVolumeClusters(ctx, ntfs::GeometryOf(ctx.ActiveVolume));
+}
+
+uint64_t NtfsVolumeClusters(const EngineContext& ctx, const ntfs::NtfsGeometry& geometry) {
   if (geometry.SectorsPerCluster == 0) return 0;
   const uint64_t lastSector = NtfsVolumeLastSector(ctx);
   const uint64_t volumeSectors =
@@ -25,6 +28,14 @@ uint64_t NtfsVolumeClusters(const EngineContext& ctx) {
 }
 
 namespace {
+
+// The geometry the stream's runs count in: the volume's, or the cluster size of
+// the MFT its record came from.
+ntfs::NtfsGeometry StreamGeometry(const EngineContext& ctx, const ntfs::DataStream& stream) {
+  ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
+  if (stream.ForeignSectorsPerCluster != 0) geometry.SectorsPerCluster = stream.ForeignSectorsPerCluster;
+  return geometry;
+}
 
 // One stream's copy: the volume's bounds, the runs that may be followed, and the
 // buffers of a compressed unit.
@@ -35,8 +46,8 @@ class NtfsStreamWriter {
       : ctx_(ctx),
         stream_(stream),
         copier_(copier),
-        geometry_(ntfs::GeometryOf(ctx.ActiveVolume)),
-        volumeClusters_(NtfsVolumeClusters(ctx)),
+        geometry_(StreamGeometry(ctx, stream)),
+        volumeClusters_(NtfsVolumeClusters(ctx, geometry_)),
         owners_(owners) {}
 
   StreamCopyResult Copy() {

@@ -14,6 +14,8 @@ namespace engine {
 uint64_t NtfsVolumeLastSector(const EngineContext& ctx);
 // The clusters of the volume in work, from cluster 0 to its last sector.
 uint64_t NtfsVolumeClusters(const EngineContext& ctx);
+// The same counted in the clusters of `geometry`.
+uint64_t NtfsVolumeClusters(const EngineContext& ctx, const ntfs::NtfsGeometry& geometry);
 
 struct StreamCopyResult {
   CopyResult Result = CopyResult::Complete;

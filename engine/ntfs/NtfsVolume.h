@@ -105,6 +105,11 @@ struct DataStream {
   bool RunsMatchAllocation = false;
   StreamError Error = StreamError::None;
   bool FromTornRecord = false;  // a record that gave a piece of it was torn
+  // A record of an MFT written with another cluster size than the volume's (a
+  // format since): its runs count clusters of this many sectors, 0 for the
+  // volume's own; the volume's map of owners does not weigh them.
+  uint32_t ForeignSectorsPerCluster = 0;
+  bool FromForeignMft = false;
 };
 
 class MftRecordReader;

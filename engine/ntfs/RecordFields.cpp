@@ -276,4 +276,21 @@ uint64_t FirstIndexAllocationCluster(std::span<const uint8_t> record) {
   return 0;
 }
 
+std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record) {
+  constexpr uint64_t kMostSectorsPerCluster = 128;
+  const std::optional<Attribute> data = FindDataAttribute(record);
+  if (!data) return std::nullopt;
+  const std::optional<NonResidentInfo> info = ReadNonResident(*data);
+  if (!info || info->LowestVcn != 0 || info->HighestVcn >= info->AllocatedSize) return std::nullopt;
+  const uint64_t clusters = info->HighestVcn + 1;
+  if (info->AllocatedSize % clusters != 0) return std::nullopt;
+  const uint64_t bytes = info->AllocatedSize / clusters;
+  constexpr uint64_t kBytesPerSector = 512;
+  const uint64_t sectors = bytes / kBytesPerSector;
+  if (bytes % kBytesPerSector != 0 || sectors == 0 || sectors > kMostSectorsPerCluster || (sectors & (sectors - 1)) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(sectors);
+}
+
 }  // namespace engine::ntfs

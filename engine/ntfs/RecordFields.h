@@ -86,6 +86,11 @@ std::vector<Attribute> DataAttributeExtents(std::span<const uint8_t> record);
 // The size of the unnamed data stream: the real size of a non-resident one, the
 // value length of a resident one.
 std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record);
+// The cluster size, in 512-byte sectors (1 to 128), the record's non-resident
+// unnamed $DATA was written with: its allocated size over the clusters its first
+// extent maps (highest VCN + 1). Nothing for resident data, a later extent, or
+// sizes that give no such cluster.
+std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record);
 std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes);
 
 // One entry of an $ATTRIBUTE_LIST.

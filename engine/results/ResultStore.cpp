@@ -327,6 +327,7 @@ void ReleaseCandidateLists(EngineContext& ctx) {
   Empty(store.DirClusterCandidates);
   Empty(store.BootSectors);
   Empty(store.DirEntrySectors);
+  Empty(store.FatStartSectors);
   Empty(store.FoundVolumes);
   store.ClearNtfsCandidateLists();
   store.CandidateFolderCount = 0;

@@ -55,6 +55,10 @@ class ResultStore {
   // Sectors of directory entries that begin no folder (a folder's later clusters),
   // in scan order: what a zeroed FAT no longer links to their folder.
   std::vector<uint32_t> DirEntrySectors;
+  // Sectors that begin a FAT32 FAT (entries 0 and 1 as a format writes them), in
+  // scan order: a volume formatted again with larger clusters keeps its second FAT
+  // beyond the new, smaller ones.
+  std::vector<uint32_t> FatStartSectors;
   std::deque<FoundVolume> FoundVolumes;
   std::vector<ClusterNode> ClusterChain;
   std::vector<DataRunNode> DataRuns;

@@ -15,8 +15,6 @@ constexpr uint64_t kFat32BackupBootOffset = 6;
 constexpr uint32_t kMostSectorScale = 8;  // 4,096-byte sectors
 constexpr uint8_t kFixedDiskMedia = 0xF8;
 
-bool FitsIn32Bits(int64_t value) { return value >= 0 && value <= static_cast<int64_t>(UINT32_MAX); }
-
 // Reads one sector; nothing when it cannot be read.
 std::optional<std::array<uint8_t, kSectorSize>> ReadOneSector(EngineContext& ctx, uint64_t sector) {
   std::array<uint8_t, kSectorSize> buffer{};
@@ -34,45 +32,30 @@ std::optional<VolumeParameters> CheckedFatVolumeAt(EngineContext& ctx, uint64_t 
   const std::optional<FatBootFields> fields = ParseFatBootSector(*boot, fat32);
   if (!fields || (sectorScale != 0 && fields->VolumeSectorScale() != sectorScale)) return std::nullopt;
 
-  const int64_t start = static_cast<int64_t>(volumeStart);
-  const int64_t perCluster = fields->SectorsPerCluster;
-  const int64_t fat1 = start + fields->ReservedSectors;
-  const int64_t fat2 = fields->FatCount == 2 ? start + static_cast<int64_t>(fields->SecondFatOffset()) : 0;
-  const int64_t rootStart = start + static_cast<int64_t>(fields->RootOffset());
-  int64_t rootDirSectors = 0;
+  uint32_t rootDirSectors = 0;
   if (!fat32) {
-    const std::optional<uint32_t> checked = CheckedFat16RootSectors(ctx, static_cast<uint64_t>(rootStart), *fields);
+    const std::optional<uint32_t> checked = CheckedFat16RootSectors(ctx, volumeStart + fields->RootOffset(), *fields);
     if (!checked) return std::nullopt;
     rootDirSectors = *checked;
   }
-  const int64_t clusterBase = rootStart + rootDirSectors - 2 * perCluster;
-  const int64_t total = static_cast<int64_t>(fields->TotalSectors);
-  const int64_t endSector = total > 0 ? start + total - 1 : 0;
-  // A boot sector whose FATs leave no data area, or whose root cluster lies outside
-  // it, is damaged: the backup copy may still be whole.
-  const int64_t dataSectors = total - (rootStart - start) - rootDirSectors;
-  if (dataSectors < perCluster) return std::nullopt;
-  const int64_t highestCluster = dataSectors / perCluster + 1;
-  if (fat32 && (fields->RootCluster < 2 || fields->RootCluster > highestCluster)) return std::nullopt;
+  const std::optional<FatVolumeRegions> regions = LayOutFatVolume(*fields, volumeStart, rootDirSectors);
+  if (!regions) return std::nullopt;
   // Volumes that need sector numbers past 32 bits are refused, not wrapped.
-  if (!FitsIn32Bits(rootStart) || !FitsIn32Bits(clusterBase) || !FitsIn32Bits(endSector) ||
-      !FitsIn32Bits(static_cast<int64_t>(fields->SectorsPerFat))) {
-    return std::nullopt;
-  }
+  if (regions->LastSector > UINT32_MAX || fields->SectorsPerFat > UINT32_MAX) return std::nullopt;
 
-  const auto lastFat = ReadOneSector(ctx, static_cast<uint64_t>(fat2 != 0 ? fat2 : fat1));
+  const auto lastFat = ReadOneSector(ctx, regions->Fat2 != 0 ? regions->Fat2 : regions->Fat1);
   if (!lastFat || (*lastFat)[0] != kFixedDiskMedia) return std::nullopt;
 
   VolumeParameters volume = ctx.ActiveVolume;
   volume.SectorsPerFat = static_cast<uint32_t>(fields->SectorsPerFat);
   volume.SectorsPerCluster = fields->SectorsPerCluster;
-  volume.RootDirSectors = static_cast<uint32_t>(rootDirSectors);
-  volume.RootDirStart = fat32 ? fields->RootCluster : static_cast<uint32_t>(rootStart);
+  volume.RootDirSectors = rootDirSectors;
+  volume.RootDirStart = fat32 ? fields->RootCluster : static_cast<uint32_t>(regions->RootStart);
   volume.ReservedSectors = fields->ReservedSectors;
-  volume.ClusterBase = static_cast<uint32_t>(clusterBase);
-  volume.Fat1Start = static_cast<uint32_t>(fat1);
-  volume.Fat2Start = static_cast<uint32_t>(fat2);
-  volume.EndSector = static_cast<uint32_t>(endSector);
+  volume.ClusterBase = static_cast<uint32_t>(regions->ClusterBase);
+  volume.Fat1Start = static_cast<uint32_t>(regions->Fat1);
+  volume.Fat2Start = static_cast<uint32_t>(regions->Fat2);
+  volume.EndSector = static_cast<uint32_t>(regions->LastSector);
   return volume;
 }
 

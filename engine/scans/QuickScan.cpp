@@ -50,7 +50,7 @@ int QuickScan(EngineContext& ctx, const FileFilterTable& filters) {
     if (StopRequested(ctx)) return EndEarly(ctx);
   }
   if (ChosenRangeBeyond32Bits(ctx)) {
-    ReportMessage(ctx, kRangeBeyond32BitsText, kMessageError);
+    ReportMessage(ctx, Beyond32BitsText(ctx), kMessageError);
     return EndEarly(ctx);
   }
   const ReadErrorCounts readErrorsAtStart = BeginReadErrorCount(ctx);

@@ -134,7 +134,9 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
 // Extensive Scan found further in (on an image of a whole disk) by where it ends.
 bool TellImageCutShort(ImageSession& session) {
   const engine::VolumeIdentity& volume = session.Volume();
-  const uint64_t readEnd = session.Context().ActiveVolume.EndSector;  // one past its last sector
+  // One past the volume's last sector (EndSector is the last: the one reading of a
+  // boot sector's layout, FatVolumeRegions, and NTFS's backup boot sector).
+  const uint64_t readEnd = uint64_t{session.Context().ActiveVolume.EndSector} + 1;
   const auto sectors = [](uint64_t count) { return Counted(count, "sector", "sectors"); };
   std::string held;
   uint64_t missing = 0;

@@ -51,6 +51,14 @@ TEST_F(SectorRangeTest, WholeDiskBeyondTwoTiBIsRefusedByTheExtensiveScan) {
   EXPECT_TRUE(ChosenRangeBeyond32Bits(ctx));
   PrepareExtensiveScan(ctx);
   ExtensiveScanThreadProc(ctx);
+  // The user chose no range: the disk is what is too large.
+  EXPECT_EQ(ctx.MessageRequest.Text, kDriveBeyond32BitsText);
+
+  // A range the user chose that ends beyond the fields is named as the range.
+  ctx.SourceSelection = {kFileSystemNtfs, 2048, UINT32_MAX - 100, UINT32_MAX - 1, 0};
+  EXPECT_TRUE(ChosenRangeBeyond32Bits(ctx));
+  PrepareExtensiveScan(ctx);
+  ExtensiveScanThreadProc(ctx);
   EXPECT_EQ(ctx.MessageRequest.Text, kRangeBeyond32BitsText);
 
   // A range inside the first 2 TiB of the same disk can be scanned.
@@ -68,7 +76,7 @@ TEST_F(SectorRangeTest, LogicalDriveBeyondTwoTiBIsRefusedByTheQuickScan) {
   ctx.SourceSelection = {kFileSystemNtfs, 0, static_cast<uint32_t>(kThreeTiBSectors),
                          static_cast<uint32_t>(kThreeTiBSectors), 0};
   EXPECT_EQ(QuickScanThreadProc(ctx, {}), 0);
-  EXPECT_EQ(ctx.MessageRequest.Text, kRangeBeyond32BitsText);
+  EXPECT_EQ(ctx.MessageRequest.Text, kDriveBeyond32BitsText);
   EXPECT_EQ(ctx.ScanControl.StopOrDone.load(), 1);
   EXPECT_EQ(ctx.ScanControl.Running.load(), 0);
 }

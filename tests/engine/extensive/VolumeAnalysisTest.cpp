@@ -72,15 +72,19 @@ TEST(FatVolumeFromBootSector, GeometryAndEnd) {
     uint32_t ClusterBase, EndSector;
     uint8_t Fats = 2;
   };
+  // The end is the volume's last sector, as the Quick Scan reads the same boot sector.
   const Case cases[] = {
-      {"FAT32", true, 8, 0, 50000, true, 1000 + 32 + 200 - 16, 51000},
+      {"FAT32", true, 8, 0, 50000, true, 1000 + 32 + 200 - 16, 50999},
       {"FAT32 with 3 sectors per cluster", true, 3, 0, 50000, false, 0, 0},
-      {"FAT16 under 32 MiB (16-bit total)", false, 4, 32768, 0, true, 1000 + 4 + 200 + 32 - 8, 33768},
-      {"FAT16 with the 32-bit total", false, 4, 0, 70000, true, 1000 + 4 + 200 + 32 - 8, 71000},
-      {"FAT16 with no total", false, 4, 0, 0, true, 1000 + 4 + 200 + 32 - 8, 1000},
+      {"FAT16 under 32 MiB (16-bit total)", false, 4, 32768, 0, true, 1000 + 4 + 200 + 32 - 8, 33767},
+      {"FAT16 with the 32-bit total", false, 4, 0, 70000, true, 1000 + 4 + 200 + 32 - 8, 70999},
+      // No total leaves no data area: no volume.
+      {"FAT16 with no total", false, 4, 0, 0, false, 0, 0},
       // Small devices format with one FAT: the root follows it.
-      {"FAT16 with one FAT", false, 4, 32768, 0, true, 1000 + 4 + 100 + 32 - 8, 33768, 1},
-      {"FAT32 with one FAT", true, 8, 0, 50000, true, 1000 + 32 + 100 - 16, 51000, 1},
+      {"FAT16 with one FAT", false, 4, 32768, 0, true, 1000 + 4 + 100 + 32 - 8, 33767, 1},
+      {"FAT32 with one FAT", true, 8, 0, 50000, true, 1000 + 32 + 100 - 16, 50999, 1},
+      // FATs that fill the volume leave no cluster of data area.
+      {"FAT32 whose FATs fill it", true, 8, 0, 235, false, 0, 0},
       {"FAT16 with no FAT", false, 4, 32768, 0, false, 0, 0, 0},
       {"FAT16 with three FATs", false, 4, 32768, 0, false, 0, 0, 3},
   };
@@ -124,6 +128,32 @@ TEST(AnalyzeFatVolumes, OnlyTheBootSectorWhoseGeometryMatchesBecomesAVolume) {
   EXPECT_EQ(candidates[2].VolumeNumber, engine::kUnclaimedVolume);
   EXPECT_EQ(disk.ctx.ScanControl.AnalysisPart1Done.load(), 1);
   EXPECT_EQ(disk.ctx.ScanControl.AnalysisPart2Done.load(), 1);
+}
+
+// A FAT32 boot sector and its copy 6 sectors on (the boot sector's field at 50),
+// each read as a volume of its own: only the first has its FAT where its layout
+// puts it, so the copy, whose root is the real one's later sectors, is no volume.
+TEST(AnalyzeFatVolumes, TheBootSectorsCopyIsNoVolumeOfItsOwn) {
+  MemoryDisk disk(1400, kFileSystemFat32);
+  for (uint32_t sector : {100u, 106u}) {
+    WriteFatBootSector(disk, sector, true, 1, 0, 1200);  // cluster base sector + 32 + 200 - 2
+    disk.WriteU16(sector, 50, 6);
+    disk.Sector(sector)[21] = 0xF8;
+  }
+  disk.Write(132, 0, std::string("\xF8\xFF\xFF\x0F\xFF\xFF\xFF\x0F", 8));  // the first FAT
+  // Root entries in the real root (cluster 2 at 332) and where the copy puts its root (338).
+  for (uint32_t sector : {332u, 338u}) {
+    disk.Write(sector, 0, "PHOTO   JPG");
+    disk.Sector(sector)[11] = 0x20;
+    disk.WriteU16(sector, 26, 40);
+    disk.WriteU32(sector, 28, 3000);
+  }
+  disk.Attach();
+  for (uint32_t sector : {100u, 106u}) engine::AppendSectorNumber(disk.ctx, disk.ctx.Results.BootSectors, sector);
+  engine::AnalyzeFatVolumes(disk.ctx);
+  ASSERT_EQ(disk.ctx.Results.FoundVolumeCount, 1);
+  EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].ClusterBase, 330u);
+  EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].EndSector, 1299u);
 }
 
 // Directory starts at 10,000 (cluster 3) and 10,064 (cluster 11): 8 sectors per

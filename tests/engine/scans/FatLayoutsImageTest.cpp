@@ -285,6 +285,13 @@ TEST(FatLayouts, ExtensiveScanFindsEveryLayout) {
                                              volume.SectorsPerCluster == scanned.SectorsPerCluster;
                                     });
     ASSERT_NE(found, ctx.Results.FoundVolumes.end());
+    // One reading of the boot sector: the found volume lies where the Quick Scan's does, to its last sector.
+    EXPECT_EQ(found->EndSector, scanned.EndSector);
+    EXPECT_EQ(found->Fat1Start, scanned.Fat1Start);
+    EXPECT_EQ(found->Fat2Start, scanned.Fat2Start);
+    EXPECT_EQ(found->SectorsPerFat, scanned.SectorsPerFat);
+    EXPECT_EQ(found->RootDirStart, scanned.RootDirStart);
+    EXPECT_EQ(found->RootDirSectors, scanned.RootDirSectors);
     ctx.ActiveVolume = *found;
     ctx.ActiveVolumeNumber = static_cast<uint16_t>(found - ctx.Results.FoundVolumes.begin() + 1);
     engine::FileSystemScanThreadProc(ctx, session.filters);

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Integration test of the Extensive Scan over volumes formatted again with other
+# geometry, each made here by the real tools (mkfs.fat and mtools; mkntfs and the
+# fixtures' ntfs-populate helper):
+#  - FAT32 formatted again with larger clusters (mkfs.fat -s), the old root and
+#    one folder left: the old volume is listed with its own cluster base and size,
+#    and every old file comes back byte for byte;
+#  - FAT32 formatted again with the same clusters, files written to the new
+#    volume: one volume is listed (none a few sectors on, read from the copy of
+#    its boot sector), ending at the last sector its boot sector gives;
+#  - NTFS formatted again with other clusters (mkntfs -Q -c): every old file
+#    comes back byte for byte, read in the clusters its own MFT tells.
+# In every case no file is counted whole (written and named in no list of the
+# report) with bytes other than those of the file of its name.
+# Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
+set -euo pipefail
+cli=$1 populate=$2
+source "$(dirname "$0")/cli-test-prelude.sh"
+export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
+
+# FILE SIZE SEED: SIZE pseudo-random bytes (xorshift32).
+random_file() {
+  perl -e 'my ($path, $size, $x) = @ARGV; my $b = "";
+           for (1 .. int(($size + 3) / 4)) {
+             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
+           open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f)' "$1" "$2" "$3"
+}
+
+u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
+u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+u8() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
+# The FAT32 volume's cluster base: where cluster 0 would lie.
+fat32_base() { echo $(($(u16 "$1" 14) + $(u8 "$1" 16) * $(u32 "$1" 36) - 2 * $(u8 "$1" 13))); }
+
+# Sizes that tell every cluster size from 512 bytes to 8 KiB by their length in clusters.
+sizes=(700 1500 3000 5000 9000 17000 33000 47000 70000 150000)
+
+# ORIGINALS SAVED REPORT LABEL: every file the report names in no list holds the
+# bytes of the original of its name.
+check_none_whole_wrong() {
+  local originals=$1 saved=$2 report=$3 label=$4 file name
+  [ -d "$saved" ] || return 0
+  while IFS= read -r -d '' file; do
+    name=${file##*/}
+    [[ $file == *'$'* ]] && continue  # NTFS's own files
+    grep -qxF "    $file" "$report" && continue
+    grep -qF "    $file (" "$report" && continue
+    if [ ! -e "$originals/$name" ] || ! cmp -s "$file" "$originals/$name"; then
+      fail "$label: ${file#"$saved"} counted whole with other bytes"
+    fi
+  done < <(find "$saved" -type f -print0)
+}
+
+# IMAGE ORIGINALS SAVED LABEL: every original whose bytes the format left on the
+# image (in one piece, where its volume wrote it) came back byte for byte under
+# its name; the new volume's own structures may have taken the others' clusters.
+check_intact_originals_back() {
+  local image=$1 originals=$2 saved=$3 label=$4 original copy back intact=0
+  while IFS= read -r original; do
+    intact=$((intact + 1))
+    back=0
+    while IFS= read -r -d '' copy; do
+      cmp -s "$copy" "$original" && back=1
+    done < <(find "$saved" -type f -name "${original##*/}" -print0 2>/dev/null)
+    [ "$back" -eq 1 ] || fail "$label: ${original##*/} did not come back byte for byte"
+  done < <(python3 - "$image" "$originals"/* <<'PY'
+import sys
+disk = open(sys.argv[1], "rb").read()
+for path in sys.argv[2:]:
+    if disk.find(open(path, "rb").read()) >= 0:
+        print(path)
+PY
+)
+  [ "$intact" -ge 5 ] || fail "$label: only $intact files left intact by the format"
+}
+
+# The number of the listed volume with this cluster base and size; empty when none.
+volume_with() {  # REPORT BASE SECTORSPERCLUSTER
+  sed -n "s/^volume \([0-9]*\): FAT32, cluster base $2, $3 sectors\{0,1\} per cluster,.*/\1/p" "$1" | head -1
+}
+
+fat_larger_clusters() {  # OLD_S NEW_S MEGABYTES
+  local label="FAT32 -s $1 then -s $2" dir=$out/fat-$1-$2 img volume base spc i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s "$3M" "$img"
+  mkfs.fat -F 32 -s "$1" -i 1234ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/Alpha
+  for i in "${!sizes[@]}"; do
+    random_file "$dir/files/file$i.bin" "${sizes[$i]}" $((i + 11))
+    mcopy -i "$img" "$dir/files/file$i.bin" "::$([ $((i % 3)) -eq 0 ] && echo /Alpha)/file$i.bin"
+  done
+  base=$(fat32_base "$img") spc=$1
+  mkfs.fat -F 32 -s "$2" -i 5678ABCD "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs fat32 >/dev/null 2>"$dir/volumes" || true
+  volume=$(volume_with "$dir/volumes" "$base" "$spc")
+  if [ -z "$volume" ]; then
+    fail "$label: the old volume (cluster base $base, $spc per cluster) is not listed: $(tr '\n' ' ' <"$dir/volumes")"
+    return
+  fi
+  "$cli" extensive "$img" --fs fat32 --volume "$volume" --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
+  echo "$label: the old volume is volume $volume, its files back"
+}
+
+fat_same_clusters_new_files() {
+  local label="FAT32 -s 1 formatted again, files written since" dir=$out/fat-again img base total lines i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 128M "$img"
+  mkfs.fat -F 32 -s 1 -i 1234ABCD "$img" >/dev/null
+  mmd -i "$img" ::/Alpha
+  for i in 0 1 2 3 4 5 6; do
+    random_file "$dir/files/old$i.bin" "${sizes[$i]}" $((i + 31))
+    mcopy -i "$img" "$dir/files/old$i.bin" "::$([ $((i % 2)) -eq 0 ] && echo /Alpha)/old$i.bin"
+  done
+  mkfs.fat -F 32 -s 1 -i 5678ABCD "$img" >/dev/null
+  for i in 0 1 2; do
+    random_file "$dir/files/new$i.bin" "${sizes[$((i + 3))]}" $((i + 51))
+    mcopy -i "$img" "$dir/files/new$i.bin" "::/new$i.bin"
+  done
+  base=$(fat32_base "$img") total=$(u32 "$img" 32)
+  "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  lines=$(grep -c '^volume [0-9]*:' "$dir/report" || true)
+  [ "$lines" -eq 1 ] || fail "$label: $lines volumes listed: $(grep '^volume' "$dir/report" | tr '\n' ' ')"
+  grep -qxF "volume 1: FAT32, cluster base $base, 1 sector per cluster, end sector $((total - 1))" "$dir/report" ||
+    fail "$label: not the new volume, to its last sector $((total - 1)): $(grep '^volume 1' "$dir/report")"
+  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
+  for i in 0 1 2; do
+    cmp -s "$dir/files/new$i.bin" "$dir/saved/new$i.bin" || fail "$label: new$i.bin not back byte for byte"
+  done
+  echo "$label: one volume, to sector $((total - 1))"
+}
+
+ntfs_other_clusters() {  # OLD_BYTES NEW_BYTES
+  local label="NTFS -c $1 then -c $2" dir=$out/ntfs-$1-$2 img i folder
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkntfs -F -Q -q -s 512 -c "$1" "$img" >/dev/null 2>&1
+  printf 'mkdir\t/Alpha\nmkdir\t/Alpha/Beta\nmkdir\t/Gamma\n' >"$dir/ops"
+  for i in "${!sizes[@]}"; do
+    folder=(/Alpha /Alpha/Beta /Gamma)
+    random_file "$dir/files/file$i.bin" "${sizes[$i]}" $((i + 71))
+    printf 'file\t%s/file%d.bin\t%s\n' "${folder[$((i % 3))]}" "$i" "$dir/files/file$i.bin" >>"$dir/ops"
+  done
+  "$populate" "$img" "$dir/ops" >/dev/null
+  mkntfs -F -Q -q -s 512 -c "$2" "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs ntfs --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
+  echo "$label: $(grep '^wrote' "$dir/report" | sed "s# into $dir/saved##")"
+}
+
+fat_larger_clusters 8 16 600
+fat_larger_clusters 4 8 300
+fat_larger_clusters 1 8 160
+fat_same_clusters_new_files
+for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096"; do
+  # shellcheck disable=SC2086
+  ntfs_other_clusters $pair
+done
+finish "volumes formatted again with other geometry are read with their own"
