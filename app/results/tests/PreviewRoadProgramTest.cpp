@@ -1729,6 +1729,15 @@ class CraftedFilePreview : public HugePagePreview {
         {L"inputs.html", PageWithDrawnFields},
         {L"select.html", PageReady},
         {L"lists.html", PageReady},
+        // Metafiles whose play asks for memory or time, each drawn black over its frame:
+        // 655,000 saved states of the device context, a word in a font 60,000 pixels
+        // high, a curve of 1.3 million points.
+        {L"saves.emf", DarkPictureDrawn},
+        {L"hugefont.emf", DarkPictureDrawn},
+        {L"curve.emf", DarkPictureDrawn},
+        // 90,000 members of a ZIP64 directory, and a cabinet of 65,535 (listed last first).
+        {L"members90k.zip", List(kArchiveListId, 90000, 89999, 0, L"m0089999.txt")},
+        {L"members65k.cab", List(kArchiveListId, 65535, 0, 0, L"f65534.txt")},
     };
   }
 
