@@ -274,6 +274,8 @@ void CTextView::OnDraw(CDC* pDC)
             CRect client;
             GetClientRect(&client);
             pDC->SetBkMode(TRANSPARENT);
+            // Grey, so that nothing of it is taken for the picture's own dark pixels.
+            pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
             pDC->DrawText(L"Loading the picture...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         }
         return;
