@@ -1730,7 +1730,7 @@ class CraftedFilePreview : public HugePagePreview {
         {L"select.html", PageReady},
         {L"lists.html", PageReady},
         // Metafiles whose play asks for memory or time, each drawn black over its frame:
-        // 655,000 saved states of the device context, a word in a font 60,000 pixels
+        // 655,000 saved states of the device context, a word in a font 12,000 pixels
         // high, a curve of 1.3 million points.
         {L"saves.emf", DarkPictureDrawn},
         {L"hugefont.emf", DarkPictureDrawn},

@@ -445,9 +445,11 @@ def metafile_of_saved_states(count=655_000):
     return metafile([struct.pack("<II", 33, 8)] * count + black_frame(), handles=2)
 
 
-def metafile_of_a_huge_font(height=-60_000):
+def metafile_of_a_huge_font(height=-12_000):
     """The frame filled black, then a word in white in an Arial font `height` pixels
-    high, starting near the frame's bottom right corner (the middle stays black)."""
+    high, starting near the frame's bottom right corner (the middle stays black).
+    Played as it is, Wine's glyphs of it take 14 s and 270 MB it keeps (a font of
+    -60,000 it does not make at all, one of 60,000 cells takes 2.6 GB)."""
     logfont = struct.pack("<5i8B64s", height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0,
                           "Arial".encode("utf-16-le"))
     font = struct.pack("<III", 82, 12 + len(logfont), 2) + logfont
