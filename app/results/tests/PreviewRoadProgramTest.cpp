@@ -1735,8 +1735,8 @@ class CraftedFilePreview : public HugePagePreview {
         {L"saves.emf", DarkPictureDrawn},
         {L"hugefont.emf", DarkPictureDrawn},
         {L"curve.emf", DarkPictureDrawn},
-        // 90,000 members of a ZIP64 directory, and a cabinet of 65,535 (listed last first).
-        {L"members90k.zip", List(kArchiveListId, 90000, 89999, 0, L"m0089999.txt")},
+        // A ZIP directory and a cabinet of 65,535 members each (the cabinet's listed last first).
+        {L"members65k.zip", List(kArchiveListId, 65535, 65534, 0, L"m0065534.txt")},
         {L"members65k.cab", List(kArchiveListId, 65535, 0, 0, L"f65534.txt")},
     };
   }

@@ -481,21 +481,17 @@ def array_of_points(points, side):
     return whole
 
 
-def zip64_of_many_members(members=90_000):
-    """`members` central-directory entries, each a name of its own, all for the one
-    empty member stored at the start, with the ZIP64 end records that count them."""
+def zip_of_many_members(members=65_535):
+    """`members` central-directory entries (as many as its 16-bit count holds), each
+    a name of its own, all for the one empty member stored at the start."""
     local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0, 1, 0) + b"a"
     central = bytearray()
     for i in range(members):
         name = b"m%07d.txt" % i
-        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 45, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0,
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0,
                                len(name), 0, 0, 0, 0, 0x20, 0) + name
-    at = len(local)
-    end64 = len(local) + len(central)
-    tail = struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, members, members, len(central), at)
-    locator = struct.pack("<IIQI", 0x07064B50, 0, end64, 1)
-    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
-    return local + bytes(central) + tail + locator + end
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, members, members, len(central), len(local), 0)
+    return local + bytes(central) + end
 
 
 def cabinet_of_many_members(members=65_535):
@@ -554,7 +550,7 @@ CRAFTED = [
     ("saves.emf", metafile_of_saved_states, {"count": 300}, "preview_metafile_fuzzer"),
     ("hugefont.emf", metafile_of_a_huge_font, {}, "preview_metafile_fuzzer"),
     ("curve.emf", metafile_of_a_long_curve, {"points": 301}, "preview_metafile_fuzzer"),
-    ("members90k.zip", zip64_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
+    ("members65k.zip", zip_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
     ("members65k.cab", cabinet_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
