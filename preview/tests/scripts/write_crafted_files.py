@@ -483,8 +483,9 @@ def array_of_points(points, side):
 
 def zip_of_many_members(members=65_535):
     """`members` central-directory entries (as many as its 16-bit count holds), each
-    a name of its own, all for the one empty member stored at the start."""
-    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0, 1, 0) + b"a"
+    a name of its own, all for the one empty member stored at the start (whose name
+    is as long as theirs: a reader checks that a member's two headers agree)."""
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0, 12, 0) + b"m0000000.txt"
     central = bytearray()
     for i in range(members):
         name = b"m%07d.txt" % i
