@@ -1663,11 +1663,6 @@ class CraftedFilePreview : public HugePagePreview {
   }
 
   static std::vector<CraftedFile> CraftedFiles() {
-    std::vector<CraftedFile> all = AllCraftedFiles();
-    if (std::getenv("MY_ROWS_ONLY") != nullptr) all.erase(all.begin(), all.end() - 5);
-    return all;
-  }
-  static std::vector<CraftedFile> AllCraftedFiles() {
     constexpr wchar_t kFirstWords[] = L"First words of the line", kLastWords[] = L"last words of the line";
     return {
         // Its own preview copy, tmp0.html, in 128 letter cases: first, so that its copy is tmp0.html.
