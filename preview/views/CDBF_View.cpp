@@ -70,6 +70,8 @@ void CDBF_View::LoadTable(const CString& strPath, CListCtrl&)
     pSession->PreviewOk = 1;
     auto pReading = std::make_shared<Reading>();
     m_pReading = pReading;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
     const std::filesystem::path path = ToPath(strPath);
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     m_reading.Start(GetSafeHwnd(), "dBase table", std::chrono::milliseconds(kReadingMilliseconds), budget->Limit(),
@@ -85,6 +87,7 @@ LRESULT CDBF_View::OnWorkEnded(WPARAM wParam, LPARAM)
         return 0;
     const std::shared_ptr<Reading> pReading = std::move(m_pReading);
     m_reading.Abandon();
+    SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;

@@ -89,6 +89,8 @@ void CMyListCtrl::StartListing(Kind kind, const CString& path)
     pListing->kind = kind;
     pListing->members = std::make_unique<preview::ArchiveMemberList>(pSession->Budget);
     m_pListing = pListing;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
     const std::wstring file(path.GetString());
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     m_listing.Start(GetSafeHwnd(), "archive listing", std::chrono::milliseconds(kListingMilliseconds),
@@ -147,6 +149,7 @@ LRESULT CMyListCtrl::OnWorkEnded(WPARAM wParam, LPARAM)
         return 0;
     const std::shared_ptr<Listing> pListing = std::move(m_pListing);
     m_listing.Abandon();
+    SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;

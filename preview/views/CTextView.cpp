@@ -83,6 +83,8 @@ void CTextView::StartMetafile(const CString& path, CSize client)
     const CRect target(200, 10, client.cx - 200, client.cy - 10);
     auto pRead = std::make_shared<MetafileRead>();
     m_pRead = pRead;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
     const std::filesystem::path file = ToPath(path);
     const std::shared_ptr<preview::PreviewBudget> budget = m_budget;
     const uint64_t most = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
@@ -168,6 +170,7 @@ LRESULT CTextView::OnWorkEnded(WPARAM wParam, LPARAM)
         return 0;
     const std::shared_ptr<MetafileRead> pRead = std::move(m_pRead);
     m_metafile.Abandon();
+    SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;

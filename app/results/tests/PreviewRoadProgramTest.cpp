@@ -544,6 +544,8 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
+          // A viewer that reads its file on a worker says so until it is shown.
+          if (WindowText(top) == L"Loading") return false;
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
