@@ -32,6 +32,7 @@ IMPLEMENT_DYNCREATE(CMainPreviewView, CView)
 BEGIN_MESSAGE_MAP(CMainPreviewView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
+    ON_MESSAGE(kViewerFailedLateMessage, OnViewerFailedLate)
 END_MESSAGE_MAP()
 
 namespace {
@@ -119,9 +120,15 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
     pSession->ComponentMissing = 0;
     pSession->BeyondBudget = 0;
     // What the last preview's viewer took, closed by now, is handed back to the system
-    // before the next one: the heaps would keep it for allocations to come.
-    if (pSession->Budget != nullptr && pSession->Budget->Peak() >= kGiveBackAfterBytes)
+    // before the next one: the heaps would keep it for allocations to come. Measured
+    // as well as charged: what the system takes for a viewer (the saved states of a
+    // device context, a font's glyphs) is never charged, and is freed into the heap
+    // in blocks too small for it to give back by itself.
+    const uint64_t privateBytes = preview::ProcessPrivateBytes();
+    if ((pSession->Budget != nullptr && pSession->Budget->Peak() >= kGiveBackAfterBytes) ||
+        (m_privateBytesAtStart != 0 && privateBytes >= m_privateBytesAtStart + kGiveBackAfterBytes))
         preview::GiveBackFreeHeapPages(kGiveBackMilliseconds);
+    m_privateBytesAtStart = preview::ProcessPrivateBytes();
     pSession->Budget = std::make_shared<preview::PreviewBudget>();
 
     const preview::PreviewDecision decision = preview::DecidePreview(
@@ -335,6 +342,22 @@ void CMainPreviewView::CreateThumbView(CString strFolder)
         ::FindClose(search);
     }
     ::RemoveDirectoryW(strFolder);
+}
+
+LRESULT CMainPreviewView::OnViewerFailedLate(WPARAM, LPARAM lParam)
+{
+    // Only the viewer shown now: one of a file left since says nothing more.
+    CPreviewSession* pSession = GetSession();
+    const HWND hViewer = reinterpret_cast<HWND>(lParam);
+    bool shown = false;
+    for (HWND hWnd : m_slotWindows)
+        shown = shown || (hWnd != nullptr && hWnd == hViewer);
+    if (pSession == nullptr || !shown || pSession->PreviewOk != 0 ||
+        m_slotWindows[static_cast<int>(PreviewSlot::kNoPreview)] != nullptr)
+        return 0;
+    ShowNoPreview(FailureBitmap(*pSession), pSession->FailureReason);
+    Invalidate(TRUE);
+    return 0;
 }
 
 void CMainPreviewView::ShowNoPreview(UINT nBitmapId, const CString& strReason)

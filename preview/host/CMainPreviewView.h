@@ -64,6 +64,7 @@ public:
     void OnDraw(CDC* pDC) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnViewerFailedLate(WPARAM, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -82,5 +83,7 @@ private:
     CRect m_rectBody;
     int m_bBand = 1;
     UINT m_nNoPreviewBitmap = preview::kBitmapNotSupported;
+    // The process's private bytes when the last file's preview started.
+    uint64_t m_privateBytesAtStart = 0;
     CString m_strNoPreviewReason;
 };

@@ -13,6 +13,10 @@
 #include <memory>
 
 class CDaoTreeView;
+
+// Sent by a viewer to the preview pane when it learns only after its creation (its
+// file read on a worker) that it cannot show its file; lParam is the viewer's window.
+constexpr UINT kViewerFailedLateMessage = WM_APP + 0x2E1;
 class CMDBListView;
 
 struct CPreviewSession
@@ -99,6 +103,21 @@ struct CPreviewSession
         PreviewOk = 0;
         if (FailureReason.IsEmpty())
             FailureReason = reason;
+    }
+    // The same, once the viewer was shown: the pane covers it with the no-preview
+    // view, if it is still the viewer shown.
+    void ReportFailureLate(CWnd* pViewer, LPCTSTR reason)
+    {
+        ReportFailure(reason);
+        if (PreviewView != nullptr && PreviewView->GetSafeHwnd() != nullptr)
+            PreviewView->SendMessage(kViewerFailedLateMessage, 0, reinterpret_cast<LPARAM>(pViewer->GetSafeHwnd()));
+    }
+    void ReportBeyondBudgetLate(CWnd* pViewer, LPCTSTR reason)
+    {
+        BeyondBudget = 1;
+        if (Budget != nullptr)
+            Budget->MarkLeftOut();
+        ReportFailureLate(pViewer, reason);
     }
     void ReportMissingComponent(LPCTSTR reason)
     {

@@ -43,14 +43,19 @@ void ArchiveMemberList::Clear() {
   members_.shrink_to_fit();
   charge_ = BudgetCharge(budget_, 0);
   offered_ = 0;
+  ended_ = WorkEnd::kNone;
 }
 
-ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList& members) {
+ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList& members, WorkGate* gate) {
   ZipHandle* handle = CZipAccess::OpenArchive(bytes, size, kZipSourceMemory);
   if (handle == nullptr) return ZipListing::kNotAnArchive;
   ZipItemInfo count;
   CZipAccess::GetItemInfo(handle, -1, count);
   for (int32_t i = 0; i < count.index; ++i) {
+    if (gate != nullptr && !gate->Continue()) {
+      members.SetEnded(gate->Ended());
+      break;
+    }
     ZipItemInfo info;
     if (CZipAccess::GetItemInfo(handle, i, info) != kZipOk) continue;  // never a row with another entry's values
     ArchiveMember member;
@@ -72,7 +77,7 @@ ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList
 }
 
 ZipListing ListZipMembers(const std::filesystem::path& path, ArchiveMemberList& members,
-                          const std::shared_ptr<PreviewBudget>& budget) {
+                          const std::shared_ptr<PreviewBudget>& budget, WorkGate* gate) {
   ReaderFile file(path);
   if (!file.IsOpen()) return ZipListing::kNotAnArchive;
   // The directory is walked in memory: one read of the file, not three per entry.
@@ -81,7 +86,7 @@ ZipListing ListZipMembers(const std::filesystem::path& path, ArchiveMemberList& 
   if (!charge) return ZipListing::kTooLarge;
   std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
   bytes.resize(file.Read(bytes.data(), bytes.size()));
-  return ListZipMembers(bytes.data(), bytes.size(), members);
+  return ListZipMembers(bytes.data(), bytes.size(), members, gate);
 }
 
 }  // namespace preview

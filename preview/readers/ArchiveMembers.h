@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "PreviewBudget.h"
+#include "WorkGate.h"
 
 namespace preview {
 
@@ -43,7 +44,11 @@ class ArchiveMemberList {
   const ArchiveMember& operator[](size_t index) const { return members_[index]; }
   // Members the reader came to, kept or not.
   uint64_t Offered() const { return offered_; }
-  bool LeftOut() const { return offered_ > members_.size(); }
+  bool LeftOut() const { return offered_ > members_.size() || ended_ != WorkEnd::kNone; }
+  // Why the reader stopped before the archive's end (its gate ended it), if it did:
+  // the members read so far are kept.
+  WorkEnd Ended() const { return ended_; }
+  void SetEnded(WorkEnd ended) { ended_ = ended; }
 
  private:
   std::shared_ptr<PreviewBudget> budget_;
@@ -51,16 +56,20 @@ class ArchiveMemberList {
   std::vector<ArchiveMember> members_;
   BudgetCharge charge_;  // the members kept
   uint64_t offered_ = 0;
+  WorkEnd ended_ = WorkEnd::kNone;
 };
 
 enum class ZipListing { kListed, kNotAnArchive, kTooLarge };
 
 // The members of a ZIP archive, read from the file's bytes held in memory (charged
 // to the list's budget while they are read): name, "Yes" for a folder's own entry
-// and "No" for a file (also one inside a folder), the compressed size, the creation time twice and the modification time.
-// An entry whose record cannot be read is passed over.
+// and "No" for a file (also one inside a folder), the compressed size, the creation
+// time twice and the modification time. An entry whose record cannot be read is
+// passed over. The gate, when given, is asked before each entry; the members read
+// before it ended the listing are kept.
 ZipListing ListZipMembers(const std::filesystem::path& path, ArchiveMemberList& members,
-                          const std::shared_ptr<PreviewBudget>& budget);
-ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList& members);
+                          const std::shared_ptr<PreviewBudget>& budget, WorkGate* gate = nullptr);
+ZipListing ListZipMembers(const uint8_t* bytes, uint64_t size, ArchiveMemberList& members,
+                          WorkGate* gate = nullptr);
 
 }  // namespace preview

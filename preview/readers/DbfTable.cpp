@@ -92,13 +92,14 @@ std::u16string DbfCellText(char type, const uint8_t* bytes, size_t length) {
   }
 }
 
-DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells) {
+DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells, WorkGate* gate) {
   table = DbfTable{};
   const size_t size = file.size();
   size_t offset = kFirstDescriptor;
   bool sawEnd = false;
   uint32_t recordLength = 0;
   while (offset < size) {
+    if (gate != nullptr && !gate->Continue()) return DbfLoad::kEnded;
     if (file[offset] == kHeaderEnd) {
       sawEnd = true;
       break;
@@ -123,7 +124,11 @@ DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCe
 
   // The first record's flag byte is the first space from the end mark on.
   size_t position = offset;
-  while (position < size && file[position] != ' ') ++position;
+  // Asked of the gate once a step of this many bytes.
+  constexpr size_t kStep = 64 * 1024;
+  while (position < size && file[position] != ' ') {
+    if (++position % kStep == 0 && gate != nullptr && !gate->Continue()) return DbfLoad::kEnded;
+  }
   if (position >= size) return DbfLoad::kRecordsPastEnd;
   ++position;
   table.firstRecord_ = position;
@@ -154,7 +159,8 @@ std::vector<std::u16string> DbfTable::RowTexts(uint64_t row) const {
   return cells;
 }
 
-DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table, const std::shared_ptr<PreviewBudget>& budget) {
+DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table, const std::shared_ptr<PreviewBudget>& budget,
+                     WorkGate* gate) {
   table = DbfTable{};
   ReaderFile file(path);
   if (!file.IsOpen()) return DbfLoad::kCannotOpen;
@@ -163,7 +169,7 @@ DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table, const s
   if (!charge) return DbfLoad::kTooLarge;
   std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
   bytes.resize(file.Read(bytes.data(), bytes.size()));
-  const DbfLoad load = ParseDbfTable(std::move(bytes), table);
+  const DbfLoad load = ParseDbfTable(std::move(bytes), table, kDbfMaxCells, gate);
   if (load == DbfLoad::kOk) table.bytesCharge_ = std::move(charge);
   return load;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PreviewBudget.h"
+#include "WorkGate.h"
 
 namespace preview {
 
@@ -31,7 +32,16 @@ constexpr size_t kDbfMaxFields = 200;
 // records is left out, however short they are.
 constexpr uint64_t kDbfMaxCells = 10'000'000;
 
-enum class DbfLoad { kOk, kCannotOpen, kTooManyFields, kNoFields, kFieldsPastEnd, kRecordsPastEnd, kTooLarge };
+enum class DbfLoad {
+  kOk,
+  kCannotOpen,
+  kTooManyFields,
+  kNoFields,
+  kFieldsPastEnd,
+  kRecordsPastEnd,
+  kTooLarge,
+  kEnded,  // the gate ended the reading: its deadline, its memory or the viewer left
+};
 
 class DbfTable {
  public:
@@ -50,9 +60,9 @@ class DbfTable {
   std::vector<std::u16string> RowTexts(uint64_t row) const;
 
  private:
-  friend DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells);
+  friend DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells, WorkGate* gate);
   friend DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table,
-                              const std::shared_ptr<PreviewBudget>& budget);
+                              const std::shared_ptr<PreviewBudget>& budget, WorkGate* gate);
   std::vector<uint8_t> bytes_;
   BudgetCharge bytesCharge_;  // the bytes, while the table holds them
   uint64_t firstRecord_ = 0;  // the first record's data, after its flag byte
@@ -62,11 +72,14 @@ class DbfTable {
 };
 
 // The table of a dBase file held in memory; the table keeps the bytes.
-DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells = kDbfMaxCells);
+// The gate, when given, is asked between the steps of the reading (kEnded when it
+// ended it).
+DbfLoad ParseDbfTable(std::vector<uint8_t> file, DbfTable& table, uint64_t maxCells = kDbfMaxCells,
+                      WorkGate* gate = nullptr);
 // The file's bytes are charged to the budget for as long as the table holds them: a
 // file the budget cannot hold is not read (kTooLarge).
 DbfLoad LoadDbfTable(const std::filesystem::path& path, DbfTable& table,
-                     const std::shared_ptr<PreviewBudget>& budget);
+                     const std::shared_ptr<PreviewBudget>& budget, WorkGate* gate = nullptr);
 
 // The text of one cell's bytes by the field's type letter.
 std::u16string DbfCellText(char type, const uint8_t* bytes, size_t length);

@@ -249,6 +249,38 @@ TEST_F(ZipArchive, TheListStopsAtItsCapAndAtTheBudgetAndSaysSo) {
   EXPECT_EQ(nothing.Count(), 0u);
 }
 
+// A gate that ends the listing (the viewer left, the deadline passed) keeps the
+// members read before it: one look at the gate for each member.
+TEST_F(ZipArchive, AnEndedGateKeepsTheMembersReadBeforeIt) {
+  const auto budget = std::make_shared<PreviewBudget>();
+  WorkGate stopped;
+  stopped.Stop();
+  ArchiveMemberList none(budget);
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", none, budget, &stopped), ZipListing::kListed);
+  EXPECT_EQ(none.Count(), 0u);
+  EXPECT_EQ(none.Ended(), WorkEnd::kStopped);
+  EXPECT_TRUE(none.LeftOut());
+
+  WorkGate late(std::chrono::milliseconds(0));
+  ArchiveMemberList past(budget);
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", past, budget, &late), ZipListing::kListed);
+  EXPECT_EQ(past.Ended(), WorkEnd::kDeadline);
+
+  // The process's memory measured past the most: the listing ends at its next look.
+  WorkGate full;
+  full.WatchMemory([] { return uint64_t{2} << 30; }, uint64_t{1} << 30);
+  ArchiveMemberList measured(budget);
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", measured, budget, &full), ZipListing::kListed);
+  EXPECT_EQ(measured.Ended(), WorkEnd::kMemory);
+
+  WorkGate open(std::chrono::milliseconds(60000));
+  ArchiveMemberList whole(budget);
+  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", whole, budget, &open), ZipListing::kListed);
+  EXPECT_EQ(whole.Count(), 4u);
+  EXPECT_EQ(whole.Ended(), WorkEnd::kNone);
+  EXPECT_FALSE(whole.LeftOut());
+}
+
 TEST(GzipAndTar, PlainGzipIsOneEntryNamedUnknown) {
   ASSERT_TRUE(RunInFixtureFolder("printf 'hello gzip' > hello.txt && gzip -kf hello.txt && "
                                  ": > empty.txt && gzip -kf empty.txt"));

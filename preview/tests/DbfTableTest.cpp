@@ -135,6 +135,24 @@ TEST(DbfTable, TheBytesAreChargedToTheBudgetWhileTheTableHoldsThem) {
   EXPECT_TRUE(small->LeftOut());
 }
 
+// A gate that ends the reading (the viewer left, the deadline passed) ends it with
+// nothing read; an open one changes nothing.
+TEST(DbfTable, AnEndedGateEndsTheReading) {
+  ASSERT_TRUE(RunInFixtureFolder("python3 '" PREVIEW_TEST_SCRIPTS "/write_dbf.py' people.dbf"));
+  const auto path = FixtureFolder() / "people.dbf";
+  DbfTable table;
+  WorkGate stopped;
+  stopped.Stop();
+  EXPECT_EQ(LoadDbfTable(path, table, std::make_shared<PreviewBudget>(), &stopped), DbfLoad::kEnded);
+  EXPECT_EQ(stopped.Ended(), WorkEnd::kStopped);
+  WorkGate late(std::chrono::milliseconds(0));
+  EXPECT_EQ(LoadDbfTable(path, table, std::make_shared<PreviewBudget>(), &late), DbfLoad::kEnded);
+  EXPECT_EQ(late.Ended(), WorkEnd::kDeadline);
+  WorkGate open(std::chrono::milliseconds(60000));
+  ASSERT_EQ(LoadDbfTable(path, table, std::make_shared<PreviewBudget>(), &open), DbfLoad::kOk);
+  EXPECT_EQ(table.RowCount(), 3u);
+}
+
 TEST(DbfTable, CellTextByType) {
   struct Case { char type; std::string bytes; std::u16string text; };
   const Case cases[] = {

@@ -106,10 +106,22 @@ protected:
         ::SetForegroundWindow(s_pGallery->GetFrame()->GetSafeHwnd());
         s_pGallery->Show(File(name));
         Pump();
+        // Viewers that read their file on a worker: until it is in, and what it makes shown.
+        for (int waited = 0; waited < 1000 && ViewerLoading(); ++waited)
+            Pump();
+        Pump();
         if (screenshot != nullptr)
         {
             EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), screenshot));
         }
+    }
+    static bool ViewerLoading()
+    {
+        auto* pPicture = Viewer<CTextView>(PreviewSlot::kPicture);
+        auto* pArchive = Viewer<CMyListCtrl>(PreviewSlot::kArchive);
+        auto* pTable = Viewer<CDBF_View>(PreviewSlot::kDbf);
+        return (pPicture != nullptr && pPicture->IsLoading()) || (pArchive != nullptr && pArchive->IsLoading()) ||
+               (pTable != nullptr && pTable->IsLoading());
     }
     static CMainPreviewView& Host() { return *s_pGallery->GetHost(); }
     template <class View>

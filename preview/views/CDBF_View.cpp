@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CDBF_View, CView)
     ON_WM_SIZE()
     ON_NOTIFY(LVN_GETDISPINFOW, CDBF_View::kListId, OnGetDispInfo)
     ON_NOTIFY(LVN_ODFINDITEMW, CDBF_View::kListId, OnFindItem)
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 namespace {
@@ -26,6 +27,7 @@ LPCTSTR ReasonOf(preview::DbfLoad load)
     case preview::DbfLoad::kFieldsPastEnd: return L"The dBase table's field descriptors run past the end of the file.";
     case preview::DbfLoad::kRecordsPastEnd: return L"The dBase table's records start beyond the end of the file.";
     case preview::DbfLoad::kTooLarge: return L"The dBase table is larger than the preview can hold.";
+    case preview::DbfLoad::kEnded: return L"The dBase table would take too long to read for a preview.";
     default: return L"";
     }
 }
@@ -46,7 +48,8 @@ int CDBF_View::OnCreate(LPCREATESTRUCT lpcs)
 {
     if (CView::OnCreate(lpcs) == -1)
         return -1;
-    if (!m_list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+    // Shown once the table is in; the view says that it reads it meanwhile.
+    if (!m_list.Create(WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                            LVS_OWNERDATA,
                        CRect(0, 0, 0, 0), this, kListId))
         return -1;
@@ -54,27 +57,59 @@ int CDBF_View::OnCreate(LPCREATESTRUCT lpcs)
     m_notice.Create(this);
     if (CPreviewSession* pSession = FindPreviewSession(this))
         LoadTable(pSession->PreviewFilePath, m_list);
+    else
+        m_list.ShowWindow(SW_SHOW);
     return 0;
 }
 
-void CDBF_View::LoadTable(const CString& strPath, CListCtrl& list)
+void CDBF_View::LoadTable(const CString& strPath, CListCtrl&)
 {
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return;
     pSession->PreviewOk = 1;
-    const preview::DbfLoad load = preview::LoadDbfTable(ToPath(strPath), m_table, pSession->Budget);
-    if (load == preview::DbfLoad::kTooLarge)
+    auto pReading = std::make_shared<Reading>();
+    m_pReading = pReading;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
+    const std::filesystem::path path = ToPath(strPath);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
+    m_reading.Start(GetSafeHwnd(), "dBase table", std::chrono::milliseconds(kReadingMilliseconds), budget->Limit(),
+                    [pReading, path, budget](preview::WorkGate& gate) {
+                        pReading->load = preview::LoadDbfTable(path, pReading->table, budget, &gate);
+                        pReading->ended = gate.Ended();
+                    });
+}
+
+LRESULT CDBF_View::OnWorkEnded(WPARAM wParam, LPARAM)
+{
+    if (!m_reading.IsEnd(wParam) || m_pReading == nullptr)
+        return 0;
+    const std::shared_ptr<Reading> pReading = std::move(m_pReading);
+    m_reading.Abandon();
+    SetWindowText(L"");
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return 0;
+    const preview::DbfLoad load = pReading->load;
+    if (load == preview::DbfLoad::kTooLarge ||
+        (load == preview::DbfLoad::kEnded && pReading->ended == preview::WorkEnd::kMemory))
     {
-        pSession->ReportBeyondBudget(ReasonOf(load));
-        return;
+        pSession->ReportBeyondBudgetLate(this, ReasonOf(preview::DbfLoad::kTooLarge));
+        return 0;
+    }
+    if (load == preview::DbfLoad::kEnded)
+    {
+        pSession->ReportBeyondBudgetLate(this, ReasonOf(load));
+        return 0;
     }
     if (load != preview::DbfLoad::kOk)
     {
-        pSession->ReportFailure(ReasonOf(load));
-        return;
+        pSession->ReportFailureLate(this, ReasonOf(load));
+        return 0;
     }
-    FillList(list);
+    m_table = std::move(pReading->table);
+    FillList(m_list);
     if (m_table.RowsCapped())
     {
         pSession->Budget->MarkLeftOut();
@@ -84,6 +119,20 @@ void CDBF_View::LoadTable(const CString& strPath, CListCtrl& list)
                     static_cast<unsigned long long>(m_table.RecordCount()));
         m_notice.Say(text);
     }
+    m_list.ShowWindow(SW_SHOW);
+    Invalidate(TRUE);
+    return 0;
+}
+
+void CDBF_View::OnDraw(CDC* pDC)
+{
+    // The list lies over the view once it is shown; until then the view says why it is empty.
+    if (!IsLoading())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->DrawText(L"Reading the table...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CDBF_View::FillList(CListCtrl& list)

@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CMyListCtrl, CView)
     ON_WM_SIZE()
     ON_NOTIFY(LVN_GETDISPINFOW, CMyListCtrl::kListId, OnGetDispInfo)
     ON_NOTIFY(LVN_ODFINDITEMW, CMyListCtrl::kListId, OnFindItem)
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 CMyListCtrl::CMyListCtrl() = default;
@@ -34,7 +35,7 @@ CString CMyListCtrl::PreviewPath()
 void CMyListCtrl::ReportFailure(LPCTSTR reason)
 {
     if (CPreviewSession* pSession = FindPreviewSession(this))
-        pSession->ReportFailure(reason);
+        pSession->ReportFailureLate(this, reason);
 }
 
 int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
@@ -42,7 +43,8 @@ int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     m_pList = std::make_unique<CArchiveListCtrl>();
-    if (!m_pList->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
+    // Shown once the members are in; the view says that it reads them meanwhile.
+    if (!m_pList->Create(WS_CHILD | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS |
                              LVS_AUTOARRANGE | LVS_SHAREIMAGELISTS | LVS_OWNERDATA,
                          CRect(40, 200, 100, 200), this, kListId))
         return -1;
@@ -61,72 +63,123 @@ int CMyListCtrl::OnCreate(LPCREATESTRUCT lpcs)
     ::GetCurrentDirectoryW(MAX_PATH, directory);
     m_strCurrentDirectory = directory;
 
-    CPreviewSession* pSession = FindPreviewSession(this);
-    if (pSession == nullptr)
-        return 0;
-    m_pMembers = std::make_unique<preview::ArchiveMemberList>(pSession->Budget);
-    if (extension == L".zip")
-        pSession->PreviewOk = ListZip(path);
+    if (FindPreviewSession(this) == nullptr)
+        m_pList->ShowWindow(SW_SHOW);
+    else if (extension == L".zip")
+        ListZip(path);
     else if (extension == L".cab")
-        pSession->PreviewOk = ListCab();
+        ListCab();
     else if (extension == L".rar")
-        pSession->PreviewOk = ListRar();
+        ListRar();
+    else
+        m_pList->ShowWindow(SW_SHOW);
     return 0;
 }
 
-int CMyListCtrl::ListZip(const CString& strPath)
+void CMyListCtrl::ListZip(const CString& strPath) { StartListing(Kind::kZip, strPath); }
+void CMyListCtrl::ListCab() { StartListing(Kind::kCab, PreviewPath()); }
+void CMyListCtrl::ListRar() { StartListing(Kind::kRar, PreviewPath()); }
+
+void CMyListCtrl::StartListing(Kind kind, const CString& path)
 {
     CPreviewSession* pSession = FindPreviewSession(this);
-    const preview::ZipListing listing =
-        preview::ListZipMembers(ToPath(strPath), *m_pMembers, pSession != nullptr ? pSession->Budget : nullptr);
-    if (listing == preview::ZipListing::kTooLarge)
-    {
-        if (pSession != nullptr)
-            pSession->ReportBeyondBudget(L"The ZIP archive is larger than the preview can hold.");
-        return 0;
-    }
-    if (listing != preview::ZipListing::kListed)
-    {
-        // An archive that cannot be opened is reported rather than shown as an empty list.
-        ReportFailure(L"The ZIP archive could not be opened: its directory is missing or damaged.");
-        return 0;
-    }
-    m_kind = Kind::kZip;
-    ShowMembers();
-    return 1;
+    if (pSession == nullptr)
+        return;
+    auto pListing = std::make_shared<Listing>();
+    pListing->kind = kind;
+    pListing->members = std::make_unique<preview::ArchiveMemberList>(pSession->Budget);
+    m_pListing = pListing;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
+    const std::wstring file(path.GetString());
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
+    m_listing.Start(GetSafeHwnd(), "archive listing", std::chrono::milliseconds(kListingMilliseconds),
+                    budget->Limit(), [pListing, file, budget](preview::WorkGate& gate) {
+                        preview::ArchiveMemberList& members = *pListing->members;
+                        if (pListing->kind == Kind::kZip)
+                        {
+                            const preview::ZipListing listing =
+                                preview::ListZipMembers(std::filesystem::path(file), members, budget, &gate);
+                            if (listing == preview::ZipListing::kTooLarge)
+                            {
+                                pListing->failure = L"The ZIP archive is larger than the preview can hold.";
+                                pListing->beyondBudget = true;
+                            }
+                            else if (listing != preview::ZipListing::kListed)
+                            {
+                                // An archive that cannot be opened is reported rather than shown as an empty list.
+                                pListing->failure =
+                                    L"The ZIP archive could not be opened: its directory is missing or damaged.";
+                            }
+                        }
+                        else if (pListing->kind == Kind::kCab)
+                        {
+                            if (file.empty() || !ListCabinet(file, members, &gate))
+                                pListing->failure = L"The cabinet could not be read.";
+                        }
+                        else
+                        {
+                            CUnrarLibrary library;
+                            if (!library.IsLoaded())
+                            {
+                                pListing->failure =
+                                    L"RAR archives are listed through unrar.dll, which is not installed.";
+                                pListing->componentMissing = true;
+                            }
+                            else if (!library.ListEntries(file, members, &gate))
+                            {
+                                pListing->failure = L"The RAR archive could not be read.";
+                            }
+                        }
+                        // Stopped before a member was read: there is nothing to show.
+                        if (pListing->failure.empty() && members.Count() == 0 &&
+                            members.Ended() != preview::WorkEnd::kNone)
+                        {
+                            pListing->failure = members.Ended() == preview::WorkEnd::kMemory
+                                                    ? L"The archive is larger than the preview can hold."
+                                                    : L"The archive would take too long to list for a preview.";
+                            pListing->beyondBudget = true;
+                        }
+                    });
 }
 
-int CMyListCtrl::ListCab()
+LRESULT CMyListCtrl::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    const CString path = PreviewPath();
-    if (path.IsEmpty() || !ListCabinet(std::wstring(path.GetString()), *m_pMembers))
+    if (!m_listing.IsEnd(wParam) || m_pListing == nullptr)
+        return 0;
+    const std::shared_ptr<Listing> pListing = std::move(m_pListing);
+    m_listing.Abandon();
+    SetWindowText(L"");
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return 0;
+    if (!pListing->failure.empty())
     {
-        ReportFailure(L"The cabinet could not be read.");
+        if (pListing->componentMissing)
+            pSession->ComponentMissing = 1;
+        if (pListing->beyondBudget)
+            pSession->ReportBeyondBudgetLate(this, pListing->failure.c_str());
+        else
+            pSession->ReportFailureLate(this, pListing->failure.c_str());
         return 0;
     }
-    m_kind = Kind::kCab;
+    m_kind = pListing->kind;
+    m_pMembers = std::move(pListing->members);
     ShowMembers();
-    return 1;
+    m_pList->ShowWindow(SW_SHOW);
+    Invalidate(TRUE);
+    return 0;
 }
 
-int CMyListCtrl::ListRar()
+void CMyListCtrl::OnDraw(CDC* pDC)
 {
-    CUnrarLibrary library;
-    const CString path = PreviewPath();
-    if (!library.IsLoaded())
-    {
-        if (CPreviewSession* pSession = FindPreviewSession(this))
-            pSession->ReportMissingComponent(L"RAR archives are listed through unrar.dll, which is not installed.");
-        return 0;
-    }
-    if (!library.ListEntries(std::wstring(path.GetString()), *m_pMembers))
-    {
-        ReportFailure(L"The RAR archive could not be read.");
-        return 0;
-    }
-    m_kind = Kind::kRar;
-    ShowMembers();
-    return 1;
+    // The list lies over the view once it is shown; until then the view says why it is empty.
+    if (!IsLoading())
+        return;
+    CRect client;
+    GetClientRect(&client);
+    pDC->SetBkMode(TRANSPARENT);
+    pDC->DrawText(L"Reading the archive...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 void CMyListCtrl::ShowMembers()
@@ -137,9 +190,13 @@ void CMyListCtrl::ShowMembers()
     if (CPreviewSession* pSession = FindPreviewSession(this))
         pSession->Budget->MarkLeftOut();
     CString text;
-    text.Format(L"Members 1 to %llu of %llu are listed: the rest of the archive is left out.",
-                static_cast<unsigned long long>(m_pMembers->Count()),
-                static_cast<unsigned long long>(m_pMembers->Offered()));
+    if (m_pMembers->Ended() != preview::WorkEnd::kNone)
+        text.Format(L"Members 1 to %llu are listed: the rest of the archive would take too long to read.",
+                    static_cast<unsigned long long>(m_pMembers->Count()));
+    else
+        text.Format(L"Members 1 to %llu of %llu are listed: the rest of the archive is left out.",
+                    static_cast<unsigned long long>(m_pMembers->Count()),
+                    static_cast<unsigned long long>(m_pMembers->Offered()));
     m_notice.Say(text);
 }
 

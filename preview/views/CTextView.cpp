@@ -1,5 +1,7 @@
 #include "CTextView.h"
 
+#include "BoundedMetafile.h"
+#include "MetafilePlayTrial.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
 #include "PreviewSession.h"
@@ -9,6 +11,7 @@
 #include <olectl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -16,6 +19,7 @@ IMPLEMENT_DYNCREATE(CTextView, CView)
 
 BEGIN_MESSAGE_MAP(CTextView, CView)
     ON_WM_CREATE()
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 CTextView::~CTextView()
@@ -34,13 +38,18 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
     const CString& path = pSession->PreviewFilePath;
     const bool metafile = PreviewPathExtension(path) == L".emf";
     m_budget = pSession->Budget;
+    if (metafile)
+    {
+        StartMetafile(path, CSize(lpcs->cx, lpcs->cy));
+        return 0;
+    }
     // The picture loader reads the whole file and decodes it before it answers: the
     // file is read here first, to measure what loading it will take. The picture
     // object keeps the file's bytes besides what it makes of them.
     preview::ReaderFile file(ToPath(path));
     if (!file.IsOpen())
     {
-        pSession->ReportFailure(metafile ? L"The metafile could not be opened." : L"The picture could not be loaded.");
+        pSession->ReportFailure(L"The picture could not be loaded.");
         return 0;
     }
     const uint64_t length = std::min(file.Length(), kLargestMetafile);
@@ -53,17 +62,6 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
     std::vector<uint8_t> bytes(static_cast<size_t>(length));
     bytes.resize(file.Read(bytes.data(), bytes.size()));
     file.Close();
-    // A damaged metafile may still load as a picture that draws nothing.
-    if (metafile)
-    {
-        const std::string defect = preview::EnhancedMetafileDefect(bytes);
-        if (!defect.empty())
-        {
-            const std::wstring words(defect.begin(), defect.end());
-            pSession->ReportFailure(L"The metafile is damaged: " + CString(words.c_str()) + L".");
-            return 0;
-        }
-    }
     const std::optional<preview::PictureHeader> header = preview::ReadPictureHeader(bytes);
     if (!header)
         pSession->ReportFailure(L"The picture could not be loaded.");
@@ -73,6 +71,125 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
         pSession->ReportFailure(L"The picture could not be loaded.");
     else if (m_nPixelWidth <= 0 || m_nPixelHeight <= 0)
         pSession->ReportFailure(L"The picture has no size to show.");
+    return 0;
+}
+
+void CTextView::StartMetafile(const CString& path, CSize client)
+{
+    // Where the picture will be drawn: the rectangle of OnDraw, at the screen's resolution.
+    HDC screen = ::GetDC(nullptr);
+    const int dpiX = ::GetDeviceCaps(screen, LOGPIXELSX), dpiY = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    const CRect target(200, 10, client.cx - 200, client.cy - 10);
+    auto pRead = std::make_shared<MetafileRead>();
+    m_pRead = pRead;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
+    const std::filesystem::path file = ToPath(path);
+    const std::shared_ptr<preview::PreviewBudget> budget = m_budget;
+    const uint64_t most = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
+    m_metafile.Start(GetSafeHwnd(), "metafile", std::chrono::milliseconds(kMetafileMilliseconds), most,
+                     [pRead, file, budget, target, dpiX, dpiY](preview::WorkGate& gate) {
+                         preview::ReaderFile reader(file);
+                         if (!reader.IsOpen())
+                         {
+                             pRead->failure = L"The metafile could not be opened.";
+                             return;
+                         }
+                         const uint64_t length = std::min(reader.Length(), kLargestMetafile);
+                         // The file's bytes and their copy, then the copy three times
+                         // over: here, in the picture and in the metafile the system makes.
+                         preview::BudgetCharge charge(budget, 2 * length);
+                         if (!charge)
+                         {
+                             pRead->failure = L"The picture is larger than the preview can hold.";
+                             pRead->beyondBudget = true;
+                             return;
+                         }
+                         std::vector<uint8_t> bytes(static_cast<size_t>(length));
+                         bytes.resize(reader.Read(bytes.data(), bytes.size()));
+                         reader.Close();
+                         // A damaged metafile may still load as a picture that draws nothing.
+                         const std::string defect = preview::EnhancedMetafileDefect(bytes);
+                         if (!defect.empty())
+                         {
+                             pRead->failure = L"The metafile is damaged: " + std::wstring(defect.begin(), defect.end()) + L".";
+                             return;
+                         }
+                         // The frame, in HIMETRIC units, gives the picture's size in pixels.
+                         const auto field = [&bytes](size_t at) {
+                             int32_t value = 0;
+                             std::memcpy(&value, bytes.data() + at, sizeof value);
+                             return value;
+                         };
+                         const CSize picture(HimetricToPixels(field(32) - field(24), dpiX),
+                                             HimetricToPixels(field(36) - field(28), dpiY));
+                         preview::BoundedMetafile bounded = preview::BoundMetafile(bytes, gate);
+                         bytes = {};
+                         // Played on this thread first, against the time a paint may take:
+                         // the records that do not fit in it are left out.
+                         bool whole = false;
+                         const CSize drawn = DrawingSize(picture, target);
+                         const uint64_t played =
+                             bounded.ended == preview::WorkEnd::kNone
+                                 ? RecordsPlayedWithin(bounded.bytes, SIZE{drawn.cx, drawn.cy},
+                                                       std::chrono::milliseconds(kPlayMilliseconds), gate, whole)
+                                 : 0;
+                         if (!whole && played > 0 && gate.Ended() == preview::WorkEnd::kNone)
+                         {
+                             preview::MetafileLimits limits;
+                             limits.records = played;
+                             const preview::BoundedMetafile all = std::move(bounded);
+                             bounded = preview::BoundMetafile(all.bytes, gate, limits);
+                             bounded.recordsCut = true;
+                         }
+                         if (gate.Ended() != preview::WorkEnd::kNone)
+                         {
+                             pRead->failure = gate.Ended() == preview::WorkEnd::kMemory
+                                                  ? L"The picture is larger than the preview can hold."
+                                                  : L"The metafile would take too long to read for a preview.";
+                             pRead->beyondBudget = true;
+                             return;
+                         }
+                         charge = preview::BudgetCharge(budget, 3 * bounded.bytes.size());
+                         if (!charge)
+                         {
+                             pRead->failure = L"The picture is larger than the preview can hold.";
+                             pRead->beyondBudget = true;
+                             return;
+                         }
+                         pRead->leftOut = bounded.Bounded();
+                         pRead->copy = std::move(bounded.bytes);
+                         pRead->charge = std::move(charge);
+                     });
+}
+
+LRESULT CTextView::OnWorkEnded(WPARAM wParam, LPARAM)
+{
+    if (!m_metafile.IsEnd(wParam) || m_pRead == nullptr)
+        return 0;
+    const std::shared_ptr<MetafileRead> pRead = std::move(m_pRead);
+    m_metafile.Abandon();
+    SetWindowText(L"");
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return 0;
+    if (!pRead->failure.empty())
+    {
+        if (pRead->beyondBudget)
+            pSession->ReportBeyondBudgetLate(this, pRead->failure.c_str());
+        else
+            pSession->ReportFailureLate(this, pRead->failure.c_str());
+        return 0;
+    }
+    if (pRead->leftOut && m_budget != nullptr)
+        m_budget->MarkLeftOut();
+    m_pictureCharge = std::move(pRead->charge);
+    if (LoadPicture(pRead->copy) == 0)
+        pSession->ReportFailureLate(this, L"The picture could not be loaded.");
+    else if (m_nPixelWidth <= 0 || m_nPixelHeight <= 0)
+        pSession->ReportFailureLate(this, L"The picture has no size to show.");
+    Invalidate(TRUE);
     return 0;
 }
 
@@ -91,6 +208,11 @@ int CTextView::LoadPicture(const CString& strPath)
                                     reinterpret_cast<void**>(&pPicture))) ||
         pPicture == nullptr)
         return 0;
+    return TakePicture(pPicture);
+}
+
+int CTextView::TakePicture(IPicture* pPicture)
+{
     if (m_pPicture != nullptr)
         m_pPicture->Release();
     m_pPicture = pPicture;
@@ -102,6 +224,31 @@ int CTextView::LoadPicture(const CString& strPath)
     m_nPixelWidth = HimetricToPixels(m_nHimetricWidth, dpiX);
     m_nPixelHeight = HimetricToPixels(m_nHimetricHeight, dpiY);
     return 1;
+}
+
+int CTextView::LoadPicture(const std::vector<uint8_t>& bytes)
+{
+    HGLOBAL hMemory = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (hMemory == nullptr)
+        return 0;
+    if (void* pTarget = ::GlobalLock(hMemory))
+    {
+        std::memcpy(pTarget, bytes.data(), bytes.size());
+        ::GlobalUnlock(hMemory);
+    }
+    IStream* pStream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(hMemory, TRUE, &pStream)) || pStream == nullptr)
+    {
+        ::GlobalFree(hMemory);
+        return 0;
+    }
+    IPicture* pPicture = nullptr;
+    const HRESULT loaded = ::OleLoadPicture(pStream, static_cast<LONG>(bytes.size()), FALSE, IID_IPicture,
+                                            reinterpret_cast<void**>(&pPicture));
+    pStream->Release();  // frees the memory too
+    if (FAILED(loaded) || pPicture == nullptr)
+        return 0;
+    return TakePicture(pPicture);
 }
 
 void CTextView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
@@ -123,7 +270,19 @@ void CTextView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo)
 void CTextView::OnDraw(CDC* pDC)
 {
     if (m_pPicture == nullptr)
+    {
+        // The window answers while its metafile is read; it says so meanwhile.
+        if (IsLoading())
+        {
+            CRect client;
+            GetClientRect(&client);
+            pDC->SetBkMode(TRANSPARENT);
+            // Grey, so that nothing of it is taken for the picture's own dark pixels.
+            pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+            pDC->DrawText(L"Loading the picture...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
         return;
+    }
     CRect client;
     GetClientRect(&client);
     // Used as right and bottom: the picture spans 200 pixels in from each side, 10 from top and bottom.

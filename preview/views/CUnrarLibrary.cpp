@@ -34,7 +34,8 @@ void CUnrarLibrary::Unload()
     m_hLibrary = nullptr;
 }
 
-bool CUnrarLibrary::ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members)
+bool CUnrarLibrary::ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members,
+                                preview::WorkGate* gate)
 {
     if (m_hLibrary == nullptr)
         return false;
@@ -73,6 +74,11 @@ bool CUnrarLibrary::ListEntries(const std::wstring& archivePath, preview::Archiv
     header->CmtBufSize = kCommentBufferSize;
     while (readHeader(hArchive, header.get()) == 0)
     {
+        if (gate != nullptr && !gate->Continue())
+        {
+            members.SetEnded(gate->Ended());
+            break;
+        }
         preview::ArchiveMember member;
         header->FileName[sizeof(header->FileName) - 1] = '\0';
         header->FileNameW[(sizeof(header->FileNameW) / sizeof(wchar_t)) - 1] = L'\0';

@@ -22,8 +22,10 @@ public:
     // The members in archive order, as the list shows them ("Directory": "Yes" for
     // the flags of a folder, "No" for those of a plain file, else nothing; the
     // unpacked size; the time); false when the library is missing or the archive
-    // cannot be opened. A header that cannot be read ends the list.
-    bool ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members);
+    // cannot be opened. A header that cannot be read ends the list; so does the
+    // gate, when given (the members read are kept).
+    bool ListEntries(const std::wstring& archivePath, preview::ArchiveMemberList& members,
+                     preview::WorkGate* gate = nullptr);
 
     const std::wstring& GetLastError() const { return m_lastError; }
 

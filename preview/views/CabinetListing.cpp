@@ -23,6 +23,7 @@ using FdiDestroyFn = BOOL(DIAMONDAPI*)(HFDI);
 struct CabFdiContext
 {
     preview::ArchiveMemberList* members = nullptr;
+    preview::WorkGate* gate = nullptr;
     ERF error{};
 };
 
@@ -54,6 +55,8 @@ FNFDINOTIFY(CabNotify)
     switch (fdint)
     {
     case fdintCOPY_FILE:
+        if (context->gate != nullptr && !context->gate->Continue())
+            return -1;  // FDI ends the listing
         try
         {
             const std::wstring path = Widen(pfdin->psz1);
@@ -86,7 +89,7 @@ FNFDINOTIFY(CabNotify)
 
 }  // namespace
 
-BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members)
+BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members, preview::WorkGate* gate)
 {
     members.Clear();
     HMODULE hLibrary = ::LoadLibraryA("Cabinet.dll");
@@ -99,6 +102,7 @@ BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& me
     BOOL listed = FALSE;
     CabFdiContext context;
     context.members = &members;
+    context.gate = gate;
     if (fdiCreate != nullptr && fdiCopy != nullptr && fdiIsCabinet != nullptr && fdiDestroy != nullptr)
     {
         HFDI hContext = fdiCreate(CabAlloc, CabFree, CabOpen, CabRead, CabWrite, CabClose, CabSeek, cpu80386,
@@ -115,6 +119,11 @@ BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& me
             fdiDestroy(hContext);
     }
     ::FreeLibrary(hLibrary);
+    if (!listed && gate != nullptr && gate->Ended() != preview::WorkEnd::kNone)
+    {
+        members.SetEnded(gate->Ended());
+        listed = TRUE;
+    }
     if (listed)
         members.Reverse();  // the last member first
     else

@@ -13,4 +13,7 @@
 // shows them: the name after the last "\" of the member's path, the folder up to
 // and including it ("Directory"), the uncompressed size and the time. FALSE when
 // the library or one of its functions is missing or the cabinet cannot be read.
-BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members);
+// The gate, when given, is asked before each member; the members read before it
+// ended the listing are kept (and the list says why it ended).
+BOOL ListCabinet(const std::wstring& cabinetPath, preview::ArchiveMemberList& members,
+                 preview::WorkGate* gate = nullptr);

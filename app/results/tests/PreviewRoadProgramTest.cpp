@@ -545,6 +545,8 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
+          // A viewer that reads its file on a worker says so until it is shown.
+          if (WindowText(top) == L"Loading") return false;
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
@@ -1814,6 +1816,15 @@ class CraftedFilePreview : public HugePagePreview {
         {L"cellx10k.rtf", SimplifiedDocument(L"Before the rows.", L"After the rows.")},
         {L"itap40k.rtf", SimplifiedDocument(L"Before the tables.", L"After the tables.")},
         {L"fs32767.rtf", Document(L"Small first words AAAAA", L"small last words")},
+        // Metafiles whose play asks for memory or time, each drawn black over its frame:
+        // 655,000 saved states of the device context, a word in a font 12,000 pixels
+        // high, a curve of 1.3 million points.
+        {L"saves.emf", DarkPictureDrawn},
+        {L"hugefont.emf", DarkPictureDrawn},
+        {L"curve.emf", DarkPictureDrawn},
+        // A ZIP directory and a cabinet of 65,535 members each (the cabinet's listed last first).
+        {L"members65k.zip", List(kArchiveListId, 65535, 65534, 0, L"m0065534.txt")},
+        {L"members65k.cab", List(kArchiveListId, 65535, 0, 0, L"f65534.txt")},
     };
   }
 

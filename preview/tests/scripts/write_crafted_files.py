@@ -447,6 +447,93 @@ def rtf_of_huge_characters(runs=5, length=5):
     body = " ".join("{\\fs32767 " + chr(ord("A") + i) * length + "}" for i in range(runs))
     return (RTF_HEAD + "Small first words " + body + " small last words\\par}").encode("ascii")
 
+def metafile(records, handles=1, millimetres=100):
+    """A whole enhanced metafile of the records (bytes each), its frame `millimetres`
+    square on a reference device of 1024 x 768 pixels on 320 x 240 mm."""
+    frame = millimetres * 100
+    device = millimetres * 1024 // 320
+    body = b"".join(records) + struct.pack("<IIIII", 14, 20, 0, 16, 20)
+    header = struct.pack("<II4i4iIIIIHHIII2i2i", 1, 88, 0, 0, device, device, 0, 0, frame, frame,
+                         0x464D4520, 0x10000, 88 + len(body), len(records) + 2, handles, 0, 0, 0, 0,
+                         1024, 768, 320, 240)
+    return header + body
+
+
+def black_frame(millimetres=100):
+    """The records that fill the frame with black: a brush, its selection, a rectangle."""
+    device = millimetres * 1024 // 320
+    return [struct.pack("<IIIIII", 39, 24, 1, 0, 0, 0), struct.pack("<III", 37, 12, 1),
+            struct.pack("<II4i", 43, 24, 0, 0, device, device)]
+
+
+def metafile_of_saved_states(count=655_000):
+    """`count` EMR_SAVEDC, each a saved copy of the device context when played, then
+    the frame filled black."""
+    return metafile([struct.pack("<II", 33, 8)] * count + black_frame(), handles=2)
+
+
+def metafile_of_a_huge_font(height=-12_000):
+    """The frame filled black, then a word in white in an Arial font `height` pixels
+    high, starting near the frame's bottom right corner (the middle stays black).
+    Played as it is, Wine's glyphs of it take 14 s and 270 MB it keeps (a font of
+    -60,000 it does not make at all, one of 60,000 cells takes 2.6 GB)."""
+    logfont = struct.pack("<5i8B64s", height, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0,
+                          "Arial".encode("utf-16-le"))
+    font = struct.pack("<III", 82, 12 + len(logfont), 2) + logfont
+    text = "Wide".encode("utf-16-le")
+    # EMR_EXTTEXTOUTW: bounds, graphics mode, scales, then the text record with its
+    # string and no spacing array.
+    emr_text = struct.pack("<4iIff", 0, 0, -1, -1, 1, 1.0, 1.0)
+    string_at = 8 + len(emr_text) + 40
+    corner = 100 * 1024 // 320 - 20
+    record = emr_text + struct.pack("<2iIII4iI", corner, corner, len(text) // 2, string_at, 0, 0, 0, 0, 0, 0) + text
+    textout = struct.pack("<II", 84, 8 + len(record)) + record
+    colour = struct.pack("<III", 24, 12, 0xFFFFFF)  # EMR_SETTEXTCOLOR white
+    return metafile(black_frame() + [font, struct.pack("<III", 37, 12, 2), colour, textout], handles=3)
+
+
+def metafile_of_a_long_curve(points=1_300_000):
+    """The frame filled black, then one EMR_POLYBEZIER16 of `points` points zigzagging
+    across the frame."""
+    device = 100 * 1024 // 320
+    coordinates = array_of_points(points, device)
+    curve = struct.pack("<II4iI", 85, 28 + 4 * points, 0, 0, device, device, points) + coordinates
+    return metafile(black_frame() + [curve], handles=2)
+
+
+def array_of_points(points, side):
+    """`points` 16-bit points going to and fro across a square of `side`."""
+    corner = struct.pack("<hhhh", 0, 0, side, side)
+    whole = corner * (points // 2) + (corner[:4] if points % 2 else b"")
+    return whole
+
+
+def zip_of_many_members(members=65_535):
+    """`members` central-directory entries (as many as its 16-bit count holds), each
+    a name of its own, all for the one empty member stored at the start (whose name
+    is as long as theirs: a reader checks that a member's two headers agree)."""
+    local = struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0, 12, 0) + b"m0000000.txt"
+    central = bytearray()
+    for i in range(members):
+        name = b"m%07d.txt" % i
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0x2083, 0x5821, 0, 0, 0,
+                               len(name), 0, 0, 0, 0, 0x20, 0) + name
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, members, members, len(central), len(local), 0)
+    return local + bytes(central) + end
+
+
+def cabinet_of_many_members(members=65_535):
+    """A cabinet of `members` empty files (its count is 16-bit) in one folder of no
+    data."""
+    files = b"".join(struct.pack("<IIHHHH", 0, 0, 0, 0x5821, 0x2083, 0x20) + b"f%05d.txt\0" % i
+                     for i in range(members))
+    header_bytes, folder_bytes = 36, 8
+    files_at = header_bytes + folder_bytes
+    total = files_at + len(files)
+    header = struct.pack("<4sIIIIIBBHHHHH", b"MSCF", 0, total, 0, files_at, 0, 3, 1, 1, members, 0, 0x1234, 0)
+    folder = struct.pack("<IHH", total, 0, 0)
+    return header + folder + files
+
 
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
@@ -492,6 +579,12 @@ CRAFTED = [
     ("cellx10k.rtf", rtf_of_rows_of_many_boundaries, {"cells": 100}, "preview_rtf_fuzzer"),
     ("itap40k.rtf", rtf_of_deeply_nested_cells, {"levels": 40}, "preview_rtf_fuzzer"),
     ("fs32767.rtf", rtf_of_huge_characters, {}, "preview_rtf_fuzzer"),
+    # Metafiles whose play asks for memory or time, and archives of many members.
+    ("saves.emf", metafile_of_saved_states, {"count": 300}, "preview_metafile_fuzzer"),
+    ("hugefont.emf", metafile_of_a_huge_font, {}, "preview_metafile_fuzzer"),
+    ("curve.emf", metafile_of_a_long_curve, {"points": 301}, "preview_metafile_fuzzer"),
+    ("members65k.zip", zip_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
+    ("members65k.cab", cabinet_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 

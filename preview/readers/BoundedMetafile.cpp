@@ -1,0 +1,563 @@
+#include "BoundedMetafile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "LeBytes.h"
+
+namespace preview {
+
+namespace {
+
+// Record types.
+enum : uint32_t {
+  kHeader = 1,
+  kPolyBezier = 2,
+  kPolygon = 3,
+  kPolyline = 4,
+  kPolyBezierTo = 5,
+  kPolylineTo = 6,
+  kPolyPolyline = 7,
+  kPolyPolygon = 8,
+  kSetWindowExt = 9,
+  kSetViewportExt = 11,
+  kEndOfFile = 14,
+  kSetMapMode = 17,
+  kScaleViewportExt = 31,
+  kScaleWindowExt = 32,
+  kSaveDc = 33,
+  kRestoreDc = 34,
+  kSetWorldTransform = 35,
+  kModifyWorldTransform = 36,
+  kSelectObject = 37,
+  kCreatePen = 38,
+  kCreateBrush = 39,
+  kDeleteObject = 40,
+  kCreatePalette = 49,
+  kPolyDraw = 56,
+  kExtTextOutA = 83,
+  kExtTextOutW = 84,
+  kPolyBezier16 = 85,
+  kPolygon16 = 86,
+  kPolyline16 = 87,
+  kPolyBezierTo16 = 88,
+  kPolylineTo16 = 89,
+  kPolyPolyline16 = 90,
+  kPolyPolygon16 = 91,
+  kPolyDraw16 = 92,
+  kCreateMonoBrush = 93,
+  kCreateDibPatternBrush = 94,
+  kExtCreatePen = 95,
+  kPolyTextOutA = 96,
+  kPolyTextOutW = 97,
+  kExtCreateFont = 82,
+  kSmallTextOut = 108,
+};
+
+// Header fields.
+constexpr uint64_t kHeaderSizeAt = 4, kFrameAt = 24, kBytesAt = 48, kRecordsAt = 52, kHandlesAt = 56,
+                   kPalEntriesAt = 68, kDeviceAt = 72, kMillimetresAt = 80, kHeaderBytes = 88;
+constexpr uint32_t kStockObject = 0x80000000u;
+// The stock fonts' numbers, and the height the player gives them.
+constexpr uint32_t kFirstStockFont = 10, kLastStockFont = 17, kStockPalette = 15;
+constexpr double kStockFontHeight = 16;
+constexpr uint32_t kLogFontBytes = 92;
+constexpr uint32_t kFontRecordBytes = 12 + kLogFontBytes;
+
+enum MapMode : int32_t { kText = 1, kLoMetric, kHiMetric, kLoEnglish, kHiEnglish, kTwips, kIsotropic, kAnisotropic };
+
+bool IsTextRecord(uint32_t type) {
+  return type == kExtTextOutA || type == kExtTextOutW || type == kPolyTextOutA || type == kPolyTextOutW ||
+         type == kSmallTextOut;
+}
+
+// The device context as far as the size of its font goes: the mapping, the world
+// transform and the font selected (a slot of the metafile's table, or a stock font).
+struct DcState {
+  int32_t mapMode = kText;
+  double windowX = 1, windowY = 1, viewportX = 1, viewportY = 1;
+  double m11 = 1, m12 = 0, m21 = 0, m22 = 1;
+  // The font selected, as it was made: its record in the input (0 for a stock
+  // font) and its height and width.
+  uint64_t fontAt = 0;
+  double fontHeight = -16, fontWidth = 0;
+  bool fontTooLarge = false;  // what is selected is larger than the frame, and was not remade
+};
+
+struct FontSlot {
+  bool present = false;
+  uint64_t at = 0;  // the creating record, in the input
+  int32_t height = 0, width = 0;
+};
+
+class Bounder {
+ public:
+  Bounder(std::span<const uint8_t> input, WorkGate& gate, const MetafileLimits& limits)
+      : in_(input), view_(input), gate_(gate), limits_(limits) {}
+
+  BoundedMetafile Run();
+
+ private:
+  void Copy(uint64_t at, uint32_t size) {
+    out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(at),
+                      in_.begin() + static_cast<ptrdiff_t>(at + size));
+    ++out_.recordsKept;
+  }
+  void Put32(uint32_t value) {
+    for (int i = 0; i < 4; ++i) out_.bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  }
+  void Set32(uint64_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out_.bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  }
+  double Float(uint64_t at) {
+    const uint32_t raw = view_.U32(at);
+    float value;
+    std::memcpy(&value, &raw, sizeof value);
+    return std::isfinite(value) ? value : 0.0;
+  }
+
+  // Logical units to the reference device's pixels, along x and y.
+  double MappingX() const;
+  double MappingY() const;
+  // A font of that height and width, drawn now, in the reference device's pixels.
+  double DrawnHeight(double height) const;
+  double DrawnWidth(double width) const;
+  bool TooLarge(double height, double width) const {
+    return DrawnHeight(std::fabs(height)) > largestFont_ || DrawnWidth(std::fabs(width)) > largestFont_;
+  }
+  // After the font or the transform changed: a font larger than the frame is
+  // played from a copy of its own made the frame's size, or, with no slot left for
+  // one, the text is left out while it is selected.
+  void FitSelectedFont();
+  void Poly(uint32_t type, uint64_t at, uint32_t size);
+  void PolyPoly(uint32_t type, uint64_t at, uint32_t size);
+  bool SlotInTable(uint32_t slot) const { return slot != 0 && slot < handles_; }
+  void Record(uint32_t type, uint64_t at, uint32_t size);
+
+  std::span<const uint8_t> in_;
+  engine::LeBytes view_;
+  WorkGate& gate_;
+  const MetafileLimits& limits_;
+  BoundedMetafile out_;
+
+  uint32_t handles_ = 0;  // the metafile's own table
+  uint32_t remade_ = 0, mostRemade_ = 0;
+  double pixelsPerMmX_ = 96 / 25.4, pixelsPerMmY_ = 96 / 25.4;
+  double largestFont_ = 1;
+  DcState dc_;
+  std::vector<DcState> saved_;
+  uint64_t depth_ = 0;  // saved states the metafile asked for, kept or not
+  std::vector<FontSlot> fonts_;
+  uint64_t points_ = 0;
+};
+
+double Bounder::MappingX() const {
+  switch (dc_.mapMode) {
+    case kLoMetric: return pixelsPerMmX_ / 10;
+    case kHiMetric: return pixelsPerMmX_ / 100;
+    case kLoEnglish: return pixelsPerMmX_ * 0.254;
+    case kHiEnglish: return pixelsPerMmX_ * 0.0254;
+    case kTwips: return pixelsPerMmX_ * 25.4 / 1440;
+    case kIsotropic:
+    case kAnisotropic: return dc_.windowX != 0 ? std::fabs(dc_.viewportX / dc_.windowX) : 1;
+    default: return 1;
+  }
+}
+
+double Bounder::MappingY() const {
+  switch (dc_.mapMode) {
+    case kLoMetric: return pixelsPerMmY_ / 10;
+    case kHiMetric: return pixelsPerMmY_ / 100;
+    case kLoEnglish: return pixelsPerMmY_ * 0.254;
+    case kHiEnglish: return pixelsPerMmY_ * 0.0254;
+    case kTwips: return pixelsPerMmY_ * 25.4 / 1440;
+    case kIsotropic:
+    case kAnisotropic: return dc_.windowY != 0 ? std::fabs(dc_.viewportY / dc_.windowY) : 1;
+    default: return 1;
+  }
+}
+
+double Bounder::DrawnHeight(double height) const {
+  // The font's upright (0, height) through the world transform, then the mapping.
+  return height * std::hypot(dc_.m21 * MappingX(), dc_.m22 * MappingY());
+}
+
+double Bounder::DrawnWidth(double width) const {
+  return width * std::hypot(dc_.m11 * MappingX(), dc_.m12 * MappingY());
+}
+
+void Bounder::FitSelectedFont() {
+  dc_.fontTooLarge = false;
+  const double height = std::fabs(dc_.fontHeight), width = std::fabs(dc_.fontWidth);
+  if (!TooLarge(height, width)) return;
+  ++out_.fontsCapped;
+  if (remade_ == mostRemade_) {
+    dc_.fontTooLarge = true;
+    return;
+  }
+  // The same font, no larger than the frame under the transform of the moment.
+  const double unitHeight = DrawnHeight(1), unitWidth = DrawnWidth(1);
+  int32_t fitHeight = static_cast<int32_t>(std::max(1.0, std::floor(largestFont_ / std::max(unitHeight, 1e-9))));
+  int32_t fitWidth = static_cast<int32_t>(std::max(1.0, std::floor(largestFont_ / std::max(unitWidth, 1e-9))));
+  fitHeight = static_cast<int32_t>(std::min<double>(fitHeight, height));
+  fitWidth = static_cast<int32_t>(std::min<double>(fitWidth, width));
+  uint8_t logFont[kLogFontBytes] = {};
+  if (dc_.fontAt != 0) std::memcpy(logFont, in_.data() + dc_.fontAt + 12, kLogFontBytes);
+  const int32_t signedHeight = dc_.fontHeight > 0 ? fitHeight : -fitHeight;
+  const int32_t signedWidth = dc_.fontWidth < 0 ? -fitWidth : fitWidth;
+  std::memcpy(logFont, &signedHeight, 4);
+  std::memcpy(logFont + 4, &signedWidth, 4);
+  const uint32_t newSlot = handles_ + remade_++;
+  Put32(kExtCreateFont);
+  Put32(kFontRecordBytes);
+  Put32(newSlot);
+  out_.bytes.insert(out_.bytes.end(), logFont, logFont + kLogFontBytes);
+  Put32(kSelectObject);
+  Put32(12);
+  Put32(newSlot);
+  out_.recordsKept += 2;
+}
+
+void Bounder::Poly(uint32_t type, uint64_t at, uint32_t size) {
+  const bool small = type >= kPolyBezier16;
+  const uint64_t pointBytes = small ? 4 : 8;
+  const bool drawn = type == kPolyDraw || type == kPolyDraw16;
+  const uint64_t count = view_.U32(at + 24);
+  const uint64_t perPoint = pointBytes + (drawn ? 1 : 0);
+  if (size < 28 || count > (size - 28) / perPoint) {
+    ++out_.polysLeftOut;  // claims more points than it holds
+    return;
+  }
+  const bool curve = type == kPolyBezier || type == kPolyBezierTo || type == kPolyBezier16 ||
+                     type == kPolyBezierTo16 || drawn;
+  const uint64_t weight = curve ? kCurvePointWeight : 1;
+  uint64_t kept = std::min(count, limits_.pointsPerRecord);
+  kept = std::min(kept, (limits_.points - std::min(points_, limits_.points)) / weight);
+  // A curve is its start and three points for each segment; one that goes on from
+  // the current position, three for each.
+  if (type == kPolyBezier || type == kPolyBezier16) kept = kept >= 4 ? kept - (kept - 1) % 3 : 0;
+  if (type == kPolyBezierTo || type == kPolyBezierTo16) kept -= kept % 3;
+  if (kept == count) {
+    points_ += count * weight;
+    Copy(at, size);
+    return;
+  }
+  const uint64_t least = type == kPolylineTo || type == kPolylineTo16 || drawn ? 1 : 2;
+  if (kept < least) {
+    ++out_.polysLeftOut;
+    return;
+  }
+  ++out_.polysCut;
+  points_ += kept * weight;
+  const uint64_t start = out_.bytes.size();
+  out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(at),
+                    in_.begin() + static_cast<ptrdiff_t>(at + 28 + kept * pointBytes));
+  if (drawn) {
+    const uint64_t types = at + 28 + count * pointBytes;
+    out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(types),
+                      in_.begin() + static_cast<ptrdiff_t>(types + kept));
+  }
+  while ((out_.bytes.size() - start) % 4 != 0) out_.bytes.push_back(0);
+  Set32(start + 4, static_cast<uint32_t>(out_.bytes.size() - start));
+  Set32(start + 24, static_cast<uint32_t>(kept));
+  ++out_.recordsKept;
+}
+
+void Bounder::PolyPoly(uint32_t type, uint64_t at, uint32_t size) {
+  const uint64_t pointBytes = type >= kPolyPolyline16 ? 4 : 8;
+  const uint64_t polys = view_.U32(at + 24), count = view_.U32(at + 28);
+  if (size < 32 || polys > (size - 32) / 4 || count > (size - 32 - 4 * polys) / pointBytes) {
+    ++out_.polysLeftOut;
+    return;
+  }
+  uint64_t allowed = std::min(limits_.pointsPerRecord, limits_.points - std::min(points_, limits_.points));
+  // The figures whole while they fit, the one that does not fit cut where it stops;
+  // the counts must add up to the points the record holds.
+  struct Figure {
+    uint64_t from;  // its first point in the input
+    uint32_t kept;
+  };
+  std::vector<Figure> figures;
+  uint64_t kept = 0, summed = 0;
+  const uint64_t points = at + 32 + 4 * polys;
+  for (uint64_t i = 0; i < polys; ++i) {
+    const uint64_t figure = view_.U32(at + 32 + 4 * i);
+    if (figure > count - summed) {
+      ++out_.polysLeftOut;  // the figures claim more points than the record holds
+      return;
+    }
+    const uint64_t fits = std::min(figure, allowed - kept);
+    if (fits >= 2) {
+      figures.push_back({points + summed * pointBytes, static_cast<uint32_t>(fits)});
+      kept += fits;
+    }
+    summed += figure;
+    if (fits < figure) break;
+  }
+  if (figures.size() == polys && kept == count) {
+    points_ += count;
+    Copy(at, size);
+    return;
+  }
+  if (figures.empty()) {
+    ++out_.polysLeftOut;
+    return;
+  }
+  ++out_.polysCut;
+  points_ += kept;
+  const uint64_t start = out_.bytes.size();
+  out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(at),
+                    in_.begin() + static_cast<ptrdiff_t>(at + 24));
+  Put32(0);  // the sizes are set below
+  Put32(0);
+  for (const Figure& figure : figures) Put32(figure.kept);
+  for (const Figure& figure : figures)
+    out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(figure.from),
+                      in_.begin() + static_cast<ptrdiff_t>(figure.from + figure.kept * pointBytes));
+  Set32(start + 4, static_cast<uint32_t>(out_.bytes.size() - start));
+  Set32(start + 24, static_cast<uint32_t>(figures.size()));
+  Set32(start + 28, static_cast<uint32_t>(kept));
+  ++out_.recordsKept;
+}
+
+void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
+  switch (type) {
+    case kSaveDc:
+      ++depth_;
+      if (saved_.size() >= limits_.saveDepth) {
+        ++out_.savesLeftOut;
+        return;
+      }
+      saved_.push_back(dc_);
+      Copy(at, size);
+      return;
+    case kRestoreDc: {
+      // Only going back (a negative count) is a metafile's to ask; a level counted
+      // from the start would reach the states of whoever plays it.
+      const int64_t relative = size >= 12 ? view_.Signed(at + 8, 4) : 0;
+      if (relative >= 0 || static_cast<uint64_t>(-relative) > depth_) {
+        ++out_.savesLeftOut;
+        return;
+      }
+      depth_ -= static_cast<uint64_t>(-relative);
+      const size_t keep = static_cast<size_t>(std::min<uint64_t>(depth_, limits_.saveDepth));
+      const size_t back = saved_.size() - keep;
+      if (back == 0) {
+        ++out_.savesLeftOut;  // back to a state that was not saved: the kept one stays
+        return;
+      }
+      dc_ = saved_[keep];
+      saved_.resize(keep);
+      const uint64_t start = out_.bytes.size();
+      Copy(at, 12);
+      Set32(start + 4, 12);
+      Set32(start + 8, static_cast<uint32_t>(-static_cast<int32_t>(back)));
+      return;
+    }
+    case kPolyBezier:
+    case kPolygon:
+    case kPolyline:
+    case kPolyBezierTo:
+    case kPolylineTo:
+    case kPolyDraw:
+    case kPolyBezier16:
+    case kPolygon16:
+    case kPolyline16:
+    case kPolyBezierTo16:
+    case kPolylineTo16:
+    case kPolyDraw16:
+      Poly(type, at, size);
+      return;
+    case kPolyPolyline:
+    case kPolyPolygon:
+    case kPolyPolyline16:
+    case kPolyPolygon16:
+      PolyPoly(type, at, size);
+      return;
+    case kExtCreateFont: {
+      const uint32_t slot = view_.U32(at + 8);
+      if (size < kFontRecordBytes || !SlotInTable(slot)) {
+        ++out_.objectsLeftOut;
+        return;
+      }
+      fonts_[slot] = FontSlot{true, at, static_cast<int32_t>(view_.Signed(at + 12, 4)),
+                              static_cast<int32_t>(view_.Signed(at + 16, 4))};
+      Copy(at, size);
+      return;
+    }
+    case kCreatePen:
+    case kCreateBrush:
+    case kCreatePalette:
+    case kCreateMonoBrush:
+    case kCreateDibPatternBrush:
+    case kExtCreatePen: {
+      const uint32_t slot = size >= 12 ? view_.U32(at + 8) : 0;
+      if (!SlotInTable(slot)) {
+        ++out_.objectsLeftOut;
+        return;
+      }
+      fonts_[slot] = FontSlot{};
+      Copy(at, size);
+      return;
+    }
+    case kSelectObject:
+    case kDeleteObject: {
+      const uint32_t slot = size >= 12 ? view_.U32(at + 8) : 0;
+      if ((slot & kStockObject) != 0) {
+        if (type == kDeleteObject) return;  // stock objects are never deleted
+        Copy(at, size);
+        const uint32_t stock = slot & ~kStockObject;
+        if (stock >= kFirstStockFont && stock <= kLastStockFont && stock != kStockPalette) {
+          dc_.fontAt = 0;
+          dc_.fontHeight = -kStockFontHeight;
+          dc_.fontWidth = 0;
+          FitSelectedFont();
+        }
+        return;
+      }
+      if (!SlotInTable(slot)) {
+        ++out_.objectsLeftOut;
+        return;
+      }
+      Copy(at, size);
+      if (type == kDeleteObject) {
+        fonts_[slot].present = false;
+      } else if (fonts_[slot].present) {
+        dc_.fontAt = fonts_[slot].at;
+        dc_.fontHeight = fonts_[slot].height;
+        dc_.fontWidth = fonts_[slot].width;
+        FitSelectedFont();
+      }
+      return;
+    }
+    case kSetMapMode:
+    case kSetWindowExt:
+    case kSetViewportExt:
+    case kScaleWindowExt:
+    case kScaleViewportExt:
+    case kSetWorldTransform:
+    case kModifyWorldTransform:
+      // A record too short for its fields changes nothing here.
+      if (type == kSetMapMode && size >= 12) {
+        dc_.mapMode = static_cast<int32_t>(view_.Signed(at + 8, 4));
+      } else if (type == kSetWindowExt && size >= 16) {
+        dc_.windowX = static_cast<double>(view_.Signed(at + 8, 4));
+        dc_.windowY = static_cast<double>(view_.Signed(at + 12, 4));
+      } else if (type == kSetViewportExt && size >= 16) {
+        dc_.viewportX = static_cast<double>(view_.Signed(at + 8, 4));
+        dc_.viewportY = static_cast<double>(view_.Signed(at + 12, 4));
+      } else if ((type == kScaleWindowExt || type == kScaleViewportExt) && size >= 24) {
+        const double xNum = static_cast<double>(view_.Signed(at + 8, 4));
+        const double xDenom = static_cast<double>(view_.Signed(at + 12, 4));
+        const double yNum = static_cast<double>(view_.Signed(at + 16, 4));
+        const double yDenom = static_cast<double>(view_.Signed(at + 20, 4));
+        if (xDenom != 0 && yDenom != 0) {
+          double& x = type == kScaleWindowExt ? dc_.windowX : dc_.viewportX;
+          double& y = type == kScaleWindowExt ? dc_.windowY : dc_.viewportY;
+          x = x * xNum / xDenom;
+          y = y * yNum / yDenom;
+        }
+      } else if ((type == kSetWorldTransform || type == kModifyWorldTransform) && size >= 32) {
+        const double a11 = Float(at + 8), a12 = Float(at + 12), a21 = Float(at + 16), a22 = Float(at + 20);
+        const uint32_t mode = type == kSetWorldTransform ? 4 : (size >= 36 ? view_.U32(at + 32) : 0);
+        if (mode == 1) {
+          dc_.m11 = dc_.m22 = 1;
+          dc_.m12 = dc_.m21 = 0;
+        } else if (mode == 2) {  // the given transform first, then the current one
+          const double n11 = a11 * dc_.m11 + a12 * dc_.m21, n12 = a11 * dc_.m12 + a12 * dc_.m22;
+          const double n21 = a21 * dc_.m11 + a22 * dc_.m21, n22 = a21 * dc_.m12 + a22 * dc_.m22;
+          dc_.m11 = n11, dc_.m12 = n12, dc_.m21 = n21, dc_.m22 = n22;
+        } else if (mode == 3) {  // the current transform first
+          const double n11 = dc_.m11 * a11 + dc_.m12 * a21, n12 = dc_.m11 * a12 + dc_.m12 * a22;
+          const double n21 = dc_.m21 * a11 + dc_.m22 * a21, n22 = dc_.m21 * a12 + dc_.m22 * a22;
+          dc_.m11 = n11, dc_.m12 = n12, dc_.m21 = n21, dc_.m22 = n22;
+        } else if (mode == 4) {
+          dc_.m11 = a11, dc_.m12 = a12, dc_.m21 = a21, dc_.m22 = a22;
+        }
+      }
+      Copy(at, size);
+      // The player makes the selected font anew for the new transform.
+      FitSelectedFont();
+      return;
+    default:
+      if (IsTextRecord(type) && dc_.fontTooLarge) {
+        ++out_.objectsLeftOut;
+        return;
+      }
+      Copy(at, size);
+      return;
+  }
+}
+
+BoundedMetafile Bounder::Run() {
+  const uint32_t headerSize = view_.U32(kHeaderSizeAt);
+  const uint64_t declared = view_.U32(kBytesAt);
+  if (!view_.Has(0, std::max<uint64_t>(headerSize, kHeaderBytes)) || declared > in_.size() || headerSize > declared)
+    return out_;
+  handles_ = view_.U16(kHandlesAt);
+  mostRemade_ = std::min<uint32_t>(limits_.remadeFonts, 0xFFFFu - std::min<uint32_t>(handles_, 0xFFFFu));
+  fonts_.assign(handles_, FontSlot{});
+  const double deviceX = static_cast<double>(view_.Signed(kDeviceAt, 4));
+  const double deviceY = static_cast<double>(view_.Signed(kDeviceAt + 4, 4));
+  const double mmX = static_cast<double>(view_.Signed(kMillimetresAt, 4));
+  const double mmY = static_cast<double>(view_.Signed(kMillimetresAt + 4, 4));
+  if (deviceX > 0 && mmX > 0) pixelsPerMmX_ = deviceX / mmX;
+  if (deviceY > 0 && mmY > 0) pixelsPerMmY_ = deviceY / mmY;
+  // The frame, in hundredths of a millimetre, in the reference device's pixels: the
+  // player maps it onto the rectangle it draws into, so text higher than its
+  // smaller side is never seen whole.
+  const double frameWidth = static_cast<double>(view_.Signed(kFrameAt + 8, 4) - view_.Signed(kFrameAt, 4));
+  const double frameHeight = static_cast<double>(view_.Signed(kFrameAt + 12, 4) - view_.Signed(kFrameAt + 4, 4));
+  largestFont_ = std::max(1.0, std::min(frameWidth * pixelsPerMmX_, frameHeight * pixelsPerMmY_) / 100);
+
+  out_.bytes.reserve(static_cast<size_t>(declared) + 1024);
+  Copy(0, headerSize);
+  bool ended = false;
+  uint64_t offset = headerSize;
+  while (offset + 8 <= declared) {
+    if (!gate_.Continue()) {
+      out_.ended = gate_.Ended();
+      out_.bytes.clear();
+      return out_;
+    }
+    const uint32_t type = view_.U32(offset), size = view_.U32(offset + 4);
+    if (size < 8 || size % 4 != 0 || size > declared - offset) break;
+    if (type == kEndOfFile) {
+      Copy(offset, size);
+      ended = true;
+      break;
+    }
+    if (type == kHeader) {  // a second header: nothing a player reads
+      offset += size;
+      continue;
+    }
+    // Room for the end-of-file record and a remade font after the last kept.
+    if (out_.recordsKept >= limits_.records) {
+      out_.recordsCut = true;
+      break;
+    }
+    Record(type, offset, size);
+    offset += size;
+  }
+  if (!ended) {
+    const uint32_t end[] = {kEndOfFile, 20, 0, 16, 20};
+    for (uint32_t value : end) Put32(value);
+    ++out_.recordsKept;
+    Set32(kPalEntriesAt, 0);
+  }
+  Set32(kBytesAt, static_cast<uint32_t>(out_.bytes.size()));
+  Set32(kRecordsAt, static_cast<uint32_t>(out_.recordsKept));
+  const uint32_t handles = handles_ + remade_;
+  out_.bytes[kHandlesAt] = static_cast<uint8_t>(handles);
+  out_.bytes[kHandlesAt + 1] = static_cast<uint8_t>(handles >> 8);
+  return out_;
+}
+
+}  // namespace
+
+BoundedMetafile BoundMetafile(std::span<const uint8_t> metafile, WorkGate& gate, const MetafileLimits& limits) {
+  return Bounder(metafile, gate, limits).Run();
+}
+
+}  // namespace preview

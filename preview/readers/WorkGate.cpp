@@ -1,0 +1,34 @@
+#include "WorkGate.h"
+
+#include <utility>
+
+namespace preview {
+
+void WorkGate::WatchMemory(MemoryProbe probe, uint64_t most) {
+  probe_ = std::move(probe);
+  most_ = most;
+}
+
+bool WorkGate::Continue() {
+  if (end_.load(std::memory_order_relaxed) != WorkEnd::kNone) return false;
+  if (stopped_.load(std::memory_order_relaxed)) {
+    end_.store(WorkEnd::kStopped, std::memory_order_relaxed);
+    return false;
+  }
+  if (++questions_ % kQuestionsPerLook != 1) return true;
+  const Clock::time_point now = Clock::now();
+  if (timed_ && now >= deadline_) {
+    end_.store(WorkEnd::kDeadline, std::memory_order_relaxed);
+    return false;
+  }
+  if (probe_ && now >= nextMemoryLook_) {
+    nextMemoryLook_ = now + kMemoryEvery;
+    if (probe_() > most_) {
+      end_.store(WorkEnd::kMemory, std::memory_order_relaxed);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace preview

@@ -1,0 +1,49 @@
+// The reading a viewer does of its file, on a thread of its own: the window shows
+// that it is loading and answers every input meanwhile, and learns that the work
+// ended from one message posted to it. The work asks its gate between its steps;
+// the gate ends it at its deadline, past the memory the process may hold (measured
+// while it runs), or once the viewer is left: leaving never waits for the work,
+// it only tells it to end and lets the thread go, holding the work's own state.
+#pragma once
+
+#include "Framework.h"
+#include "WorkGate.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class CViewerWork
+{
+public:
+    // Posted to the viewer once the work ended, with the work's number in wParam.
+    static constexpr UINT kEndedMessage = WM_APP + 0x2E0;
+
+    CViewerWork() = default;
+    ~CViewerWork() { Abandon(); }
+    CViewerWork(const CViewerWork&) = delete;
+    CViewerWork& operator=(const CViewerWork&) = delete;
+
+    // Runs `work` on a thread (named `name`); what it reads it keeps in state it
+    // shares with the viewer. The work's gate ends it after `allowed`, or once the
+    // process's private memory grows `memoryMost` bytes past what it held at the start.
+    void Start(HWND window, const char* name, std::chrono::milliseconds allowed, uint64_t memoryMost,
+               std::function<void(preview::WorkGate&)> work);
+    // Whether the message is the end of the work this runner started last.
+    bool IsEnd(WPARAM wParam) const { return m_pShared != nullptr && wParam == m_number && m_pShared->ended; }
+    bool Running() const { return m_pShared != nullptr && !m_pShared->ended; }
+    // From the window's thread: the work is no longer wanted; returns at once.
+    void Abandon();
+
+private:
+    struct Shared
+    {
+        preview::WorkGate gate;
+        std::atomic<bool> ended{false};
+        explicit Shared(std::chrono::milliseconds allowed) : gate(allowed) {}
+    };
+    std::shared_ptr<Shared> m_pShared;
+    WPARAM m_number = 0;
+};
