@@ -198,37 +198,43 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   // volume's end cuts short even along that layout is the entry's damage, not
   // its clusters': such a file claims only its first.
   GuessedLayouts guessed;
-  std::vector<uint32_t> plausible;
+  std::vector<uint32_t> reachers;  // the deleted files that may have gone over others' clusters
   for (const auto& [claimant, first, count] : recorded) owners.AddClaim(claimant, first, count, ClaimBasis::Recorded);
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     if (entry.Folder || !entry.LayoutGuessed) continue;
     const uint64_t first = owners.Facts(i).FirstCluster;
+    owners.AddClaim(i, first, 1, ClaimBasis::Recorded);
+    // A file whose first cluster a live one holds is not saved, nor is the old
+    // place of a file moved elsewhere: no save reads a layout of theirs, which
+    // so names nothing.
+    if (live.MovedTo(i) != ClusterOwners::kNobody) continue;
+    if (live.VerdictAt(i, first, ClaimBasis::Recorded) == ClusterVerdict::Taken) {
+      // Its later clusters, wherever they lay, may have gone over another's.
+      reachers.push_back(i);
+      continue;
+    }
     const std::vector<LayoutRun> runs = GuessFatLayout(ctx, layout, live, i, first, entry.Clusters);
     uint64_t laidOut = 0;
     for (const LayoutRun& run : runs) laidOut += run.Clusters;
-    owners.AddClaim(i, first, 1, ClaimBasis::Recorded);
     if (laidOut == entry.Clusters) {
-      plausible.push_back(i);
+      reachers.push_back(i);
       for (const LayoutRun& run : runs) {
         const uint64_t skip = run.First == first ? 1 : 0;
         owners.AddClaim(i, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
       }
     }
-    // A file whose first cluster a live one holds is not saved: its layout
-    // is never read.
-    if (live.VerdictAt(i, first, ClaimBasis::Recorded) != ClusterVerdict::Taken) guessed.Set(i, runs);
+    guessed.Set(i, runs);
   }
   live = ClusterOwners();
   owners.Seal();
 
   // How far each file of a guessed layout may have gone: passing over every
-  // cluster a record holds now (any of them may have been in its way), as far
-  // as it takes to find its clusters among those no record holds. A file moved
-  // elsewhere is no such file (its clusters are the live one's).
+  // cluster a record names now (any of them may have been in its way), as far
+  // as it takes to find its clusters among those no record names.
   GuessedReaches reaches;
-  for (const uint32_t claimant : plausible) {
-    if (entries[claimant].Clusters < 2 || owners.MovedTo(claimant) != ClusterOwners::kNobody) continue;
+  for (const uint32_t claimant : reachers) {
+    if (entries[claimant].Clusters < 2) continue;
     const uint64_t first = owners.Facts(claimant).FirstCluster;
     uint64_t last = first;
     WalkAfterFirst(ctx, layout, owners, claimant, first, entries[claimant].Clusters, false,

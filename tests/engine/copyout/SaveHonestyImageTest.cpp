@@ -594,8 +594,12 @@ TEST_F(DamagedImageSave, TheLiveFileKeepsItsNameBesideADeletedOne) {
   tally = engine::SaveCheckedItems(ctx, selection);
   EXPECT_EQ(files.Files.at(u"C:\\ticked\\deleted root FILE.txt").Bytes, readmeBytes);
   EXPECT_TRUE(files.FileExists(u"C:\\ticked\\Copy (1 ) of Deleted Root File.txt"));
-  // The deleted file, of three clusters, went along a guessed layout.
-  EXPECT_EQ(tally.Saved, 1u);
+  // The deleted file, of three clusters, went along a guessed layout. The live
+  // entry made here with README's data names README's chain too: two live
+  // chains sharing clusters, both written, neither counted whole.
+  EXPECT_EQ(tally.Saved, 0u);
+  EXPECT_EQ(tally.DamagedFiles, std::vector<std::u16string>{u"C:\\ticked\\deleted root FILE.txt"});
+  EXPECT_EQ(tally.DamageNotes, std::vector<std::u16string>{u"shares clusters with another file's chain; may hold its bytes"});
   EXPECT_EQ(tally.GuessedFiles, std::vector<std::u16string>{u"C:\\ticked\\Copy (1 ) of Deleted Root File.txt"});
 }
 

@@ -154,7 +154,9 @@ TEST(NtfsDamagedImage, TornFileRecordIsSavedWholeAndNamedAsDamaged) {
   EXPECT_FALSE(engine::SaveNtfsFile(ctx, session, engine::NtfsSaveRequestFor(*file, platform::FromUtf8(out))));
   ASSERT_EQ(session.Tally.DamagedFiles.size(), 1u);
   EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"record damaged"});
-  EXPECT_NE(engine::SaveEndText(session.Tally).find(u"big-300k.bin (record damaged)"), std::u16string::npos);
+  EXPECT_NE(engine::SaveEndText(session.Tally).find(u"1 file saved with damage (record damaged):\r\n    "),
+            std::u16string::npos);
+  EXPECT_NE(engine::SaveEndText(session.Tally).find(u"big-300k.bin"), std::u16string::npos);
   EXPECT_EQ(ntfstest::ReadHostFile(out + "/big-300k.bin"), standard.ReadOriginal(*standard.Find("/big-300k.bin")));
 }
 
