@@ -1766,17 +1766,19 @@ class CraftedFilePreview : public HugePagePreview {
         {L"inputs.html", PageWithDrawnFields},
         {L"select.html", PageReady},
         {L"lists.html", PageReady},
-        // A progressive JPEG of 2,000 scans, a page naming it (left at once for the
-        // next file), a GIF whose comment is a million sub-blocks and one of 60,000
-        // frames: shown, or said to take too long, as the decoder's deadline falls.
+        // A progressive JPEG of 2,000 scans (shown, or said to take too long, as the
+        // decoder's deadline falls), a page naming it (left at once for the next
+        // file), a GIF whose comment is a million sub-blocks and one of 60,000 frames
+        // (pages of one picture of the own renderer: shown, or missing past the deadline).
         {L"scans.jpg", PictureOrTooLong},
         {L"scanspage.html", PageTitled(L"A picture of many scans")},
-        {L"comment.gif", PictureOrTooLong},
-        {L"frames.gif", PictureOrTooLong},
+        {L"comment.gif", PageReady},
+        {L"frames.gif", PageReady},
         // A TIFF of 16 x 16 in one tile of 16384 x 16384, a PNG of 80 texts that
-        // inflate to 7.9 MB each, a TIFF whose sizes come twice.
-        {L"tile.tif", Refused(L"The picture is larger than the preview can hold.")},
-        {L"texts.png", Refused(L"The picture is larger than the preview can hold.")},
+        // inflate to 7.9 MB each: hundreds of megabytes to inflate, refused from their
+        // headers; a TIFF whose sizes come twice.
+        {L"tile.tif", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"texts.png", Refused(L"The picture would take too long to decode for a preview.")},
         {L"twice.tif", Corrupted(L"The image could not be decoded.")},
         // 130,000 pictures of distinct names.
         {L"pictures130k.html", PageReady},
