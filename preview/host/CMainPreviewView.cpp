@@ -100,7 +100,17 @@ int CMainPreviewView::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     if (CPreviewSession* pSession = GetSession())
+    {
         pSession->PreviewView = this;
+        // Reached through the pane's window, which may go before the session.
+        const HWND hPane = GetSafeHwnd();
+        pSession->ShowViewerFailure = [hPane] {
+            auto* pPane = dynamic_cast<CMainPreviewView*>(CWnd::FromHandlePermanent(hPane));
+            CPreviewSession* pNow = pPane != nullptr ? pPane->GetSession() : nullptr;
+            if (pNow != nullptr)
+                pPane->ShowNoPreview(FailureBitmap(*pNow), pNow->FailureReason);
+        };
+    }
     // The pane starts with the no-preview view: the placeholder is no previewable file.
     ShowFile(L"fileName", L"fileType");
     return 0;

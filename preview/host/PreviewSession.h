@@ -62,6 +62,10 @@ struct CPreviewSession
     // How the pane waits for a viewer's control to load its file before it shows
     // the viewer; a plain sleep when empty.
     std::function<void(DWORD)> Pause;
+    // Shows the no-preview view with the reason given, over a viewer whose file
+    // turned out not to show after the viewer was made (its decoder answered later);
+    // entered by the pane.
+    std::function<void()> ShowViewerFailure;
     // Shows an error message of a viewer the way the program shows its messages; a
     // plain message box when empty.
     std::function<void(const CString&)> ShowError;

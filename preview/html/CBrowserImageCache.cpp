@@ -184,6 +184,7 @@ void CBrowserImageCache::Stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
+    abandon_.store(true, std::memory_order_release);
     for (CBrowserImage* image : queue_) {
       image->finished_.store(true, std::memory_order_release);
       ++finishedCount_;
@@ -225,7 +226,7 @@ void CBrowserImageCache::Load(CBrowserImage& image) {
       if (mayHold) ++heldPictures_;
     }
     // The bytes, and what they were charged, go when this block ends.
-    if (!stopping && mayHold) picture = decoder_.Decode(fetched->bytes, budget_);
+    if (!stopping && mayHold) picture = decoder_.Decode(fetched->bytes, budget_, abandon_);
     if (!mayHold) budget_->MarkLeftOut();
     if (mayHold && !picture) {
       std::lock_guard<std::mutex> lock(mutex_);

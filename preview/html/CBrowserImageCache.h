@@ -49,9 +49,11 @@ class HtmlImageDecoder {
   // The picture in `bytes`, or null when they are no picture this system can read, or
   // when `budget` cannot take what the picture would hold (the budget then remembers
   // the refusal). The picture keeps its charge until it is freed. Runs on the
-  // store's loader threads.
+  // store's loader threads; once `abandon` is set (the page is left) the decode ends
+  // at once, giving nothing.
   virtual std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                             const std::shared_ptr<PreviewBudget>& budget) = 0;
+                                             const std::shared_ptr<PreviewBudget>& budget,
+                                             const std::atomic<bool>& abandon) = 0;
   // A white 60 by 40 picture, made once per store on the user-interface thread.
   virtual std::shared_ptr<HtmlBitmap> MakePlaceholder() = 0;
 };
@@ -123,7 +125,9 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // Drops every decoded picture and every download not yet started (a new page
   // fetches what it names again). User-interface thread.
   void ReleaseBitmaps();
-  // Ends the loaders: queued downloads are dropped, running ones are waited for.
+  // Ends the loaders: queued downloads are dropped, running decodes are abandoned
+  // (their decoders ended at once), and the loaders, left with nothing that takes
+  // time, are joined.
   void Stop();
   // While held (a page being parsed), downloads are queued but not started: the
   // loaders start once for the whole page, not once for each of its pictures.
@@ -164,6 +168,8 @@ class CBrowserImageCache : public HtmlImageRegistry {
   int heldPictures_ = 0;  // decoded since the page's pictures were last released
   int holds_ = 0;
   bool stopping_ = false;
+  // Set by Stop: the decodes running end at once.
+  std::atomic<bool> abandon_{false};
 };
 
 }  // namespace preview

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ChildDecode.h"
 #include "PictureHeader.h"
 
 namespace preview {
@@ -22,26 +23,6 @@ HBITMAP CreateScreenBitmap(int width, int height) {
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
   ::ReleaseDC(nullptr, screen);
   return bitmap;
-}
-
-// COM for the thread that decodes, for as long as the thread lives: the picture
-// loader reaches its decoders through COM. A thread already in an apartment keeps it.
-class ThreadApartment {
- public:
-  ThreadApartment() : result_(::CoInitializeEx(nullptr, COINIT_MULTITHREADED)) {}
-  ~ThreadApartment() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ThreadApartment(const ThreadApartment&) = delete;
-  ThreadApartment& operator=(const ThreadApartment&) = delete;
-
- private:
-  HRESULT result_;
-};
-
-void JoinApartment() {
-  thread_local ThreadApartment apartment;
-  (void)apartment;
 }
 
 }  // namespace
@@ -91,65 +72,42 @@ GdiBitmap::~GdiBitmap() {
 }
 
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes,
-                                                        const std::shared_ptr<PreviewBudget>& budget) {
+                                                        const std::shared_ptr<PreviewBudget>& budget,
+                                                        const std::atomic<bool>& abandon) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
-  // The loader decodes the whole picture into memory of its own before we see it:
-  // a picture whose header does not tell what that takes is not handed to it.
+  // A picture whose header does not tell what its decoding takes, or claims more
+  // than the budget has, is not handed to a decoder at all.
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (!header) return nullptr;
-  const BudgetCharge loading(budget, header->PictureLoaderBytes());
-  if (!loading) return nullptr;
-  JoinApartment();
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (block == nullptr) return nullptr;
-  if (void* memory = ::GlobalLock(block)) {
-    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(memory));
-    ::GlobalUnlock(block);
+  if (!BudgetCharge(budget, header->PictureLoaderBytes())) return nullptr;
+  ChildDecodeLimits limits;
+  limits.mostPixelBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes);
+  limits.mostMemoryBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes) + kDecoderOwnBytes;
+  limits.milliseconds = kDecodeMilliseconds;
+  ChildDecodeResult decoded = DecodeInChild(DecodeMode::kPagePicture, 0, bytes, limits, nullptr, &abandon);
+  if (decoded.failure != DecodeFailure::kNone) {
+    if (decoded.failure == DecodeFailure::kTooLarge || decoded.failure == DecodeFailure::kTooMuchWork)
+      budget->MarkLeftOut();
+    return nullptr;
   }
-  IStream* stream = nullptr;
-  IPicture* picture = nullptr;
-  if (SUCCEEDED(::CreateStreamOnHGlobal(block, FALSE, &stream))) {
-    ::OleLoadPicture(stream, static_cast<LONG>(bytes.size()), TRUE, IID_IPicture, reinterpret_cast<void**>(&picture));
-    stream->Release();
+  const int width = static_cast<int>(decoded.pixels.Width()), height = static_cast<int>(decoded.pixels.Height());
+  BudgetCharge pixels(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
+  if (!pixels) return nullptr;
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top-down rows
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP copy = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (copy == nullptr || bits == nullptr) {
+    if (copy != nullptr) ::DeleteObject(copy);
+    return nullptr;
   }
-  ::GlobalFree(block);
-  if (picture == nullptr) return nullptr;
-
-  std::shared_ptr<HtmlBitmap> result;
-  OLE_HANDLE handle = 0;
-  SHORT type = PICTYPE_UNINITIALIZED;
-  picture->get_Type(&type);
-  OLE_XSIZE_HIMETRIC himetricWidth = 0;
-  OLE_YSIZE_HIMETRIC himetricHeight = 0;
-  picture->get_Width(&himetricWidth);
-  picture->get_Height(&himetricHeight);
-  HDC screen = ::GetDC(nullptr);
-  int width = ::MulDiv(himetricWidth, ::GetDeviceCaps(screen, LOGPIXELSX), 2540);
-  int height = ::MulDiv(himetricHeight, ::GetDeviceCaps(screen, LOGPIXELSY), 2540);
-  BITMAP info{};
-  if (type == PICTYPE_BITMAP && SUCCEEDED(picture->get_Handle(&handle)) &&
-      ::GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof(info), &info) != 0) {
-    width = info.bmWidth;
-    height = info.bmHeight;
-  }
-  BudgetCharge pixels;
-  if (width > 0 && height > 0 && width <= 16384 && height <= 16384)
-    pixels = BudgetCharge(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
-  if (pixels && width > 0 && height > 0 && width <= 16384 && height <= 16384) {
-    HBITMAP copy = ::CreateCompatibleBitmap(screen, width, height);
-    HDC target = ::CreateCompatibleDC(screen);
-    HGDIOBJ old = ::SelectObject(target, copy);
-    RECT all{0, 0, width, height};
-    ::FillRect(target, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    // Render draws every picture type (bitmaps, icons, metafiles) upside down in HIMETRIC.
-    picture->Render(target, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, nullptr);
-    ::SelectObject(target, old);
-    ::DeleteDC(target);
-    if (copy != nullptr) result = std::make_shared<GdiBitmap>(copy, width, height, std::move(pixels));
-  }
-  ::ReleaseDC(nullptr, screen);
-  picture->Release();
-  return result;
+  std::copy_n(decoded.pixels.Data(), static_cast<std::size_t>(width) * height, static_cast<std::uint32_t*>(bits));
+  return std::make_shared<GdiBitmap>(copy, width, height, std::move(pixels));
 }
 
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::MakePlaceholder() {

@@ -54,15 +54,29 @@ class GdiBitmap : public HtmlBitmap {
   BudgetCharge charge_;  // its pixels, four bytes each
 };
 
-// Decodes through OleLoadPicture (BMP, GIF, JPEG, PNG, icons, metafiles) from a
-// memory stream; the picture is copied into a bitmap compatible with the screen.
-// What the loader takes, measured from the picture's header, is charged before the
-// picture is loaded, and the copy's pixels before it is made. Runs on the store's loader threads, each of which
-// joins COM's free-threaded apartment for the picture loader's decoders.
+// Decodes through the system's picture loader (BMP, GIF, JPEG, PNG, icons,
+// metafiles) in a picture decoder's process of its own (ChildDecode.h), which draws
+// the picture on white at its own size and hands back its pixels; they become a
+// 32-bit bitmap. A picture whose header claims more than the budget is not handed
+// to a decoder; a decoder is ended at its deadline, past its measured memory, or
+// when the page is left. Runs on the store's loader threads.
 class PictureImageDecoder : public HtmlImageDecoder {
  public:
+  // How long one picture may take, its decoder's start included.
+  static constexpr std::uint32_t kDecodeMilliseconds = 6000;
+  // The most a page's picture may make its decoder hold; eleven may run at once.
+  static constexpr std::uint64_t kMostDecoderBytes = 64ull << 20;
+  // What a decoder's process holds of its own besides.
+  static constexpr std::uint64_t kDecoderOwnBytes = 48ull << 20;
+
   std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget) override;
+                                     const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>& abandon) override;
+  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
+                                     const std::shared_ptr<PreviewBudget>& budget) {
+    const std::atomic<bool> never{false};
+    return Decode(bytes, budget, never);
+  }
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
 };
 

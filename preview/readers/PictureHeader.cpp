@@ -35,16 +35,29 @@ std::optional<PictureHeader> Sized(PictureHeader header) {
   return header;
 }
 
+// What one compressed chunk of a PNG may inflate to: deflate's best ratio, and the
+// most the decoder's library inflates of one chunk.
+constexpr std::uint64_t kMostInflation = 1032;
+constexpr std::uint64_t kMostInflatedChunk = 8'000'000;
+
 std::optional<PictureHeader> Png(std::span<const std::uint8_t> b) {
   constexpr std::uint64_t kIhdr = 8, kFirstChunkAfterIhdr = 33;
   if (!BytesAre(b, kIhdr + 4, "IHDR") || b.size() < kFirstChunkAfterIhdr) return std::nullopt;
   const std::uint32_t depth = b[24], colour = b[25];
   // Transparency given apart from the pixels: the chunks before the first data.
-  bool transparencyChunk = false;
+  // Compressed texts (and a colour profile) anywhere in the file: the decoder
+  // inflates each and keeps it, up to its limit of some 8 MB a chunk, however few
+  // bytes it takes in the file.
+  bool transparencyChunk = false, pixelsSeen = false;
+  std::uint64_t inflatedBytes = 0;
   for (std::uint64_t at = kFirstChunkAfterIhdr; at + 8 <= b.size();) {
-    if (BytesAre(b, at + 4, "IDAT") || BytesAre(b, at + 4, "IEND")) break;
-    transparencyChunk = transparencyChunk || BytesAre(b, at + 4, "tRNS");
-    at += 12 + std::uint64_t{Be32(b, at)};
+    const std::uint64_t length = Be32(b, at);
+    if (BytesAre(b, at + 4, "IEND")) break;
+    pixelsSeen = pixelsSeen || BytesAre(b, at + 4, "IDAT");
+    transparencyChunk = transparencyChunk || (!pixelsSeen && BytesAre(b, at + 4, "tRNS"));
+    if (BytesAre(b, at + 4, "zTXt") || BytesAre(b, at + 4, "iTXt") || BytesAre(b, at + 4, "iCCP"))
+      inflatedBytes += std::min(length * kMostInflation, kMostInflatedChunk);
+    at += 12 + length;
   }
   // Channels as the decoder holds them: grey with alpha is held as red, green,
   // blue and alpha, and a picture with transparency given apart is counted so too.
@@ -68,6 +81,7 @@ std::optional<PictureHeader> Png(std::span<const std::uint8_t> b) {
   header.height = Be32(b, 20);
   header.decoderBytes = RowsBytes(header.width, header.height, std::uint64_t{bits} * channels);
   header.conversionBytes = bits == 8 && channels == 4 ? 0 : header.decoderBytes;
+  header.decoderBytes += inflatedBytes;
   header.mayBeTransparent = colour == 4 || colour == 6 || transparencyChunk;
   return Sized(header);
 }
@@ -177,11 +191,23 @@ std::optional<PictureHeader> Tiff(std::span<const std::uint8_t> b) {
   if (!le.Has(directory, 2)) return std::nullopt;
   const std::uint64_t entries = std::min<std::uint64_t>(u16(directory), (b.size() - directory - 2) / 12);
   std::uint32_t width = 0, height = 0, samples = 1, bits = 1, compression = 1, photometric = 2;
+  std::uint32_t tileWidth = 0, tileHeight = 0;
+  // The tags that size the decoding, each seen at most once: a decoder may take
+  // another of two than this reading does.
+  std::uint32_t seen = 0;
   for (std::uint64_t i = 0; i < entries; ++i) {
     const std::uint64_t at = directory + 2 + 12 * i;
     const std::uint32_t tag = u16(at), type = u16(at + 2), count = u32(at + 4);
     const std::uint32_t value = type == 3 ? u16(at + 8) : u32(at + 8);
+    const int sizing = tag == 256 ? 0 : tag == 257 ? 1 : tag == 258 ? 2 : tag == 277 ? 3 : tag == 322 ? 4
+                       : tag == 323 ? 5 : tag == 259 ? 6 : tag == 262 ? 7 : -1;
+    if (sizing >= 0) {
+      if (seen & (1u << sizing)) return std::nullopt;
+      seen |= 1u << sizing;
+    }
     switch (tag) {
+      case 322: tileWidth = value; break;
+      case 323: tileHeight = value; break;
       case 256: width = value; break;
       case 257: height = value; break;
       case 259: compression = value; break;
@@ -207,6 +233,9 @@ std::optional<PictureHeader> Tiff(std::span<const std::uint8_t> b) {
   header.height = height;
   header.decoderBytes = RowsBytes(width, height, pixelBits);
   header.conversionBytes = pixelBits == 32 ? 0 : header.decoderBytes;
+  // A tile is decoded whole, however little of it the picture shows: a picture of
+  // 16 x 16 may come in one tile of 16384 x 16384.
+  if (tileWidth != 0 || tileHeight != 0) header.decoderBytes += RowsBytes(tileWidth, tileHeight, pixelBits);
   header.mayBeTransparent = samples == 2 || samples >= 4;
   return Sized(header);
 }

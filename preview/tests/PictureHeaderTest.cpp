@@ -106,7 +106,22 @@ TEST(PictureHeaderTest, TheDecodersOwnFormatIsCharged) {
   const std::string gif = std::string("GIF89a") + Le16(1000) + Le16(1000) + std::string(3, '\0') + gifFrame +
                           gifFrame + gifFrame + ";";
   const std::string targaFooter = Le32(0) + Le32(0) + std::string("TRUEVISION-XFILE.\0", 18);
+  // A grey TIFF of 16 x 16 stored as one tile of 16384 x 16384.
+  const std::string tiledTiff = std::string("II*\0", 4) + Le32(8) + Le16(5) +  //
+                                Le16(256) + Le16(3) + Le32(1) + Le32(16) +       // width
+                                Le16(257) + Le16(3) + Le32(1) + Le32(16) +       // height
+                                Le16(258) + Le16(3) + Le32(1) + Le32(8) +        // bits per sample
+                                Le16(322) + Le16(3) + Le32(1) + Le32(16384) +    // tile width
+                                Le16(323) + Le16(3) + Le32(1) + Le32(16384) +    // tile length
+                                Le32(0);
+  const auto chunk = [](const char* kind, size_t length) { return Be32(static_cast<unsigned>(length)) + kind +
+                                                                  std::string(length, 'x') + "crc!"; };
   const Case cases[] = {
+      {"PNG of compressed texts: each inflates up to its library's limit",
+       Png(1, 1, 8, 0, chunk("zTXt", 10000) + chunk("iTXt", 100)) + chunk("zTXt", 10000), PictureFormat::kPng, 1, 1,
+       1 + 8000000 + 103200 + 8000000, 1},
+      {"TIFF of 16 x 16 in one tile of 16384 x 16384: the tile", tiledTiff, PictureFormat::kTiff, 16, 16,
+       16 * 16 + 16384ull * 16384, 16 * 16},
       {"16-bit RGBA PNG: eight bytes a pixel", Png(4800, 4800, 16, 6), PictureFormat::kPng, 4800, 4800, kPixels * 8,
        kPixels * 8},
       {"16-bit grey and alpha PNG, held as RGBA", Png(4800, 4800, 16, 4), PictureFormat::kPng, 4800, 4800, kPixels * 8,
@@ -187,7 +202,17 @@ TEST(PictureHeaderTest, ThePictureLoaderIsChargedItsDecodingItsCopyAndTheBitmaps
 
 TEST(PictureHeaderTest, AHeaderThatSaysNothingOfItsSizeIsNotMeasured) {
   const char* what[] = {"PNG of an unknown colour type", "PNG of 3 bits", "icon whose entries lie past its end",
-                        "icon of no entries", "TGA without its footer", "JPEG of no frame", "enhanced metafile of no frame"};
+                        "icon of no entries", "TGA without its footer", "JPEG of no frame", "enhanced metafile of no frame",
+                        "TIFF whose BitsPerSample comes twice", "TIFF whose SamplesPerPixel comes twice"};
+  // A decoder may take the first of two values and this reading the last.
+  const auto twice = [](unsigned tag) {
+    return std::string("II*\0", 4) + Le32(8) + Le16(4) +               //
+           Le16(256) + Le16(4) + Le32(1) + Le32(6000) +                 // width
+           Le16(257) + Le16(4) + Le32(1) + Le32(6000) +                 // height
+           Le16(tag) + Le16(3) + Le32(1) + Le32(16) +                   // the tag
+           Le16(tag) + Le16(3) + Le32(1) + Le32(1) +                    // and again
+           Le32(0);
+  };
   const std::string cases[] = {
       Png(10, 10, 8, 5),
       Png(10, 10, 3, 0),
@@ -196,6 +221,8 @@ TEST(PictureHeaderTest, AHeaderThatSaysNothingOfItsSizeIsNotMeasured) {
       std::string("\0\0\2\0\0\0\0\0\0\0\0\0", 12) + Le16(2000) + Le16(1000) + "\x18\x20",
       std::string("\xFF\xD8\xFF\xDA", 4) + Be16(8) + std::string(6, '\0'),
       Le32(1) + Le32(108) + std::string(32, '\0') + " EMF" + std::string(64, '\0'),
+      twice(258),
+      twice(277),
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(what[i]);

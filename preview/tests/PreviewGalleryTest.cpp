@@ -100,6 +100,20 @@ protected:
     {
         return (std::filesystem::absolute(L"files") / name).wstring();
     }
+    // Pumps until the image view's decoder has answered (it decodes in a process
+    // of its own while the view says it is loading), for at most 30 s.
+    static void WaitForPicture()
+    {
+        const ULONGLONG start = ::GetTickCount64();
+        for (;;)
+        {
+            auto* pView = Viewer<CImage_View>(PreviewSlot::kImage);
+            if (pView == nullptr || !pView->IsLoading() || ::GetTickCount64() - start > 30000)
+                break;
+            Pump();
+        }
+        Pump();
+    }
     // Shows the file, lets it paint, and writes the screenshot.
     static void Show(const wchar_t* name, const wchar_t* screenshot = nullptr)
     {
@@ -110,6 +124,7 @@ protected:
         for (int waited = 0; waited < 1000 && ViewerLoading(); ++waited)
             Pump();
         Pump();
+        WaitForPicture();
         if (screenshot != nullptr)
         {
             EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), screenshot));
@@ -789,6 +804,7 @@ TEST_F(PreviewGalleryTest, WirelessBitmapIsDecodedByTheOwnReader)
     Host().ClosePreviewWindows();
     Host().CreateImageView(File(L"mark.wbmp").c_str());
     Pump();
+    WaitForPicture();
     auto* pView = Viewer<CImage_View>(PreviewSlot::kImage);
     ASSERT_NE(pView, nullptr);
     ASSERT_TRUE(pView->GetImage().IsValid());

@@ -10,6 +10,8 @@ IMPLEMENT_DYNCREATE(CImage_View, CView)
 
 BEGIN_MESSAGE_MAP(CImage_View, CView)
     ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_MESSAGE(CImage_View::kDecodedMessage, OnDecoded)
 END_MESSAGE_MAP()
 
 int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
@@ -17,33 +19,72 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
     if (CView::OnCreate(lpcs) == -1)
         return -1;
     CPreviewSession* pSession = FindPreviewSession(this);
-    if (pSession == nullptr)
+    if (pSession == nullptr || pSession->Budget == nullptr)
         return 0;
     const CString& path = pSession->PreviewFilePath;
     const int format = preview::ImageFormatOfName(
         std::u16string_view(reinterpret_cast<const char16_t*>(path.GetString()), path.GetLength()));
     if (format == preview::kImageUnknown)
         return 0;
-    // Decoded once here; painting only draws.
-    if (!m_image.Load(path, format, pSession->Budget))
-    {
-        switch (m_image.LastFailure())
-        {
-        case CxImage::Failure::kNoDecoder:
-            pSession->ReportMissingComponent(L"This machine has no decoder for pictures of this format.");
-            break;
-        case CxImage::Failure::kTooLarge:
-            pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
-            break;
-        case CxImage::Failure::kTooMuchWork:
-            pSession->ReportBeyondBudget(L"The picture would take too long to decode for a preview.");
-            break;
-        default:
-            pSession->ReportFailure(L"The image could not be decoded.");
-            break;
-        }
-    }
+    // Decoded once, by a process of its own; painting only draws.
+    m_job = preview::PictureDecodeJob::Start(std::wstring(path.GetString()), format,
+                                             CxImage::DecodeLimits(*pSession->Budget), GetSafeHwnd(),
+                                             kDecodedMessage);
     return 0;
+}
+
+void CImage_View::OnDestroy()
+{
+    // Leaving the preview ends the decoder now; its thread ends by itself.
+    if (m_job != nullptr)
+        m_job->Abandon();
+    m_job.reset();
+    m_image.Destroy();
+    CView::OnDestroy();
+}
+
+LRESULT CImage_View::OnDecoded(WPARAM, LPARAM)
+{
+    if (m_job == nullptr || !m_job->Finished())
+        return 0;
+    preview::ChildDecodeResult result = m_job->TakeResult();
+    m_job.reset();
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (result.stopped || pSession == nullptr)
+        return 0;
+    if (result.failure == CxImage::Failure::kNone)
+        m_image.Adopt(std::move(result.pixels), pSession->Budget);
+    else
+        m_image.Fail(result.noDecoder ? CxImage::Failure::kNoDecoder : result.failure);
+    if (!m_image.IsValid())
+        ReportFailure();
+    Invalidate(TRUE);
+    return 0;
+}
+
+void CImage_View::ReportFailure()
+{
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return;
+    switch (m_image.LastFailure())
+    {
+    case CxImage::Failure::kNoDecoder:
+        pSession->ReportMissingComponent(L"This machine has no decoder for pictures of this format.");
+        break;
+    case CxImage::Failure::kTooLarge:
+        pSession->ReportBeyondBudget(L"The picture is larger than the preview can hold.");
+        break;
+    case CxImage::Failure::kTooMuchWork:
+        pSession->ReportBeyondBudget(L"The picture would take too long to decode for a preview.");
+        break;
+    default:
+        pSession->ReportFailure(L"The image could not be decoded.");
+        break;
+    }
+    // The pane shows why in place of this view, as for a file refused at once.
+    if (pSession->ShowViewerFailure)
+        pSession->ShowViewerFailure();
 }
 
 CRect CImage_View::PictureRect(int clientWidth, uint32_t width, uint32_t height)
@@ -58,10 +99,19 @@ CRect CImage_View::PictureRect(int clientWidth, uint32_t width, uint32_t height)
 
 void CImage_View::OnDraw(CDC* pDC)
 {
-    if (!m_image.IsValid())
-        return;
     CRect client;
     GetClientRect(&client);
+    if (m_job != nullptr)
+    {
+        // Loading: said where the picture will be.
+        const int oldMode = pDC->SetBkMode(TRANSPARENT);
+        CRect place(client.left, 10, client.right, 40);
+        pDC->DrawText(L"Loading the picture...", -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        pDC->SetBkMode(oldMode);
+        return;
+    }
+    if (!m_image.IsValid())
+        return;
     const CRect target = PictureRect(client.Width(), m_image.GetWidth(), m_image.GetHeight());
     m_image.Stretch(pDC->GetSafeHdc(), target.left, target.top, target.Width(), target.Height(), SRCCOPY);
 }

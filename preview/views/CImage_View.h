@@ -1,24 +1,38 @@
-// The viewer of raster images: the picture, decoded once when the view is made,
-// drawn 200 pixels wide in the middle of the view's top.
+// The viewer of raster images: the picture, decoded once by a decoder's process
+// started when the view is made, drawn 200 pixels wide in the middle of the view's
+// top. Until the decoder answers the view says that the picture is loading, and
+// answers every input; leaving the preview ends the decoder at once.
 #pragma once
 
 #include "Framework.h"
 
+#include <memory>
+
 #include "CxImage.h"
+#include "PictureDecodeJob.h"
 
 class CImage_View : public CView
 {
     DECLARE_DYNCREATE(CImage_View)
 public:
+    // Posted by the decode's thread when its result is in.
+    static constexpr UINT kDecodedMessage = WM_APP + 0x2F1;
+
     const CxImage& GetImage() const { return m_image; }
+    // True while the decoder has not answered.
+    bool IsLoading() const { return m_job != nullptr; }
     // Where the picture of w x h pixels is drawn in a view w wide.
     static CRect PictureRect(int clientWidth, uint32_t width, uint32_t height);
 
     void OnUpdate(CView*, LPARAM, CObject*) override {}
     void OnDraw(CDC* pDC) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnDecoded(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ReportFailure();
     CxImage m_image;
+    std::shared_ptr<preview::PictureDecodeJob> m_job;
 };

@@ -4,10 +4,18 @@
 #include "ImageFormat.h"
 #include "PreviewSession.h"
 
+#include "ReaderFile.h"
+
 #include <algorithm>
 #include <string>
+#include <thread>
 
 IMPLEMENT_DYNCREATE(CThumbView, CListView)
+
+BEGIN_MESSAGE_MAP(CThumbView, CListView)
+    ON_WM_DESTROY()
+    ON_MESSAGE(CThumbView::kThumbDecodedMessage, OnThumbDecoded)
+END_MESSAGE_MAP()
 
 namespace {
 
@@ -110,18 +118,87 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate(TRUE);
 
+    // The pictures are read now (the folder goes as soon as this returns) and decoded
+    // one at a time by decoders' processes, on a thread of their own; each thumbnail
+    // comes in as its decoder answers, and leaving the preview ends the one running.
+    std::vector<std::pair<int, std::vector<uint8_t>>> pictures;
+    for (size_t i = 0; i < shown; ++i)
+    {
+        const int format = FormatOf(names[i]);
+        std::vector<uint8_t> bytes;
+        if (format != preview::kImageUnknown &&
+            preview::ReadFileBytes(std::filesystem::path((strFolder + L"\\" + names[i]).GetString()),
+                                   preview::PictureDecodeJob::kLargestFile, bytes))
+            pictures.emplace_back(format, std::move(bytes));
+        else
+            pictures.emplace_back(preview::kImageUnknown, std::vector<uint8_t>());
+    }
+    StopDecoding();
+    if (budget == nullptr)
+        return;
+    m_decoding = std::make_shared<ThumbDecoding>();
+    m_decoding->window = GetSafeHwnd();
+    std::thread([decoding = m_decoding, pictures = std::move(pictures), limits = CxImage::DecodeLimits(*budget)] {
+        for (size_t i = 0; i < pictures.size(); ++i)
+        {
+            if (pictures[i].first == preview::kImageUnknown)
+                continue;  // the slot stays blank
+            preview::ChildDecodeResult result = preview::DecodeInChild(
+                preview::DecodeMode::kImage, pictures[i].first, pictures[i].second, limits, decoding->stop);
+            if (result.stopped)
+                return;
+            if (result.failure != preview::DecodeFailure::kNone)
+                continue;
+            std::lock_guard<std::mutex> lock(decoding->mutex);
+            if (decoding->abandoned)
+                return;
+            decoding->done.emplace_back(static_cast<int>(i), std::move(result.pixels));
+            ::PostMessageW(decoding->window, kThumbDecodedMessage, 0, 0);
+        }
+    }).detach();
+}
+
+CThumbView::ThumbDecoding::~ThumbDecoding()
+{
+    ::CloseHandle(stop);
+}
+
+void CThumbView::StopDecoding()
+{
+    if (m_decoding == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(m_decoding->mutex);
+    m_decoding->abandoned = true;
+    ::SetEvent(m_decoding->stop);
+    m_decoding->done.clear();
+    m_decoding.reset();
+}
+
+void CThumbView::OnDestroy()
+{
+    StopDecoding();
+    CListView::OnDestroy();
+}
+
+LRESULT CThumbView::OnThumbDecoded(WPARAM, LPARAM)
+{
+    if (m_decoding == nullptr)
+        return 0;
+    std::deque<std::pair<int, preview::SharedPixels>> done;
+    {
+        std::lock_guard<std::mutex> lock(m_decoding->mutex);
+        done.swap(m_decoding->done);
+    }
+    CPreviewSession* pSession = FindPreviewSession(this);
     HBRUSH hBlack = ::CreateSolidBrush(RGB(0, 0, 0));
     HBRUSH hWhite = ::CreateSolidBrush(RGB(255, 255, 255));
     const RECT frame{0, 0, kThumbWidth, kThumbHeight};
-    for (size_t i = 0; i < shown; ++i)
+    for (auto& [index, pixels] : done)
     {
-        const CString path = strFolder + L"\\" + names[i];
-        const int format = FormatOf(names[i]);
+        // Only one decoded picture is held at a time.
         CxImage image;
-        if (format == preview::kImageUnknown || !image.Load(path, format, budget))
-            continue;  // the slot stays blank
-        if (GetSafeHwnd() == nullptr || !::IsWindow(GetSafeHwnd()))
-            break;
+        if (pSession == nullptr || !image.Adopt(std::move(pixels), pSession->Budget))
+            continue;
         const CRect place = ThumbRect(image.GetWidth(), image.GetHeight());
         HDC hScreen = ::GetDC(GetSafeHwnd());
         HDC hMemory = ::CreateCompatibleDC(hScreen);
@@ -132,12 +209,12 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
         image.Stretch(hMemory, place.left, place.top, place.Width(), place.Height(), SRCCOPY);
         ::FrameRect(hMemory, &frame, hBlack);
         ::SelectObject(hMemory, hOld);
-        ::ImageList_Replace(m_hImages, static_cast<int>(i), hBitmap, nullptr);
-        SendMessage(LVM_REDRAWITEMS, i, i);
+        ::ImageList_Replace(m_hImages, index, hBitmap, nullptr);
+        SendMessage(LVM_REDRAWITEMS, index, index);
         ::DeleteObject(hBitmap);
         ::DeleteDC(hMemory);
     }
     ::DeleteObject(hBlack);
     ::DeleteObject(hWhite);
-    Invalidate(TRUE);
+    return 0;
 }

@@ -4,8 +4,13 @@
 
 #include "Framework.h"
 
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "ChildDecode.h"
+#include "PictureDecodeJob.h"
 #include "PreviewBudget.h"
 
 class CThumbView : public CListView
@@ -32,8 +37,30 @@ public:
                 UINT nID, CCreateContext* pContext = nullptr) override;
     void OnInitialUpdate() override;
     void OnDraw(CDC*) override {}
+    afx_msg void OnDestroy();
+    afx_msg LRESULT OnThumbDecoded(WPARAM, LPARAM);
+    DECLARE_MESSAGE_MAP()
+
+    // Posted by the decoding thread when a thumbnail's pixels are in.
+    static constexpr UINT kThumbDecodedMessage = WM_APP + 0x2F2;
 
 private:
+    // What the decoding thread shares with the view; the thread keeps it alive.
+    struct ThumbDecoding
+    {
+        ThumbDecoding() = default;
+        ~ThumbDecoding();
+        ThumbDecoding(const ThumbDecoding&) = delete;
+        ThumbDecoding& operator=(const ThumbDecoding&) = delete;
+        HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HWND window = nullptr;
+        std::mutex mutex;
+        bool abandoned = false;
+        std::deque<std::pair<int, preview::SharedPixels>> done;
+    };
+    // Ends the decoder running now and drops what was not yet shown.
+    void StopDecoding();
+    std::shared_ptr<ThumbDecoding> m_decoding;
     void ResetImages();
     HIMAGELIST m_hImages = nullptr;
     preview::BudgetCharge m_slotsCharge;

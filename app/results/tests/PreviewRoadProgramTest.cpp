@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <fstream>
@@ -1441,7 +1442,19 @@ class CraftedFilePreview : public HugePagePreview {
     std::wstring library = DXF_STANDIN_DIR;
     std::replace(library.begin(), library.end(), L'/', L'\\');
     ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
+    // A copy left by an earlier run would take the number the crafted page names.
+    ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
     HugePagePreview::SetUpTestSuite();
+  }
+
+  // A program of its own for the next file, its copies numbered afresh.
+  static bool StartProgram() {
+    delete program_;
+    ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
+    program_ = new ProgramProcess;
+    if (!program_->Start()) return false;
+    frame_ = WaitForWindow([] { return FindFrame(program_->Id(), kCaption); });
+    return frame_ != nullptr;
   }
 
   // A crafted file and what its viewer shows once its preview has done what it will
@@ -1704,6 +1717,30 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // The corrupted-file view with the reason.
+  static std::function<std::string(HWND)> Corrupted(std::wstring reason) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      return text == L"File Corrupted\r\n" + reason ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
+  // A picture the image view draws, or, when its decoder's deadline fell first, the
+  // reason it is not drawn.
+  static std::string PictureOrTooLong(HWND viewer) {
+    if (WindowText(viewer) == L"Preview Not Supported\r\nThe picture would take too long to decode for a preview.")
+      return "";
+    return Picture(true)(viewer);
+  }
+
+  // The own renderer's page shown, by its title, whether or not its pictures are in.
+  static std::function<std::string(HWND)> PageTitled(std::wstring title) {
+    return [=](HWND viewer) -> std::string {
+      const std::wstring text = WindowText(viewer);
+      return text == title ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
   // The notice that the rest is left out, as far as it is seen: on top where it lies.
   static std::wstring Notice(HWND viewer) {
     HWND notice = FindDescendantById(viewer, kNoticeId);
@@ -1825,6 +1862,22 @@ class CraftedFilePreview : public HugePagePreview {
         // A ZIP directory and a cabinet of 65,535 members each (the cabinet's listed last first).
         {L"members65k.zip", List(kArchiveListId, 65535, 65534, 0, L"m0065534.txt")},
         {L"members65k.cab", List(kArchiveListId, 65535, 0, 0, L"f65534.txt")},
+        // A progressive JPEG of 2,000 scans (shown, or said to take too long, as the
+        // decoder's deadline falls), a page naming it (left at once for the next
+        // file), a GIF whose comment is a million sub-blocks and one of 60,000 frames
+        // (pages of one picture of the own renderer: shown, or missing past the deadline).
+        {L"scans.jpg", PictureOrTooLong},
+        {L"scanspage.html", PageTitled(L"A picture of many scans")},
+        {L"comment.gif", PageReady},
+        {L"frames.gif", PageReady},
+        // A TIFF of 16 x 16 in one tile of 16384 x 16384, a PNG of 80 texts that
+        // inflate to 7.9 MB each: hundreds of megabytes to inflate, refused from their
+        // headers; a TIFF whose sizes come twice.
+        {L"tile.tif", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"texts.png", Refused(L"The picture would take too long to decode for a preview.")},
+        {L"twice.tif", Corrupted(L"The image could not be decoded.")},
+        // 130,000 pictures of distinct names.
+        {L"pictures130k.html", PageReady},
     };
   }
 
@@ -1922,16 +1975,6 @@ class CraftedFilePreview : public HugePagePreview {
 int CraftedFilePreview::clicks_ = 0;
 
 TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
-  // A copy left by an earlier run would take the number the crafted page names.
-  ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
-  HWND results = QuickScanOfDriveP();
-  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-  HWND list = FindDescendantById(results, kResultListId);
-  HWND tree = FindDescendantById(results, kResultTreeId);
-  HWND pane = FindDescendantById(results, kPreviewPaneId);
-  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
-  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
-
   // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
   // take besides stays well under the rest of 300 MB. Given back once the next
   // preview starts: within 64 MB of what the program held before the file (what a
@@ -1942,24 +1985,46 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     HWND edit = FindDescendantById(viewer, kRichEditId);
     return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
   };
-  // What the program holds once it has done with the folder's listing.
-  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
-  SIZE_T peakBefore = 0;
-  const SIZE_T baseline = WorkingSet(&peakBefore);
+  // One program a file: what one file leaves behind (a decoder still running, a
+  // heap it swelled, a window it froze) is blamed on that file, not on the next.
+  // PELMO_CRAFTED_FILES (names between commas) previews those files alone, for a
+  // look at a few; unset, every file.
+  const char* only = std::getenv("PELMO_CRAFTED_FILES");
+  bool first = true;
   for (const CraftedFile& crafted : CraftedFiles()) {
     const std::string name = Narrow(crafted.name);
+    if (only != nullptr && *only != '\0' && ("," + std::string(only) + ",").find("," + name + ",") == std::string::npos)
+      continue;
     SCOPED_TRACE(name);
-    // What the program holds before this file (the heap may keep what an earlier
-    // one freed).
-    const SIZE_T before = WorkingSet();
-    const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
-    std::printf("%-16s longest answer %.2f s, %d unanswered; working set %llu MB before, %llu MB at most\n",
-                name.c_str(), seen.longestAnswerSeconds, seen.unanswered,
-                static_cast<unsigned long long>(baseline / kMB),
-                static_cast<unsigned long long>(seen.highestWorkingSet / kMB));
-    if (seen.ranAway) {
+    if (!first && !StartProgram()) {
+      ADD_FAILURE() << "the program did not start again";
+      continue;
+    }
+    first = false;
+    HWND results = QuickScanOfDriveP();
+    if (results == nullptr) {
+      ADD_FAILURE() << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
       program_->Terminate();
-      FAIL() << "the working set grew past " << (baseline + (SIZE_T{1} << 30)) / kMB << " MB: the program was stopped";
+      continue;
+    }
+    HWND list = FindDescendantById(results, kResultListId);
+    HWND tree = FindDescendantById(results, kResultTreeId);
+    HWND pane = FindDescendantById(results, kPreviewPaneId);
+    ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+    ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
+    // What the program holds, idle, once it has done with the folder's listing.
+    ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+    SIZE_T peakBefore = 0;
+    const SIZE_T baseline = WorkingSet(&peakBefore);
+    const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
+    if (seen.ranAway) {
+      std::printf("%-18s longest answer %.2f s, %d unanswered; idle %llu MB, more than 1024 MB above it\n",
+                  name.c_str(), seen.longestAnswerSeconds, seen.unanswered,
+                  static_cast<unsigned long long>(baseline / kMB));
+      ADD_FAILURE() << "the working set grew past " << (baseline + (SIZE_T{1} << 30)) / kMB
+                    << " MB: the program was stopped";
+      program_->Terminate();
+      continue;
     }
     EXPECT_EQ(seen.shown, "") << "the preview did not show what it must";
     EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
@@ -1967,20 +2032,29 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
     Screenshot(seen.shown.empty() && seen.unanswered == 0 ? pane : frame_, shot);
 
-    // The next preview: the small text, then the memory back.
-    ASSERT_EQ(ClickAndWatch(list, pane, L"small.txt", smallText, baseline).shown, "")
-        << "the small text was not shown after " << name;
+    // The next preview comes at once, however the last one ended, and the memory
+    // goes back.
+    const Watched next = ClickAndWatch(list, pane, L"small.txt", smallText, baseline);
+    EXPECT_EQ(next.shown, "") << "the small text was not shown after " << name;
+    EXPECT_EQ(next.unanswered, 0) << "the main window did not answer the next click within a second";
+    EXPECT_LE(next.highestWorkingSet, baseline + kMostAbove) << "the next preview took more than the budget";
     SIZE_T after = WorkingSet();
-    WaitUntil([&] { return (after = WorkingSet()) <= before + kKeptAfter; }, 10000);
-    EXPECT_LE(after, before + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
-                                          << before / kMB << " MB before";
+    WaitUntil([&] { return (after = WorkingSet()) <= baseline + kKeptAfter; }, 10000);
+    EXPECT_LE(after, baseline + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
+                                            << baseline / kMB << " MB before";
+    SIZE_T peak = 0;
+    WorkingSet(&peak);
+    std::printf("%-18s longest answer %.2f s (next click %.2f s), %d unanswered; idle %llu MB, at most %lld MB above "
+                "it (peak %lld), %lld MB above it after\n",
+                name.c_str(), seen.longestAnswerSeconds, next.longestAnswerSeconds, seen.unanswered + next.unanswered,
+                static_cast<unsigned long long>(baseline / kMB),
+                static_cast<long long>(std::max(seen.highestWorkingSet, next.highestWorkingSet) / kMB) -
+                    static_cast<long long>(baseline / kMB),
+                static_cast<long long>(peak / kMB) - static_cast<long long>(baseline / kMB),
+                static_cast<long long>(after / kMB) - static_cast<long long>(baseline / kMB));
+    // The highest the program ever held, between the polls too.
+    EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove)) << "the program's peak passed the bound";
+    EXPECT_TRUE(program_->Running()) << "the program ended";
+    ExitProgram();
   }
-  SIZE_T peak = 0;
-  WorkingSet(&peak);
-  std::printf("peak working set %llu MB before the crafted files, %llu MB after\n",
-              static_cast<unsigned long long>(peakBefore / kMB), static_cast<unsigned long long>(peak / kMB));
-  // The highest the program ever held, between the polls too.
-  EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove));
-
-  ExitProgram();
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -230,6 +233,37 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
   }
   // Everything the page held is given back with the document.
   EXPECT_EQ(budget->Used(), 0u);
+}
+
+// A decoder that takes as long as it is let: until the page is left (or a minute).
+class EndlessDecoder : public FakeImageDecoder {
+ public:
+  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>&, const std::shared_ptr<PreviewBudget>&,
+                                     const std::atomic<bool>& abandon) override {
+    started = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!abandon && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    abandoned = abandon.load();
+    return nullptr;
+  }
+  std::atomic<bool> started{false}, abandoned{false};
+};
+
+TEST(BrowserDocumentTest, LeavingAPageEndsTheDecodesOfItsPicturesInsteadOfWaitingForThem) {
+  FakeBrowserHost host;
+  host.images[u"file://C:\\site\\slow.jpg"] = "10x10";
+  FakeTextMeasurer measurer;
+  EndlessDecoder decoder;
+  {
+    CBrowserDocument document(&host, measurer, decoder, false);
+    document.Load(u"<img src=slow.jpg><p>After the picture.", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!decoder.started && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(decoder.started);
+  }
+  // The document went while its picture decoded: the decode was told to end.
+  EXPECT_TRUE(decoder.abandoned);
 }
 
 TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {

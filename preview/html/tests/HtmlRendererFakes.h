@@ -35,7 +35,8 @@ class FakeBitmap : public HtmlBitmap {
 class FakeImageDecoder : public HtmlImageDecoder {
  public:
   std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget) override {
+                                     const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>&) override {
     ++decoded;
     const std::string text(bytes.begin(), bytes.end());
     int width = 0, height = 0;

@@ -23,6 +23,8 @@ import zipfile
 import zlib
 
 PREVIEW_LIMIT = 5 * 1024 * 1024
+# The folder the files are written into, for a page that names another of them.
+OUTPUT_FOLDER = None
 
 
 def letter_cases(text, count):
@@ -535,6 +537,110 @@ def cabinet_of_many_members(members=65_535):
     return header + folder + files
 
 
+# Pictures whose decoding costs seconds or gigabytes that no header shows (many
+# scans, sub-blocks or frames), or that a decoder sizes otherwise than the header
+# says (a tile larger than the picture, duplicated tags, compressed texts).
+
+
+def progressive_jpeg_of_many_scans(side=4096, scans=2000):
+    """A grey progressive JPEG of `side` x `side` whose DC scan is followed by
+    `scans` scans of the first AC coefficient, each one run of empty blocks in a
+    few bytes: the decoder walks every block of the picture for each scan."""
+    def segment(marker, content):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(content) + 2) + content
+    blocks = (side // 8) ** 2
+    assert side % 8 == 0 and blocks % 16384 == 0
+    out = b"\xff\xd8" + segment(0xDB, b"\0" + b"\1" * 64)
+    out += segment(0xC2, struct.pack(">BHHB", 8, side, side, 1) + b"\1\x11\0")
+    # One code of one bit each: a DC difference of 0, and an AC run of 16,384 empty blocks.
+    out += segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00")
+    out += segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\xe0")
+    out += segment(0xDA, b"\1\1\x00\0\0\0") + bytes(blocks // 8)
+    # Each run is its code and 14 extra bits of 0: 15 bits.
+    ac = bytes((blocks // 16384 * 15 + 7) // 8)
+    for _ in range(scans):
+        out += segment(0xDA, b"\1\1\x00\1\1\0") + ac
+    return out + b"\xff\xd9"
+
+
+def page_naming_the_jpeg_of_many_scans(picture="scans.jpg", folder=None):
+    """A page whose one picture is the JPEG of many scans, named by where it was
+    written (file:///Z:/ and its folder under Wine's root)."""
+    folder = os.path.abspath(folder or OUTPUT_FOLDER or ".").replace(os.sep, "/")
+    return page("A picture of many scans", f'<img src="file:///Z:{folder}/{picture}"><p>After the picture.</p>')
+
+
+GREY_PALETTE = b"\x80\x80\x80\x80\x80\x80"
+# The one pixel of a GIF frame, colour 0, in LZW codes of 3 bits: clear, 0, end.
+ONE_PIXEL_LZW = b"\x02\x02\x44\x01\x00"
+
+
+def gif_of_a_long_comment(sub_blocks=1_000_000):
+    """A grey GIF of 1 x 1 whose comment is `sub_blocks` sub-blocks of one byte."""
+    comment = b"\x21\xfe" + b"\x01x" * sub_blocks + b"\0"
+    frame = b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + ONE_PIXEL_LZW
+    return b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + GREY_PALETTE + comment + frame + b"\x3b"
+
+
+def gif_of_many_frames(frames=60_000):
+    """A grey GIF of 1 x 1 of `frames` frames of one pixel."""
+    frame = b"\x2c" + struct.pack("<HHHHB", 0, 0, 1, 1, 0) + ONE_PIXEL_LZW
+    return b"GIF89a" + struct.pack("<HHBBB", 1, 1, 0x80, 0, 0) + GREY_PALETTE + frame * frames + b"\x3b"
+
+
+def tiff(entries, data):
+    """A little-endian TIFF of one directory: (tag, type, count, value) entries, a
+    value of None pointing at `data`, which follows the directory (after a block of
+    eight shorts of 8, 16 and 1 that BitsPerSample lists point into)."""
+    directory = 8
+    shorts_at = directory + 2 + 12 * len(entries) + 4
+    data_at = shorts_at + 16
+    out = b"II*\0" + struct.pack("<IH", directory, len(entries))
+    for tag, kind, count, value in entries:
+        if value is None:
+            value = data_at
+        elif isinstance(value, tuple):  # a list of shorts in the block: (index,)
+            value = shorts_at + 2 * value[0]
+        out += struct.pack("<HHI", tag, kind, count) + (struct.pack("<HH", value, 0) if kind == 3 and count == 1
+                                                        else struct.pack("<I", value))
+    return out + struct.pack("<I", 0) + struct.pack("<8H", 8, 8, 8, 8, 16, 16, 16, 16) + data
+
+
+def tiff_of_a_huge_tile(side=16, tile=16384):
+    """A grey RGB TIFF of `side` x `side` stored as one deflated tile of `tile` x `tile`."""
+    data = deflated(b"\x80" * (tile * 3), tile)
+    return tiff([(256, 3, 1, side), (257, 3, 1, side), (258, 3, 3, (0,)), (259, 3, 1, 8), (262, 3, 1, 2),
+                 (277, 3, 1, 3), (284, 3, 1, 1), (322, 3, 1, tile), (323, 3, 1, tile), (324, 4, 1, None),
+                 (325, 4, 1, len(data))], data)
+
+
+def tiff_of_twice_given_sizes(side=6000):
+    """A TIFF of `side` x `side` whose BitsPerSample and SamplesPerPixel come twice:
+    16-bit RGBA (eight bytes a pixel), then 1-bit grey (one bit)."""
+    data = deflated((GREY_16 * 3 + OPAQUE_16) * side, side)
+    return tiff([(256, 4, 1, side), (257, 4, 1, side), (258, 3, 4, (4,)), (258, 3, 1, 1), (259, 3, 1, 8),
+                 (262, 3, 1, 2), (273, 4, 1, None), (277, 3, 1, 4), (277, 3, 1, 1), (278, 4, 1, side),
+                 (279, 4, 1, len(data)), (284, 3, 1, 1), (338, 3, 1, 2)], data)
+
+
+def page_of_130000_pictures(count=130_000):
+    """130,000 pictures of distinct names, none of which exists."""
+    return many_distinct_pictures(count)
+
+
+def png_of_compressed_texts(texts=80, text_bytes=7_900_000):
+    """A grey PNG of 1 x 1 with `texts` compressed text chunks (zTXt and iTXt), each
+    inflating to `text_bytes`."""
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+    text = deflated(b"a" * 100_000, text_bytes // 100_000)
+    chunks = b"".join(chunk(b"zTXt", b"Comment\0\0" + text) if i % 2 == 0 else
+                      chunk(b"iTXt", b"Comment\0\1\0\0\0" + text) for i in range(texts))
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunks + chunk(b"IDAT", zlib.compress(b"\0\x80")) +
+            chunk(b"IEND", b""))
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
 # target that reads the kind.
@@ -585,6 +691,18 @@ CRAFTED = [
     ("curve.emf", metafile_of_a_long_curve, {"points": 301}, "preview_metafile_fuzzer"),
     ("members65k.zip", zip_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
     ("members65k.cab", cabinet_of_many_members, {"members": 100}, "preview_archive_fuzzer"),
+    # Pictures decoded where they can be abandoned: a progressive JPEG of 2,000 scans,
+    # a page naming it, a GIF whose comment is a million sub-blocks, one of 60,000
+    # frames, a TIFF of 16 x 16 in one tile of 16384 x 16384, a PNG of 80 compressed
+    # texts, a TIFF whose sizes come twice, and a page of 130,000 distinct pictures.
+    ("scans.jpg", progressive_jpeg_of_many_scans, {"side": 1024, "scans": 20}, "preview_picture_header_fuzzer"),
+    ("scanspage.html", page_naming_the_jpeg_of_many_scans, {"folder": "/crafted"}, "preview_html_parser_fuzzer"),
+    ("comment.gif", gif_of_a_long_comment, {"sub_blocks": 100}, "preview_picture_header_fuzzer"),
+    ("frames.gif", gif_of_many_frames, {"frames": 100}, "preview_picture_header_fuzzer"),
+    ("tile.tif", tiff_of_a_huge_tile, {"tile": 256}, "preview_picture_header_fuzzer"),
+    ("texts.png", png_of_compressed_texts, {"texts": 4, "text_bytes": 100_000}, "preview_picture_header_fuzzer"),
+    ("twice.tif", tiff_of_twice_given_sizes, {"side": 64}, "preview_picture_header_fuzzer"),
+    ("pictures130k.html", page_of_130000_pictures, {"count": 200}, "preview_html_parser_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 
@@ -607,7 +725,9 @@ def main(args):
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)
         return
+    global OUTPUT_FOLDER
     folder, wanted = args[0], set(args[1:])
+    OUTPUT_FOLDER = folder
     os.makedirs(folder, exist_ok=True)
     for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH]:
         if wanted and name not in wanted:

@@ -1,0 +1,44 @@
+// The decoding the picture decoder's process does: an image file's bytes through
+// the program's own readers (PCX, WBMP, the any-maps, JPEG 2000) or the system's
+// imaging component, or a page's picture through the system's picture loader, into
+// top-down rows of 32-bit pixels (blue, green, red, unused), transparent pixels
+// laid over white. What a decoder will hold is charged from the picture's own
+// header before it sees the bytes; the pixels kept are converted a band of rows at
+// a time, and where the room given cannot keep them all, every n-th pixel of every
+// n-th row is kept (the image view draws the picture 200 pixels wide).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "DecodeProtocol.h"
+#include "PreviewBudget.h"
+
+namespace preview {
+
+struct DecodedPicture {
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t width = 0, height = 0;
+  DecodeFailure failure = DecodeFailure::kDamaged;
+  bool leftOut = false;  // every n-th pixel kept
+};
+
+// No more pixels than this are kept, whatever the file claims.
+constexpr std::uint64_t kMostDecodedPixels = 64ull * 1024 * 1024;
+// The most samples the imaging component is given to decode (some half a second of
+// its work): it makes them all, whatever is kept of them.
+constexpr std::uint64_t kMostDecodedSampleBytes = 96ull * 1024 * 1024;
+
+// An image file of the format numbered `imageType` (ImageFormat.h); the pixels take
+// at most `room` bytes. COM is joined by the caller.
+DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
+                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
+
+// A page's picture as the system's picture loader draws it (bitmaps, icons,
+// metafiles), on white, at its own size at 96 pixels an inch.
+DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                 std::uint64_t room);
+
+}  // namespace preview
