@@ -17,8 +17,10 @@ set(PELMO_UNITY_EXCLUDED_SOURCES
   framework/tests/WindowTest.cpp
   preview/html/HtmlFormFields.cpp
   preview/html/tests/HtmlParserTest.cpp
+  preview/readers/BoundedMetafile.cpp
   preview/readers/CPsdDecoder.cpp
   preview/readers/CTextFileReader.cpp
+  preview/readers/DbfTable.cpp
   tests/engine/ntfs/MftRecordTest.cpp
   tests/engine/signatures/FileTraceTest.cpp
   toolkit/commandbars/CBarTreeStore.cpp
