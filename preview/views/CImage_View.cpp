@@ -30,6 +30,8 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
     m_job = preview::PictureDecodeJob::Start(std::wstring(path.GetString()), format,
                                              CxImage::DecodeLimits(*pSession->Budget), GetSafeHwnd(),
                                              kDecodedMessage);
+    // Said in the window's text too, for those who cannot see it.
+    SetWindowText(kLoadingText);
     return 0;
 }
 
@@ -49,6 +51,7 @@ LRESULT CImage_View::OnDecoded(WPARAM, LPARAM)
         return 0;
     preview::ChildDecodeResult result = m_job->TakeResult();
     m_job.reset();
+    SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (result.stopped || pSession == nullptr)
         return 0;
@@ -106,7 +109,7 @@ void CImage_View::OnDraw(CDC* pDC)
         // Loading: said where the picture will be.
         const int oldMode = pDC->SetBkMode(TRANSPARENT);
         CRect place(client.left, 10, client.right, 40);
-        pDC->DrawText(L"Loading the picture...", -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+        pDC->DrawText(kLoadingText, -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
         pDC->SetBkMode(oldMode);
         return;
     }

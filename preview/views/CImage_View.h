@@ -17,6 +17,8 @@ class CImage_View : public CView
 public:
     // Posted by the decode's thread when its result is in.
     static constexpr UINT kDecodedMessage = WM_APP + 0x2F1;
+    // Drawn, and the window's text, while the decoder has not answered.
+    static constexpr const wchar_t* kLoadingText = L"Loading the picture...";
 
     const CxImage& GetImage() const { return m_image; }
     // True while the decoder has not answered.

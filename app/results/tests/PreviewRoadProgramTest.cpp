@@ -552,6 +552,8 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
           viewer = TopViewer(pane);
+          // A picture is settled once its decoder has answered.
+          if (viewer != nullptr && WindowText(viewer) == L"Loading the picture...") viewer = nullptr;
           return viewer != nullptr;
         },
         20000);
