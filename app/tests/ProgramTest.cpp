@@ -245,9 +245,14 @@ TEST_F(ProgramSession, ChoosingDriveDShowsItsLabelCapacityAndFileSystem) {
   // The pie the drive was chosen for, once painted: the chart may still show the
   // one it had before for a while.
   const auto share = [&] { return used / static_cast<double>(std::max(1, used + free)); };
+  // The pie reaches 100 pixels past the chart's right edge; its captions' colour
+  // squares lie further right.
+  RECT pieArea{};
+  ::GetWindowRect(chart, &pieArea);
+  pieArea.right += 100;
   EXPECT_TRUE(WaitUntil([&] {
-    used = ScreenPixelsNear(chart, kUsedSpaceColour, 6);
-    free = ScreenPixelsNear(chart, kFreeSpaceColour, 6);
+    used = ScreenPixelsNear(pieArea, kUsedSpaceColour, 6);
+    free = ScreenPixelsNear(pieArea, kFreeSpaceColour, 6);
     return used + free > 2000 && share() > 0.5 && share() < 0.75;
   })) << "no pie of the image's use was painted";
   const double usedShare = share();

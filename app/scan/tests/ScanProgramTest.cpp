@@ -184,9 +184,10 @@ ProgramProcess* ScanSession::program_ = nullptr;
 HWND ScanSession::frame_ = nullptr;
 
 // The pie of a space chart as the screen shows it: from the first line of the
-// chart's client area that holds the pie's used or free colour down to the last
-// one before a line without them (the legend's colour squares lie apart below),
-// the first and last pixel of those colours on each line.
+// chart's client area, and the 100 pixels the pie reaches past its right edge,
+// that holds the pie's used or free colour down to the last one before a line
+// without them (the legend's colour squares lie further right), the first and
+// last pixel of those colours on each line.
 struct PieLines {
   int top = -1;
   std::vector<std::pair<int, int>> spans;
@@ -199,7 +200,8 @@ PieLines PieOnScreen(HWND chart) {
   ::GetClientRect(chart, &client);
   POINT origin{0, 0};
   ::ClientToScreen(chart, &origin);
-  const int width = client.right, height = client.bottom;
+  constexpr int kPieBeyondRightEdge = 100;
+  const int width = client.right + kPieBeyondRightEdge + 1, height = client.bottom;
   PieLines pie;
   if (width <= 0 || height <= 0) return pie;
   BITMAPINFO info{};
