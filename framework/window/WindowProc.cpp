@@ -21,6 +21,13 @@ namespace
 // the pipe whole, so they are never waited for.
 constexpr WPARAM kLongestAnswerChars = 16383;
 
+bool RunningUnderWine()
+{
+    static const bool underWine =
+        ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return underWine;
+}
+
 // Bounds what a message sent from another thread asks to be copied: the characters
 // of WM_GETTEXT, and of EM_GETLINE, whose buffer's first WORD gives its size.
 void BoundAnswerToAnotherThread(UINT nMsg, WPARAM& wParam, LPARAM lParam)
@@ -39,6 +46,24 @@ void BoundAnswerToAnotherThread(UINT nMsg, WPARAM& wParam, LPARAM lParam)
         *size = static_cast<WORD>(kLongestAnswerChars);
 }
 
+// Wine copies a line asked for from another process (EM_GETLINE) into a buffer of
+// its own whose size it neither passes on nor keeps: the WORD that should give it,
+// and the WORD just before it from which Wine takes the length of the answer it
+// sends back, hold whatever that memory held before. The line would be written past
+// the buffer, and the answer, up to 128 KB of this process's heap, is more than the
+// server's pipe takes in one write. Such an asking is answered with no line, and
+// Wine's length is set to nothing. No thread of this process asks another's windows
+// for a line, so under Wine an asking from another thread comes from another process.
+bool AnsweredWithoutTheWindow(UINT nMsg, LPARAM lParam)
+{
+    if (nMsg != EM_GETLINE || lParam == 0 || !RunningUnderWine())
+        return false;
+    if ((::InSendMessageEx(nullptr) & ISMEX_SEND) == 0)
+        return false;
+    reinterpret_cast<WORD*>(lParam)[-1] = 0;
+    return true;
+}
+
 }  // namespace
 
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
@@ -53,12 +78,15 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     // Nothing may unwind into the system's dispatcher. A failure during
     // creation makes the creation fail; at any other time the message
     // counts as processed with a zero result.
-    BoundAnswerToAnotherThread(nMsg, wParam, lParam);
+    const bool answered = AnsweredWithoutTheWindow(nMsg, lParam);
+    if (!answered)
+        BoundAnswerToAnotherThread(nMsg, wParam, lParam);
     state->m_lastSentMsg.wParam = wParam;
     LRESULT result = 0;
     try
     {
-        result = pWnd->WindowProc(nMsg, wParam, lParam);
+        if (!answered)
+            result = pWnd->WindowProc(nMsg, wParam, lParam);
     }
     catch (CException* e)
     {

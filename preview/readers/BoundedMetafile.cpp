@@ -198,10 +198,13 @@ void Bounder::FitSelectedFont() {
   }
   // The same font, no larger than the frame under the transform of the moment.
   const double unitHeight = DrawnHeight(1), unitWidth = DrawnWidth(1);
-  int32_t fitHeight = static_cast<int32_t>(std::max(1.0, std::floor(largestFont_ / std::max(unitHeight, 1e-9))));
-  int32_t fitWidth = static_cast<int32_t>(std::max(1.0, std::floor(largestFont_ / std::max(unitWidth, 1e-9))));
-  fitHeight = static_cast<int32_t>(std::min<double>(fitHeight, height));
-  fitWidth = static_cast<int32_t>(std::min<double>(fitWidth, width));
+  // Kept in doubles until bounded by the font's own size: under a tiny transform the
+  // fitting size is far beyond what an int32 holds.
+  const auto fitting = [this](double unit, double own) {
+    const double fit = std::max(1.0, std::floor(largestFont_ / std::max(unit, 1e-9)));
+    return static_cast<int32_t>(std::min({fit, own, double(INT32_MAX)}));
+  };
+  const int32_t fitHeight = fitting(unitHeight, height), fitWidth = fitting(unitWidth, width);
   uint8_t logFont[kLogFontBytes] = {};
   if (dc_.fontAt != 0) std::memcpy(logFont, in_.data() + dc_.fontAt + 12, kLogFontBytes);
   const int32_t signedHeight = dc_.fontHeight > 0 ? fitHeight : -fitHeight;

@@ -45,11 +45,12 @@ class Metafile {
     ++records_;
     return *this;
   }
-  // EMR_EXTCREATEFONTINDIRECTW into `slot`: a LOGFONTW of that height, "Arial".
-  Metafile& Font(uint32_t slot, int32_t height) {
+  // EMR_EXTCREATEFONTINDIRECTW into `slot`: a LOGFONTW of that height and width, "Arial".
+  Metafile& Font(uint32_t slot, int32_t height, int32_t width = 0) {
     std::vector<uint32_t> fields(1 + 23, 0);
     fields[0] = slot;
     fields[1] = static_cast<uint32_t>(height);
+    fields[2] = static_cast<uint32_t>(width);
     fields[5] = 400;  // weight
     const char16_t face[] = u"Arial";
     std::memcpy(reinterpret_cast<uint8_t*>(&fields[8]), face, sizeof face);
@@ -170,6 +171,7 @@ TEST(BoundedMetafileTest, AFontHigherThanTheFrameIsPlayedFromACopyTheFramesHeigh
     const char* what;
     std::vector<uint8_t> bytes;
     int32_t remadeHeight;  // 0: nothing remade, the copy is the file
+    int32_t remadeWidth = 0;
   };
   const Case cases[] = {
       {"sixty thousand pixels", Metafile().Font(1, -60000).Add(kSelectObject, {1}).Text().Bytes(), -81},
@@ -197,6 +199,16 @@ TEST(BoundedMetafileTest, AFontHigherThanTheFrameIsPlayedFromACopyTheFramesHeigh
            .Text()
            .Bytes(),
        -1},
+      // Squeezed to a billionth along x: the width that would fit is far past
+      // what a LOGFONT holds, and the font's own width is kept.
+      {"squeezed along its width",
+       Metafile()
+           .Add(kModifyWorldTransform, {0x3089705F, 0, 0, 0x3F800000, 0, 0, 4})
+           .Font(1, -60000, 60000)
+           .Add(kSelectObject, {1})
+           .Text()
+           .Bytes(),
+       -81, 60000},
       // No font selected: the stock font, 16 pixels, magnified ten thousand times.
       {"the stock font magnified",
        Metafile().Add(kSetMapMode, {8}).Add(kSetWindowExt, {1, 1}).Add(kSetViewportExt, {10000, 10000}).Text().Bytes(),
@@ -218,6 +230,7 @@ TEST(BoundedMetafileTest, AFontHigherThanTheFrameIsPlayedFromACopyTheFramesHeigh
     ASSERT_GT(remade, 0u);
     EXPECT_EQ(Signed32(bounded.bytes, records[remade].at + 8), 4);
     EXPECT_EQ(Signed32(bounded.bytes, records[remade].at + 12), c.remadeHeight);
+    EXPECT_EQ(Signed32(bounded.bytes, records[remade].at + 16), c.remadeWidth);
     ASSERT_LT(remade + 2, records.size());
     EXPECT_EQ(records[remade + 1].type, kSelectObject);
     EXPECT_EQ(Signed32(bounded.bytes, records[remade + 1].at + 8), 4);

@@ -1050,7 +1050,8 @@ TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswe
 // writes the program's memory, as accessibility tools and this test do. Wine hands
 // each answer through its server's pipe; an answer larger than the pipe that such a
 // memory access interrupts ended the program ("wine client error: partial write").
-// The program lives, answers each time, and gives the text's beginning.
+// The program lives, answers each time, gives the text's beginning, and no line's
+// answer carries more than the line.
 TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramRunning) {
   HWND edit = ShowWhileAnswering(L"big.txt", L"First line of the large text", L"");
   ASSERT_NE(edit, nullptr) << failure_;
@@ -1065,7 +1066,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
       ++accesses;
     }
   });
-  int rounds = 0, answered = 0;
+  int rounds = 0, answered = 0, writtenPastTheLine = 0;
   std::wstring text;
   for (; rounds < 60 && program_->Running(); ++rounds) {
     DWORD_PTR length = 0, copied = 0, line = 0;
@@ -1079,6 +1080,10 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
     if (::SendMessageTimeoutW(edit, EM_GETLINE, rounds % 3, reinterpret_cast<LPARAM>(lineBuffer.data()), SMTO_BLOCK,
                               10000, &line) == 0)
       break;
+    // Nothing comes back past the line answered and its terminator.
+    writtenPastTheLine += static_cast<int>(
+        std::count_if(lineBuffer.begin() + std::min<size_t>(line + 1, lineBuffer.size()), lineBuffer.end(),
+                      [](wchar_t c) { return c != L'\0'; }));
     text.assign(buffer.data(), copied);
     ++answered;
   }
@@ -1088,6 +1093,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
   ASSERT_TRUE(program_->Running()) << "the program ended while its text was read from outside, after " << rounds
                                    << " rounds";
   EXPECT_EQ(answered, 60) << "the program did not answer every reading";
+  EXPECT_EQ(writtenPastTheLine, 0) << "an answer for a line carried more than the line";
   EXPECT_EQ(text.rfind(L"First line of the large text", 0), 0u);
   EXPECT_TRUE(Answers(10000));
 }
