@@ -88,24 +88,39 @@ class KeptSamples {
         planes_(static_cast<size_t>(planeBytes_ * channels), kUnsetSample) {}
 
   // Bytes [from, from + count) of a channel's plane: copied from `source`, or all
-  // `value` when there is none.
+  // `value` when there is none. A row passed over costs a jump, a kept row one
+  // copy (every pixel kept) or a step per kept sample.
   void Offer(uint32_t channel, uint64_t from, uint64_t count, const uint8_t* source, uint8_t value) {
     const uint64_t rowBytes = uint64_t{width_} * b_;
     uint8_t* plane = planes_.data() + channel * planeBytes_;
-    for (uint64_t q = from, end = from + count; q < end;) {
-      const uint64_t row = q / rowBytes;
-      if (row % step_ != 0) {
-        q = (row + 1) * rowBytes;
-        continue;
+    const uint64_t end = from + count;
+    for (uint64_t q = from; q < end;) {
+      const uint64_t row = q / rowBytes, rowStart = row * rowBytes;
+      const uint64_t rowEnd = std::min(end, rowStart + rowBytes);
+      if (row % step_ == 0) {
+        uint8_t* kept = plane + (row / step_) * keptWidth_ * b_;
+        if (step_ == 1) {
+          if (source != nullptr)
+            std::memcpy(kept + (q - rowStart), source + (q - from), static_cast<size_t>(rowEnd - q));
+          else
+            std::memset(kept + (q - rowStart), value, static_cast<size_t>(rowEnd - q));
+        } else {
+          // From the first byte of a kept sample at or after q, one sample every step.
+          uint64_t column = (q - rowStart) / b_, inSample = (q - rowStart) % b_;
+          if (column % step_ != 0) column = (column / step_ + 1) * step_, inSample = 0;
+          for (uint64_t at = rowStart + column * b_ + inSample; at < rowEnd;) {
+            kept[(column / step_) * b_ + inSample] = source != nullptr ? source[at - from] : value;
+            if (++inSample < b_) {
+              ++at;
+            } else {
+              inSample = 0;
+              column += step_;
+              at = rowStart + column * b_;
+            }
+          }
+        }
       }
-      const uint64_t inRow = q - row * rowBytes, column = inRow / b_;
-      if (column % step_ != 0) {
-        const uint64_t next = (column / step_ + 1) * step_;
-        q = next >= width_ ? (row + 1) * rowBytes : row * rowBytes + next * b_;
-        continue;
-      }
-      plane[((row / step_) * keptWidth_ + column / step_) * b_ + inRow % b_] = source != nullptr ? source[q - from] : value;
-      ++q;
+      q = rowEnd;
     }
   }
   const std::vector<uint8_t>& Planes() const { return planes_; }
@@ -132,17 +147,26 @@ void CPsdDecoder::Reset() {
   peakBytes_ = 0;
 }
 
-int32_t CPsdDecoder::Load(const std::filesystem::path& path) {
+int32_t CPsdDecoder::Load(const std::filesystem::path& path, WorkGate* gate) {
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, kMaxFileBytes, bytes)) {
     Reset();
     return result_ = kPsdCannotOpen;
   }
-  return Decode(bytes.data(), bytes.size());
+  return Decode(bytes.data(), bytes.size(), gate);
 }
 
-int32_t CPsdDecoder::Decode(const uint8_t* bytes, uint64_t size) {
+int32_t CPsdDecoder::Decode(const uint8_t* bytes, uint64_t size, WorkGate* gate) {
   Reset();
+  gate_ = gate;
+  result_ = DecodeWithGate(bytes, size);
+  gate_ = nullptr;
+  // A decode ended part way shows nothing of what it made.
+  if (result_ == kPsdEnded) pixels_.clear();
+  return result_;
+}
+
+int32_t CPsdDecoder::DecodeWithGate(const uint8_t* bytes, uint64_t size) {
   Input in(bytes, size);
   const uint32_t signature = in.BigEndian(4);
   const uint32_t version = in.BigEndian(2);
@@ -153,13 +177,13 @@ int32_t CPsdDecoder::Decode(const uint8_t* bytes, uint64_t size) {
   width_ = in.BigEndian(4);
   depth_ = static_cast<uint16_t>(in.BigEndian(2));
   mode_ = static_cast<int16_t>(in.BigEndian(2));
-  if (in.Overran() || signature != 0x38425053 || version != 1 || !reservedZero) return result_ = kPsdBadHeader;
+  if (in.Overran() || signature != 0x38425053 || version != 1 || !reservedZero) return kPsdBadHeader;
   if (channels_ < 1 || channels_ > kMaxChannels || width_ > kMaxSide || height_ > kMaxSide) {
-    return result_ = kPsdBadHeader;
+    return kPsdBadHeader;
   }
 
   const uint32_t colourLength = in.BigEndian(4);
-  if (in.Overran()) return result_ = kPsdBadColourData;
+  if (in.Overran()) return kPsdBadColourData;
   if (colourLength > 0) {
     // A short read is not an error: a palette cut short keeps 254 where it ends.
     // Beyond a palette's length no more is held than the file has.
@@ -168,9 +192,9 @@ int32_t CPsdDecoder::Decode(const uint8_t* bytes, uint64_t size) {
     in.Copy(colourData_.data(), colourData_.size());
     in.Skip(colourLength - held);
   }
-  if (!ReadImageResources(in)) return result_ = kPsdBadResources;
+  if (!ReadImageResources(in)) return GateEnded() ? kPsdEnded : kPsdBadResources;
   in.Skip(in.BigEndian(4));  // layer and mask information
-  return result_ = ReadImageData(in);
+  return ReadImageData(in);
 }
 
 bool CPsdDecoder::ReadImageResources(Input& in) {
@@ -178,6 +202,7 @@ bool CPsdDecoder::ReadImageResources(Input& in) {
   if (in.Overran()) return false;
   const uint64_t start = in.Position();
   while (in.Position() - start < sectionLength && !in.AtEnd()) {
+    if (!GoOn()) return false;
     if (in.BigEndian(4) != 0x3842494D) continue;  // "8BIM"; else the next four bytes
     const uint32_t id = in.BigEndian(2);
     const uint32_t nameLength = in.Byte();
@@ -249,10 +274,15 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   // every channel at the same pixel whatever the mode.
   KeptSamples kept(width_, height_, b, channels_, static_cast<uint32_t>(step));
   peakBytes_ = colourData_.size() + kept.Planes().size();
+  if (!GoOn()) return kPsdEnded;
+  const uint64_t rowBytes = uint64_t{width_} * b;
   if (compression == 0) {
     for (uint32_t channel = 0; channel < channels_; ++channel) {
-      kept.Offer(channel, 0, planeBytes, in.Here(), 0);
-      in.Skip(planeBytes);
+      for (uint64_t row = 0; row < height_; ++row) {
+        if (!GoOn()) return kPsdEnded;
+        kept.Offer(channel, row * rowBytes, rowBytes, in.Here(), 0);
+        in.Skip(rowBytes);
+      }
     }
   } else {
     in.Skip(2ull * channels_ * height_);  // the row byte counts
@@ -260,6 +290,9 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
       uint64_t produced = 0;
       // Each channel is one PackBits stream; samples the input does not reach stay 254.
       while (produced < planeBytes && !in.AtEnd()) {
+        // A run is at most 128 samples: asked once a run, the gate looks at the
+        // clock and the memory once in many runs.
+        if (!GoOn()) return kPsdEnded;
         const uint8_t control = in.Byte();
         if (control < 128) {
           const uint64_t n = std::min<uint64_t>(control + 1u, planeBytes - produced);
@@ -281,11 +314,10 @@ int32_t CPsdDecoder::ReadImageData(Input& in) {
   step_ = static_cast<uint32_t>(step);
   pixels_.assign(static_cast<size_t>(made(step)), PsdRgb{255, 255, 255});
   peakBytes_ = colourData_.size() + kept.Planes().size() + pixels_.size() * sizeof(PsdRgb);
-  Convert(kept.Planes(), b);
-  return kPsdOk;
+  return Convert(kept.Planes(), b) ? kPsdOk : kPsdEnded;
 }
 
-void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
+bool CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
   // The planes hold the kept samples only, in the picture's order.
   const uint64_t planeBytes = pixels_.size() * b;
   const double range = std::ldexp(1.0, depth_);  // 256 for 8-bit samples, not 255
@@ -294,7 +326,12 @@ void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
     return b == 2 ? static_cast<uint32_t>((at[0] << 8) | at[1]) : at[0];
   };
   auto upper = [&](uint32_t channel, uint64_t p) { return planes[channel * planeBytes + p * b]; };
-  for (uint64_t p = 0; p < pixels_.size(); ++p) {
+  const uint64_t rowPixels = std::max<uint64_t>(1, Width());
+  for (uint64_t p = 0, rowLeft = 0; p < pixels_.size(); ++p, --rowLeft) {
+    if (rowLeft == 0) {
+      if (!GoOn()) return false;
+      rowLeft = rowPixels;
+    }
     PsdRgb& pixel = pixels_[p];
     switch (mode_) {
       case kPsdGreyscale:
@@ -304,22 +341,22 @@ void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
         break;
       }
       case kPsdIndexed:
-        if (colourData_.size() != 768 || indexedColours_ <= 0) return;
+        if (colourData_.size() != 768 || indexedColours_ <= 0) return true;
         pixel = {colourData_[upper(0, p)], colourData_[upper(0, p) + 256u], colourData_[upper(0, p) + 512u]};
         break;
       case kPsdRgb:
-        if (channels_ < 3) return;
+        if (channels_ < 3) return true;
         pixel = {upper(0, p), upper(1, p), upper(2, p)};
         break;
       case kPsdCmyk:
       case kPsdMultichannel: {
-        if (channels_ < 3) return;
+        if (channels_ < 3) return true;
         const double k = channels_ >= 4 ? 1 - sample(3, p) / range : 0;
         pixel = CmykToRgb(1 - sample(0, p) / range, 1 - sample(1, p) / range, 1 - sample(2, p) / range, k);
         break;
       }
       case kPsdLab: {
-        if (channels_ < 3) return;
+        if (channels_ < 3) return true;
         const double l = std::trunc(sample(0, p) / (range * 0.01));
         const double a = std::trunc(sample(1, p) / (range / 256) - 128);
         const double bb = std::trunc(sample(2, p) / (range / 256) - 128);
@@ -327,9 +364,10 @@ void CPsdDecoder::Convert(const std::vector<uint8_t>& planes, uint32_t b) {
         break;
       }
       default:
-        return;
+        return true;
     }
   }
+  return true;
 }
 
 PsdRgb CPsdDecoder::LabToRgb(double l, double a, double b) {

@@ -2,10 +2,14 @@
 // Decodes the composite image of a Photoshop document (the merged image data at
 // the end of the file) into 24-bit pixels. Layers, masks and the thumbnail are read
 // past. The view turns the pixels into a bitmap and stretches it over its area.
+// Given a gate, the decode asks it at every step of its loops (a run of a
+// run-length row, a row of a channel, a row of pixels) and ends when it says so.
 
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+#include "WorkGate.h"
 
 namespace preview {
 
@@ -21,6 +25,7 @@ enum PsdResult : int32_t {
   kPsdZipPredictionCompression = -11,
   kPsdUnknownCompression = -12,
   kPsdTooLarge = -13,
+  kPsdEnded = -14,  // the gate ended the decode (stopped, its deadline, the memory measured)
 };
 
 enum PsdColourMode : int16_t {
@@ -50,9 +55,9 @@ class CPsdDecoder {
   // Bounds for the next decodes (the preview gives what its budget has left).
   void SetLimits(uint64_t maxBytes, uint64_t maxWork) { maxBytes_ = maxBytes, maxWork_ = maxWork; }
 
-  int32_t Load(const std::filesystem::path& path);
+  int32_t Load(const std::filesystem::path& path, WorkGate* gate = nullptr);
   // Decodes a document held in memory (what Load does after reading the file).
-  int32_t Decode(const uint8_t* bytes, uint64_t size);
+  int32_t Decode(const uint8_t* bytes, uint64_t size, WorkGate* gate = nullptr);
 
   // The picture, rows from the top, width x height pixels; empty when there is none.
   // Made from every Step()-th pixel of the document's every Step()-th row.
@@ -74,9 +79,13 @@ class CPsdDecoder {
  private:
   class Input;
   void Reset();
+  int32_t DecodeWithGate(const uint8_t* bytes, uint64_t size);
   int32_t ReadImageData(Input& in);
   bool ReadImageResources(Input& in);
-  void Convert(const std::vector<uint8_t>& planes, uint32_t bytesPerSample);
+  // False when the gate ended it.
+  bool Convert(const std::vector<uint8_t>& planes, uint32_t bytesPerSample);
+  bool GoOn() { return gate_ == nullptr || gate_->Continue(); }
+  bool GateEnded() const { return gate_ != nullptr && gate_->Ended() != WorkEnd::kNone; }
 
   uint16_t channels_ = 0;
   uint32_t height_ = 0, width_ = 0;
@@ -92,6 +101,7 @@ class CPsdDecoder {
   uint64_t peakBytes_ = 0;
   uint64_t maxBytes_ = kMaxDecodeBytes;
   uint64_t maxWork_ = kMaxDecodeWork;
+  WorkGate* gate_ = nullptr;
 };
 
 }  // namespace preview

@@ -135,8 +135,11 @@ protected:
         auto* pPicture = Viewer<CTextView>(PreviewSlot::kPicture);
         auto* pArchive = Viewer<CMyListCtrl>(PreviewSlot::kArchive);
         auto* pTable = Viewer<CDBF_View>(PreviewSlot::kDbf);
+        auto* pPhotoshop = Viewer<CPSDViewView>(PreviewSlot::kPsd);
+        auto* pDrawing = Viewer<CDFXView>(PreviewSlot::kDxf);
         return (pPicture != nullptr && pPicture->IsLoading()) || (pArchive != nullptr && pArchive->IsLoading()) ||
-               (pTable != nullptr && pTable->IsLoading());
+               (pTable != nullptr && pTable->IsLoading()) || (pPhotoshop != nullptr && pPhotoshop->IsLoading()) ||
+               (pDrawing != nullptr && pDrawing->IsLoading());
     }
     static CMainPreviewView& Host() { return *s_pGallery->GetHost(); }
     template <class View>

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "CPsdDecoder.h"
+
+#include <chrono>
+#include <utility>
 #include "ReaderFixtures.h"
 
 namespace preview {
@@ -152,6 +155,72 @@ TEST(PsdDecoder, AHeaderThatForeseesSecondsGivesASmallerPicture) {
   ASSERT_EQ(decoder.Decode(small.data(), small.size()), kPsdOk);
   EXPECT_EQ(decoder.Step(), 1u);
   EXPECT_EQ(decoder.Pixels()[1], (PsdRgb{20, 40, 60}));
+}
+
+// A picture made smaller keeps exactly every n-th pixel of every n-th row, from raw
+// and run-length rows, of 8- and 16-bit samples alike. A 7 x 5 grey picture whose
+// pixel (x, y) is 10y + x (16-bit: that high byte, 0xFF low); the work bound given
+// picks the step.
+TEST(PsdDecoder, ASmallerPictureKeepsEveryNthPixelOfEveryNthRow) {
+  struct Case { uint16_t depth; uint16_t compression; uint64_t work; uint32_t step; };
+  const Case cases[] = {{8, 0, 1u << 20, 1}, {8, 0, 230, 2}, {8, 1, 250, 3},
+                        {16, 0, 380, 2},     {16, 1, 400, 3}, {16, 1, 1u << 20, 1}};
+  constexpr uint32_t kWidth = 7, kHeight = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.depth << "-bit, compression " << c.compression << ", step " << c.step);
+    std::vector<uint8_t> rows;
+    std::vector<uint8_t> data;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      std::vector<uint8_t> row;
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        row.push_back(static_cast<uint8_t>(10 * y + x));
+        if (c.depth == 16) row.push_back(0xFF);
+      }
+      if (c.compression == 1) {
+        // One literal run a row, after the row counts.
+        rows.push_back(0);
+        rows.push_back(static_cast<uint8_t>(row.size() + 1));
+        data.push_back(static_cast<uint8_t>(row.size() - 1));
+      }
+      data.insert(data.end(), row.begin(), row.end());
+    }
+    rows.insert(rows.end(), data.begin(), data.end());
+    const auto bytes = Psd(1, kHeight, kWidth, c.depth, 1, c.compression, rows);
+    CPsdDecoder decoder;
+    decoder.SetLimits(CPsdDecoder::kMaxDecodeBytes, c.work);
+    ASSERT_EQ(decoder.Decode(bytes.data(), bytes.size()), kPsdOk);
+    ASSERT_EQ(decoder.Step(), c.step);
+    ASSERT_EQ(decoder.Width(), (kWidth + c.step - 1) / c.step);
+    ASSERT_EQ(decoder.Height(), (kHeight + c.step - 1) / c.step);
+    for (uint32_t y = 0; y < decoder.Height(); ++y)
+      for (uint32_t x = 0; x < decoder.Width(); ++x) {
+        const auto grey = static_cast<uint8_t>(10 * y * c.step + x * c.step);
+        EXPECT_EQ(decoder.Pixels()[y * decoder.Width() + x], (PsdRgb{grey, grey, grey})) << x << "," << y;
+      }
+  }
+}
+
+// A gate that ends the work (stopped, past its deadline, past the memory measured)
+// ends the decode with no picture, whatever the document; without one it decodes.
+TEST(PsdDecoder, AGateThatEndsTheWorkEndsTheDecodeWithNoPicture) {
+  const auto bytes = Psd(3, 64, 64, 8, 3, 1, std::vector<uint8_t>(3 * 64 * 2 + 100, 0x81));
+  CPsdDecoder decoder;
+  ASSERT_EQ(decoder.Decode(bytes.data(), bytes.size()), kPsdOk);
+  ASSERT_TRUE(decoder.HasPicture());
+  WorkGate stopped;
+  stopped.Stop();
+  WorkGate late(std::chrono::milliseconds(0));
+  WorkGate full;
+  full.WatchMemory([] { return uint64_t{2}; }, 1);
+  WorkGate open;
+  const std::pair<WorkGate*, WorkEnd> gates[] = {
+      {&stopped, WorkEnd::kStopped}, {&late, WorkEnd::kDeadline}, {&full, WorkEnd::kMemory}, {&open, WorkEnd::kNone}};
+  for (const auto& [gate, end] : gates) {
+    SCOPED_TRACE(static_cast<int>(end));
+    EXPECT_EQ(decoder.Decode(bytes.data(), bytes.size(), gate), end == WorkEnd::kNone ? kPsdOk : kPsdEnded);
+    EXPECT_EQ(decoder.HasPicture(), end == WorkEnd::kNone);
+    EXPECT_EQ(gate->Ended(), end);
+  }
 }
 
 TEST(PsdDecoder, RunLengthRowsNeverReadOrWritePastTheirInput) {

@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CDFXView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_WM_MOUSEWHEEL()
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 namespace {
@@ -59,49 +60,40 @@ int CDFXView::OnCreate(LPCREATESTRUCT lpcs)
         return 0;
     }
 
-    CProgressDlg progress;
-    progress.Create(this);
-    progress.SetRange(0, 100);
-    progress.ShowWindow(SW_SHOW);
     BOOL opened = FALSE;
     const BOOL candidate = LooksLikeDxf(path, opened) && !pSession->FileTraceMode;
     if (!opened)
-    {
-        progress.DestroyWindow();
         return 0;
-    }
-    if (candidate)
-    {
-        pSession->PreviewOk = LoadWithinBudget(*pSession, progress.GetSafeHwnd());
-        if (pSession->PreviewOk == 0)
-            pSession->ReportFailure(L"The DXF library could not read the drawing.");
-    }
-    else
+    if (!candidate)
     {
         pSession->ReportFailure(pSession->FileTraceMode ? L"Drawings found by File Trace are not previewed."
                                                         : L"The file is no text DXF drawing with a header section.");
+        return 0;
     }
-    progress.DestroyWindow();
-    if (pSession->PreviewOk != 0)
-    {
-        FitToCanvas();
-        m_canvas.ShowWindow(SW_SHOW);
-    }
+    pSession->PreviewOk = 1;
+    auto pReading = std::make_shared<Reading>();
+    m_pReading = pReading;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
+    const std::filesystem::path file = ToPath(path);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
+    m_reading.Start(GetSafeHwnd(), "DXF drawing", std::chrono::milliseconds(kReadingMilliseconds), budget->Limit(),
+                    [pReading, file, budget](preview::WorkGate& gate) { Read(file, budget, gate, *pReading); });
     return 0;
 }
 
-BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
+void CDFXView::Read(const std::filesystem::path& path, const std::shared_ptr<preview::PreviewBudget>& budget,
+                    preview::WorkGate& gate, Reading& reading)
 {
-    const CString path = session.PreviewFilePath;
-    preview::ReaderFile file(ToPath(path));
+    preview::ReaderFile file(path);
     if (!file.IsOpen())
-        return FALSE;
+        return;
     const uint64_t length = std::min(file.Length(), kLargestDrawingBytes);
-    preview::BudgetCharge textCharge(session.Budget, length);
+    preview::BudgetCharge textCharge(budget, length);
     if (!textCharge)
     {
-        session.ReportBeyondBudget(L"The drawing is larger than the preview can hold.");
-        return FALSE;
+        reading.beyondBudget = true;
+        return;
     }
     std::string text(static_cast<size_t>(length), '\0');
     text.resize(file.Read(text.data(), text.size()));
@@ -109,23 +101,89 @@ BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
 
     // What is kept here is what the library keeps of the same drawing: the charge
     // stays for the library's copy once this one is gone.
-    preview::BudgetCharge drawingCharge(session.Budget, 0);
+    preview::BudgetCharge drawingCharge(budget, 0);
     preview::DxfLimits limits;
     limits.MaxEntities = kMostLaidOut;
     limits.MaxVertices = kMostVertices;
     limits.Charge = [&drawingCharge](uint64_t bytes) { return drawingCharge.Grow(bytes); };
+    limits.GoOn = [&gate] { return gate.Continue(); };
     preview::DxfDrawing drawing;
-    if (preview::ReadDxfDrawing(text, drawing, limits).Status != preview::DxfReadStatus::Ok)
-        return FALSE;
+    const preview::DxfReadStatus status = preview::ReadDxfDrawing(text, drawing, limits).Status;
+    reading.ended = gate.Ended();
+    if (status != preview::DxfReadStatus::Ok)
+        return;
     text = std::string();
     textCharge = preview::BudgetCharge();
-    m_drawingCharge = std::move(drawingCharge);
-    if (!drawing.LeftOut)
+    reading.read = true;
+    // A drawing whose text is more than the library may read here is given to it as
+    // what was read of it, as is one past the bounds.
+    reading.leftOut = drawing.LeftOut || length > kMostLibraryBytes;
+    if (reading.leftOut)
     {
+        // The part the library is given, written as a drawing of its own; the
+        // drawing goes as it is written.
+        std::string part = preview::WriteDxfDrawing(drawing);
         drawing = preview::DxfDrawing();
-        return m_library.LoadFile(ToAnsi(path).c_str(), hProgress);
+        reading.partCharge = preview::BudgetCharge(budget, part.size());
+        reading.part = std::move(part);
     }
+    reading.drawingCharge = std::move(drawingCharge);
+}
 
+LRESULT CDFXView::OnWorkEnded(WPARAM wParam, LPARAM)
+{
+    if (!m_reading.IsEnd(wParam) || m_pReading == nullptr)
+        return 0;
+    const std::shared_ptr<Reading> pReading = std::move(m_pReading);
+    m_reading.Abandon();
+    SetWindowText(L"");
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return 0;
+    Reading& reading = *pReading;
+    if (reading.ended != preview::WorkEnd::kNone)
+    {
+        pSession->ReportBeyondBudgetLate(this, reading.ended == preview::WorkEnd::kMemory
+                                                   ? L"The drawing is larger than the preview can hold."
+                                                   : L"The drawing would take too long to read for a preview.");
+        return 0;
+    }
+    if (reading.beyondBudget || (reading.leftOut && !reading.partCharge))
+    {
+        pSession->ReportBeyondBudgetLate(this, L"The drawing is larger than the preview can hold.");
+        return 0;
+    }
+    if (!reading.read)
+    {
+        pSession->ReportFailureLate(this, L"The DXF library could not read the drawing.");
+        return 0;
+    }
+    m_drawingCharge = std::move(reading.drawingCharge);
+    CProgressDlg progress;
+    progress.Create(this);
+    progress.SetRange(0, 100);
+    progress.ShowWindow(SW_SHOW);
+    const BOOL loaded = LoadIntoLibrary(*pSession, reading, progress.GetSafeHwnd());
+    progress.DestroyWindow();
+    if (!loaded)
+    {
+        // A question answered no has said why already.
+        if (pSession->PreviewOk != 0)
+            pSession->ReportFailureLate(this, L"The DXF library could not read the drawing.");
+        return 0;
+    }
+    // Painted by a message of its own, not within the library's read.
+    FitToCanvas(false);
+    m_canvas.ShowWindow(SW_SHOW);
+    return 0;
+}
+
+BOOL CDFXView::LoadIntoLibrary(CPreviewSession& session, Reading& reading, HWND hProgress)
+{
+    if (!reading.leftOut)
+    {
+        return m_library.LoadFile(ToAnsi(session.PreviewFilePath).c_str(), hProgress);
+    }
     // The library is given the part that fits, written as a drawing of its own.
     wchar_t folder[MAX_PATH + 1] = {}, part[MAX_PATH + 1] = {};
     const DWORD folderLength = ::GetTempPathW(MAX_PATH - 14, folder);
@@ -134,24 +192,25 @@ BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
     // On the drive being recovered only after the yes the preview copies need.
     if (session.ConfirmWriteInto && !session.ConfirmWriteInto(folder))
     {
-        session.ReportBeyondBudget(L"The drawing is more than the preview can hold.");
+        session.ReportBeyondBudgetLate(this, L"The drawing is more than the preview can hold.");
         return FALSE;
     }
     if (::GetTempFileNameW(folder, L"dxf", 0, part) == 0)
         return FALSE;
-    const std::string kept = preview::WriteDxfDrawing(drawing);
-    drawing = preview::DxfDrawing();
     BOOL loaded = FALSE;
     HANDLE hPart = ::CreateFileW(part, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     if (hPart != INVALID_HANDLE_VALUE)
     {
         DWORD written = 0;
-        const BOOL wrote = ::WriteFile(hPart, kept.data(), static_cast<DWORD>(kept.size()), &written, nullptr) &&
-                           written == kept.size();
+        const BOOL wrote = ::WriteFile(hPart, reading.part.data(), static_cast<DWORD>(reading.part.size()), &written,
+                                       nullptr) &&
+                           written == reading.part.size();
         ::CloseHandle(hPart);
         loaded = wrote && m_library.LoadFile(ToAnsi(part).c_str(), hProgress);
     }
     ::DeleteFileW(part);
+    reading.part = std::string();
+    reading.partCharge = preview::BudgetCharge();
     if (loaded)
     {
         m_notice.Create(this);
@@ -160,13 +219,13 @@ BOOL CDFXView::LoadWithinBudget(CPreviewSession& session, HWND hProgress)
     return loaded;
 }
 
-void CDFXView::FitToCanvas()
+void CDFXView::FitToCanvas(bool paintNow)
 {
     CRect canvas;
     m_canvas.GetClientRect(&canvas);
     m_library.InitView(0, 0, canvas.Width(), canvas.Height());
     m_library.ZoomExtents();
-    m_canvas.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    m_canvas.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | (paintNow ? RDW_UPDATENOW : 0));
 }
 
 void CDFXView::OnSize(UINT nType, int cx, int cy)

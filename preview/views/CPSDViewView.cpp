@@ -4,6 +4,9 @@
 #include "ViewerText.h"
 #include "ViewerWindows.h"
 
+#include <algorithm>
+#include <utility>
+
 IMPLEMENT_DYNCREATE(CPSDViewView, CView)
 
 BEGIN_MESSAGE_MAP(CPSDViewView, CView)
@@ -11,6 +14,7 @@ BEGIN_MESSAGE_MAP(CPSDViewView, CView)
     ON_WM_SIZE()
     ON_WM_HSCROLL()
     ON_WM_VSCROLL()
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 namespace {
@@ -29,11 +33,18 @@ LPCTSTR ReasonOf(int result)
     case preview::kPsdZipPredictionCompression: return L"The Photoshop document's image data is ZIP-compressed.";
     case preview::kPsdUnknownCompression: return L"The Photoshop document's image data uses an unknown compression.";
     case preview::kPsdTooLarge: return L"The Photoshop document's picture is larger than the preview can hold.";
+    case preview::kPsdEnded: return L"The Photoshop document's picture would take too long to decode for a preview.";
     default: return L"The Photoshop document holds no composite image that can be shown.";
     }
 }
 
 }  // namespace
+
+CPSDViewView::Decoded::~Decoded()
+{
+    if (bitmap != nullptr)
+        ::DeleteObject(bitmap);
+}
 
 CPSDViewView::~CPSDViewView()
 {
@@ -48,16 +59,10 @@ int CPSDViewView::OnCreate(LPCREATESTRUCT lpcs)
     CRect client;
     GetClientRect(&client);
     m_frame.Create(L"", WS_CHILD | SS_BLACKFRAME | SS_CENTERIMAGE, client, this, kFrameId);
-    CPreviewSession* pSession = FindPreviewSession(this);
-    if (pSession != nullptr)
+    if (CPreviewSession* pSession = FindPreviewSession(this))
     {
-        LoadFile(pSession->PreviewFilePath);
         pSession->PreviewOk = 1;
-        // A document that gives no picture is reported, not shown as an empty view.
-        if (m_hBitmap == nullptr && m_nResult == preview::kPsdTooLarge)
-            pSession->ReportBeyondBudget(ReasonOf(m_nResult));
-        else if (m_hBitmap == nullptr)
-            pSession->ReportFailure(ReasonOf(m_nResult));
+        LoadFile(pSession->PreviewFilePath);
     }
     m_frame.ShowWindow(SW_SHOW);
     return 0;
@@ -66,30 +71,79 @@ int CPSDViewView::OnCreate(LPCREATESTRUCT lpcs)
 int CPSDViewView::LoadFile(const CString& strPath)
 {
     CPreviewSession* pSession = FindPreviewSession(this);
-    const std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    if (pSession == nullptr)
+        return 0;
+    auto pDecoded = std::make_shared<Decoded>();
+    m_pDecoded = pDecoded;
+    // Tells whoever looks at the window from outside that it has not shown its file yet.
+    SetWindowText(L"Loading");
+    const std::filesystem::path path = ToPath(strPath);
+    const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
+    const uint64_t most = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
+    m_decoding.Start(GetSafeHwnd(), "Photoshop document", std::chrono::milliseconds(kDecodeMilliseconds), most,
+                     [pDecoded, path, budget](preview::WorkGate& gate) { Decode(path, budget, gate, *pDecoded); });
+    return 0;
+}
+
+void CPSDViewView::Decode(const std::filesystem::path& path, const std::shared_ptr<preview::PreviewBudget>& budget,
+                          preview::WorkGate& gate, Decoded& decoded)
+{
     preview::CPsdDecoder decoder;
     {
         // The decode may hold what the budget has left while it runs, and no more.
         const uint64_t left = budget != nullptr ? budget->Remaining() : preview::CPsdDecoder::kMaxDecodeBytes;
         const preview::BudgetCharge decoding(budget, left);
         decoder.SetLimits(std::min(left, preview::CPsdDecoder::kMaxDecodeBytes), preview::CPsdDecoder::kMaxDecodeWork);
-        m_nResult = decoder.Load(ToPath(strPath));
+        decoded.result = decoder.Load(path, &gate);
     }
-    if (m_nResult == preview::kPsdOk && decoder.HasPicture())
+    decoded.ended = gate.Ended();
+    if (decoded.result != preview::kPsdOk || !decoder.HasPicture())
+        return;
+    // The pixels and the bitmap made from them, side by side; the bitmap stays.
+    const preview::BudgetCharge pixels(budget, decoder.Pixels().size() * sizeof(preview::PsdRgb));
+    decoded.bitmapCharge = preview::BudgetCharge(budget, BitmapBytes(decoder.Width(), decoder.Height()));
+    if (!pixels || !decoded.bitmapCharge)
     {
-        // The pixels and the bitmap made from them, side by side; the bitmap stays.
-        const preview::BudgetCharge pixels(budget, decoder.Pixels().size() * sizeof(preview::PsdRgb));
-        m_bitmapCharge = preview::BudgetCharge(budget, BitmapBytes(decoder.Width(), decoder.Height()));
-        if (!pixels || !m_bitmapCharge)
-        {
-            m_bitmapCharge = preview::BudgetCharge();
-            m_nResult = preview::kPsdTooLarge;
-            return 0;
-        }
-        m_hBitmap = CreateBitmap(decoder);
-        m_size = CSize(static_cast<int>(decoder.Width()), static_cast<int>(decoder.Height()));
+        decoded.bitmapCharge = preview::BudgetCharge();
+        decoded.result = preview::kPsdTooLarge;
+        return;
     }
+    decoded.bitmap = CreateBitmap(decoder, gate);
+    decoded.ended = gate.Ended();
+    if (decoded.ended != preview::WorkEnd::kNone)
+        decoded.result = preview::kPsdEnded;
+    decoded.size = CSize(static_cast<int>(decoder.Width()), static_cast<int>(decoder.Height()));
     // The decoded pixels go with the decoder: the bitmap holds them from here on.
+}
+
+LRESULT CPSDViewView::OnWorkEnded(WPARAM wParam, LPARAM)
+{
+    if (!m_decoding.IsEnd(wParam) || m_pDecoded == nullptr)
+        return 0;
+    const std::shared_ptr<Decoded> pDecoded = std::move(m_pDecoded);
+    m_decoding.Abandon();
+    SetWindowText(L"");
+    m_nResult = pDecoded->result;
+    if (m_nResult == preview::kPsdOk && pDecoded->bitmap != nullptr)
+    {
+        m_hBitmap = std::exchange(pDecoded->bitmap, nullptr);
+        m_bitmapCharge = std::move(pDecoded->bitmapCharge);
+        m_size = pDecoded->size;
+        Invalidate(TRUE);
+        return 0;
+    }
+    Invalidate(TRUE);
+    CPreviewSession* pSession = FindPreviewSession(this);
+    if (pSession == nullptr)
+        return 0;
+    // A document that gives no picture is reported, not shown as an empty view.
+    if (m_nResult == preview::kPsdTooLarge ||
+        (m_nResult == preview::kPsdEnded && pDecoded->ended == preview::WorkEnd::kMemory))
+        pSession->ReportBeyondBudgetLate(this, ReasonOf(preview::kPsdTooLarge));
+    else if (m_nResult == preview::kPsdEnded)
+        pSession->ReportBeyondBudgetLate(this, ReasonOf(m_nResult));
+    else
+        pSession->ReportFailureLate(this, ReasonOf(m_nResult));
     return 0;
 }
 
@@ -98,7 +152,7 @@ uint64_t CPSDViewView::BitmapBytes(uint32_t width, uint32_t height)
     return ((uint64_t{width} * 3 + 3) & ~uint64_t{3}) * height;
 }
 
-HBITMAP CPSDViewView::CreateBitmap(const preview::CPsdDecoder& decoder)
+HBITMAP CPSDViewView::CreateBitmap(const preview::CPsdDecoder& decoder, preview::WorkGate& gate)
 {
     const uint32_t width = decoder.Width(), height = decoder.Height();
     BITMAPINFO info{};
@@ -111,17 +165,25 @@ HBITMAP CPSDViewView::CreateBitmap(const preview::CPsdDecoder& decoder)
     info.bmiHeader.biXPelsPerMeter = decoder.PixelsPerMetreX();
     info.bmiHeader.biYPelsPerMeter = decoder.PixelsPerMetreY();
     void* pBits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP hBitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    ::ReleaseDC(nullptr, screen);
+    // A section of RGB colours needs no device context: none of a window is touched here.
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (hBitmap == nullptr || pBits == nullptr)
+    {
+        if (hBitmap != nullptr)
+            ::DeleteObject(hBitmap);
         return nullptr;
+    }
     // Rows are stored bottom-up, each padded to four bytes, pixels as blue, green, red.
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
     const auto& pixels = decoder.Pixels();
     auto* pBytes = static_cast<BYTE*>(pBits);
     for (uint32_t y = 0; y < height; ++y)
     {
+        if (!gate.Continue())
+        {
+            ::DeleteObject(hBitmap);
+            return nullptr;
+        }
         BYTE* pRow = pBytes + static_cast<size_t>(height - 1 - y) * stride;
         const preview::PsdRgb* pSource = pixels.data() + static_cast<size_t>(y) * width;
         for (uint32_t x = 0; x < width; ++x)
@@ -136,10 +198,19 @@ HBITMAP CPSDViewView::CreateBitmap(const preview::CPsdDecoder& decoder)
 
 void CPSDViewView::OnDraw(CDC* pDC)
 {
-    if (m_nResult != preview::kPsdOk || m_frame.GetSafeHwnd() == nullptr || m_hBitmap == nullptr)
-        return;
     CRect client;
     GetClientRect(&client);
+    if (IsLoading())
+    {
+        // The window answers while its document is decoded; it says so meanwhile.
+        pDC->SetBkMode(TRANSPARENT);
+        // Grey, so that nothing of it is taken for the picture's own dark pixels.
+        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+        pDC->DrawText(L"Loading the picture...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        return;
+    }
+    if (m_nResult != preview::kPsdOk || m_frame.GetSafeHwnd() == nullptr || m_hBitmap == nullptr)
+        return;
     CDC memory;
     if (!memory.CreateCompatibleDC(pDC))
         return;

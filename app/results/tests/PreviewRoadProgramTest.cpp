@@ -1680,7 +1680,11 @@ class CraftedFilePreview : public HugePagePreview {
       const std::wstring text = WindowText(viewer);
       if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
         return "no preview: " + Narrow(text);
-      if (!imageView) return FindDescendantById(viewer, kPhotoshopFrameId) != nullptr ? "" : "no Photoshop view";
+      // The Photoshop view says that it is loading until its decode has ended.
+      if (!imageView)
+        return FindDescendantById(viewer, kPhotoshopFrameId) == nullptr ? "no Photoshop view"
+               : text == L"Loading"                                    ? "still loading"
+                                                                        : "";
       RECT client{};
       ::GetClientRect(viewer, &client);
       return Near(ScreenPixel(viewer, client.right / 2, 110), 128, 128, 128) ? "" : "the picture's middle is not grey";
@@ -1688,7 +1692,8 @@ class CraftedFilePreview : public HugePagePreview {
   }
 
   // The picture view's picture drawn: black in the middle of the rectangle it is
-  // stretched onto (200 pixels in from the sides, 10 from the top and bottom).
+  // stretched onto (200 pixels in from the sides, 10 from the top and bottom; the
+  // Photoshop view's whole area).
   static std::string DarkPictureDrawn(HWND viewer) {
     const std::wstring text = WindowText(viewer);
     if (text.rfind(L"File Corrupted", 0) == 0 || text.rfind(L"Preview Not Supported", 0) == 0)
@@ -1816,6 +1821,9 @@ class CraftedFilePreview : public HugePagePreview {
         {L"flat.j2k", Refused(L"The picture would take too long to decode for a preview.")},
         // 44 bytes claiming 6000 x 6000 Lab pixels.
         {L"huge.psd", Picture(false)},
+        // 56 channels of 1500 x 1500 black in 2 MB of run-length rows: 126 MB of
+        // samples to write, seconds of decoding.
+        {L"channels.psd", DarkPictureDrawn},
         // 40,000 members.
         {L"entries40k.zip", List(kArchiveListId, 40000, 39999, 0, L"d99/f39999.txt")},
         // Blocks inserting the next ten times, twelve deep, the deepest itself, and 170,000 texts.

@@ -246,6 +246,10 @@ class DxfLayout {
   // The entity in the drawing, an INSERT as its block's entities; false once a
   // limit ends the layout.
   bool LayOut(const DxfEntity& entity, const Placement& placement, size_t depth) {
+    if (limits_.GoOn && !limits_.GoOn()) {
+      ended_ = true;
+      return false;
+    }
     if (entity.Kind != DxfEntityKind::Insert) {
       DxfEntity placed = depth == 0 ? entity : Placed(entity, placement);
       // Scales of blocks within blocks can multiply past any number.
@@ -276,6 +280,8 @@ class DxfLayout {
   }
 
   std::map<std::string, DxfBlock, std::less<>>& Blocks() { return blocks_; }
+  // The caller's question said no.
+  bool Ended() const { return ended_; }
 
  private:
   DxfDrawing& drawing_;
@@ -284,6 +290,7 @@ class DxfLayout {
   std::vector<const DxfBlock*> path_;
   size_t kept_ = 0;
   size_t vertices_ = 0;
+  bool ended_ = false;
 };
 
 enum class DxfSection { Other, Blocks, Entities };
@@ -344,6 +351,10 @@ DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing, const D
       finishEntity();
       finishBlockHeader();
       if (!going) break;
+      if (limits.GoOn && !limits.GoOn()) {
+        drawing = {};
+        return {DxfReadStatus::Ended, reader.Line()};
+      }
       if (value == "SECTION") {
         expectSectionName = true;
       } else if (value == "ENDSEC") {
@@ -394,6 +405,10 @@ DxfReadResult ReadDxfDrawing(std::string_view text, DxfDrawing& drawing, const D
   if (result.Status != DxfReadStatus::Ok) return result;
   if (going) {
     finishEntity();
+  }
+  if (layout.Ended()) {
+    drawing = {};
+    return {DxfReadStatus::Ended, reader.Line()};
   }
   return result;
 }

@@ -64,7 +64,8 @@ struct DxfDrawing {
   bool LeftOut = false;
 };
 
-enum class DxfReadStatus { Ok, NotText, BadGroupCode, BadNumber, TooLarge, Truncated };
+// Ended: the caller's question whether to go on said no (DxfLimits::GoOn).
+enum class DxfReadStatus { Ok, NotText, BadGroupCode, BadNumber, TooLarge, Truncated, Ended };
 
 struct DxfReadResult {
   DxfReadStatus Status = DxfReadStatus::Ok;
@@ -81,6 +82,9 @@ struct DxfLimits {
   size_t MaxInsertDepth = 16;
   // Asked before each entity is kept with the bytes it holds; false leaves it out.
   std::function<bool(uint64_t bytes)> Charge;
+  // Asked at each entity read and laid out (a reader on a worker asks its deadline
+  // and stop flag); false ends the reading with nothing to show.
+  std::function<bool()> GoOn;
 };
 
 // What an entity holds in memory, as charged.

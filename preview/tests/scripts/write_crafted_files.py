@@ -185,6 +185,18 @@ def photoshop_header_foreseeing_seconds():
     return out
 
 
+def photoshop_of_many_channels(side=1500, channels=56):
+    """A black grey document of Photoshop's most channels, every row of every channel
+    run-length coded as Photoshop does it (runs of 128 equal bytes): 126 MB of
+    samples in 2 MB, each written into the picture."""
+    runs = [128] * (side // 128) + ([side % 128] if side % 128 else [])
+    row = b"".join(bytes([257 - length, 0]) for length in runs)
+    out = b"8BPS" + struct.pack(">H6xHIIHH", 1, channels, side, side, 8, 1)
+    out += struct.pack(">III", 0, 0, 0) + struct.pack(">H", 1)
+    out += struct.pack(">H", len(row)) * (channels * side)
+    return out + row * (channels * side)
+
+
 def deflated(row, count):
     """`count` copies of `row`, deflated a row at a time, never all at once."""
     packer = zlib.compressobj(9)
@@ -659,6 +671,7 @@ CRAFTED = [
     ("flat.j2k", jpeg2000_without_resolutions, {}, "preview_jpeg2000_fuzzer"),
     ("huge.jp2", jp2_header_foreseeing_seconds, {}, "preview_jpeg2000_fuzzer"),
     ("huge.psd", photoshop_header_foreseeing_seconds, {}, "preview_psd_fuzzer"),
+    ("channels.psd", photoshop_of_many_channels, {"side": 200, "channels": 4}, "preview_psd_fuzzer"),
     ("entries40k.zip", zip_of_40000_members, {"members": 100}, "preview_archive_fuzzer"),
     ("blocks.dxf", dxf_of_nested_blocks, {"levels": 4, "fanout": 3, "texts": 20}, "preview_dxf_fuzzer"),
     ("ordinary.txt", ordinary_text, {"size": 4096}, "preview_text_fuzzer"),

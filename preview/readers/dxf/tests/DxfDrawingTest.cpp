@@ -278,6 +278,29 @@ TEST(DxfDrawingReader, NestedAndRecursiveInsertsStopAtTheirBoundsAndSayThatTheRe
   }
 }
 
+// A reader on a worker is asked at each entity read and at each one laid out, so
+// that a drawing of a thousand billion lines ends soon after it is told to,
+// whether in its blocks or in their layout, with nothing to show.
+TEST(DxfDrawingReader, AReaderToldToEndEndsThereWithNothing) {
+  const std::string text = NestedBlocks(12, 10);
+  for (const size_t answers : {size_t{5}, size_t{200}, size_t{3000}}) {
+    SCOPED_TRACE(answers);
+    size_t asked = 0;
+    DxfLimits limits{5000, 1000000, 16, {}};
+    limits.GoOn = [&] { return ++asked <= answers; };
+    DxfDrawing drawing;
+    EXPECT_EQ(ReadDxfDrawing(text, drawing, limits).Status, DxfReadStatus::Ended);
+    EXPECT_EQ(asked, answers + 1);
+    EXPECT_TRUE(drawing.Entities.empty());
+  }
+  // Told to go on, it lays out what it did without the question.
+  DxfLimits limits{5000, 1000000, 16, {}};
+  limits.GoOn = [] { return true; };
+  DxfDrawing drawing;
+  ASSERT_EQ(ReadDxfDrawing(text, drawing, limits).Status, DxfReadStatus::Ok);
+  EXPECT_EQ(drawing.Entities.size(), 5000u - 132);
+}
+
 TEST(DxfDrawingReader, TheBudgetIsChargedForEachEntityKeptAndARefusalEndsTheDrawingThere) {
   std::string entities;
   for (int i = 0; i < 100; ++i) entities += Groups({{0, "TEXT"}, {10, "1"}, {20, "2"}, {40, "1"}, {1, "a text of some length"}});
