@@ -1541,6 +1541,25 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // A small document shown whole, paragraph by paragraph, with its pictures as the
+  // rich edit's objects between them, and no notice. An object reads as U+FFFC, or
+  // as a blank in Wine's rich edit; a picture left out reads as nothing.
+  static std::function<std::string(HWND)> DocumentWithPictures(std::wstring first, std::wstring middle,
+                                                               std::wstring last, size_t pictures) {
+    return [=](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      if (edit == nullptr) return "no text";
+      if (const std::wstring said = Notice(viewer); !said.empty()) return "the notice says \"" + Narrow(said) + "\"";
+      std::wstring text = TextRange(edit, 0, TextLength(edit));
+      text.erase(std::remove_if(text.begin(), text.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+                 text.end());
+      std::replace(text.begin(), text.end(), wchar_t{0xFFFC}, L' ');
+      std::wstring expected = first;
+      for (size_t i = 0; i < pictures; ++i) expected += L" " + (i + 1 < pictures ? middle : last);
+      return text == expected ? "" : "the text is not the document's: \"" + Narrow(text) + "\"";
+    };
+  }
+
   static std::string CraftedBytes(const char* name) {
     std::ifstream in(std::string("Z:" PREVIEW_DRIVE_UNIX_DIR "/files/crafted/") + name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -1843,6 +1862,10 @@ class CraftedFilePreview : public HugePagePreview {
         {L"frame5m.emf", DarkPictureDrawn},
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
         {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
+        // An ordinary document: text around two Windows metafiles that each draw a
+        // small bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT.
+        {L"wmfdib.rtf", DocumentWithPictures(L"First words of the document", L"Between the pictures",
+                                             L"Last words of the document", 2)},
         // 5 MB of lines of words, and of numbered lines: more than the rich edit here
         // holds within the budget, as measured.
         {L"words.txt", TextPrefix("words.txt")},

@@ -279,6 +279,41 @@ def rtf_of_a_run_length_picture(side=12000):
             ).encode("ascii")
 
 
+def windows_metafile_of_a_dib(stretch_dib=True, side=4):
+    """A Windows metafile (as RTF holds it, without a placeable header) that draws a
+    bitmap of `side` x `side` red pixels through META_STRETCHDIB, or through
+    META_DIBSTRETCHBLT."""
+    row = b"\0\0\xff" * side + b"\0" * (-3 * side % 4)
+    dib = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 24, 0, len(row) * side, 0, 0, 0, 0) + row * side
+    def record(function, parameters):
+        assert len(parameters) % 2 == 0
+        return struct.pack("<IH", 3 + len(parameters) // 2, function) + parameters
+    extent = side * 20
+    if stretch_dib:
+        draw = record(0x0F43, struct.pack("<IH8h", 0x00CC0020, 0, side, side, 0, 0, extent, extent, 0, 0) + dib)
+    else:
+        draw = record(0x0B41, struct.pack("<I8h", 0x00CC0020, side, side, 0, 0, extent, extent, 0, 0) + dib)
+    records = [record(0x0103, struct.pack("<h", 8)), record(0x020B, struct.pack("<hh", 0, 0)),
+               record(0x020C, struct.pack("<hh", extent, extent)), draw, record(0x0000, b"")]
+    body = b"".join(records)
+    largest = max(len(r) for r in records) // 2
+    return struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 0, largest, 0) + body
+
+
+def rtf_of_metafile_dibs(side=4):
+    """An ordinary RTF document as word processors write one: text around two
+    Windows metafiles that each draw a small bitmap, one through META_STRETCHDIB,
+    the other through META_DIBSTRETCHBLT."""
+    def picture(stretch_dib):
+        hex_lines = windows_metafile_of_a_dib(stretch_dib, side).hex()
+        hex_lines = "\r\n".join(hex_lines[i:i + 128] for i in range(0, len(hex_lines), 128))
+        goal = side * 15 * 20
+        return ("{\\pict\\wmetafile8\\picw%d\\pich%d\\picwgoal%d\\pichgoal%d\r\n%s}" %
+                (side * 20 * 2540 // 1440, side * 20 * 2540 // 1440, goal, goal, hex_lines))
+    return (RTF_HEAD + "First words of the document\\par " + picture(True) + "\\par Between the pictures\\par " +
+            picture(False) + "\\par Last words of the document\\par}").encode("ascii")
+
+
 def zip_of_40000_members(members=40000):
     """40,000 empty members under short names, 4 MB."""
     data = io.BytesIO()
@@ -682,6 +717,7 @@ CRAFTED = [
     ("rgba16.tif", tiff_of_16_bit_rgba, {"side": 64}, "preview_picture_header_fuzzer"),
     ("frame5m.emf", metafile_of_a_large_frame, {}, "preview_picture_header_fuzzer"),
     ("picture.rtf", rtf_of_a_run_length_picture, {}, "preview_rtf_fuzzer"),
+    ("wmfdib.rtf", rtf_of_metafile_dibs, {}, "preview_rtf_fuzzer"),
     ("words.txt", text_of_lines_of_words, {"size": 4000, "lines": 64}, "preview_text_fuzzer"),
     ("numbered.txt", text_of_numbered_lines, {"lines": 1000}, "preview_text_fuzzer"),
     ("commas.txt", text_of_punctuated_words, {"lines": 50}, "preview_text_fuzzer"),
