@@ -45,21 +45,19 @@ struct ListedEntry {
   bool LayoutGuessed = false;  // its clusters after the first are a guess
 };
 
-// Walks the clusters after a file's first that its layout may read, a stretch at
+// Walks the clusters after a file's first that its layout reads, a stretch at
 // a time, until it has `clusters` in all: `take(first, count)` for those it
-// reads. It passes over the clusters a record holds that may have been there
-// before the file (its writing went around them): with `liveOnly` the live
-// records' (the likely layout: a live chain is never a deleted file's), else
-// what every record names (the furthest the file may reach; another's guess is
-// in nobody's way), and the clusters the FAT gives to a file no listed entry names.
+// reads. It passes over the clusters a live record holds that may have been
+// there before the file (its writing went around them; a live chain is never a
+// deleted file's), and those the FAT gives to a file no listed entry names.
 template <class Take>
 void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
-                    uint64_t firstCluster, uint64_t clusters, bool liveOnly, Take take) {
+                    uint64_t firstCluster, uint64_t clusters, Take take) {
   uint64_t needed = clusters - 1;
   uint64_t cluster = firstCluster + 1;
   while (needed > 0 && cluster <= layout.MaxCluster) {
     ClusterOwners::Hold hold = ClusterOwners::Hold::None;
-    uint64_t stretch = owners.HoldStretch(asker, cluster, layout.MaxCluster - cluster + 1, liveOnly, hold);
+    uint64_t stretch = owners.HoldStretch(asker, cluster, layout.MaxCluster - cluster + 1, true, hold);
     if (hold == ClusterOwners::Hold::None) {
       bool marked = false;
       stretch = ClustersInUseStretch(ctx, layout, static_cast<uint32_t>(cluster), std::min(stretch, needed), marked);
@@ -143,7 +141,7 @@ std::vector<ListedEntry> ListEntries(EngineContext& ctx, const FatLayout& layout
 std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                       uint32_t asker, uint64_t firstCluster, uint64_t clusters) {
   std::vector<LayoutRun> runs{{firstCluster, 1, false}};
-  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, true, [&](uint64_t first, uint64_t count) {
+  WalkAfterFirst(ctx, layout, owners, asker, firstCluster, clusters, [&](uint64_t first, uint64_t count) {
     LayoutRun& last = runs.back();
     if (last.First + last.Clusters == first) {
       last.Clusters += count;
@@ -229,17 +227,14 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   live = ClusterOwners();
   owners.Seal();
 
-  // How far each file of a guessed layout may have gone: passing over every
-  // cluster a record names now (any of them may have been in its way), as far
-  // as it takes to find its clusters among those no record names.
+  // How far each file of a guessed layout may have gone: anywhere after its
+  // first cluster. Nothing the disk keeps bounds it: what was in its way when it
+  // was written (a file whose entry has been reused since, a deleted file whose
+  // own later clusters are a guess) may be gone without a trace.
   GuessedReaches reaches;
   for (const uint32_t claimant : reachers) {
     if (entries[claimant].Clusters < 2) continue;
-    const uint64_t first = owners.Facts(claimant).FirstCluster;
-    uint64_t last = first;
-    WalkAfterFirst(ctx, layout, owners, claimant, first, entries[claimant].Clusters, false,
-                   [&](uint64_t from, uint64_t count) { last = from + count - 1; });
-    reaches.Add(first, last);
+    reaches.Add(owners.Facts(claimant).FirstCluster, layout.MaxCluster);
   }
   reaches.Seal();
 

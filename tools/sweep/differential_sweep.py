@@ -27,7 +27,8 @@ what is done to it:
   ntfs-resize     NTFS quick-formatted again with another cluster size (-c)
 
 After a format a few files are written to the new volume and the Extensive
-Scan reads the old one (--fs the old file system); otherwise the Quick Scan.
+Scan reads the old one (--fs the old file system): every volume it finds, each
+saved apart (--volume 1, 2, ...); otherwise the Quick Scan.
 
 pelmo-cli saves every file it finds. A file it counts whole (written and named
 in no list of its report) must hold the bytes of a file written at its path
@@ -387,9 +388,11 @@ def populate(volume: Volume, rng: random.Random):
 
 def parse_report(text: str, out: Path):
     """The paths (relative to `out`) the report names, by the outcome it gives
-    them, and the notes beside the damaged ones."""
+    them, and the notes beside the damaged ones: the report lists damaged files
+    under a heading for each kind of damage, "N files saved with damage (NOTE):",
+    and notes other files on their own line, "PATH (NOTE)"."""
     named, notes = {}, {}
-    heading = None
+    heading, heading_note = None, None
     prefix = str(out) + os.sep
     for line in text.splitlines():
         if line.startswith("    ") and heading:
@@ -400,16 +403,20 @@ def parse_report(text: str, out: Path):
             path = entry[:note.start()] if note else entry
             if path.startswith(prefix):
                 named.setdefault(path[len(prefix):], set()).add(heading)
-                if heading == "damaged" and note:
-                    notes[path[len(prefix):]] = note.group(1)
+                if heading == "damaged" and (heading_note or note):
+                    notes[path[len(prefix):]] = heading_note or note.group(1)
             continue
-        heading = None
+        heading, heading_note = None, None
         for key, outcome in (("guessed layout", "guessed"), ("with damage", "damaged"),
                              ("overwritten on the disk", "overwritten"), ("cut short", "partial"),
                              ("could not be saved", "failed"), (" skipped", "skipped"),
                              ("under a new name", "renamed")):
             if key in line and line.rstrip().endswith(":"):
                 heading = outcome
+                break
+        if heading == "damaged":
+            noted = re.search(r"saved with damage \((.*)\):$", line.rstrip())
+            heading_note = noted.group(1) if noted else None
     return named, notes
 
 
@@ -430,15 +437,23 @@ def volume_path(relative: str) -> str:
     return "/" + "/".join(parts)
 
 
-def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: bool):
+FOUND_VOLUME = re.compile(r"^volume (\d+): ", re.M)
+
+
+def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: bool, volume: int = 1):
+    """pelmo-cli's report of a save into `out`: (named, notes, volumes found),
+    or None when it ran too long. After a format the Extensive Scan reads the
+    found volume `volume`."""
     shutil.rmtree(out, ignore_errors=True)
-    args = [pelmo, "extensive", image, "--fs", fs] if formatted_again else [pelmo, "quick", image]
+    args = [pelmo, "extensive", image, "--fs", fs, "--volume", volume] if formatted_again else [pelmo, "quick", image]
     try:
         result = subprocess.run([str(a) for a in args] + ["--save", str(out)], capture_output=True, text=True,
                                 env=ENV, timeout=PELMO_TIMEOUT)
     except subprocess.TimeoutExpired:
         return None
-    return parse_report(result.stdout + result.stderr, out)
+    named, notes = parse_report(result.stdout + result.stderr, out)
+    found = [int(n) for n in FOUND_VOLUME.findall(result.stderr)]
+    return named, notes, max(found, default=1)
 
 
 # -- The Sleuth Kit
@@ -485,12 +500,6 @@ def check_volume(pelmo, image, out, volume, say):
     formatted_again = volume.again is not None
     counts = Counts()
     counts.volumes = 1
-    report = run_pelmo(pelmo, image, out, volume.kind.fs, formatted_again)
-    if report is None:
-        counts.timeouts = 1
-        say(f"pelmo-cli took longer than {PELMO_TIMEOUT} s")
-        return counts
-    named, notes = report
     by_path = {}
     by_loose_path = {}
     by_name = {}
@@ -501,52 +510,67 @@ def check_volume(pelmo, image, out, volume, say):
     written = {}  # loose volume path -> digests written (whole or not)
     given_back = set()
     exact_deleted = set()  # (loose path, digest) of the deleted files written back exact
-    for file in sorted(p for p in out.rglob("*") if p.is_file()):
-        relative = str(file.relative_to(out))
-        vpath = volume_path(relative)
-        if "/$" in vpath:
-            continue  # NTFS's own files
-        given_back.add(loose(vpath))
-        dig = digest(file.read_bytes())
-        outcomes = named.get(relative, set())
-        if "partial" not in outcomes:
-            written.setdefault(loose(vpath), set()).add(dig)
-        if formatted_again:
-            # The found volume names its folders anew: files are matched by their names.
-            candidates = by_name.get(loose("/" + vpath.rsplit("/", 1)[1]), [])
-        else:
-            candidates = by_path.get(vpath, []) + by_loose_path.get(loose(vpath), [])
-        exact_of_deleted = any(d == dig and s == "deleted" for d, s in candidates)
-        if exact_of_deleted and "partial" not in outcomes:
-            key = (loose(vpath), dig)
-            if key not in exact_deleted:
-                exact_deleted.add(key)
-                counts.exact_deleted += 1
-                if "damaged" in outcomes:
-                    counts.warned += 1
-                    note = notes.get(relative, "")
-                    if note == "may hold another deleted file's bytes":
-                        counts.may_hold += 1
-                    say(f"exact but reported damaged ({note or 'no note'}): {vpath}", verbose=True)
-                elif "guessed" in outcomes:
-                    counts.guessed_exact += 1
-        if outcomes - {"renamed"}:
-            continue
-        counts.whole += 1
-        if formatted_again:
+
+    def check_saved(saved: Path, named, notes):
+        for file in sorted(p for p in saved.rglob("*") if p.is_file()):
+            relative = str(file.relative_to(saved))
+            vpath = volume_path(relative)
+            if "/$" in vpath:
+                continue  # NTFS's own files
+            given_back.add(loose(vpath))
+            dig = digest(file.read_bytes())
+            outcomes = named.get(relative, set())
+            if "partial" not in outcomes:
+                written.setdefault(loose(vpath), set()).add(dig)
+            if formatted_again:
+                # The found volume names its folders anew: files are matched by their names.
+                candidates = by_name.get(loose("/" + vpath.rsplit("/", 1)[1]), [])
+            else:
+                candidates = by_path.get(vpath, []) + by_loose_path.get(loose(vpath), [])
+            exact_of_deleted = any(d == dig and s == "deleted" for d, s in candidates)
+            if exact_of_deleted and "partial" not in outcomes:
+                key = (loose(vpath), dig)
+                if key not in exact_deleted:
+                    exact_deleted.add(key)
+                    counts.exact_deleted += 1
+                    if "damaged" in outcomes:
+                        counts.warned += 1
+                        note = notes.get(relative, "")
+                        if "may hold" in note:
+                            counts.may_hold += 1
+                        say(f"exact but reported damaged ({note or 'no note'}): {vpath}", verbose=True)
+                    elif "guessed" in outcomes:
+                        counts.guessed_exact += 1
+            if outcomes - {"renamed"}:
+                continue
+            counts.whole += 1
             good = any(d == dig for d, _ in candidates)
-        else:
-            good = any(d == dig for d, _ in candidates)
-            live_here = [d for d, s in by_path.get(vpath, []) if s == "live"]
-            renamed = COPY.match(relative.split(os.sep)[-1]) is not None
-            if live_here and not renamed:
-                good = dig in live_here
-        if not good:
-            counts.wrong += 1
-            say(f"counted whole with other bytes: {vpath}")
-        if vpath in volume.crosslinked:
-            counts.crosslinked_whole += 1
-            say(f"cross-linked, counted whole: {vpath}")
+            if not formatted_again:
+                live_here = [d for d, s in by_path.get(vpath, []) if s == "live"]
+                renamed = COPY.match(relative.split(os.sep)[-1]) is not None
+                if live_here and not renamed:
+                    good = dig in live_here
+            if not good:
+                counts.wrong += 1
+                say(f"counted whole with other bytes: {vpath}")
+            if vpath in volume.crosslinked:
+                counts.crosslinked_whole += 1
+                say(f"cross-linked, counted whole: {vpath}")
+
+    # After a format every volume the Extensive Scan found is read, each saved apart.
+    found, number = 1, 1
+    while number <= found:
+        saved = out / f"volume{number}" if formatted_again else out
+        report = run_pelmo(pelmo, image, saved, volume.kind.fs, formatted_again, number)
+        if report is None:
+            counts.timeouts += 1
+            say(f"pelmo-cli took longer than {PELMO_TIMEOUT} s" + (f" on volume {number}" if formatted_again else ""))
+            return counts
+        named, notes, volumes = report
+        if formatted_again:
+            found = volumes
+        check_saved(saved, named, notes)
+        number += 1
     counts.crosslinked = len(volume.crosslinked)
     if formatted_again:
         # The files live when the volume was formatted again, and those that came back exact.
@@ -579,7 +603,7 @@ def summary(kind: str, c: Counts, formats_again: bool) -> str:
     ratio = f"{c.warned / c.exact_deleted:.2f}" if c.exact_deleted else "-"
     text = (f"{kind}: {c.volumes} volumes; {c.whole} files counted whole, {c.wrong} of them with other bytes; "
             f"{c.exact_deleted} deleted files written back exact, {c.warned} of them reported damaged "
-            f"({c.may_hold} \"may hold another deleted file's bytes\"), warnings wrong {ratio}; "
+            f"({c.may_hold} of them \"may hold\" another file's bytes), warnings wrong {ratio}; "
             f"{c.guessed_exact} of them along a guessed layout")
     if formats_again:
         text += f"; {c.old_back} of {c.old_live} files live before the format given back exact"

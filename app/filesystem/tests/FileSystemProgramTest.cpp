@@ -596,12 +596,14 @@ TEST_F(SnapshotRoad, AQuickScanSavedFromTheMenuLoadsWithTheSameTreeAndListAndSav
     ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
     const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
     ASSERT_NE(end.window, nullptr);
-    // Whole but for the deleted files of more than one cluster, whose layout is a guess, and
-    // gap-B, whose first cluster fragmented-D holds now: not its bytes, not saved.
-    EXPECT_EQ(end.text, L"25 files saved whole.\r\n6 files saved along a guessed layout (the disk no longer records "
+    // Whole but for the deleted files, whose layout is a guess (of one cluster: gap-B's
+    // later clusters may have gone over it), and gap-B, whose first cluster
+    // fragmented-D holds now: not its bytes, not saved.
+    EXPECT_EQ(end.text, L"24 files saved whole.\r\n7 files saved along a guessed layout (the disk no longer records "
                         L"their clusters); please check them:\r\n    " + target + L"\\Documents\\old draft.txt\r\n    " +
                             target + L"\\Documents\\Reports\\2023 Q4\\scratch \xFCn\xEF.tmp\r\n    " + target +
                             L"\\Old Projects\\xlan.txt\r\n    " + target + L"\\Old Projects\\Sub Folder\\xata.bin\r\n    " +
+                            target + L"\\Old Projects\\Sub Folder\\\x65E5\x672C.txt\r\n    " +
                             target + L"\\Deleted Root File.txt\r\n    " + target + L"\\xELROOT.BIN\r\n"
                             L"1 file overwritten on the disk, not saved:\r\n    " + target +
                             L"\\Fragments\\Gap\\gap-B.bin (its first cluster now belongs to another file)");

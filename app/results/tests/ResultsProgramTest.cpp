@@ -964,8 +964,12 @@ TEST_F(FatResults, ADeletedFolderAndTwoLiveFilesAreSavedByteForByte) {
   Screenshot(saveDialog, L"save-dialog");
   const MessageBoxSeen seen = WaitForShownMessageBox(s.Id(), 60000);
   ASSERT_NE(seen.window, nullptr);
-  EXPECT_EQ(seen.text, L"5 files saved whole.\r\n1 file saved along a guessed layout (the disk no longer records its "
-                      L"clusters); please check it:\r\n    " + target + L"\\Old Projects\\Sub Folder\\xata.bin");
+  // The deleted folder's files of one cluster lie after data.bin's first cluster:
+  // where its later clusters lay is lost, and they may have gone over them.
+  EXPECT_EQ(seen.text, L"3 files saved whole.\r\n3 files saved along a guessed layout (the disk no longer records "
+                      L"their clusters); please check them:\r\n    " + target + L"\\Old Projects\\xlan.txt\r\n    " +
+                           target + L"\\Old Projects\\Sub Folder\\xata.bin\r\n    " + target +
+                           L"\\Old Projects\\Sub Folder\\\x65E5\x672C.txt");
   // Once the end is answered the save dialog goes, and the program answers, within a second.
   PressButton(seen.window, IDOK);
   ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(seen.window); }, 5000)) << "OK did not close the end";
@@ -1798,13 +1802,16 @@ INSTANTIATE_TEST_SUITE_P(Drives, WholeVolume,
                                                     // gap-B's first cluster is fragmented-D's now: not its bytes.
                                                     // The disk keeps no record of where a deleted file's
                                                     // clusters after its first lay.
-                                                    L"25 files saved whole.\r\n"
-                                                    L"6 files saved along a guessed layout (the disk no longer "
+                                                    // Every deleted file of one cluster lies after gap-B's
+                                                    // first cluster: its later ones may have gone over it.
+                                                    L"24 files saved whole.\r\n"
+                                                    L"7 files saved along a guessed layout (the disk no longer "
                                                     L"records their clusters); please check them:\r\n"
                                                     L"    TARGET\\Documents\\old draft.txt\r\n"
                                                     L"    TARGET\\Documents\\Reports\\2023 Q4\\scratch \xFCn\xEF.tmp\r\n"
                                                     L"    TARGET\\Old Projects\\xlan.txt\r\n"
                                                     L"    TARGET\\Old Projects\\Sub Folder\\xata.bin\r\n"
+                                                    L"    TARGET\\Old Projects\\Sub Folder\\\x65E5\x672C.txt\r\n"
                                                     L"    TARGET\\Deleted Root File.txt\r\n"
                                                     L"    TARGET\\xELROOT.BIN\r\n"
                                                     L"1 file overwritten on the disk, not saved:\r\n"
@@ -1846,17 +1853,17 @@ TEST(FullRoad, QuickScanOfEachDriveThenADeletedFolderAndTwoFilesSavedByteForByte
     VolumeCase volume;
     const wchar_t* fileSystem;
   };
-  // A deleted FAT file of more than one cluster is saved along a guessed layout.
-  constexpr wchar_t kOneGuessed[] =
-      L"1 file saved along a guessed layout (the disk no longer records its clusters); please check it:\r\n"
-      L"    TARGET\\Old Projects\\Sub Folder\\xata.bin";
-  const std::wstring fat16End = std::wstring(L"4 files saved whole.\r\n") + kOneGuessed;
-  const std::wstring fat32End = L"3 files saved whole.\r\n2 files saved along a guessed layout (the disk no longer "
-                                L"records their clusters); please check them:\r\n"
-                                L"    TARGET\\Old Projects\\xlan.txt\r\n"
-                                L"    TARGET\\Old Projects\\Sub Folder\\xata.bin";
-  for (const Road& road : {Road{{"Fat16", u"E:\\", L"standard-fat16", fat16End.c_str()}, L"FAT16"},
-                           Road{{"Fat32", u"F:\\", L"standard-fat32", fat32End.c_str()}, L"FAT32"},
+  // A deleted FAT file of more than one cluster is saved along a guessed layout,
+  // and so is one of one cluster after the first cluster of a deleted file of
+  // more (gap-B's, data.bin's): that one's later clusters may have gone over it.
+  constexpr wchar_t kDeletedFolderGuessed[] =
+      L"3 files saved along a guessed layout (the disk no longer records their clusters); please check them:\r\n"
+      L"    TARGET\\Old Projects\\xlan.txt\r\n"
+      L"    TARGET\\Old Projects\\Sub Folder\\xata.bin\r\n"
+      L"    TARGET\\Old Projects\\Sub Folder\\\x65E5\x672C.txt";
+  const std::wstring fatEnd = std::wstring(L"2 files saved whole.\r\n") + kDeletedFolderGuessed;
+  for (const Road& road : {Road{{"Fat16", u"E:\\", L"standard-fat16", fatEnd.c_str()}, L"FAT16"},
+                           Road{{"Fat32", u"F:\\", L"standard-fat32", fatEnd.c_str()}, L"FAT32"},
                            Road{{"Ntfs", u"G:\\", L"standard-ntfs", kSaved}, L"NTFS"}}) {
     const VolumeCase& volume = road.volume;
     SCOPED_TRACE(volume.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -67,13 +68,24 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
             std::u16string::npos);
   // Every other file is whole, each counted once; a deleted file of more than
   // one cluster was read along a guessed layout (its bytes compared above) and
-  // is named for the user to check.
+  // is named for the user to check, and so is a deleted one of one cluster
+  // after the first cluster of a deleted file of more: where that one's later
+  // clusters lay is lost, and they may have gone over it.
   EXPECT_EQ(tally.Saved + tally.LayoutGuessed + tally.Overwritten + tally.Skipped, tally.Ticked);
   const uint64_t clusterBytes = uint64_t{session.ctx.ActiveVolume.SectorsPerCluster} * 512;
-  uint64_t guessed = 0;
+  uint32_t firstOfLonger = UINT32_MAX;
   for (const engine::FatFileEntry& file : session.ctx.Results.FatFiles) {
-    guessed += file.Deleted != 0 && file.Size > clusterBytes && file.Name != u"gap-B.bin" ? 1 : 0;
+    if (file.Deleted != 0 && file.Size > clusterBytes) firstOfLonger = std::min(firstOfLonger, file.FirstCluster);
   }
+  uint64_t guessed = 0;
+  uint64_t reached = 0;
+  for (const engine::FatFileEntry& file : session.ctx.Results.FatFiles) {
+    if (file.Deleted == 0 || file.Size == 0 || file.Name == u"gap-B.bin") continue;
+    const bool oneCluster = file.Size <= clusterBytes;
+    reached += oneCluster && file.FirstCluster > firstOfLonger ? 1 : 0;
+    guessed += !oneCluster || file.FirstCluster > firstOfLonger ? 1 : 0;
+  }
+  EXPECT_GT(reached, 0u);
   EXPECT_EQ(tally.LayoutGuessed, guessed);
   EXPECT_GT(guessed, 3u);
   EXPECT_EQ(tally.Ticked, session.ctx.Results.FatFiles.size());

@@ -153,12 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
             FatOutcomeCase{"same-step", "/Next/NEXT.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"rewritten", "/X/X.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"rewritten", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
-            // No other record claims them: one cluster is whole, more are a guess.
-            FatOutcomeCase{"deleted-twice", "/One/ONE.BIN", true, Outcome::Whole},
+            // No other record claims them: of more than one cluster a guess; so
+            // is one cluster after the first of a deleted file of more (KEPT.BIN),
+            // whose later clusters may have gone anywhere after it.
+            FatOutcomeCase{"deleted-twice", "/One/ONE.BIN", true, Outcome::Guessed},
             FatOutcomeCase{"deleted-twice", "/Kept/KEPT.BIN", true, Outcome::Guessed},
-            // Written before a deleted file that began before it, with nothing
-            // between that file's clusters: no warning without evidence.
-            FatOutcomeCase{"rewritten", "/One/ONE.BIN", true, Outcome::Whole},
+            // After the first cluster of a deleted file of more (BIG.BIN): nothing
+            // now lies between BIG.BIN's clusters, but what did when it was written
+            // may be gone without a trace. No evidence of damage, no file to call whole.
+            FatOutcomeCase{"rewritten", "/One/ONE.BIN", true, Outcome::Guessed},
             // Written around live files with an older date than theirs: around them.
             FatOutcomeCase{"around-live", "/Frag/FRAG.BIN", true, Outcome::Guessed},
             // Written around another file, all deleted since: AROUND.BIN's layout
@@ -174,6 +177,14 @@ INSTANTIATE_TEST_SUITE_P(
             // cluster: its guess misses, and its first cluster is FIRST.BIN's too.
             FatOutcomeCase{"reach", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"reach", "/First/FIRST.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"reach", "/One/ONE.BIN", true, Outcome::GuessedOther},
+            // The same where what BIG.BIN went around has a live file on its first
+            // cluster now and nothing on its second, all dates given by copies and
+            // one 2-second step: ONE.BIN holds BIG.BIN's bytes, never whole. A
+            // one-cluster file before every deleted file of more stays whole.
+            FatOutcomeCase{"reused-gap", "/One/ONE.BIN", true, Outcome::GuessedOther},
+            FatOutcomeCase{"reused-gap", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"reused-gap", "/Early/EARLY.BIN", true, Outcome::Whole},
             // The entry a move left behind names the moved file's clusters: no loss.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
             FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
