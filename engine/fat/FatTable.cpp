@@ -8,14 +8,13 @@
 #include "SectorReader.h"
 
 namespace engine {
-namespace {
 
 // Reads FAT entries with the last FAT sector kept, since chains mostly run forward.
 // A sector of the FAT that cannot be read is read from the other copy; it counts
 // as unreadable (and damages what is saved through it) only when neither reads.
-class FatSectorCache {
+class FatChainWalker::SectorCache {
  public:
-  FatSectorCache(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint64_t otherCopyStart)
+  SectorCache(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint64_t otherCopyStart)
       : ctx_(ctx), layout_(layout), fatStart_(fatStart), otherCopyStart_(otherCopyStart) {}
 
   // The raw entry of `cluster`; nothing when its FAT sector cannot be read from either copy.
@@ -43,6 +42,10 @@ class FatSectorCache {
   uint64_t cachedSector_ = UINT64_MAX;
   std::array<uint8_t, kSectorSize> buffer_{};
 };
+
+namespace {
+
+using FatSectorCache = FatChainWalker::SectorCache;
 
 // A cluster whose entry is anything but free belongs to a file (or is bad, or reserved).
 bool EntryMarksInUse(const FatLayout& layout, uint32_t rawEntry) {
@@ -128,11 +131,6 @@ std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& lay
   FatSectorCache fat(ctx, layout, fatStart, OtherFatCopy(layout, fatStart));
   return WalkChain(fat, layout, fatStart, startCluster, maxClusters, [] { return true; }, ended);
 }
-
-class FatChainWalker::SectorCache : public FatSectorCache {
- public:
-  using FatSectorCache::FatSectorCache;
-};
 
 FatChainWalker::FatChainWalker(EngineContext& ctx, const FatLayout& layout)
     : layout_(layout), fat_(std::make_unique<SectorCache>(ctx, layout_, layout_.Fat1Start, layout_.Fat2Start)) {}

@@ -60,8 +60,10 @@ class FatChainWalker {
 
   std::vector<uint32_t> Chain(uint32_t startCluster, uint32_t maxClusters, ChainEnd* ended = nullptr);
 
- private:
+  // The FAT sector kept (every walk along a chain reads through one).
   class SectorCache;
+
+ private:
   FatLayout layout_;
   std::unique_ptr<SectorCache> fat_;
 };
