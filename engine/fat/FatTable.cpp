@@ -8,14 +8,13 @@
 #include "SectorReader.h"
 
 namespace engine {
-namespace {
 
 // Reads FAT entries with the last FAT sector kept, since chains mostly run forward.
 // A sector of the FAT that cannot be read is read from the other copy; it counts
 // as unreadable (and damages what is saved through it) only when neither reads.
-class FatSectorCache {
+class FatChainWalker::SectorCache {
  public:
-  FatSectorCache(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint64_t otherCopyStart)
+  SectorCache(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint64_t otherCopyStart)
       : ctx_(ctx), layout_(layout), fatStart_(fatStart), otherCopyStart_(otherCopyStart) {}
 
   // The raw entry of `cluster`; nothing when its FAT sector cannot be read from either copy.
@@ -44,13 +43,22 @@ class FatSectorCache {
   std::array<uint8_t, kSectorSize> buffer_{};
 };
 
+namespace {
+
+using FatSectorCache = FatChainWalker::SectorCache;
+
 // A cluster whose entry is anything but free belongs to a file (or is bad, or reserved).
 bool EntryMarksInUse(const FatLayout& layout, uint32_t rawEntry) {
   return ClassifyFatEntry(layout.Is32, rawEntry, layout.MaxCluster).Kind != FatLinkKind::Free;
 }
 
+// The other copy of the FAT at `fatStart`, read where a sector of it cannot be.
+uint64_t OtherFatCopy(const FatLayout& layout, uint64_t fatStart) {
+  return fatStart == layout.Fat1Start ? layout.Fat2Start : layout.Fat1Start;
+}
+
 template <class KeepGoing>
-std::vector<uint32_t> WalkChain(EngineContext& ctx, const FatLayout& layout, uint64_t fatStart, uint32_t startCluster,
+std::vector<uint32_t> WalkChain(FatSectorCache& fat, const FatLayout& layout, uint64_t fatStart, uint32_t startCluster,
                                 uint32_t maxClusters, KeepGoing keepGoing, ChainEnd* ended = nullptr) {
   std::vector<uint32_t> chain;
   ChainEnd end = ChainEnd::Broken;
@@ -58,13 +66,17 @@ std::vector<uint32_t> WalkChain(EngineContext& ctx, const FatLayout& layout, uin
     if (ended != nullptr) *ended = end;
     return chain;
   }
-  const uint64_t otherCopy = fatStart == layout.Fat1Start ? layout.Fat2Start : layout.Fat1Start;
-  FatSectorCache fat(ctx, layout, fatStart, otherCopy);
+  // A loop must step back to a cluster no higher than the highest so far: most
+  // chains only run forward, so the set of clusters met is made at the first
+  // step back (a set node per cluster costs more than the walk itself).
   std::unordered_set<uint32_t> seen;
+  bool steppedBack = false;
+  uint32_t highest = startCluster;
   uint32_t cluster = startCluster;
   while (true) {
     chain.push_back(cluster);
-    seen.insert(cluster);
+    if (steppedBack) seen.insert(cluster);
+    highest = std::max(highest, cluster);
     if (chain.size() >= maxClusters) {
       end = ChainEnd::Length;
       break;
@@ -77,7 +89,14 @@ std::vector<uint32_t> WalkChain(EngineContext& ctx, const FatLayout& layout, uin
     if (!raw) break;
     const FatLink link = ClassifyFatEntry(layout.Is32, *raw, layout.MaxCluster);
     if (link.Kind == FatLinkKind::EndOfChain) end = ChainEnd::EndMark;
-    if (link.Kind != FatLinkKind::Next || seen.count(link.Next) != 0) break;
+    if (link.Kind != FatLinkKind::Next) break;
+    if (link.Next <= highest) {
+      if (!steppedBack) {
+        seen.insert(chain.begin(), chain.end());
+        steppedBack = true;
+      }
+      if (seen.count(link.Next) != 0) break;
+    }
     cluster = link.Next;
   }
   if (ended != nullptr) *ended = end;
@@ -99,8 +118,9 @@ FatLink ClassifyFatEntry(bool is32, uint32_t rawEntry, uint32_t maxCluster) {
 std::vector<uint32_t> FollowClusterChain(EngineContext& ctx, const FatLayout& layout, uint32_t startCluster,
                                          uint32_t maxClusters, int fatCopy, ChainEnd* ended) {
   const uint64_t fatStart = fatCopy == kFatCopy2 ? layout.Fat2Start : layout.Fat1Start;
+  FatSectorCache fat(ctx, layout, fatStart, OtherFatCopy(layout, fatStart));
   return WalkChain(
-      ctx, layout, fatStart, startCluster, maxClusters,
+      fat, layout, fatStart, startCluster, maxClusters,
       [&ctx] { return ctx.SaveControl.StopRequested.load() != 1 && ctx.SaveControl.SkipRequested.load() != 1; },
       ended);
 }
@@ -108,7 +128,17 @@ std::vector<uint32_t> FollowClusterChain(EngineContext& ctx, const FatLayout& la
 std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& layout, uint32_t startCluster,
                                         uint32_t maxClusters, ChainEnd* ended, int fatCopy) {
   const uint64_t fatStart = fatCopy == kFatCopy2 ? layout.Fat2Start : layout.Fat1Start;
-  return WalkChain(ctx, layout, fatStart, startCluster, maxClusters, [] { return true; }, ended);
+  FatSectorCache fat(ctx, layout, fatStart, OtherFatCopy(layout, fatStart));
+  return WalkChain(fat, layout, fatStart, startCluster, maxClusters, [] { return true; }, ended);
+}
+
+FatChainWalker::FatChainWalker(EngineContext& ctx, const FatLayout& layout)
+    : layout_(layout), fat_(std::make_unique<SectorCache>(ctx, layout_, layout_.Fat1Start, layout_.Fat2Start)) {}
+
+FatChainWalker::~FatChainWalker() = default;
+
+std::vector<uint32_t> FatChainWalker::Chain(uint32_t startCluster, uint32_t maxClusters, ChainEnd* ended) {
+  return WalkChain(*fat_, layout_, layout_.Fat1Start, startCluster, maxClusters, [] { return true; }, ended);
 }
 
 bool ClusterInUse(EngineContext& ctx, const FatLayout& layout, uint32_t cluster) {

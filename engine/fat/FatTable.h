@@ -6,6 +6,7 @@
 // reserved and masked off.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "EngineContext.h"
@@ -46,6 +47,26 @@ std::vector<uint32_t> FollowClusterChain(EngineContext& ctx, const FatLayout& la
 // Polls no flag: directories are short.
 std::vector<uint32_t> BuildClusterChain(EngineContext& ctx, const FatLayout& layout, uint32_t startCluster,
                                         uint32_t maxClusters, ChainEnd* ended = nullptr, int fatCopy = kFatCopy1);
+
+// BuildClusterChain through copy 1 for one chain after another, the FAT sector
+// last read kept between them: the chains of the files of a folder mostly lie
+// in one sector, which a walk per file would read again for each.
+class FatChainWalker {
+ public:
+  FatChainWalker(EngineContext& ctx, const FatLayout& layout);
+  ~FatChainWalker();
+  FatChainWalker(const FatChainWalker&) = delete;
+  FatChainWalker& operator=(const FatChainWalker&) = delete;
+
+  std::vector<uint32_t> Chain(uint32_t startCluster, uint32_t maxClusters, ChainEnd* ended = nullptr);
+
+  // The FAT sector kept (every walk along a chain reads through one).
+  class SectorCache;
+
+ private:
+  FatLayout layout_;
+  std::unique_ptr<SectorCache> fat_;
+};
 
 // Whether FAT copy 1 (copy 2 where a sector of copy 1 cannot be read) gives the
 // cluster to a file now: any entry but a free one. False when neither copy can

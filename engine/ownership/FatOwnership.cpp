@@ -167,6 +167,7 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   // Claims the records themselves hold: (claimant, first cluster, clusters).
   std::vector<std::tuple<uint32_t, uint64_t, uint64_t>> recorded;
   ClusterOwners live = owners.WithSameClaimants();
+  FatChainWalker chains(ctx, layout);
   for (uint32_t i = 0; i < entries.size(); ++i) {
     const ListedEntry& entry = entries[i];
     const auto first = static_cast<uint32_t>(owners.Facts(i).FirstCluster);
@@ -180,7 +181,7 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
       continue;
     }
     const auto limit = static_cast<uint32_t>(std::min<uint64_t>(entry.Clusters, UINT32_MAX));
-    const std::vector<uint32_t> chain = BuildClusterChain(ctx, layout, first, limit);
+    const std::vector<uint32_t> chain = chains.Chain(first, limit);
     for (std::size_t c = 0; c < chain.size();) {
       std::size_t run = 1;
       while (c + run < chain.size() && chain[c + run] == chain[c] + run) ++run;
