@@ -187,6 +187,27 @@ std::optional<uint32_t> OwnerBySubfolders(EngineContext& ctx, std::span<const ui
   return std::nullopt;
 }
 
+// Whether `sector` lies in the root directory another found FAT volume, of other
+// geometry, places there (FAT32: its root's first cluster; FAT16: its root region).
+// A format with another cluster size leaves the old root where the new volume's
+// clusters run: read as this volume's, its entries' clusters name other sectors.
+bool InOtherVolumesRoot(const EngineContext& ctx, const FatLayout& layout, uint64_t sector) {
+  for (const FoundVolume& volume : ctx.Results.FoundVolumes) {
+    const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
+    if (!fat32 && volume.FileSystemCode != kFileSystemFat16) continue;
+    if (volume.ClusterBase == layout.ClusterBase && volume.SectorsPerCluster == layout.SectorsPerCluster) continue;
+    uint64_t first = volume.RootDirStart;
+    uint64_t sectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
+    if (fat32) {
+      const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
+      first = volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster;
+      sectors = volume.SectorsPerCluster;
+    }
+    if (first != 0 && sector >= first && sector - first < sectors) return true;
+  }
+  return false;
+}
+
 // Takes the directory clusters that no chain led to into the tree: each goes to
 // the folder a subfolder entry in it names, else to the open folder whose known
 // clusters end last before it, else it becomes a folder of its own below "Lost Dir".
@@ -196,6 +217,7 @@ void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout
   for (const uint32_t cluster : OrphanedDirectoryClusters(ctx, layout, owners)) {
     if (StopRequested(ctx)) return;
     if (owners.WasRead(cluster)) continue;  // an earlier one read on into it
+    if (InOtherVolumesRoot(ctx, layout, ClusterFirstSector(layout, cluster))) continue;
     ReadSectors(ctx, ClusterFirstSector(layout, cluster), pieceSectors, piece);
     // The raw scan judged one sector; a cluster that does not hold entries
     // throughout is file data, and must neither become a folder nor close one.
