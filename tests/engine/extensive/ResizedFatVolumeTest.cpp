@@ -123,7 +123,9 @@ TEST_P(ResizedFat32, EveryVolumeListsOnlyFilesItsGeometryReads) {
   ASSERT_EQ(bySize.count(c.OldSectorsPerCluster), 1u) << "the old volume";
   EXPECT_EQ(bySize[c.NewSectorsPerCluster].count("NEW1.BIN"), 1u);
   for (const auto& [name, bytes] : originals_) {
-    if (name != "NEW1.BIN") EXPECT_EQ(bySize[c.OldSectorsPerCluster].count(name), 1u) << name << " in the old volume";
+    if (name != "NEW1.BIN") {
+      EXPECT_EQ(bySize[c.OldSectorsPerCluster].count(name), 1u) << name << " in the old volume";
+    }
   }
 }
 
