@@ -83,10 +83,9 @@ void CDBF_View::LoadTable(const CString& strPath, CListCtrl&)
 
 LRESULT CDBF_View::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (!m_reading.IsEnd(wParam) || m_pReading == nullptr)
+    const std::shared_ptr<Reading> pReading = m_reading.TakeEnded(wParam, m_pReading);
+    if (pReading == nullptr)
         return 0;
-    const std::shared_ptr<Reading> pReading = std::move(m_pReading);
-    m_reading.Abandon();
     SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)

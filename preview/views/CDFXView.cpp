@@ -132,10 +132,9 @@ void CDFXView::Read(const std::filesystem::path& path, const std::shared_ptr<pre
 
 LRESULT CDFXView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (!m_reading.IsEnd(wParam) || m_pReading == nullptr)
+    const std::shared_ptr<Reading> pReading = m_reading.TakeEnded(wParam, m_pReading);
+    if (pReading == nullptr)
         return 0;
-    const std::shared_ptr<Reading> pReading = std::move(m_pReading);
-    m_reading.Abandon();
     SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)

@@ -145,10 +145,9 @@ void CMyListCtrl::StartListing(Kind kind, const CString& path)
 
 LRESULT CMyListCtrl::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (!m_listing.IsEnd(wParam) || m_pListing == nullptr)
+    const std::shared_ptr<Listing> pListing = m_listing.TakeEnded(wParam, m_pListing);
+    if (pListing == nullptr)
         return 0;
-    const std::shared_ptr<Listing> pListing = std::move(m_pListing);
-    m_listing.Abandon();
     SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)

@@ -118,10 +118,9 @@ void CPSDViewView::Decode(const std::filesystem::path& path, const std::shared_p
 
 LRESULT CPSDViewView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (!m_decoding.IsEnd(wParam) || m_pDecoded == nullptr)
+    const std::shared_ptr<Decoded> pDecoded = m_decoding.TakeEnded(wParam, m_pDecoded);
+    if (pDecoded == nullptr)
         return 0;
-    const std::shared_ptr<Decoded> pDecoded = std::move(m_pDecoded);
-    m_decoding.Abandon();
     SetWindowText(L"");
     m_nResult = pDecoded->result;
     if (m_nResult == preview::kPsdOk && pDecoded->bitmap != nullptr)

@@ -166,10 +166,9 @@ void CTextView::StartMetafile(const CString& path, CSize client)
 
 LRESULT CTextView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (!m_metafile.IsEnd(wParam) || m_pRead == nullptr)
+    const std::shared_ptr<MetafileRead> pRead = m_metafile.TakeEnded(wParam, m_pRead);
+    if (pRead == nullptr)
         return 0;
-    const std::shared_ptr<MetafileRead> pRead = std::move(m_pRead);
-    m_metafile.Abandon();
     SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)

@@ -36,6 +36,17 @@ public:
     bool Running() const { return m_pShared != nullptr && !m_pShared->ended; }
     // From the window's thread: the work is no longer wanted; returns at once.
     void Abandon();
+    // On the end message: hands over what the work left in `pending` and lets the
+    // work go, or gives null when the message is not this work's end.
+    template <class Result>
+    std::shared_ptr<Result> TakeEnded(WPARAM wParam, std::shared_ptr<Result>& pending)
+    {
+        if (!IsEnd(wParam) || pending == nullptr)
+            return nullptr;
+        std::shared_ptr<Result> taken = std::move(pending);
+        Abandon();
+        return taken;
+    }
 
 private:
     struct Shared
