@@ -276,11 +276,12 @@ uint64_t FirstIndexAllocationCluster(std::span<const uint8_t> record) {
   return 0;
 }
 
-std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record) {
+namespace {
+// The cluster size an attribute's first extent was written with: its allocated
+// size over the clusters it maps.
+std::optional<uint32_t> AllocationSectorsPerCluster(const Attribute& attribute) {
   constexpr uint64_t kMostSectorsPerCluster = 128;
-  const std::optional<Attribute> data = FindDataAttribute(record);
-  if (!data) return std::nullopt;
-  const std::optional<NonResidentInfo> info = ReadNonResident(*data);
+  const std::optional<NonResidentInfo> info = ReadNonResident(attribute);
   if (!info || info->LowestVcn != 0 || info->HighestVcn >= info->AllocatedSize) return std::nullopt;
   const uint64_t clusters = info->HighestVcn + 1;
   if (info->AllocatedSize % clusters != 0) return std::nullopt;
@@ -291,6 +292,25 @@ std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record)
     return std::nullopt;
   }
   return static_cast<uint32_t>(sectors);
+}
+}  // namespace
+
+std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record) {
+  const std::optional<Attribute> data = FindDataAttribute(record);
+  if (!data || !data->NonResident) return std::nullopt;
+  return AllocationSectorsPerCluster(*data);
+}
+
+std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record) {
+  const std::vector<Attribute> attributes = ListAttributes(record);
+  if (const Attribute* data = FirstDataAttribute(attributes); data != nullptr && data->NonResident) {
+    if (const auto sectors = AllocationSectorsPerCluster(*data)) return sectors;
+  }
+  for (const Attribute& attribute : attributes) {
+    if (!attribute.NonResident) continue;
+    if (const auto sectors = AllocationSectorsPerCluster(attribute)) return sectors;
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine::ntfs

@@ -91,6 +91,10 @@ std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record);
 // extent maps (highest VCN + 1). Nothing for resident data, a later extent, or
 // sizes that give no such cluster.
 std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record);
+// The cluster size the record's runs were written with, as the first of its
+// non-resident attributes that tells one gives it ($DATA first, then an index,
+// a bitmap, an attribute list): what places its claims on a volume of another.
+std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record);
 std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes);
 
 // One entry of an $ATTRIBUTE_LIST.

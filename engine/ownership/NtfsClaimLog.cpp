@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "ntfs/RecordFields.h"
+
 namespace engine {
 namespace {
 
@@ -12,12 +14,49 @@ constexpr uint64_t kStrayExtensionKey = uint64_t{1} << 63;
 // The records in use noted together claim as one.
 constexpr uint64_t kLiveRecordsKey = uint64_t{1} << 62;
 
-WriteOrder OrderOf(const LoggedRecord& record) { return {record.LogSequence, record.LatestTime}; }
+// Where a record's claims lie among the clusters of the volume the map is of.
+class ClaimPlacement {
+ public:
+  // `volumeSectorsPerCluster`: 0 where every record is read in the volume's clusters.
+  explicit ClaimPlacement(uint32_t volumeSectorsPerCluster) : volume_(volumeSectorsPerCluster) {}
 
-void TakeDataStart(ClaimantFacts& facts, const LoggedRecord& record) {
+  // Whether a record written with `own` sectors per cluster (0: not told) is of other clusters.
+  bool Foreign(uint32_t own) const { return volume_ != 0 && own != 0 && own != volume_; }
+
+  // The volume's clusters that hold the record's `count` clusters from `first`:
+  // every one that holds a sector of them.
+  ntfs::ClusterStretch Place(uint32_t own, uint64_t first, uint64_t count) const {
+    if (!Foreign(own)) return {first, count};
+    const uint64_t firstSector = SectorOf(first, own);
+    const uint64_t endSector = SectorOf(count > UINT64_MAX - first ? UINT64_MAX : first + count, own);
+    const uint64_t firstCluster = firstSector / volume_;
+    const uint64_t endCluster = endSector / volume_ + (endSector % volume_ != 0 ? 1 : 0);
+    return {firstCluster, endCluster - firstCluster};
+  }
+  uint64_t PlaceCluster(uint32_t own, uint64_t cluster) const {
+    return cluster == kNoCluster ? kNoCluster : Place(own, cluster, 1).First;
+  }
+
+ private:
+  // Damaged runs may name clusters past any volume: their sectors stop at the last.
+  static uint64_t SectorOf(uint64_t cluster, uint32_t sectorsPerCluster) {
+    return cluster > UINT64_MAX / sectorsPerCluster ? UINT64_MAX : cluster * sectorsPerCluster;
+  }
+
+  uint32_t volume_;
+};
+
+// A record of another volume's log is in no order with the volume's own.
+WriteOrder OrderOf(const LoggedRecord& record, const ClaimPlacement& placement) {
+  if (placement.Foreign(record.SectorsPerCluster)) return {};
+  return {record.LogSequence, record.LatestTime};
+}
+
+void TakeDataStart(ClaimantFacts& facts, const LoggedRecord& record, uint32_t sectorsPerCluster,
+                   const ClaimPlacement& placement) {
   if (!record.HoldsDataStart || facts.FirstCluster != kNoCluster) return;
   facts.Size = record.DataSize;
-  facts.FirstCluster = record.DataFirstCluster;
+  facts.FirstCluster = placement.PlaceCluster(sectorsPerCluster, record.DataFirstCluster);
 }
 
 // Whether an extension record belongs to `base` as it is now.
@@ -32,49 +71,59 @@ bool BelongsTo(const LoggedRecord& extension, const LoggedRecord& base) {
 // `keyOf`, extension records joined to the base record `baseKeyOf` names when
 // they still belong to it.
 template <class Wanted, class KeyOf, class BaseKeyOf>
-ClusterOwners BuildOwners(const NtfsClaimLog& log, Wanted wanted, KeyOf keyOf, BaseKeyOf baseKeyOf) {
+ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placement, Wanted wanted, KeyOf keyOf,
+                          BaseKeyOf baseKeyOf) {
   struct Base {
     uint32_t Claimant = 0;
     const LoggedRecord* Record = nullptr;
   };
+  // A claim: its claimant, its record, and the cluster size its runs are in (an
+  // extension record's are its base record's).
+  struct RecordClaim {
+    uint32_t Claimant = 0;
+    const LoggedRecord* Record = nullptr;
+    uint32_t SectorsPerCluster = 0;
+  };
   std::vector<ClaimantFacts> facts;
-  std::vector<std::pair<uint32_t, const LoggedRecord*>> claims;
+  std::vector<RecordClaim> claims;
   std::unordered_map<uint64_t, Base> bases;
   for (const LoggedRecord& record : log.Records()) {
     if (!wanted(record) || record.BaseRecord != 0) continue;
     ClaimantFacts base;
     base.Key = keyOf(record);
     base.Live = record.InUse;
-    base.Order = OrderOf(record);
-    TakeDataStart(base, record);
+    base.Order = OrderOf(record, placement);
+    TakeDataStart(base, record, record.SectorsPerCluster, placement);
     const auto claimant = static_cast<uint32_t>(facts.size());
     if (!bases.try_emplace(base.Key, Base{claimant, &record}).second) continue;  // met twice
     facts.push_back(base);
-    claims.emplace_back(claimant, &record);
+    claims.push_back({claimant, &record, record.SectorsPerCluster});
   }
   for (const LoggedRecord& record : log.Records()) {
     if (!wanted(record) || record.BaseRecord == 0) continue;
     const auto base = bases.find(baseKeyOf(record));
     if (base != bases.end() && BelongsTo(record, *base->second.Record)) {
-      TakeDataStart(facts[base->second.Claimant], record);
-      claims.emplace_back(base->second.Claimant, &record);
+      const uint32_t sectorsPerCluster = base->second.Record->SectorsPerCluster;
+      TakeDataStart(facts[base->second.Claimant], record, sectorsPerCluster, placement);
+      claims.push_back({base->second.Claimant, &record, sectorsPerCluster});
       continue;
     }
     ClaimantFacts stray;
     stray.Key = kStrayExtensionKey | keyOf(record);
     stray.Live = record.InUse;
-    stray.Order = {record.LogSequence, 0};
-    TakeDataStart(stray, record);
-    claims.emplace_back(static_cast<uint32_t>(facts.size()), &record);
+    stray.Order = placement.Foreign(record.SectorsPerCluster) ? WriteOrder{} : WriteOrder{record.LogSequence, 0};
+    TakeDataStart(stray, record, record.SectorsPerCluster, placement);
+    claims.push_back({static_cast<uint32_t>(facts.size()), &record, record.SectorsPerCluster});
     facts.push_back(stray);
   }
 
   ClusterOwners owners;
   for (const ClaimantFacts& claimant : facts) owners.AddClaimant(claimant);
-  for (const auto& [claimant, record] : claims) {
-    for (uint32_t i = 0; i < record->RunCount; ++i) {
-      const ntfs::ClusterStretch& run = log.Runs()[record->FirstRun + i];
-      owners.AddClaim(claimant, run.First, run.Count, ClaimBasis::Recorded);
+  for (const RecordClaim& claim : claims) {
+    for (uint32_t i = 0; i < claim.Record->RunCount; ++i) {
+      const ntfs::ClusterStretch& run = log.Runs()[claim.Record->FirstRun + i];
+      const ntfs::ClusterStretch placed = placement.Place(claim.SectorsPerCluster, run.First, run.Count);
+      owners.AddClaim(claim.Claimant, placed.First, placed.Count, ClaimBasis::Recorded);
     }
   }
   if (!log.LiveRuns().empty()) {
@@ -123,6 +172,9 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
   logged.BaseSequence = header.BaseSequence;
   logged.InUse = (header.Flags & ntfs::kRecordInUse) != 0;
   logged.HoldsDataStart = claims.HoldsDataStart;
+  if (live == LiveRecords::ByName) {
+    logged.SectorsPerCluster = static_cast<uint8_t>(ntfs::RecordClaimsSectorsPerCluster(record).value_or(0));
+  }
   runs_.insert(runs_.end(), read_.begin(), read_.end());
   records_.push_back(logged);
 }
@@ -137,14 +189,16 @@ void NtfsClaimLog::Clear() {
 
 ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log) {
   return BuildOwners(
-      log, [](const LoggedRecord&) { return true; }, [](const LoggedRecord& record) { return uint64_t{record.Number}; },
+      log, ClaimPlacement(0), [](const LoggedRecord&) { return true; },
+      [](const LoggedRecord& record) { return uint64_t{record.Number}; },
       [](const LoggedRecord& record) { return uint64_t{record.BaseRecord}; });
 }
 
-ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, const std::function<bool(uint64_t)>& inVolume,
+ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, uint32_t sectorsPerCluster,
+                                   const std::function<bool(uint64_t)>& inVolume,
                                    const std::function<uint64_t(uint32_t)>& baseSector) {
   return BuildOwners(
-      log, [&](const LoggedRecord& record) { return inVolume(record.Sector); },
+      log, ClaimPlacement(sectorsPerCluster), [&](const LoggedRecord& record) { return inVolume(record.Sector); },
       [](const LoggedRecord& record) { return record.Sector; },
       [&](const LoggedRecord& record) { return baseSector(record.BaseRecord); });
 }

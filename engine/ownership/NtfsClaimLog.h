@@ -32,6 +32,9 @@ struct LoggedRecord {
   uint16_t BaseSequence = 0;
   bool InUse = false;
   bool HoldsDataStart = false;
+  // The cluster size its runs were written with, as its allocation tells (noted
+  // ByName only); 0 where it tells none.
+  uint8_t SectorsPerCluster = 0;
 };
 
 // What becomes of a record in use: on a volume a scan reads through its MFT a
@@ -68,11 +71,16 @@ class NtfsClaimLog {
 // by the number of its base record.
 ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log);
 
-// The owners of the clusters of a volume the Extensive Scan found: the records
-// logged at the sectors `inVolume` takes, each known by the sector of its base
-// record. `baseSector` gives the sector of a base record by its number (through
-// the volume's MFT), 0 where it is not known.
-ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, const std::function<bool(uint64_t)>& inVolume,
+// The owners of the clusters of a volume the Extensive Scan found, of
+// `sectorsPerCluster`: the records logged at the sectors `inVolume` takes, each
+// known by the sector of its base record. `baseSector` gives the sector of a
+// base record by its number (through the volume's MFT), 0 where it is not known.
+// A record written with other clusters (of the volume before a format with
+// another cluster size) claims the sectors its runs name in its own clusters,
+// from the same start; its log is another volume's, so no order is told
+// between it and the volume's own records.
+ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, uint32_t sectorsPerCluster,
+                                   const std::function<bool(uint64_t)>& inVolume,
                                    const std::function<uint64_t(uint32_t)>& baseSector);
 
 }  // namespace engine

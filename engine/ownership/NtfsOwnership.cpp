@@ -63,7 +63,7 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     const uint64_t mirror = ctx.ActiveVolume.MftMirrorStart;
     const uint64_t mirrorSectors = uint64_t{kMirroredRecords} * ntfs::kSectorsPerMftRecord;
     owners = OwnersByRecordSector(
-        log,
+        log, ctx.ActiveVolume.SectorsPerCluster,
         [&](uint64_t sector) {
           const bool copy = mirror != 0 && sector >= mirror && sector < mirror + mirrorSectors;
           return sector >= first && sector <= last && !copy;

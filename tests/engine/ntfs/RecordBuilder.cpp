@@ -67,6 +67,8 @@ std::size_t RecordBuilder::NonResident(uint32_t type, const std::vector<uint8_t>
   return at;
 }
 
+void RecordBuilder::PutHighestVcn(std::size_t at, uint64_t vcn) { Put64(bytes_, at + 24, vcn); }
+
 std::vector<uint8_t> RecordBuilder::Finish(uint16_t sequence) {
   std::vector<uint8_t> record = bytes_;
   Put32(record, next_, 0xFFFFFFFF);

@@ -17,6 +17,8 @@ class RecordBuilder {
   // A non-resident attribute with the given runlist bytes.
   std::size_t NonResident(uint32_t type, const std::vector<uint8_t>& runlist, uint64_t realSize,
                           uint64_t lowestVcn = 0, const std::u16string& name = u"", uint16_t flags = 0);
+  // Sets the highest VCN of the non-resident attribute at `at` (NonResident's answer).
+  void PutHighestVcn(std::size_t at, uint64_t vcn);
   // The finished record with its sequence number in each sector's last two bytes.
   std::vector<uint8_t> Finish(uint16_t sequence = 0x0042);
 

@@ -48,10 +48,17 @@ std::vector<uint8_t> Finished(ntfstest::RecordBuilder& builder, const Header& he
   return record;
 }
 
+// Unnamed data in one run of `clusters` from `first`, of `clusterBytes` each.
+void AddData(ntfstest::RecordBuilder& builder, uint8_t first, uint8_t clusters, uint32_t clusterBytes = 4096) {
+  const std::size_t at = builder.NonResident(0x80, {0x11, clusters, first, 0x00}, uint64_t{clusters} * clusterBytes);
+  builder.PutHighestVcn(at, clusters - 1u);
+}
+
 // A record with unnamed data in one run of `clusters` from `first`.
-std::vector<uint8_t> DataRecord(uint8_t flags, uint32_t base, uint8_t first, uint8_t clusters, const Header& header) {
+std::vector<uint8_t> DataRecord(uint8_t flags, uint32_t base, uint8_t first, uint8_t clusters, const Header& header,
+                                uint32_t clusterBytes = 4096) {
   ntfstest::RecordBuilder builder(flags, base);
-  builder.NonResident(0x80, {0x11, clusters, first, 0x00}, uint64_t{clusters} * 4096);
+  AddData(builder, first, clusters, clusterBytes);
   return Finished(builder, header);
 }
 
@@ -103,14 +110,14 @@ TEST(NtfsOwnership, AFoundVolumeClaimsOnlyWhatItsOwnRecordsClaim) {
   engine::NtfsClaimLog log;
   ntfstest::RecordBuilder base(0);
   base.Resident(0x20, std::vector<uint8_t>(32, 0));
-  base.NonResident(0x80, {0x11, 0x02, 50, 0x00}, 2 * 4096);
+  AddData(base, 50, 2);
   Note(log, Finished(base, {30, 2, 0, 10}), 1060);
   Note(log, DataRecord(0, 30, 60, 1, {31, 1, 1, 10}), 1062);
   Note(log, DataRecord(1, 0, 50, 2, {30, 1, 0, 99}), 9060);  // live, outside the volume
 
   const auto inVolume = [](uint64_t sector) { return sector >= 1000 && sector < 4000; };
   const ClusterOwners owners =
-      engine::OwnersByRecordSector(log, inVolume, [](uint32_t number) { return 1000 + 2 * uint64_t{number}; });
+      engine::OwnersByRecordSector(log, 8, inVolume, [](uint32_t number) { return 1000 + 2 * uint64_t{number}; });
   const uint32_t file = owners.Find(1060);
   ASSERT_NE(file, ClusterOwners::kNobody);
   EXPECT_EQ(owners.Find(9060), ClusterOwners::kNobody);
@@ -121,8 +128,36 @@ TEST(NtfsOwnership, AFoundVolumeClaimsOnlyWhatItsOwnRecordsClaim) {
   engine::NtfsClaimLog withRival = log;
   Note(withRival, DataRecord(0, 0, 60, 1, {40, 1, 0, 5}), 1080);
   const ClusterOwners rivals =
-      engine::OwnersByRecordSector(withRival, inVolume, [](uint32_t number) { return 1000 + 2 * uint64_t{number}; });
+      engine::OwnersByRecordSector(withRival, 8, inVolume, [](uint32_t number) { return 1000 + 2 * uint64_t{number}; });
   EXPECT_EQ(rivals.VerdictAt(rivals.Find(1080), 60, ClaimBasis::Recorded), ClusterVerdict::Taken);
+}
+
+// After a format with other clusters, the records of both volumes lie in one
+// range: each claims the sectors its runs name in the clusters it was written
+// with, and no order holds between two logs.
+TEST(NtfsOwnership, ARecordOfOtherClustersClaimsItsOwnSectors) {
+  engine::NtfsClaimLog log;
+  // Of the volume in work (8 sectors a cluster): a deleted file at cluster 20,
+  // logged later than anything of the other volume.
+  Note(log, DataRecord(0, 0, 20, 1, {40, 2, 0, 900}), 1080);
+  // Of 1,024-byte clusters: a live file at its clusters 82 to 85 (sectors 164 to
+  // 171: clusters 20 and 21 here) and a deleted one at its cluster 100 (sector
+  // 200: cluster 25), logged earlier.
+  Note(log, DataRecord(1, 0, 82, 4, {41, 1, 0, 10}, 1024), 1082);
+  Note(log, DataRecord(0, 0, 100, 1, {42, 2, 0, 10}, 1024), 1084);
+  Note(log, DataRecord(0, 0, 25, 1, {43, 2, 0, 900}), 1086);
+
+  const auto inVolume = [](uint64_t sector) { return sector >= 1000 && sector < 4000; };
+  const ClusterOwners owners =
+      engine::OwnersByRecordSector(log, 8, inVolume, [](uint32_t number) { return 1000 + 2 * uint64_t{number}; });
+  const uint32_t live = owners.Find(1082);
+  EXPECT_EQ(owners.Facts(live).FirstCluster, 20u);
+  EXPECT_EQ(owners.VerdictAt(owners.Find(1080), 20, ClaimBasis::Recorded), ClusterVerdict::Taken);
+  EXPECT_EQ(owners.VerdictAt(live, 21, ClaimBasis::Recorded), ClusterVerdict::Own);
+  EXPECT_EQ(owners.VerdictAt(live, 22, ClaimBasis::Recorded), ClusterVerdict::Own);
+  // Its log sequence numbers are another log's: they tell nothing here.
+  EXPECT_EQ(owners.VerdictAt(owners.Find(1086), 25, ClaimBasis::Recorded), ClusterVerdict::Shared);
+  EXPECT_EQ(owners.VerdictAt(owners.Find(1084), 25, ClaimBasis::Recorded), ClusterVerdict::Shared);
 }
 
 // One sector a cluster; the MFT's 16 records at cluster 16, $Bitmap at 48.
