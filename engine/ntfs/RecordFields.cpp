@@ -303,6 +303,11 @@ std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record)
 
 std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record) {
   const std::vector<Attribute> attributes = ListAttributes(record);
+  // With an attribute list an attribute's first extent may map only part of what
+  // its allocated size counts: their ratio tells no cluster size.
+  for (const Attribute& attribute : attributes) {
+    if (attribute.Type == kAttrAttributeList) return std::nullopt;
+  }
   if (const Attribute* data = FirstDataAttribute(attributes); data != nullptr && data->NonResident) {
     if (const auto sectors = AllocationSectorsPerCluster(*data)) return sectors;
   }

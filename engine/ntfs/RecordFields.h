@@ -93,7 +93,8 @@ std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record);
 std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record);
 // The cluster size the record's runs were written with, as the first of its
 // non-resident attributes that tells one gives it ($DATA first, then an index,
-// a bitmap, an attribute list): what places its claims on a volume of another.
+// a bitmap); nothing for a record with an attribute list. What places its
+// claims on a volume of other clusters.
 std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record);
 std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes);
 
