@@ -30,10 +30,17 @@ done
 step_done configure-without-tests
 
 batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
-cmake --preset native "${batch[@]}" >/dev/null
+# Less debug information than the presets' day-to-day builds: writing it is a
+# third to a half of the compiler's time. The sanitizers' reports keep their
+# files and lines (line tables); the Windows build, whose failures are
+# reproduced with the preset's own build, keeps none.
+native_debug=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
+fuzz_debug=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+windows_debug=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+cmake --preset native "${batch[@]}" "${native_debug[@]}" >/dev/null
 cmake --build --preset native -j "$jobs"
 step_done native-build
-cmake --preset windows "${batch[@]}" >/dev/null
+cmake --preset windows "${batch[@]}" "${windows_debug[@]}" >/dev/null
 cmake --build --preset windows -j "$jobs"
 step_done windows-build
 
@@ -76,6 +83,6 @@ python3 tools/count-test-cases.py "$windows_root/test-results" || true
 step_done windows-tests
 
 # Every parser of untrusted bytes is fuzzed for a bounded time.
-bash tools/run-fuzz.sh "${batch[@]}" || status=1
+bash tools/run-fuzz.sh "${batch[@]}" "${fuzz_debug[@]}" || status=1
 step_done fuzz
 exit $status
