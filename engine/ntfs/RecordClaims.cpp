@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ntfs/RecordFields.h"
 #include "ntfs/RecordTimes.h"
 
 namespace engine::ntfs {
@@ -27,6 +28,8 @@ RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeade
   claims.Header = header;
   AttributeWalk walk(record, header);
   AttributeView attribute;
+  uint32_t dataSectorsPerCluster = 0;
+  uint32_t otherSectorsPerCluster = 0;
   while (walk.Next(attribute)) {
     if (attribute.Type == kAttrAttributeList) claims.HasAttributeList = true;
     if (attribute.Type == kAttrStandardInformation && attribute.NameBytes.empty() && !attribute.NonResident) {
@@ -42,6 +45,8 @@ RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeade
     }
     const std::optional<NonResidentInfo> info = ReadNonResident(attribute);
     if (!info) continue;
+    uint32_t& told = dataStart ? dataSectorsPerCluster : otherSectorsPerCluster;
+    if (told == 0) told = AllocationSectorsPerCluster(*info).value_or(0);
     const DecodedRunlist decoded = DecodeRunlist(info->Runlist);
     if (dataStart && info->LowestVcn == 0) {
       claims.HoldsDataStart = true;
@@ -53,6 +58,9 @@ RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeade
     for (const DataRun& run : decoded.Runs) {
       if (!run.Sparse) runs.push_back({run.FirstCluster, run.Length});
     }
+  }
+  if (!claims.HasAttributeList) {
+    claims.SectorsPerCluster = dataSectorsPerCluster != 0 ? dataSectorsPerCluster : otherSectorsPerCluster;
   }
   return claims;
 }

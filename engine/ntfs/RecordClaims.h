@@ -34,6 +34,11 @@ struct RecordClaims {
   bool HoldsDataStart = false;
   uint64_t DataSize = 0;
   uint64_t DataFirstCluster = UINT64_MAX;
+  // The cluster size its runs were written with, as the first of its
+  // non-resident attributes that tells one gives it (the unnamed data's first);
+  // 0 where none does, or with an attribute list (an attribute's first extent
+  // may then map only part of what its allocated size counts).
+  uint32_t SectorsPerCluster = 0;
 };
 
 // Reads the record's claims and appends the clusters of its runs (holes left

@@ -276,16 +276,12 @@ uint64_t FirstIndexAllocationCluster(std::span<const uint8_t> record) {
   return 0;
 }
 
-namespace {
-// The cluster size an attribute's first extent was written with: its allocated
-// size over the clusters it maps.
-std::optional<uint32_t> AllocationSectorsPerCluster(const Attribute& attribute) {
+std::optional<uint32_t> AllocationSectorsPerCluster(const NonResidentInfo& info) {
   constexpr uint64_t kMostSectorsPerCluster = 128;
-  const std::optional<NonResidentInfo> info = ReadNonResident(attribute);
-  if (!info || info->LowestVcn != 0 || info->HighestVcn >= info->AllocatedSize) return std::nullopt;
-  const uint64_t clusters = info->HighestVcn + 1;
-  if (info->AllocatedSize % clusters != 0) return std::nullopt;
-  const uint64_t bytes = info->AllocatedSize / clusters;
+  if (info.LowestVcn != 0 || info.HighestVcn >= info.AllocatedSize) return std::nullopt;
+  const uint64_t clusters = info.HighestVcn + 1;
+  if (info.AllocatedSize % clusters != 0) return std::nullopt;
+  const uint64_t bytes = info.AllocatedSize / clusters;
   constexpr uint64_t kBytesPerSector = 512;
   const uint64_t sectors = bytes / kBytesPerSector;
   if (bytes % kBytesPerSector != 0 || sectors == 0 || sectors > kMostSectorsPerCluster || (sectors & (sectors - 1)) != 0) {
@@ -293,29 +289,13 @@ std::optional<uint32_t> AllocationSectorsPerCluster(const Attribute& attribute) 
   }
   return static_cast<uint32_t>(sectors);
 }
-}  // namespace
 
 std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record) {
   const std::optional<Attribute> data = FindDataAttribute(record);
-  if (!data || !data->NonResident) return std::nullopt;
-  return AllocationSectorsPerCluster(*data);
-}
-
-std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record) {
-  const std::vector<Attribute> attributes = ListAttributes(record);
-  // With an attribute list an attribute's first extent may map only part of what
-  // its allocated size counts: their ratio tells no cluster size.
-  for (const Attribute& attribute : attributes) {
-    if (attribute.Type == kAttrAttributeList) return std::nullopt;
-  }
-  if (const Attribute* data = FirstDataAttribute(attributes); data != nullptr && data->NonResident) {
-    if (const auto sectors = AllocationSectorsPerCluster(*data)) return sectors;
-  }
-  for (const Attribute& attribute : attributes) {
-    if (!attribute.NonResident) continue;
-    if (const auto sectors = AllocationSectorsPerCluster(attribute)) return sectors;
-  }
-  return std::nullopt;
+  if (!data) return std::nullopt;
+  const std::optional<NonResidentInfo> info = ReadNonResident(*data);
+  if (!info) return std::nullopt;
+  return AllocationSectorsPerCluster(*info);
 }
 
 }  // namespace engine::ntfs

@@ -91,11 +91,9 @@ std::optional<uint64_t> GetDataSize(std::span<const uint8_t> record);
 // extent maps (highest VCN + 1). Nothing for resident data, a later extent, or
 // sizes that give no such cluster.
 std::optional<uint32_t> RecordSectorsPerCluster(std::span<const uint8_t> record);
-// The cluster size the record's runs were written with, as the first of its
-// non-resident attributes that tells one gives it ($DATA first, then an index,
-// a bitmap); nothing for a record with an attribute list. What places its
-// claims on a volume of other clusters.
-std::optional<uint32_t> RecordClaimsSectorsPerCluster(std::span<const uint8_t> record);
+// The cluster size, in 512-byte sectors (1 to 128), a non-resident attribute's
+// first extent tells: its allocated size over the clusters it maps.
+std::optional<uint32_t> AllocationSectorsPerCluster(const NonResidentInfo& info);
 std::optional<uint64_t> GetDataSize(std::span<const Attribute> attributes);
 
 // One entry of an $ATTRIBUTE_LIST.

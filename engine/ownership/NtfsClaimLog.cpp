@@ -2,8 +2,6 @@
 
 #include <unordered_map>
 
-#include "ntfs/RecordFields.h"
-
 namespace engine {
 namespace {
 
@@ -172,9 +170,7 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
   logged.BaseSequence = header.BaseSequence;
   logged.InUse = (header.Flags & ntfs::kRecordInUse) != 0;
   logged.HoldsDataStart = claims.HoldsDataStart;
-  if (live == LiveRecords::ByName) {
-    logged.SectorsPerCluster = static_cast<uint8_t>(ntfs::RecordClaimsSectorsPerCluster(record).value_or(0));
-  }
+  logged.SectorsPerCluster = static_cast<uint8_t>(claims.SectorsPerCluster);
   runs_.insert(runs_.end(), read_.begin(), read_.end());
   records_.push_back(logged);
 }

@@ -32,8 +32,8 @@ struct LoggedRecord {
   uint16_t BaseSequence = 0;
   bool InUse = false;
   bool HoldsDataStart = false;
-  // The cluster size its runs were written with, as its allocation tells (noted
-  // ByName only); 0 where it tells none.
+  // The cluster size its runs were written with, as its allocation tells; 0
+  // where it tells none.
   uint8_t SectorsPerCluster = 0;
 };
 
