@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -59,6 +60,71 @@ void ClickWithInput(POINT at, DWORD holdMs)
         ::Sleep(150);
         SendMouse(MOUSEEVENTF_LEFTDOWN);
         ::Sleep(holdMs);
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        ::Sleep(150);
+        done = true;
+    });
+    while (!done)
+        PumpFor(10);
+    input.join();
+    PumpFor(100);
+}
+
+// A question the window's thread answers while it runs any message loop (a
+// control's own tracking loop too): the input thread sends it, and a sent
+// message is taken by every loop that reads messages.
+class CThreadQuestion
+{
+public:
+    explicit CThreadQuestion(std::function<bool()> question) : m_question(std::move(question))
+    {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = &CThreadQuestion::Answer;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"TabStripTestQuestion";
+        ::RegisterClassW(&wc);
+        m_hWnd = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+        ::SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CThreadQuestion() { ::DestroyWindow(m_hWnd); }
+
+    // Asked from another thread: false when the window's thread gave no answer within a second.
+    bool Ask() const
+    {
+        DWORD_PTR answer = 0;
+        return ::SendMessageTimeoutW(m_hWnd, WM_APP, 0, 0, SMTO_NORMAL, 1000, &answer) != 0 && answer != 0;
+    }
+
+private:
+    static LRESULT CALLBACK Answer(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_APP)
+        {
+            auto* pThis = reinterpret_cast<CThreadQuestion*>(::GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+            return pThis != nullptr && pThis->m_question() ? 1 : 0;
+        }
+        return ::DefWindowProcW(hWnd, message, wParam, lParam);
+    }
+
+    std::function<bool()> m_question;
+    HWND m_hWnd = nullptr;
+};
+
+// Presses at `at` and holds until `reached` is true (at most `mostMs` after the
+// press), then `moreMs` longer, and lets go: a held button's repeat is waited
+// for by what it did, never by how long it took.
+void HoldUntil(POINT at, std::function<bool()> reached, DWORD moreMs, DWORD mostMs)
+{
+    const CThreadQuestion question(std::move(reached));
+    std::atomic<bool> done{false};
+    std::thread input([&] {
+        SendMouse(MOUSEEVENTF_MOVE, at);
+        ::Sleep(150);
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        const DWORD pressedAt = ::GetTickCount();
+        while (!question.Ask() && ::GetTickCount() - pressedAt < mostMs)
+            ::Sleep(20);
+        ::Sleep(moreMs);
         SendMouse(MOUSEEVENTF_LEFTUP);
         ::Sleep(150);
         done = true;
@@ -263,7 +329,9 @@ TEST_F(TabStripWindow, AClickSelectsAndAHeldScrollButtonScrolls)
     const CTabStripButton* pRight = pStrip->FindButton(CTabStripButton::kRight);
     ASSERT_FALSE(pRight->m_rect.IsRectEmpty());
     EXPECT_TRUE(pRight->m_bEnabled);
-    ClickWithInput(ScreenPoint(pRight->m_rect.CenterPoint().x, pRight->m_rect.CenterPoint().y), 300);
+    // Held until the last tab shows whole, and a while longer.
+    HoldUntil(ScreenPoint(pRight->m_rect.CenterPoint().x, pRight->m_rect.CenterPoint().y),
+              [&] { return pStrip->GetItem(4)->m_rect.right <= pStrip->m_rectHeader.right; }, 300, 10000);
     // Scrolled on in steps until the last tab shows whole, and no further.
     EXPECT_LT(pStrip->GetScrollOffset(), 0);
     EXPECT_LE(pStrip->GetItem(4)->m_rect.right, pStrip->m_rectHeader.right);
