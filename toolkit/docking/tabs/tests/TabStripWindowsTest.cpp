@@ -50,26 +50,6 @@ void SendMouse(DWORD flags, POINT pt = {})
     ::SendInput(1, &input, sizeof(input));
 }
 
-// Presses at `at`, holds for `holdMs` and releases, from a thread of its own
-// while this thread runs the window (the button loop is modal).
-void ClickWithInput(POINT at, DWORD holdMs)
-{
-    std::atomic<bool> done{false};
-    std::thread input([&] {
-        SendMouse(MOUSEEVENTF_MOVE, at);
-        ::Sleep(150);
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        ::Sleep(holdMs);
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        ::Sleep(150);
-        done = true;
-    });
-    while (!done)
-        PumpFor(10);
-    input.join();
-    PumpFor(100);
-}
-
 // A question the window's thread answers while it runs any message loop (a
 // control's own tracking loop too): the input thread sends it, and a sent
 // message is taken by every loop that reads messages.
@@ -133,6 +113,13 @@ void HoldUntil(POINT at, std::function<bool()> reached, DWORD moreMs, DWORD most
         PumpFor(10);
     input.join();
     PumpFor(100);
+}
+
+// Presses at `at`, holds for `holdMs` and releases, from a thread of its own
+// while this thread runs the window (the button loop is modal).
+void ClickWithInput(POINT at, DWORD holdMs)
+{
+    HoldUntil(at, [] { return true; }, holdMs, 0);
 }
 
 class CGalleryStrip;
