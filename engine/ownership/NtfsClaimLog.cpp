@@ -109,7 +109,8 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placeme
     ClaimantFacts stray;
     stray.Key = kStrayExtensionKey | keyOf(record);
     stray.Live = record.InUse;
-    stray.Order = placement.Foreign(record.SectorsPerCluster) ? WriteOrder{} : WriteOrder{record.LogSequence, 0};
+    stray.Order = OrderOf(record, placement);
+    stray.Order.Second = 0;  // its base record's times are not at hand
     TakeDataStart(stray, record, record.SectorsPerCluster, placement);
     claims.push_back({static_cast<uint32_t>(facts.size()), &record, record.SectorsPerCluster});
     facts.push_back(stray);
