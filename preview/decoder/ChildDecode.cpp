@@ -57,6 +57,20 @@ void SharedPixels::Reset() {
   width_ = height_ = 0;
 }
 
+bool StartRetryingMomentaryFailures(const std::function<bool()>& start, const std::function<bool(DWORD)>& pause) {
+  // About three seconds in all before the decoder is called missing.
+  constexpr DWORD kPauses[] = {50, 150, 400, 900, 1500};
+  for (const DWORD milliseconds : kPauses) {
+    if (start()) return true;
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_BAD_EXE_FORMAT ||
+        error == ERROR_EXE_MACHINE_TYPE_MISMATCH)
+      return false;
+    if (!pause(milliseconds)) return false;
+  }
+  return start();
+}
+
 std::wstring PictureDecoderPath() {
   wchar_t module[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
@@ -110,11 +124,23 @@ ChildDecodeResult DecodeInChild(DecodeMode mode, int imageType, std::span<const 
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (program.empty() || !::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                           CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                                           &process)) {
+  const auto start = [&] {
+    std::wstring line = commandLine;  // CreateProcessW may write into it
+    return ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                            CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr, nullptr, &startup, &process) != FALSE;
+  };
+  const auto pause = [&](DWORD milliseconds) {
+    if (stopEvent != nullptr) return ::WaitForSingleObject(stopEvent, milliseconds) != WAIT_OBJECT_0 && !stopAsked();
+    ::Sleep(milliseconds);
+    return !stopAsked();
+  };
+  if (program.empty() || !StartRetryingMomentaryFailures(start, pause)) {
     ::CloseHandle(request);
     ::CloseHandle(answer);
+    if (stopAsked()) {
+      result.stopped = true;
+      return result;
+    }
     result.noDecoder = true;
     result.failure = DecodeFailure::kNoDecoder;
     return result;

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 
@@ -60,6 +61,13 @@ struct ChildDecodeResult {
   std::uint64_t mostPrivateBytes = 0;  // the decoder's private bytes at the last look
   SharedPixels pixels;
 };
+
+// Starts the decoder with `start`, which returns false and leaves the reason in
+// GetLastError when the process could not be made. On a busy machine that fails now
+// and then (no process slot or memory for a moment): tried again after a pause that
+// `pause(milliseconds)` takes, which returns false when the decode is no longer
+// wanted. A decoder that is not there, or not a program, fails at once.
+bool StartRetryingMomentaryFailures(const std::function<bool()>& start, const std::function<bool(DWORD)>& pause);
 
 // The folder's PelmoPictureDecoder.exe of the module that runs (the program, or a
 // test beside which it was copied).

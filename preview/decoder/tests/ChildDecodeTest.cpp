@@ -149,5 +149,45 @@ TEST(ChildDecodeTest, ADecoderNoLongerWantedIsEndedAtOnce) {
   ::CloseHandle(stop);
 }
 
+// Starting the decoder on a busy machine: a failure of the moment is tried again, a
+// decoder that is not there is missing at once, and a stop ends the trying.
+TEST(ChildDecodeTest, AStartThatFailsForAMomentIsTriedAgain) {
+  struct Case {
+    const char* what;
+    DWORD error;
+    int failures;
+    bool stopAtPause;
+    bool started;
+    int tries;
+  };
+  const Case cases[] = {
+      {"no memory for a moment", ERROR_NOT_ENOUGH_MEMORY, 2, false, true, 3},
+      {"no process slot for a moment", ERROR_NO_SYSTEM_RESOURCES, 1, false, true, 2},
+      {"never a process slot", ERROR_NO_SYSTEM_RESOURCES, 100, false, false, 6},
+      {"no decoder program", ERROR_FILE_NOT_FOUND, 100, false, false, 1},
+      {"no decoder folder", ERROR_PATH_NOT_FOUND, 100, false, false, 1},
+      {"not a program", ERROR_BAD_EXE_FORMAT, 100, false, false, 1},
+      {"no longer wanted", ERROR_NOT_ENOUGH_MEMORY, 100, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int tries = 0;
+    DWORD paused = 0;
+    const bool started = StartRetryingMomentaryFailures(
+        [&] {
+          if (++tries > c.failures) return true;
+          ::SetLastError(c.error);
+          return false;
+        },
+        [&](DWORD milliseconds) {
+          paused += milliseconds;
+          return !c.stopAtPause;
+        });
+    EXPECT_EQ(started, c.started);
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_LE(paused, 5000u);
+  }
+}
+
 }  // namespace
 }  // namespace preview
