@@ -170,7 +170,9 @@ DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageTy
     return DecodeOwnFormat(bytes, imageType, budget, room);
   // A picture whose header does not tell what decoding it takes is not decoded: as
   // for a format without a codec on this machine.
-  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  // A TGA has no signature at its start: a file named so is read as one first.
+  std::optional<PictureHeader> header = imageType == kImageTga ? ReadTargaHeader(bytes) : std::nullopt;
+  if (!header) header = ReadPictureHeader(bytes);
   DecodedPicture picture = header ? DecodeWithWic(bytes, *header, budget, room) : Failed(DecodeFailure::kNoDecoder);
   // Windows always decodes its core formats, so there a failure is the file's; the
   // others need a codec that may not be installed.

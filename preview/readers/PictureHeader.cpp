@@ -370,4 +370,26 @@ std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> byt
   return std::nullopt;
 }
 
+std::optional<PictureHeader> ReadTargaHeader(std::span<const std::uint8_t> bytes) {
+  constexpr std::string_view kTargaFooter("TRUEVISION-XFILE.\0", 18);
+  if (bytes.size() >= 18 + kTargaFooter.size() && BytesAre(bytes, bytes.size() - kTargaFooter.size(), kTargaFooter))
+    return Targa(bytes);
+  // Without the footer only the fields tell: each must hold a value a TGA can have,
+  // and the colour map must lie within the file.
+  LeBytes h(bytes);
+  if (!h.Has(0, 18)) return std::nullopt;
+  const std::uint32_t idBytes = h.U8(0), mapType = h.U8(1), type = h.U8(2);
+  const std::uint32_t mapEntries = h.U16(5), mapDepth = h.U8(7), depth = h.U8(16);
+  const bool mapped = type == 1 || type == 9;
+  const bool knownType = mapped || type == 2 || type == 3 || type == 10 || type == 11;
+  const bool knownDepth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32;
+  const bool knownMap = mapType == 0 ? !mapped
+                                     : mapType == 1 && (mapDepth == 15 || mapDepth == 16 || mapDepth == 24 ||
+                                                        mapDepth == 32);
+  if (!knownType || !knownDepth || !knownMap || (mapped && depth != 8 && depth != 16)) return std::nullopt;
+  const std::uint64_t mapBytes = mapType == 1 ? std::uint64_t{mapEntries} * ((mapDepth + 7) / 8) : 0;
+  if (18 + std::uint64_t{idBytes} + mapBytes >= bytes.size()) return std::nullopt;
+  return Targa(bytes);
+}
+
 }  // namespace preview

@@ -58,6 +58,10 @@ struct PictureHeader {
 // them, or whose header is cut short or gives no size.
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes);
 
+// The header of a file named as a TGA: with its footer, or without it (as most
+// are) when every field of its header holds a value a TGA can have; nothing else.
+std::optional<PictureHeader> ReadTargaHeader(std::span<const std::uint8_t> bytes);
+
 // The header of a device-independent bitmap without its file header (an icon's
 // entry, an RTF picture): its info header and the bits after it.
 std::optional<PictureHeader> ReadBitmapInfoHeader(std::span<const std::uint8_t> bytes);

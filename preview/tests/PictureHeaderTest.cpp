@@ -200,6 +200,46 @@ TEST(PictureHeaderTest, ThePictureLoaderIsChargedItsDecodingItsCopyAndTheBitmaps
   EXPECT_EQ(metafile->PictureLoaderBytes(), 0u);
 }
 
+// A file named as a TGA, which has no signature at its start: most have no footer
+// either, and their header's fields are all there is to go by.
+TEST(PictureHeaderTest, AFileNamedAsATgaIsReadByItsFieldsWithOrWithoutItsFooter) {
+  const auto targa = [](unsigned char mapType, unsigned char type, unsigned mapEntries, unsigned char mapDepth,
+                        unsigned width, unsigned height, unsigned char depth, std::size_t after) {
+    return std::string(1, '\0') + std::string(1, static_cast<char>(mapType)) + std::string(1, static_cast<char>(type)) +
+           Le16(0) + Le16(mapEntries) + std::string(1, static_cast<char>(mapDepth)) + Le16(0) + Le16(0) + Le16(width) +
+           Le16(height) + std::string(1, static_cast<char>(depth)) + std::string(1, '\0') + std::string(after, '\0');
+  };
+  const std::string footer = Le32(0) + Le32(0) + std::string("TRUEVISION-XFILE.\0", 18);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::uint32_t width, height;  // 0: not read as a TGA
+  };
+  const Case cases[] = {
+      {"colour-mapped, two colours of 24 bits, no footer", targa(1, 1, 2, 24, 64, 48, 8, 6 + 64 * 48), 64, 48},
+      {"true colour of 24 bits, no footer", targa(0, 2, 0, 0, 30, 20, 24, 30 * 20 * 3), 30, 20},
+      {"run-length grey, no footer", targa(0, 11, 0, 0, 30, 20, 8, 100), 30, 20},
+      {"true colour with its footer", targa(0, 2, 0, 0, 30, 20, 24, 30 * 20 * 3) + footer, 30, 20},
+      {"no such image type", targa(0, 4, 0, 0, 30, 20, 24, 1800), 0, 0},
+      {"no such pixel depth", targa(0, 2, 0, 0, 30, 20, 7, 1800), 0, 0},
+      {"colour-mapped without its map", targa(0, 1, 0, 0, 30, 20, 8, 600), 0, 0},
+      {"a map of colours of no such depth", targa(1, 1, 2, 12, 30, 20, 8, 600), 0, 0},
+      {"a colour map past the file's end", targa(1, 1, 60000, 24, 30, 20, 8, 600), 0, 0},
+      {"no size", targa(0, 2, 0, 0, 0, 20, 24, 600), 0, 0},
+      {"cut inside its header", targa(0, 2, 0, 0, 30, 20, 24, 0).substr(0, 17), 0, 0},
+      {"a PNG named as a TGA", Png(16, 16, 8, 6), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto header = ReadTargaHeader(Bytes(c.bytes));
+    ASSERT_EQ(header.has_value(), c.width != 0);
+    if (!header) continue;
+    EXPECT_EQ(header->format, PictureFormat::kTarga);
+    EXPECT_EQ(header->width, c.width);
+    EXPECT_EQ(header->height, c.height);
+  }
+}
+
 TEST(PictureHeaderTest, AHeaderThatSaysNothingOfItsSizeIsNotMeasured) {
   const char* what[] = {"PNG of an unknown colour type", "PNG of 3 bits", "icon whose entries lie past its end",
                         "icon of no entries", "TGA without its footer", "JPEG of no frame", "enhanced metafile of no frame",

@@ -546,15 +546,19 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
-          // A viewer that reads its file on a worker says so until it is shown.
-          if (WindowText(top) == L"Loading") return false;
+          // A viewer that reads its file on a worker says so until it is shown; a
+          // picture, until its decoder has answered.
+          const std::wstring said = WindowText(top);
+          if (said == L"Loading" || said == L"Loading the picture...") return false;
+          // The answer may be handled at this moment (a picture that failed is then
+          // replaced by the pane's notice): settled once the window's thread has
+          // answered since and the same viewer is there.
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
-          viewer = TopViewer(pane);
-          // A picture is settled once its decoder has answered.
-          if (viewer != nullptr && WindowText(viewer) == L"Loading the picture...") viewer = nullptr;
-          return viewer != nullptr;
+          if (TopViewer(pane) != top) return false;
+          viewer = top;
+          return true;
         },
         20000);
     if (viewer == nullptr) {
@@ -572,6 +576,11 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
     std::printf("%-20ls %ls%ls\n", name.c_str(), signature.c_str(), said.c_str());
     EXPECT_NE(text.rfind(L"File Corrupted", 0), 0u) << "a valid file is called corrupted: " << Narrow(text);
     EXPECT_NE(text.rfind(L"Preview Files", 0), 0u) << "the pane fell back to its empty view";
+    // Every picture format the image view takes has its decoder here.
+    const std::wstring extension = name.substr(name.find(L'.'));
+    const preview::PreviewGroup* group = preview::FindPreviewGroup(std::u16string(extension.begin(), extension.end()));
+    if (group != nullptr && group->slot == preview::PreviewSlot::kImage)
+      EXPECT_EQ(Narrow(text), "") << "a picture is not shown";
     if (name.rfind(L"first", 0) == 0) {
       firstSignature = signature;
       firstMessages = messages;

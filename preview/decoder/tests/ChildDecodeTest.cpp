@@ -71,6 +71,21 @@ TEST(ChildDecodeTest, APictureComesBackAsItsPixels) {
   }
 }
 
+// A TGA, as most are written, without the footer that would name it: known by its
+// name, it is decoded.
+TEST(ChildDecodeTest, ATgaWithoutItsFooterComesBackAsItsPixels) {
+  std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(tga, 12);
+  Put16(tga, 10);
+  tga.insert(tga.end(), {24, 0});
+  for (int i = 0; i < 12 * 10; ++i) tga.insert(tga.end(), {0x40, 0xC0, 0x20});
+  ChildDecodeResult result = DecodeInChild(DecodeMode::kImage, kImageTga, tga, Limits(256ull << 20, 30000), nullptr);
+  ASSERT_EQ(result.failure, DecodeFailure::kNone);
+  ASSERT_EQ(result.pixels.Width(), 12u);
+  ASSERT_EQ(result.pixels.Height(), 10u);
+  EXPECT_EQ(result.pixels.Data()[5 * 12 + 6] & 0xFFFFFF, 0x20C040u);
+}
+
 TEST(ChildDecodeTest, BytesThatAreNoPictureAreDamaged) {
   const std::vector<std::uint8_t> junk(1000, 0x5A);
   EXPECT_EQ(DecodeInChild(DecodeMode::kImage, kImagePng, junk, Limits(256ull << 20, 30000), nullptr).failure,
