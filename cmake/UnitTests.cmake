@@ -54,10 +54,12 @@ endfunction()
 # the galleries of the application controls and of the preview, which need no
 # drive, have a desktop of their own beside the program's instead of holding
 # every other test while they run; the program's preview tests, which need only
-# the preview's drive, have one with that drive mapped.
+# the preview's drive, have one with that drive mapped. The docking tests, the
+# longest of all, run in two lanes: the panes', and the tabs' and task panel's.
 set(PELMO_LANE_PROGRAM RESOURCE_LOCK gallery_display)
 set(PELMO_LANE_COMMANDBARS RESOURCE_LOCK display_commandbars ENVIRONMENT PELMO_WINE_LANE=commandbars)
 set(PELMO_LANE_DOCKING RESOURCE_LOCK display_docking ENVIRONMENT PELMO_WINE_LANE=docking)
+set(PELMO_LANE_DOCKING_TABS RESOURCE_LOCK display_docking_tabs ENVIRONMENT PELMO_WINE_LANE=docking-tabs)
 set(PELMO_LANE_TOOLKIT RESOURCE_LOCK display_toolkit ENVIRONMENT PELMO_WINE_LANE=toolkit)
 set(PELMO_LANE_MANUAL RESOURCE_LOCK display_manual ENVIRONMENT PELMO_WINE_LANE=manual)
 set(PELMO_LANE_GALLERY RESOURCE_LOCK display_gallery ENVIRONMENT PELMO_WINE_LANE=gallery)

@@ -47,14 +47,14 @@ wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 # setting up was cut short, or one the caller brought, is set up on its next
 # run; the tests and the program's users then see the same.
 #
-# The docking lane keeps its windows handed to Wine's window management: without
+# The docking lanes keep their windows handed to Wine's window management: without
 # it Wine moves the X focus itself at every activation, and the late FocusOut of
 # an activation already undone sends the main frame WM_CANCELMODE, which ends the
 # drag or click on a floating frame that follows; clicks on a floating frame then
 # also reach the main frame under it.
 prefix_stamp=.pelmo-prefix-3
 managed=N
-[ "${PELMO_WINE_LANE:-}" = docking ] && managed=Y
+case ${PELMO_WINE_LANE:-} in docking*) managed=Y ;; esac
 copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
   mkdir -p "$1" && [ -n "$(ls "$wine_fonts" 2>/dev/null)" ] || return 1
   for font in "$wine_fonts"/*; do
