@@ -546,19 +546,15 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
-          // A viewer that reads its file on a worker says so until it is shown; a
-          // picture, until its decoder has answered.
-          const std::wstring said = WindowText(top);
-          if (said == L"Loading" || said == L"Loading the picture...") return false;
-          // The answer may be handled at this moment (a picture that failed is then
-          // replaced by the pane's notice): settled once the window's thread has
-          // answered since and the same viewer is there.
+          // A viewer that reads its file on a worker says so until it is shown.
+          if (WindowText(top) == L"Loading") return false;
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
-          if (TopViewer(pane) != top) return false;
-          viewer = top;
-          return true;
+          viewer = TopViewer(pane);
+          // A picture is settled once its decoder has answered.
+          if (viewer != nullptr && WindowText(viewer) == L"Loading the picture...") viewer = nullptr;
+          return viewer != nullptr;
         },
         20000);
     if (viewer == nullptr) {
