@@ -265,6 +265,12 @@ std::optional<PictureHeader> Icon(std::span<const std::uint8_t> b) {
   return Sized(*largest);
 }
 
+// A TGA of version 2 ends in a footer that names it; a TGA has nothing at its start.
+bool HasTargaFooter(std::span<const std::uint8_t> b) {
+  constexpr std::string_view kFooter("TRUEVISION-XFILE.\0", 18);
+  return b.size() >= 18 + kFooter.size() && BytesAre(b, b.size() - kFooter.size(), kFooter);
+}
+
 std::optional<PictureHeader> Targa(std::span<const std::uint8_t> b) {
   LeBytes h(b);
   const std::uint32_t type = h.U8(2), depth = h.U8(16);
@@ -350,7 +356,6 @@ std::optional<PictureHeader> ReadBitmapInfoHeader(std::span<const std::uint8_t> 
 }
 
 std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> bytes) {
-  constexpr std::string_view kTargaFooter("TRUEVISION-XFILE.\0", 18);
   if (BytesAre(bytes, 0, "BM")) {
     if (bytes.size() < 14) return std::nullopt;
     return ReadBitmapInfoHeader(bytes.subspan(14));
@@ -363,17 +368,14 @@ std::optional<PictureHeader> ReadPictureHeader(std::span<const std::uint8_t> byt
   if (BytesAre(bytes, 0, std::string_view("\1\0\0\0", 4)) && BytesAre(bytes, 40, " EMF")) return EnhancedMetafile(bytes);
   if (BytesAre(bytes, 0, "\xD7\xCD\xC6\x9A")) return PlaceableMetafile(bytes);
   // Before icons and cursors: a TGA of true colours begins as a cursor does.
-  if (bytes.size() >= 18 + kTargaFooter.size() && BytesAre(bytes, bytes.size() - kTargaFooter.size(), kTargaFooter))
-    return Targa(bytes);
+  if (HasTargaFooter(bytes)) return Targa(bytes);
   if (BytesAre(bytes, 0, std::string_view("\0\0\1\0", 4)) || BytesAre(bytes, 0, std::string_view("\0\0\2\0", 4)))
     return Icon(bytes);
   return std::nullopt;
 }
 
 std::optional<PictureHeader> ReadTargaHeader(std::span<const std::uint8_t> bytes) {
-  constexpr std::string_view kTargaFooter("TRUEVISION-XFILE.\0", 18);
-  if (bytes.size() >= 18 + kTargaFooter.size() && BytesAre(bytes, bytes.size() - kTargaFooter.size(), kTargaFooter))
-    return Targa(bytes);
+  if (HasTargaFooter(bytes)) return Targa(bytes);
   // Without the footer only the fields tell: each must hold a value a TGA can have,
   // and the colour map must lie within the file.
   LeBytes h(bytes);
