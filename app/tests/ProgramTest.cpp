@@ -550,22 +550,25 @@ TEST_F(ProgramSession, AToolbarButtonShowsItsTipOnAHover) {
 
 TEST_F(ProgramSession, AltHeldOverTOpensToolsAndLeavesItOpen) {
   ASSERT_EQ(PressKeysWhenReady(frame_, {VK_MENU, 'T'}), L"");
+  // The popup is the window titled as its menu: its shadows are windows of their own
+  // beside it, shown a moment after it.
   HWND popup = WaitForWindow(
       [&] {
-        return FindTopLevelWhere(program_->Id(), [&](HWND w) {
-          return w != frame_ && ClassOf(w) != TOOLTIPS_CLASSW && ::IsWindowVisible(w);
-        });
+        return FindTopLevelWhere(program_->Id(),
+                                 [&](HWND w) { return ::IsWindowVisible(w) && WindowText(w) == L"Tools"; });
       },
       5000);
-  ASSERT_NE(popup, nullptr) << "Alt+T left no menu open";
+  ASSERT_NE(popup, nullptr) << "Alt+T left no Tools menu open";
   EXPECT_FALSE(WaitUntil([&] { return !::IsWindowVisible(popup); }, 1000)) << "the menu closed again";
-  // It hangs below the third title, Tools.
+  // It hangs below the third title, Tools: its top joins the bottom row of the title's
+  // box, in the lower half of the bar, neither over the title's text nor apart from it.
   HWND menuBar = FindDescendant(frame_, [](HWND w) { return WindowText(w) == L"Menu Bar"; });
   ASSERT_NE(menuBar, nullptr);
   RECT bar{}, menu{};
   ::GetWindowRect(menuBar, &bar);
   ::GetWindowRect(popup, &menu);
-  EXPECT_GE(menu.top, bar.bottom - 2);
+  EXPECT_GT(menu.top, (bar.top + bar.bottom) / 2) << "the menu covers its title";
+  EXPECT_LE(menu.top, bar.bottom) << "the menu hangs apart from the bar";
   EXPECT_GT(menu.left, bar.left + 60) << "not below the first titles";
   EXPECT_TRUE(Screenshot(frame_, L"alt-t-tools"));
   EXPECT_EQ(PressKeysWhenReady(frame_, {VK_ESCAPE}), L"");
