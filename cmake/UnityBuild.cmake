@@ -51,15 +51,7 @@ set(PELMO_UNITY_EXCLUDED_SOURCES
   toolkit/foundation/themes/HeaderThemes.cpp
 )
 
-# Whole targets kept out of the batches: the image tests' files each keep their
-# own small readers of host files (ReadHostFile and the like) beside a shared one.
-set(PELMO_UNITY_EXCLUDED_TARGETS image_tests)
-
 function(pelmo_apply_unity_exclusions target)
-  if(target IN_LIST PELMO_UNITY_EXCLUDED_TARGETS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-    return()
-  endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
   get_target_property(sources ${target} SOURCES)
   foreach(source IN LISTS sources)

@@ -17,10 +17,7 @@ using testsupport::FatImageSession;
 // Deleted files whose clusters a later write took: their bytes are gone.
 bool ClustersWereReused(const std::string& path) { return path == "/Fragments/Gap/gap-B.bin"; }
 
-std::vector<uint8_t> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadHostFile;
 
 
 class FatSaveImageTest : public testing::TestWithParam<const char*> {};

@@ -40,11 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::ToUtf8;
-
-std::vector<uint8_t> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadHostFile;
 
 // Stands for the user: Skip or Stop when the save dialog shows a given file.
 class UserAtSaveHost final : public testsupport::RecordingHost {

@@ -125,16 +125,6 @@ std::vector<uint64_t> IstatDataClusters(const std::string& imagePath, uint32_t i
   return clusters;
 }
 
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  // In one read: a byte at a time takes seconds for a file of tens of MiB under the sanitizers.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-
 std::string FreshTempFolder(const std::string& name) { return testsupport::FreshFolderInProcessTemp(name).string(); }
 
 }  // namespace ntfstest

@@ -11,6 +11,7 @@
 
 #include "DamagedImage.h"
 #include "EngineContext.h"
+#include "Fixtures.h"
 #include "ImageFileSource.h"
 #include "PosixOutputFileSystem.h"
 #include "RecordingHost.h"
@@ -55,7 +56,7 @@ std::vector<uint8_t> IcatBytes(const std::string& imagePath, uint32_t inode);
 // The clusters of the record's unnamed $DATA in order, as `istat IMAGE INODE` lists them.
 std::vector<uint64_t> IstatDataClusters(const std::string& imagePath, uint32_t inode);
 
-std::vector<uint8_t> ReadHostFile(const std::string& path);
+using fixtures::ReadHostFile;
 std::string FreshTempFolder(const std::string& name);
 
 }  // namespace ntfstest

@@ -34,7 +34,7 @@ std::vector<uint32_t> RecordsAcrossPieces(const engine::ntfs::MftRunMap& map) {
   return records;
 }
 
-const engine::TreeFileNode* ListedFile(const engine::EngineContext& ctx, uint32_t record) {
+const engine::TreeFileNode* ListedRecord(const engine::EngineContext& ctx, uint32_t record) {
   for (const engine::TreeFileNode& file : ctx.Results.TreeFiles) {
     if (file.Id == record) return &file;
   }
@@ -60,7 +60,7 @@ TEST(NtfsStraddlingRecordImage, AFileWhoseRecordLiesInTwoPiecesIsListedAndSavedW
     const auto data = engine::ntfs::FindDataAttribute(record);
     ASSERT_TRUE(data) << number;
     EXPECT_GE(data->Bytes.data() - record.data(), 512) << "record " << number << ": $DATA in the first half";
-    const engine::TreeFileNode* file = ListedFile(ctx, number);
+    const engine::TreeFileNode* file = ListedRecord(ctx, number);
     ASSERT_NE(file, nullptr) << "record " << number << " is not listed";
     EXPECT_TRUE(file->Deleted);
   }
@@ -78,7 +78,7 @@ TEST(NtfsStraddlingRecordImage, AFileWhoseRecordLiesInTwoPiecesIsListedAndSavedW
   }
   EXPECT_EQ(compared, 470u);
   for (const uint32_t number : across) {
-    const engine::TreeFileNode* file = ListedFile(ctx, number);
+    const engine::TreeFileNode* file = ListedRecord(ctx, number);
     ASSERT_NE(file, nullptr);
     const std::string path = target + "/Root/Minutes/" + testsupport::ToUtf8(file->Name);
     EXPECT_EQ(ntfstest::ReadHostFile(path), ntfstest::IcatBytes(image.ImagePath, number));

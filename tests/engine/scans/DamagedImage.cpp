@@ -90,4 +90,11 @@ std::unique_ptr<engine::SectorSource> FaultyImageOpener::OpenForReading(const st
   return std::make_unique<FaultyImageSource>(std::move(image), BadSectors);
 }
 
+std::vector<uint8_t> OverwritingText(std::size_t size) {
+  const std::string line = "Minutes of the meeting, overwritten by a text file written here. ";
+  std::vector<uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(line[i % line.size()]);
+  return bytes;
+}
+
 }  // namespace testsupport

@@ -31,6 +31,9 @@ class DamagedImage {
   std::string path_;
 };
 
+// `size` bytes of a text, as a text file written over a structure leaves there.
+std::vector<uint8_t> OverwritingText(std::size_t size);
+
 // Opens image files like platform::ImageDeviceOpener; a read that touches one of
 // BadSectors fails as a whole.
 class FaultyImageOpener final : public engine::DeviceOpener {

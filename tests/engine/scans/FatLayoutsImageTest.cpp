@@ -32,6 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testsupport::FatImageSession;
+using testsupport::OverwritingText;
 
 constexpr char kRebuildStatus[] = "Scan.Status Please wait, Calculating partition parameters...";
 
@@ -107,7 +108,7 @@ struct Regions {
   uint64_t BytesPerSector = 0, Root = 0, Data = 0, ClusterBytes = 0;
 };
 
-Regions RegionsOf(const ImageCopy& image, const Layout& layout) {
+Regions LayoutRegions(const ImageCopy& image, const Layout& layout) {
   const std::vector<uint8_t> boot = image.Read(0, 64);
   const auto u16 = [&](int at) { return uint64_t{boot[at]} | uint64_t{boot[at + 1]} << 8; };
   const auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
@@ -123,7 +124,7 @@ Regions RegionsOf(const ImageCopy& image, const Layout& layout) {
 
 // The byte offset of the first sector of the root folder `name` (8.3, upper case).
 uint64_t FolderStart(const ImageCopy& image, const Layout& layout, const std::string& name) {
-  const Regions regions = RegionsOf(image, layout);
+  const Regions regions = LayoutRegions(image, layout);
   const uint64_t clusterOf2 = regions.Data;
   uint64_t rootAt = regions.Root;
   if (layout.Fat == 32) rootAt = clusterOf2;  // the root is cluster 2 as mkfs.fat makes it
@@ -174,13 +175,6 @@ void ExpectListing(FatImageSession& session, const Listing& expected) {
   for (const auto& [path, entry] : listed) EXPECT_TRUE(expected.contains(path)) << "listed, unknown to fls: " << path;
 }
 
-std::vector<uint8_t> Text(std::size_t size) {
-  const std::string line = "Minutes of the meeting, overwritten by a text file written here. ";
-  std::vector<uint8_t> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(line[i % line.size()]);
-  return bytes;
-}
-
 // The bytes make-fat-layouts.sh put in a file of `size` bytes and seed `seed`.
 std::vector<uint8_t> Pattern(std::size_t size, int seed) {
   std::vector<uint8_t> bytes(size);
@@ -188,10 +182,7 @@ std::vector<uint8_t> Pattern(std::size_t size, int seed) {
   return bytes;
 }
 
-std::vector<uint8_t> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadHostFile;
 
 const char* const kFolders[] = {"ALPHA", "BETA", "GAMMA"};
 
@@ -210,7 +201,7 @@ TEST(FatLayouts, EveryLayoutListsAsSleuthKitWholeAndWithOneFolderDamaged) {
       const std::string mode_ = mode;
       const std::size_t sectorBytes = static_cast<std::size_t>(layout.BytesPerSector);
       if (mode_ == "zeroed") image.Write(FolderStart(image, layout, damaged), std::vector<uint8_t>(sectorBytes, 0));
-      if (mode_ == "text") image.Write(FolderStart(image, layout, damaged), Text(sectorBytes));
+      if (mode_ == "text") image.Write(FolderStart(image, layout, damaged), OverwritingText(sectorBytes));
 
       FatImageSession session(image.Path(), layout.Code());
       ASSERT_EQ(session.QuickScan(), 1) << testing::PrintToString(session.host.CallsStartingWith("Message"));
@@ -350,7 +341,7 @@ TEST(FatLayouts, ARootThatCannotBeFoundIsSaidNotListed) {
     if (layout.Fat != 16 || layout.SectorsPerCluster != 1 || layout.BytesPerSector != 512) continue;
     SCOPED_TRACE(layout.Name);
     ImageCopy image(layout.Path(), layout.Name + "-root");
-    image.Write(RegionsOf(image, layout).Root, Text(512));
+    image.Write(LayoutRegions(image, layout).Root, OverwritingText(512));
     FatImageSession session(image.Path(), layout.Code());
     EXPECT_EQ(session.QuickScan(), 0);
     EXPECT_EQ(session.ctx.MessageRequest.Text, engine::kParametersNotFoundText);

@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::DamagedImage;
 using testsupport::FatImageSession;
+using testsupport::OverwritingText;
 
 struct RootDamage {
   const char* Name;
@@ -42,20 +43,13 @@ std::vector<uint8_t> RandomBytes(std::size_t count) {
   return bytes;
 }
 
-std::vector<uint8_t> Text(std::size_t count) {
-  const std::string line = "Minutes of the meeting, overwritten by a text file written here. ";
-  std::vector<uint8_t> bytes(count);
-  for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<uint8_t>(line[i % line.size()]);
-  return bytes;
-}
-
 const RootDamage kDamages[] = {
     {"whole", [](DamagedImage&, uint64_t) {}, 40},
     // 500 entries reach into the 32nd sector: the same 32 sectors as the 512 formatted.
     {"count-500", [](DamagedImage& image, uint64_t) { image.Write(17, std::vector<uint8_t>{0xF4, 0x01}); }, 40},
     {"zeroed", [](DamagedImage& image, uint64_t root) { image.Write(root, std::vector<uint8_t>(512, 0)); }, 36},
     {"random", [](DamagedImage& image, uint64_t root) { image.Write(root, RandomBytes(512)); }, 36},
-    {"text", [](DamagedImage& image, uint64_t root) { image.Write(root, Text(512)); }, 36},
+    {"text", [](DamagedImage& image, uint64_t root) { image.Write(root, OverwritingText(512)); }, 36},
 };
 
 // The first byte of the root region, from the boot sector.
@@ -66,10 +60,7 @@ uint64_t RootByte(const DamagedImage& image) {
   return (reserved + boot[16] * perFat) * 512;
 }
 
-std::vector<uint8_t> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadHostFile;
 
 // Saves every file of the root and compares it with the bytes the recipe wrote.
 void ExpectRootFilesSavedWhole(FatImageSession& session, const fixtures::FixtureImage& fixture, const char* name) {

@@ -13,11 +13,7 @@ void ExpectListingEqualsSleuthKit(testsupport::FatImageSession& session, const s
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<char> ReadHostFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fixtures::ReadHostFile;
 
 class ManyEntriesImageTest : public testing::TestWithParam<const char*> {};
 
