@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (the `fuzz` preset) and runs each for a
-# bounded time under ASan and UBSan. Any crash fails. FUZZ_SECONDS sets the time
-# of each target; by default each gets 15 s, or less (not under 5 s) where the
-# machine's cores could not run them all within FUZZ_BUDGET_SECONDS (120). An
-# input that keeps a target busy longer than FUZZ_INPUT_SECONDS (default 5) is a
-# finding too: libFuzzer stops there and keeps the input, so work that grows with
-# what a header claims rather than with the bytes there fails the run.
+# Runs the libFuzzer targets for a bounded time under ASan and UBSan; any crash
+# fails. The targets come from FUZZ_BUILD_DIR when it names a build that has
+# them already (the test script's native build, made with clang and PELMO_FUZZ),
+# else this script builds them with the `fuzz` preset into build/fuzz.
+# FUZZ_SECONDS sets the time of each target; by default each gets 15 s, or less
+# (not under 5 s) where the machine's cores could not run them all within
+# FUZZ_BUDGET_SECONDS (120). An input that keeps a target busy longer than
+# FUZZ_INPUT_SECONDS (default 5) is a finding too: libFuzzer stops there and
+# keeps the input, so work that grows with what a header claims rather than
+# with the bytes there fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Extra arguments go to the configuration (the test script asks for unity builds).
-cmake --preset fuzz "$@" >/dev/null
-cmake --build --preset fuzz -j "$(nproc)" --target all_fuzzers
-targets=$(find build/fuzz -type f -perm -u+x -name '*_fuzzer' | sort)
+if [ -n "${FUZZ_BUILD_DIR:-}" ]; then
+  build_dir=$FUZZ_BUILD_DIR
+else
+  build_dir=build/fuzz
+  # Extra arguments go to the configuration.
+  cmake --preset fuzz "$@" >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)" --target all_fuzzers
+fi
+targets=$(find "$build_dir" -type f -perm -u+x -name '*_fuzzer' | sort)
 if [ -z "$targets" ]; then
-  echo "run-fuzz: no fuzz targets yet"
-  exit 0
+  echo "run-fuzz: no fuzz targets in $build_dir"
+  exit 1
 fi
 cores=$(nproc)
 count=$(printf '%s\n' $targets | wc -l)
@@ -29,7 +37,7 @@ fi
 # The targets run side by side, one per core; each writes its verdict beside its corpus.
 run_one() {
   target=$1
-  corpus="build/fuzz/corpus/$(basename "$target")"
+  corpus="$build_dir/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   rm -f "$corpus.verdict"
   # The kept seeds (tests/fuzz/corpus) are read beside the corpus the runs grow.
@@ -43,13 +51,13 @@ run_one() {
   fi
 }
 export -f run_one
-export seconds
+export seconds build_dir
 export input_seconds=${FUZZ_INPUT_SECONDS:-5}
 printf '%s\n' $targets | xargs -P "$cores" -I{} bash -c 'run_one "$1"' _ {}
 
 passed=0 failed=0
 for target in $targets; do
-  corpus="build/fuzz/corpus/$(basename "$target")"
+  corpus="$build_dir/corpus/$(basename "$target")"
   if [ "$(cat "$corpus.verdict" 2>/dev/null)" = passed ]; then
     echo "run-fuzz: $(basename "$target") clean for ${seconds}s"
     passed=$((passed + 1))

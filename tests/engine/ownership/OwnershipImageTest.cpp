@@ -70,7 +70,8 @@ struct FatOutcomeCase {
 class FatOwnershipImage : public testing::TestWithParam<std::tuple<FatOutcomeCase, const char*>> {};
 
 TEST_P(FatOwnershipImage, EachOutcomeComesFromTheMap) {
-  const auto& [c, kind] = GetParam();
+  const FatOutcomeCase& c = std::get<0>(GetParam());
+  const char* kind = std::get<1>(GetParam());
   const fixtures::FixtureImage image = fixtures::LoadFixture(std::string("ownership-") + c.Recipe + "-" + kind);
   testsupport::FatImageSession session(image.ImagePath, FatCode(kind));
   ASSERT_EQ(session.QuickScan(), 1);
