@@ -28,12 +28,33 @@ function(_pelmo_optimize_fuzzed_code target)
   endif()
 endfunction()
 
+# A build whose test code is compiled at another optimisation than the code it
+# tests (PELMO_TEST_CODE_OPTIMIZATION: -O1 in the test script's Windows build,
+# where -O2 costs the test programs a fifth more compile time and buys nothing;
+# the program they drive and the libraries they test keep theirs). The
+# precompiled headers of the test code are compiled as their users are, or the
+# compiler could not use them.
+set(PELMO_TEST_CODE_OPTIMIZATION "" CACHE STRING
+    "Optimisation flag for test code only (a target linking GoogleTest); empty keeps the build type's")
+
+function(_pelmo_optimize_test_code target)
+  if(NOT PELMO_TEST_CODE_OPTIMIZATION)
+    return()
+  endif()
+  _pelmo_links_gtest(${target} test_code)
+  if(test_code)
+    target_compile_options(${target} PRIVATE ${PELMO_TEST_CODE_OPTIMIZATION})
+  endif()
+endfunction()
+
 function(pelmo_speed_up_targets)
   _pelmo_collect_targets(${PROJECT_SOURCE_DIR} targets)
   pelmo_make_precompiled_headers()
-  foreach(owner pelmo_pch_standard pelmo_pch_standard_tests)
+  foreach(owner pelmo_pch_standard pelmo_pch_standard_tests
+                pelmo_pch_framework pelmo_pch_framework_tests)
     if(TARGET ${owner})
       _pelmo_optimize_fuzzed_code(${owner})
+      _pelmo_optimize_test_code(${owner})
     endif()
   endforeach()
   foreach(target IN LISTS targets)
@@ -42,6 +63,7 @@ function(pelmo_speed_up_targets)
       pelmo_apply_unity_exclusions(${target})
       pelmo_use_precompiled_headers(${target})
       _pelmo_optimize_fuzzed_code(${target})
+      _pelmo_optimize_test_code(${target})
     endif()
   endforeach()
 endfunction()

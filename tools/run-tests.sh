@@ -32,7 +32,7 @@ for preset in native windows; do
 done
 step_done configure-without-tests
 
-batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 # Less debug information than the presets' day-to-day builds: writing it is a
 # third to a half of the compiler's time. The sanitizers' reports keep their
 # files and lines (line tables); the Windows build, whose failures are
@@ -40,13 +40,16 @@ batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 native_debug=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 native_with_fuzzers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELMO_FUZZ=ON)
 windows_debug=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
-# One compile more than there are cores: on a machine whose cores are shared,
-# a build takes its share by the processes it keeps ready.
+# The Windows test programs at -O1: the program they drive and the code they
+# test keep -O2, and the test code compiles in four fifths of the time.
+windows_test_code=(-DPELMO_TEST_CODE_OPTIMIZATION=-O1)
+# One compile (or native test) more than there are cores: on a machine whose
+# cores are shared, a build takes its share by the processes it keeps ready.
 build_jobs=$((jobs + 1))
 cmake --preset native "${batch[@]}" "${native_debug[@]}" "${native_with_fuzzers[@]}" >/dev/null
 cmake --build --preset native -j "$build_jobs"
 step_done native-build
-cmake --preset windows "${batch[@]}" "${windows_debug[@]}" >/dev/null
+cmake --preset windows "${batch[@]}" "${windows_debug[@]}" "${windows_test_code[@]}" >/dev/null
 cmake --build --preset windows -j "$build_jobs"
 step_done windows-build
 
@@ -66,7 +69,7 @@ trap cleanup EXIT
 
 status=0
 # No test may hang the run: one that passes its time fails.
-ctest --preset native -j "$jobs" --timeout 600 || status=1
+ctest --preset native -j "$build_jobs" --timeout 600 || status=1
 python3 tools/count-test-cases.py build/native/test-results || true
 step_done native-tests
 

@@ -13,7 +13,7 @@ namespace preview {
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+const wchar_t* AsWide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 int ClampLength(std::size_t length) { return static_cast<int>(std::min<std::size_t>(length, 32767)); }
 
@@ -31,7 +31,7 @@ HFONT CreateRunFont(std::u16string_view face, int height, bool bold, bool italic
   std::u16string name(face.substr(0, LF_FACESIZE - 1));
   return ::CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic, underline, strike,
                        name == u"Wingdings" ? SYMBOL_CHARSET : ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Wide(name));
+                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, AsWide(name));
 }
 
 GdiTextMeasurer::~GdiTextMeasurer() {

@@ -12,7 +12,7 @@ namespace preview {
 
 namespace {
 
-constexpr std::size_t kNotFound = std::u16string_view::npos;
+constexpr std::size_t kNoMatch = std::u16string_view::npos;
 
 // Finds one end tag, ignoring case. It remembers its last answer, so a page of many
 // "<style" tags without any "</style" is searched once, not once per tag.
@@ -21,10 +21,10 @@ class EndTagFinder {
   explicit EndTagFinder(std::u16string_view needle) : needle_(needle) {}
 
   std::size_t Find(std::u16string_view text, std::size_t from) {
-    if (searched_ && from >= lastFrom_ && (lastResult_ == kNotFound || from <= lastResult_)) return lastResult_;
+    if (searched_ && from >= lastFrom_ && (lastResult_ == kNoMatch || from <= lastResult_)) return lastResult_;
     searched_ = true;
     lastFrom_ = from;
-    lastResult_ = kNotFound;
+    lastResult_ = kNoMatch;
     for (std::size_t pos = from; pos + needle_.size() <= text.size(); ++pos) {
       if (HtmlTextAt(text, pos, needle_)) {
         lastResult_ = pos;
@@ -38,7 +38,7 @@ class EndTagFinder {
   std::u16string_view needle_;
   bool searched_ = false;
   std::size_t lastFrom_ = 0;
-  std::size_t lastResult_ = kNotFound;
+  std::size_t lastResult_ = kNoMatch;
 };
 
 
@@ -66,15 +66,15 @@ class PrePass {
     if (HtmlTextAt(page_, pos_, u"<script")) {
       // Without an end tag the rest is script: it never shows as text.
       const std::size_t end = scriptEnd_.Find(page_, pos_);
-      pos_ = end == kNotFound ? page_.size() : PastTagEnd(page_, end);
+      pos_ = end == kNoMatch ? page_.size() : PastTagEnd(page_, end);
     } else if (HtmlTextAt(page_, pos_, u"<!--")) {
       const std::size_t end = page_.find(u"-->", pos_ + 4);
-      pos_ = end == kNotFound ? page_.size() : end + 3;
+      pos_ = end == kNoMatch ? page_.size() : end + 3;
     } else if (HtmlTextAt(page_, pos_, u"<title")) {
       Title();
     } else if (HtmlTextAt(page_, pos_, u"<style")) {
       const std::size_t end = styleEnd_.Find(page_, pos_);
-      pos_ = PastTagEnd(page_, end == kNotFound ? pos_ : end);
+      pos_ = PastTagEnd(page_, end == kNoMatch ? pos_ : end);
     } else if (HtmlTextAt(page_, pos_, u"<body")) {
       Body();
     } else {
@@ -93,7 +93,7 @@ class PrePass {
   // tag is dropped, so the rest of the page still shows.
   void Title() {
     const std::size_t end = titleEnd_.Find(page_, pos_);
-    if (end == kNotFound) {
+    if (end == kNoMatch) {
       pos_ = PastTagEnd(page_, pos_);
       return;
     }
@@ -138,7 +138,7 @@ class PrePass {
 
 bool IsPlainTextPage(std::u16string_view baseUrl) {
   const std::size_t dot = baseUrl.rfind(u'.');
-  return dot != kNotFound && HtmlEqualsIgnoringCase(baseUrl.substr(dot + 1), u"txt");
+  return dot != kNoMatch && HtmlEqualsIgnoringCase(baseUrl.substr(dot + 1), u"txt");
 }
 
 PreparedHtmlPage PrepareHtmlPage(std::u16string_view page, std::u16string_view baseUrl) {

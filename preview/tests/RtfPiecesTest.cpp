@@ -385,15 +385,15 @@ std::string Hex(const std::string& bytes) {
   return hex;
 }
 
-std::string Be32(unsigned v) {
+std::string BigEndian32(unsigned v) {
   return {static_cast<char>(v >> 24), static_cast<char>(v >> 16 & 0xFF), static_cast<char>(v >> 8 & 0xFF),
           static_cast<char>(v & 0xFF)};
 }
 
 // A PNG's signature and header: 8-bit RGBA of the given size.
 std::string PngHeader(unsigned width, unsigned height) {
-  return std::string("\x89PNG\r\n\x1a\n", 8) + Be32(13) + "IHDR" + Be32(width) + Be32(height) +
-         std::string("\x08\x06\0\0\0", 5) + "crc!" + Be32(0) + "IDAT";
+  return std::string("\x89PNG\r\n\x1a\n", 8) + BigEndian32(13) + "IHDR" + BigEndian32(width) + BigEndian32(height) +
+         std::string("\x08\x06\0\0\0", 5) + "crc!" + BigEndian32(0) + "IDAT";
 }
 
 // Each picture is measured from its own header before it goes into a piece: the

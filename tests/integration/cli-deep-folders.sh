@@ -24,10 +24,11 @@ for kind in fat32 ntfs; do
   NTFS_POPULATE=$populate bash "$make_image" "$kind" "$work/deep.recipe" "$work/images" "deep-$kind" >/dev/null
   image="$work/images/deep-$kind.img" manifest="$work/images/deep-$kind.manifest"
   "$cli" quick "$image" --list >"$work/list" 2>"$work/list.report"
-  unlisted=0
-  while IFS=$'\t' read -r type _state _size item _rest; do
-    grep -q "^$type	live	[0-9]*	$item\$" "$work/list" || unlisted=$((unlisted + 1))
-  done <"$manifest"
+  # One pass over both (a search of the list per item takes minutes on a loaded machine).
+  unlisted=$(awk -F'\t' '
+    NR == FNR { if (NF == 4 && $2 == "live" && $3 ~ /^[0-9]+$/) listed[$1 FS $4] = 1; next }
+    !(($1 FS $4) in listed) { missing++ }
+    END { print missing + 0 }' "$work/list" "$manifest")
   [ "$unlisted" -eq 0 ] || { echo "$kind: $unlisted files and folders of the image not listed"; status=1; }
   # The count is the list's (NTFS lists its system files too).
   files=$(grep -c '^F' "$work/list")

@@ -13,8 +13,6 @@
 namespace cli {
 namespace {
 
-constexpr uint32_t kFatRootKey = 0;
-constexpr uint32_t kNtfsRootId = 5;
 // Policy values of RecoverySettings.DeletedFilesPolicy.
 constexpr uint16_t kAllFiles = 1;
 constexpr uint16_t kDeletedOnly = 2;

@@ -9,8 +9,6 @@
 namespace cli {
 namespace {
 
-constexpr uint32_t kFatRootKey = 0;
-constexpr uint32_t kNtfsRootId = 5;
 
 bool IsFat(uint16_t code) { return code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32; }
 

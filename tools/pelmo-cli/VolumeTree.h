@@ -12,6 +12,11 @@
 
 namespace cli {
 
+// Where each list keeps a volume's root folder: the FAT lists under cluster key
+// 0, the NTFS tree under the root's record number.
+inline constexpr uint32_t kFatRootKey = 0;
+inline constexpr uint32_t kNtfsRootId = 5;
+
 struct ListedItem {
   bool IsFolder = false;
   bool Deleted = false;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordBuilder.h"
 #include "SnapshotTestContext.h"
 #include "snapshot/SnapshotDecoder.h"
 #include "snapshot/SnapshotEncoder.h"
@@ -108,13 +109,8 @@ constexpr std::size_t kFileCountAt = kFolderAt + 29;
 constexpr std::size_t kFileAt = kFileCountAt + 4;
 constexpr std::size_t kTrailerAt = kFileAt + 37;
 
-void Put16(Bytes& b, std::size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(Bytes& b, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
+using ntfstest::Put16;
+using ntfstest::Put32;
 
 class SnapshotDamageTest : public SnapshotDecoderTest, public testing::WithParamInterface<DamageCase> {};
 

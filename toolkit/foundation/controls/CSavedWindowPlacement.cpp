@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr LPCTSTR kDefaultSection = L"Settings";
-constexpr LPCTSTR kDefaultEntry = L"Window Position";
+constexpr LPCTSTR kPlacementSection = L"Settings";
+constexpr LPCTSTR kPlacementEntry = L"Window Position";
 
 kit::PlacementRect ToKit(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -84,8 +84,8 @@ BOOL CSavedWindowPlacement::StorePlacement(CWnd* pWnd, LPCTSTR lpszEntry, LPCTST
     m_placement.showCmd = kit::ShowCommandToStore(m_placement.showCmd);
     const auto bytes = kit::EncodePlacement(ToKit(m_placement));
     CUserSettingsStore store;
-    return store.WriteBinary(lpszSection != nullptr ? lpszSection : kDefaultSection,
-                             lpszEntry != nullptr ? lpszEntry : kDefaultEntry, bytes.data(),
+    return store.WriteBinary(lpszSection != nullptr ? lpszSection : kPlacementSection,
+                             lpszEntry != nullptr ? lpszEntry : kPlacementEntry, bytes.data(),
                              static_cast<UINT>(bytes.size())) == 1;
 }
 
@@ -94,8 +94,8 @@ BOOL CSavedWindowPlacement::LoadPlacement(LPCTSTR lpszEntry, LPCTSTR lpszSection
     CUserSettingsStore store;
     BYTE* pData = nullptr;
     UINT nBytes = 0;
-    const BOOL bRead = store.GetBinary(lpszSection != nullptr ? lpszSection : kDefaultSection,
-                                       lpszEntry != nullptr ? lpszEntry : kDefaultEntry, &pData, &nBytes);
+    const BOOL bRead = store.GetBinary(lpszSection != nullptr ? lpszSection : kPlacementSection,
+                                       lpszEntry != nullptr ? lpszEntry : kPlacementEntry, &pData, &nBytes);
     std::unique_ptr<BYTE[]> data(pData);
     if (!bRead)
         return FALSE;
