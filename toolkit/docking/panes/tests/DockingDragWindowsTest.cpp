@@ -49,33 +49,6 @@ void SendKey(WORD vk, bool up)
     ::SendInput(1, &input, sizeof(input));
 }
 
-// Runs input from a thread of its own while this thread pumps the windows
-// (the drag loop is modal and dispatches the timer that runs `atStop`).
-struct Stop
-{
-    std::function<POINT()> where;  // asked when the stop is reached: guides appear during the drag
-    std::function<void()> atStop;  // runs on the window thread while the pointer rests there
-};
-
-std::function<void()> g_onTimer;
-void CALLBACK StopTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (auto action = std::move(g_onTimer))
-    {
-        g_onTimer = nullptr;
-        action();
-    }
-}
-
-void RunOnWindowThread(std::function<void()> action)
-{
-    g_onTimer = std::move(action);
-    // The window thread runs it once it has taken the input sent before (a timer
-    // comes after input); on a busy machine that may take seconds.
-    for (int i = 0; i < 2000 && g_onTimer; ++i)
-        ::Sleep(10);
-}
-
 void PumpUntil(const bool& done)
 {
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, StopTimer);
@@ -101,8 +74,7 @@ void DragThrough(POINT from, const std::vector<Stop>& stops, bool escape = false
         POINT last = from;
         for (const Stop& stop : stops)
         {
-            POINT to{};
-            RunOnWindowThread([&] { to = stop.where(); });
+            const POINT to = PlaceOfStop(stop);
             for (int step = 1; step <= 6; ++step)
             {
                 SendMouse(MOUSEEVENTF_MOVE, {last.x + (to.x - last.x) * step / 6, last.y + (to.y - last.y) * step / 6});

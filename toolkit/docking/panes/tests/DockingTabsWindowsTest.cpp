@@ -59,33 +59,6 @@ void SendKey(WORD vk, bool up)
     ::SendInput(1, &input, sizeof(input));
 }
 
-// Input runs on a thread of its own while this thread pumps the windows;
-// the drag loops are modal and dispatch the timer that runs `atStop`.
-struct Stop
-{
-    std::function<POINT()> where;  // asked when the stop is reached
-    std::function<void()> atStop;  // runs on the window thread while the pointer rests there
-};
-
-std::function<void()> g_onTimer;
-void CALLBACK StopTimer(HWND, UINT, UINT_PTR, DWORD)
-{
-    if (auto action = std::move(g_onTimer))
-    {
-        g_onTimer = nullptr;
-        action();
-    }
-}
-
-void RunOnWindowThread(std::function<void()> action)
-{
-    g_onTimer = std::move(action);
-    // The window thread runs it once it has taken the input sent before (a timer
-    // comes after input); on a busy machine that may take seconds.
-    for (int i = 0; i < 2000 && g_onTimer; ++i)
-        ::Sleep(10);
-}
-
 void PumpUntil(const bool& done)
 {
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 20, StopTimer);
@@ -120,8 +93,7 @@ void DragThrough(POINT from, const std::vector<Stop>& stops)
         POINT last = from;
         for (const Stop& stop : stops)
         {
-            POINT to{};
-            RunOnWindowThread([&] { to = stop.where(); });
+            const POINT to = PlaceOfStop(stop);
             MoveInSteps(last, to);
             last = to;
             ::Sleep(250);

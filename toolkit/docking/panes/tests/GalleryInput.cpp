@@ -32,3 +32,41 @@ void SendMouse(DWORD flags, POINT pt)
     input.mi.dwFlags = flags;
     ::SendInput(1, &input, sizeof(input));
 }
+
+namespace {
+
+std::function<void()> g_onTimer;
+
+}  // namespace
+
+void CALLBACK StopTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (auto action = std::move(g_onTimer))
+    {
+        g_onTimer = nullptr;
+        action();
+    }
+}
+
+void RunOnWindowThread(std::function<void()> action)
+{
+    g_onTimer = std::move(action);
+    // The window thread runs it once it has taken the input sent before (a timer
+    // comes after input); on a busy machine that may take seconds.
+    for (int i = 0; i < 2000 && g_onTimer; ++i)
+        ::Sleep(10);
+}
+
+POINT PlaceOfStop(const Stop& stop)
+{
+    // A guide shows a moment after the pointer reaches its target, later on a
+    // busy machine.
+    POINT to{-1, -1};
+    for (int tries = 0; tries < 100 && to.x == -1 && to.y == -1; ++tries)
+    {
+        if (tries > 0)
+            ::Sleep(50);
+        RunOnWindowThread([&] { to = stop.where(); });
+    }
+    return to;
+}
