@@ -30,10 +30,9 @@ endfunction()
 
 # A build whose test code is compiled at another optimisation than the code it
 # tests (PELMO_TEST_CODE_OPTIMIZATION: -O1 in the test script's Windows build,
-# where -O2 costs the test programs a fifth more compile time and buys nothing;
-# the program they drive and the libraries they test keep theirs). The
-# precompiled headers of the test code are compiled as their users are, or the
-# compiler could not use them.
+# where -O2 buys the test programs nothing but compile time; the program they
+# drive and the libraries they test keep theirs). The precompiled headers of the
+# test code are compiled as their users are, or the compiler could not use them.
 set(PELMO_TEST_CODE_OPTIMIZATION "" CACHE STRING
     "Optimisation flag for test code only (a target linking GoogleTest); empty keeps the build type's")
 

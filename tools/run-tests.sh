@@ -40,8 +40,8 @@ batch=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
 native_debug=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 native_with_fuzzers=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELMO_FUZZ=ON)
 windows_debug=("-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
-# The Windows test programs at -O1: the program they drive and the code they
-# test keep -O2, and the test code compiles in four fifths of the time.
+# The Windows test programs at -O1, which compiles them faster: the program they
+# drive and the code they test keep -O2.
 windows_test_code=(-DPELMO_TEST_CODE_OPTIMIZATION=-O1)
 # One compile (or native test) more than there are cores: on a machine whose
 # cores are shared, a build takes its share by the processes it keeps ready.
