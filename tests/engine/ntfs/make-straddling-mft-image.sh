@@ -25,9 +25,9 @@ TAIL="$TAIL, with the remarks of every member present and the votes taken.txt"
 } >"$OPS"
 {
   printf 'D\tlive\t0\t/Minutes\n'
+  states=(deleted live)  # even ones are removed
   for ((i = 1; i <= COUNT; i++)); do
-    printf 'F\t%s\t%s\t/Minutes/Minutes %04d %s\t%s\n' "$([ $((i % 2)) -eq 0 ] && echo deleted || echo live)" \
-      $SIZE $i "$TAIL" "$FILES/$i.bin"
+    printf 'F\t%s\t%s\t/Minutes/Minutes %04d %s\t%s\n' "${states[i % 2]}" $SIZE $i "$TAIL" "$FILES/$i.bin"
   done
 } >"$MANIFEST.tmp"
 ntfs_image_end

@@ -37,13 +37,14 @@ PIECE=$(( CLUSTER > 512 ? CLUSTER : 1024 ))
 add_dir "/Frag"
 PIECES=$((FRAGMENTS * 4))
 ntfs_random_files "$PIECES" "$PIECE" "$seed" 1 bin
-for i in $(seq 1 "$PIECES"); do
+# (No command substitution in these loops: a fork per piece took a minute.)
+states=(live deleted)
+for ((i = 1; i <= PIECES; i++)); do
   host="$FILES/$seed.bin"; seed=$((seed + 1))
   printf 'file\t%s\t%s\n' "/Frag/piece$i.bin" "$host" >>"$OPS"
-  state=$([ $((i % 2)) -eq 1 ] && echo deleted || echo live)
-  printf 'F\t%s\t%s\t%s\t%s\n' "$state" "$PIECE" "/Frag/piece$i.bin" "$host" >>"$MANIFEST.tmp"
+  printf 'F\t%s\t%s\t%s\t%s\n' "${states[i % 2]}" "$PIECE" "/Frag/piece$i.bin" "$host" >>"$MANIFEST.tmp"
 done
-for i in $(seq 1 2 "$PIECES"); do printf 'rm\t%s\n' "/Frag/piece$i.bin" >>"$OPS"; done
+for ((i = 1; i <= PIECES; i += 2)); do printf 'rm\t%s\n' "/Frag/piece$i.bin" >>"$OPS"; done
 # Each fills the next FRAGMENTS gaps first-fit.
 add_file "/Frag/many fragments.bin" $((PIECE * FRAGMENTS - 5))
 add_file "/Frag/deleted fragments.bin" $((PIECE * FRAGMENTS - 7)) deleted
