@@ -241,6 +241,9 @@ void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
         if (!job->stop.load(std::memory_order_acquire))
             ::PostMessageW(hView, kRtfProvenMessage, 0, 0);
     }).detach();
+    // Tells whoever looks at the window from outside that it has not shown its file
+    // yet; the message the worker posts comes after this.
+    SetWindowText(L"Loading");
 }
 
 void CAdobeReaderView::StopRtfProof()
@@ -261,6 +264,7 @@ LRESULT CAdobeReaderView::OnRtfProven(WPARAM, LPARAM)
     if (m_pRtfJob == nullptr || !m_pRtfJob->done.load(std::memory_order_acquire) || m_nextRtfPiece != 0 ||
         m_richEdit.GetSafeHwnd() == nullptr)
         return 0;
+    SetWindowText(L"");
     const preview::RtfProof& proof = m_pRtfJob->proof;
     if (proof.picturesLeftOut > 0)
         SayPicturesLeftOut();
@@ -597,6 +601,7 @@ void CAdobeReaderView::ReadTextOnWorker(std::shared_ptr<TextJob> job)
         if (!job->stop.load(std::memory_order_acquire))
             ::PostMessageW(hView, kTextReadMessage, 0, 0);
     }).detach();
+    SetWindowText(L"Loading");  // as while an RTF document is proven
 }
 
 void CAdobeReaderView::StopTextJob()
@@ -611,6 +616,7 @@ LRESULT CAdobeReaderView::OnTextRead(WPARAM, LPARAM)
     if (m_pTextJob == nullptr || !m_pTextJob->done.load(std::memory_order_acquire) ||
         m_richEdit.GetSafeHwnd() == nullptr)
         return 0;
+    SetWindowText(L"");
     const std::shared_ptr<TextJob> job = std::move(m_pTextJob);
     m_textCost = job->cost;
     if (!BeginText(std::move(job->shown), job->modelled, job->modelledShorter))
