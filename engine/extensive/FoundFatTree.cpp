@@ -1,6 +1,7 @@
 #include "extensive/FoundFatTree.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "extensive/DirectoryPiece.h"
 #include "extensive/ProgressReporter.h"
 #include "extensive/ScanText.h"
+#include "fat/FatBootSector.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryParser.h"
 #include "fat/FatDirectoryReader.h"
@@ -208,6 +210,31 @@ bool InOtherVolumesRoot(const EngineContext& ctx, const FatLayout& layout, uint6
   return false;
 }
 
+// Whether `sector` lies in the first cluster of a folder another found volume
+// claimed: the folder's "." entry stands where that volume's geometry puts its
+// cluster, so the sectors after it, up to that volume's cluster size, are that
+// folder's entries. A volume of smaller clusters formatted over a larger one
+// would otherwise read each of those sectors as a folder of its own, and their
+// entries' clusters as its own clusters.
+bool InOtherVolumesFolderStart(const EngineContext& ctx, uint64_t sector) {
+  const std::deque<DirClusterCandidate>& candidates = ctx.Results.DirClusterCandidates;
+  const std::deque<FoundVolume>& volumes = ctx.Results.FoundVolumes;
+  // The raw scan appends the candidates in sector order.
+  auto after = std::upper_bound(candidates.begin(), candidates.end(), sector,
+                                [](uint64_t value, const DirClusterCandidate& c) { return value < c.Sector; });
+  while (after != candidates.begin()) {
+    const DirClusterCandidate& candidate = *--after;
+    const uint64_t distance = sector - candidate.Sector;
+    if (distance >= kFatClusterSizes.back()) return false;
+    const uint16_t number = candidate.VolumeNumber;
+    if (number == 0 || number == kUnclaimedVolume || number == ctx.ActiveVolumeNumber || number > volumes.size()) {
+      continue;
+    }
+    if (distance < volumes[number - 1].SectorsPerCluster) return true;
+  }
+  return false;
+}
+
 // Takes the directory clusters that no chain led to into the tree: each goes to
 // the folder a subfolder entry in it names, else to the open folder whose known
 // clusters end last before it, else it becomes a folder of its own below "Lost Dir".
@@ -218,6 +245,7 @@ void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout
     if (StopRequested(ctx)) return;
     if (owners.WasRead(cluster)) continue;  // an earlier one read on into it
     if (InOtherVolumesRoot(ctx, layout, ClusterFirstSector(layout, cluster))) continue;
+    if (InOtherVolumesFolderStart(ctx, ClusterFirstSector(layout, cluster))) continue;
     ReadSectors(ctx, ClusterFirstSector(layout, cluster), pieceSectors, piece);
     // The raw scan judged one sector; a cluster that does not hold entries
     // throughout is file data, and must neither become a folder nor close one.

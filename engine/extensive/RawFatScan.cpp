@@ -42,9 +42,10 @@ std::optional<DirClusterCandidate> ReadDirectoryStart(std::span<const uint8_t> s
   candidate.ParentCluster = dotDot->FirstCluster;
   candidate.Date1 = dot->WriteDate;
   candidate.Date2 = dot->AccessDate;
-  // Cluster 2 is the first data cluster, and a cluster number never exceeds the
-  // sector that holds it: anything else is a stray "." entry, not a directory.
-  if (candidate.OwnCluster <= 2 || candidate.OwnCluster >= sectorNumber) return std::nullopt;
+  // Cluster 2 is the first data cluster (on FAT16 often the first folder made),
+  // and a cluster number never exceeds the sector that holds it: anything else is
+  // a stray "." entry, not a directory.
+  if (candidate.OwnCluster < 2 || candidate.OwnCluster >= sectorNumber) return std::nullopt;
   if (candidate.OwnCluster == 0xFFFFFFFF || sectorNumber == 0xFFFFFFFF) return std::nullopt;
   return candidate;
 }

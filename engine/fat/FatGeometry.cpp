@@ -6,8 +6,9 @@
 
 namespace engine {
 
-std::optional<FatLayout> CurrentFatLayout(const EngineContext& ctx) {
-  const VolumeParameters& volume = ctx.ActiveVolume;
+std::optional<FatLayout> CurrentFatLayout(const EngineContext& ctx) { return FatLayoutOf(ctx, ctx.ActiveVolume); }
+
+std::optional<FatLayout> FatLayoutOf(const EngineContext& ctx, const VolumeParameters& volume) {
   if (volume.FileSystemCode != kFileSystemFat16 && volume.FileSystemCode != kFileSystemFat32) return std::nullopt;
   if (!IsFatClusterSize(volume.SectorsPerCluster)) return std::nullopt;
 

@@ -25,6 +25,8 @@ struct FatLayout {
 // The highest cluster is bounded by the FAT's size, by the volume's end sector
 // when it is known and by the end of the chosen range.
 std::optional<FatLayout> CurrentFatLayout(const EngineContext& ctx);
+// The layout of another volume of the scan, by the same rules.
+std::optional<FatLayout> FatLayoutOf(const EngineContext& ctx, const VolumeParameters& volume);
 
 inline uint64_t ClusterFirstSector(const FatLayout& layout, uint32_t cluster) {
   return layout.ClusterBase + uint64_t{layout.SectorsPerCluster} * cluster;

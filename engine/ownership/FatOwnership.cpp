@@ -247,7 +247,7 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     return ClustersInUseStretch(context, layout, static_cast<uint32_t>(first), count, inUse);
   };
   return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed),
-                                           std::move(reaches));
+                                           std::move(reaches), LaterVolumeWrites::Of(ctx, layout));
 }
 
 }  // namespace engine

@@ -58,18 +58,27 @@ bool GuessedReaches::MayHaveReached(uint64_t cluster) const {
 }
 
 VolumeOwnership::VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight,
-                                 GuessedLayouts guessedLayouts, GuessedReaches reaches)
+                                 GuessedLayouts guessedLayouts, GuessedReaches reaches, LaterVolumeWrites later)
     : owners_(std::move(owners)),
       table_(std::move(table)),
       tableWeight_(tableWeight),
       guessedLayouts_(std::move(guessedLayouts)),
-      reaches_(std::move(reaches)) {
+      reaches_(std::move(reaches)),
+      later_(std::move(later)) {
   guessedLayouts_.ShrinkToFit();
 }
 
 uint64_t VolumeOwnership::Stretch(EngineContext& ctx, uint32_t asker, uint64_t first, uint64_t count,
                                   ClaimBasis basis, ClusterVerdict& verdict) {
-  const uint64_t mapped = owners_.Stretch(asker, first, count, basis, verdict);
+  uint64_t mapped = owners_.Stretch(asker, first, count, basis, verdict);
+  if (!later_.Empty() && verdict != ClusterVerdict::Taken) {
+    bool written = false;
+    mapped = std::max<uint64_t>(1, later_.Stretch(ctx, first, mapped, written));
+    if (written) {
+      verdict = ClusterVerdict::Taken;
+      return mapped;
+    }
+  }
   const bool askerLive = asker != ClusterOwners::kNobody && owners_.Facts(asker).Live;
   // What the table marks is a live record's own where its claim is recorded.
   if (!table_ || (askerLive && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return mapped;

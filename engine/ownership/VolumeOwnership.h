@@ -20,6 +20,7 @@
 
 #include "EngineContext.h"
 #include "ownership/ClusterOwners.h"
+#include "ownership/LaterVolumeWrites.h"
 
 namespace engine {
 
@@ -78,8 +79,10 @@ class VolumeOwnership {
   // `tableWeight`: what a cluster the table marks is to a record without a
   // recorded claim on it (Taken for the FAT, Shared for a bitmap that is a hint).
   // `reaches`: where the files of a guessed layout may have gone (FAT).
+  // `later`: what a later volume wrote over a volume found after a format (FAT):
+  // taken from every record.
   VolumeOwnership(ClusterOwners owners, Table table, ClusterVerdict tableWeight, GuessedLayouts guessedLayouts = {},
-                  GuessedReaches reaches = {});
+                  GuessedReaches reaches = {}, LaterVolumeWrites later = {});
 
   const ClusterOwners& Owners() const { return owners_; }
   // The map's claimant of `key`, or ClusterOwners::kNobody.
@@ -105,6 +108,7 @@ class VolumeOwnership {
   ClusterVerdict tableWeight_;
   GuessedLayouts guessedLayouts_;
   GuessedReaches reaches_;
+  LaterVolumeWrites later_;
 };
 
 // What the clusters one file's save reads hold for that file, and what the save

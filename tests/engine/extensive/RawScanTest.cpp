@@ -33,12 +33,12 @@ TEST(RawScanBatches, SectorsPerReadIsClampedToTheBuffer) {
   for (const auto& [setting, expected] : cases) EXPECT_EQ(engine::ClampedSectorsPerRead(setting), expected) << setting;
 }
 
-TEST(RawFatScan, DirectoryStartNeedsOwnClusterAboveTwoAndBelowItsSector) {
+TEST(RawFatScan, DirectoryStartNeedsADataClusterBelowItsSector) {
   struct Case {
     uint32_t Sector, OwnCluster;
     bool IsCandidate;
   };
-  const Case cases[] = {{100, 2, false}, {100, 3, true}, {100, 99, true}, {100, 100, false}, {100, 0x10003, false}};
+  const Case cases[] = {{100, 1, false}, {100, 2, true}, {100, 3, true}, {100, 99, true}, {100, 100, false}, {100, 0x10003, false}};
   for (const Case& c : cases) {
     MemoryDisk disk(1, kFileSystemFat32);
     disk.WriteDirectoryStart(0, c.OwnCluster, 7);
