@@ -9,7 +9,12 @@
 #    volume: one volume is listed (none a few sectors on, read from the copy of
 #    its boot sector), ending at the last sector its boot sector gives;
 #  - NTFS formatted again with other clusters (mkntfs -Q -c): every old file
-#    comes back byte for byte, read in the clusters its own MFT tells.
+#    comes back byte for byte, read in the clusters its own MFT tells;
+#  - FAT16 formatted again as FAT16 with other clusters, or as FAT32: the old
+#    volume's first folder (its cluster 2) is found and every old file the format
+#    left whole comes back; what the new volume wrote over (its FATs, its root,
+#    its files) is no old file's, and the new volume does not read the old
+#    folders' later sectors as folders of its own.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -153,6 +158,43 @@ ntfs_other_clusters() {  # OLD_BYTES NEW_BYTES
   echo "$label: $(grep '^wrote' "$dir/report" | sed "s# into $dir/saved##")"
 }
 
+# OLD_S NEW_FS NEW_S FIRST_BYTES [deleted]: a FAT16 volume of 64 MiB at OLD_S
+# sectors per cluster (a first file of FIRST_BYTES in the root, then a folder of
+# 20 files and one of 6), formatted again as NEW_FS at NEW_S; every volume found
+# is saved. With "deleted" the first file is deleted before the folders' files
+# are written: they fill its clusters, which the new volume's FATs then take.
+fat16_formatted_over() {
+  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3 img count volume folder i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 16 -s "$1" -i 1234ABCD "$img" >/dev/null 2>&1
+  if [ "$4" -gt 0 ]; then
+    random_file "$dir/files/first.bin" "$4" 7
+    mcopy -i "$img" "$dir/files/first.bin" ::/first.bin
+  fi
+  mmd -i "$img" ::/Alpha ::/Beta
+  [ "${5:-}" = deleted ] && mdel -i "$img" ::/first.bin
+  for i in $(seq 0 25); do
+    random_file "$dir/files/file$i.bin" $((200 + 150 * (i % 4) + 1700 * (i % 5 == 4))) $((i + 91))
+    folder=/Alpha
+    [ "$i" -ge 20 ] && folder=/Beta
+    mcopy -i "$img" "$dir/files/file$i.bin" "::$folder/file$i.bin"
+  done
+  mkfs.fat -F "$2" -s "$3" -i 5678ABCD "$img" >/dev/null 2>&1
+  random_file "$dir/files/new1.bin" 3000 5
+  mcopy -i "$img" "$dir/files/new1.bin" ::/new1.bin
+  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/volumes" || true
+  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
+  for volume in $(seq 1 "$count"); do
+    "$cli" extensive "$img" --fs fat16 --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
+      2>"$dir/report$volume" || true
+    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
+  done
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  echo "$label: $count volumes found, the old files back"
+}
+
 fat_larger_clusters 8 16 600
 fat_larger_clusters 4 8 300
 fat_larger_clusters 1 8 160
@@ -161,4 +203,7 @@ for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096
   # shellcheck disable=SC2086
   ntfs_other_clusters $pair
 done
+fat16_formatted_over 4 16 16 0
+fat16_formatted_over 16 16 4 163840 deleted
+fat16_formatted_over 4 32 1 1048576
 finish "volumes formatted again with other geometry are read with their own"

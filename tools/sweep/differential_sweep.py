@@ -23,7 +23,9 @@ what is done to it:
                   must be named, neither counted whole
   FS-reformat     formatted again with the same parameters (also --reformat)
   fat32-resize    FAT32 formatted again with another cluster size (-s 1/4/8/16)
-  fat16-fat32     a FAT16 volume formatted again as FAT32
+  fat16-resize    FAT16 formatted again with another cluster size (-s 4/8/16)
+  fat16-fat32     a FAT16 volume formatted again as FAT32; its files begin
+                  after a first file of a megabyte, past the new FATs
   ntfs-resize     NTFS quick-formatted again with another cluster size (-c)
 
 After a format a few files are written to the new volume and the Extensive
@@ -64,6 +66,11 @@ FAT_SECTORS = {"fat16": 32768, "fat32": 262144}  # 16 MiB, 128 MiB of 512-byte s
 # formatted again at up to 8 KiB clusters is made big enough for each.
 RESIZE_SECTORS = 1114112  # 544 MiB
 FAT16_TO_FAT32_SECTORS = 131072  # 64 MiB: FAT16 at 2 KiB clusters, FAT32 at 512 bytes
+# FAT32's two FATs at 512-byte clusters fill the first megabyte of those 64 MiB:
+# the FAT16 volume's first file fills it, and the rest of the old volume lies after.
+FAT16_TO_FAT32_FIRST_FILE = 1 << 20
+FAT16_RESIZE_SECTORS = 131072  # 64 MiB, FAT16 from 2 KiB to 8 KiB clusters
+FAT16_CLUSTER_SECTORS = [4, 8, 16]
 FAT32_CLUSTER_SECTORS = [1, 4, 8, 16]
 NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
 # The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
@@ -91,7 +98,6 @@ class Kind:
         known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32"}
         if self.fs not in CLUSTER or self.scenario not in known or \
                 (self.scenario == "crosslink" and self.fs == "ntfs") or \
-                (self.scenario == "resize" and self.fs == "fat16") or \
                 (self.scenario == "fat32" and self.fs != "fat16"):
             raise ValueError(f"unknown kind {name}")
         self.formats_again = self.scenario in ("reformat", "resize", "fat32")
@@ -109,6 +115,10 @@ def geometries(kind: Kind, rng: random.Random):
     if kind.scenario == "resize" and kind.fs == "fat32":
         first, again = rng.sample(FAT32_CLUSTER_SECTORS, 2)
         return Geometry("fat32", first * 512, RESIZE_SECTORS), Geometry("fat32", again * 512, RESIZE_SECTORS)
+    if kind.scenario == "resize" and kind.fs == "fat16":
+        first, again = rng.sample(FAT16_CLUSTER_SECTORS, 2)
+        return Geometry("fat16", first * 512, FAT16_RESIZE_SECTORS), Geometry("fat16", again * 512,
+                                                                            FAT16_RESIZE_SECTORS)
     if kind.scenario == "resize":
         first, again = rng.sample(NTFS_CLUSTERS, 2)
         return Geometry("ntfs", first, 0), Geometry("ntfs", again, 0)
@@ -337,6 +347,8 @@ def random_size(rng, cluster):
 
 def populate(volume: Volume, rng: random.Random):
     names = iter(f"file{n:04d}.bin" for n in range(100000))
+    if volume.kind.scenario == "fat32":
+        volume.write("/" + next(names), FAT16_TO_FAT32_FIRST_FILE)
     # Files first, then the folders: the files written after a format take the
     # first clusters, and the old folders (what the Extensive Scan finds the old
     # volume by) lie after them.
@@ -596,7 +608,7 @@ def check_volume(pelmo, image, out, volume, say):
 
 
 ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
-             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-fat32,ntfs-resize")
+             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize")
 
 
 def summary(kind: str, c: Counts, formats_again: bool) -> str:
