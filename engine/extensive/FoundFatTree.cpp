@@ -244,9 +244,10 @@ void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout
   for (const uint32_t cluster : OrphanedDirectoryClusters(ctx, layout, owners)) {
     if (StopRequested(ctx)) return;
     if (owners.WasRead(cluster)) continue;  // an earlier one read on into it
-    if (InOtherVolumesRoot(ctx, layout, ClusterFirstSector(layout, cluster))) continue;
-    if (InOtherVolumesFolderStart(ctx, ClusterFirstSector(layout, cluster))) continue;
-    ReadSectors(ctx, ClusterFirstSector(layout, cluster), pieceSectors, piece);
+    // Another found volume's root or folder, read in this volume's clusters.
+    const uint64_t sector = ClusterFirstSector(layout, cluster);
+    if (InOtherVolumesRoot(ctx, layout, sector) || InOtherVolumesFolderStart(ctx, sector)) continue;
+    ReadSectors(ctx, sector, pieceSectors, piece);
     // The raw scan judged one sector; a cluster that does not hold entries
     // throughout is file data, and must neither become a folder nor close one.
     if (!LooksLikeDirectoryEntries(piece.data(), piece.size())) continue;

@@ -62,16 +62,15 @@ from pathlib import Path
 
 CLUSTER = {"fat16": 2048, "fat32": 1024, "ntfs": 4096}
 FAT_SECTORS = {"fat16": 32768, "fat32": 262144}  # 16 MiB, 128 MiB of 512-byte sectors
-# mtools reads a FAT32 volume of fewer than 65525 clusters as FAT16: a volume
-# formatted again at up to 8 KiB clusters is made big enough for each.
-RESIZE_SECTORS = 1114112  # 544 MiB
 FAT16_TO_FAT32_SECTORS = 131072  # 64 MiB: FAT16 at 2 KiB clusters, FAT32 at 512 bytes
 # FAT32's two FATs at 512-byte clusters fill the first megabyte of those 64 MiB:
 # the FAT16 volume's first file fills it, and the rest of the old volume lies after.
 FAT16_TO_FAT32_FIRST_FILE = 1 << 20
-FAT16_RESIZE_SECTORS = 131072  # 64 MiB, FAT16 from 2 KiB to 8 KiB clusters
-FAT16_CLUSTER_SECTORS = [4, 8, 16]
-FAT32_CLUSTER_SECTORS = [1, 4, 8, 16]
+# A FAT volume formatted again with other clusters: (its sectors, the sectors
+# per cluster of the two formats). mtools reads a FAT32 volume of fewer than
+# 65525 clusters as FAT16: FAT32's 544 MiB hold enough at up to 8 KiB clusters,
+# FAT16's 64 MiB from 2 KiB to 8 KiB.
+FAT_RESIZES = {"fat32": (1114112, [1, 4, 8, 16]), "fat16": (131072, [4, 8, 16])}
 NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
 # The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
 OLDEST_DATE = 347155200
@@ -112,13 +111,10 @@ class Geometry:
 
 def geometries(kind: Kind, rng: random.Random):
     """The geometry the volume is made with, and the one it is formatted again with (or None)."""
-    if kind.scenario == "resize" and kind.fs == "fat32":
-        first, again = rng.sample(FAT32_CLUSTER_SECTORS, 2)
-        return Geometry("fat32", first * 512, RESIZE_SECTORS), Geometry("fat32", again * 512, RESIZE_SECTORS)
-    if kind.scenario == "resize" and kind.fs == "fat16":
-        first, again = rng.sample(FAT16_CLUSTER_SECTORS, 2)
-        return Geometry("fat16", first * 512, FAT16_RESIZE_SECTORS), Geometry("fat16", again * 512,
-                                                                            FAT16_RESIZE_SECTORS)
+    if kind.scenario == "resize" and kind.fs in FAT_RESIZES:
+        sectors, sizes = FAT_RESIZES[kind.fs]
+        first, again = rng.sample(sizes, 2)
+        return Geometry(kind.fs, first * 512, sectors), Geometry(kind.fs, again * 512, sectors)
     if kind.scenario == "resize":
         first, again = rng.sample(NTFS_CLUSTERS, 2)
         return Geometry("ntfs", first, 0), Geometry("ntfs", again, 0)
