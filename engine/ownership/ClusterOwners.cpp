@@ -124,7 +124,7 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
     return asker.Live ? ClusterVerdict::Own : ClusterVerdict::Taken;
   }
   // Two guesses that meet tell nothing of either: neither record names the cluster.
-  if (basis == ClaimBasis::Guessed && other.Basis() == ClaimBasis::Guessed) return ClusterVerdict::Own;
+  if (basis != ClaimBasis::Recorded && other.Basis() != ClaimBasis::Recorded) return ClusterVerdict::Own;
   switch (CompareWriteOrder(asker.Order, facts.Order)) {
     case WrittenOrder::Later:
       return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
@@ -133,6 +133,10 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
     case WrittenOrder::Unknown:
       break;
   }
+  // The other's guess got here only by taking the files it passed over for ones
+  // written before it: on that alone the cluster the asker's record names is no
+  // more the other's than any cluster within its reach.
+  if (basis == ClaimBasis::Recorded && other.Basis() == ClaimBasis::GuessedPastOthers) return ClusterVerdict::Own;
   return ClusterVerdict::Shared;
 }
 
@@ -156,7 +160,7 @@ ClusterVerdict ClusterOwners::Judge(uint32_t asker, std::size_t span, ClaimBasis
   // A deleted record takes nothing a live one holds.
   if ((facts.Live && basis == ClaimBasis::Recorded) || verdict == ClusterVerdict::Taken) return verdict;
   // A guess meets only what deleted records name; a recorded claim every claim.
-  const uint32_t weighedEnd = basis == ClaimBasis::Guessed ? begin + spans_[span].RecordedCovers : end;
+  const uint32_t weighedEnd = basis != ClaimBasis::Recorded ? begin + spans_[span].RecordedCovers : end;
   // Where a crowd of deleted records claims one cluster (a damaged folder's
   // entries, all naming it), any of them may hold it: weighed one by one, they
   // would cost a save the square of their number.

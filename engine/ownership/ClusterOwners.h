@@ -22,7 +22,10 @@
 //   ties);
 // - two guesses that meet tell nothing: the clusters after a deleted FAT file's
 //   first, read along its guessed layout, are another's only where a record
-//   names them (its first cluster, a chain, a run);
+//   names them (its first cluster, a chain, a run); a record's own first cluster
+//   yields only to a guess read straight on from the other's first cluster, not
+//   to one that got there by passing over other files (the asker then merely
+//   lies within that file's reach);
 // - two records of exactly the same data (the same first cluster, size and
 //   identity: an NTFS record's order, a FAT entry's name and times) are one file
 //   met twice: a record and its copy in $MFTMirr, or a FAT entry and the one a
@@ -58,7 +61,10 @@ WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b);
 // Where a claim comes from: the record itself (a chain, a run, a FAT entry's
 // first cluster), or a guess (the clusters after a deleted FAT file's first,
 // which the disk no longer records, as its saved layout reads them).
-enum class ClaimBasis : uint8_t { Recorded, Guessed };
+// `GuessedPastOthers`: clusters such a layout reaches only after passing over
+// clusters other files hold, which it takes for files that were there before it;
+// had they come after it, the file never reached that far.
+enum class ClaimBasis : uint8_t { Recorded, Guessed, GuessedPastOthers };
 
 // What the map says of a cluster to the record that asks.
 enum class ClusterVerdict : uint8_t {

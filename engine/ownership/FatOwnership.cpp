@@ -193,7 +193,8 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
   live.Seal();
 
   // The layouts the saves will read (passing over live chains only), each claimed
-  // as a guess but for the first cluster, which the entry records. A size the
+  // as a guess but for the first cluster, which the entry records; what lies past
+  // the first file passed over is a weaker guess still. A size the
   // volume's end cuts short even along that layout is the entry's damage, not
   // its clusters': such a file claims only its first.
   GuessedLayouts guessed;
@@ -219,8 +220,10 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     if (laidOut == entry.Clusters) {
       reachers.push_back(i);
       for (const LayoutRun& run : runs) {
-        const uint64_t skip = run.First == first ? 1 : 0;
-        owners.AddClaim(i, run.First + skip, run.Clusters - skip, ClaimBasis::Guessed);
+        const bool fromFirst = run.First == first;
+        const uint64_t skip = fromFirst ? 1 : 0;
+        owners.AddClaim(i, run.First + skip, run.Clusters - skip,
+                        fromFirst ? ClaimBasis::Guessed : ClaimBasis::GuessedPastOthers);
       }
     }
     guessed.Set(i, runs);

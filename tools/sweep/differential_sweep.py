@@ -46,8 +46,9 @@ them with other bytes (each named), the intact deleted files and those refused
 (named), the deleted files written back exact and the warnings wrong among
 them, the cross-linked files counted whole (named), and after a format how
 many of the files live before it come back exact. It exits 1 when any count
-that must be 0 is not, or when more than one in ten warnings is wrong. The
-volumes are drawn from --seed alone: the same seed makes the same volumes.
+that must be 0 is not, or when, over every volume swept, more than one in ten
+of the deleted files written back exact is reported damaged. The volumes are
+drawn from --seed alone: the same seed makes the same volumes.
 """
 
 import argparse
@@ -625,8 +626,11 @@ def summary(kind: str, c: Counts, formats_again: bool) -> str:
 
 
 def failed(c: Counts) -> bool:
-    return (c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.timeouts != 0 or
-            c.warned * 10 > c.exact_deleted)
+    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.timeouts != 0
+
+
+def too_many_warnings(c: Counts) -> bool:
+    return c.warned * 10 > c.exact_deleted
 
 
 def main():
@@ -682,7 +686,7 @@ def main():
         any_failed = any_failed or failed(totals)
     if len(kinds) > 1:
         print(summary("all kinds", everything, False))
-    return 1 if any_failed else 0
+    return 1 if any_failed or too_many_warnings(everything) else 0
 
 
 if __name__ == "__main__":

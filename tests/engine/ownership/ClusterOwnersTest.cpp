@@ -77,6 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         TwoRecordsCase{"TwoGuessesTellNothing", false, {0, 0}, ClaimBasis::Guessed, false, {0, 0}, kOwn, kOwn,
                        ClaimBasis::Guessed},
         TwoRecordsCase{"AGuessOverAFirstCluster", false, {0, 0}, ClaimBasis::Guessed, false, {0, 0}, kShared, kShared},
+        // A guess that got there only by passing over other files' clusters still
+        // reads a cluster a record names, but is no evidence against that record.
+        TwoRecordsCase{"AGuessPastOtherFilesOverAFirstCluster", false, {0, 0}, ClaimBasis::GuessedPastOthers, false,
+                       {0, 0}, kShared, kOwn},
         // A live record keeps what it claims; two live ones (a volume found after a
         // format) go by their order.
         TwoRecordsCase{"LiveBeforeALaterDeleted", true, {100, 0}, ClaimBasis::Recorded, false, {200, 0}, kOwn, kTaken},

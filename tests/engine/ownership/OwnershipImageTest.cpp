@@ -186,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
             FatOutcomeCase{"reused-gap", "/One/ONE.BIN", true, Outcome::GuessedOther},
             FatOutcomeCase{"reused-gap", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"reused-gap", "/Early/EARLY.BIN", true, Outcome::Whole},
+            // A layout that reaches a deleted file's first cluster only by passing
+            // over a live file may hold that file's bytes; the file it reached
+            // merely lies within its reach: a guess to check, not damage.
+            FatOutcomeCase{"past-live", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
+            FatOutcomeCase{"past-live", "/One/ONE.BIN", true, Outcome::Guessed},
             // The entry a move left behind names the moved file's clusters: no loss.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
             FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
