@@ -31,6 +31,8 @@ class ClusterBitmap {
   // How many of the `count` clusters from `first` give the answer `first` gives
   // (at least 1 unless `count` is 0); `inUse` gets that answer.
   uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& inUse);
+  // Whether a bitmap of the volume was read: one that was not answers free throughout.
+  bool Known() const { return answerBytes_ != 0; }
 
  private:
   friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);

@@ -184,6 +184,9 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     known = KnownDamage::ClustersShared;
   } else if (copy.UndecodableUnits || stream.CompressionUnitDamaged) {
     known = KnownDamage::UndecodableData;
+  } else if (owners != nullptr && owners->DeletedAmongReplacedRecords()) {
+    // A record the format replaced may have taken its clusters; nothing tells.
+    known = KnownDamage::GuessedLayout;
   }
   return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);
 }

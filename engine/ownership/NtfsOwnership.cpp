@@ -1,6 +1,7 @@
 #include "ownership/NtfsOwnership.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "ntfs/ClusterBitmap.h"
 #include "ntfs/MftRecordReader.h"
@@ -46,12 +47,41 @@ NtfsClaimLog LogListedRecords(EngineContext& ctx, uint64_t firstSector, uint64_t
   return log;
 }
 
+// Whether the found volume holds records that a format over them left reading as
+// live: a record in use none of whose clusters the volume's $Bitmap gives to a
+// file. The newer volume's records (its own, and files written to it since) then
+// lie where some of the older one's did. `inVolume`: the sectors of the volume's
+// own records (not another volume's, nor $MFTMirr's copies).
+template <class InVolume>
+bool HoldsRecordsOfAnEarlierFormat(EngineContext& ctx, const NtfsClaimLog& log, InVolume inVolume) {
+  ntfs::MftRecordReader records;
+  ntfs::ClusterBitmap bitmap = ntfs::ReadClusterBitmap(ctx, records);
+  if (!bitmap.Known()) return false;
+  const uint32_t sectorsPerCluster = ctx.ActiveVolume.SectorsPerCluster;
+  const std::deque<ntfs::ClusterStretch>& runs = log.Runs();
+  for (const LoggedRecord& record : log.Records()) {
+    if (!record.InUse || record.RunCount == 0 || !inVolume(record.Sector)) continue;
+    // A record of other clusters is of an MFT of its own, weighed apart.
+    if (record.SectorsPerCluster != 0 && record.SectorsPerCluster != sectorsPerCluster) continue;
+    bool given = false;
+    for (uint64_t r = record.FirstRun; r < uint64_t{record.FirstRun} + record.RunCount && r < runs.size() && !given;
+         ++r) {
+      for (uint64_t done = 0; done < runs[r].Count && !given;) {
+        done += bitmap.Stretch(ctx, runs[r].First + done, runs[r].Count - done, given);
+      }
+    }
+    if (!given) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
   ResultStore& results = ctx.Results;
   ClusterOwners owners;
   uint64_t unread = 0;
+  bool replaced = false;
   if (ctx.RecoveryMode == kModeExtensiveScan) {
     const uint64_t first = uint64_t{ctx.ActiveVolume.ClusterBase} + 1;
     const uint64_t last = ctx.ActiveVolume.EndSector != 0 ? ctx.ActiveVolume.EndSector : UINT64_MAX;
@@ -62,13 +92,14 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     // $MFTMirr's copies of the first records are those records met again.
     const uint64_t mirror = ctx.ActiveVolume.MftMirrorStart;
     const uint64_t mirrorSectors = uint64_t{kMirroredRecords} * ntfs::kSectorsPerMftRecord;
-    owners = OwnersByRecordSector(
-        log, ctx.ActiveVolume.SectorsPerCluster,
-        [&](uint64_t sector) {
-          const bool copy = mirror != 0 && sector >= mirror && sector < mirror + mirrorSectors;
-          return sector >= first && sector <= last && !copy;
-        },
-        [&](uint32_t number) { return map.RunCount() == 0 ? 0 : ntfs::MftRecordToSector(map, number); });
+    const auto inVolume = [&](uint64_t sector) {
+      const bool copy = mirror != 0 && sector >= mirror && sector < mirror + mirrorSectors;
+      return sector >= first && sector <= last && !copy;
+    };
+    owners = OwnersByRecordSector(log, ctx.ActiveVolume.SectorsPerCluster, inVolume, [&](uint32_t number) {
+      return map.RunCount() == 0 ? 0 : ntfs::MftRecordToSector(map, number);
+    });
+    replaced = HoldsRecordsOfAnEarlierFormat(ctx, log, inVolume);
   } else {
     NtfsClaimLog reread;
     const NtfsClaimLog& log = results.NtfsClaimsLogged ? results.NtfsClaims : (reread = LogEveryMftRecord(ctx));
@@ -78,7 +109,11 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     results.NtfsClaims.Clear();
     results.NtfsClaimsLogged = false;
   }
-  if (unread == 0) return std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
+  if (unread == 0) {
+    auto ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
+    if (replaced) ownership->NoteRecordsReplacedByAFormat();
+    return ownership;
+  }
   // Some records could not be read: what $Bitmap marks may be theirs.
   auto bitmap = std::make_shared<ntfs::ClusterBitmap>();
   {

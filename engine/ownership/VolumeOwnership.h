@@ -102,6 +102,13 @@ class VolumeOwnership {
   // Whether a file of a guessed layout beginning before `cluster` may have reached it.
   bool MayHaveBeenReached(uint64_t cluster) const { return reaches_.MayHaveReached(cluster); }
 
+  // A volume found after a format with its own parameters (NTFS): the newer
+  // volume's records lie where some of the older one's did, and what those
+  // claimed went with them. A deleted record's clusters that no record claims
+  // now may have been one of theirs: no evidence of damage, no file to call whole.
+  void NoteRecordsReplacedByAFormat() { recordsReplaced_ = true; }
+  bool RecordsReplacedByAFormat() const { return recordsReplaced_; }
+
  private:
   ClusterOwners owners_;
   Table table_;
@@ -109,6 +116,7 @@ class VolumeOwnership {
   GuessedLayouts guessedLayouts_;
   GuessedReaches reaches_;
   LaterVolumeWrites later_;
+  bool recordsReplaced_ = false;
 };
 
 // What the clusters one file's save reads hold for that file, and what the save
@@ -134,6 +142,12 @@ class FileOwnership {
   // The live record whose old place the file is, or ClusterOwners::kNobody.
   uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
   bool MayHaveBeenReached(uint64_t cluster) const { return volume_.MayHaveBeenReached(cluster); }
+  // A deleted record (or one the map does not know) of a volume some of whose
+  // records a format replaced (VolumeOwnership::RecordsReplacedByAFormat).
+  bool DeletedAmongReplacedRecords() const {
+    return volume_.RecordsReplacedByAFormat() &&
+           (asker_ == ClusterOwners::kNobody || !volume_.Owners().Facts(asker_).Live);
+  }
   std::vector<LayoutRun> GuessedLayout() const {
     return asker_ == ClusterOwners::kNobody ? std::vector<LayoutRun>{} : volume_.GuessedLayout(asker_);
   }

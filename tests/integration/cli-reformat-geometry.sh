@@ -10,6 +10,9 @@
 #    its boot sector), ending at the last sector its boot sector gives;
 #  - NTFS formatted again with other clusters (mkntfs -Q -c): every old file
 #    comes back byte for byte, read in the clusters its own MFT tells;
+#  - NTFS formatted again with its own clusters, a file written since in the
+#    record of an old file that had taken a deleted one's clusters: the deleted
+#    file is not counted whole;
 #  - FAT16 formatted again as FAT16 with other clusters, or as FAT32: the old
 #    volume's first folder (its cluster 2) is found and every old file the format
 #    left whole comes back; what the new volume wrote over (its FATs, its root,
@@ -158,6 +161,48 @@ ntfs_other_clusters() {  # OLD_BYTES NEW_BYTES
   echo "$label: $(grep '^wrote' "$dir/report" | sed "s# into $dir/saved##")"
 }
 
+# NTFS formatted again with its own clusters (mkntfs -Q), a file written since:
+# the new file's record lies where an older file's did, one that had taken the
+# clusters of a file deleted before it (which a Quick Scan before the format
+# names not whole). Nothing left tells what the replaced record held, so the
+# deleted file is never counted whole; the files whose records were left come back.
+ntfs_same_clusters_new_file() {
+  local label="NTFS -c 4096 formatted again, a file written since" dir=$out/ntfs-again img i
+  mkdir -p "$dir/files" "$dir/lost"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkntfs -F -Q -q -s 512 -c 4096 "$img" >/dev/null 2>&1
+  : >"$dir/ops"
+  for i in $(seq 1 12); do
+    random_file "$dir/files/F$i.BIN" $((9000 + i * 5000)) $((i + 200))
+    printf 'file\t/F%d.BIN\t%s\n' "$i" "$dir/files/F$i.BIN" >>"$dir/ops"
+  done
+  "$populate" "$img" "$dir/ops" >/dev/null
+  printf 'rm\t/F1.BIN\nrm\t/F5.BIN\n' >"$dir/ops"
+  "$populate" "$img" "$dir/ops" >/dev/null
+  # TAKER.BIN gets F1.BIN's record and the freed clusters, some of F5.BIN's too.
+  random_file "$dir/lost/TAKER.BIN" 60000 300
+  printf 'file\t/TAKER.BIN\t%s\n' "$dir/lost/TAKER.BIN" >"$dir/ops"
+  "$populate" "$img" "$dir/ops" >/dev/null
+  "$cli" quick "$img" --save "$dir/before" >/dev/null 2>"$dir/before.report" || true
+  grep -qF "    $dir/before/F5.BIN" "$dir/before.report" ||
+    fail "$label: before the format F5.BIN is counted whole; TAKER.BIN took none of its clusters"
+  mkntfs -F -Q -q -s 512 -c 4096 "$img" >/dev/null 2>&1
+  # The new volume's first file takes TAKER.BIN's record.
+  random_file "$dir/files/NEW.BIN" 3000 301
+  printf 'file\t/NEW.BIN\t%s\n' "$dir/files/NEW.BIN" >"$dir/ops"
+  "$populate" "$img" "$dir/ops" >/dev/null
+  "$cli" extensive "$img" --fs ntfs --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
+  grep -qF "    $dir/saved/F5.BIN" "$dir/report" || fail "$label: F5.BIN not saved and named"
+  # The records of F6.BIN on lie past the cluster of records the new file's took.
+  for i in 6 7 8 9 10 11 12; do
+    cmp -s "$dir/files/F$i.BIN" "$dir/saved/F$i.BIN" || fail "$label: F$i.BIN not back byte for byte"
+  done
+  cmp -s "$dir/files/NEW.BIN" "$dir/saved/NEW.BIN" || fail "$label: NEW.BIN not back byte for byte"
+  echo "$label: $(grep '^wrote' "$dir/report" | sed "s# into $dir/saved##")"
+}
+
 # OLD_S NEW_FS NEW_S FIRST_BYTES [deleted]: a FAT16 volume of 64 MiB at OLD_S
 # sectors per cluster (a first file of FIRST_BYTES in the root, then a folder of
 # 20 files and one of 6), formatted again as NEW_FS at NEW_S; every volume found
@@ -203,6 +248,7 @@ for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096
   # shellcheck disable=SC2086
   ntfs_other_clusters $pair
 done
+ntfs_same_clusters_new_file
 fat16_formatted_over 4 16 16 0
 fat16_formatted_over 16 16 4 163840 deleted
 fat16_formatted_over 4 32 1 1048576
