@@ -125,6 +125,10 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
   }
   // Two guesses that meet tell nothing of either: neither record names the cluster.
   if (basis != ClaimBasis::Recorded && other.Basis() != ClaimBasis::Recorded) return ClusterVerdict::Own;
+  // The other's guess got here only by taking the files it passed over for ones
+  // written before it: on that alone the cluster the asker's record names is no
+  // more the other's than any cluster within its reach.
+  if (basis == ClaimBasis::Recorded && other.Basis() == ClaimBasis::GuessedPastOthers) return ClusterVerdict::Own;
   switch (CompareWriteOrder(asker.Order, facts.Order)) {
     case WrittenOrder::Later:
       return basis == ClaimBasis::Recorded ? ClusterVerdict::Own : ClusterVerdict::Shared;
@@ -133,10 +137,6 @@ ClusterVerdict ClusterOwners::JudgeAgainst(const ClaimantFacts& asker, ClaimBasi
     case WrittenOrder::Unknown:
       break;
   }
-  // The other's guess got here only by taking the files it passed over for ones
-  // written before it: on that alone the cluster the asker's record names is no
-  // more the other's than any cluster within its reach.
-  if (basis == ClaimBasis::Recorded && other.Basis() == ClaimBasis::GuessedPastOthers) return ClusterVerdict::Own;
   return ClusterVerdict::Shared;
 }
 
