@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "LeBytes.h"
@@ -28,6 +30,7 @@ constexpr size_t kMediaByteOffset = 21;
 // root read for their names: a bound on what a disk of lookalikes costs.
 constexpr size_t kMostFoldersTriedAsRootChildren = 4096;
 constexpr uint32_t kRootSectorsRead = 64;
+constexpr uint32_t kFat16RootSectors = 32;  // the 512 entries formatters give
 
 class FatVolumeAnalysis {
  public:
@@ -53,6 +56,9 @@ class FatVolumeAnalysis {
       ClaimForRootsNamingFolders();
     }
     FinishFatCandidates();
+    ReturnDeferredStarts();
+    SettleStartsFittingTwoVolumes();
+    ctx_.ScanControl.AnalysisPart2Done.store(1);
     ctx_.ScanControl.AnalysisPart1Done.store(1);
   }
 
@@ -116,8 +122,12 @@ class FatVolumeAnalysis {
       DirClusterCandidate& candidate = candidates_[position];
       if (candidate.Sector > volume.EndSector) break;
       if (candidate.VolumeNumber != 0) continue;
-      CountClaim(candidate);
       claimed = true;
+      if (OnlyPlacedByGeometry(volume, position)) {
+        deferred_.push_back({position, NextVolumeNumber()});
+        continue;
+      }
+      CountClaim(candidate);
     }
     const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
     const bool ownFat = BeginsFat(volume.Fat1Start, media, fat32) || BeginsFat(volume.Fat2Start, media, fat32);
@@ -175,14 +185,23 @@ class FatVolumeAnalysis {
 
   // Whether the directory cluster at `rootStart` lists a folder whose first cluster is `cluster`.
   bool RootNamesFolder(uint64_t rootStart, uint32_t sectorsPerCluster, uint32_t cluster) {
-    std::array<uint8_t, kSectorSize> first{};
-    if (!ReadSectors(ctx_, rootStart, 1, first) || !ListsRootEntries(first)) return false;
+    const std::vector<uint32_t>& folders = RootFolders(rootStart, sectorsPerCluster);
+    return std::find(folders.begin(), folders.end(), cluster) != folders.end();
+  }
+
+  // The first clusters of the folders the root at `rootStart` lists, its entries
+  // deleted or not; read once for each root.
+  const std::vector<uint32_t>& RootFolders(uint64_t rootStart, uint32_t sectorsPerCluster) {
     const uint32_t sectors = std::min(sectorsPerCluster, kRootSectorsRead);
+    const auto [at, added] = rootFolders_.try_emplace({rootStart, sectors});
+    if (!added) return at->second;
+    std::array<uint8_t, kSectorSize> first{};
+    if (!ReadSectors(ctx_, rootStart, 1, first) || !ListsRootEntries(first)) return at->second;
     const FatDirectoryBytes root = ReadFatRootRegion(ctx_, rootStart, sectors);
     for (const FatDirectoryItem& item : ParseFatDirectory(root.Bytes, true, 0, false).Items) {
-      if (item.IsFolder && item.FirstCluster == cluster) return true;
+      if (item.IsFolder) at->second.push_back(item.FirstCluster);
     }
-    return false;
+    return at->second;
   }
 
   bool IsFoundAlready(const FoundVolume& volume) const {
@@ -210,7 +229,124 @@ class FatVolumeAnalysis {
         results_.AnalysisProgress += 1;
       }
     }
-    ctx_.ScanControl.AnalysisPart2Done.store(1);
+  }
+
+  // A directory start the boot sector's geometry places, which also pairs with
+  // another start in a geometry of other clusters, while nothing of the boot
+  // sector's volume stands where that volume would put the folder's neighbours
+  // (no parent, no subfolder, its root does not name it): the two volumes' clusters
+  // meet on its sector, and it may well be the other's. It waits until the
+  // starts no volume claimed are grouped.
+  bool OnlyPlacedByGeometry(const FoundVolume& volume, uint32_t position) {
+    const DirClusterCandidate& candidate = candidates_[position];
+    for (uint32_t size : kFatClusterSizes) {
+      if (size == volume.SectorsPerCluster) continue;
+      const auto base = ClusterZeroSector(candidate.Sector, candidate.OwnCluster, size);
+      if (!base || *base == 0) continue;
+      const std::span<const uint32_t> group = index_.Group(size, *base);
+      const bool partnered = std::any_of(group.begin(), group.end(), [&](uint32_t other) {
+        return other != position && candidates_[other].VolumeNumber == 0;
+      });
+      if (!partnered) continue;
+      const uint32_t sectors = std::min({volume.SectorsPerCluster, size, kRootSectorsRead});
+      const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
+      return Backing(volume, candidate, SubfolderClusters(candidate, sectors, fat32)) == 0;
+    }
+    return false;
+  }
+
+  // Deferred starts no grouping took stay the boot sector volume's.
+  void ReturnDeferredStarts() {
+    for (const auto& [position, volumeNumber] : deferred_) {
+      if (candidates_[position].VolumeNumber == kUnclaimedVolume) candidates_[position].VolumeNumber = volumeNumber;
+    }
+  }
+
+  // Two volumes of other geometry put one cluster number on one sector (after a
+  // format, cluster base + S x N of both meet at one N), so a directory start there
+  // fits both, and the volume found first took it. Read in the other's clusters,
+  // its files would be counted whole with other bytes. What the directory names
+  // tells whose it is: its parent, the root naming it, its subfolders, each where
+  // that volume's geometry puts them. Where neither volume's is better backed, the
+  // first claim stands.
+  void SettleStartsFittingTwoVolumes() {
+    const std::deque<FoundVolume>& volumes = results_.FoundVolumes;
+    for (DirClusterCandidate& candidate : candidates_) {
+      const uint16_t holder = candidate.VolumeNumber;
+      if (holder == 0 || holder > volumes.size() || !IsFat(volumes[holder - 1])) continue;
+      const FoundVolume& held = volumes[holder - 1];
+      std::optional<std::vector<uint32_t>> subfolders;
+      for (size_t other = 0; other < volumes.size(); ++other) {
+        const FoundVolume& rival = volumes[other];
+        // Of one geometry, both read the folder's files in the same sectors.
+        if (other + 1 == holder || !IsFat(rival) || !PlacesFolder(rival, candidate) ||
+            (rival.ClusterBase == held.ClusterBase && rival.SectorsPerCluster == held.SectorsPerCluster)) {
+          continue;
+        }
+        if (!subfolders) {
+          const uint32_t sectors = std::min({held.SectorsPerCluster, rival.SectorsPerCluster, kRootSectorsRead});
+          const bool fat32 = held.FileSystemCode == kFileSystemFat32 && rival.FileSystemCode == kFileSystemFat32;
+          subfolders = SubfolderClusters(candidate, sectors, fat32);
+        }
+        if (Backing(rival, candidate, *subfolders) > Backing(held, candidate, *subfolders)) {
+          candidate.VolumeNumber = static_cast<uint16_t>(other + 1);
+          break;
+        }
+      }
+    }
+  }
+
+  static bool IsFat(const FoundVolume& volume) {
+    return volume.FileSystemCode == kFileSystemFat32 || volume.FileSystemCode == kFileSystemFat16;
+  }
+
+  static bool PlacesFolder(const FoundVolume& volume, const DirClusterCandidate& folder) {
+    return folder.OwnCluster >= 2 && volume.SectorsPerCluster != 0 &&
+           uint64_t{volume.ClusterBase} + uint64_t{folder.OwnCluster} * volume.SectorsPerCluster == folder.Sector &&
+           (volume.EndSector == 0 || folder.Sector <= volume.EndSector);
+  }
+
+  // A directory start of cluster `cluster` where `volume` puts that cluster.
+  bool HasFolderStartAt(const FoundVolume& volume, uint32_t cluster) const {
+    const uint64_t sector = uint64_t{volume.ClusterBase} + uint64_t{cluster} * volume.SectorsPerCluster;
+    auto at = std::lower_bound(candidates_.begin(), candidates_.end(), sector,
+                               [](const DirClusterCandidate& c, uint64_t value) { return c.Sector < value; });
+    return at != candidates_.end() && at->Sector == sector && at->OwnCluster == cluster;
+  }
+
+  // The first clusters of the subfolders the directory's first `sectors` name:
+  // the smaller cluster of two geometries (beyond it the two read other sectors).
+  // FAT16 keeps no high word of a cluster: only two FAT32 volumes read it.
+  std::vector<uint32_t> SubfolderClusters(const DirClusterCandidate& folder, uint32_t sectors, bool fat32) {
+    std::vector<uint8_t> bytes(size_t{sectors} * kSectorSize);
+    if (!ReadSectors(ctx_, folder.Sector, sectors, bytes)) return {};
+    std::vector<uint32_t> clusters;
+    for (const FatDirectoryItem& item : ParseFatDirectory(bytes, fat32, 2, false).Items) {
+      if (item.IsFolder && item.FirstCluster != folder.OwnCluster) clusters.push_back(item.FirstCluster);
+    }
+    return clusters;
+  }
+
+  // How many of the folder's neighbours stand where `volume` puts them.
+  size_t Backing(const FoundVolume& volume, const DirClusterCandidate& folder, const std::vector<uint32_t>& subfolders) {
+    size_t backing = 0;
+    if (folder.ParentCluster != 0) {
+      backing += HasFolderStartAt(volume, folder.ParentCluster) ? 1 : 0;
+    } else if (RootOfNamesFolder(volume, folder.OwnCluster)) {
+      backing += 1;
+    }
+    for (const uint32_t cluster : subfolders) backing += HasFolderStartAt(volume, cluster) ? 1 : 0;
+    return backing;
+  }
+
+  bool RootOfNamesFolder(const FoundVolume& volume, uint32_t cluster) {
+    if (volume.FileSystemCode == kFileSystemFat32) {
+      const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
+      return RootNamesFolder(volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster,
+                             volume.SectorsPerCluster, cluster);
+    }
+    const uint32_t rootSectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
+    return volume.RootDirStart != 0 && RootNamesFolder(volume.RootDirStart, rootSectors, cluster);
   }
 
   // A volume around candidate `a` when a later unclaimed candidate agrees with it
@@ -260,6 +396,10 @@ class FatVolumeAnalysis {
   ClusterBaseIndex index_;
   ProgressReporter progress_;
   TreeItem root_ = 0;
+  // Directory starts a boot sector's volume left to the grouping (OnlyPlacedByGeometry),
+  // with the number that volume was given.
+  std::vector<std::pair<uint32_t, uint16_t>> deferred_;
+  std::map<std::pair<uint64_t, uint32_t>, std::vector<uint32_t>> rootFolders_;  // by first sector and sectors read
 };
 
 }  // namespace

@@ -391,7 +391,10 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
     const uint32_t rootCluster = ctx.ActiveVolume.RootDirStart != 0 ? ctx.ActiveVolume.RootDirStart : 2;
     bool broken = false;
     std::vector<uint32_t> clusters = DirectoryClusters(ctx, *layout, rootCluster, broken);
-    const size_t trusted = clusters.size();
+    // Found without its boot sector, the volume's root is only where roots
+    // usually begin; a later format may have written its FAT there: each piece
+    // must hold entries.
+    const size_t trusted = ctx.ActiveVolume.EndSector != 0 ? clusters.size() : 0;
     WalkDirectory(ctx, *layout, owners, std::move(clusters), trusted, 0, false, false, broken);
   }
 

@@ -3,8 +3,10 @@
 # geometry, each made here by the real tools (mkfs.fat and mtools; mkntfs and the
 # fixtures' ntfs-populate helper):
 #  - FAT32 formatted again with larger clusters (mkfs.fat -s), the old root and
-#    one folder left: the old volume is listed with its own cluster base and size,
-#    and every old file comes back byte for byte;
+#    one folder left, or with half the clusters, the old root under the new
+#    second FAT: the old volume is listed with its own cluster base and size,
+#    every old file the format left comes back byte for byte, and the new FAT is
+#    read as no entry;
 #  - FAT32 formatted again with the same clusters, files written to the new
 #    volume: one volume is listed (none a few sectors on, read from the copy of
 #    its boot sector), ending at the last sector its boot sector gives;
@@ -17,7 +19,8 @@
 #    volume's first folder (its cluster 2) is found and every old file the format
 #    left whole comes back; what the new volume wrote over (its FATs, its root,
 #    its files) is no old file's, and the new volume does not read the old
-#    folders' later sectors as folders of its own.
+#    folders' later sectors as folders of its own, nor an old folder whose
+#    cluster both geometries put on one sector.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -43,16 +46,18 @@ fat32_base() { echo $(($(u16 "$1" 14) + $(u8 "$1" 16) * $(u32 "$1" 36) - 2 * $(u
 # Sizes that tell every cluster size from 512 bytes to 8 KiB by their length in clusters.
 sizes=(700 1500 3000 5000 9000 17000 33000 47000 70000 150000)
 
-# ORIGINALS SAVED REPORT LABEL: every file the report names in no list holds the
-# bytes of the original of its name.
+# ORIGINALS SAVED REPORT LABEL: every file the report names in no list of damage
+# or guesses holds the bytes of the original of its name (a file written under a
+# new name is still counted whole).
 check_none_whole_wrong() {
-  local originals=$1 saved=$2 report=$3 label=$4 file name
+  local originals=$1 saved=$2 report=$3 label=$4 file name named
   [ -d "$saved" ] || return 0
+  named=$(awk '/^[^ ]/ { renamed = /under a new name/ } /^    / && !renamed' "$report")
   while IFS= read -r -d '' file; do
     name=${file##*/}
     [[ $file == *'$'* ]] && continue  # NTFS's own files
-    grep -qxF "    $file" "$report" && continue
-    grep -qF "    $file (" "$report" && continue
+    grep -qxF "    $file" <<<"$named" && continue
+    grep -qF "    $file (" <<<"$named" && continue
     if [ ! -e "$originals/$name" ] || ! cmp -s "$file" "$originals/$name"; then
       fail "$label: ${file#"$saved"} counted whole with other bytes"
     fi
@@ -87,19 +92,35 @@ volume_with() {  # REPORT BASE SECTORSPERCLUSTER
   sed -n "s/^volume \([0-9]*\): FAT32, cluster base $2, $3 sectors\{0,1\} per cluster,.*/\1/p" "$1" | head -1
 }
 
-fat_larger_clusters() {  # OLD_S NEW_S MEGABYTES
+# OLD_S NEW_S MEGABYTES [FIRST_FILE_BYTES SIZES_OF_FILES_WRITTEN_SINCE...]: with a
+# first file, it is written before the folders (they lie past the new FATs), and
+# a second folder tells the old geometry where the new volume writes over the old root.
+fat_larger_clusters() {
   local label="FAT32 -s $1 then -s $2" dir=$out/fat-$1-$2 img volume base spc i
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s "$3M" "$img"
   mkfs.fat -F 32 -s "$1" -i 1234ABCD "$img" >/dev/null 2>&1
-  mmd -i "$img" ::/Alpha
+  local other=""  # where the files not in /Alpha go
+  if [ $# -gt 3 ]; then
+    # Neither the first file nor the old root's entries outlive the format.
+    random_file "$dir/first.bin" "$4" 3
+    mcopy -i "$img" "$dir/first.bin" ::/first.bin
+    mmd -i "$img" ::/Alpha ::/Alpha/Beta
+    other=/Alpha/Beta
+  else
+    mmd -i "$img" ::/Alpha
+  fi
   for i in "${!sizes[@]}"; do
     random_file "$dir/files/file$i.bin" "${sizes[$i]}" $((i + 11))
-    mcopy -i "$img" "$dir/files/file$i.bin" "::$([ $((i % 3)) -eq 0 ] && echo /Alpha)/file$i.bin"
+    mcopy -i "$img" "$dir/files/file$i.bin" "::$([ $((i % 3)) -eq 0 ] && echo /Alpha || echo "$other")/file$i.bin"
   done
   base=$(fat32_base "$img") spc=$1
   mkfs.fat -F 32 -s "$2" -i 5678ABCD "$img" >/dev/null 2>&1
+  for i in $(seq 5 $#); do
+    random_file "$dir/new$i.bin" "${!i}" $((i + 61))
+    mcopy -i "$img" "$dir/new$i.bin" "::/new$i.bin"
+  done
   "$cli" extensive "$img" --fs fat32 >/dev/null 2>"$dir/volumes" || true
   volume=$(volume_with "$dir/volumes" "$base" "$spc")
   if [ -z "$volume" ]; then
@@ -203,13 +224,14 @@ ntfs_same_clusters_new_file() {
   echo "$label: $(grep '^wrote' "$dir/report" | sed "s# into $dir/saved##")"
 }
 
-# OLD_S NEW_FS NEW_S FIRST_BYTES [deleted]: a FAT16 volume of 64 MiB at OLD_S
-# sectors per cluster (a first file of FIRST_BYTES in the root, then a folder of
-# 20 files and one of 6), formatted again as NEW_FS at NEW_S; every volume found
-# is saved. With "deleted" the first file is deleted before the folders' files
-# are written: they fill its clusters, which the new volume's FATs then take.
+# OLD_S NEW_FS NEW_S FIRST_BYTES [deleted|kept [subfolder]]: a FAT16 volume of
+# 64 MiB at OLD_S sectors per cluster (a first file of FIRST_BYTES in the root,
+# then a folder of 20 files and one of 6), formatted again as NEW_FS at NEW_S;
+# every volume found is saved. With "deleted" the first file is deleted before
+# the folders' files are written: they fill its clusters, which the new volume's
+# FATs then take. With "subfolder" the first folder holds an empty one.
 fat16_formatted_over() {
-  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3 img count volume folder i
+  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3-$4${6:+-$6} img count volume folder i
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
@@ -219,6 +241,7 @@ fat16_formatted_over() {
     mcopy -i "$img" "$dir/files/first.bin" ::/first.bin
   fi
   mmd -i "$img" ::/Alpha ::/Beta
+  [ "${6:-}" = subfolder ] && mmd -i "$img" ::/Alpha/Sub
   [ "${5:-}" = deleted ] && mdel -i "$img" ::/first.bin
   for i in $(seq 0 25); do
     random_file "$dir/files/file$i.bin" $((200 + 150 * (i % 4) + 1700 * (i % 5 == 4))) $((i + 91))
@@ -243,6 +266,10 @@ fat16_formatted_over() {
 fat_larger_clusters 8 16 600
 fat_larger_clusters 4 8 300
 fat_larger_clusters 1 8 160
+# Half the clusters: the new second FAT begins at the old root's sector. Files
+# written since (clusters 3-7, then 8 alone) fill its second 32 bytes with one
+# end mark and zeros, the shape of an entry.
+fat_larger_clusters 16 8 544 1048576 20480 100
 fat_same_clusters_new_files
 for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096"; do
   # shellcheck disable=SC2086
@@ -252,4 +279,9 @@ ntfs_same_clusters_new_file
 fat16_formatted_over 4 16 16 0
 fat16_formatted_over 16 16 4 163840 deleted
 fat16_formatted_over 4 32 1 1048576
+# Alpha on the one cluster number both geometries put on one sector (FAT16's
+# cluster 0 at sector 284, FAT32's at 2048: cluster 588), with a subfolder that
+# tells whose it is, and without.
+fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept subfolder
+fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept
 finish "volumes formatted again with other geometry are read with their own"
