@@ -123,7 +123,7 @@ class FatVolumeAnalysis {
       if (candidate.Sector > volume.EndSector) break;
       if (candidate.VolumeNumber != 0) continue;
       claimed = true;
-      if (OnlyPlacedByGeometry(volume, position)) {
+      if (BackedByGeometryAlone(volume, position)) {
         deferred_.push_back({position, NextVolumeNumber()});
         continue;
       }
@@ -237,7 +237,7 @@ class FatVolumeAnalysis {
   // (no parent, no subfolder, its root does not name it): the two volumes' clusters
   // meet on its sector, and it may well be the other's. It waits until the
   // starts no volume claimed are grouped.
-  bool OnlyPlacedByGeometry(const FoundVolume& volume, uint32_t position) {
+  bool BackedByGeometryAlone(const FoundVolume& volume, uint32_t position) {
     const DirClusterCandidate& candidate = candidates_[position];
     for (uint32_t size : kFatClusterSizes) {
       if (size == volume.SectorsPerCluster) continue;
@@ -332,14 +332,14 @@ class FatVolumeAnalysis {
     size_t backing = 0;
     if (folder.ParentCluster != 0) {
       backing += HasFolderStartAt(volume, folder.ParentCluster) ? 1 : 0;
-    } else if (RootOfNamesFolder(volume, folder.OwnCluster)) {
+    } else if (VolumeRootNamesFolder(volume, folder.OwnCluster)) {
       backing += 1;
     }
     for (const uint32_t cluster : subfolders) backing += HasFolderStartAt(volume, cluster) ? 1 : 0;
     return backing;
   }
 
-  bool RootOfNamesFolder(const FoundVolume& volume, uint32_t cluster) {
+  bool VolumeRootNamesFolder(const FoundVolume& volume, uint32_t cluster) {
     if (volume.FileSystemCode == kFileSystemFat32) {
       const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
       return RootNamesFolder(volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster,
@@ -396,7 +396,7 @@ class FatVolumeAnalysis {
   ClusterBaseIndex index_;
   ProgressReporter progress_;
   TreeItem root_ = 0;
-  // Directory starts a boot sector's volume left to the grouping (OnlyPlacedByGeometry),
+  // Directory starts a boot sector's volume left to the grouping (BackedByGeometryAlone),
   // with the number that volume was given.
   std::vector<std::pair<uint32_t, uint16_t>> deferred_;
   std::map<std::pair<uint64_t, uint32_t>, std::vector<uint32_t>> rootFolders_;  // by first sector and sectors read
