@@ -30,7 +30,6 @@ constexpr size_t kMediaByteOffset = 21;
 // root read for their names: a bound on what a disk of lookalikes costs.
 constexpr size_t kMostFoldersTriedAsRootChildren = 4096;
 constexpr uint32_t kRootSectorsRead = 64;
-constexpr uint32_t kFat16RootSectors = 32;  // the 512 entries formatters give
 
 class FatVolumeAnalysis {
  public:
@@ -340,13 +339,8 @@ class FatVolumeAnalysis {
   }
 
   bool VolumeRootNamesFolder(const FoundVolume& volume, uint32_t cluster) {
-    if (volume.FileSystemCode == kFileSystemFat32) {
-      const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
-      return RootNamesFolder(volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster,
-                             volume.SectorsPerCluster, cluster);
-    }
-    const uint32_t rootSectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
-    return volume.RootDirStart != 0 && RootNamesFolder(volume.RootDirStart, rootSectors, cluster);
+    const std::optional<RootSectors> root = FoundVolumeRoot(volume);
+    return root && RootNamesFolder(root->First, root->Count, cluster);
   }
 
   // A volume around candidate `a` when a later unclaimed candidate agrees with it

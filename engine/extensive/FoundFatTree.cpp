@@ -16,6 +16,7 @@
 #include "fat/FatDirectoryParser.h"
 #include "fat/FatDirectoryReader.h"
 #include "fat/FatGeometry.h"
+#include "fat/FatRootRegion.h"
 #include "fat/FatTable.h"
 #include "results/ResultStore.h"
 
@@ -23,7 +24,6 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kMaxPieceSectors = 8;
-constexpr uint32_t kFat16RootSectors = 32;  // the 512 entries formatters give
 // A folder holds at most 65,536 entries of 32 bytes: no legal chain is longer.
 constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
 constexpr uint64_t kFat16FatSearchSpan = 550;
@@ -198,14 +198,8 @@ bool InOtherVolumesRoot(const EngineContext& ctx, const FatLayout& layout, uint6
     const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
     if (!fat32 && volume.FileSystemCode != kFileSystemFat16) continue;
     if (volume.ClusterBase == layout.ClusterBase && volume.SectorsPerCluster == layout.SectorsPerCluster) continue;
-    uint64_t first = volume.RootDirStart;
-    uint64_t sectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
-    if (fat32) {
-      const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
-      first = volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster;
-      sectors = volume.SectorsPerCluster;
-    }
-    if (first != 0 && sector >= first && sector - first < sectors) return true;
+    const std::optional<RootSectors> root = FoundVolumeRoot(volume);
+    if (root && root->First != 0 && sector >= root->First && sector - root->First < root->Count) return true;
   }
   return false;
 }
@@ -269,16 +263,15 @@ void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout
 }
 
 void ParseFat16Root(EngineContext& ctx) {
-  const VolumeParameters& volume = ctx.ActiveVolume;
-  if (volume.RootDirStart == 0) return;
   // A volume found without its boot sector has no root size of its own.
-  const uint32_t sectors = volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors;
-  const FatDirectoryBytes root = ReadFatRootRegion(ctx, volume.RootDirStart, sectors);
+  const std::optional<RootSectors> root = FoundVolumeRoot(ctx.ActiveVolume);
+  if (!root) return;
+  const FatDirectoryBytes bytes = ReadFatRootRegion(ctx, root->First, root->Count);
   DirectoryPieceRequest request;
-  request.FirstSector = volume.RootDirStart;
-  request.SectorCount = static_cast<uint32_t>(root.Bytes.size() / kSectorSize);
+  request.FirstSector = root->First;
+  request.SectorCount = static_cast<uint32_t>(bytes.Bytes.size() / kSectorSize);
   bool reachedEnd = false;
-  ParseDirectoryPiece(ctx, root.Bytes, request, reachedEnd);
+  ParseDirectoryPiece(ctx, bytes.Bytes, request, reachedEnd);
 }
 
 }  // namespace

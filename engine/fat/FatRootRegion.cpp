@@ -15,7 +15,8 @@ constexpr uint32_t kMostRootSectors = 4096;  // 65,535 entries, rounded up to wh
 constexpr std::size_t kFoldersChecked = 4;
 constexpr uint32_t kSearchSectorsPerRead = 64;
 constexpr uint8_t kKnownAttributeBits = 0x3F;
-constexpr uint8_t kDeletedKanjiLead = 0x05;  // a name whose first byte is 0xE5, stored
+constexpr uint8_t kDeletedKanjiLead = 0x05;
+constexpr uint32_t kFat16RootSectors = 32;  // the 512 entries formatters give  // a name whose first byte is 0xE5, stored
 
 // A deleted entry, a short entry with a name of printable bytes and no unknown
 // attribute bits, or a long-name entry with no first cluster.
@@ -194,6 +195,15 @@ bool RootListsFolderAtItsCluster(EngineContext& ctx, uint64_t rootStart, uint64_
   if (dataStart <= rootStart) return false;
   const RootFolders root = ListRootFolders(ctx, rootStart, dataStart - rootStart, true);
   return !root.FirstSectorRefuted && TallyFolders(ctx, root.Clusters, dataStart, sectorsPerCluster).Agree > 0;
+}
+
+std::optional<RootSectors> FoundVolumeRoot(const VolumeParameters& volume) {
+  if (volume.FileSystemCode == kFileSystemFat32) {
+    const uint32_t rootCluster = volume.RootDirStart >= 2 ? volume.RootDirStart : 2;
+    return RootSectors{volume.ClusterBase + uint64_t{rootCluster} * volume.SectorsPerCluster, volume.SectorsPerCluster};
+  }
+  if (volume.RootDirStart == 0) return std::nullopt;
+  return RootSectors{volume.RootDirStart, volume.RootDirSectors != 0 ? volume.RootDirSectors : kFat16RootSectors};
 }
 
 }  // namespace engine

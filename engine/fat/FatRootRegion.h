@@ -41,4 +41,15 @@ std::optional<uint32_t> CheckedFat16RootSectors(EngineContext& ctx, uint64_t roo
 bool RootListsFolderAtItsCluster(EngineContext& ctx, uint64_t rootStart, uint64_t dataStart,
                                  uint32_t sectorsPerCluster);
 
+struct RootSectors {
+  uint64_t First = 0;
+  uint32_t Count = 0;
+};
+
+// Where a found volume's root lies: FAT32's first root cluster (cluster 2 when
+// the volume was found without its boot sector), FAT16's root region (the 512
+// entries formatters give when its size is not known). Nothing when a FAT16
+// volume's root is not known.
+std::optional<RootSectors> FoundVolumeRoot(const VolumeParameters& volume);
+
 }  // namespace engine
