@@ -547,7 +547,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
           // A viewer that reads its file on a worker says so until it is shown.
-          if (WindowText(top) == L"Loading") return false;
+          if (WindowText(top).rfind(L"Loading", 0) == 0) return false;
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
@@ -1707,7 +1707,7 @@ class CraftedFilePreview : public HugePagePreview {
       // The Photoshop view says that it is loading until its decode has ended.
       if (!imageView)
         return FindDescendantById(viewer, kPhotoshopFrameId) == nullptr ? "no Photoshop view"
-               : text == L"Loading"                                    ? "still loading"
+               : text.rfind(L"Loading", 0) == 0                        ? "still loading"
                                                                         : "";
       RECT client{};
       ::GetClientRect(viewer, &client);
