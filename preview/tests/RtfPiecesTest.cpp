@@ -321,6 +321,18 @@ TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
   ASSERT_TRUE(hugePieces.Next(piece));
   EXPECT_FALSE(hugePieces.Simplified());
   EXPECT_NE(piece.find("{\\fs288 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+
+  // A viewer that shows the pieces in a font of its own is given no larger characters
+  // than that font's: the rich edit lays out nothing at a size it does not show.
+  RtfPieceLimits ownFont;
+  ownFont.largestFontHalfPoints = 24;
+  RtfPieces ownFontPieces(huge, ownFont);
+  ASSERT_TRUE(ownFontPieces.Next(piece));
+  EXPECT_NE(piece.find("{\\fs24 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+  ownFont.largestFontHalfPoints = 0;  // nonsense: the least size, as for \fs0
+  RtfPieces leastPieces(huge, ownFont);
+  ASSERT_TRUE(leastPieces.Next(piece));
+  EXPECT_NE(piece.find("{\\fs1 AAAAA}"), std::string::npos) << piece;
 }
 
 // The proof made on a worker: the document's pieces, charged to the budget; a gate

@@ -8,6 +8,7 @@
 #include "PreviewSession.h"
 #include "ProcessMemory.h"
 #include "ReaderFile.h"
+#include "ThreadCpuTime.h"
 #include "RichEditTextCost.h"
 #include "PreparedText.h"
 #include "ViewerText.h"
@@ -359,11 +360,11 @@ BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<voi
     // charged to the budget.
     const bool text = m_textStartWorkingSet != 0;
     const auto memory = text ? &preview::ProcessWorkingSetBytes : &preview::ProcessPrivateBytes;
-    const ULONGLONG start = ::GetTickCount64();
+    const CThreadCpuStopwatch took;
     const uint64_t before = memory();
     InsertAtEnd(insert);
     const uint64_t after = memory();
-    m_lastPieceMilliseconds = ::GetTickCount64() - start;
+    m_lastPieceMilliseconds = took.ElapsedMilliseconds();
     const uint64_t measured = after > before ? after - before : 0;
     m_pieceCost.Record(modelled, measured);
     charged = text || m_heldCharge.Grow(measured);
@@ -858,6 +859,8 @@ void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
     // about to): a piece put in keeps the selection only by setting it again.
     if (::GetCapture() == m_richEdit.GetSafeHwnd())
         return;
+    // A tick ends by the wall clock: it is the window's turn to answer input, which
+    // waits by the wall clock. Each piece is judged by its processor time.
     const DWORD start = ::GetTickCount();
     BOOL more = TRUE;
     while (more && ::GetTickCount() - start < kTextTickMilliseconds)

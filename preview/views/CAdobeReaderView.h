@@ -58,6 +58,9 @@ public:
     static constexpr uint64_t kUnmeasuredHeadroom = uint64_t{32} << 20;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
+    // The pieces are judged by the processor time the window's thread spent on them
+    // (ThreadCpuTime.h), not by the wall clock, which beside a busy program reads each
+    // piece twice as long or longer and would show a fraction of the text.
     // A piece of text that took longer than this makes the next ones smaller: its
     // long lines broken at the shorter length (Wine's rich edit took 250 ms for 64
     // lines of 1,024 letters with no space among them, 140 ms for their characters
@@ -92,10 +95,16 @@ public:
     // (a document of a bold word in every second one held 290 bytes a character).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     static constexpr uint64_t kRichEditBytesPerRun = 1024;
+    // The largest characters an RTF document's pieces are given, in half points: the
+    // view shows every piece in its own font of 15 pixels (some 11 points), so a
+    // larger size only makes the rich edit lay each piece out a first time at that
+    // size before the view's font takes its place (a paragraph of megabytes at 144
+    // points held the window 2.5 s a piece).
+    static constexpr long kLargestGivenFontHalfPoints = 24;
     // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
     // RTF ten times slower than text), with paragraphs broken at 256 characters:
     // the rich edit holds more for each character of a longer paragraph.
-    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024};
+    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, kLargestGivenFontHalfPoints};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
     // How long the worker may take to prove a document before the rich edit gets the
@@ -208,6 +217,7 @@ private:
     // pieces are charged to the budget).
     uint64_t m_textStartWorkingSet = 0;
     uint64_t m_viewStartWorkingSet = 0;
+    // The window thread's processor time the last piece took.
     ULONGLONG m_lastPieceMilliseconds = 0;
     preview::RichEditTextCost m_textCost;
     // What the rich edit was measured to hold for the pieces given so far.
