@@ -1137,11 +1137,13 @@ TEST_F(LargeTextPreview, AParagraphOfTheLargestCharactersArrivesInShortStepsOfTh
 // writes the program's memory, as accessibility tools and this test do. Wine hands
 // each answer through its server's pipe; an answer larger than the pipe that such a
 // memory access interrupts ended the program ("wine client error: partial write").
-// The program lives, answers each time, gives the text's beginning, and no line's
-// answer carries more than the line.
+// The program lives, answers each time, gives the text's beginning and each line
+// asked for, and no line's answer carries more than the line.
 TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramRunning) {
   HWND edit = ShowWhileAnswering(L"big.txt", L"First line of the large text", L"");
   ASSERT_NE(edit, nullptr) << failure_;
+  const std::wstring lines[] = {Line(edit, 0), Line(edit, 1), Line(edit, 2)};
+  ASSERT_EQ(lines[0], L"First line of the large text");
   std::atomic<bool> stop{false};
   std::atomic<int> accesses{0};
   std::thread memoryTool([&] {
@@ -1153,7 +1155,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
       ++accesses;
     }
   });
-  int rounds = 0, answered = 0, writtenPastTheLine = 0;
+  int rounds = 0, answered = 0, writtenPastTheLine = 0, otherLines = 0;
   std::wstring text;
   for (; rounds < 60 && program_->Running(); ++rounds) {
     DWORD_PTR length = 0, copied = 0, line = 0;
@@ -1171,6 +1173,10 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
     writtenPastTheLine += static_cast<int>(
         std::count_if(lineBuffer.begin() + std::min<size_t>(line + 1, lineBuffer.size()), lineBuffer.end(),
                       [](wchar_t c) { return c != L'\0'; }));
+    // The line as the text view holds it (a rich edit may give a line with its break).
+    if (WithoutLineBreaks(std::wstring(lineBuffer.data(), std::min<size_t>(line, lineBuffer.size()))) !=
+        lines[rounds % 3])
+      ++otherLines;
     text.assign(buffer.data(), copied);
     ++answered;
   }
@@ -1181,6 +1187,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
                                    << " rounds";
   EXPECT_EQ(answered, 60) << "the program did not answer every reading";
   EXPECT_EQ(writtenPastTheLine, 0) << "an answer for a line carried more than the line";
+  EXPECT_EQ(otherLines, 0) << "a line asked for was not answered with the line";
   EXPECT_EQ(text.rfind(L"First line of the large text", 0), 0u);
   EXPECT_TRUE(Answers(10000));
 }
