@@ -97,7 +97,15 @@ std::string NotReachedLine(const engine::SaveTally& tally) {
 }
 
 // "Ctrl+C" for INT, else the signal's name.
-const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "the signal TERM"; }
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "Ctrl+C";
+#ifdef SIGHUP
+    case SIGHUP: return "the signal HUP (as when its terminal closes)";
+#endif
+    default: return "the signal TERM";
+  }
+}
 
 // Prints what the save did; true when every file was saved whole. The first line
 // counts the files that are in the folder now, then every file the save handled

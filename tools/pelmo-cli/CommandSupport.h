@@ -51,8 +51,8 @@ using NothingFoundAdvice = std::function<std::string(const ResultCounts& found)>
 // lacks), a file was not saved whole (saved along a guessed layout or at the
 // chosen size, damaged, overwritten, cut short or failed) or the save could not
 // go on; 2 when the save folder became one that cannot be saved into during the
-// scan. A save stopped by Ctrl+C or TERM ends the process by that signal once
-// its report is out.
+// scan. A save stopped by Ctrl+C, TERM or HUP ends the process by that signal
+// once its report is out.
 int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoundAdvice& advice);
 
 }  // namespace cli
