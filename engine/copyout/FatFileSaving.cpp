@@ -188,7 +188,9 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
   }
   if (owners) {
     // A file moved elsewhere leaves its entry behind, naming the clusters it
-    // still holds: nothing is lost. A preview shows the file's bytes.
+    // still holds; a file of that name and size written at once over a deleted
+    // one leaves the same. Either way the clusters hold the live file: skipped,
+    // saying what the entries show. A preview shows the bytes.
     if (request.Deleted != 0 && owners->MovedTo() != ClusterOwners::kNobody) {
       if (request.VisibleSave) {
         session.TargetRenamedWhy.clear();

@@ -47,8 +47,8 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 // written; clusters another deleted record names are written and the file is
 // damaged (it may hold that file's bytes), as is a live file whose chain another
 // live chain shares (cross-linked). A deleted entry of exactly a live file's
-// name, size, first cluster and times is that file's old place (it was moved):
-// skipped.
+// name, size, first cluster and times is that file's old place (it was moved, or
+// replaced it within one time step, which nothing tells apart): skipped.
 // Sectors that cannot be read and clusters beyond the volume are written as zeros.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 
