@@ -40,6 +40,14 @@ std::string HowToSave(const OutputChoice& output);
 // The given range, or from its start to the end of the image.
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);
 
+// Says so when the image ends before the volume read does (how much of it the
+// image holds, the rest counted as unreadable); true when it does.
+bool TellImageCutShort(ImageSession& session);
+
+// For an image that ends before its volume's folders and files begin (within
+// its FATs), why no scan can find them in it; nothing when it holds some.
+std::optional<std::string> NoFilesInCutImage(ImageSession& session);
+
 // What the command says when its scan found nothing the user asked for (no
 // file, or no deleted file for a save of deleted files): what it means and
 // what to try next.

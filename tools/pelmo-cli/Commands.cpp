@@ -98,11 +98,25 @@ std::string DiskImageAdvice(const std::string& path, const DiskVolumes& disk, co
 
 // Why a Quick Scan could not read the image's volume, and what to try. The
 // scan's own message has told any other reason (a file system the engine names
-// but does not read, a range beyond 32 bits).
-int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const OutputChoice& output) {
+// but does not read, a range beyond 32 bits). An image cut short is named as
+// such, and an Extensive Scan offered only where it holds some of the folders
+// and files.
+int QuickScanGaveUp(const ImageChoice& image, ImageSession& session, const OutputChoice& output) {
+  engine::EngineContext& ctx = session.Context();
   const uint16_t code = ctx.SourceSelection.FileSystemCode;
   const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs ";
   if (ctx.ScanControl.ParametersNotFound == 0 || !engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
+  if (code != engine::kFileSystemUnknown && TellImageCutShort(session)) {
+    if (const std::optional<std::string> none = NoFilesInCutImage(session)) {
+      std::fprintf(stderr, "%s\n", none->c_str());
+    } else {
+      std::fprintf(stderr,
+                   "a Quick Scan cannot read the volume from the part of it the image holds; an Extensive Scan "
+                   "searches those sectors for its folders and files:\n%s%s\n",
+                   SuggestedCommand(extensive + FileSystemOption(code), output).c_str(), HowToSave(output).c_str());
+    }
+    return 1;
+  }
   if (code != engine::kFileSystemUnknown) {
     std::fprintf(stderr,
                  "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
@@ -142,6 +156,7 @@ std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, 
            " not deleted). An Extensive Scan also finds the files of deleted folders whose entries were "
            "overwritten:\n" + SuggestedCommand(command, output, true);
   }
+  if (const std::optional<std::string> none = NoFilesInCutImage(session)) return "quick scan found no files: " + *none;
   const char* records = code == engine::kFileSystemNtfs ? "the volume's $Bitmap" : "the volume's FAT";
   const std::optional<engine::VolumeSpace> space = session.CountSpace();
   if (!space) return "quick scan found no files. An Extensive Scan searches every sector for folders and files:\n" + extensive;
@@ -171,7 +186,7 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ctx.RecoveryMode = engine::kModeQuickScan;
   // Saving the deleted files without a list: live files need only be counted.
   ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
-  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx, output);
+  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, session, output);
   if (const std::optional<uint64_t> backup = session.Volume().BackupBootSector) {
     std::fprintf(stderr,
                  "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector %llu\n",
