@@ -178,6 +178,49 @@ std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, 
          "of the file system before:\n" + extensive;
 }
 
+// Reads the found volume `number` (1-based) as --volume does.
+void ReadFoundVolume(engine::EngineContext& ctx, int number) {
+  ctx.ActiveVolume = ctx.Results.FoundVolumes[static_cast<std::size_t>(number - 1)];
+  ctx.ActiveVolumeNumber = static_cast<uint16_t>(number);
+  ctx.ScanControl.StopOrDone = 0;
+  ctx.ScanControl.Running = 1;
+  engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
+}
+
+// What an Extensive Scan whose chosen volume holds nothing asked for says: the
+// other volumes it found that hold files (deleted ones, where only those are
+// asked for), each read to count them, with the command that reads each.
+std::string ChosenVolumeEmpty(const ImageChoice& image, engine::EngineContext& ctx, uint16_t fileSystemCode,
+                              const RangeChoice& range, int chosen, const OutputChoice& output) {
+  const bool deletedOnly = output.SaveFolder && output.DeletedOnly;
+  const std::string what = deletedOnly ? "deleted files" : "files";
+  std::string text = "extensive scan found no " + what + " in volume " + std::to_string(chosen);
+  const int volumes = static_cast<int>(ctx.Results.FoundVolumes.size());
+  if (volumes < 2) return text;
+  std::string command = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs " + FileSystemOption(fileSystemCode);
+  if (range.Start) command += " --start " + std::to_string(*range.Start);
+  if (range.Count) command += " --count " + std::to_string(*range.Count);
+  std::vector<std::string> holding;
+  std::string commands;
+  for (int number = 1; number <= volumes; ++number) {
+    if (number == chosen) continue;
+    ReadFoundVolume(ctx, number);
+    const ResultCounts found = CountResults(ctx);
+    const uint64_t files = deletedOnly ? found.DeletedFiles : found.Files - found.FileSystemFiles;
+    if (files == 0) continue;
+    holding.push_back("volume " + std::to_string(number) + " holds " + Counted(files, "file", "files") +
+                      (deletedOnly ? "" : " (" + std::to_string(found.DeletedFiles) + " deleted)"));
+    commands += "\n" + SuggestedCommand(command + " --volume " + std::to_string(number), output, true);
+  }
+  if (holding.empty()) {
+    return text + ", nor in " + (volumes == 2 ? "the other volume" : "any of the other " + std::to_string(volumes - 1) + " volumes") +
+           " it found";
+  }
+  text += "; ";
+  for (std::size_t i = 0; i < holding.size(); ++i) text += (i == 0 ? "" : i + 1 == holding.size() ? " and " : ", ") + holding[i];
+  return text + (holding.size() == 1 ? ", which this reads:" : "; these read them:") + commands + HowToSave(output);
+}
+
 }  // namespace
 
 int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
@@ -224,16 +267,9 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
                  Counted(found.size(), "volume", "volumes").c_str());
     return 2;
   }
-  ctx.ActiveVolume = found[static_cast<std::size_t>(chosen - 1)];
-  ctx.ActiveVolumeNumber = static_cast<uint16_t>(chosen);
-  ctx.ScanControl.StopOrDone = 0;
-  ctx.ScanControl.Running = 1;
-  engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
+  ReadFoundVolume(ctx, chosen);
   return Deliver(session, output, [&](const ResultCounts&) {
-    std::string text = "extensive scan found no " + std::string(output.DeletedOnly ? "deleted " : "") +
-                       "files in volume " + std::to_string(chosen);
-    if (found.size() > 1) text += "; --volume 1 to " + std::to_string(found.size()) + " reads the others";
-    return text;
+    return ChosenVolumeEmpty(image, ctx, fileSystemCode, range, chosen, output);
   });
 }
 
