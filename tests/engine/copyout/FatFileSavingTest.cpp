@@ -52,6 +52,25 @@ class FatFileSavingTest : public testing::Test {
   }
   const std::vector<uint8_t>& Saved(const std::u16string& name) { return files.Files.at(u"C:\\out\\" + name).Bytes; }
 
+  // Entries of the results lists, as a scan lists them.
+  engine::FatFolderEntry* ListFolder(const char16_t* name, uint32_t cluster, uint32_t parent) {
+    engine::FatFolderEntry entry;
+    entry.Name = name;
+    entry.FirstCluster = cluster;
+    entry.ParentCluster = parent;
+    return engine::AddFatFolder(ctx, entry);
+  }
+  void ListFile(const char16_t* name, uint32_t cluster, uint32_t parent, uint32_t size, uint32_t deleted = 0) {
+    engine::FatFileEntry entry;
+    entry.Name = name;
+    entry.FirstCluster = cluster;
+    entry.ParentCluster = parent;
+    entry.Size = size;
+    entry.Deleted = deleted;
+    engine::AddFatFile(ctx, entry);
+    ctx.Results.FileCount += 1;
+  }
+
   testsupport::RecordingHost host;
   testsupport::FakeDeviceOpener opener;
   engine::EngineContext ctx{host, opener};
@@ -236,23 +255,11 @@ TEST_F(FatFileSavingTest, AFullDiskEndsTheSaveAtTheFileThatFilledIt) {
   volume.SetBothFats(4, 0xFFFF);
   volume.SetBothFats(6, 0xFFFF);
   Install();
-  engine::FatFolderEntry folder;
-  folder.Name = u"Top";
-  folder.FirstCluster = 40;
-  ctx.Results.SetTreeItem(*engine::AddFatFolder(ctx, folder), 77);
-  const auto file = [&](const char16_t* name, uint32_t cluster, uint32_t size) {
-    engine::FatFileEntry entry;
-    entry.Name = name;
-    entry.FirstCluster = cluster;
-    entry.ParentCluster = 40;
-    entry.Size = size;
-    engine::AddFatFile(ctx, entry);
-    ctx.Results.FileCount += 1;
-  };
-  file(u"a.txt", 2, 300);
-  file(u"b.txt", 3, 1000);
-  file(u"c.txt", 0, 0);
-  file(u"d.txt", 6, 200);
+  ctx.Results.SetTreeItem(*ListFolder(u"Top", 40, 0), 77);
+  ListFile(u"a.txt", 2, 40, 300);
+  ListFile(u"b.txt", 3, 40, 1000);
+  ListFile(u"c.txt", 0, 40, 0);
+  ListFile(u"d.txt", 6, 40, 200);
   ctx.SaveControl.TargetFolder = u"C:\\out";
   host.QuestionAnswers = std::deque<bool>(8, true);  // a save that asked would go on
 
@@ -429,29 +436,12 @@ TEST_F(FatFileSavingTest, TimesComeFromTheEntrysTimeFields) {
 
 TEST_F(FatFileSavingTest, FoldersAreRecreatedWithEverythingBelowThem) {
   Install();
-  auto folder = [&](const char16_t* name, uint32_t cluster, uint32_t parent) {
-    engine::FatFolderEntry entry;
-    entry.Name = name;
-    entry.FirstCluster = cluster;
-    entry.ParentCluster = parent;
-    return engine::AddFatFolder(ctx, entry);
-  };
-  auto file = [&](const char16_t* name, uint32_t cluster, uint32_t parent, uint32_t deleted) {
-    engine::FatFileEntry entry;
-    entry.Name = name;
-    entry.FirstCluster = cluster;
-    entry.ParentCluster = parent;
-    entry.Size = 100;
-    entry.Deleted = deleted;
-    engine::AddFatFile(ctx, entry);
-    ctx.Results.FileCount += 1;
-  };
-  engine::FatFolderEntry* top = folder(u"Top", 40, 0);
-  folder(u"Sub", 41, 40);
-  folder(u"..", 42, 41);  // a hostile name stays inside the target
-  file(u"a.txt", 2, 40, 0);
-  file(u"b.txt", 3, 41, 1);
-  file(u"c.txt", 4, 42, 0);
+  engine::FatFolderEntry* top = ListFolder(u"Top", 40, 0);
+  ListFolder(u"Sub", 41, 40);
+  ListFolder(u"..", 42, 41);  // a hostile name stays inside the target
+  ListFile(u"a.txt", 2, 40, 100);
+  ListFile(u"b.txt", 3, 41, 100, 1);
+  ListFile(u"c.txt", 4, 42, 100);
   ctx.Results.SetTreeItem(*top, 77);
   ctx.SaveControl.TargetFolder = u"C:\\out";
   ctx.RecoverySettings.DeletedFilesPolicy = 2;
