@@ -31,8 +31,9 @@ struct FileClusters {
   bool AsksOwners = false;
   bool Guessed = false;  // the clusters after the first are a guess
   // What the map is asked of a guess's clusters after the first: a deleted
-  // file's guess weighs as a guess; a live file keeps what it reads along its
-  // broken chain's guess, which goes around every other live chain, as its own.
+  // file's guess weighs as a guess; a live file of a Quick Scan keeps what it
+  // reads along its broken chain's guess, which goes around every other live
+  // chain, as its own.
   ClaimBasis GuessBasis = ClaimBasis::Guessed;
 };
 
@@ -60,13 +61,16 @@ FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const F
   }
   if (request.Deleted == 0 && !wholeChain.empty()) return {RunsOfChain(wholeChain), owners != nullptr, false};
   // A live chain broken in both FATs. (A deleted file no map weighs is read on
-  // from its first cluster alike.)
+  // from its first cluster alike.) On a volume found after a format a live entry
+  // may be the older volume's and the FAT the newer one's: its guess is weighed
+  // as a deleted file's is.
   if (request.Deleted != 0 || brokenChain.empty()) brokenChain = {firstCluster};
   const ClusterOwners noOwners;
+  const ClaimBasis tailBasis = ctx.RecoveryMode == kModeExtensiveScan ? ClaimBasis::Guessed : ClaimBasis::Recorded;
   return {GuessBrokenChainLayout(owners != nullptr ? owners->Owners() : noOwners,
                                  owners != nullptr ? owners->Asker() : ClusterOwners::kNobody, brokenChain, wanted,
                                  layout.MaxCluster),
-          owners != nullptr, true, ClaimBasis::Recorded};
+          owners != nullptr, true, tailBasis};
 }
 
 // Copies the file's clusters, each stretch of clusters that follow each other on
