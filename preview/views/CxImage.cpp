@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-preview::ChildDecodeLimits CxImage::DecodeLimits(const preview::PreviewBudget& budget, uint32_t milliseconds)
+preview::DecodeLimits CxImage::DecodeLimits(const preview::PreviewBudget& budget, uint32_t milliseconds)
 {
-    preview::ChildDecodeLimits limits;
+    preview::DecodeLimits limits;
     limits.mostPixelBytes = std::min(budget.Remaining(), preview::kMostDecodedPixels * 4);
     limits.mostMemoryBytes = budget.Remaining() + kDecoderOwnBytes;
     limits.milliseconds = milliseconds;
