@@ -36,6 +36,16 @@ DecodeResult Failed(DecodeFailure failure) {
 
 }  // namespace
 
+HANDLE MakeDecoderJobObject() {
+  HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (job == nullptr) return nullptr;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
+                                            JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+  return job;
+}
+
 bool StartRetryingMomentaryFailures(const std::function<bool()>& start, const std::function<bool(DWORD)>& pause) {
   // About three seconds in all before the decoder is called missing.
   constexpr DWORD kPauses[] = {50, 150, 400, 900, 1500};
@@ -66,7 +76,12 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
     if (handle != nullptr) waits[count++] = handle;
     if (process != nullptr) waits[count++] = process;
     if (wake != nullptr) waits[count++] = wake;
-    return ::WaitForMultipleObjects(count, waits, FALSE, std::min(most, timeLeft()));
+    const DWORD slice = std::min(most, timeLeft());
+    if (count == 0) {
+      ::Sleep(slice);
+      return static_cast<DWORD>(WAIT_TIMEOUT);
+    }
+    return ::WaitForMultipleObjects(count, waits, FALSE, slice);
   };
 
   std::unique_ptr<DecoderProcess> decoder(new DecoderProcess);
@@ -124,11 +139,12 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
         waitFor(nullptr, info.hProcess, kPostMilliseconds) == WAIT_OBJECT_0)
       return nullptr;
   }
-  // Ready once it has taken its channel and loaded its decoders.
+  // Ready once it has taken its channel and loaded its decoders; whether the start is
+  // still wanted is asked at every look, also where no event tells.
   for (;;) {
-    const DWORD woke = waitFor(decoder->done_, info.hProcess, INFINITE);
+    const DWORD woke = waitFor(decoder->done_, info.hProcess, kWatchMilliseconds);
     if (woke == WAIT_OBJECT_0) return decoder;
-    if (woke == WAIT_OBJECT_0 + 1 || timeLeft() == 0 || !wanted()) return nullptr;
+    if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED || timeLeft() == 0 || !wanted()) return nullptr;
   }
 }
 

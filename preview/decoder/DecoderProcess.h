@@ -52,6 +52,10 @@ class DecoderProcess {
   HANDLE done_ = nullptr;
 };
 
+// The job object decoders live in: the system ends them when the program's handle
+// to it closes, however the program ends.
+HANDLE MakeDecoderJobObject();
+
 // Starts a process with `start`, which returns false and leaves the reason in
 // GetLastError when the process could not be made. On a busy machine that fails now
 // and then (no process slot or memory for a moment): tried again after a pause that

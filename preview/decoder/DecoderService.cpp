@@ -26,18 +26,6 @@ struct DecoderService::Job {
 
 namespace {
 
-// The job object the decoders live in: the system ends them when the program's
-// handle closes, however the program ends.
-HANDLE MakeJobObject() {
-  HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
-  if (job == nullptr) return nullptr;
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
-                                            JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
-  ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
-  return job;
-}
-
 DecodeResult Stopped() {
   DecodeResult result;
   result.stopped = true;
@@ -62,7 +50,7 @@ DecoderService::DecoderService(std::wstring decoderProgram)
     : program_(std::move(decoderProgram)),
       wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       starterWake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-      jobObject_(MakeJobObject()),
+      jobObject_(MakeDecoderJobObject()),
       starter_([this] { KeepOneReady(); }),
       thread_([this] { Serve(); }) {}
 

@@ -13,6 +13,7 @@
 #include "BoundedMetafile.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
+#include "SharedPixels.h"
 #include "WorkGate.h"
 
 namespace preview {
@@ -39,13 +40,7 @@ DecodedPicture Failed(DecodeFailure failure, std::string detail = {}) {
 class WhiteCanvas {
  public:
   WhiteCanvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    format.bmiHeader.biWidth = width;
-    format.bmiHeader.biHeight = -height;  // top-down rows
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    format.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO format = TopDownPixelsFormat(width, height);
     dc_ = ::CreateCompatibleDC(nullptr);
     bitmap_ = dc_ != nullptr ? ::CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits_, nullptr, 0) : nullptr;
     if (bitmap_ == nullptr || bits_ == nullptr) return;

@@ -10,6 +10,18 @@
 
 namespace preview {
 
+// The format of such pixels, `width` x `height`, for the system's drawing calls.
+inline BITMAPINFO TopDownPixelsFormat(int width, int height) {
+  BITMAPINFO format{};
+  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  format.bmiHeader.biWidth = width;
+  format.bmiHeader.biHeight = -height;  // top-down rows
+  format.bmiHeader.biPlanes = 1;
+  format.bmiHeader.biBitCount = 32;
+  format.bmiHeader.biCompression = BI_RGB;
+  return format;
+}
+
 class SharedPixels {
  public:
   SharedPixels() = default;
