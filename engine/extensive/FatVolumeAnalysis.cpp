@@ -91,7 +91,7 @@ class FatVolumeAnalysis {
   // own, every region of that copy lies shifted into the volume's, and its root
   // lists the later sectors of the real one.
   bool IsBackupOfEarlierBootSector(std::span<const uint8_t> sector, uint32_t at) {
-    if (!BytesAre(sector, 85, "32")) return false;
+    if (FatTypeOfBootSector(sector) != kFileSystemFat32) return false;
     LeBytes bytes(sector);
     const uint64_t scale = bytes.U16(11) / kSectorSize;
     const uint64_t distance = uint64_t{bytes.U16(50)} * scale;
@@ -400,9 +400,9 @@ class FatVolumeAnalysis {
 
 std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> bootSector, uint32_t sector,
                                                    uint64_t lowestClusterBase) {
-  if (!HasBootMark(bootSector)) return std::nullopt;
-  const bool fat32 = BytesAre(bootSector, 85, "32");
-  if (!fat32 && !BytesAre(bootSector, 57, "16")) return std::nullopt;
+  const uint16_t type = FatTypeOfBootSector(bootSector);
+  if (!HasBootMark(bootSector) || type == 0) return std::nullopt;
+  const bool fat32 = type == kFileSystemFat32;
   const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, fat32);
   if (!fields) return std::nullopt;
 
