@@ -263,6 +263,72 @@ fat16_formatted_over() {
   echo "$label: $count volumes found, the old files back"
 }
 
+# OLD_OPTIONS NEW_OPTIONS [FIRST_BYTES]: a FAT16 volume of 16 MiB at 2 KiB clusters
+# formatted with OLD_OPTIONS (mkfs.fat -f, -R), a first file in its root, then
+# one folder of five files and no subfolder, formatted again with NEW_OPTIONS at
+# the same clusters: only the sectors before the data area moved, so no boot
+# sector places the old folder, and no other folder pairs with it. Its files'
+# clusters, each after the one before, tell the old cluster size.
+fat16_other_layout() {
+  local label="FAT16 $1 then $2" dir=$out/fat16-layout-${1// /}-${2// /} img i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 16M "$img"
+  # shellcheck disable=SC2086
+  mkfs.fat -F 16 -s 4 $1 -i 1234ABCD "$img" >/dev/null
+  random_file "$dir/first.bin" "${3:-40000}" 9
+  mcopy -i "$img" "$dir/first.bin" ::/first.bin
+  mmd -i "$img" ::/Alpha
+  for i in 0 1 2 3 4; do
+    random_file "$dir/files/file$i.bin" $((700 + 2500 * i)) $((i + 121))
+    mcopy -i "$img" "$dir/files/file$i.bin" "::/Alpha/file$i.bin"
+  done
+  # shellcheck disable=SC2086
+  mkfs.fat -F 16 -s 4 $2 -i 5678ABCD "$img" >/dev/null
+  "$cli" extensive "$img" --fs fat16 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
+  echo "$label: $(grep -c '^volume [0-9]*:' "$dir/report") volumes found, the old files back"
+}
+
+# Three generations on 64 MiB: FAT16 at 2 KiB clusters (a first file of 4 MiB,
+# then Alpha with four files), FAT32 at 512 bytes (Beta and Gamma with four files
+# each, written where the FAT16 volume's first file lay), FAT32 at 4 KiB. The
+# FAT16 volume's one folder is found by its files' clusters, every volume is
+# saved, and every old file the formats left whole comes back.
+fat_three_generations() {
+  local label="FAT16, then FAT32 -s 1, then FAT32 -s 8" dir=$out/generations img i name count volume
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 16 -s 4 -i 1234ABCD "$img" >/dev/null
+  random_file "$dir/first.bin" 4194304 13
+  mcopy -i "$img" "$dir/first.bin" ::/first.bin
+  mmd -i "$img" ::/Alpha
+  for i in 0 1 2 3; do
+    random_file "$dir/files/alpha$i.bin" $((700 + 2500 * i)) $((i + 131))
+    mcopy -i "$img" "$dir/files/alpha$i.bin" "::/Alpha/alpha$i.bin"
+  done
+  mkfs.fat -F 32 -s 1 -i 2234ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/Beta ::/Gamma
+  for name in beta gamma; do
+    for i in 0 1 2 3; do
+      random_file "$dir/files/$name$i.bin" $((900 + 2100 * i)) $((i + 141 + ${#name}))
+      mcopy -i "$img" "$dir/files/$name$i.bin" "::/${name^}/$name$i.bin"
+    done
+  done
+  mkfs.fat -F 32 -s 8 -i 3234ABCD "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/volumes" || true
+  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
+  for volume in $(seq 1 "$count"); do
+    "$cli" extensive "$img" --fs fat16 --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
+      2>"$dir/report$volume" || true
+    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
+  done
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  echo "$label: $count volumes found, the old files back"
+}
+
 fat_larger_clusters 8 16 600
 fat_larger_clusters 4 8 300
 fat_larger_clusters 1 8 160
@@ -284,4 +350,8 @@ fat16_formatted_over 4 32 1 1048576
 # tells whose it is, and without.
 fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept subfolder
 fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept
+fat16_other_layout "-f 2" "-f 1"
+fat16_other_layout "-R 8" "-R 4"
+fat16_other_layout "-f 1" "-R 8" 80000
+fat_three_generations
 finish "volumes formatted again with other geometry are read with their own"
