@@ -83,6 +83,7 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
   for (const LayoutRun& run : clusters.Runs) available += run.Clusters;
   const uint64_t size = std::min<uint64_t>(request.Size, available * clusterBytes);
   FileDataCopier copier(ctx, session.CopyBuffer, out, size, request.VisibleSave);
+  bool otherVolumeData = false;
 
   for (const LayoutRun& run : clusters.Runs) {
     for (uint64_t done = 0; done < run.Clusters && copier.Appended() < size;) {
@@ -97,6 +98,7 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
         if (clusters.Guessed && recorded) stretch = 1;
         stretch = owners->Stretch(cluster, stretch, recorded ? ClaimBasis::Recorded : ClaimBasis::Guessed, verdict);
       }
+      otherVolumeData = otherVolumeData || (owners != nullptr && owners->MayHoldOtherVolumeData(cluster, stretch));
       const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
       const CopyResult step = verdict == ClusterVerdict::Taken
                                   ? copier.AppendZeros(bytes)
@@ -112,7 +114,9 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
   } else if (met == ClusterVerdict::Shared) {
     // A live chain another live chain shares is cross-linked: both name the clusters.
     known = request.Deleted == 0 && !clusters.Guessed ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
-  } else if (clusters.Guessed && available > 1) {
+  } else if ((clusters.Guessed && available > 1) || otherVolumeData) {
+    // Another found volume may have written there, before or after: no evidence
+    // of damage, no file to call whole either.
     known = KnownDamage::GuessedLayout;
   } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
              owners->MayHaveBeenReached(request.FirstCluster)) {

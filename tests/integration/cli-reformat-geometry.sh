@@ -329,6 +329,43 @@ fat_three_generations() {
   echo "$label: $count volumes found, the old files back"
 }
 
+# FAT32 of 64 MiB at 512-byte clusters: six folders, then 60 files with long
+# names written to them in turn, so that each folder's later clusters lie
+# between the other folders' and each long name runs across a cluster's end;
+# formatted again at 4 KiB. Every file comes back byte for byte at its path,
+# under its whole name.
+fat_folders_spanning_clusters() {
+  local label="FAT32 -s 1, folders spanning clusters, then -s 8" dir=$out/spanning img i name base volume
+  local names=(Alpha Beta Gamma Delta Epsilon Zeta)
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 32 -s 1 -i 1234ABCD "$img" >/dev/null 2>&1
+  for name in "${names[@]}"; do mmd -i "$img" "::/$name"; done
+  for i in $(seq 1 60); do
+    name=${names[$((i % 6))]}
+    mkdir -p "$dir/files/$name"
+    random_file "$dir/files/$name/file $i of the stick.bin" $((300 + i * 97 % 1500)) $((i + 151))
+    mcopy -i "$img" "$dir/files/$name/file $i of the stick.bin" "::/$name/"
+  done
+  base=$(fat32_base "$img")
+  mkfs.fat -F 32 -s 8 -i 5678ABCD "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs fat32 >/dev/null 2>"$dir/volumes" || true
+  volume=$(volume_with "$dir/volumes" "$base" 1)
+  if [ -z "$volume" ]; then
+    fail "$label: the old volume (cluster base $base) is not listed: $(tr '\n' ' ' <"$dir/volumes")"
+    return
+  fi
+  "$cli" extensive "$img" --fs fat32 --volume "$volume" --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  for i in $(seq 1 60); do
+    name=${names[$((i % 6))]}
+    cmp -s "$dir/files/$name/file $i of the stick.bin" "$dir/saved/$name/file $i of the stick.bin" ||
+      fail "$label: /$name/file $i of the stick.bin not back at its path: $(cd "$dir/saved" &&
+        find . -name "file $i of*" -o -name "FILE${i}*" | tr '\n' ' ')"
+  done
+  echo "$label: the 60 files back at their paths"
+}
+
 fat_larger_clusters 8 16 600
 fat_larger_clusters 4 8 300
 fat_larger_clusters 1 8 160
@@ -354,4 +391,5 @@ fat16_other_layout "-f 2" "-f 1"
 fat16_other_layout "-R 8" "-R 4"
 fat16_other_layout "-f 1" "-R 8" 80000
 fat_three_generations
+fat_folders_spanning_clusters
 finish "volumes formatted again with other geometry are read with their own"

@@ -38,9 +38,10 @@ what is done to it:
 After a format a few files are written to the new volume and the Extensive
 Scan reads the old one (--fs the old file system): every volume it finds, each
 saved apart (--volume 1, 2, ...); otherwise the Quick Scan. Every file live
-before a format that comes back exact must come back at its path: in its own
-folder (a folder whose name was lost, "DirN", stands for one folder only) and
-under its own name, never in another folder or with its name cut.
+before a format that comes back must come back at its path (in its own folder
+under its own name; a folder whose name was lost, "DirN", stands for one folder
+only) or in a folder below "Lost Dir" (where it lay is not known), never in
+another folder or with its name cut.
 
 pelmo-cli saves every file it finds. A file it counts whole (written and named
 in no list of its report) must hold the bytes of a file written at its path
@@ -55,8 +56,8 @@ Per kind the sweep prints the volumes, the files counted whole and those of
 them with other bytes (each named), the intact deleted files and those refused
 (named), the deleted files written back exact and the warnings wrong among
 them, the cross-linked files counted whole (named), and after a format how
-many of the files live before it come back exact, and how many of those at
-their path. It exits 1 when any count that must be 0 is not, or when, over every volume swept, more than one in ten
+many of the files live before it come back exact, and where: at their path,
+in a lost folder, elsewhere. It exits 1 when any count that must be 0 is not, or when, over every volume swept, more than one in ten
 of the deleted files written back exact is reported damaged. The volumes are
 drawn from --seed alone: the same seed makes the same volumes.
 """
@@ -578,7 +579,7 @@ class Counts:
 
     FIELDS = ("volumes", "whole", "wrong", "intact", "refused", "altered", "exact_deleted", "warned", "may_hold",
               "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "old_at_path",
-              "old_elsewhere", "timeouts")
+              "old_lost", "old_elsewhere", "timeouts")
 
     def __init__(self):
         for field in self.FIELDS:
@@ -673,7 +674,10 @@ def check_volume(pelmo, image, out, volume, say):
         back = {("/" + p.rsplit("/", 1)[1], d) for p, ds in written.items() for d in ds}
         counts.old_live = len(old)
         counts.old_back = len(old & back)
-        counts.old_at_path, counts.old_elsewhere = check_paths(volume.old_live, placed, say)
+        versions = {}
+        for path, dig, _ in volume.versions:
+            versions.setdefault(dig, set()).add(path)
+        counts.old_at_path, counts.old_lost, counts.old_elsewhere = check_paths(volume.old_live, placed, versions, say)
         return counts
     intact = intact_deleted(image, volume.versions)
     counts.intact = len(intact)
@@ -696,53 +700,77 @@ UNNAMED_FOLDER = re.compile(r"^Dir\d+$")
 TELLING_SIZE = 8
 
 
-def folder_can_be(saved, original) -> bool:
+def folder_can_be(saved, original, deleted=False) -> bool:
     """Whether a found volume's folder (its names from the top) can be the
-    original folder: the same names from the innermost out, a folder whose name
-    was lost ("DirN") standing for any; below "Lost Dir" what lies above is not
-    known. Names compare as FAT compares them, without case."""
-    lost = bool(saved) and saved[0] == "Lost Dir"
-    if lost:
-        saved = saved[1:]
-    if len(saved) > len(original) or (not lost and len(saved) != len(original)):
-        return False
-    return all(s.lower() == o.lower() or UNNAMED_FOLDER.match(s)
-               for s, o in zip(reversed(saved), reversed(original)))
+    original folder: the same names, a folder whose name was lost ("DirN")
+    standing for any. Names compare as FAT compares them, without case; with
+    `deleted`, without their first character too (0xE5)."""
+    def same(a, b):
+        return a[1:].lower() == b[1:].lower() if deleted else a.lower() == b.lower()
+    return len(saved) == len(original) and all(
+        same(s, o) or UNNAMED_FOLDER.match(s) for s, o in zip(saved, original))
 
 
-def check_paths(old_live, placed, say):
-    """How many of the files live before a format came back at their path, and
-    how many came back elsewhere: in another folder or under another name (cut).
-    A folder whose name was lost stands for one folder: files of two folders in
-    it are elsewhere, but for those of the folder most of them came from."""
-    at_path, elsewhere = 0, 0
-    origins = {}  # unnamed found folder -> original folder -> files
-    matches = []
+def once_there(found, found_name, paths) -> bool:
+    """Whether a found place can be one of `paths`, where bytes once lay (a
+    deleted entry's, a move's old place), compared as deleted entries allow."""
+    for path in paths:
+        *folder, name = path.split("/")[1:]
+        if found_name[1:].lower() == name[1:].lower() and (
+                found[:1] == ["Lost Dir"] or folder_can_be(found, folder, deleted=True)):
+            return True
+    return False
+
+
+def check_paths(old_live, placed, versions, say):
+    """Where the files live before a format came back: (at their path, in a lost
+    folder, elsewhere). At its path: its name in its folder, a folder whose name
+    was lost ("DirN") standing for one folder. In a lost folder: below "Lost
+    Dir" (where it lay is not known), under its name or its 8.3 alias; in its
+    folder under its 8.3 alias; or at a place a copy of its bytes once had (a
+    move's old place). Elsewhere: in
+    another folder, or with its name cut; a folder whose name was lost that
+    holds files of two folders holds the others' elsewhere."""
+    placements = []  # (old file, found folder, class)
     for path, dig, size in old_live:
         *folder, name = path.split("/")[1:]
-        good = []
+        once = versions.get(dig, set())
         for where in placed.get(dig, []):
             _, _, *found, found_name = where.split("/")
             if found_name.lower() == name.lower() and folder_can_be(found, folder):
-                good.append("/".join(found))
-        matches.append((path, dig, size, good))
-        for found in good:
-            if any(UNNAMED_FOLDER.match(part) for part in found.split("/")):
-                origins.setdefault(found, {}).setdefault("/".join(folder), 0)
-                origins[found]["/".join(folder)] += 1
-    for path, dig, size, good in matches:
-        folder = "/".join(path.split("/")[1:-1])
-
-        def holds(found):
-            counts = origins.get(found)
-            return counts is None or counts[folder] == max(counts.values())
-
-        if any(holds(found) for found in good):
+                kind = "at"
+            elif found[:1] == ["Lost Dir"] and (found_name.lower() == name.lower() or "~" in found_name):
+                kind = "lost"
+            elif "~" in found_name and folder_can_be(found, folder):
+                kind = "lost"  # in its folder under its 8.3 alias: its long name was not found whole
+            elif once_there(found, found_name, once):
+                kind = "kept"
+            else:
+                kind = "elsewhere"
+            placements.append(((path, dig, size), "/".join(found), "/".join(folder), kind))
+    # An unnamed folder stands for the one folder most of its files came from.
+    origins = {}
+    for _, found, folder, kind in placements:
+        if kind in ("at", "lost") and any(UNNAMED_FOLDER.match(part) for part in found.split("/")):
+            origins.setdefault(found, {}).setdefault(folder, 0)
+            origins[found][folder] += 1
+    best = {}
+    for old, found, folder, kind in placements:
+        counts = origins.get(found)
+        if kind in ("at", "lost") and counts and counts[folder] != max(counts.values()):
+            kind = "elsewhere"
+        rank = {"at": 0, "lost": 1, "kept": 1, "elsewhere": 2}[kind]
+        best[old] = min(best.get(old, 2), rank)
+    at_path = lost = elsewhere = 0
+    for (path, dig, size), rank in sorted(best.items()):
+        if rank == 0:
             at_path += 1
-        elif placed.get(dig) and size >= TELLING_SIZE:
+        elif rank == 1:
+            lost += 1
+        elif size >= TELLING_SIZE:
             elsewhere += 1
             say(f"live before the format, back elsewhere: {path} at {', '.join(placed[dig])}")
-    return at_path, elsewhere
+    return at_path, lost, elsewhere
 
 
 ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
@@ -759,7 +787,7 @@ def summary(kind: str, c: Counts, formats_again) -> str:
             f"{c.guessed_exact} of them along a guessed layout")
     if formats_again or formats_again is None:
         text += (f"; {c.old_back} of {c.old_live} files live before the format given back exact, "
-                 f"{c.old_at_path} at their path, {c.old_elsewhere} elsewhere")
+                 f"{c.old_at_path} at their path, {c.old_lost} in a lost folder, {c.old_elsewhere} elsewhere")
     if not formats_again:
         text += f"; {c.intact} intact deleted files, {c.refused} refused, {c.altered} written otherwise"
     if c.crosslinked:
