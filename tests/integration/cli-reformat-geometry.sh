@@ -292,16 +292,20 @@ fat16_other_layout() {
 }
 
 # Three generations on 64 MiB: FAT16 at 2 KiB clusters (a first file of 4 MiB,
-# then Alpha with four files), FAT32 at 512 bytes (Beta and Gamma with four files
-# each, written where the FAT16 volume's first file lay), FAT32 at 4 KiB. The
-# FAT16 volume's one folder is found by its files' clusters, every volume is
-# saved, and every old file the formats left whole comes back.
+# then Alpha with four files, and a fifth on its cluster 2, freed by a file
+# deleted), FAT32 at 512 bytes (Beta and Gamma with four files each, written where
+# the FAT16 volume's first file lay), FAT32 at 4 KiB. The FAT16 volume's one
+# folder is found by its files' clusters, every volume is saved, and every old
+# file the formats left whole comes back; the fifth, where the FAT32 volume's
+# FAT went, is not counted whole.
 fat_three_generations() {
   local label="FAT16, then FAT32 -s 1, then FAT32 -s 8" dir=$out/generations img i name count volume
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
   mkfs.fat -F 16 -s 4 -i 1234ABCD "$img" >/dev/null
+  random_file "$dir/early.bin" 1500 12
+  mcopy -i "$img" "$dir/early.bin" ::/early.bin
   random_file "$dir/first.bin" 4194304 13
   mcopy -i "$img" "$dir/first.bin" ::/first.bin
   mmd -i "$img" ::/Alpha
@@ -309,6 +313,9 @@ fat_three_generations() {
     random_file "$dir/files/alpha$i.bin" $((700 + 2500 * i)) $((i + 131))
     mcopy -i "$img" "$dir/files/alpha$i.bin" "::/Alpha/alpha$i.bin"
   done
+  mdel -i "$img" ::/early.bin
+  random_file "$dir/files/alpha4.bin" 1800 135
+  mcopy -i "$img" "$dir/files/alpha4.bin" ::/Alpha/alpha4.bin
   mkfs.fat -F 32 -s 1 -i 2234ABCD "$img" >/dev/null 2>&1
   mmd -i "$img" ::/Beta ::/Gamma
   for name in beta gamma; do
