@@ -30,6 +30,7 @@ what is done to it:
   fat16-reserved  FAT16 formatted again with other reserved sectors (-R)
   fat16-generations  three generations: FAT16, then FAT32 at 512-byte clusters
                   (folders and files of its own), then FAT32 at 4 KiB clusters
+                  (the FAT16 volumes of these three kinds hold one folder)
   fat32-spans     FAT32 at 512-byte clusters, files with long names written
                   into folders in turn (each folder spans clusters that lie
                   between other folders' clusters), formatted again at 4 KiB
@@ -420,7 +421,10 @@ def populate(volume: Volume, rng: random.Random):
     # volume by) lie after them.
     for _ in range(rng.randrange(8, 16)):
         volume.write("/" + next(names), random_size(rng, volume.cluster))
-    for n in range(rng.randrange(4, 9)):
+    # A FAT16 volume whose layout before its data area moved keeps one folder:
+    # no second folder pairs with it to tell the old geometry.
+    lone_folder = volume.kind.scenario in ("fats", "reserved", "generations")
+    for n in range(1 if lone_folder else rng.randrange(4, 9)):
         parent = rng.choice(volume.folders)
         volume.mkdir(parent.rstrip("/") + f"/dir{n:02d}")
     for _ in range(rng.randrange(40, 90)):
