@@ -20,7 +20,12 @@
 #    left whole comes back; what the new volume wrote over (its FATs, its root,
 #    its files) is no old file's, and the new volume does not read the old
 #    folders' later sectors as folders of its own, nor an old folder whose
-#    cluster both geometries put on one sector.
+#    cluster both geometries put on one sector;
+#  - FAT16 formatted again with another number of FATs or other reserved
+#    sectors, and FAT16 under two FAT32 formats: the old volume's one folder is
+#    found by its files' clusters, and its files come back;
+#  - FAT32 at 512-byte clusters whose folders grew in turn into each other's
+#    neighbours, formatted again at 4 KiB: every file comes back at its path.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -85,6 +90,23 @@ for path in sys.argv[2:]:
 PY
 )
   [ "$intact" -ge 5 ] || fail "$label: only $intact files left intact by the format"
+}
+
+# IMAGE FS DIR LABEL: every volume the Extensive Scan finds (--fs FS) is saved
+# into DIR/saved/volumeN; none may hold a file counted whole with other bytes than
+# DIR/files' of its name, and every file of DIR/files the formats left whole on
+# the image comes back.
+save_every_volume() {
+  local img=$1 fs=$2 dir=$3 label=$4 count volume
+  "$cli" extensive "$img" --fs "$fs" >/dev/null 2>"$dir/volumes" || true
+  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
+  for volume in $(seq 1 "$count"); do
+    "$cli" extensive "$img" --fs "$fs" --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
+      2>"$dir/report$volume" || true
+    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
+  done
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  echo "$label: $count volumes found, the old files back"
 }
 
 # The number of the listed volume with this cluster base and size; empty when none.
@@ -231,7 +253,7 @@ ntfs_same_clusters_new_file() {
 # the folders' files are written: they fill its clusters, which the new volume's
 # FATs then take. With "subfolder" the first folder holds an empty one.
 fat16_formatted_over() {
-  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3-$4${6:+-$6} img count volume folder i
+  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3-$4${6:+-$6} img folder i
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
@@ -252,15 +274,7 @@ fat16_formatted_over() {
   mkfs.fat -F "$2" -s "$3" -i 5678ABCD "$img" >/dev/null 2>&1
   random_file "$dir/files/new1.bin" 3000 5
   mcopy -i "$img" "$dir/files/new1.bin" ::/new1.bin
-  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/volumes" || true
-  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
-  for volume in $(seq 1 "$count"); do
-    "$cli" extensive "$img" --fs fat16 --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
-      2>"$dir/report$volume" || true
-    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
-  done
-  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
-  echo "$label: $count volumes found, the old files back"
+  save_every_volume "$img" fat16 "$dir" "$label"
 }
 
 # OLD_OPTIONS NEW_OPTIONS [FIRST_BYTES]: a FAT16 volume of 16 MiB at 2 KiB clusters
@@ -285,10 +299,7 @@ fat16_other_layout() {
   done
   # shellcheck disable=SC2086
   mkfs.fat -F 16 -s 4 $2 -i 5678ABCD "$img" >/dev/null
-  "$cli" extensive "$img" --fs fat16 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
-  check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
-  echo "$label: $(grep -c '^volume [0-9]*:' "$dir/report") volumes found, the old files back"
+  save_every_volume "$img" fat16 "$dir" "$label"
 }
 
 # Three generations on 64 MiB: FAT16 at 2 KiB clusters (a first file of 4 MiB,
@@ -299,7 +310,7 @@ fat16_other_layout() {
 # file the formats left whole comes back; the fifth, where the FAT32 volume's
 # FAT went, is not counted whole.
 fat_three_generations() {
-  local label="FAT16, then FAT32 -s 1, then FAT32 -s 8" dir=$out/generations img i name count volume
+  local label="FAT16, then FAT32 -s 1, then FAT32 -s 8" dir=$out/generations img i name
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
@@ -325,15 +336,7 @@ fat_three_generations() {
     done
   done
   mkfs.fat -F 32 -s 8 -i 3234ABCD "$img" >/dev/null 2>&1
-  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/volumes" || true
-  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
-  for volume in $(seq 1 "$count"); do
-    "$cli" extensive "$img" --fs fat16 --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
-      2>"$dir/report$volume" || true
-    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
-  done
-  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
-  echo "$label: $count volumes found, the old files back"
+  save_every_volume "$img" fat16 "$dir" "$label"
 }
 
 # FAT32 of 64 MiB at 512-byte clusters: six folders, then 60 files with long
