@@ -18,18 +18,6 @@ std::pair<int, uint32_t> EndingBefore(const Places& folders, uint32_t cluster) {
   return {last == folders.begin() ? 1 : 2, last->second};
 }
 
-// The key of a long name's set awaited after ordinal `next` (0: its short entry).
-uint32_t SetKey(uint8_t next, uint8_t checksum) { return uint32_t{next} << 8 | checksum; }
-
-std::optional<uint32_t> AwaitedKey(const SeamStart& start) {
-  switch (start.What) {
-    case SeamStart::Kind::InsideSet: return SetKey(start.Ordinal, start.Checksum);
-    case SeamStart::Kind::ShortEntry: return SetKey(0, start.Checksum);
-    case SeamStart::Kind::Fresh: break;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end) {
@@ -54,7 +42,7 @@ void DirectoryClusterOwners::Forget(uint32_t folderKey, const OpenFolder& folder
     whole_.erase(place);
     return;
   }
-  const auto set = awaiting_.find(SetKey(folder.End.NextOrdinal, folder.End.Checksum));
+  const auto set = awaiting_.find(*SetKeyOf(folder.End));
   if (set == awaiting_.end()) return;
   set->second.erase(place);
   if (set->second.empty()) awaiting_.erase(set);
@@ -63,14 +51,14 @@ void DirectoryClusterOwners::Forget(uint32_t folderKey, const OpenFolder& folder
 void DirectoryClusterOwners::Index(uint32_t folderKey, const OpenFolder& folder) {
   const std::pair<uint32_t, uint32_t> place = PlaceKey(folder.LastDirectoryCluster, folderKey);
   if (folder.End.What == SeamEnd::Kind::AwaitsEntries) {
-    awaiting_[SetKey(folder.End.NextOrdinal, folder.End.Checksum)].insert(place);
+    awaiting_[*SetKeyOf(folder.End)].insert(place);
   } else {
     whole_.insert(place);
   }
 }
 
 std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderAwaiting(uint32_t cluster, const SeamStart& start) const {
-  const std::optional<uint32_t> key = AwaitedKey(start);
+  const std::optional<uint32_t> key = SetKeyOf(start);
   if (!key) return std::nullopt;
   const auto set = awaiting_.find(*key);
   if (set == awaiting_.end()) return std::nullopt;
@@ -87,7 +75,7 @@ std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderBefore(uint32_t cluste
     count += before;
     if (before > 0) owner = last;
   };
-  if (const std::optional<uint32_t> key = AwaitedKey(start)) {
+  if (const std::optional<uint32_t> key = SetKeyOf(start)) {
     const auto set = awaiting_.find(*key);
     if (set != awaiting_.end()) add(set->second);
   }

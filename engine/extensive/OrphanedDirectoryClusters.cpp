@@ -1,6 +1,8 @@
 #include "extensive/OrphanedDirectoryClusters.h"
 
 #include <algorithm>
+#include <iterator>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -63,13 +65,6 @@ std::optional<uint32_t> OwnerBySubfolders(EngineContext& ctx, std::span<const ui
   return std::nullopt;
 }
 
-// The key of the long name's set a cluster beginning as `start` goes on.
-std::optional<uint32_t> SetKeyOf(const SeamStart& start) {
-  if (start.What == SeamStart::Kind::Fresh) return std::nullopt;
-  const uint8_t ordinal = start.What == SeamStart::Kind::InsideSet ? start.Ordinal : 0;
-  return uint32_t{ordinal} << 8 | start.Checksum;
-}
-
 class OrphanAttachment {
  public:
   OrphanAttachment(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
@@ -124,7 +119,7 @@ class OrphanAttachment {
       orphan.Cluster = cluster;
       orphan.Start = StartOfDirectoryCluster(std::span<const uint8_t>(piece).first(kSectorSize));
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
-      if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) bySet_[*key].push_back(orphans_.size());
+      if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
       orphans_.push_back(orphan);
     }
   }
@@ -150,20 +145,24 @@ class OrphanAttachment {
   // The one untaken orphan after `cluster` that completes the long name `end`
   // awaits; nothing when none or more than one.
   std::optional<size_t> OnlyUntakenCompleting(const SeamEnd& end, uint32_t cluster) const {
-    const auto list = bySet_.find(uint32_t{end.NextOrdinal} << 8 | end.Checksum);
-    if (list == bySet_.end()) return std::nullopt;
-    std::optional<size_t> only;
-    for (const size_t i : list->second) {
-      if (orphans_[i].Taken || orphans_[i].Cluster <= cluster) continue;
-      if (only) return std::nullopt;
-      only = i;
-    }
-    return only;
+    const std::optional<uint32_t> key = SetKeyOf(end);
+    const auto set = key ? untakenBySet_.find(*key) : untakenBySet_.end();
+    if (set == untakenBySet_.end()) return std::nullopt;
+    const auto after = std::upper_bound(orphans_.begin(), orphans_.end(), cluster,
+                                        [](uint32_t value, const Orphan& orphan) { return value < orphan.Cluster; });
+    const auto first = set->second.lower_bound(static_cast<size_t>(after - orphans_.begin()));
+    if (first == set->second.end() || std::next(first) != set->second.end()) return std::nullopt;
+    return *first;
+  }
+
+  void MarkTaken(size_t i) {
+    orphans_[i].Taken = true;
+    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start)) untakenBySet_[*key].erase(i);
   }
 
   void Walk(size_t i, uint32_t owner) {
-    Orphan& orphan = orphans_[i];
-    orphan.Taken = true;
+    MarkTaken(i);
+    const Orphan& orphan = orphans_[i];
     const FatFolderEntry* folder = owner == 0 ? nullptr : ctx_.Results.FindFatFolder(owner);
     const bool deleted = folder != nullptr && folder->Deleted != 0;
     // The sector before lends its long names where the cluster goes on the
@@ -178,7 +177,7 @@ class OrphanAttachment {
     walk_(orphan.Cluster, owner, deleted, sectorBefore);
     // A walk may read on into the orphans after it.
     for (size_t next = i + 1; next < orphans_.size() && owners_.WasRead(orphans_[next].Cluster); ++next) {
-      orphans_[next].Taken = true;
+      if (!orphans_[next].Taken) MarkTaken(next);
     }
   }
 
@@ -187,8 +186,8 @@ class OrphanAttachment {
   DirectoryClusterOwners& owners_;
   const OrphanWalk& walk_;
   std::vector<Orphan> orphans_;  // in cluster order
-  // The orphans that begin inside each long name's set, in cluster order.
-  std::unordered_map<uint32_t, std::vector<size_t>> bySet_;
+  // The untaken orphans that go on each long name's set, by their place in orphans_.
+  std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
 };
 
 }  // namespace

@@ -73,4 +73,18 @@ SeamFit FitOfSeam(const SeamEnd& end, const SeamStart& start) {
   return completes ? SeamFit::Completes : SeamFit::Breaks;
 }
 
+std::optional<uint32_t> SetKeyOf(const SeamEnd& end) {
+  if (end.What != SeamEnd::Kind::AwaitsEntries) return std::nullopt;
+  return uint32_t{end.NextOrdinal} << 8 | end.Checksum;
+}
+
+std::optional<uint32_t> SetKeyOf(const SeamStart& start) {
+  switch (start.What) {
+    case SeamStart::Kind::InsideSet: return uint32_t{start.Ordinal} << 8 | start.Checksum;
+    case SeamStart::Kind::ShortEntry: return uint32_t{start.Checksum};
+    case SeamStart::Kind::Fresh: break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace engine

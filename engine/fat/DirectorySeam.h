@@ -10,6 +10,7 @@
 // after no cluster but that one, and no cluster goes on after an end mark.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace engine {
@@ -48,5 +49,13 @@ enum class SeamFit : uint8_t {
 };
 
 SeamFit FitOfSeam(const SeamEnd& end, const SeamStart& start);
+
+// The long name a seam runs across, as one number (the ordinal of the entry after
+// the seam, 0 for the short entry, and the set's checksum): an end awaiting a
+// name's other entries and a start that goes on a name give one key where the
+// start completes the end. Nothing for an end that awaits nothing and a start
+// that goes on no name.
+std::optional<uint32_t> SetKeyOf(const SeamEnd& end);
+std::optional<uint32_t> SetKeyOf(const SeamStart& start);
 
 }  // namespace engine
