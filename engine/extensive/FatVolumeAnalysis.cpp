@@ -378,7 +378,8 @@ class FatVolumeAnalysis {
       volume.RootDirStart = volume.FileSystemCode == kFileSystemFat32 ? 2 : 0;
       if (IsFoundAlready(volume)) continue;
       for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
-        if (candidates_[position].VolumeNumber == kUnclaimedVolume) candidates_[position].VolumeNumber = NextVolumeNumber();
+        DirClusterCandidate& candidate = candidates_[position];
+        if (candidate.VolumeNumber == kUnclaimedVolume) candidate.VolumeNumber = NextVolumeNumber();
       }
       AddVolume(volume);
     }

@@ -113,10 +113,9 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
       const uint64_t sector = ClusterFirstSector(layout, cluster) + offset;
       ReadSectors(ctx, sector, pieceSectors, piece);
       if (firstPiece && mustBeDirectory && !IsDirectoryStart(std::span<const uint8_t>(piece))) return walk;
-      if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) ||
-                      (offset == 0 && (StartsDirectory(piece.data()) || !Follows(SeamAfter(joined, haveBefore, piece), readOnto))))) {
-        return walk;
-      }
+      const bool seamHolds = offset != 0 || (!StartsDirectory(piece.data()) &&
+                                             Follows(SeamAfter(joined, haveBefore, piece), readOnto));
+      if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) || !seamHolds)) return walk;
       if (offset == 0) walk.Clusters.push_back(cluster);
       DirectoryPieceRequest request;
       request.ParentCluster = parentCluster;

@@ -98,7 +98,8 @@ bool LaterVolumeWrites::MayHoldOtherVolumeData(const EngineContext& ctx, uint64_
   const uint64_t start = layout_.ClusterBase + first * layout_.SectorsPerCluster;
   const uint64_t end = start + count * layout_.SectorsPerCluster;
   return std::any_of(unordered_.begin(), unordered_.end(), [&](const Unordered& other) {
-    return (start < other.DataStart && end > other.SystemFirst) || FoundVolumeStructureMeets(ctx, other.Number, start, end);
+    return (start < other.DataStart && end > other.SystemFirst) ||
+           FoundVolumeStructureMeets(ctx, other.Number, start, end);
   });
 }
 

@@ -58,8 +58,9 @@ them with other bytes (each named), the intact deleted files and those refused
 (named), the deleted files written back exact and the warnings wrong among
 them, the cross-linked files counted whole (named), and after a format how
 many of the files live before it come back exact, and where: at their path,
-in a lost folder, elsewhere. It exits 1 when any count that must be 0 is not, or when, over every volume swept, more than one in ten
-of the deleted files written back exact is reported damaged. The volumes are
+in a lost folder, elsewhere (each named). It exits 1 when any count that must
+be 0 is not (elsewhere among them), or when, over every volume swept, more than
+one in ten of the deleted files written back exact is reported damaged. The volumes are
 drawn from --seed alone: the same seed makes the same volumes.
 """
 
