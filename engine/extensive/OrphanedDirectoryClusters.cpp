@@ -1,6 +1,7 @@
 #include "extensive/OrphanedDirectoryClusters.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <set>
 #include <unordered_map>
@@ -20,10 +21,11 @@ namespace {
 
 constexpr uint32_t kMaxPieceSectors = 8;
 
-// An orphaned directory cluster and how it begins.
+// An orphaned directory cluster and how it begins and ends.
 struct Orphan {
   uint32_t Cluster = 0;
   SeamStart Start;
+  SeamEnd End;
   std::optional<uint32_t> Subfolders;  // the folder a subfolder entry of it names
   bool Taken = false;
 };
@@ -90,6 +92,9 @@ class OrphanAttachment {
         continue;
       }
       std::optional<uint32_t> owner = owners_.OnlyFolderBefore(cluster, orphans_[i].Start);
+      // An untaken cluster ending inside the name this one goes on may be the one before it.
+      const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
+      if (key && UntakenAwaiting(*key, i)) owner.reset();
       if (!owner) {
         FatFolderEntry folder;
         folder.Name = u"Dir" + DecimalText(cluster);
@@ -106,6 +111,7 @@ class OrphanAttachment {
   void ReadOrphans() {
     const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMaxPieceSectors);
     std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
+    std::array<uint8_t, kSectorSize> last{};
     for (const uint32_t cluster : UnreadDirectoryClusters(ctx_, layout_, owners_)) {
       if (StopRequested(ctx_)) return;
       const uint64_t sector = ClusterFirstSector(layout_, cluster);
@@ -118,6 +124,13 @@ class OrphanAttachment {
       Orphan orphan;
       orphan.Cluster = cluster;
       orphan.Start = StartOfDirectoryCluster(std::span<const uint8_t>(piece).first(kSectorSize));
+      if (layout_.SectorsPerCluster > pieceSectors) {
+        ReadSectors(ctx_, sector + layout_.SectorsPerCluster - 1, 1, std::span<uint8_t>(last));
+        orphan.End = EndOfDirectoryCluster(last);
+      } else {
+        orphan.End = EndOfDirectoryCluster(std::span<const uint8_t>(piece).last(kSectorSize));
+      }
+      if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) ++untakenAwaiting_[*key];
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
       orphans_.push_back(orphan);
@@ -131,15 +144,26 @@ class OrphanAttachment {
 
   // While the folder's last cluster ends inside a long name, the one untaken
   // cluster after it that completes the name goes on it, when no other open
-  // folder before that cluster awaits the same name.
+  // folder before that cluster, nor any untaken cluster (wherever it lies: a
+  // folder may grow into a cluster freed before it), ends inside the same name.
   void FollowLongNames(uint32_t folder) {
     for (;;) {
       const std::optional<SeamEnd> end = owners_.EndOf(folder);
       if (!end || end->What != SeamEnd::Kind::AwaitsEntries) return;
       const std::optional<size_t> next = OnlyUntakenCompleting(*end, owners_.LastDirectoryCluster(folder));
-      if (!next || owners_.OnlyFolderAwaiting(orphans_[*next].Cluster, orphans_[*next].Start) != folder) return;
+      if (!next || owners_.OnlyFolderAwaiting(orphans_[*next].Cluster, orphans_[*next].Start) != folder ||
+          UntakenAwaiting(*SetKeyOf(*end), *next)) {
+        return;
+      }
       Walk(*next, folder);
     }
+  }
+
+  // Whether an untaken orphan other than `i` ends inside the long name `key`.
+  bool UntakenAwaiting(uint32_t key, size_t i) const {
+    const auto count = untakenAwaiting_.find(key);
+    const size_t own = SetKeyOf(orphans_[i].End) == key && !orphans_[i].Taken ? 1 : 0;
+    return count != untakenAwaiting_.end() && count->second > own;
   }
 
   // The one untaken orphan after `cluster` that completes the long name `end`
@@ -158,6 +182,7 @@ class OrphanAttachment {
   void MarkTaken(size_t i) {
     orphans_[i].Taken = true;
     if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start)) untakenBySet_[*key].erase(i);
+    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].End)) --untakenAwaiting_[*key];
   }
 
   void Walk(size_t i, uint32_t owner) {
@@ -188,6 +213,8 @@ class OrphanAttachment {
   std::vector<Orphan> orphans_;  // in cluster order
   // The untaken orphans that go on each long name's set, by their place in orphans_.
   std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
+  // How many untaken orphans end inside each long name's set.
+  std::unordered_map<uint32_t, size_t> untakenAwaiting_;
 };
 
 }  // namespace
