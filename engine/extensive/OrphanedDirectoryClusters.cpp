@@ -92,9 +92,7 @@ class OrphanAttachment {
         continue;
       }
       std::optional<uint32_t> owner = owners_.OnlyFolderBefore(cluster, orphans_[i].Start);
-      // An untaken cluster ending inside the name this one goes on may be the one before it.
-      const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
-      if (key && UntakenAwaiting(*key, i)) owner.reset();
+      if (owner && IsLostFolder(*owner) && !LostFolderMayTake(i)) owner.reset();
       if (!owner) {
         FatFolderEntry folder;
         folder.Name = u"Dir" + DecimalText(cluster);
@@ -144,26 +142,35 @@ class OrphanAttachment {
 
   // While the folder's last cluster ends inside a long name, the one untaken
   // cluster after it that completes the name goes on it, when no other open
-  // folder before that cluster, nor any untaken cluster (wherever it lies: a
-  // folder may grow into a cluster freed before it), ends inside the same name.
+  // folder before that cluster ends inside the same name.
   void FollowLongNames(uint32_t folder) {
     for (;;) {
       const std::optional<SeamEnd> end = owners_.EndOf(folder);
       if (!end || end->What != SeamEnd::Kind::AwaitsEntries) return;
       const std::optional<size_t> next = OnlyUntakenCompleting(*end, owners_.LastDirectoryCluster(folder));
       if (!next || owners_.OnlyFolderAwaiting(orphans_[*next].Cluster, orphans_[*next].Start) != folder ||
-          UntakenAwaiting(*SetKeyOf(*end), *next)) {
+          (IsLostFolder(folder) && !LostFolderMayTake(*next))) {
         return;
       }
       Walk(*next, folder);
     }
   }
 
-  // Whether an untaken orphan other than `i` ends inside the long name `key`.
-  bool UntakenAwaiting(uint32_t key, size_t i) const {
-    const auto count = untakenAwaiting_.find(key);
+  bool IsLostFolder(uint32_t folder) const {
+    const FatFolderEntry* entry = ctx_.Results.FindFatFolder(folder);
+    return entry != nullptr && entry->ParentCluster == kLostDirKey;
+  }
+
+  // A folder of its own below "Lost Dir" is a piece of a folder whose place in
+  // its chain is not known: it may have grown after any cluster, so where it lies
+  // tells nothing. It takes the orphan `i` that goes on its last long name only
+  // where no untaken cluster, wherever it lies, ends inside the same name.
+  bool LostFolderMayTake(size_t i) const {
+    const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
+    if (!key) return true;
+    const auto count = untakenAwaiting_.find(*key);
     const size_t own = SetKeyOf(orphans_[i].End) == key && !orphans_[i].Taken ? 1 : 0;
-    return count != untakenAwaiting_.end() && count->second > own;
+    return count == untakenAwaiting_.end() || count->second <= own;
   }
 
   // The one untaken orphan after `cluster` that completes the long name `end`
