@@ -144,9 +144,8 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
 
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector) {
   if (BytesAre(bootSector, 3, "NTFS")) return kFileSystemNtfs;
-  if (BytesAre(bootSector, 57, "16")) return kFileSystemFat16;
-  if (BytesAre(bootSector, 85, "32")) return kFileSystemFat32;
-  return kFileSystemUnknown;
+  const uint16_t fat = FatTypeOfBootSector(bootSector);
+  return fat != 0 ? fat : kFileSystemUnknown;
 }
 
 namespace {

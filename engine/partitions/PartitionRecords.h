@@ -22,8 +22,8 @@ bool IsExtendedType(uint8_t type);
 // The four entries at offset 446 of a boot record; zeros for a record that is too short.
 std::array<PartitionRecordEntry, 4> ParsePartitionEntries(std::span<const uint8_t> record);
 
-// The file-system code of a listed partition: by the boot sector's texts ("FAT32"
-// at 82, "FAT16" at 54, "NTFS" at 3), else by the entry's type. 0 when the
+// The file-system code of a listed partition: by the boot sector's texts (the FAT
+// type FatTypeOfBootSector reads, "NTFS" at 3), else by the entry's type. 0 when the
 // partition is not listed. Type 1 counts as FAT16 only inside the extended chain.
 uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t type, bool inExtendedChain);
 
