@@ -87,9 +87,12 @@ struct VolumeParameters {
   uint32_t EndSector = 0;
 };
 
+// A partition of the disk. Its count is the volume's whole, 2 TiB and more too
+// (a volume the search found by its boot sector): it never stands in a 32-bit
+// field unchecked (SaturatedSectorCount, ChosenRangeBeyond32Bits).
 struct PartitionEntry {
   uint32_t StartSector = 0;
-  uint32_t SectorCount = 0;
+  uint64_t SectorCount = 0;
   uint16_t FileSystemCode = 0;
 };
 
