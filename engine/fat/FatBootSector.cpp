@@ -6,12 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kMostBytesPerSector = 4096;
 constexpr uint32_t kDirectoryEntryBytes = 32;
-
-bool IsVolumeSectorSize(uint32_t bytes) {
-  return bytes >= kSectorSize && bytes <= kMostBytesPerSector && (bytes & (bytes - 1)) == 0;
-}
 
 }  // namespace
 

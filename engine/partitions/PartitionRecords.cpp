@@ -5,6 +5,7 @@
 #include "EngineRecords.h"
 #include "LeBytes.h"
 #include "fat/FatBootSector.h"
+#include "ntfs/NtfsBootSector.h"
 
 namespace engine {
 namespace {
@@ -62,12 +63,17 @@ FoundBootSector RecogniseBootSector(std::span<const uint8_t> bootSector) {
   FoundBootSector found;
   if (const uint16_t fat = FatTypeOfBootSector(bootSector); fat != 0) {
     found.FileSystemCode = fat;
-    // A FAT volume under 65,536 sectors may keep its size in the 16-bit field instead.
-    found.SectorCount = bytes.U32(kFatTotalSectors32Offset);
-    if (found.SectorCount == 0) found.SectorCount = bytes.U16(kFatTotalSectors16Offset);
+    if (const auto fields = ParseFatBootSector(bootSector, fat == kFileSystemFat32)) {
+      found.SectorCount = fields->TotalSectors;
+    } else {
+      // A FAT volume under 65,536 sectors may keep its size in the 16-bit field instead.
+      found.SectorCount = bytes.U32(kFatTotalSectors32Offset);
+      if (found.SectorCount == 0) found.SectorCount = bytes.U16(kFatTotalSectors16Offset);
+    }
   } else if (BytesAre(bootSector, 3, "NTFS")) {
     found.FileSystemCode = kFileSystemNtfs;
-    found.SectorCount = static_cast<uint32_t>(bytes.U64(kNtfsTotalSectorsOffset));
+    const std::optional<NtfsBootFields> fields = ParseNtfsBootSector(bootSector);
+    found.SectorCount = fields ? fields->TotalSectors : bytes.U64(kNtfsTotalSectorsOffset);
   }
   if (!bytes.ok()) return {};
   return found;

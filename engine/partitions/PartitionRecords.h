@@ -28,10 +28,12 @@ std::array<PartitionRecordEntry, 4> ParsePartitionEntries(std::span<const uint8_
 uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t type, bool inExtendedChain);
 
 // A volume the lost-partition search recognises by the shorter marks ("32" at
-// 85-86, "16" at 57-58, "NTFS" at 3) with its size from the boot sector.
+// 85-86, "16" at 57-58, "NTFS" at 3) with its size from the boot sector, in
+// 512-byte sectors whatever the volume's own (as its boot sector is read for a
+// scan, ParseFatBootSector and ParseNtfsBootSector), 64-bit.
 struct FoundBootSector {
   uint16_t FileSystemCode = 0;  // 0 when nothing was recognised
-  uint32_t SectorCount = 0;
+  uint64_t SectorCount = 0;
 };
 FoundBootSector RecogniseBootSector(std::span<const uint8_t> bootSector);
 

@@ -10,8 +10,9 @@
 #  - FAT32 formatted again with the same clusters, files written to the new
 #    volume: one volume is listed (none a few sectors on, read from the copy of
 #    its boot sector), ending at the last sector its boot sector gives;
-#  - NTFS formatted again with other clusters (mkntfs -Q -c): every old file
-#    comes back byte for byte, read in the clusters its own MFT tells;
+#  - NTFS formatted again with other clusters (mkntfs -Q -c), or with the other
+#    sector size (-s 4096 then -s 512, -s 512 then -s 4096): every old file comes
+#    back byte for byte, read in the clusters and records its own MFT tells;
 #  - NTFS formatted again with its own clusters, a file written since in the
 #    record of an old file that had taken a deleted one's clusters: the deleted
 #    file is not counted whole;
@@ -187,20 +188,36 @@ fat_same_clusters_new_files() {
   echo "$label: one volume, to sector $((total - 1))"
 }
 
-ntfs_other_clusters() {  # OLD_BYTES NEW_BYTES
-  local label="NTFS -c $1 then -c $2" dir=$out/ntfs-$1-$2 img i folder
+# OLD_BYTES NEW_BYTES [OLD_SECTOR NEW_SECTOR]: clusters, and sectors (mkntfs -s,
+# 512 by default). An MFT of 4,096-byte records begins where the old one of
+# 1,024-byte records did and takes the place of four of them for each of its
+# own: from 512- to 4,096-byte sectors, 300 empty folders, deleted, fill the old
+# records it takes.
+ntfs_other_clusters() {
+  local old_sector=${3:-512} new_sector=${4:-512}
+  local label="NTFS -s $old_sector -c $1 then -s $new_sector -c $2" dir=$out/ntfs-$old_sector-$1-$new_sector-$2
+  local img i folder
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
-  mkntfs -F -Q -q -s 512 -c "$1" "$img" >/dev/null 2>&1
+  mkntfs -F -Q -q -s "$old_sector" -c "$1" "$img" >/dev/null 2>&1
   printf 'mkdir\t/Alpha\nmkdir\t/Alpha/Beta\nmkdir\t/Gamma\n' >"$dir/ops"
+  if [ "$old_sector" -lt "$new_sector" ]; then
+    printf 'mkdir\t/Fill\n' >>"$dir/ops"
+    for i in $(seq 1 300); do printf 'mkdir\t/Fill/%d\n' "$i" >>"$dir/ops"; done
+    printf 'rmtree\t/Fill\n' >>"$dir/ops"
+  fi
+  # Across sector sizes the old files carry times of 2040, later than the
+  # format's: what tells which record was written last is no evidence across MFTs.
+  local times="" in2040=$(((2208988800 + 11644473600) * 10000000))
+  [ "$old_sector" -eq "$new_sector" ] || times=$'\t'"$in2040 $in2040 $in2040"
   for i in "${!sizes[@]}"; do
     folder=(/Alpha /Alpha/Beta /Gamma)
     random_file "$dir/files/file$i.bin" "${sizes[$i]}" $((i + 71))
-    printf 'file\t%s/file%d.bin\t%s\n' "${folder[$((i % 3))]}" "$i" "$dir/files/file$i.bin" >>"$dir/ops"
+    printf 'file\t%s/file%d.bin\t%s%s\n' "${folder[$((i % 3))]}" "$i" "$dir/files/file$i.bin" "$times" >>"$dir/ops"
   done
   "$populate" "$img" "$dir/ops" >/dev/null
-  mkntfs -F -Q -q -s 512 -c "$2" "$img" >/dev/null 2>&1
+  mkntfs -F -Q -q -s "$new_sector" -c "$2" "$img" >/dev/null 2>&1
   "$cli" extensive "$img" --fs ntfs --save "$dir/saved" >/dev/null 2>"$dir/report" || true
   check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
   check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
@@ -416,6 +433,11 @@ fat_same_clusters_new_files
 for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096"; do
   # shellcheck disable=SC2086
   ntfs_other_clusters $pair
+done
+# Across sector sizes: one cluster size, the records of both in one volume, and another.
+for geometry in "4096 4096 4096 512" "4096 4096 512 4096" "4096 1024 4096 512" "2048 8192 512 4096"; do
+  # shellcheck disable=SC2086
+  ntfs_other_clusters $geometry
 done
 ntfs_same_clusters_new_file
 fat16_formatted_over 4 16 16 0

@@ -8,8 +8,9 @@ Each volume is made by the real tools (mkfs.fat and mtools, mkntfs and the
 ntfs-populate helper of the test fixtures): a random tree of folders and files,
 then rounds of deletions, new files that fill the freed clusters (fragmenting
 them), rewrites of a path, moves (FAT: mmove of files and folders) and folders
-deleted whole. A KIND is a file system, fat16, fat32 or ntfs, alone or with
-what is done to it:
+deleted whole. A KIND is a file system, fat16, fat32, ntfs or ntfs4k (NTFS
+of 4,096-byte sectors, mkntfs -s 4096, as on a drive of 4 KiB logical sectors),
+alone or with what is done to it:
 
   FS              files written in order, their dates mostly two seconds apart
   FS-olddates     copies that keep their dates (mcopy -m, the NTFS times given):
@@ -35,6 +36,9 @@ what is done to it:
                   into folders in turn (each folder spans clusters that lie
                   between other folders' clusters), formatted again at 4 KiB
   ntfs-resize     NTFS quick-formatted again with another cluster size (-c)
+  ntfs-sectors    NTFS quick-formatted again with the other sector size (-s):
+                  512 then 4,096 bytes (ntfs4k-sectors: 4,096 then 512), of any
+                  cluster size the sector allows, the same one too
 
 After a format a few files are written to the new volume and the Extensive
 Scan reads the old one (--fs the old file system): every volume it finds, each
@@ -97,6 +101,9 @@ SPANS_SECTORS = 655360
 WORDS = ("holiday", "picture", "invoice", "letter", "summer", "garden", "report", "family", "concert", "recipe",
          "meeting", "project", "travel", "birthday", "budget", "museum", "mountain", "harbour", "kitchen", "winter")
 NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
+NTFS_4K_CLUSTERS = [4096, 8192, 16384]
+# A kind's first word: its file system and the size of its sectors.
+FILE_SYSTEMS = {"fat16": ("fat16", 512), "fat32": ("fat32", 512), "ntfs": ("ntfs", 512), "ntfs4k": ("ntfs", 4096)}
 # The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
 OLDEST_DATE = 347155200
 ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TZ="UTC", MTOOLS_SKIP_CHECK="1",
@@ -117,26 +124,32 @@ class Kind:
 
     def __init__(self, name: str):
         self.name = name
-        self.fs, _, self.scenario = name.partition("-")
+        self.prefix, _, self.scenario = name.partition("-")
         self.scenario = self.scenario or "plain"
         known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32", "fats", "reserved",
-                 "generations", "spans"}
+                 "generations", "spans", "sectors"}
         fat16_only = {"fat32", "fats", "reserved", "generations"}
-        if self.fs not in CLUSTER or self.scenario not in known or \
-                (self.scenario == "crosslink" and self.fs == "ntfs") or \
-                (self.scenario in fat16_only and self.fs != "fat16") or \
-                (self.scenario == "spans" and self.fs != "fat32"):
+        if self.prefix not in FILE_SYSTEMS or self.scenario not in known or \
+                (self.scenario == "crosslink" and self.prefix.startswith("ntfs")) or \
+                (self.scenario in fat16_only and self.prefix != "fat16") or \
+                (self.scenario == "spans" and self.prefix != "fat32") or \
+                (self.scenario == "sectors" and not self.prefix.startswith("ntfs")):
             raise ValueError(f"unknown kind {name}")
+        self.fs, self.sector = FILE_SYSTEMS[self.prefix]
         self.formats_again = self.scenario in ("reformat", "resize", "fat32", "fats", "reserved", "generations",
-                                               "spans")
+                                               "spans", "sectors")
 
 
 class Geometry:
-    """How a volume is formatted: file system, cluster size, sectors, and mkfs.fat's
-    other options (-f, -R)."""
+    """How a volume is formatted: file system, cluster size, sectors, mkfs.fat's
+    other options (-f, -R), sector size."""
 
-    def __init__(self, fs: str, cluster: int, sectors: int, options=()):
-        self.fs, self.cluster, self.sectors, self.options = fs, cluster, sectors, list(options)
+    def __init__(self, fs: str, cluster: int, sectors: int, options=(), sector: int = 512):
+        self.fs, self.cluster, self.sectors, self.options, self.sector = fs, cluster, sectors, list(options), sector
+
+
+def ntfs_clusters(sector: int):
+    return NTFS_4K_CLUSTERS if sector == 4096 else NTFS_CLUSTERS
 
 
 def geometries(kind: Kind, rng: random.Random):
@@ -146,8 +159,12 @@ def geometries(kind: Kind, rng: random.Random):
         first, again = rng.sample(sizes, 2)
         return Geometry(kind.fs, first * 512, sectors), [Geometry(kind.fs, again * 512, sectors)]
     if kind.scenario == "resize":
-        first, again = rng.sample(NTFS_CLUSTERS, 2)
-        return Geometry("ntfs", first, 0), [Geometry("ntfs", again, 0)]
+        first, again = rng.sample(ntfs_clusters(kind.sector), 2)
+        return Geometry("ntfs", first, 0, sector=kind.sector), [Geometry("ntfs", again, 0, sector=kind.sector)]
+    if kind.scenario == "sectors":
+        other = 512 if kind.sector == 4096 else 4096
+        first, again = rng.choice(ntfs_clusters(kind.sector)), rng.choice(ntfs_clusters(other))
+        return Geometry("ntfs", first, 0, sector=kind.sector), [Geometry("ntfs", again, 0, sector=other)]
     if kind.scenario in ("fat32", "generations"):
         later = [Geometry("fat32", 512, FAT16_TO_FAT32_SECTORS)]
         if kind.scenario == "generations":
@@ -162,7 +179,7 @@ def geometries(kind: Kind, rng: random.Random):
     if kind.scenario == "reserved":
         first, again = rng.sample(FAT16_RESERVED, 2)
         return Geometry(*plain, ["-R", str(first)]), [Geometry(*plain, ["-R", str(again)])]
-    first = Geometry(*plain)
+    first = Geometry(*plain, sector=kind.sector)
     return first, ([first] if kind.scenario == "reformat" else [])
 
 
@@ -190,8 +207,8 @@ class Volume:
         if geometry.fs == "ntfs":
             if not self.image.exists():
                 run(["truncate", "-s", "48M", self.image])
-            run(["mkntfs", "-F", "-Q", "-q", "-s", "512", "-c", geometry.cluster, "-p", "0", "-H", "255", "-S", "63",
-                 self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run(["mkntfs", "-F", "-Q", "-q", "-s", geometry.sector, "-c", geometry.cluster, "-p", "0", "-H", "255",
+                 "-S", "63", self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             return
         fat = "16" if geometry.fs == "fat16" else "32"
         spc = str(geometry.cluster // 512)
@@ -417,6 +434,14 @@ def populate(volume: Volume, rng: random.Random):
     if volume.kind.scenario in ("fat32", "generations"):
         first = GENERATIONS_FIRST_FILE if volume.kind.scenario == "generations" else FAT16_TO_FAT32_FIRST_FILE
         volume.write("/" + next(names), first)
+    if volume.kind.scenario == "sectors" and volume.kind.sector == 512:
+        # The MFT of 4,096-byte records begins where the old one of 1,024 did and
+        # takes four old records' place for each of its own: some 300 small files,
+        # deleted, fill the records it takes, and the old tree lies beyond them.
+        volume.mkdir("/fill")
+        for n in range(300):
+            volume.write(f"/fill/fill{n:03d}.bin", rng.randrange(1, 400))
+        volume.delete_folder("/fill")
     # Files first, then the folders: the files written after a format take the
     # first clusters, and the old folders (what the Extensive Scan finds the old
     # volume by) lie after them.
@@ -779,7 +804,8 @@ def check_paths(old_live, placed, versions, say):
 
 
 ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
-             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize")
+             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize,ntfs4k,ntfs4k-olddates,"
+             "ntfs4k-resize,ntfs-sectors,ntfs4k-sectors")
 
 
 def summary(kind: str, c: Counts, formats_again) -> str:
@@ -839,7 +865,7 @@ def main():
         for n in range(args.volumes):
             seed = args.seed * 1000 + n
             # The plain kinds keep the volumes they always drew from a seed.
-            rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.fs}-{seed}")
+            rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.prefix}-{seed}")
             folder = work / f"{kind.name}-{seed}"
             shutil.rmtree(folder, ignore_errors=True)
             folder.mkdir(parents=True)

@@ -242,6 +242,7 @@ TEST(AnalyzeNtfsVolumes, BootSectorConfirmedByAFolderIndexBlock) {
   MemoryDisk disk(1600, kFileSystemNtfs);
   for (uint32_t start : {0u, 1000u}) {
     disk.Write(start, 3, "NTFS    ");
+    disk.WriteU16(start, 11, 512);
     disk.Sector(start)[13] = 8;
     disk.WriteU32(start, 40, 500);
     disk.WriteU32(start, 48, 4);
