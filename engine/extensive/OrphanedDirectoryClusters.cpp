@@ -19,7 +19,7 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kMaxPieceSectors = 8;
+constexpr uint32_t kMostSectorsPerOrphanRead = 8;
 
 // An orphaned directory cluster and how it begins and ends.
 struct Orphan {
@@ -107,7 +107,7 @@ class OrphanAttachment {
 
  private:
   void ReadOrphans() {
-    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMaxPieceSectors);
+    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMostSectorsPerOrphanRead);
     std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
     std::array<uint8_t, kSectorSize> last{};
     for (const uint32_t cluster : UnreadDirectoryClusters(ctx_, layout_, owners_)) {
