@@ -2,12 +2,14 @@
 // job at a time, for as long as the program keeps it (DecodeProtocol.h). It shows
 // no window and inherits nothing; its channel is posted to its main thread, and it
 // ends with the program: the program's job object ends it, and it watches the
-// program itself besides.
+// program itself from its first step.
 #include <windows.h>
 #include <objbase.h>
+#include <shellapi.h>
 #include <wincodec.h>
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <span>
 
@@ -117,7 +119,24 @@ void Serve(const DecoderChannel& job) {
   std::memcpy(answerView.Bytes(), &answer, sizeof(answer));
 }
 
+// The program that started the decoder, by the process id its command line gives:
+// "--serve" and the id. Null when it is gone, or the decoder was started otherwise.
+HANDLE OpenProgram() {
+  int count = 0;
+  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  HANDLE program = nullptr;
+  if (arguments != nullptr && count == 3 && std::wcscmp(arguments[1], L"--serve") == 0) {
+    const unsigned long id = std::wcstoul(arguments[2], nullptr, 10);
+    if (id != 0) program = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  }
+  if (arguments != nullptr) ::LocalFree(arguments);
+  return program;
+}
+
 int ServeProgram() {
+  HANDLE program = OpenProgram();
+  if (program == nullptr) return 2;
+  if (HANDLE watcher = ::CreateThread(nullptr, 0, WatchProgram, program, 0, nullptr)) ::CloseHandle(watcher);
   // The message queue first: the program posts the channel to it.
   MSG message;
   ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -133,11 +152,10 @@ int ServeProgram() {
   SectionView jobs(section, FILE_MAP_READ, sizeof(DecoderChannel));
   const auto* shared = reinterpret_cast<const volatile DecoderChannel*>(jobs.Bytes());
   if (shared == nullptr) return 2;
-  if (HANDLE watcher = ::CreateThread(nullptr, 0, WatchProgram, AsHandle(channel.program), 0, nullptr))
-    ::CloseHandle(watcher);
 
   // The decoders are loaded before the first job, which then finds them ready.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  // Kept for the decoder's life, so that the imaging component stays loaded.
   IWICImagingFactory* factory = nullptr;
   ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                      reinterpret_cast<void**>(&factory));
