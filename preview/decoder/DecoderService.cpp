@@ -1,6 +1,5 @@
 #include "DecoderService.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "DecoderProcess.h"
@@ -29,6 +28,9 @@ struct DecoderService::Job {
 };
 
 namespace {
+
+// The queue of a priority: the clicked file's first.
+std::size_t QueueOf(DecodePriority priority) { return priority == DecodePriority::kClickedFile ? 0 : 1; }
 
 DecodeResult Stopped() {
   DecodeResult result;
@@ -101,7 +103,7 @@ DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message
     std::lock_guard<std::mutex> lock(mutex_);
     job->id = nextId_++;
     jobs_[job->id] = job;
-    queues_[static_cast<int>(job->request.priority) != 0 ? 1 : 0].push_back(job);
+    queues_[QueueOf(job->request.priority)].push_back(job);
     // A job is what a decoder is kept for.
     warm_ = true;
   }
@@ -244,10 +246,10 @@ bool DecoderService::StartNextJob() {
         warm_ = true;
         job = nullptr;
       } else {
-        queues_[static_cast<int>(job->request.priority) != 0 ? 1 : 0].pop_front();
+        queues_[QueueOf(job->request.priority)].pop_front();
       }
     } else {
-      queues_[static_cast<int>(job->request.priority) != 0 ? 1 : 0].pop_front();
+      queues_[QueueOf(job->request.priority)].pop_front();
       decoder = std::move(ready_.front());
       ready_.pop_front();
       ++atWork_;
