@@ -6,7 +6,6 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <wincodec.h>
 
 #include <cstring>
 #include <cwchar>
@@ -67,51 +66,48 @@ DWORD WINAPI WatchProgram(void* program) {
 
 // One job: the request's bytes decoded into the answer's pixels.
 void Serve(const DecoderChannel& job) {
-  SectionView head(AsHandle(job.requestSection), FILE_MAP_READ, sizeof(DecodeRequest));
+  SectionView requestView(AsHandle(job.requestSection), FILE_MAP_READ, job.requestBytes);
   SectionView answerView(AsHandle(job.answerSection), FILE_MAP_WRITE, job.answerBytes);
-  if (head.Bytes() == nullptr || answerView.Bytes() == nullptr || job.answerBytes < kDecodePixelsAt) return;
+  if (requestView.Bytes() == nullptr || answerView.Bytes() == nullptr || job.answerBytes < kDecodePixelsAt) return;
   DecodeRequest request{};
-  std::memcpy(&request, head.Bytes(), sizeof(request));
+  std::memcpy(&request, requestView.Bytes(), sizeof(request));
   DecodeAnswer answer{};
   answer.failure = DecodeFailure::kDamaged;
   if (request.magic == kDecodeRequestMagic && request.inputBytes <= job.requestBytes - kDecodeInputAt &&
       request.mostPixelBytes <= job.answerBytes - kDecodePixelsAt) {
-    SectionView input(AsHandle(job.requestSection), FILE_MAP_READ, kDecodeInputAt + request.inputBytes);
-    if (input.Bytes() != nullptr) {
-      const std::span<const std::uint8_t> bytes(input.Bytes() + kDecodeInputAt,
-                                                static_cast<std::size_t>(request.inputBytes));
-      auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
-      DecodedPicture picture;
-      if (request.mode == DecodeMode::kPagePicture) {
-        picture = DecodePagePicture(bytes, budget, request.mostPixelBytes);
-      } else if (request.mode == DecodeMode::kDrawnPicture) {
-        DrawnPictureRequest drawn;
-        drawn.fitWidth = request.fitWidth;
-        drawn.fitHeight = request.fitHeight;
-        drawn.clipWidth = request.clipWidth;
-        drawn.clipHeight = request.clipHeight;
-        drawn.dpiX = request.dpiX;
-        drawn.dpiY = request.dpiY;
-        drawn.milliseconds = request.milliseconds;
-        picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+    const std::span<const std::uint8_t> bytes(requestView.Bytes() + kDecodeInputAt,
+                                              static_cast<std::size_t>(request.inputBytes));
+    auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
+    DecodedPicture picture;
+    if (request.mode == DecodeMode::kPagePicture) {
+      picture = DecodePagePicture(bytes, budget, request.mostPixelBytes);
+    } else if (request.mode == DecodeMode::kDrawnPicture) {
+      DrawnPictureRequest drawn;
+      drawn.fitWidth = request.fitWidth;
+      drawn.fitHeight = request.fitHeight;
+      drawn.clipWidth = request.clipWidth;
+      drawn.clipHeight = request.clipHeight;
+      drawn.dpiX = request.dpiX;
+      drawn.dpiY = request.dpiY;
+      drawn.milliseconds = request.milliseconds;
+      picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+    } else {
+      picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
+    }
+    answer.failure = picture.failure;
+    answer.transparent = picture.transparent ? 1 : 0;
+    answer.pictureWidth = picture.pictureWidth;
+    answer.pictureHeight = picture.pictureHeight;
+    std::strncpy(answer.detail, picture.detail.c_str(), kDecodeDetailChars - 1);
+    const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
+    if (picture.failure == DecodeFailure::kNone) {
+      if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
+        answer.failure = DecodeFailure::kTooLarge;
       } else {
-        picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
-      }
-      answer.failure = picture.failure;
-      answer.transparent = picture.transparent ? 1 : 0;
-      answer.pictureWidth = picture.pictureWidth;
-      answer.pictureHeight = picture.pictureHeight;
-      std::strncpy(answer.detail, picture.detail.c_str(), kDecodeDetailChars - 1);
-      const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
-      if (picture.failure == DecodeFailure::kNone) {
-        if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
-          answer.failure = DecodeFailure::kTooLarge;
-        } else {
-          std::memcpy(answerView.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
-          answer.width = picture.width;
-          answer.height = picture.height;
-          answer.leftOut = picture.leftOut ? 1 : 0;
-        }
+        std::memcpy(answerView.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
+        answer.width = picture.width;
+        answer.height = picture.height;
+        answer.leftOut = picture.leftOut ? 1 : 0;
       }
     }
   }
@@ -155,10 +151,7 @@ int ServeProgram() {
 
   // The decoders are loaded before the first job, which then finds them ready.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  // Kept for the decoder's life, so that the imaging component stays loaded.
-  IWICImagingFactory* factory = nullptr;
-  ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                     reinterpret_cast<void**>(&factory));
+  PrepareImageDecoders();
   const HANDLE work = AsHandle(channel.workEvent), done = AsHandle(channel.doneEvent);
   ::SetEvent(done);
   for (;;) {

@@ -104,6 +104,7 @@ DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message
     job->id = nextId_++;
     jobs_[job->id] = job;
     queues_[QueueOf(job->request.priority)].push_back(job);
+    lastJobAt_ = ::GetTickCount64();
     // A job is what a decoder is kept for.
     warm_ = true;
   }
@@ -331,14 +332,21 @@ void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
 
 void DecoderService::KeepDecoders() {
   for (;;) {
-    bool start = false;
+    DWORD wait = INFINITE;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
-      start = warm_ && ready_.size() + atWork_ < kDecoders;
+      const std::size_t kept = ready_.size() + atWork_;
+      if (warm_ && kept < kDecoders) {
+        // Made at once where none is left; else once no job has come for a while,
+        // so that the copy of the program's memory a start takes never holds the
+        // window while the user browses.
+        const ULONGLONG quiet = ::GetTickCount64() - lastJobAt_;
+        wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
+      }
     }
-    if (!start) {
-      ::WaitForSingleObject(starterWake_, INFINITE);
+    if (wait != 0) {
+      ::WaitForSingleObject(starterWake_, wait);
       continue;
     }
     bool noProgram = false;

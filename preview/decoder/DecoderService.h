@@ -15,8 +15,8 @@
 // Two decoders are kept, both started with the preview: starting one is slow where
 // the machine is busy (every step of a new process waits on the system's server,
 // and the program's memory is copied; beside a busy loop on its core it took from a
-// tenth of a second to twenty), so a decoder is started while the user browses only
-// where one was ended.
+// tenth of a second to twenty), so while the user browses a decoder ended is made
+// anew only where none is left; else once no job has come for a while.
 //
 // The decoders live in a job object that ends them when the program's handle to it
 // closes, also when the program itself is ended.
@@ -93,8 +93,10 @@ class DecoderService {
   // How long after its start a job no longer wanted may go on, its decoder then
   // ended: an ordinary picture is done by then, even beside a busy loop.
   static constexpr DWORD kUnwantedMilliseconds = 2000;
-  // The decoders kept.
+  // The decoders kept, and how long no job must have come before one is made anew
+  // beside another.
   static constexpr std::size_t kDecoders = 2;
+  static constexpr DWORD kQuietMilliseconds = 2000;
   // A decoder that holds more than this between jobs is replaced by a fresh one, so
   // that a job's bound is its own: a fresh decoder holds some 23 MB under Wine, and
   // gives back what a job took when it is done.
@@ -174,6 +176,7 @@ class DecoderService {
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
   std::size_t atWork_ = 0;                             // decoders at work
+  ULONGLONG lastJobAt_ = 0;                            // when the last job came
   std::uint64_t startsEnded_ = 0;       // starts that ended, ready or not
   bool lastStartHadNoProgram_ = false;  // the last that failed: the program could not be started
 

@@ -50,6 +50,54 @@ DecodedPicture Failed(DecodeFailure failure) {
   return picture;
 }
 
+// The imaging component's factory and the class factories of its usual decoders,
+// made once for the decoder's process: finding a decoder by the picture's bytes
+// walks the registry for every picture, dozens of round trips to the system's
+// server, each of which waits for the core on a busy machine.
+class WicDecoders {
+ public:
+  static WicDecoders& Get() {
+    static WicDecoders decoders;
+    return decoders;
+  }
+  IWICImagingFactory* Factory() const { return factory_.get(); }
+  // A decoder of the format opened on the stream, or found by the stream's bytes
+  // where the format has no class factory here.
+  HRESULT Open(PictureFormat format, IWICStream* stream, IWICBitmapDecoder** decoder) const {
+    for (const Known& known : known_) {
+      if (known.format != format || known.classFactory == nullptr) continue;
+      const HRESULT made =
+          known.classFactory->CreateInstance(nullptr, IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder));
+      if (FAILED(made)) return made;
+      const HRESULT opened = (*decoder)->Initialize(stream, WICDecodeMetadataCacheOnDemand);
+      if (FAILED(opened)) {
+        (*decoder)->Release();
+        *decoder = nullptr;
+      }
+      return opened;
+    }
+    return factory_->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder);
+  }
+
+ private:
+  struct Known {
+    PictureFormat format;
+    const CLSID& decoder;
+    IClassFactory* classFactory = nullptr;  // kept for the process's life
+  };
+  WicDecoders() {
+    ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                       reinterpret_cast<void**>(&factory_));
+    for (Known& known : known_)
+      ::CoGetClassObject(known.decoder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                         reinterpret_cast<void**>(&known.classFactory));
+  }
+  ComPtr<IWICImagingFactory> factory_;
+  Known known_[6] = {{PictureFormat::kBmp, CLSID_WICBmpDecoder},   {PictureFormat::kGif, CLSID_WICGifDecoder},
+                     {PictureFormat::kPng, CLSID_WICPngDecoder},   {PictureFormat::kJpeg, CLSID_WICJpegDecoder},
+                     {PictureFormat::kTiff, CLSID_WICTiffDecoder}, {PictureFormat::kIcon, CLSID_WICIcoDecoder}};
+};
+
 DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageType,
                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   RasterImage image;
@@ -93,17 +141,15 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
   const std::uint64_t convertedPerPixel = (header.conversionBytes + area - 1) / area + 4;
   const BudgetCharge decoding(budget, header.decoderBytes + bandRows * header.width * convertedPerPixel);
   if (!decoding) return Failed(DecodeFailure::kTooLarge);
-  ComPtr<IWICImagingFactory> factory;
-  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory))))
-    return Failed(DecodeFailure::kNoDecoder);
+  const WicDecoders& decoders = WicDecoders::Get();
+  IWICImagingFactory* factory = decoders.Factory();
+  if (factory == nullptr) return Failed(DecodeFailure::kNoDecoder);
   ComPtr<IWICStream> stream;
   if (FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
     return Failed(DecodeFailure::kDamaged);
   ComPtr<IWICBitmapDecoder> decoder;
-  const HRESULT opened =
-      factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+  const HRESULT opened = decoders.Open(header.format, stream.get(), &decoder);
   if (FAILED(opened))
     return Failed(opened == WINCODEC_ERR_COMPONENTNOTFOUND ? DecodeFailure::kNoDecoder : DecodeFailure::kDamaged);
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -152,6 +198,8 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
 }
 
 }  // namespace
+
+void PrepareImageDecoders() { WicDecoders::Get(); }
 
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
