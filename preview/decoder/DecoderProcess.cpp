@@ -293,11 +293,11 @@ DecodeResult DecoderProcess::TakeAnswer() {
   DecodeResult result;
   result.mostPrivateBytes = mostPrivateBytes_;
   // The answer, read as untrusted as the picture: the decoder may have been anything.
+  // One view for the answer and the pixels: each view is a round of requests to
+  // the system's server, which a busy machine makes slow.
+  void* view = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(kDecodePixelsAt + limits_.mostPixelBytes));
   DecodeAnswer said{};
-  if (void* head = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0, sizeof(DecodeAnswer))) {
-    std::memcpy(&said, head, sizeof(said));
-    ::UnmapViewOfFile(head);
-  }
+  if (view != nullptr) std::memcpy(&said, view, sizeof(said));
   for (std::uint32_t i = 0; i < kDecodeDetailChars && said.detail[i] != '\0'; ++i) {
     const char c = said.detail[i];
     result.detail.push_back(c >= ' ' && c <= '~' ? c : '?');
@@ -306,19 +306,19 @@ DecodeResult DecoderProcess::TakeAnswer() {
   result.pictureWidth = std::max(said.pictureWidth, 0);
   result.pictureHeight = std::max(said.pictureHeight, 0);
   const std::uint64_t pixelBytes = std::uint64_t{said.width} * said.height * 4;
-  if (said.finished != 1) {
+  if (view == nullptr || said.finished != 1) {
     result.failure = DecodeFailure::kDamaged;
   } else if (said.failure != DecodeFailure::kNone) {
     result.failure = said.failure <= DecodeFailure::kTooMuchWork ? said.failure : DecodeFailure::kDamaged;
   } else if (pixelBytes == 0 || pixelBytes > limits_.mostPixelBytes) {
     result.failure = DecodeFailure::kDamaged;
-  } else if (void* pixels = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0,
-                                            static_cast<SIZE_T>(kDecodePixelsAt + pixelBytes))) {
-    result.pixels = SharedPixels(answer, pixels, said.width, said.height);
+  } else {
+    result.pixels = SharedPixels(answer, view, said.width, said.height);
     result.leftOut = said.leftOut != 0;
     result.failure = DecodeFailure::kNone;
     return result;
   }
+  if (view != nullptr) ::UnmapViewOfFile(view);
   ::CloseHandle(answer);
   return result;
 }

@@ -99,6 +99,7 @@ DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message
   job->window = window;
   job->message = message;
   if (waited) job->ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool startWanted = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job->id = nextId_++;
@@ -106,10 +107,11 @@ DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message
     queues_[QueueOf(job->request.priority)].push_back(job);
     lastJobAt_ = ::GetTickCount64();
     // A job is what a decoder is kept for.
+    startWanted = !warm_;
     warm_ = true;
   }
   ::SetEvent(wake_);
-  ::SetEvent(starterWake_);
+  if (startWanted) ::SetEvent(starterWake_);
   return job->id;
 }
 
@@ -224,6 +226,7 @@ bool DecoderService::StartNextJob() {
   std::shared_ptr<Job> job;
   std::unique_ptr<DecoderProcess> decoder;
   bool noDecoder = false;
+  bool startWanted = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // One wanted job at a time; those no longer wanted may still work on.
@@ -232,8 +235,12 @@ bool DecoderService::StartNextJob() {
     job = NextJob();
     if (job == nullptr) return false;
     // A decoder kept ready may have fallen meanwhile: it is made anew.
-    while (!ready_.empty() && ready_.front()->Ended()) ready_.pop_front();
+    while (!ready_.empty() && ready_.front()->Ended()) {
+      ready_.pop_front();
+      startWanted = true;
+    }
     if (ready_.empty()) {
+      startWanted = true;
       // None ready: one is asked for, and the job waits for it, unless starts fail.
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
@@ -256,7 +263,7 @@ bool DecoderService::StartNextJob() {
       ++atWork_;
     }
   }
-  ::SetEvent(starterWake_);
+  if (startWanted) ::SetEvent(starterWake_);
   if (job == nullptr) return false;
   DecodeJob& request = job->request;
   if (noDecoder) {
@@ -327,7 +334,7 @@ void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
     if (kept) ready_.push_back(std::move(decoder));
   }
   // A decoder ended, or replaced for what it holds, is made anew.
-  ::SetEvent(starterWake_);
+  if (!kept) ::SetEvent(starterWake_);
 }
 
 void DecoderService::KeepDecoders() {

@@ -91,8 +91,10 @@ class DecoderService {
   // How long a decoder may take to start before it is given up.
   static constexpr DWORD kStartMilliseconds = 20000;
   // How long after its start a job no longer wanted may go on, its decoder then
-  // ended: an ordinary picture is done by then, even beside a busy loop.
-  static constexpr DWORD kUnwantedMilliseconds = 2000;
+  // ended: an ordinary picture is done by then, even beside a busy loop (where it
+  // took up to some 2 s); the next job goes to the other decoder meanwhile, and a
+  // decoder made anew there costs more than a picture finished.
+  static constexpr DWORD kUnwantedMilliseconds = 5000;
   // The decoders kept, and how long no job must have come before one is made anew
   // beside another.
   static constexpr std::size_t kDecoders = 2;
