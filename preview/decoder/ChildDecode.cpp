@@ -1,6 +1,7 @@
 #include "ChildDecode.h"
 
 #include <memory>
+#include <optional>
 
 #include "DecoderProcess.h"
 
@@ -34,7 +35,17 @@ ChildDecodeResult DecodeInChild(DecodeMode mode, int imageType, std::span<const 
     result.failure = DecodeFailure::kNoDecoder;
     return result;
   }
-  return decoder->Run(job, stopEvent, stopAsked);
+  if (std::optional<DecodeResult> refused = decoder->Begin(job)) return std::move(*refused);
+  // Looked at every 15 ms, and at once when it answers, falls or is no longer wanted.
+  const HANDLE waits[3] = {decoder->Answered(), decoder->Process(), stopEvent};
+  for (;;) {
+    ::WaitForMultipleObjects(stopEvent != nullptr ? 3 : 2, waits, FALSE, 15);
+    if (stopAsked()) {
+      decoder->Stop();
+      return result;
+    }
+    if (std::optional<DecodeResult> ended = decoder->Look()) return std::move(*ended);
+  }
 }
 
 }  // namespace preview

@@ -10,6 +10,7 @@
 #include <richedit.h>
 #include <winioctl.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -84,6 +86,12 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 
 class PreviewRoad : public testing::Test {
  protected:
+  // The most processor time one step of the window's thread may take while a file
+  // arrives: beside a busy loop, with half of its processor, the window still
+  // answers within a second. The wall clock is not asked: on a machine busier
+  // than that it stretches the waits of steps a hundredth as long.
+  static constexpr double kLongestStepSeconds = 0.5;
+
   static void SetUpTestSuite() {
     before_ = TempCopies();
     ASSERT_TRUE(EnsureDrive(L'P', PREVIEW_DRIVE_UNIX_DIR, "preview-fat16.img")) << "drive P: could not be defined";
@@ -677,11 +685,6 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
 // as far as the preview's budget holds them, as the notice under them says.
 class LargeTextPreview : public PreviewRoad {
  protected:
-  // The most processor time one step of the window's thread may take while a text
-  // arrives: beside a busy loop, with half of its processor, the window still
-  // answers within a second. The wall clock is not asked: on a machine busier
-  // than that it stretches the waits of steps a hundredth as long.
-  static constexpr double kLongestStepSeconds = 0.5;
   // The results page of the Quick Scan of P:, reached once for the suite.
   static HWND Results() {
     if (results_ == nullptr) results_ = QuickScanOfDriveP();
@@ -2159,4 +2162,203 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     EXPECT_TRUE(program_->Running()) << "the program ended";
     ExitProgram();
   }
+}
+
+// Pictures as a user meets them, the program beside a busy loop on the one processor
+// it shares with it (and with its decoders): a photo shown soon after its
+// click; a deleted photo whose first cluster another file took, clicked after
+// another photo, clears the pane and says why; a burst of clicks over a folder of
+// photos ends on its last file, with every probe answered and no decode started
+// after; and no decoder is left once the program has ended, ended by force or by
+// the user.
+class PicturePreview : public CraftedFilePreview {
+ protected:
+  // The program's decoders held to the processor the busy loop holds the program
+  // to (those it starts later inherit it). Only once the program has come to its
+  // results: Wine's own processes it starts on its way (its services) would be held
+  // there too, which on a machine they are not.
+  static void HoldDecodersBeside(DWORD programId) {
+    DWORD_PTR processors = 0, system = 0;
+    if (!::GetProcessAffinityMask(program_->Handle(), &processors, &system)) return;
+    for (DWORD decoder : DecodersOf(programId))
+      if (HANDLE process = ::OpenProcess(PROCESS_SET_INFORMATION, FALSE, decoder)) {
+        ::SetProcessAffinityMask(process, processors);
+        ::CloseHandle(process);
+      }
+  }
+
+  // The folder of photos opened on the results of a Quick Scan of P:, its list and
+  // the preview pane; empty when it was, else what went wrong.
+  static std::string OpenPhotos(HWND& list, HWND& pane) {
+    HWND results = QuickScanOfDriveP();
+    if (results == nullptr) return "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
+    list = FindDescendantById(results, kResultListId);
+    pane = FindDescendantById(results, kPreviewPaneId);
+    HWND tree = FindDescendantById(results, kResultTreeId);
+    if (list == nullptr || pane == nullptr || tree == nullptr) return "the results page lacks its list, tree or pane";
+    return OpenRootFolder(tree, list, L"photos", L"photo12.jpg");
+  }
+
+  // The decoders the program started that are alive now.
+  static std::vector<DWORD> DecodersOf(DWORD programId) {
+    std::vector<DWORD> alive;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return alive;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+      if (entry.th32ParentProcessID == programId && _wcsicmp(entry.szExeFile, L"PelmoPictureDecoder.exe") == 0)
+        alive.push_back(entry.th32ProcessID);
+    ::CloseHandle(snapshot);
+    return alive;
+  }
+
+  // Whether no decoder of the ended program is left: none within 2 s of its end, and
+  // none started late (a start under way when it ended) in the second after.
+  static bool NoDecoderLeftOf(DWORD programId) {
+    if (!WaitUntil([&] { return DecodersOf(programId).empty(); }, 2000)) return false;
+    return !WaitUntil([&] { return !DecodersOf(programId).empty(); }, 1000);
+  }
+
+  // How many pictures the preview handed to its decoder so far, as the pane tells.
+  static LRESULT DecodesStarted(HWND pane) {
+    static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(pane, message, 0, 0, SMTO_NORMAL, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+
+  // The colour of the square in the middle of photoNN.jpg (map-preview-drive.sh).
+  static constexpr COLORREF kPhotoColours[12] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                                 RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                                 RGB(255, 128, 0), RGB(128, 0, 255), RGB(0, 128, 128),
+                                                 RGB(128, 128, 0), RGB(128, 0, 0),   RGB(0, 0, 128)};
+  static std::wstring PhotoName(int index) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"photo%02d.jpg", index + 1);
+    return name;
+  }
+  // Whether the image view on top shows the photo: the middle of the picture it
+  // draws 200 pixels wide at the top (600 x 400: from 27 to 193) is its colour.
+  static bool ShowsPhoto(HWND pane, int index) {
+    HWND viewer = TopViewer(pane);
+    if (viewer == nullptr || !WindowText(viewer).empty()) return false;
+    RECT client{};
+    ::GetClientRect(viewer, &client);
+    const COLORREF colour = kPhotoColours[index];
+    return Near(ScreenPixel(viewer, client.right / 2, 110), GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  }
+  // Clicks the photo's row; the time of the click, 0 when it could not be made.
+  static ULONGLONG ClickPhoto(HWND list, const std::wstring& name) {
+    const std::wstring clicked = ClickRowName(list, RowOf(list, name), (++clicks_ % 2) == 0);
+    return clicked.empty() ? ::GetTickCount64() : 0;
+  }
+  // Waits for the photo, at most 20 s; the milliseconds from `since`, or -1.
+  static long long WaitForPhoto(HWND pane, int index, ULONGLONG since) {
+    return WaitUntil([&] { return ShowsPhoto(pane, index); }, 20000)
+               ? static_cast<long long>(::GetTickCount64() - since)
+               : -1;
+  }
+
+};
+
+TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenIsShownAndNoDecoderOutlivesTheProgram) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPhotos(list, pane), "");
+  ASSERT_GE(RowOf(list, L"lost photo.jpg"), 0) << "the deleted photo is not listed";
+  std::optional<BusyLoopBeside> busy(std::in_place, program_->Handle());
+  ASSERT_TRUE(busy->Sharing()) << "the program and the busy loop could not be held to one processor";
+  HoldDecodersBeside(Id());
+  // The user clicks once the program runs beside the loop, not in the moment it moved there.
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+
+  // A photo, shown within 2 s of its click.
+  ULONGLONG clicked = ClickPhoto(list, PhotoName(0));
+  ASSERT_NE(clicked, 0u);
+  const long long first = WaitForPhoto(pane, 0, clicked);
+  std::printf("a photo was shown %lld ms after its click\n", first);
+  EXPECT_GE(first, 0) << "the photo was not shown";
+  EXPECT_LE(first, 2000) << "the photo took more than 2 s to show";
+  Screenshot(pane, L"picture-photo");
+
+  // The deleted photo whose first cluster another file took, after that photo: the
+  // photo's view goes, and the pane says why nothing is shown.
+  HWND photoView = TopViewer(pane);
+  ASSERT_EQ(L"", ClickRowName(list, RowOf(list, L"lost photo.jpg"), (++clicks_ % 2) == 0));
+  std::wstring said;
+  WaitUntil(
+      [&] {
+        HWND top = TopViewer(pane);
+        said = top != nullptr && top != photoView ? WindowText(top) : L"";
+        return !said.empty();
+      },
+      10000);
+  std::printf("the overwritten photo: %ls\n", said.c_str());
+  EXPECT_NE(said.find(L"first cluster now belongs to another file"), std::wstring::npos)
+      << "the pane does not say why the photo is not shown: " << Narrow(said);
+  EXPECT_FALSE(::IsWindow(photoView) && ::IsWindowVisible(photoView)) << "the other photo is still shown";
+  EXPECT_FALSE(ShowsPhoto(pane, 0)) << "the other photo is still shown";
+  Screenshot(pane, L"picture-overwritten");
+
+  // 100 clicks 200 ms apart over the twelve photos; the window answers throughout,
+  // the last photo clicked is shown within 2 s, and no decode starts after it.
+  constexpr int kClicks = 100;
+  constexpr ULONGLONG kApart = 200;
+  int last = 0;
+  LRESULT beforeLast = 0;
+  {
+    AnswerProbe probe(frame_);
+    const ULONGLONG start = ::GetTickCount64();
+    for (int i = 0; i < kClicks; ++i) {
+      const ULONGLONG due = start + i * kApart;
+      if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+      last = (i * 5) % 12;
+      if (i == kClicks - 1) beforeLast = DecodesStarted(pane);
+      clicked = ClickPhoto(list, PhotoName(last));
+      ASSERT_NE(clicked, 0u) << "click " << i << " could not be made";
+    }
+    const long long shown = WaitForPhoto(pane, last, clicked);
+    const LRESULT started = DecodesStarted(pane);
+    // A decode still to come would start within this second or two.
+    WaitUntil([&] { return DecodesStarted(pane) != started; }, 2000);
+    const LRESULT later = DecodesStarted(pane);
+    probe.Stop();
+    std::printf("burst of %d clicks in %llu ms: the last photo shown %lld ms after its click; %ld decodes started "
+                "(%ld before the last click, %ld two seconds later); %d probes unanswered, the longest answer %.2f s, "
+                "the longest step of the window's thread %.2f s of processor time\n",
+                kClicks, static_cast<unsigned long long>(clicked - start), shown, static_cast<long>(started),
+                static_cast<long>(beforeLast), static_cast<long>(later), probe.unanswered,
+                probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+    // Every probe answered within its second takes no long step of the window's
+    // thread, judged by its processor time: the machine's load stretches the wall clock.
+    EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+        << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time; "
+        << probe.unanswered << " questions were not answered within a second";
+    EXPECT_GE(shown, 0) << "the last photo clicked was not shown";
+    EXPECT_LE(shown, 2000) << "the last photo clicked took more than 2 s to show";
+    EXPECT_GT(started, 0) << "the pane does not tell how many pictures it decoded";
+    EXPECT_LE(started - beforeLast, 2) << "decodes of photos left started after the last click";
+    EXPECT_EQ(later, started) << "a decode started after the last photo was shown";
+    Screenshot(pane, L"picture-burst-last");
+  }
+
+  // Ended by force while it decodes: no decoder is left.
+  const DWORD forced = Id();
+  for (int i = 0; i < 4; ++i) ClickPhoto(list, PhotoName(i));
+  EXPECT_FALSE(DecodersOf(forced).empty()) << "no decoder was running when the program was ended";
+  program_->Terminate();
+  busy.reset();
+  EXPECT_TRUE(NoDecoderLeftOf(forced)) << DecodersOf(forced).size() << " decoders outlived the program that was ended";
+
+  // Ended by the user: no decoder is left either.
+  ASSERT_TRUE(StartProgram()) << "the program did not start again";
+  ASSERT_EQ(OpenPhotos(list, pane), "");
+  busy.emplace(program_->Handle());
+  HoldDecodersBeside(Id());
+  for (int i = 0; i < 4; ++i) ClickPhoto(list, PhotoName(i));
+  const DWORD exited = Id();
+  EXPECT_FALSE(DecodersOf(exited).empty()) << "no decoder was running when the program was left";
+  ExitProgram();
+  busy.reset();
+  EXPECT_TRUE(NoDecoderLeftOf(exited)) << DecodersOf(exited).size() << " decoders outlived the program";
 }

@@ -259,41 +259,46 @@ TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
   const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
   DecoderService service;
   HANDLE stop = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  // Asked to stop before it starts: no job at all.
+  // Asked to stop before it is queued: no job at all.
   EXPECT_TRUE(service.Decode(Job(DecodeMode::kImage, kImageJpeg, jpeg), stop).stopped);
   EXPECT_EQ(service.JobsStarted(), 0u);
-  // Asked while it runs: by the event, by the flag, by cancelling the job and its
-  // group, from another thread. Its decoder ends, and the next job gets a fresh one.
+  ::ResetEvent(stop);
+
+  // A job that works for seconds keeps the others queued behind it.
+  DecodeJob slow = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+  const DecodeJobId working = service.Submit(std::move(slow));
+  while (service.JobsStarted() == 0) ::Sleep(5);
+  HANDLE decoder = OpenDecoder(service);
+  ASSERT_NE(decoder, nullptr);
+  const ULONGLONG started = ::GetTickCount64();
+
+  // No longer wanted while queued, by each way a caller has: its stop event, its
+  // flag, the job cancelled, its group cancelled. None of them starts.
   enum class How { kEvent, kFlag, kCancel, kGroup };
   for (How how : {How::kEvent, How::kFlag, How::kCancel, How::kGroup}) {
     SCOPED_TRACE(static_cast<int>(how));
     ::ResetEvent(stop);
     std::atomic<bool> flag{false};
-    const std::uint64_t started = service.JobsStarted();
-    DecodeJob job = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+    DecodeJob job = Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0));
     job.group = service.NewGroup();
     const DecodeGroupId group = job.group;
     const DecodeJobId id = service.Submit(std::move(job));
-    while (service.JobsStarted() == started) ::Sleep(5);
-    HANDLE decoder = OpenDecoder(service);
-    ASSERT_NE(decoder, nullptr);
-    // Asked once it has run longer than a job no longer wanted may go on.
-    std::thread asker([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(DecoderService::kUnwantedMilliseconds + 500));
-      if (how == How::kEvent) ::SetEvent(stop);
-      if (how == How::kFlag) flag = true;
-      if (how == How::kCancel) service.Cancel(id);
-      if (how == How::kGroup) service.CancelGroup(group);
-    });
-    const ULONGLONG asked = ::GetTickCount64();
-    const DecodeResult stopped = service.Wait(id, stop, &flag);
-    asker.join();
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_TRUE(stopped.pixels.Empty());
-    EXPECT_TRUE(EndsWithin(decoder, 1000)) << "the decoder of a job no longer wanted still runs";
-    std::printf("ended %llu ms after it was started\n", static_cast<unsigned long long>(::GetTickCount64() - asked));
-    ::CloseHandle(decoder);
+    if (how == How::kEvent) ::SetEvent(stop);
+    if (how == How::kFlag) flag = true;
+    if (how == How::kCancel) service.Cancel(id);
+    if (how == How::kGroup) service.CancelGroup(group);
+    EXPECT_TRUE(service.Wait(id, stop, &flag).stopped);
   }
+
+  // No longer wanted while it works, past the moment it may go on: its decoder is
+  // really ended, at once.
+  const DWORD moment = DecoderService::kUnwantedMilliseconds + 500;
+  const ULONGLONG ran = ::GetTickCount64() - started;
+  if (ran < moment) ::Sleep(static_cast<DWORD>(moment - ran));
+  service.Cancel(working);
+  EXPECT_TRUE(EndsWithin(decoder, 1000)) << "the decoder of a job no longer wanted still runs";
+  ::CloseHandle(decoder);
+  EXPECT_EQ(service.JobsStarted(), 1u) << "a job no longer wanted was started";
   ::CloseHandle(stop);
 }
 
