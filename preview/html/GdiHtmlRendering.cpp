@@ -71,9 +71,17 @@ GdiBitmap::~GdiBitmap() {
   if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
 }
 
+std::optional<HtmlPictureSize> PictureImageDecoder::SizeOf(const std::vector<std::uint8_t>& bytes) {
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (!header || header->width == 0 || header->height == 0 || header->width > 0x7FFFFFFF ||
+      header->height > 0x7FFFFFFF)
+    return std::nullopt;
+  return HtmlPictureSize{static_cast<int>(header->width), static_cast<int>(header->height)};
+}
+
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes,
                                                         const std::shared_ptr<PreviewBudget>& budget,
-                                                        const std::atomic<bool>& abandon) {
+                                                        const std::atomic<bool>& abandon, bool) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   // A picture whose header does not tell what its decoding takes, or claims more
   // than the budget has, is not handed to a decoder at all.

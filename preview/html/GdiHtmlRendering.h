@@ -5,8 +5,8 @@
 
 #include <windows.h>
 
-#include "CBrowserImageCache.h"
 #include "HtmlPainter.h"
+#include "HtmlPictures.h"
 
 namespace preview {
 
@@ -69,14 +69,10 @@ class PictureImageDecoder : public HtmlImageDecoder {
   // What a decoder's process holds of its own besides.
   static constexpr std::uint64_t kDecoderOwnBytes = 48ull << 20;
 
+  std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override;
   std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
                                      const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon) override;
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget) {
-    const std::atomic<bool> never{false};
-    return Decode(bytes, budget, never);
-  }
+                                     const std::atomic<bool>& abandon, bool visible) override;
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
 };
 

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "BusyCore.h"
 #include "PreviewDispatch.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
@@ -1673,12 +1674,20 @@ class CraftedFilePreview : public HugePagePreview {
 
   // Whether the window shows a pixel near black, in one copy of its place on the screen.
   static bool AnyDarkPixel(HWND window) {
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    });
+  }
+
+  // The window's client area as the screen shows it, in one copy: 0x00RRGGBB a pixel.
+  static std::vector<uint32_t> ScreenPixels(HWND window) {
     RECT client{};
     ::GetClientRect(window, &client);
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
     const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return {};
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
@@ -1692,9 +1701,7 @@ class CraftedFilePreview : public HugePagePreview {
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
-      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
-    });
+    return pixels;
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
@@ -2101,4 +2108,115 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     EXPECT_TRUE(program_->Running()) << "the program ended";
     ExitProgram();
   }
+}
+
+// Pages of many pictures (write_picture_pages.py, in the folder "pages" of P:, and
+// the crafted page of 130,000 pictures), one program run beside a busy loop on the
+// program's core: the window answers every question within a second while the
+// pictures come, the fifty photos of an ordinary page are all on the pane within 3
+// seconds of the click, fifty pictures that take seconds each to decode hold
+// nothing up, and the preview after each page is the file clicked.
+class PicturePagePreview : public CraftedFilePreview {
+ protected:
+  // The colours of photos.html's photos, as write_picture_pages.py gives them.
+  static std::vector<COLORREF> PhotoColours() {
+    constexpr int kLevels[] = {0x20, 0x60, 0xA0, 0xE0};
+    std::vector<COLORREF> colours;
+    for (int r : kLevels)
+      for (int g : kLevels)
+        for (int b : kLevels)
+          if (colours.size() < 50) colours.push_back(RGB(r, g, b));
+    return colours;
+  }
+
+  // How many of the photos the viewer shows: a colour counts once a patch of it
+  // (half a photo drawn at 48 x 32) is on the screen.
+  static int PhotosShown(HWND viewer) {
+    const std::vector<uint32_t> pixels = ScreenPixels(viewer);
+    int shown = 0;
+    for (COLORREF colour : PhotoColours()) {
+      const int count = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+        return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 20 &&
+               std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 20 &&
+               std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 20;
+      }));
+      if (count >= 48 * 32 / 2) ++shown;
+    }
+    return shown;
+  }
+
+  // The page's status bar says that at least `count` of its pictures have come (or all).
+  static std::function<std::string(HWND)> PicturesCome(std::wstring title, int count) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      const std::wstring status = StatusText(viewer);
+      int loaded = 0, total = 0;
+      if (status.rfind(L"Ready, items:", 0) == 0) return "";
+      if (std::swscanf(status.c_str(), L"Loaded Image %d of %d", &loaded, &total) == 2 && loaded >= count) return "";
+      return "the page's status says " + Narrow(status);
+    };
+  }
+};
+
+TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPreviewComes) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  const SIZE_T baseline = WorkingSet();
+  BusyCore busy(program_->Handle());
+  ASSERT_TRUE(busy.Holds(program_->Handle())) << "the program could not be held to one core";
+  const auto smallText = [](HWND viewer) -> std::string {
+    HWND edit = FindDescendantById(viewer, kRichEditId);
+    return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
+  };
+
+  // Fifty ordinary photos: every one on the pane within 3 seconds of the click.
+  ULONGLONG clicked = ::GetTickCount64(), allShown = 0;
+  int mostShown = 0;
+  Watched seen = ClickAndWatch(list, pane, L"photos.html", [&](HWND viewer) -> std::string {
+    if (WindowText(viewer) != L"Fifty photos") return "the pane shows " + Narrow(WindowText(viewer));
+    mostShown = std::max(mostShown, PhotosShown(viewer));
+    if (mostShown < 50) return std::to_string(mostShown) + " of the 50 photos are shown";
+    allShown = ::GetTickCount64();
+    return "";
+  }, baseline);
+  std::printf("photos.html: all 50 photos shown %llu ms after the click; longest answer %.2f s, %d unanswered\n",
+              allShown != 0 ? static_cast<unsigned long long>(allShown - clicked) : 0ull, seen.longestAnswerSeconds,
+              seen.unanswered);
+  Screenshot(pane, L"picture-pages-photos");
+  EXPECT_EQ(seen.shown, "") << "the photos were not all shown";
+  EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second while the photos came";
+  EXPECT_LE(allShown - clicked, 3000u) << "the photos were shown " << (allShown - clicked) << " ms after the click";
+  Watched next = ClickAndWatch(list, pane, L"small.txt", smallText, baseline);
+  EXPECT_EQ(next.shown, "") << "the small text was not shown after the photos";
+  EXPECT_EQ(next.unanswered, 0);
+
+  // Fifty pictures of seconds each: the page shows and its pictures come while the
+  // window answers; the file clicked next is shown at once, their decodes dropped.
+  seen = ClickAndWatch(list, pane, L"slow.html", PicturesCome(L"Fifty slow pictures", 12), baseline);
+  std::printf("slow.html: longest answer %.2f s, %d unanswered\n", seen.longestAnswerSeconds, seen.unanswered);
+  Screenshot(pane, L"picture-pages-slow");
+  EXPECT_EQ(seen.shown, "") << "the slow pictures did not come";
+  EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second while the slow pictures came";
+  next = ClickAndWatch(list, pane, L"small.txt", smallText, baseline);
+  EXPECT_EQ(next.shown, "") << "the small text was not shown after the slow pictures";
+  EXPECT_EQ(next.unanswered, 0);
+
+  // 130,000 pictures of names that exist nowhere.
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"pictures130k.html"), "");
+  seen = ClickAndWatch(list, pane, L"pictures130k.html", PageReady, baseline);
+  std::printf("pictures130k.html: longest answer %.2f s, %d unanswered\n", seen.longestAnswerSeconds, seen.unanswered);
+  Screenshot(pane, L"picture-pages-130k");
+  EXPECT_EQ(seen.shown, "") << "the page of 130,000 pictures was not shown whole";
+  EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second while the pictures came";
+  next = ClickAndWatch(list, pane, L"small.txt", smallText, baseline);
+  EXPECT_EQ(next.shown, "") << "the small text was not shown after the 130,000 pictures";
+  EXPECT_EQ(next.unanswered, 0);
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  ExitProgram();
 }

@@ -9,7 +9,8 @@
 # "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
 # millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
 # of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
-# previewed after each).
+# previewed after each), and its folder "pages" the pages of many pictures of
+# write_picture_pages.py (fifty photos, fifty pictures slow to decode).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -35,6 +36,7 @@ for page in page second; do
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
 python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
+python3 "$source_root/preview/tests/scripts/write_picture_pages.py" pages
 mkdir -p big
 python3 - big/table.html <<'PAGE'
 import sys
@@ -60,5 +62,5 @@ truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted pages ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"
