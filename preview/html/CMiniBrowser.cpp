@@ -11,6 +11,7 @@
 #include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
+#include "ThreadCpuTime.h"
 
 namespace preview {
 
@@ -19,16 +20,6 @@ namespace {
 constexpr COLORREF kBlack = 0;
 constexpr UINT_PTR kArrivalsTimerId = 0x5101;
 constexpr UINT_PTR kRelayoutTimerId = 0x5102;
-
-// What the calling thread has run, in user and kernel mode.
-ULONGLONG ThreadCpuMilliseconds() {
-  FILETIME created{}, exited{}, kernel{}, user{};
-  if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
-  const auto value = [](const FILETIME& time) {
-    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-  };
-  return (value(kernel) + value(user)) / 10000;
-}
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
@@ -525,7 +516,7 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
 }
 
 void CMiniBrowser::Relayout() {
-  const ULONGLONG cpuBefore = ThreadCpuMilliseconds();
+  const CThreadCpuStopwatch layoutTime;
   RECT client{};
   ::GetClientRect(canvas_, &client);
   LayoutArea area{0, 0, client.right, client.bottom};
@@ -534,7 +525,7 @@ void CMiniBrowser::Relayout() {
   // Judged by what the layout cost this thread, not by the clock, which a busy
   // machine stretches.
   constexpr ULONGLONG kLeastRelayoutSpacingMs = 100;
-  relayoutSpacingMs_ = std::max(kLeastRelayoutSpacingMs, 4 * (ThreadCpuMilliseconds() - cpuBefore));
+  relayoutSpacingMs_ = std::max(kLeastRelayoutSpacingMs, 4 * layoutTime.ElapsedMilliseconds());
   laidOutAt_ = ::GetTickCount64();
 }
 
