@@ -45,6 +45,9 @@ struct BrowserPolicy {
   // Asked before the page dump is written into the program's folder (a folder on
   // the drive being recovered needs the user's yes); empty: it may be written.
   std::function<bool(const std::wstring& folder)> mayWriteInto;
+  // Decodes the pages' pictures: the preview's decoder, kept warm; one of the
+  // browser's own when null.
+  std::shared_ptr<DecoderService> decoder;
 };
 
 class CMiniBrowser : public CMiniBrowserCallbacks {

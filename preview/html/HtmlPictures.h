@@ -41,7 +41,7 @@ class HtmlImageDecoder {
   // store's loader threads; once `abandon` is set (the page is left) the decode ends
   // at once, giving nothing. A `visible` picture is on the part of the page shown:
   // it goes before the others.
-  virtual std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
+  virtual std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes,
                                              const std::shared_ptr<PreviewBudget>& budget,
                                              const std::atomic<bool>& abandon, bool visible) = 0;
   // A white 60 by 40 picture, made once per store on the user-interface thread.

@@ -160,7 +160,8 @@ void PictureLoaders::Load(const std::shared_ptr<PictureLoad>& load) {
       visible = load->visible;
     }
     // The bytes, and what they were charged, go when this block ends.
-    if (mayHold && !load->abandoned) picture = decoder_->Decode(fetched->bytes, budget_, load->abandoned, visible);
+    if (mayHold && !load->abandoned)
+      picture = decoder_->Decode(std::move(fetched->bytes), budget_, load->abandoned, visible);
     if (!mayHold) budget_->MarkLeftOut();
     if (mayHold && !picture) {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -240,7 +240,7 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
 // A decoder that takes as long as it is let: until the page is left (or a minute).
 class EndlessDecoder : public FakeImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>&, const std::shared_ptr<PreviewBudget>&,
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t>, const std::shared_ptr<PreviewBudget>&,
                                      const std::atomic<bool>& abandon, bool) override {
     started = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
@@ -294,14 +294,14 @@ TEST(BrowserDocumentTest, LeavingAPageWaitsForNoLoaderStillReading) {
 // A decoder that holds every picture until it is let go (a minute at most).
 class GatedDecoder : public FakeImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes, const std::shared_ptr<PreviewBudget>& budget,
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
                                      const std::atomic<bool>& abandon, bool visible) override {
     ++waiting;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (closed && !abandon && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     --waiting;
-    return FakeImageDecoder::Decode(bytes, budget, abandon, visible);
+    return FakeImageDecoder::Decode(std::move(bytes), budget, abandon, visible);
   }
   std::atomic<bool> closed{true};
   std::atomic<int> waiting{0};

@@ -42,9 +42,8 @@ class FakeImageDecoder : public HtmlImageDecoder {
     if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return std::nullopt;
     return HtmlPictureSize{width, height};
   }
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget, const std::atomic<bool>&,
-                                     bool visible) override {
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>&, bool visible) override {
     ++decoded;
     if (visible) ++decodedVisible;
     const std::optional<HtmlPictureSize> size = SizeOf(bytes);

@@ -1055,7 +1055,7 @@ TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
     ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     ::CloseHandle(file);
 
-    preview::PictureImageDecoder decoder;
+    preview::PictureImageDecoder decoder(std::make_shared<preview::DecoderService>());
     auto budget = std::make_shared<preview::PreviewBudget>(1 << 20);
     const std::atomic<bool> abandoned{false};
     {

@@ -28,14 +28,18 @@ def address(folder, name):
     return "file:///Z:" + os.path.abspath(os.path.join(folder, name)).replace(os.sep, "/")
 
 
+def photo(path, colour):
+    r, g, b = colour
+    subprocess.run(["convert", "-size", "600x400", f"xc:#{r:02X}{g:02X}{b:02X}", "-quality", "90", path], check=True)
+
+
 def main(folder):
     os.makedirs(os.path.join(folder, "photos"), exist_ok=True)
     os.makedirs(os.path.join(folder, "slow"), exist_ok=True)
     photos = []
-    for i, (r, g, b) in enumerate(COLOURS):
+    for i, colour in enumerate(COLOURS):
         name = f"photos/p{i:02d}.jpg"
-        subprocess.run(["convert", "-size", "600x400", f"xc:#{r:02X}{g:02X}{b:02X}", "-quality", "90",
-                        os.path.join(folder, name)], check=True)
+        photo(os.path.join(folder, name), colour)
         photos.append(f'<img src="{address(folder, name)}" width=48 height=32>')
     with open(os.path.join(folder, "photos.html"), "w") as out:
         out.write(page("Fifty photos", " ".join(photos) + "<p>After the photos.</p>"))
