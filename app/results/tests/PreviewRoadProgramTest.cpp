@@ -1765,12 +1765,20 @@ class CraftedFilePreview : public HugePagePreview {
 
   // Whether the window shows a pixel near black, in one copy of its place on the screen.
   static bool AnyDarkPixel(HWND window) {
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    });
+  }
+
+  // The window's client area as the screen shows it, in one copy: 0x00RRGGBB a pixel.
+  static std::vector<uint32_t> ScreenPixels(HWND window) {
     RECT client{};
     ::GetClientRect(window, &client);
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
     const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return {};
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
@@ -1784,9 +1792,7 @@ class CraftedFilePreview : public HugePagePreview {
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
-      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
-    });
+    return pixels;
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
@@ -2030,6 +2036,7 @@ class CraftedFilePreview : public HugePagePreview {
   struct Watched {
     double longestAnswerSeconds = 0;
     int unanswered = 0;
+    double longestStepProcessorSeconds = 0;  // of the window's thread (AnswerProbe)
     SIZE_T highestWorkingSet = 0;
     std::string shown = "the pane did not change";
     bool ranAway = false;  // memory grew past any budget: the program is stopped
@@ -2068,6 +2075,7 @@ class CraftedFilePreview : public HugePagePreview {
     probe.Stop();
     seen.unanswered = probe.unanswered;
     seen.longestAnswerSeconds = probe.longestAnswerSeconds;
+    seen.longestStepProcessorSeconds = probe.longestStepProcessorSeconds;
     // A peak between two looks still shows in the process's own peak.
     SIZE_T peakAfter = 0;
     WorkingSet(&peakAfter);
@@ -2361,4 +2369,116 @@ TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenI
   ExitProgram();
   busy.reset();
   EXPECT_TRUE(NoDecoderLeftOf(exited)) << DecodersOf(exited).size() << " decoders outlived the program";
+}
+
+// Pages of many pictures (write_picture_pages.py, in the folder "pages" of P:, and
+// the crafted page of 130,000 pictures), one program run beside a busy loop on the
+// program's processor: no step of the window's thread is long while the pictures
+// come (judged by that thread's processor time, as the large text's test judges
+// it), the fifty photos of an ordinary page are all on the pane within 3 seconds of
+// the click, fifty pictures that take seconds each to decode hold nothing up, and
+// the preview after each page is the file clicked.
+class PicturePagePreview : public CraftedFilePreview {
+ protected:
+  // The colours of photos.html's photos, as write_picture_pages.py gives them.
+  static std::vector<COLORREF> PhotoColours() {
+    constexpr int kLevels[] = {0x20, 0x60, 0xA0, 0xE0};
+    std::vector<COLORREF> colours;
+    for (int r : kLevels)
+      for (int g : kLevels)
+        for (int b : kLevels)
+          if (colours.size() < 50) colours.push_back(RGB(r, g, b));
+    return colours;
+  }
+
+  // How many of the photos the viewer shows: a colour counts once a patch of it
+  // (half a photo drawn at 48 x 32) is on the screen.
+  static int PhotosShown(HWND viewer) {
+    const std::vector<uint32_t> pixels = ScreenPixels(viewer);
+    int shown = 0;
+    for (COLORREF colour : PhotoColours()) {
+      const int count = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+        return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 20 &&
+               std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 20 &&
+               std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 20;
+      }));
+      if (count >= 48 * 32 / 2) ++shown;
+    }
+    return shown;
+  }
+
+  // The page shown, its status bar saying that at least `count` of its pictures have
+  // come (or all).
+  static std::function<std::string(HWND)> PicturesCome(std::wstring title, int count) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      const std::wstring status = StatusText(viewer);
+      int loaded = 0, total = 0;
+      if (status.rfind(L"Ready, items:", 0) == 0) return "";
+      if (std::swscanf(status.c_str(), L"Loaded Image %d of %d", &loaded, &total) == 2 && loaded >= count) return "";
+      return "the page's status says " + Narrow(status);
+    };
+  }
+};
+
+TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPreviewComes) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  const SIZE_T baseline = WorkingSet();
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
+  // The page's preview and the small text's after it: each shown, no step long.
+  const auto judge = [](const std::string& what, const Watched& seen) {
+    std::printf("%s: longest answer %.2f s, %d unanswered, longest step %.2f s of processor time\n", what.c_str(),
+                seen.longestAnswerSeconds, seen.unanswered, seen.longestStepProcessorSeconds);
+    EXPECT_EQ(seen.shown, "") << what;
+    EXPECT_LE(seen.longestStepProcessorSeconds, kLongestStepSeconds)
+        << what << ": a step of the window's thread took " << seen.longestStepProcessorSeconds
+        << " s of processor time; " << seen.unanswered << " questions were not answered within a second";
+  };
+  const auto smallTextAfter = [&](const std::string& page) {
+    judge("small.txt after " + page, ClickAndWatch(list, pane, L"small.txt", [](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
+    }, baseline));
+  };
+
+  // Fifty ordinary photos: every one on the pane within 3 seconds of the click.
+  const ULONGLONG clicked = ::GetTickCount64();
+  ULONGLONG allShown = 0;
+  int mostShown = 0;
+  judge("photos.html", ClickAndWatch(list, pane, L"photos.html", [&](HWND viewer) -> std::string {
+    if (WindowText(viewer) != L"Fifty photos") return "the pane shows " + Narrow(WindowText(viewer));
+    mostShown = std::max(mostShown, PhotosShown(viewer));
+    if (mostShown < 50) return std::to_string(mostShown) + " of the 50 photos are shown";
+    allShown = ::GetTickCount64();
+    return "";
+  }, baseline));
+  std::printf("photos.html: all 50 photos shown %lld ms after the click\n",
+              allShown != 0 ? static_cast<long long>(allShown - clicked) : -1ll);
+  Screenshot(pane, L"picture-pages-photos");
+  EXPECT_TRUE(allShown != 0 && allShown - clicked <= 3000)
+      << "the photos were not all shown within 3 s: " << mostShown << " of them at most";
+  smallTextAfter("photos.html");
+
+  // Fifty pictures of seconds each: the page shows while they wait for the decoder
+  // (which takes them one after another, each to its deadline); the file clicked
+  // next is shown at once, their jobs dropped.
+  judge("slow.html", ClickAndWatch(list, pane, L"slow.html", PicturesCome(L"Fifty slow pictures", 0), baseline));
+  Screenshot(pane, L"picture-pages-slow");
+  smallTextAfter("slow.html");
+
+  // 130,000 pictures of names that exist nowhere.
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"pictures130k.html"), "");
+  judge("pictures130k.html", ClickAndWatch(list, pane, L"pictures130k.html", PageReady, baseline));
+  Screenshot(pane, L"picture-pages-130k");
+  smallTextAfter("pictures130k.html");
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  ExitProgram();
 }

@@ -12,7 +12,8 @@
 # of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
 # previewed after each); its folder "photos" twelve ordinary photos of 600 x 400,
 # each with a square of its own colour, and a deleted photo whose first cluster a
-# file written after it took.
+# file written after it took; and its folder "pages" the pages of many pictures of
+# write_picture_pages.py (fifty photos, fifty pictures slow to decode).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -38,6 +39,7 @@ for page in page second; do
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
 python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
+python3 "$source_root/preview/tests/scripts/write_picture_pages.py" pages
 mkdir -p big
 python3 - big/table.html <<'PAGE'
 import sys
@@ -80,7 +82,7 @@ truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages ::/
 # Written last, so that its clusters are the first free ones once it is deleted:
 # the file written next begins on its first cluster.
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"

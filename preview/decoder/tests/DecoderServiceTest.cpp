@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "ChildDecode.h"
 #include "DecoderProcess.h"
 #include "DecoderService.h"
 #include "DrawnPicture.h"
@@ -137,12 +136,6 @@ TEST(DecoderServiceTest, PicturesComeBackAsTheirPixelsFromOneDecoderKeptWarm) {
                 static_cast<unsigned long long>(memory.WorkingSetSize >> 10));
     ::CloseHandle(warm);
   }
-
-  // A page's picture on a decoder of its own, as the pages still take it.
-  const DecodeResult alone = DecodeInChild(DecodeMode::kPagePicture, 0, bmp, Job(DecodeMode::kImage, 0, {}).limits,
-                                           nullptr);
-  ASSERT_EQ(alone.failure, DecodeFailure::kNone);
-  EXPECT_EQ(alone.pixels.Data()[0] & 0xFFFFFF, 0x20C040u);
 }
 
 // A TGA, as most are written, without the footer that would name it: known by its
