@@ -152,6 +152,8 @@ class Bounder {
 
   uint32_t handles_ = 0;  // the metafile's own table
   uint32_t remade_ = 0, mostRemade_ = 0;
+  // Fonts remade go into slots past the table (never slot 0, the metafile's own).
+  uint32_t firstRemadeSlot_ = 1;
   double pixelsPerMmX_ = 96 / 25.4, pixelsPerMmY_ = 96 / 25.4;
   double largestFont_ = 1;
   DcState dc_;
@@ -221,7 +223,7 @@ void Bounder::FitSelectedFont() {
   const int32_t signedWidth = dc_.fontWidth < 0 ? -fitWidth : fitWidth;
   std::memcpy(logFont, &signedHeight, 4);
   std::memcpy(logFont + 4, &signedWidth, 4);
-  const uint32_t newSlot = handles_ + remade_++;
+  const uint32_t newSlot = firstRemadeSlot_ + remade_++;
   Put32(kExtCreateFont);
   Put32(kFontRecordBytes);
   Put32(newSlot);
@@ -573,7 +575,8 @@ BoundedMetafile Bounder::Run() {
   if (!view_.Has(0, std::max<uint64_t>(headerSize, kHeaderBytes)) || declared > in_.size() || headerSize > declared)
     return out_;
   handles_ = view_.U16(kHandlesAt);
-  mostRemade_ = std::min<uint32_t>(limits_.remadeFonts, 0xFFFFu - std::min<uint32_t>(handles_, 0xFFFFu));
+  firstRemadeSlot_ = std::max<uint32_t>(handles_, 1);
+  mostRemade_ = std::min<uint32_t>(limits_.remadeFonts, 0xFFFFu - std::min<uint32_t>(firstRemadeSlot_, 0xFFFFu));
   fonts_.assign(handles_, FontSlot{});
   const double deviceX = static_cast<double>(view_.Signed(kDeviceAt, 4));
   const double deviceY = static_cast<double>(view_.Signed(kDeviceAt + 4, 4));
@@ -626,7 +629,7 @@ BoundedMetafile Bounder::Run() {
   }
   Set32(kBytesAt, static_cast<uint32_t>(out_.bytes.size()));
   Set32(kRecordsAt, static_cast<uint32_t>(out_.recordsKept));
-  const uint32_t handles = handles_ + remade_;
+  const uint32_t handles = remade_ != 0 ? firstRemadeSlot_ + remade_ : handles_;
   out_.bytes[kHandlesAt] = static_cast<uint8_t>(handles);
   out_.bytes[kHandlesAt + 1] = static_cast<uint8_t>(handles >> 8);
   return out_;

@@ -129,6 +129,32 @@ BoundedMetafile Bound(const std::vector<uint8_t>& bytes, const MetafileLimits& l
   return bounded;
 }
 
+// The fields of an EMR_EXTTEXTOUTW counting `characters`, holding `held` of them
+// ('A', 'B', ... in order) and `spacing` spacing values (i + 1 for the i-th).
+std::vector<uint32_t> TextFields(uint32_t characters, uint32_t held, uint32_t spacing = 0) {
+  const uint32_t stringWords = (held + 1) / 2;
+  std::vector<uint32_t> fields = {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0x3F800000, 0x3F800000, 0, 0, characters, 76, 0,
+                                  0, 0, 0, 0, spacing != 0 ? 76 + 4 * stringWords : 0};
+  for (uint32_t i = 0; i < stringWords; ++i) {
+    const uint32_t first = 'A' + (2 * i) % 26, second = 2 * i + 1 < held ? 'A' + (2 * i + 1) % 26 : 0;
+    fields.push_back(first | second << 16);
+  }
+  for (uint32_t i = 0; i < spacing; ++i) fields.push_back(i + 1);
+  return fields;
+}
+
+// Every record the copy keeps, the header and the end aside, may be played as it is.
+void ExpectEveryRecordProven(const BoundedMetafile& bounded) {
+  const std::vector<Record> records = Records(bounded.bytes);
+  const uint32_t handles = U32(bounded.bytes, 56) & 0xFFFF;
+  for (size_t i = 1; i + 1 < records.size(); ++i) {
+    const std::span<const uint8_t> record(bounded.bytes.data() + records[i].at, records[i].size);
+    EXPECT_EQ(static_cast<int>(preview::ProveEnhancedRecord(record, handles, MetafileLimits{}.bitmapPixels).verdict),
+              static_cast<int>(preview::RecordVerdict::kFits))
+        << "record " << i << " of type " << records[i].type;
+  }
+}
+
 TEST(BoundedMetafileTest, AnOrdinaryMetafileIsCopiedAsItIs) {
   const std::vector<uint8_t> bytes = Metafile()
                                          .Add(kSaveDc, {})
@@ -244,6 +270,22 @@ TEST(BoundedMetafileTest, AFontHigherThanTheFrameIsPlayedFromACopyTheFramesHeigh
   }
 }
 
+TEST(BoundedMetafileTest, AFontRemadeInAMetafileWithoutAHandleTableTakesNoSlotOfTheMetafilesOwn) {
+  // The stock font magnified ten thousand times, in a metafile counting no handles.
+  const std::vector<uint8_t> bytes =
+      Metafile(0).Add(kSetMapMode, {8}).Add(kSetWindowExt, {1, 1}).Add(kSetViewportExt, {10000, 10000}).Text().Bytes();
+  const BoundedMetafile bounded = Bound(bytes);
+  const std::vector<Record> records = Records(bounded.bytes);
+  ASSERT_EQ(CountOf(records, kExtCreateFont), 1u);
+  for (const Record& record : records) {
+    if (record.type == kExtCreateFont) {
+      EXPECT_EQ(Signed32(bounded.bytes, record.at + 8), 1);
+    }
+  }
+  EXPECT_EQ(Signed32(bounded.bytes, 56) & 0xFFFF, 2);
+  ExpectEveryRecordProven(bounded);
+}
+
 TEST(BoundedMetafileTest, PastTheRemadeFontsTheTextOfATooLargeFontIsLeftOut) {
   Metafile metafile;
   metafile.Font(1, -60000);
@@ -312,32 +354,6 @@ TEST(BoundedMetafileTest, ObjectsOutsideTheHandleTableAndRecordsPastTheCapAreLef
   EXPECT_EQ(CountOf(records, kRectangle), 9u);
   EXPECT_TRUE(bounded.recordsCut);
   EXPECT_EQ(records.back().type, 14u);
-}
-
-// The fields of an EMR_EXTTEXTOUTW counting `characters`, holding `held` of them
-// ('A', 'B', ... in order) and `spacing` spacing values (i + 1 for the i-th).
-std::vector<uint32_t> TextFields(uint32_t characters, uint32_t held, uint32_t spacing = 0) {
-  const uint32_t stringWords = (held + 1) / 2;
-  std::vector<uint32_t> fields = {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0x3F800000, 0x3F800000, 0, 0, characters, 76, 0,
-                                  0, 0, 0, 0, spacing != 0 ? 76 + 4 * stringWords : 0};
-  for (uint32_t i = 0; i < stringWords; ++i) {
-    const uint32_t first = 'A' + (2 * i) % 26, second = 2 * i + 1 < held ? 'A' + (2 * i + 1) % 26 : 0;
-    fields.push_back(first | second << 16);
-  }
-  for (uint32_t i = 0; i < spacing; ++i) fields.push_back(i + 1);
-  return fields;
-}
-
-// Every record the copy keeps, the header and the end aside, may be played as it is.
-void ExpectEveryRecordProven(const BoundedMetafile& bounded) {
-  const std::vector<Record> records = Records(bounded.bytes);
-  const uint32_t handles = U32(bounded.bytes, 56) & 0xFFFF;
-  for (size_t i = 1; i + 1 < records.size(); ++i) {
-    const std::span<const uint8_t> record(bounded.bytes.data() + records[i].at, records[i].size);
-    EXPECT_EQ(static_cast<int>(preview::ProveEnhancedRecord(record, handles, MetafileLimits{}.bitmapPixels).verdict),
-              static_cast<int>(preview::RecordVerdict::kFits))
-        << "record " << i << " of type " << records[i].type;
-  }
 }
 
 TEST(BoundedMetafileTest, ARecordReachingOutsideItselfIsLeftOutAndTheRestDrawn) {
