@@ -604,4 +604,70 @@ long AnswerMilliseconds(HWND window, DWORD milliseconds) {
   return static_cast<long>(::GetTickCount64() - start);
 }
 
+BusyLoopBeside::BusyLoopBeside(HANDLE program) : program_(program) {
+  DWORD_PTR system = 0;
+  if (!::GetProcessAffinityMask(program, &programProcessors_, &system) || programProcessors_ == 0) return;
+  // The last processor the program may run on: a machine's first is the one most
+  // often kept busy by other work already.
+  DWORD_PTR one = DWORD_PTR{1} << (8 * sizeof(DWORD_PTR) - 1);
+  while ((programProcessors_ & one) == 0) one >>= 1;
+  DWORD_PTR now = 0;
+  if (!::SetProcessAffinityMask(program, one) || !::GetProcessAffinityMask(program, &now, &system) || now != one)
+    return;
+  std::atomic<int> pinned{0};
+  loop_ = std::thread([this, one, &pinned] {
+    pinned = ::SetThreadAffinityMask(::GetCurrentThread(), one) != 0 ? 1 : -1;
+    volatile unsigned long long spins = 0;
+    while (!stop_.load(std::memory_order_relaxed)) spins = spins + 1;
+  });
+  while (pinned == 0) ::Sleep(1);
+  sharing_ = pinned == 1;
+}
+
+BusyLoopBeside::~BusyLoopBeside() {
+  stop_ = true;
+  if (loop_.joinable()) loop_.join();
+  if (programProcessors_ != 0) ::SetProcessAffinityMask(program_, programProcessors_);
+}
+
+AnswerProbe::AnswerProbe(HWND window)
+    : window_(window),
+      windowThread_(::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(window, nullptr))),
+      thread_([this] { Run(); }) {}
+
+AnswerProbe::~AnswerProbe() {
+  Stop();
+  if (windowThread_ != nullptr) ::CloseHandle(windowThread_);
+}
+
+void AnswerProbe::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+double AnswerProbe::WindowThreadSeconds() const {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (windowThread_ == nullptr || !::GetThreadTimes(windowThread_, &created, &exited, &kernel, &user)) return 0;
+  const auto ticks = [](const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  };
+  return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+}
+
+void AnswerProbe::Run() {
+  bool waiting = false;  // an earlier question is still unanswered
+  double stepStart = 0;
+  while (!stop_) {
+    const ULONGLONG asked = ::GetTickCount64();
+    if (!waiting) stepStart = WindowThreadSeconds();
+    DWORD_PTR answer = 0;
+    waiting = ::SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &answer) == 0;
+    if (waiting) ++unanswered;
+    else longestStepProcessorSeconds = std::max(longestStepProcessorSeconds, WindowThreadSeconds() - stepStart);
+    longestAnswerSeconds = std::max(longestAnswerSeconds, static_cast<double>(::GetTickCount64() - asked) / 1000.0);
+    ::Sleep(20);
+  }
+  if (waiting) longestStepProcessorSeconds = std::max(longestStepProcessorSeconds, WindowThreadSeconds() - stepStart);
+}
+
 }  // namespace programtest

@@ -6,9 +6,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace programtest {
@@ -200,5 +202,55 @@ bool WaitInFront(HWND window, DWORD milliseconds = 10000);
 // The milliseconds the window's thread took to answer a sent message; -1 when it
 // did not answer within `milliseconds`.
 long AnswerMilliseconds(HWND window, DWORD milliseconds);
+
+// A loop that keeps one processor busy beside the program, both held to that
+// processor, as on a machine shared with other work: the program gets about half of
+// it, and every step of its window's thread takes twice as long by the wall clock.
+// The program gets back the processors it had when the loop ends.
+class BusyLoopBeside {
+ public:
+  explicit BusyLoopBeside(HANDLE program);
+  ~BusyLoopBeside();
+  BusyLoopBeside(const BusyLoopBeside&) = delete;
+  BusyLoopBeside& operator=(const BusyLoopBeside&) = delete;
+  // Whether the program and the loop are held to the one processor.
+  bool Sharing() const { return sharing_; }
+
+ private:
+  HANDLE program_;
+  DWORD_PTR programProcessors_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread loop_;
+  bool sharing_ = false;
+};
+
+// Asks the window again and again, each time with a wait of one second, on a thread
+// of its own from its making to Stop, so that neither a click's own pause nor a look
+// at the program hides a window that does not answer. It also reads the processor
+// time the window's thread spends from a question until its answer: a wait the
+// machine's load stretched shows little of it, a long step of the window's all.
+class AnswerProbe {
+ public:
+  explicit AnswerProbe(HWND window);
+  ~AnswerProbe();
+  AnswerProbe(const AnswerProbe&) = delete;
+  AnswerProbe& operator=(const AnswerProbe&) = delete;
+  void Stop();
+  // Read once stopped: the questions not answered within the second, the longest
+  // any took, and the most processor time the window's thread spent from a
+  // question until an answer came (over the questions before it left unanswered).
+  int unanswered = 0;
+  double longestAnswerSeconds = 0;
+  double longestStepProcessorSeconds = 0;
+
+ private:
+  void Run();
+  // The processor time the window's thread has used, in seconds.
+  double WindowThreadSeconds() const;
+  HWND window_;
+  HANDLE windowThread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace programtest

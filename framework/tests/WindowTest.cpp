@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -473,5 +478,73 @@ TEST(WindowTest, ToolTipsShowTheTipOfTheControlUnderTheMouse)
     parent.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
     ASSERT_NE(request.lpszText, nullptr);
     EXPECT_STREQ(request.lpszText, L"Route");
+    parent.DestroyWindow();
+}
+
+// A line of an edit asked for from another thread (as a screen reader asks for
+// it): the caller's buffer takes as many characters as its first WORD says, and
+// the window writes nothing before or after them: the line, cut to that size, with
+// a terminator only where there is room.
+TEST(WindowTest, ALineAskedForFromAnotherThreadFillsOnlyTheCallersBuffer)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, PlainClass(), L"host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr));
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 280, 150), &parent, 100));
+    edit.SetWindowText(L"First line\r\nSecond line\r\nThird");
+
+    constexpr WORD kGuard = 0xBEEF;
+    constexpr size_t kBefore = 8;
+    struct Case
+    {
+        WORD size;
+        WPARAM line;
+        const wchar_t* answer;
+    };
+    const Case cases[] = {{5, 1, L"Secon"}, {11, 1, L"Second line"}, {40, 1, L"Second line"},
+                          {40, 2, L"Third"}, {0, 0, L""},             {1, 0, L"F"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << ", line " << c.line);
+        // On the stack, the caller's size WORD first, guards on both sides.
+        WORD words[kBefore + 64];
+        std::fill(std::begin(words), std::end(words), kGuard);
+        WORD* buffer = words + kBefore;
+        buffer[0] = c.size;
+        LRESULT copied = -1;
+        std::thread caller([&] {
+            DWORD_PTR result = 0;
+            if (::SendMessageTimeoutW(edit.m_hWnd, EM_GETLINE, c.line, reinterpret_cast<LPARAM>(buffer), SMTO_BLOCK,
+                                      10000, &result) != 0)
+                copied = static_cast<LRESULT>(result);
+        });
+        // This thread owns the edit: it answers while the caller waits.
+        const ULONGLONG until = ::GetTickCount64() + 10000;
+        while (copied == -1 && ::GetTickCount64() < until)
+        {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                ::DispatchMessageW(&msg);
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        }
+        caller.join();
+        const size_t length = std::wcslen(c.answer);
+        ASSERT_EQ(copied, static_cast<LRESULT>(length));
+        EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(buffer), length), c.answer);
+        for (size_t i = 0; i < kBefore; ++i)
+        {
+            EXPECT_EQ(words[i], kGuard) << "written " << kBefore - i << " WORDs before the buffer";
+        }
+        // The terminator only where the buffer has room for it.
+        const size_t end = length < c.size ? length + 1 : std::max<size_t>(c.size, 1);
+        if (length < c.size)
+        {
+            EXPECT_EQ(buffer[length], 0);
+        }
+        for (size_t i = end; i < 64; ++i)
+        {
+            EXPECT_EQ(buffer[i], kGuard) << "written at " << i << ", past the buffer of " << c.size;
+        }
+    }
     parent.DestroyWindow();
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -19,7 +20,7 @@ namespace
 // writes this one's memory meanwhile, as screen readers and test tools do) Wine
 // ends this process ("partial write"). Answers of at most this many characters fit
 // the pipe whole, so they are never waited for.
-constexpr WPARAM kLongestAnswerChars = 16383;
+constexpr size_t kLongestAnswerChars = 16383;
 
 bool RunningUnderWine()
 {
@@ -28,40 +29,78 @@ bool RunningUnderWine()
     return underWine;
 }
 
-// Bounds what a message sent from another thread asks to be copied: the characters
-// of WM_GETTEXT, and of EM_GETLINE, whose buffer's first WORD gives its size.
-void BoundAnswerToAnotherThread(UINT nMsg, WPARAM& wParam, LPARAM lParam)
+// Whether the message comes from another thread (or process), whose buffer the
+// window must not be trusted to fill by itself.
+bool SentByAnotherThread()
 {
-    if (nMsg != WM_GETTEXT && nMsg != EM_GETLINE)
-        return;
-    if ((::InSendMessageEx(nullptr) & ISMEX_SEND) == 0)
-        return;
-    if (nMsg == WM_GETTEXT)
-    {
-        wParam = std::min<WPARAM>(wParam, kLongestAnswerChars + 1);
-        return;
-    }
-    auto* size = reinterpret_cast<WORD*>(lParam);
-    if (size != nullptr && *size > kLongestAnswerChars)
-        *size = static_cast<WORD>(kLongestAnswerChars);
+    return (::InSendMessageEx(nullptr) & ISMEX_SEND) != 0;
 }
 
-// Wine copies a line asked for from another process (EM_GETLINE) into a buffer of
-// its own whose size it neither passes on nor keeps: the WORD that should give it,
-// and the WORD just before it from which Wine takes the length of the answer it
-// sends back, hold whatever that memory held before. The line would be written past
-// the buffer, and the answer, up to 128 KB of this process's heap, is more than the
-// server's pipe takes in one write. Such an asking is answered with no line, and
-// Wine's length is set to nothing. No thread of this process asks another's windows
-// for a line, so under Wine an asking from another thread comes from another process.
-bool AnsweredWithoutTheWindow(UINT nMsg, LPARAM lParam)
+// The buffer of a line asked for from another thread: where the line may go, how
+// many characters it takes, and where the length of the answer is kept, when it
+// is kept apart from the buffer.
+struct CallersLine
 {
-    if (nMsg != EM_GETLINE || lParam == 0 || !RunningUnderWine())
-        return false;
-    if ((::InSendMessageEx(nullptr) & ISMEX_SEND) == 0)
-        return false;
-    reinterpret_cast<WORD*>(lParam)[-1] = 0;
-    return true;
+    WCHAR* characters = nullptr;
+    size_t capacity = 0;
+    WORD* answerLength = nullptr;
+};
+
+// By EM_GETLINE's contract the buffer's first WORD gives its size in characters.
+// Wine (8.0) carries a line asked for from another process in a block of its own
+// heap, sized by the asker's WORD, with the buffer one WORD into it; but it sets
+// neither WORD: the buffer's first holds what that memory held before (measured: the
+// same value whatever size was asked), and the one before the buffer, from which it
+// takes the length of the answer it sends back, likewise (measured: an answer of 248
+// characters for a line of 10, up to 128 KB of the heap, more than the block holds
+// and more than the server's pipe takes in one write). There the buffer's size is
+// the block's, as the heap itself gives it (a pointer that is no block of the heap
+// is refused by the heap, and the contract's WORD holds), and the length of the
+// answer is set in the block to what was written. No thread of this process asks
+// another's windows for a line, and the program's own allocations come from its
+// runtime's heap, not the process heap, so such a block is Wine's.
+CallersLine CallersLineBuffer(LPARAM lParam)
+{
+    auto* words = reinterpret_cast<WORD*>(lParam);
+    if (RunningUnderWine())
+    {
+        const SIZE_T block = ::HeapSize(::GetProcessHeap(), 0, words - 1);
+        if (block != static_cast<SIZE_T>(-1) && block >= sizeof(WORD))
+            return {reinterpret_cast<WCHAR*>(words), (block - sizeof(WORD)) / sizeof(WCHAR), words - 1};
+    }
+    return {reinterpret_cast<WCHAR*>(words), *words, nullptr};
+}
+
+// A line asked for from another thread: the window puts it into a buffer of this
+// process's own, of the size the caller's buffer takes (at most what fits Wine's
+// pipe), and only what fits is copied into the caller's buffer, with a terminator
+// where there is room. Nothing is written outside the caller's buffer.
+LRESULT AnswerLineToAnotherThread(CWnd* pWnd, WPARAM line, LPARAM lParam)
+{
+    const CallersLine caller = CallersLineBuffer(lParam);
+    const size_t most = std::min(caller.capacity, kLongestAnswerChars);
+    size_t copied = 0;
+    if (most > 0)
+    {
+        std::vector<WCHAR> answer(most + 1, L'\0');
+        answer[0] = static_cast<WCHAR>(most);
+        const LRESULT given = pWnd->WindowProc(EM_GETLINE, line, reinterpret_cast<LPARAM>(answer.data()));
+        copied = static_cast<size_t>(std::clamp<LRESULT>(given, 0, static_cast<LRESULT>(most)));
+        std::copy_n(answer.data(), copied, caller.characters);
+    }
+    const bool terminated = copied < caller.capacity;
+    if (terminated)
+        caller.characters[copied] = L'\0';
+    if (caller.answerLength != nullptr)
+        *caller.answerLength = static_cast<WORD>(copied + (terminated ? 1 : 0));
+    return static_cast<LRESULT>(copied);
+}
+
+// Bounds the text a message sent from another thread asks to be copied.
+void BoundTextToAnotherThread(UINT nMsg, WPARAM& wParam)
+{
+    if (nMsg == WM_GETTEXT && SentByAnotherThread())
+        wParam = std::min<WPARAM>(wParam, kLongestAnswerChars + 1);
 }
 
 }  // namespace
@@ -78,14 +117,14 @@ LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, L
     // Nothing may unwind into the system's dispatcher. A failure during
     // creation makes the creation fail; at any other time the message
     // counts as processed with a zero result.
-    const bool answered = AnsweredWithoutTheWindow(nMsg, lParam);
-    if (!answered)
-        BoundAnswerToAnotherThread(nMsg, wParam, lParam);
+    BoundTextToAnotherThread(nMsg, wParam);
     state->m_lastSentMsg.wParam = wParam;
     LRESULT result = 0;
     try
     {
-        if (!answered)
+        if (nMsg == EM_GETLINE && lParam != 0 && SentByAnotherThread())
+            result = AnswerLineToAnotherThread(pWnd, wParam, lParam);
+        else
             result = pWnd->WindowProc(nMsg, wParam, lParam);
     }
     catch (CException* e)

@@ -7,23 +7,23 @@
 namespace preview {
 
 PreparedText PrepareText(const std::u16string& text, const RichEditTextCost& cost, size_t longest, size_t shorter,
-                         const std::atomic<bool>& stop) {
+                         WorkGate& gate) {
   PreparedText prepared;
   const auto modelled = [&](std::u16string_view all) {
     return NextTextPiece(all, 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled;
   };
   prepared.shown = BreakLongLines(text, longest);
-  if (stop.load(std::memory_order_relaxed)) {
+  if (!gate.ContinueNow()) {
     prepared.stopped = true;
     return prepared;
   }
   prepared.modelled = modelled(prepared.shown);
-  if (stop.load(std::memory_order_relaxed)) {
+  if (!gate.ContinueNow()) {
     prepared.stopped = true;
     return prepared;
   }
   prepared.modelledShorter = modelled(BreakLongLines(prepared.shown, shorter));
-  prepared.stopped = stop.load(std::memory_order_relaxed);
+  prepared.stopped = !gate.ContinueNow();
   return prepared;
 }
 

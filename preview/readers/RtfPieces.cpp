@@ -330,12 +330,13 @@ std::string_view RtfPieces::Bounded(std::string_view word, std::string_view toke
   const auto bound = std::find_if(std::begin(kBounds), std::end(kBounds), [&](const Bound& b) { return b.word == word; });
   if (bound == std::end(kBounds) || token.size() <= word.size() + 1) return token;
   const long value = std::strtol(std::string(token.substr(word.size() + 1)).c_str(), nullptr, 10);
-  if (value >= bound->least && value <= bound->most) return token;
+  const long most = word == "fs" ? std::min(bound->most, limits_.largestFontHalfPoints) : bound->most;
+  if (value >= bound->least && value <= most) return token;
   // Deeper tables are shown at the deepest given: said, as cells past a row's most are.
   if (word == "itap") simplified_ = true;
   storage = "\\";
   storage.append(word);
-  storage.append(std::to_string(std::clamp(value, bound->least, bound->most)));
+  storage.append(std::to_string(std::clamp(value, bound->least, std::max(bound->least, most))));
   return storage;
 }
 

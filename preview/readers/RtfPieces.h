@@ -54,6 +54,10 @@ struct RtfPieceLimits {
   size_t pieceCharacters = 65536;
   size_t pieceParagraphs = 1024;
   size_t pieceBytes = 256 * 1024;
+  // The largest characters given, in half points (\fs): a viewer that shows every
+  // piece in a font of its own gives no larger ones, so that the rich edit never
+  // lays a piece out at a size it does not show.
+  long largestFontHalfPoints = kLargestFontHalfPoints;
 };
 
 // Whether the bytes are an RTF document at all ("{\rtf", blanks before it allowed);

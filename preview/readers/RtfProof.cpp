@@ -5,7 +5,7 @@
 namespace preview {
 
 RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::shared_ptr<PreviewBudget> budget,
-                  const std::atomic<bool>& stop, std::chrono::steady_clock::time_point deadline) {
+                  WorkGate& gate) {
   RtfProof proof;
   proof.charge = BudgetCharge(std::move(budget), 0);
   RtfPieces pieces(rtf, limits);
@@ -14,7 +14,7 @@ RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::share
   uint64_t characters = 0, runs = 0;
   RtfProvenPiece piece;
   while (!pieces.Done()) {
-    if (stop.load(std::memory_order_relaxed) || std::chrono::steady_clock::now() >= deadline) {
+    if (!gate.ContinueNow()) {
       proof.cutShort = true;
       break;
     }

@@ -3,12 +3,10 @@
 // of RTF runs on the window's thread and cannot be stopped once given a stream, so
 // what it is given is made first, on a worker: the whole document cut into
 // RtfPieces (groups, table rows and nesting, cells, sizes and pictures bounded),
-// each piece charged to the preview's budget as it is made. The worker looks at a
-// stop flag and a deadline after every piece; the pieces made by then are what the
-// window gets.
+// each piece charged to the preview's budget as it is made. The worker asks its
+// gate (leaving, the deadline, the memory measured) after every piece; the pieces
+// made by then are what the window gets.
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +16,7 @@
 
 #include "PreviewBudget.h"
 #include "RtfPieces.h"
+#include "WorkGate.h"
 
 namespace preview {
 
@@ -35,13 +34,13 @@ struct RtfProof {
   uint64_t picturesLeftOut = 0;
   // Cells or table levels given otherwise than the document has them.
   bool simplified = false;
-  // The document's end was not reached: stopped, past the deadline, or past the budget.
+  // The document's end was not reached: its gate ended it, or the budget did.
   bool cutShort = false;
 };
 
-// Cuts `rtf` into pieces until its end, `stop`, the deadline or the budget (a null
+// Cuts `rtf` into pieces until its end, the gate's end or the budget's (a null
 // budget refuses everything, as a charge outside a budget is refused).
 RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::shared_ptr<PreviewBudget> budget,
-                  const std::atomic<bool>& stop, std::chrono::steady_clock::time_point deadline);
+                  WorkGate& gate);
 
 }  // namespace preview

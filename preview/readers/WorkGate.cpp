@@ -4,6 +4,9 @@
 
 namespace preview {
 
+WorkGate::WorkGate(std::chrono::milliseconds allowed, ClockReading clock)
+    : clock_(std::move(clock)), deadline_(clock_() + allowed), timed_(true) {}
+
 void WorkGate::WatchMemory(MemoryProbe probe, uint64_t most) {
   probe_ = std::move(probe);
   most_ = most;
@@ -16,7 +19,19 @@ bool WorkGate::Continue() {
     return false;
   }
   if (++questions_ % kQuestionsPerLook != 1) return true;
-  const Clock::time_point now = Clock::now();
+  return Look();
+}
+
+bool WorkGate::ContinueNow() {
+  if (!Continue()) return false;
+  // The question above looked already when it was one of those that look.
+  if (questions_ % kQuestionsPerLook == 1) return true;
+  return Look();
+}
+
+bool WorkGate::Look() {
+  if (!timed_ && !probe_) return true;
+  const Clock::time_point now = clock_();
   if (timed_ && now >= deadline_) {
     end_.store(WorkEnd::kDeadline, std::memory_order_relaxed);
     return false;

@@ -21,10 +21,12 @@ class WorkGate {
   using Clock = std::chrono::steady_clock;
   // The process's memory now, in bytes; 0 when it cannot be read.
   using MemoryProbe = std::function<uint64_t()>;
+  // The time now, as the gate reads it: the steady clock, or a test's own.
+  using ClockReading = std::function<Clock::time_point()>;
 
   // No deadline and no memory probe: only the stop flag ends the work.
   WorkGate() = default;
-  explicit WorkGate(std::chrono::milliseconds allowed) : deadline_(Clock::now() + allowed), timed_(true) {}
+  explicit WorkGate(std::chrono::milliseconds allowed, ClockReading clock = Clock::now);
   WorkGate(const WorkGate&) = delete;
   WorkGate& operator=(const WorkGate&) = delete;
 
@@ -33,18 +35,25 @@ class WorkGate {
   // From any thread: the work is no longer wanted.
   void Stop() { stopped_.store(true, std::memory_order_relaxed); }
 
-  // Asked by the work between its steps: false once it must end (and from then on).
+  // Asked by the work between its small steps (a record, a row): false once it
+  // must end (and from then on). The clock and the memory are looked at once in
+  // kQuestionsPerLook questions.
   bool Continue();
+  // Asked after a step of some length (a piece of a document, a pass over a
+  // text): looks at the clock and the memory now.
+  bool ContinueNow();
   WorkEnd Ended() const { return end_.load(std::memory_order_relaxed); }
 
- private:
-  // The clock and the memory are read once in this many questions: a record of a
-  // few bytes is cheaper than a look at the clock.
+  // A record of a few bytes is cheaper than a look at the clock.
   static constexpr unsigned kQuestionsPerLook = 64;
+
+ private:
   static constexpr std::chrono::milliseconds kMemoryEvery{10};
+  bool Look();
 
   std::atomic<bool> stopped_{false};
   std::atomic<WorkEnd> end_{WorkEnd::kNone};
+  ClockReading clock_ = Clock::now;
   Clock::time_point deadline_{};
   bool timed_ = false;
   MemoryProbe probe_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <string>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -249,34 +252,66 @@ TEST_F(ZipArchive, TheListStopsAtItsCapAndAtTheBudgetAndSaysSo) {
   EXPECT_EQ(nothing.Count(), 0u);
 }
 
-// A gate that ends the listing (the viewer left, the deadline passed) keeps the
-// members read before it: one look at the gate for each member.
+// A gate that ends the listing (the viewer left, the deadline passed, the memory
+// measured past the most) keeps the members read before it, in their order: the
+// gate is asked before each member and looks at its clock and the memory once in
+// WorkGate::kQuestionsPerLook questions, here on a clock of the test's own that
+// each reading moves on by a second.
 TEST_F(ZipArchive, AnEndedGateKeepsTheMembersReadBeforeIt) {
+  ASSERT_TRUE(RunInFixtureFolder("rm -rf many && mkdir many && cd many && "
+                                 "for i in $(seq -w 1 200); do printf $i > m$i.txt; done && "
+                                 "zip -q -X ../many.zip m*.txt"));
+  const auto path = FixtureFolder() / "many.zip";
   const auto budget = std::make_shared<PreviewBudget>();
+  // The names of the first `count` members, as the archive lists them.
+  const auto firstNames = [](size_t count) {
+    std::vector<std::u16string> names;
+    for (size_t i = 1; i <= count; ++i) {
+      const std::string name = "m" + std::string(i < 10 ? "00" : i < 100 ? "0" : "") + std::to_string(i) + ".txt";
+      names.emplace_back(name.begin(), name.end());
+    }
+    return names;
+  };
+  const auto namesOf = [](const ArchiveMemberList& members) {
+    std::vector<std::u16string> names;
+    for (size_t i = 0; i < members.Count(); ++i) names.push_back(members[i].name);
+    return names;
+  };
+  constexpr size_t kBeforeSecondLook = WorkGate::kQuestionsPerLook;
+  auto now = std::chrono::steady_clock::time_point{};
+  const auto secondsOn = [&now] { return now += std::chrono::seconds(1); };
+
   WorkGate stopped;
   stopped.Stop();
   ArchiveMemberList none(budget);
-  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", none, budget, &stopped), ZipListing::kListed);
+  ASSERT_EQ(ListZipMembers(path, none, budget, &stopped), ZipListing::kListed);
   EXPECT_EQ(none.Count(), 0u);
   EXPECT_EQ(none.Ended(), WorkEnd::kStopped);
   EXPECT_TRUE(none.LeftOut());
 
-  WorkGate late(std::chrono::milliseconds(0));
+  // Read at the gate's start and at its first look, the clock reaches the
+  // deadline at the second.
+  WorkGate late(std::chrono::seconds(2), secondsOn);
   ArchiveMemberList past(budget);
-  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", past, budget, &late), ZipListing::kListed);
+  ASSERT_EQ(ListZipMembers(path, past, budget, &late), ZipListing::kListed);
   EXPECT_EQ(past.Ended(), WorkEnd::kDeadline);
+  EXPECT_TRUE(past.LeftOut());
+  EXPECT_EQ(namesOf(past), firstNames(kBeforeSecondLook));
+  EXPECT_EQ(past[kBeforeSecondLook - 1].size, 3);  // "064", stored
 
-  // The process's memory measured past the most: the listing ends at its next look.
-  WorkGate full;
-  full.WatchMemory([] { return uint64_t{2} << 30; }, uint64_t{1} << 30);
+  // The process's memory measured past the most at the second look.
+  WorkGate full(std::chrono::hours(1), secondsOn);
+  int looks = 0;
+  full.WatchMemory([&looks] { return ++looks < 2 ? uint64_t{1} : uint64_t{2} << 30; }, uint64_t{1} << 30);
   ArchiveMemberList measured(budget);
-  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", measured, budget, &full), ZipListing::kListed);
+  ASSERT_EQ(ListZipMembers(path, measured, budget, &full), ZipListing::kListed);
   EXPECT_EQ(measured.Ended(), WorkEnd::kMemory);
+  EXPECT_EQ(namesOf(measured), firstNames(kBeforeSecondLook));
 
-  WorkGate open(std::chrono::milliseconds(60000));
+  WorkGate open(std::chrono::hours(1), secondsOn);
   ArchiveMemberList whole(budget);
-  ASSERT_EQ(ListZipMembers(FixtureFolder() / "listing.zip", whole, budget, &open), ZipListing::kListed);
-  EXPECT_EQ(whole.Count(), 4u);
+  ASSERT_EQ(ListZipMembers(path, whole, budget, &open), ZipListing::kListed);
+  EXPECT_EQ(namesOf(whole), firstNames(200));
   EXPECT_EQ(whole.Ended(), WorkEnd::kNone);
   EXPECT_FALSE(whole.LeftOut());
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -120,20 +120,24 @@ TEST(MeasuredCost, TheModelIsTakenAtTheRateMeasuredNeverBelowAQuarter) {
 }
 
 // Made ready off the window's thread: the text broken for display and the model of
-// the whole, as it is and broken shorter; a stop leaves it marked stopped.
+// the whole, as it is and broken shorter; a gate that ends the work (the viewer
+// left, the deadline passed) leaves it marked stopped.
 TEST(PreparedText, TheTextIsBrokenAndModelledWholeAsItIsAndShorter) {
   const RichEditTextCost cost = Wrapped(500);
   const std::u16string text = u"A short line\r\n" + std::u16string(3000, u'x') + u"\r\nLast";
-  std::atomic<bool> stop{false};
-  const PreparedText prepared = PrepareText(text, cost, 1024, 256, stop);
+  WorkGate open;
+  const PreparedText prepared = PrepareText(text, cost, 1024, 256, open);
   EXPECT_FALSE(prepared.stopped);
   EXPECT_EQ(prepared.shown, BreakLongLines(text, 1024));
   EXPECT_EQ(prepared.modelled, NextTextPiece(prepared.shown, 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
   EXPECT_EQ(prepared.modelledShorter,
             NextTextPiece(BreakLongLines(text, 256), 0, cost, SIZE_MAX, SIZE_MAX, UINT64_MAX).modelled);
   EXPECT_NE(prepared.modelledShorter, prepared.modelled);
-  stop = true;
-  EXPECT_TRUE(PrepareText(text, cost, 1024, 256, stop).stopped);
+  WorkGate stopped;
+  stopped.Stop();
+  EXPECT_TRUE(PrepareText(text, cost, 1024, 256, stopped).stopped);
+  WorkGate late(std::chrono::milliseconds(0));
+  EXPECT_TRUE(PrepareText(text, cost, 1024, 256, late).stopped);
 }
 
 }  // namespace

@@ -321,35 +321,61 @@ TEST(RtfPieces, RowsOfThousandsOfCellsDeepTablesAndHugeCharactersAreBounded) {
   ASSERT_TRUE(hugePieces.Next(piece));
   EXPECT_FALSE(hugePieces.Simplified());
   EXPECT_NE(piece.find("{\\fs288 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+
+  // A viewer that shows the pieces in a font of its own is given no larger characters
+  // than that font's: the rich edit lays out nothing at a size it does not show.
+  RtfPieceLimits ownFont;
+  ownFont.largestFontHalfPoints = 24;
+  RtfPieces ownFontPieces(huge, ownFont);
+  ASSERT_TRUE(ownFontPieces.Next(piece));
+  EXPECT_NE(piece.find("{\\fs24 AAAAA}{\\fs1\\up288 B}\\sa31680 {\\fs24 C}"), std::string::npos) << piece;
+  ownFont.largestFontHalfPoints = 0;  // nonsense: the least size, as for \fs0
+  RtfPieces leastPieces(huge, ownFont);
+  ASSERT_TRUE(leastPieces.Next(piece));
+  EXPECT_NE(piece.find("{\\fs1 AAAAA}"), std::string::npos) << piece;
 }
 
-// The proof made on a worker: the document's pieces, charged to the budget; a stop,
-// a deadline passed or a budget spent ends it with what was made, said as cut short.
-TEST(RtfProof, ThePiecesAreMadeWithinTheBudgetUntilStopOrDeadline) {
+// The proof made on a worker: the document's pieces, charged to the budget; a gate
+// that ends the work (the viewer left, the deadline passed) or a budget spent ends
+// it with what was made, said as cut short.
+TEST(RtfProof, ThePiecesAreMadeWithinTheBudgetUntilTheGateOrTheBudgetEndsThem) {
   const std::string rtf = std::string(kHeader) + "\\f1\\fs24 " + Words(20000) + "}";
   const RtfPieceLimits limits{256, 4096, 64, 16384};
-  const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
-  std::atomic<bool> stop{false};
   auto budget = std::make_shared<PreviewBudget>();
-  const RtfProof whole = ProveRtf(rtf, limits, budget, stop, later);
+  WorkGate open(std::chrono::hours(1));
+  const RtfProof whole = ProveRtf(rtf, limits, budget, open);
   EXPECT_FALSE(whole.cutShort);
   std::vector<std::string> made;
   for (const RtfProvenPiece& piece : whole.pieces) made.push_back(piece.bytes);
   EXPECT_EQ(made, Pieces(rtf, limits));
   EXPECT_GT(budget->Used(), rtf.size());
 
-  const RtfProof late = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop,
-                                 std::chrono::steady_clock::now() - std::chrono::seconds(1));
-  EXPECT_TRUE(late.cutShort);
-  EXPECT_TRUE(late.pieces.empty());
-  stop = true;
-  EXPECT_TRUE(ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stop, later).cutShort);
-  stop = false;
-  const RtfProof small = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(rtf.size() / 4), stop, later);
+  WorkGate late(std::chrono::milliseconds(0));
+  const RtfProof past = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), late);
+  EXPECT_TRUE(past.cutShort);
+  EXPECT_TRUE(past.pieces.empty());
+  EXPECT_EQ(late.Ended(), WorkEnd::kDeadline);
+  WorkGate stopped;
+  stopped.Stop();
+  EXPECT_TRUE(ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), stopped).cutShort);
+
+  // On a clock of the test's own that each reading moves on by a second, the
+  // deadline three seconds after the gate's start falls at the look before the
+  // third piece: the two pieces made are kept.
+  auto now = std::chrono::steady_clock::time_point{};
+  WorkGate third(std::chrono::seconds(3), [&now] { return now += std::chrono::seconds(1); });
+  const RtfProof cut = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(), third);
+  EXPECT_TRUE(cut.cutShort);
+  ASSERT_EQ(cut.pieces.size(), 2u);
+  EXPECT_EQ(cut.pieces[0].bytes, made[0]);
+  EXPECT_EQ(cut.pieces[1].bytes, made[1]);
+
+  WorkGate forSmall, forNone;
+  const RtfProof small = ProveRtf(rtf, limits, std::make_shared<PreviewBudget>(rtf.size() / 4), forSmall);
   EXPECT_TRUE(small.cutShort);
   EXPECT_FALSE(small.pieces.empty());
   EXPECT_LT(small.pieces.size(), whole.pieces.size());
-  EXPECT_TRUE(ProveRtf(rtf, limits, nullptr, stop, later).pieces.empty());
+  EXPECT_TRUE(ProveRtf(rtf, limits, nullptr, forNone).pieces.empty());
 }
 
 // Damaged documents: unbalanced groups, a group of thousands of levels, binary

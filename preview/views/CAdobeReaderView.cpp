@@ -8,6 +8,7 @@
 #include "PreviewSession.h"
 #include "ProcessMemory.h"
 #include "ReaderFile.h"
+#include "ThreadCpuTime.h"
 #include "RichEditTextCost.h"
 #include "PreparedText.h"
 #include "ViewerText.h"
@@ -18,8 +19,6 @@
 #include <iterator>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
 
 IMPLEMENT_DYNCREATE(CAdobeReaderView, CView)
 
@@ -28,8 +27,7 @@ BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_SIZE()
     ON_WM_TIMER()
     ON_WM_DESTROY()
-    ON_MESSAGE(kRtfProvenMessage, OnRtfProven)
-    ON_MESSAGE(kTextReadMessage, OnTextRead)
+    ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
 END_MESSAGE_MAP()
 
 namespace {
@@ -63,16 +61,14 @@ void ReportMissingComponent(CView* pView, LPCTSTR reason)
 
 CAdobeReaderView::~CAdobeReaderView()
 {
-    StopRtfProof();
-    StopTextJob();
+    StopReading();
     delete m_pFont;
 }
 
 void CAdobeReaderView::OnDestroy()
 {
-    // Leaving the preview abandons the workers' work at once: they end at their next look.
-    StopRtfProof();
-    StopTextJob();
+    // Leaving the preview abandons the worker's reading at once: it ends at its next look.
+    StopReading();
     CView::OnDestroy();
 }
 
@@ -197,101 +193,84 @@ BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
     {
         // A rich edit reads what is no RTF as text of the ANSI code page: so does the
         // text road, in pieces and with long lines broken.
-        auto job = std::make_shared<TextJob>();
-        job->ansiBytes = std::move(bytes);
-        try
-        {
-            ReadTextOnWorker(std::move(job));
-        }
-        catch (const std::system_error&)
-        {
-            m_pTextJob.reset();
-            return FALSE;
-        }
+        auto reading = std::make_shared<TextReading>();
+        reading->ansiBytes = std::move(bytes);
+        ReadTextOnWorker(std::move(reading));
         return TRUE;
     }
-    try
-    {
-        ProveRtfOnWorker(std::move(bytes));
-    }
-    catch (const std::system_error&)
-    {
-        m_pRtfJob.reset();
-        return FALSE;
-    }
+    ProveRtfOnWorker(std::move(bytes));
     return TRUE;
 }
 
 void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
 {
-    auto job = std::make_shared<RtfProofJob>();
-    job->bytes = std::move(bytes);
     const CPreviewSession* pSession = FindPreviewSession(this);
     std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
-    const HWND hView = GetSafeHwnd();
-    m_pRtfJob = job;
+    const uint64_t memoryMost = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
+    auto pProof = std::make_shared<preview::RtfProof>();
+    m_pPendingProof = pProof;
     m_nextRtfPiece = 0;
-    // The worker touches no window: it posts the view one message when it is done,
-    // unless the view went meanwhile.
-    std::thread([job, budget, hView] {
-        job->proof = preview::ProveRtf(job->bytes, kRtfPieces, budget, job->stop,
-                                       std::chrono::steady_clock::now() + kRtfProofTime);
-        job->bytes = std::string();
-        job->done.store(true, std::memory_order_release);
-        if (!job->stop.load(std::memory_order_acquire))
-            ::PostMessageW(hView, kRtfProvenMessage, 0, 0);
-    }).detach();
-    // Tells whoever looks at the window from outside that it has not shown its file
-    // yet; the message the worker posts comes after this.
-    SetWindowText(L"Loading");
+    m_loading.Begin(*this, CLoadingNotice::What::kDocument);
+    m_reading.Start(GetSafeHwnd(), "RTF document", kReadingTime, memoryMost,
+                    [pProof, budget, bytes = std::move(bytes)](preview::WorkGate& gate) {
+                        *pProof = preview::ProveRtf(bytes, kRtfPieces, budget, gate);
+                    });
 }
 
-void CAdobeReaderView::StopRtfProof()
+void CAdobeReaderView::StopReading()
 {
-    if (m_pRtfJob != nullptr)
-        m_pRtfJob->stop.store(true, std::memory_order_release);
-    m_pRtfJob.reset();
+    m_reading.Abandon();
+    m_pPendingProof.reset();
+    m_pPendingText.reset();
+    m_pProof.reset();
 }
 
 bool CAdobeReaderView::RtfPiecesPending() const
 {
-    return m_pRtfJob != nullptr && m_pRtfJob->done.load(std::memory_order_acquire) &&
-           m_nextRtfPiece < m_pRtfJob->proof.pieces.size();
+    return m_pProof != nullptr && m_nextRtfPiece < m_pProof->pieces.size();
 }
 
-LRESULT CAdobeReaderView::OnRtfProven(WPARAM, LPARAM)
+LRESULT CAdobeReaderView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (m_pRtfJob == nullptr || !m_pRtfJob->done.load(std::memory_order_acquire) || m_nextRtfPiece != 0 ||
-        m_richEdit.GetSafeHwnd() == nullptr)
-        return 0;
-    SetWindowText(L"");
-    const preview::RtfProof& proof = m_pRtfJob->proof;
-    if (proof.picturesLeftOut > 0)
+    if (std::shared_ptr<preview::RtfProof> pProof = m_reading.TakeEnded(wParam, m_pPendingProof))
+        ShowProvenDocument(std::move(pProof));
+    else if (std::shared_ptr<TextReading> pText = m_reading.TakeEnded(wParam, m_pPendingText))
+        ShowReadText(*pText);
+    return 0;
+}
+
+void CAdobeReaderView::ShowProvenDocument(std::shared_ptr<preview::RtfProof> proof)
+{
+    m_loading.End(*this);
+    if (m_richEdit.GetSafeHwnd() == nullptr)
+        return;
+    m_pProof = std::move(proof);
+    m_nextRtfPiece = 0;
+    if (m_pProof->picturesLeftOut > 0)
         SayPicturesLeftOut();
-    else if (proof.simplified)
+    else if (m_pProof->simplified)
         SaySimplified();
     if (!StreamInFirstPiece())
     {
         ReportFailure(this, L"The RTF document could not be read.");
         EndWithNotice(L"The RTF document could not be read.");
-        return 0;
+        return;
     }
     FinishRichEdit();
     ContinueAfterFirstPiece();
-    return 0;
 }
 
 BOOL CAdobeReaderView::StreamInFirstPiece()
 {
     CPreviewSession* pSession = FindPreviewSession(this);
-    std::vector<preview::RtfProvenPiece>& pieces = m_pRtfJob->proof.pieces;
+    std::vector<preview::RtfProvenPiece>& pieces = m_pProof->pieces;
     m_nextRtfPiece = 1;
     if (pieces.empty())
     {
         // Nothing proven: the budget could not take even the beginning.
-        if (m_pRtfJob->proof.cutShort && pSession != nullptr)
+        if (m_pProof->cutShort && pSession != nullptr)
             pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
-        StopRtfProof();
+        m_pProof.reset();
         return FALSE;
     }
     preview::RtfProvenPiece& first = pieces.front();
@@ -307,7 +286,7 @@ BOOL CAdobeReaderView::StreamInFirstPiece()
     if (read <= 0)
     {
         // A document whose beginning gives nothing is not read on.
-        StopRtfProof();
+        m_pProof.reset();
         return FALSE;
     }
     if (!charged)
@@ -320,7 +299,7 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
     // An RTF document's first piece comes once it is proven.
-    if (m_pRtfJob != nullptr && m_nextRtfPiece == 0)
+    if (m_pPendingProof != nullptr)
         return;
     // The view's font, given to the first piece after it went in, is given to each
     // later piece the same way.
@@ -332,14 +311,14 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
                            CFM_CHARSET;
     if (RtfPiecesPending() || m_pendingOffset < m_pendingText.size())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
-    else if (m_pRtfJob != nullptr)
+    else if (m_pProof != nullptr)
         EndOfRtfPieces();
 }
 
 BOOL CAdobeReaderView::EndOfRtfPieces()
 {
-    const bool cut = m_pRtfJob != nullptr && m_pRtfJob->proof.cutShort;
-    StopRtfProof();
+    const bool cut = m_pProof != nullptr && m_pProof->cutShort;
+    m_pProof.reset();
     if (cut)
         SayLeftOut();
     return FALSE;
@@ -381,11 +360,11 @@ BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<voi
     // charged to the budget.
     const bool text = m_textStartWorkingSet != 0;
     const auto memory = text ? &preview::ProcessWorkingSetBytes : &preview::ProcessPrivateBytes;
-    const ULONGLONG start = ::GetTickCount64();
+    const CThreadCpuStopwatch took;
     const uint64_t before = memory();
     InsertAtEnd(insert);
     const uint64_t after = memory();
-    m_lastPieceMilliseconds = ::GetTickCount64() - start;
+    m_lastPieceMilliseconds = took.ElapsedMilliseconds();
     const uint64_t measured = after > before ? after - before : 0;
     m_pieceCost.Record(modelled, measured);
     charged = text || m_heldCharge.Grow(measured);
@@ -400,8 +379,7 @@ void CAdobeReaderView::EndWithNotice(const CString& text)
             pSession->Budget->MarkLeftOut();
     }
     KillTimer(kAppendTextTimer);
-    StopRtfProof();
-    StopTextJob();
+    StopReading();
     m_pendingText = std::wstring();
     m_pendingOffset = 0;
     if (m_notice.GetSafeHwnd() == nullptr)
@@ -553,78 +531,78 @@ int CAdobeReaderView::ShowText(const CString& strPath)
 {
     if (!CreateRichEdit())
         return 0;
-    auto job = std::make_shared<TextJob>();
-    job->reader = std::make_unique<preview::CTextFileReader>(ToPath(strPath));
-    if (!job->reader->IsOpen())
+    auto reading = std::make_shared<TextReading>();
+    reading->reader = std::make_unique<preview::CTextFileReader>(ToPath(strPath));
+    if (!reading->reader->IsOpen())
     {
         ReportFailure(this, L"The text file could not be opened.");
         return 1;
     }
     // The font first: given after the text, it would lay the whole text out again.
     FinishRichEdit();
-    try
-    {
-        ReadTextOnWorker(std::move(job));
-    }
-    catch (const std::system_error&)
-    {
-        m_pTextJob.reset();
-        ReportFailure(this, L"The text file could not be read.");
-    }
+    ReadTextOnWorker(std::move(reading));
     return 0;
 }
 
-void CAdobeReaderView::ReadTextOnWorker(std::shared_ptr<TextJob> job)
+void CAdobeReaderView::ReadTextOnWorker(std::shared_ptr<TextReading> reading)
 {
     // Measured in the rich edit's font, here: the worker touches no window.
-    job->cost = TextCost();
-    const HWND hView = GetSafeHwnd();
-    m_pTextJob = job;
-    std::thread([job, hView] {
+    reading->cost = TextCost();
+    const CPreviewSession* pSession = FindPreviewSession(this);
+    const uint64_t memoryMost = pSession != nullptr && pSession->Budget != nullptr
+                                    ? pSession->Budget->Limit()
+                                    : preview::PreviewBudget::kDefaultMemoryBytes;
+    m_pPendingText = reading;
+    m_loading.Begin(*this, CLoadingNotice::What::kText);
+    m_reading.Start(GetSafeHwnd(), "text", kReadingTime, memoryMost, [reading](preview::WorkGate& gate) {
         std::u16string text;
-        if (job->reader != nullptr)
-            job->reader->ReadAll(text, u"\r\n");
+        if (reading->reader != nullptr)
+            reading->reader->ReadAll(text, u"\r\n");
         else
-            text = preview::AnsiToWide(job->ansiBytes);
-        job->reader.reset();
-        job->ansiBytes = std::string();
-        if (!job->stop.load(std::memory_order_acquire))
-        {
-            preview::PreparedText prepared =
-                preview::PrepareText(text, job->cost, kLongestDisplayLine, kShorterDisplayLine, job->stop);
-            text = std::u16string();
-            job->shown.assign(prepared.shown.begin(), prepared.shown.end());
-            job->modelled = prepared.modelled;
-            job->modelledShorter = prepared.modelledShorter;
-        }
-        job->done.store(true, std::memory_order_release);
-        if (!job->stop.load(std::memory_order_acquire))
-            ::PostMessageW(hView, kTextReadMessage, 0, 0);
-    }).detach();
-    SetWindowText(L"Loading");  // as while an RTF document is proven
+            text = preview::AnsiToWide(reading->ansiBytes);
+        reading->reader.reset();
+        reading->ansiBytes = std::string();
+        preview::PreparedText prepared =
+            preview::PrepareText(text, reading->cost, kLongestDisplayLine, kShorterDisplayLine, gate);
+        text = std::u16string();
+        reading->ended = gate.Ended();
+        if (prepared.stopped)
+            return;
+        reading->shown.assign(prepared.shown.begin(), prepared.shown.end());
+        reading->modelled = prepared.modelled;
+        reading->modelledShorter = prepared.modelledShorter;
+        reading->read = true;
+    });
 }
 
-void CAdobeReaderView::StopTextJob()
+void CAdobeReaderView::ShowReadText(TextReading& reading)
 {
-    if (m_pTextJob != nullptr)
-        m_pTextJob->stop.store(true, std::memory_order_release);
-    m_pTextJob.reset();
-}
-
-LRESULT CAdobeReaderView::OnTextRead(WPARAM, LPARAM)
-{
-    if (m_pTextJob == nullptr || !m_pTextJob->done.load(std::memory_order_acquire) ||
-        m_richEdit.GetSafeHwnd() == nullptr)
-        return 0;
-    SetWindowText(L"");
-    const std::shared_ptr<TextJob> job = std::move(m_pTextJob);
-    m_textCost = job->cost;
-    if (!BeginText(std::move(job->shown), job->modelled, job->modelledShorter))
-        return 0;
+    m_loading.End(*this);
+    if (m_richEdit.GetSafeHwnd() == nullptr)
+        return;
+    if (reading.ended != preview::WorkEnd::kNone)
+    {
+        const LPCTSTR reason = reading.ended == preview::WorkEnd::kMemory
+                                   ? L"The text is larger than the preview can hold."
+                                   : L"The text would take too long to read for a preview.";
+        EndWithNotice(reason);
+        if (CPreviewSession* pSession = FindPreviewSession(this))
+            pSession->ReportBeyondBudgetLate(this, reason);
+        return;
+    }
+    if (!reading.read)
+    {
+        // The work could not run (no thread to be had) or ran out of memory.
+        if (CPreviewSession* pSession = FindPreviewSession(this))
+            pSession->ReportFailureLate(this, L"The text file could not be read.");
+        return;
+    }
+    m_textCost = reading.cost;
+    if (!BeginText(std::move(reading.shown), reading.modelled, reading.modelledShorter))
+        return;
     // The first lines at once, the rest while the reader can already act.
     if (AppendPendingText())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
-    return 0;
 }
 
 preview::RichEditTextCost CAdobeReaderView::TextCost()
@@ -770,7 +748,7 @@ void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
 
 BOOL CAdobeReaderView::AppendPendingPiece()
 {
-    return m_pRtfJob != nullptr ? AppendPendingRtf() : AppendPendingText();
+    return m_pProof != nullptr ? AppendPendingRtf() : AppendPendingText();
 }
 
 BOOL CAdobeReaderView::AppendPendingText()
@@ -833,7 +811,7 @@ BOOL CAdobeReaderView::AppendPendingRtf()
 {
     if (m_richEdit.GetSafeHwnd() == nullptr || !RtfPiecesPending())
         return EndOfRtfPieces();
-    preview::RtfProvenPiece& piece = m_pRtfJob->proof.pieces[m_nextRtfPiece++];
+    preview::RtfProvenPiece& piece = m_pProof->pieces[m_nextRtfPiece++];
     const uint64_t modelled =
         piece.bytes.size() + piece.characters * kRichEditBytesPerCharacter + piece.runs * kRichEditBytesPerRun;
     bool charged = true;
@@ -881,6 +859,8 @@ void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
     // about to): a piece put in keeps the selection only by setting it again.
     if (::GetCapture() == m_richEdit.GetSafeHwnd())
         return;
+    // A tick ends by the wall clock: it is the window's turn to answer input, which
+    // waits by the wall clock. Each piece is judged by its processor time.
     const DWORD start = ::GetTickCount();
     BOOL more = TRUE;
     while (more && ::GetTickCount() - start < kTextTickMilliseconds)

@@ -13,6 +13,7 @@
 
 #include "CArchiveFile.h"
 #include "CLeftOutNotice.h"
+#include "CLoadingNotice.h"
 #include "CPreviewRichEdit.h"
 #include "CTextFileReader.h"
 #include "MeasuredCost.h"
@@ -20,8 +21,7 @@
 #include "RichEditTextCost.h"
 #include "RtfPieces.h"
 #include "RtfProof.h"
-
-#include <atomic>
+#include "CViewerWork.h"
 
 class CAdobeReaderView : public CView
 {
@@ -58,6 +58,9 @@ public:
     static constexpr uint64_t kUnmeasuredHeadroom = uint64_t{32} << 20;
     // How long one tick may go on adding pieces before the window's other work.
     static constexpr DWORD kTextTickMilliseconds = 100;
+    // The pieces are judged by the processor time the window's thread spent on them
+    // (ThreadCpuTime.h), not by the wall clock, which beside a busy program reads each
+    // piece twice as long or longer and would show a fraction of the text.
     // A piece of text that took longer than this makes the next ones smaller: its
     // long lines broken at the shorter length (Wine's rich edit took 250 ms for 64
     // lines of 1,024 letters with no space among them, 140 ms for their characters
@@ -92,20 +95,22 @@ public:
     // (a document of a bold word in every second one held 290 bytes a character).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     static constexpr uint64_t kRichEditBytesPerRun = 1024;
+    // The largest characters an RTF document's pieces are given, in half points: the
+    // view shows every piece in its own font of 15 pixels (some 11 points), so a
+    // larger size only makes the rich edit lay each piece out a first time at that
+    // size before the view's font takes its place (a paragraph of megabytes at 144
+    // points held the window 2.5 s a piece).
+    static constexpr long kLargestGivenFontHalfPoints = 24;
     // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
     // RTF ten times slower than text), with paragraphs broken at 256 characters:
     // the rich edit holds more for each character of a longer paragraph.
-    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024};
+    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, kLargestGivenFontHalfPoints};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
-    // How long the worker may take to prove a document before the rich edit gets
-    // the part proven by then (a document of the preview's size limit takes a small
-    // part of it).
-    static constexpr std::chrono::seconds kRtfProofTime{10};
-    // Posted by the workers to the view when the document is proven, and when the
-    // text is read and made ready.
-    static constexpr UINT kRtfProvenMessage = WM_APP + 0x183;
-    static constexpr UINT kTextReadMessage = WM_APP + 0x184;
+    // How long the worker may take to prove a document before the rich edit gets the
+    // part proven by then, or to make a text ready before the preview gives it up (a
+    // file of the preview's size limit takes a small part of it).
+    static constexpr std::chrono::milliseconds kReadingTime{10000};
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -123,8 +128,7 @@ public:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
-    afx_msg LRESULT OnRtfProven(WPARAM, LPARAM);
-    afx_msg LRESULT OnTextRead(WPARAM, LPARAM);
+    afx_msg LRESULT OnWorkEnded(WPARAM wParam, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -213,40 +217,40 @@ private:
     // pieces are charged to the budget).
     uint64_t m_textStartWorkingSet = 0;
     uint64_t m_viewStartWorkingSet = 0;
+    // The window thread's processor time the last piece took.
     ULONGLONG m_lastPieceMilliseconds = 0;
     preview::RichEditTextCost m_textCost;
     // What the rich edit was measured to hold for the pieces given so far.
     preview::MeasuredCost m_pieceCost;
-    // The RTF document, proven on a worker: shared with it until it ends, so that a
-    // view that goes meanwhile leaves it to end at its next look at the stop flag.
-    struct RtfProofJob
-    {
-        std::string bytes;
-        std::atomic<bool> stop{false};
-        std::atomic<bool> done{false};
-        preview::RtfProof proof;
-    };
-    void ProveRtfOnWorker(std::string bytes);
-    void StopRtfProof();
-    // Whether proven pieces wait to go in.
-    bool RtfPiecesPending() const;
-    std::shared_ptr<RtfProofJob> m_pRtfJob;
-    // A plain text read, decoded, broken for display and modelled on a worker: from
-    // the file's reader, or from bytes of the ANSI code page.
-    struct TextJob
+    // The file read on the viewers' worker road (CViewerWork) while the view says
+    // that it is loading: an RTF document proven, or a plain text read, decoded,
+    // broken for display and modelled, from the file's reader or from bytes of the
+    // ANSI code page. What the work makes waits in the pending record until its end.
+    struct TextReading
     {
         std::unique_ptr<preview::CTextFileReader> reader;
         std::string ansiBytes;
         preview::RichEditTextCost cost;
-        std::atomic<bool> stop{false};
-        std::atomic<bool> done{false};
         std::wstring shown;
         uint64_t modelled = 0;
         uint64_t modelledShorter = 0;
+        preview::WorkEnd ended = preview::WorkEnd::kNone;
+        bool read = false;  // the work ran to its end
     };
-    void ReadTextOnWorker(std::shared_ptr<TextJob> job);
-    void StopTextJob();
-    std::shared_ptr<TextJob> m_pTextJob;
+    void ProveRtfOnWorker(std::string bytes);
+    void ReadTextOnWorker(std::shared_ptr<TextReading> reading);
+    void ShowProvenDocument(std::shared_ptr<preview::RtfProof> proof);
+    void ShowReadText(TextReading& reading);
+    // Leaves the reading and whatever of the document is still to go in.
+    void StopReading();
+    // Whether proven pieces wait to go in.
+    bool RtfPiecesPending() const;
+    CViewerWork m_reading;
+    CLoadingNotice m_loading;
+    std::shared_ptr<preview::RtfProof> m_pPendingProof;
+    std::shared_ptr<TextReading> m_pPendingText;
+    // The proven document whose pieces go in on timer ticks.
+    std::shared_ptr<preview::RtfProof> m_pProof;
     // What the model put the whole text at, as it is and broken shorter.
     uint64_t m_modelledText = 0;
     uint64_t m_modelledShorterText = 0;

@@ -70,8 +70,7 @@ void CDBF_View::LoadTable(const CString& strPath, CListCtrl&)
     pSession->PreviewOk = 1;
     auto pReading = std::make_shared<Reading>();
     m_pReading = pReading;
-    // Tells whoever looks at the window from outside that it has not shown its file yet.
-    SetWindowText(L"Loading");
+    m_loading.Begin(*this, CLoadingNotice::What::kTable);
     const std::filesystem::path path = ToPath(strPath);
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     m_reading.Start(GetSafeHwnd(), "dBase table", std::chrono::milliseconds(kReadingMilliseconds), budget->Limit(),
@@ -86,7 +85,7 @@ LRESULT CDBF_View::OnWorkEnded(WPARAM wParam, LPARAM)
     const std::shared_ptr<Reading> pReading = m_reading.TakeEnded(wParam, m_pReading);
     if (pReading == nullptr)
         return 0;
-    SetWindowText(L"");
+    m_loading.End(*this);
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
@@ -126,12 +125,9 @@ LRESULT CDBF_View::OnWorkEnded(WPARAM wParam, LPARAM)
 void CDBF_View::OnDraw(CDC* pDC)
 {
     // The list lies over the view once it is shown; until then the view says why it is empty.
-    if (!IsLoading())
-        return;
     CRect client;
     GetClientRect(&client);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(L"Reading the table...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    m_loading.Draw(*pDC, client);
 }
 
 void CDBF_View::FillList(CListCtrl& list)

@@ -1,13 +1,14 @@
 // The viewer of dBase tables: one report-list column per field, one row per record.
 // The list holds only the count of its rows and asks the table for the texts of
 // those it shows. The table is read on a worker (CViewerWork): the view says that
-// it is reading meanwhile and shows the list once the table is in; leaving the
-// preview abandons the reading.
+// it is loading meanwhile (CLoadingNotice) and shows the list once the table is in;
+// leaving the preview abandons the reading.
 #pragma once
 
 #include "Framework.h"
 
 #include "CLeftOutNotice.h"
+#include "CLoadingNotice.h"
 #include "CViewerWork.h"
 #include "DbfTable.h"
 
@@ -26,7 +27,7 @@ public:
     // the reason, and the pane covers the view.
     void LoadTable(const CString& strPath, CListCtrl& list);
     // While the table is read, before the list is shown.
-    bool IsLoading() const { return m_reading.Running(); }
+    bool IsLoading() const { return m_loading.IsShown(); }
     // The text of a cell as the list shows it: column 0 the record's number.
     CString CellText(int row, int column) const;
 
@@ -42,6 +43,7 @@ private:
     void FillList(CListCtrl& list);
     CListCtrl m_list;
     CLeftOutNotice m_notice;
+    CLoadingNotice m_loading;
     preview::DbfTable m_table;
     // What the worker read: the table, and how its reading ended.
     struct Reading

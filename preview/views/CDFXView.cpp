@@ -73,8 +73,9 @@ int CDFXView::OnCreate(LPCREATESTRUCT lpcs)
     pSession->PreviewOk = 1;
     auto pReading = std::make_shared<Reading>();
     m_pReading = pReading;
-    // Tells whoever looks at the window from outside that it has not shown its file yet.
-    SetWindowText(L"Loading");
+    // The canvas comes once the library has the drawing; the view says meanwhile why it is empty.
+    m_canvas.ShowWindow(SW_HIDE);
+    m_loading.Begin(*this, CLoadingNotice::What::kDrawing);
     const std::filesystem::path file = ToPath(path);
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     m_reading.Start(GetSafeHwnd(), "DXF drawing", std::chrono::milliseconds(kReadingMilliseconds), budget->Limit(),
@@ -135,7 +136,7 @@ LRESULT CDFXView::OnWorkEnded(WPARAM wParam, LPARAM)
     const std::shared_ptr<Reading> pReading = m_reading.TakeEnded(wParam, m_pReading);
     if (pReading == nullptr)
         return 0;
-    SetWindowText(L"");
+    m_loading.End(*this);
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
@@ -216,6 +217,13 @@ BOOL CDFXView::LoadIntoLibrary(CPreviewSession& session, Reading& reading, HWND 
         m_notice.Say(L"Part of the drawing is left out: it is more than the preview can hold.");
     }
     return loaded;
+}
+
+void CDFXView::OnDraw(CDC* pDC)
+{
+    CRect client;
+    GetClientRect(&client);
+    m_loading.Draw(*pDC, client);
 }
 
 void CDFXView::FitToCanvas(bool paintNow)

@@ -5,7 +5,8 @@
 // out within the preview's budget: what the library would hold and paint is
 // charged, and a drawing past it is handed to the library as the part that fits,
 // with the notice that the rest is left out. The view says that it is loading
-// meanwhile and answers every input; leaving the preview abandons the reading.
+// meanwhile (CLoadingNotice) and answers every input; leaving the preview abandons
+// the reading.
 #pragma once
 
 #include "Framework.h"
@@ -13,6 +14,7 @@
 #include "CDxfCanvas.h"
 #include "CDxfLibrary.h"
 #include "CLeftOutNotice.h"
+#include "CLoadingNotice.h"
 #include "CViewerWork.h"
 #include "PreviewBudget.h"
 
@@ -45,9 +47,9 @@ public:
     CDxfLibrary& GetLibrary() { return m_library; }
     CDxfCanvas& GetCanvas() { return m_canvas; }
     // While the drawing is read, before the library is given it.
-    bool IsLoading() const { return m_reading.Running(); }
+    bool IsLoading() const { return m_loading.IsShown(); }
 
-    void OnDraw(CDC*) override {}
+    void OnDraw(CDC* pDC) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg LRESULT OnWorkEnded(WPARAM wParam, LPARAM);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -82,5 +84,6 @@ private:
     preview::BudgetCharge m_drawingCharge;
     CLeftOutNotice m_notice;
     CViewerWork m_reading;
+    CLoadingNotice m_loading;
     std::shared_ptr<Reading> m_pReading;
 };

@@ -89,8 +89,7 @@ void CMyListCtrl::StartListing(Kind kind, const CString& path)
     pListing->kind = kind;
     pListing->members = std::make_unique<preview::ArchiveMemberList>(pSession->Budget);
     m_pListing = pListing;
-    // Tells whoever looks at the window from outside that it has not shown its file yet.
-    SetWindowText(L"Loading");
+    m_loading.Begin(*this, CLoadingNotice::What::kArchive);
     const std::wstring file(path.GetString());
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     m_listing.Start(GetSafeHwnd(), "archive listing", std::chrono::milliseconds(kListingMilliseconds),
@@ -148,7 +147,7 @@ LRESULT CMyListCtrl::OnWorkEnded(WPARAM wParam, LPARAM)
     const std::shared_ptr<Listing> pListing = m_listing.TakeEnded(wParam, m_pListing);
     if (pListing == nullptr)
         return 0;
-    SetWindowText(L"");
+    m_loading.End(*this);
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
@@ -173,12 +172,9 @@ LRESULT CMyListCtrl::OnWorkEnded(WPARAM wParam, LPARAM)
 void CMyListCtrl::OnDraw(CDC* pDC)
 {
     // The list lies over the view once it is shown; until then the view says why it is empty.
-    if (!IsLoading())
-        return;
     CRect client;
     GetClientRect(&client);
-    pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(L"Reading the archive...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    m_loading.Draw(*pDC, client);
 }
 
 void CMyListCtrl::ShowMembers()

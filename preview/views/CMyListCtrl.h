@@ -1,8 +1,8 @@
 // The viewer of archives: the members of a ZIP, a cabinet or a RAR archive in a
 // report list, one row each. Nothing is extracted. The list holds only the count
 // of its rows and asks for the texts of those it shows. The archive is listed on a
-// worker (CViewerWork): the view says that it is reading meanwhile and shows the
-// list once the members are in; leaving the preview abandons the listing.
+// worker (CViewerWork): the view says that it is loading meanwhile (CLoadingNotice)
+// and shows the list once the members are in; leaving the preview abandons the listing.
 #pragma once
 
 #include "Framework.h"
@@ -10,6 +10,7 @@
 #include "ArchiveMembers.h"
 #include "CArchiveListCtrl.h"
 #include "CLeftOutNotice.h"
+#include "CLoadingNotice.h"
 #include "CSysImageList.h"
 #include "CViewerWork.h"
 
@@ -36,7 +37,7 @@ public:
     void ListCab();
     void ListRar();
     // While the listing runs, before the list is shown.
-    bool IsLoading() const { return m_listing.Running(); }
+    bool IsLoading() const { return m_loading.IsShown(); }
     // The text of a member's column as the list shows it.
     CString CellText(int row, int column) const;
 
@@ -69,6 +70,7 @@ private:
     CString m_strCurrentDirectory;
     std::unique_ptr<CArchiveListCtrl> m_pList;
     CLeftOutNotice m_notice;
+    CLoadingNotice m_loading;
     HIMAGELIST m_hImages = nullptr;
     CSysImageList m_sysImages;
     Kind m_kind = Kind::kNone;

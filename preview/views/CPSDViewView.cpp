@@ -75,8 +75,7 @@ int CPSDViewView::LoadFile(const CString& strPath)
         return 0;
     auto pDecoded = std::make_shared<Decoded>();
     m_pDecoded = pDecoded;
-    // Tells whoever looks at the window from outside that it has not shown its file yet.
-    SetWindowText(L"Loading");
+    m_loading.Begin(*this, CLoadingNotice::What::kPicture);
     const std::filesystem::path path = ToPath(strPath);
     const std::shared_ptr<preview::PreviewBudget> budget = pSession->Budget;
     const uint64_t most = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
@@ -121,7 +120,7 @@ LRESULT CPSDViewView::OnWorkEnded(WPARAM wParam, LPARAM)
     const std::shared_ptr<Decoded> pDecoded = m_decoding.TakeEnded(wParam, m_pDecoded);
     if (pDecoded == nullptr)
         return 0;
-    SetWindowText(L"");
+    m_loading.End(*this);
     m_nResult = pDecoded->result;
     if (m_nResult == preview::kPsdOk && pDecoded->bitmap != nullptr)
     {
@@ -199,15 +198,9 @@ void CPSDViewView::OnDraw(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
-    if (IsLoading())
-    {
-        // The window answers while its document is decoded; it says so meanwhile.
-        pDC->SetBkMode(TRANSPARENT);
-        // Grey, so that nothing of it is taken for the picture's own dark pixels.
-        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-        pDC->DrawText(L"Loading the picture...", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    // The window answers while its document is decoded; it says so meanwhile.
+    if (m_loading.Draw(*pDC, client))
         return;
-    }
     if (m_nResult != preview::kPsdOk || m_frame.GetSafeHwnd() == nullptr || m_hBitmap == nullptr)
         return;
     CDC memory;

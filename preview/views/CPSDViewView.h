@@ -1,8 +1,8 @@
 // The viewer of Photoshop documents: the composite image, decoded once into a
 // bitmap stretched over the whole view. The document is decoded on a worker
 // (CViewerWork), whose gate the decoder asks at every run and row: the view says
-// that the picture is loading meanwhile and answers every input, and leaving the
-// preview abandons the decode at once.
+// that the picture is loading meanwhile (CLoadingNotice) and answers every input,
+// and leaving the preview abandons the decode at once.
 #pragma once
 
 #include "Framework.h"
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "CLoadingNotice.h"
 #include "CPsdDecoder.h"
 #include "CViewerWork.h"
 #include "CxImage.h"
@@ -30,7 +31,7 @@ public:
     // in, or the pane says why it cannot be. Always 0.
     int LoadFile(const CString& strPath);
     // While the document is decoded, before the picture is shown.
-    bool IsLoading() const { return m_decoding.Running(); }
+    bool IsLoading() const { return m_loading.IsShown(); }
     int GetResult() const { return m_nResult; }
     HBITMAP GetBitmap() const { return m_hBitmap; }
 
@@ -73,5 +74,6 @@ private:
     preview::BudgetCharge m_bitmapCharge;
     int m_nResult = 0;
     CViewerWork m_decoding;
+    CLoadingNotice m_loading;
     std::shared_ptr<Decoded> m_pDecoded;
 };

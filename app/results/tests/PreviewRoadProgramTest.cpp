@@ -548,7 +548,7 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
           // A viewer that reads its file on a worker says so until it is shown.
-          if (WindowText(top) == L"Loading") return false;
+          if (WindowText(top).rfind(L"Loading", 0) == 0) return false;
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
@@ -678,6 +678,11 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
 // as far as the preview's budget holds them, as the notice under them says.
 class LargeTextPreview : public PreviewRoad {
  protected:
+  // The most processor time one step of the window's thread may take while a text
+  // arrives: beside a busy loop, with half of its processor, the window still
+  // answers within a second. The wall clock is not asked: on a machine busier
+  // than that it stretches the waits of steps a hundredth as long.
+  static constexpr double kLongestStepSeconds = 0.5;
   // The results page of the Quick Scan of P:, reached once for the suite.
   static HWND Results() {
     if (results_ == nullptr) results_ = QuickScanOfDriveP();
@@ -895,6 +900,11 @@ HWND LargeTextPreview::results_ = nullptr;
 std::string LargeTextPreview::failure_;
 bool LargeTextPreview::unanswered_ = false;
 
+// Beside a busy loop on the program's processor, as on a machine shared with other
+// work: the window's steps take twice as long by the wall clock, yet none is long in
+// the processor time of the window's thread, and the text shown is what a quiet
+// machine shows, bounded by the memory the preview may take, not by the wall-clock
+// time its pieces took.
 TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLines) {
   HWND results = Results();
   ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: "
@@ -902,6 +912,9 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   HWND list = FindDescendantById(results, kResultListId);
   HWND pane = FindDescendantById(results, kPreviewPaneId);
   ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"big.txt") >= 0; })) << "the large text is not listed";
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
+  AnswerProbe probe(frame_);
   ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"big.txt")));
 
   // The file's lines; past the preview's budget the text holds its first ones, as
@@ -974,6 +987,11 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
       },
       120000);
   ASSERT_TRUE(answered) << "the program did not answer within 10 s while the text loaded";
+  probe.Stop();
+  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << probe.longestStepProcessorSeconds
+      << " s of processor time while the text loaded; " << probe.unanswered
+      << " questions were not answered within a second";
   // The caret stayed where the click put it while the rest came.
   EXPECT_EQ(::SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(clicked, clicked));
   EXPECT_EQ(CaretTop(edit), CharPosition(edit, clicked).y) << "the caret left the clicked line";
@@ -982,12 +1000,16 @@ TEST_F(LargeTextPreview, TheProgramAnswersWhileItLoadsAndShowsTheFirstAndLastLin
   // Five megabytes of lines are more than the rich edit may hold: the first of them
   // are shown, exactly as the file has them.
   const unsigned long shown = LinesShownByNotice(edit);
-  std::printf("%lu of %zu lines shown\n", shown, fileLines.size());
+  const std::wstring shownText = WithoutLineBreaks(RichRange(edit, 0, TextLength(edit)));
+  std::printf("%lu of %zu lines shown, %zu characters; longest answer %.2f s, longest step %.2f s of processor "
+              "time\n",
+              shown, fileLines.size(), shownText.size(), probe.longestAnswerSeconds,
+              probe.longestStepProcessorSeconds);
   EXPECT_GT(shown, 10000u) << "the notice does not count the lines shown";
   EXPECT_LT(shown, fileLines.size());
+  EXPECT_GE(shownText.size(), 1500000u) << "a busy machine shows less of the text than the preview can hold";
   EXPECT_EQ(ParagraphBreaks(edit), static_cast<LONG>(shown));
-  EXPECT_TRUE(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))) == FirstLines(file, shown))
-      << "the text shown is not the file's first lines";
+  EXPECT_TRUE(shownText == FirstLines(file, shown)) << "the text shown is not the file's first lines";
   EXPECT_EQ(Line(edit, 0), L"First line of the large text");
   EXPECT_TRUE(firstLineKept) << "the text scrolled away from its first line while it arrived";
   EXPECT_EQ(::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
@@ -1051,16 +1073,78 @@ TEST_F(LargeTextPreview, TensOfThousandsOfEmptyLinesAreShownWhileTheProgramAnswe
   EXPECT_EQ(WithoutLineBreaks(RichRange(edit, 0, TextLength(edit))), L"FirstLast");
 }
 
+// One paragraph of a mebibyte at the largest characters RTF is given (\fs288, 144
+// points): the rich edit lays out what it is given on the window's thread, where it
+// cannot be stopped, and a piece of such a paragraph held the window 2.5 s. Beside a
+// busy loop on the program's processor no step of the window's thread is long while
+// the document arrives, whole or as far as the preview holds it.
+TEST_F(LargeTextPreview, AParagraphOfTheLargestCharactersArrivesInShortStepsOfTheWindow) {
+  HWND results = Results();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(WaitUntil([&] { return RowOf(list, L"fs288.rtf") >= 0; })) << "the document is not listed";
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
+  AnswerProbe probe(frame_);
+  ASSERT_EQ(L"", ClickRow(list, RowOf(list, L"fs288.rtf")));
+  // The document's own characters: the paragraph between the size and the group's end.
+  const std::wstring file = DriveFileText("fs288.rtf");
+  const size_t size = file.find(L"\\fs288 ");
+  ASSERT_NE(size, std::wstring::npos) << "the document's file is not beside the drive's image";
+  const LONG characters = static_cast<LONG>(file.size() - 1 - (size + 7));
+  const std::wstring first = L"First words of the paragraph", last = L"last words of the paragraph";
+  // Asked by messages alone while it arrives: a read of the program's memory stops
+  // the program while it lasts, which would be counted against it.
+  HWND edit = nullptr;
+  std::wstring notice;
+  const bool arrived = WaitUntil(
+      [&] {
+        ::Sleep(200);
+        HWND viewer = FindDescendantById(pane, kViewerId);
+        if (viewer == nullptr || viewer == viewerBeforeClick_) return false;
+        edit = FindDescendantById(viewer, kRichEditId);
+        HWND said = FindDescendantById(viewer, kLeftOutNoticeId);
+        notice = said != nullptr && ::IsWindowVisible(said) ? WindowText(said) : L"";
+        DWORD_PTR length = 0;
+        return edit != nullptr && (!notice.empty() || (::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK,
+                                                                              10000, &length) != 0 &&
+                                                       static_cast<LONG>(length) >= characters));
+      },
+      120000);
+  probe.Stop();
+  const LONG length = edit != nullptr ? TextLength(edit) : 0;
+  std::printf("%ld characters shown of %ld; longest answer %.2f s, longest step %.2f s of processor time; "
+              "notice \"%ls\"\n",
+              static_cast<long>(length), static_cast<long>(characters), probe.longestAnswerSeconds,
+              probe.longestStepProcessorSeconds, notice.c_str());
+  EXPECT_TRUE(Screenshot(frame_, L"preview-fs288"));
+  ASSERT_TRUE(arrived) << "the document did not arrive";
+  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time; "
+      << probe.unanswered << " questions were not answered within a second";
+  EXPECT_EQ(RichRange(edit, 0, static_cast<LONG>(first.size())), first);
+  if (notice.empty()) {
+    EXPECT_TRUE(EndsWith(WithoutLineBreaks(RichRange(edit, std::max<LONG>(0, length - 200), length)), last))
+        << "the document's end is not shown, and no notice says it is left out";
+  } else {
+    EXPECT_EQ(notice, L" The rest of the document is left out: it is more than the preview can hold.");
+  }
+  EXPECT_GT(length, 100000) << "the document's first pieces alone were shown";
+}
+
 // A screen reader reads the text from its own process (WM_GETTEXTLENGTH, then
 // WM_GETTEXT of that length, and EM_GETLINE of its lines) while a tool reads and
 // writes the program's memory, as accessibility tools and this test do. Wine hands
 // each answer through its server's pipe; an answer larger than the pipe that such a
 // memory access interrupts ended the program ("wine client error: partial write").
-// The program lives, answers each time, gives the text's beginning, and no line's
-// answer carries more than the line.
+// The program lives, answers each time, gives the text's beginning and each line
+// asked for, and no line's answer carries more than the line.
 TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramRunning) {
   HWND edit = ShowWhileAnswering(L"big.txt", L"First line of the large text", L"");
   ASSERT_NE(edit, nullptr) << failure_;
+  const std::wstring lines[] = {Line(edit, 0), Line(edit, 1), Line(edit, 2)};
+  ASSERT_EQ(lines[0], L"First line of the large text");
   std::atomic<bool> stop{false};
   std::atomic<int> accesses{0};
   std::thread memoryTool([&] {
@@ -1072,7 +1156,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
       ++accesses;
     }
   });
-  int rounds = 0, answered = 0, writtenPastTheLine = 0;
+  int rounds = 0, answered = 0, writtenPastTheLine = 0, otherLines = 0;
   std::wstring text;
   for (; rounds < 60 && program_->Running(); ++rounds) {
     DWORD_PTR length = 0, copied = 0, line = 0;
@@ -1090,6 +1174,10 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
     writtenPastTheLine += static_cast<int>(
         std::count_if(lineBuffer.begin() + std::min<size_t>(line + 1, lineBuffer.size()), lineBuffer.end(),
                       [](wchar_t c) { return c != L'\0'; }));
+    // The line as the text view holds it (a rich edit may give a line with its break).
+    if (WithoutLineBreaks(std::wstring(lineBuffer.data(), std::min<size_t>(line, lineBuffer.size()))) !=
+        lines[rounds % 3])
+      ++otherLines;
     text.assign(buffer.data(), copied);
     ++answered;
   }
@@ -1100,6 +1188,7 @@ TEST_F(LargeTextPreview, AScreenReaderReadingTheTextFromOutsideLeavesTheProgramR
                                    << " rounds";
   EXPECT_EQ(answered, 60) << "the program did not answer every reading";
   EXPECT_EQ(writtenPastTheLine, 0) << "an answer for a line carried more than the line";
+  EXPECT_EQ(otherLines, 0) << "a line asked for was not answered with the line";
   EXPECT_EQ(text.rfind(L"First line of the large text", 0), 0u);
   EXPECT_TRUE(Answers(10000));
 }
@@ -1464,26 +1553,29 @@ class CraftedFilePreview : public HugePagePreview {
     // snapshot: what a scan costs is not the preview's, and would be paid each time.
     snapshot_ = new std::wstring(TempPath(L"Pelmo Crafted Files.vbrx"));
     ASSERT_EQ(MakeQuickScanSnapshot(u"P:\\", *snapshot_), L"");
-    busyLoop_ = new BusyLoop;
   }
   static void TearDownTestSuite() {
-    PreviewRoad::TearDownTestSuite();
     delete busyLoop_;
     busyLoop_ = nullptr;
+    PreviewRoad::TearDownTestSuite();
     ::DeleteFileW(snapshot_->c_str());
     delete snapshot_;
     snapshot_ = nullptr;
   }
   void SetUp() override {}
 
-  // A program of its own for the next file, its copies numbered afresh, on the
-  // busy loop's core, showing the results of the scan; their page once it shows them.
+  // A program of its own for the next file, its copies numbered afresh, held to one
+  // processor with a busy loop (the processes it starts with it), showing the
+  // results of the scan; their page once it shows them.
   static HWND StartProgram() {
+    delete busyLoop_;
+    busyLoop_ = nullptr;
     delete program_;
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
     program_ = new ProgramProcess;
     if (!program_->Start(L"\"" + *snapshot_ + L"\"")) return nullptr;
-    busyLoop_->Share(program_->Handle());
+    busyLoop_ = new BusyLoopBeside(program_->Handle());
+    EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
     frame_ = WaitForWindow([] { return FindFrame(program_->Id(), kCaption); });
     return frame_ == nullptr ? nullptr : WaitForWindow([] {
       HWND page = ShownPage();
@@ -1492,35 +1584,7 @@ class CraftedFilePreview : public HugePagePreview {
     });
   }
 
-  // A thread of the test spinning at normal priority on one core, the last the
-  // test may use (a machine's own busy loop, as CI's, sits on the first), which
-  // the program and the processes it starts share with it.
-  class BusyLoop {
-   public:
-    BusyLoop() {
-      DWORD_PTR process = 0, system = 0;
-      ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system);
-      for (DWORD_PTR bit = 1; bit != 0; bit <<= 1)
-        if ((process & bit) != 0) core_ = bit;
-      thread_ = std::thread([this] {
-        ::SetThreadAffinityMask(::GetCurrentThread(), core_);
-        volatile uint64_t spins = 0;
-        while (!stop_.load(std::memory_order_relaxed)) spins = spins + 1;
-      });
-    }
-    ~BusyLoop() {
-      stop_ = true;
-      thread_.join();
-    }
-    // The program on the loop's core; its decoders, started by it, inherit the core.
-    void Share(HANDLE program) const { EXPECT_TRUE(::SetProcessAffinityMask(program, core_)); }
-
-   private:
-    DWORD_PTR core_ = 1;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-  };
-  static BusyLoop* busyLoop_;
+  static BusyLoopBeside* busyLoop_;
   static std::wstring* snapshot_;
 
   // A crafted file and what its viewer shows once its preview has done what it will
@@ -1760,7 +1824,7 @@ class CraftedFilePreview : public HugePagePreview {
       // The Photoshop view says that it is loading until its decode has ended.
       if (!imageView)
         return FindDescendantById(viewer, kPhotoshopFrameId) == nullptr ? "no Photoshop view"
-               : text == L"Loading"                                    ? "still loading"
+               : text.rfind(L"Loading", 0) == 0                        ? "still loading"
                                                                         : "";
       RECT client{};
       ::GetClientRect(viewer, &client);
@@ -2044,43 +2108,13 @@ class CraftedFilePreview : public HugePagePreview {
     std::thread thread_;
   };
 
-  // Asks the main window again and again, each time with a wait of one second, on
-  // a thread of its own from before a click to the end of its preview, so that
-  // neither the click's own pause nor a look at the pane hides a window that does
-  // not answer.
-  class AnswerProbe {
-   public:
-    AnswerProbe() : thread_([this] { Run(); }) {}
-    ~AnswerProbe() { Stop(); }
-    void Stop() {
-      stop_ = true;
-      if (thread_.joinable()) thread_.join();
-    }
-    // Read once stopped.
-    int unanswered = 0;
-    double longestAnswerSeconds = 0;
-
-   private:
-    void Run() {
-      while (!stop_) {
-        const ULONGLONG asked = ::GetTickCount64();
-        DWORD_PTR answer = 0;
-        if (::SendMessageTimeoutW(frame_, WM_NULL, 0, 0, SMTO_BLOCK, 1000, &answer) == 0) ++unanswered;
-        longestAnswerSeconds =
-            std::max(longestAnswerSeconds, static_cast<double>(::GetTickCount64() - asked) / 1000.0);
-        ::Sleep(20);
-      }
-    }
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-  };
-
   // What one preview did from its click on: the longest the main window took to
   // answer (a question left unanswered after a second counts as a second and more),
   // the most the program and its decoders held together, and whether the viewer
   // came to show what it must.
   struct Watched {
     double longestAnswerSeconds = 0;
+    double longestStepSeconds = 0;  // of the window thread's processor time
     int unanswered = 0;
     SIZE_T highestWorkingSet = 0;
     double shownSeconds = 0;  // from the click until the viewer showed what it must
@@ -2102,7 +2136,7 @@ class CraftedFilePreview : public HugePagePreview {
     HWND previous = TopViewer(pane);
     SIZE_T peakBefore = 0;
     WorkingSet(&peakBefore);
-    AnswerProbe probe;
+    AnswerProbe probe(frame_);
     MemoryProbe memory;
     const ULONGLONG clickTime = ::GetTickCount64();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
@@ -2127,6 +2161,7 @@ class CraftedFilePreview : public HugePagePreview {
     seen.highestWorkingSet = memory.Stop();
     seen.unanswered = probe.unanswered;
     seen.longestAnswerSeconds = probe.longestAnswerSeconds;
+    seen.longestStepSeconds = probe.longestStepProcessorSeconds;
     // A peak of the program's between two looks still shows in its own peak.
     SIZE_T peakAfter = 0;
     WorkingSet(&peakAfter);
@@ -2137,7 +2172,7 @@ class CraftedFilePreview : public HugePagePreview {
   static int clicks_;
 };
 int CraftedFilePreview::clicks_ = 0;
-CraftedFilePreview::BusyLoop* CraftedFilePreview::busyLoop_ = nullptr;
+BusyLoopBeside* CraftedFilePreview::busyLoop_ = nullptr;
 std::wstring* CraftedFilePreview::snapshot_ = nullptr;
 
 TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
@@ -2217,10 +2252,11 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
                                             << baseline / kMB << " MB before";
     SIZE_T peak = 0;
     WorkingSet(&peak);
-    std::printf("%-18s shown after %.1f s; longest answer %.2f s (next click %.2f s), %d unanswered; idle %llu MB, "
-                "at most %lld MB above it (program's own peak %lld), %lld MB above it after\n",
-                name.c_str(), seen.shownSeconds, seen.longestAnswerSeconds, next.longestAnswerSeconds,
-                seen.unanswered + next.unanswered,
+    std::printf("%-18s shown after %.1f s; longest answer %.2f s (step %.2f s of processor time; next click %.2f s), "
+                "%d unanswered; idle %llu MB, at most %lld MB above it (program's own peak %lld), %lld MB above it "
+                "after\n",
+                name.c_str(), seen.shownSeconds, seen.longestAnswerSeconds, seen.longestStepSeconds,
+                next.longestAnswerSeconds, seen.unanswered + next.unanswered,
                 static_cast<unsigned long long>(baseline / kMB),
                 static_cast<long long>(std::max(seen.highestWorkingSet, next.highestWorkingSet) / kMB) -
                     static_cast<long long>(baseline / kMB),

@@ -3,7 +3,8 @@
 # root holds files made by real tools for the preview road: a text, a JPEG, a
 # ZIP, a dBase table, a Photoshop document, two pages of the browser group, a
 # text of the preview's size limit, a text of one line of 1 MiB, one of 32,768
-# mostly empty lines and two databases for a stand-in DAO engine;
+# mostly empty lines, an RTF document of one paragraph of 1 MiB at the largest
+# characters RTF is given, and two databases for a stand-in DAO engine;
 # its folder "kinds" holds two valid files of every extension the preview routes,
 # its folder "big" a 5 MB page holding a table of 1000 x 1000 cells, and its folder
 # "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
@@ -47,6 +48,15 @@ python3 "$source_root/preview/tests/scripts/write_large_text.py" big.txt
 python3 "$source_root/preview/tests/scripts/write_long_line_text.py" longline.xml 1048576 0 --no-breaks
 # 32,768 lines in 64 KB: "First", 32,766 empty ones and "Last".
 python3 -c 'import sys; open(sys.argv[1], "wb").write(b"First\r\n" + b"\r\n" * 32766 + b"Last")' blanklines.txt
+# One paragraph of 1 MiB of words at \fs288 (144 points).
+python3 - fs288.rtf <<'RTF'
+import random, sys
+rng = random.Random(288)
+words = " ".join(rng.choice(["alpha", "beta", "gamma", "delta", "epsilon"]) for _ in range(170000))
+text = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs288 First words of the paragraph " + words + \
+       " last words of the paragraph}"
+open(sys.argv[1], "w").write(text)
+RTF
 # A database of the stand-in DAO engine's text form (tab-separated), and one of
 # no form it knows.
 printf '%s\n' 'Pelmo DAO stand-in database' \
@@ -59,6 +69,6 @@ printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
 truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
-  big.txt longline.xml blanklines.txt orders.mdb damaged.mdb ::/
+  big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
 MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -1,9 +1,11 @@
-// The reading a viewer does of its file, on a thread of its own: the window shows
-// that it is loading and answers every input meanwhile, and learns that the work
-// ended from one message posted to it. The work asks its gate between its steps;
-// the gate ends it at its deadline, past the memory the process may hold (measured
-// while it runs), or once the viewer is left: leaving never waits for the work,
-// it only tells it to end and lets the thread go, holding the work's own state.
+// The road every viewer's work on its file takes: the reading or decoding runs on
+// a thread of its own, while the window shows that it is loading (CLoadingNotice)
+// and answers every input, and learns that the work ended from one message posted
+// to it. The work asks its gate between its steps; the gate ends it at its
+// deadline, past the memory the process may hold (measured while it runs), or once
+// the viewer is left: leaving never waits for the work, it only tells it to end and
+// lets the thread go, holding the work's own state. What the window's thread does
+// with the result is judged by that thread's processor time (ThreadCpuTime.h).
 #pragma once
 
 #include "Framework.h"
@@ -28,7 +30,9 @@ public:
 
     // Runs `work` on a thread (named `name`); what it reads it keeps in state it
     // shares with the viewer. The work's gate ends it after `allowed`, or once the
-    // process's private memory grows `memoryMost` bytes past what it held at the start.
+    // process's private memory grows `memoryMost` bytes past what it held at the
+    // start. A thread that cannot be had ends the work at once, unrun: the end
+    // message comes all the same.
     void Start(HWND window, const char* name, std::chrono::milliseconds allowed, uint64_t memoryMost,
                std::function<void(preview::WorkGate&)> work);
     // Whether the message is the end of the work this runner started last.

@@ -1,10 +1,10 @@
 #include "CViewerWork.h"
 
 #include "ProcessMemory.h"
-#include "ViewerWindows.h"
 
 #include <atomic>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -17,9 +17,10 @@ void NameThisThread(const std::string& name)
 {
     using SetDescription = HRESULT(WINAPI*)(HANDLE, PCWSTR);
     HMODULE hKernel = ::GetModuleHandleW(L"kernel32.dll");
-    auto set = hKernel != nullptr ? ProcAddress<SetDescription>(hKernel, "SetThreadDescription") : nullptr;
-    if (set != nullptr)
-        set(::GetCurrentThread(), std::wstring(name.begin(), name.end()).c_str());
+    const FARPROC found = hKernel != nullptr ? ::GetProcAddress(hKernel, "SetThreadDescription") : nullptr;
+    if (found != nullptr)
+        reinterpret_cast<SetDescription>(reinterpret_cast<void*>(found))(
+            ::GetCurrentThread(), std::wstring(name.begin(), name.end()).c_str());
 }
 
 }  // namespace
@@ -35,23 +36,33 @@ void CViewerWork::Start(HWND window, const char* name, std::chrono::milliseconds
     m_pShared = pShared;
     m_number = g_nextNumber.fetch_add(1);
     const WPARAM number = m_number;
-    std::thread([pShared, window, number, work = std::move(work), threadName = std::string(name)]() mutable {
-        NameThisThread(threadName);
-        try
-        {
-            work(pShared->gate);
-        }
-        catch (...)
-        {
-            // Out of memory while reading: the viewer finds nothing read.
-        }
-        // Whatever it holds goes with the work before the window hears of its end.
-        work = nullptr;
-        pShared->ended = true;
-        // A window left by then is gone or no longer waits: the message finds no
-        // work of that number and changes nothing.
+    // Whatever the work holds goes with it before the window hears of its end. A
+    // window left by then is gone or no longer waits: the message finds no work of
+    // that number and changes nothing.
+    const auto end = [window, number](Shared& shared) {
+        shared.ended = true;
         ::PostMessageW(window, kEndedMessage, number, 0);
-    }).detach();
+    };
+    try
+    {
+        std::thread([pShared, end, work = std::move(work), threadName = std::string(name)]() mutable {
+            NameThisThread(threadName);
+            try
+            {
+                work(pShared->gate);
+            }
+            catch (...)
+            {
+                // Out of memory while reading: the viewer finds nothing read.
+            }
+            work = nullptr;
+            end(*pShared);
+        }).detach();
+    }
+    catch (const std::system_error&)
+    {
+        end(*pShared);
+    }
 }
 
 void CViewerWork::Abandon()
