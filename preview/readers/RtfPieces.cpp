@@ -346,6 +346,7 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   Group* group = depth_ > 0 && depth_ == groups_.size() ? &groups_.back() : nullptr;
   if (group != nullptr) {
     if (group->startsWithToken && IsOneOf(word, kDestinations)) group->destination = true;
+    if (group->startsWithToken && word == "nonshppict") group->alternative = true;
     if (group->awaitingName) group->nestedTableProperties = word == "nesttableprops";
     group->startsWithToken = group->awaitingName = false;
   }
@@ -399,13 +400,21 @@ bool RtfPieces::OpensNestedRowProperties() const {
   return word.substr(0, 15) == "\\nesttableprops" && (at + 15 >= rtf_.size() || !IsLetter(rtf_[at + 15]));
 }
 
-bool RtfPieces::LeavesOutPicture() {
-  if (!pictureGate_ || !IsRtfPictureGroup(rtf_, position_)) return false;
+bool RtfPieces::HandlesPicture(std::string& out) {
+  if (!pictureHandler_ || !IsRtfPictureGroup(rtf_, position_)) return false;
   const std::string_view group = RtfGroupAt(rtf_, position_);
-  const std::optional<uint64_t> bytes = RtfPictureBytes(group);
-  if (bytes && pictureGate_(*bytes)) return false;
   position_ += group.size();
-  ++picturesLeftOut_;
+  // The picture a rich edit shows is the one beside this: this one is not decoded.
+  if (std::any_of(groups_.begin(), groups_.end(), [](const Group& open) { return open.alternative; })) return true;
+  const std::optional<std::string> given = pictureHandler_(group);
+  if (!given) {
+    ++picturesLeftOut_;
+    return true;
+  }
+  // A picture is one character of the text, in whatever formatting is in force.
+  out.append(*given);
+  VisibleCharacter(false);
+  headerFound_ = true;
   return true;
 }
 
@@ -421,7 +430,7 @@ bool RtfPieces::ReadToken(std::string& out) {
       position_ = GroupEnd(position_ + 1);
       return true;
     }
-    if (!LeavesOutPicture()) OpenGroup(out);
+    if (!HandlesPicture(out)) OpenGroup(out);
     return true;
   }
   if (c == '}') {
