@@ -20,52 +20,57 @@ namespace {
 // The clusters to copy, run by run. A chain of exactly the clusters needed (a
 // longer one is cut). A live file whose chain ends at its end mark before its
 // size is bounded by its chain: the size is wrong, the clusters after are
-// another file's. A live file whose chain is broken in both FATs is read from
-// consecutive clusters, a guessed layout. A deleted file (and a live one of a
-// volume found after a format, whose chain the FAT no longer holds): the
-// layout the ownership map guessed for it (ownership/FatOwnership.h), asking
-// the map who holds each stretch now.
+// another file's. A live file whose chain breaks in both FATs (a loop, a free or
+// bad entry) is read along its chain up to the break, then along a guess
+// (ownership/FatOwnership.h: GuessBrokenChainLayout). A deleted file (and a live
+// one of a volume found after a format, whose chain the FAT no longer holds):
+// the layout the ownership map guessed for it, asking the map who holds each
+// stretch now.
 struct FileClusters {
   std::vector<LayoutRun> Runs;
   bool AsksOwners = false;
   bool Guessed = false;  // the clusters after the first are a guess
+  // What the map is asked of a guess's clusters after the first: a deleted
+  // file's guess weighs as a guess; a live file of a Quick Scan keeps what it
+  // reads along its broken chain's guess, which goes around every other live
+  // chain, as its own.
+  ClaimBasis GuessBasis = ClaimBasis::Guessed;
 };
-
-std::vector<LayoutRun> RunsOfChain(const std::vector<uint32_t>& chain) {
-  std::vector<LayoutRun> runs;
-  for (const uint32_t cluster : chain) {
-    if (!runs.empty() && runs.back().First + runs.back().Clusters == cluster) {
-      ++runs.back().Clusters;
-    } else {
-      runs.push_back({cluster, 1, false});
-    }
-  }
-  return runs;
-}
 
 FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const FatFileSaveRequest& request,
                             uint64_t clustersNeeded, const FileOwnership* owners) {
   const uint32_t firstCluster = request.FirstCluster;
   const uint32_t wanted = static_cast<uint32_t>(std::min<uint64_t>(clustersNeeded, UINT32_MAX));
   std::vector<uint32_t> wholeChain;
+  std::vector<uint32_t> brokenChain;
   for (int copy : {kFatCopy1, kFatCopy2}) {
     ChainEnd ended = ChainEnd::Broken;
     std::vector<uint32_t> chain = FollowClusterChain(ctx, layout, firstCluster, wanted, copy, &ended);
     if (chain.size() == wanted) return {RunsOfChain(chain), owners != nullptr, false};
     if (ended == ChainEnd::EndMark && chain.size() > wholeChain.size()) wholeChain = std::move(chain);
+    if (ended == ChainEnd::Broken && chain.size() > brokenChain.size()) brokenChain = std::move(chain);
   }
   if (wanted == 0 || !IsDataCluster(layout, firstCluster)) return {{}, false, false};
   if (owners != nullptr) {
     // The guess the map weighed; a file the lists do not hold is guessed alike.
     std::vector<LayoutRun> guessed = owners->GuessedLayout();
     if (!guessed.empty()) return {std::move(guessed), true, true};
-    if (request.Deleted != 0 || wholeChain.empty()) {
+    if (request.Deleted != 0) {
       return {GuessFatLayout(ctx, layout, owners->Owners(), owners->Asker(), firstCluster, wanted), true, true};
     }
   }
   if (request.Deleted == 0 && !wholeChain.empty()) return {RunsOfChain(wholeChain), owners != nullptr, false};
-  const uint64_t available = uint64_t{layout.MaxCluster} - firstCluster + 1;
-  return {{{firstCluster, std::min<uint64_t>(wanted, available), false}}, false, true};
+  // A live chain broken in both FATs. (A deleted file no map weighs is read on
+  // from its first cluster alike.) On a volume found after a format a live entry
+  // may be the older volume's and the FAT the newer one's: its guess is weighed
+  // as a deleted file's is.
+  if (request.Deleted != 0 || brokenChain.empty()) brokenChain = {firstCluster};
+  const ClusterOwners noOwners;
+  const ClaimBasis tailBasis = ctx.RecoveryMode == kModeExtensiveScan ? ClaimBasis::Guessed : ClaimBasis::Recorded;
+  return {GuessBrokenChainLayout(owners != nullptr ? owners->Owners() : noOwners,
+                                 owners != nullptr ? owners->Asker() : ClusterOwners::kNobody, brokenChain, wanted,
+                                 layout.MaxCluster),
+          owners != nullptr, true, tailBasis};
 }
 
 // Copies the file's clusters, each stretch of clusters that follow each other on
@@ -93,9 +98,10 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
         owners->Meet(ClusterVerdict::Taken);
       } else if (clusters.AsksOwners && owners != nullptr) {
         // Of a guessed layout only the first cluster is the entry's own record.
-        const bool recorded = !clusters.Guessed || cluster == request.FirstCluster;
-        if (clusters.Guessed && recorded) stretch = 1;
-        stretch = owners->Stretch(cluster, stretch, recorded ? ClaimBasis::Recorded : ClaimBasis::Guessed, verdict);
+        const bool first = cluster == request.FirstCluster;
+        if (clusters.Guessed && first) stretch = 1;
+        stretch = owners->Stretch(cluster, stretch, !clusters.Guessed || first ? ClaimBasis::Recorded : clusters.GuessBasis,
+                                  verdict);
       }
       const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
       const CopyResult step = verdict == ClusterVerdict::Taken
@@ -111,7 +117,8 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
     known = KnownDamage::ClustersTaken;
   } else if (met == ClusterVerdict::Shared) {
     // A live chain another live chain shares is cross-linked: both name the clusters.
-    known = request.Deleted == 0 && !clusters.Guessed ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
+    const bool asOwn = !clusters.Guessed || clusters.GuessBasis == ClaimBasis::Recorded;
+    known = request.Deleted == 0 && asOwn ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
   } else if (clusters.Guessed && available > 1) {
     known = KnownDamage::GuessedLayout;
   } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
@@ -185,7 +192,9 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
   }
   if (owners) {
     // A file moved elsewhere leaves its entry behind, naming the clusters it
-    // still holds: nothing is lost. A preview shows the file's bytes.
+    // still holds; a file of that name and size written at once over a deleted
+    // one leaves the same. Either way the clusters hold the live file: skipped,
+    // saying what the entries show. A preview shows the bytes.
     if (request.Deleted != 0 && owners->MovedTo() != ClusterOwners::kNobody) {
       if (request.VisibleSave) {
         session.TargetRenamedWhy.clear();

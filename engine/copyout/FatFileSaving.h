@@ -40,13 +40,15 @@ FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16str
 // is gone), the layout the ownership map guessed (ownership/FatOwnership.h): its
 // first cluster and those after it, saved "along a guessed layout" when it has
 // more than one, or when a deleted file of a guessed layout beginning before it
-// may have reached it. Who holds each cluster now comes from the map: a deleted
+// may have reached it. A live file whose chain breaks in both FATs (a loop) is
+// read along its chain up to the break and then along a guess, saved "along a
+// guessed layout" too. Who holds each cluster now comes from the map: a deleted
 // file whose first cluster a live file holds is overwritten, nothing of it
 // written; clusters another deleted record names are written and the file is
 // damaged (it may hold that file's bytes), as is a live file whose chain another
 // live chain shares (cross-linked). A deleted entry of exactly a live file's
-// name, size, first cluster and times is that file's old place (it was moved):
-// skipped.
+// name, size, first cluster and times is that file's old place (it was moved, or
+// replaced it within one time step, which nothing tells apart): skipped.
 // Sectors that cannot be read and clusters beyond the volume are written as zeros.
 int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveRequest& request);
 

@@ -56,8 +56,11 @@ inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save fol
 inline constexpr char16_t kDamageUnreadableSectors[] = u"unreadable sectors written as zeros";
 inline constexpr char16_t kDamageCutAtVolumeEnd[] = u"cut at the end of the volume";
 inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
+// A deleted FAT entry of exactly a live file's data: no reader can tell a move
+// from a file of that name and size replaced within one 2-second step.
 inline constexpr char16_t kSkippedOldPlace[] =
-    u"the old place of a file moved elsewhere on the volume; the file is still there, nothing is lost";
+    u"the same as a live file's entry in name, size, first cluster and times: the place that file was moved "
+    u"from, or a file it replaced within the same two seconds, whose own bytes are then gone";
 
 struct SaveTally {
   uint64_t Saved = 0;

@@ -13,7 +13,7 @@ one mkntfs writes on every NTFS volume (Windows' own).
   lower and title case mappings. Folding alone keeps some letters apart that
   an upcase table joins (dotless i upper-cases to I), so the classes of all
   four together are taken: two names that fold apart differ on every target.
-- tests/engine/copyout/NtfsUpcaseTable.h: NTFS's upcase table, by which the
+- tests/support/NtfsUpcaseTable.h: NTFS's upcase table, by which the
   tests' in-memory file system compares names, as Windows does.
 
 The script fails when the fold would keep apart two names NTFS takes for one.
@@ -26,7 +26,7 @@ import sys
 UCD = "/usr/share/unicode"
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ENGINE_TABLE = os.path.join(ROOT, "engine", "copyout", "NameFoldingTable.cpp")
-TEST_TABLE = os.path.join(ROOT, "tests", "engine", "copyout", "NtfsUpcaseTable.h")
+TEST_TABLE = os.path.join(ROOT, "tests", "support", "NtfsUpcaseTable.h")
 
 
 def unicode_version():

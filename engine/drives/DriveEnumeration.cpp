@@ -87,6 +87,13 @@ bool IsBootSectorOf(std::span<const uint8_t> sector, uint16_t code) {
   return HasBootMark(sector) && ClassifyBootSector(sector) == code;
 }
 
+// Where a FAT volume's folders and files begin, as its boot sector lays it out.
+uint64_t FilesStartOf(std::span<const uint8_t> bootSector, uint16_t code) {
+  if (code != kFileSystemFat16 && code != kFileSystemFat32) return 0;
+  const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, code == kFileSystemFat32);
+  return fields ? fields->RootOffset() : 0;
+}
+
 // The cluster size as the scan counts it: a FAT volume's in 512-byte sectors, as
 // its boot sector is read (0 when it cannot be), NTFS's byte 13.
 uint16_t SectorsPerClusterOf(std::span<const uint8_t> bootSector, uint16_t code) {
@@ -109,6 +116,7 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
     identity.SectorsPerCluster = SectorsPerClusterOf(sector, code);
     identity.BackupBootSector = backup;
     identity.VolumeSectors = VolumeBytesFromBootSector(sector).value_or(0) / kSectorSize;
+    identity.FilesStart = FilesStartOf(sector, code);
   };
   if (ReadVolumeSectors(ctx, 0, 1, sector)) {
     const uint16_t code = ClassifyBootSector(sector);

@@ -39,6 +39,10 @@ struct VolumeIdentity {
   std::optional<uint64_t> BackupBootSector;
   // The sectors the volume has by its boot sector; 0 when it does not say.
   uint64_t VolumeSectors = 0;
+  // Where the region that holds a FAT volume's folders and files begins (the
+  // FAT16 root region, the FAT32 data area), after its boot sector and FATs; 0
+  // when not known (NTFS keeps its records anywhere).
+  uint64_t FilesStart = 0;
   // When the device ends before the volume does (an image cut short): the sectors
   // of the volume it holds. Nothing when it holds them all.
   std::optional<uint64_t> SectorsOnDevice;

@@ -152,6 +152,53 @@ std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layou
   return runs;
 }
 
+std::vector<LayoutRun> RunsOfChain(std::span<const uint32_t> chain) {
+  std::vector<LayoutRun> runs;
+  for (const uint32_t cluster : chain) {
+    if (!runs.empty() && runs.back().First + runs.back().Clusters == cluster) {
+      ++runs.back().Clusters;
+    } else {
+      runs.push_back({cluster, 1, false});
+    }
+  }
+  return runs;
+}
+
+std::vector<LayoutRun> GuessBrokenChainLayout(const ClusterOwners& owners, uint32_t asker,
+                                              std::span<const uint32_t> chain, uint64_t clusters,
+                                              uint64_t maxCluster) {
+  std::vector<LayoutRun> runs = RunsOfChain(chain);
+  if (chain.empty() || clusters <= chain.size()) return runs;
+  std::vector<uint32_t> own(chain.begin(), chain.end());
+  std::sort(own.begin(), own.end());
+  uint64_t needed = clusters - chain.size();
+  uint64_t cluster = uint64_t{chain.back()} + 1;
+  while (needed > 0 && cluster <= maxCluster) {
+    // The chain's own clusters are read once, where the chain has them.
+    const auto nextOwn = std::lower_bound(own.begin(), own.end(), cluster);
+    if (nextOwn != own.end() && *nextOwn == cluster) {
+      ++cluster;
+      continue;
+    }
+    ClusterOwners::Hold hold = ClusterOwners::Hold::None;
+    uint64_t stretch = owners.HoldStretch(asker, cluster, maxCluster - cluster + 1, true, hold);
+    if (hold != ClusterOwners::Hold::None) {
+      cluster += stretch;
+      continue;
+    }
+    if (nextOwn != own.end()) stretch = std::min<uint64_t>(stretch, *nextOwn - cluster);
+    const uint64_t count = std::min(stretch, needed);
+    if (runs.back().First + runs.back().Clusters == cluster) {
+      runs.back().Clusters += count;
+    } else {
+      runs.push_back({cluster, count, false});
+    }
+    needed -= count;
+    cluster += count;
+  }
+  return runs;
+}
+
 uint64_t FatFileOwnerKey(uint32_t fileIndex) { return fileIndex; }
 uint64_t FatFolderOwnerKey(uint32_t firstCluster) { return kFolderKeyBit | firstCluster; }
 

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "EngineContext.h"
 #include "fat/FatEntryTimes.h"
@@ -33,5 +35,18 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx);
 // `owners` holds or that the FAT gives to a file no listed entry names.
 std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                       uint32_t asker, uint64_t firstCluster, uint64_t clusters);
+
+// A chain's clusters as runs of clusters that follow each other on the volume.
+std::vector<LayoutRun> RunsOfChain(std::span<const uint32_t> chain);
+
+// The clusters a live file whose chain breaks before its size does (a loop, a
+// free or bad entry) reads for `asker`: `chain`, its clusters up to the break,
+// which are its own, then, as many as its size still needs, the clusters after
+// the chain's last that neither the chain nor another live record of `owners`
+// holds. The FAT's marks are not asked: what a chain lost at its break is
+// mostly still marked in use, though no entry names it.
+std::vector<LayoutRun> GuessBrokenChainLayout(const ClusterOwners& owners, uint32_t asker,
+                                              std::span<const uint32_t> chain, uint64_t clusters,
+                                              uint64_t maxCluster);
 
 }  // namespace engine

@@ -1,11 +1,17 @@
-// What the program and its picture decoder (PelmoPictureDecoder.exe, a process of
-// its own for each picture) hand each other through two shared sections: the
-// program writes the request and the picture's bytes into the first, the decoder
-// writes its answer and the 32-bit pixels into the second. The decoder runs code
-// that cannot be interrupted (the system's imaging component and picture loader,
-// OpenJPEG) over bytes from a damaged or hostile disk, so it is a process the
-// program can end at any moment: at its deadline, past its memory, or when the
-// user leaves the preview.
+// What the program and its picture decoder (PelmoPictureDecoder.exe) hand each
+// other. The decoder runs code that cannot be interrupted (the system's imaging
+// component and picture loader, metafile playing, OpenJPEG) over bytes from a
+// damaged or hostile disk, so it is a process of its own that the program can end
+// at any moment: at a job's deadline, past its memory, or when the job is no
+// longer wanted. It is started once and kept, serving one job at a time.
+//
+// Nothing is shared by name and nothing is inherited: the program makes the
+// channel's section and events without names and duplicates them into the
+// decoder it has just started, then posts the section's handle value to the
+// decoder's main thread (kDecoderChannelMessage). For each job it duplicates two
+// more sections into the decoder, the request (read only) and the answer, whose
+// values it writes into the channel before it sets the work event; the decoder
+// closes them once it has answered.
 #pragma once
 
 #include <cstdint>
@@ -24,30 +30,63 @@ enum class DecodeFailure : std::uint32_t {
 // What the decoder is asked to do with the bytes.
 enum class DecodeMode : std::uint32_t {
   kImage = 1,        // an image file of the image views, by its format number
-  kPagePicture = 2,  // a page's picture, through the system's picture loader
+  kPagePicture = 2,  // a page's picture, through the system's picture loader, at its own size
+  // An icon, a cursor, a metafile or anything else the system's picture loader
+  // reads, drawn to the size the view draws it (DrawnPictureGeometry).
+  kDrawnPicture = 3,
 };
 
-constexpr std::uint32_t kDecodeRequestMagic = 0x50444331;  // "PDC1"
+// The thread message that hands a decoder just started its channel: wParam is the
+// channel section's handle value in the decoder, lParam kDecoderChannelMagic.
+constexpr std::uint32_t kDecoderChannelMessage = 0x8000 + 0x50;  // WM_APP + 0x50
+constexpr std::uint32_t kDecoderChannelMagic = 0x50444348;       // "PDCH"
+
+// At the start of the channel section. Handle values are the decoder's own.
+struct DecoderChannel {
+  std::uint32_t magic;
+  std::uint32_t decoderProcessId;  // the decoder the channel was made for
+  std::uint64_t program;           // the program's process (SYNCHRONIZE): the decoder ends with it
+  std::uint64_t workEvent;         // set by the program: a job is in the channel
+  std::uint64_t doneEvent;         // set by the decoder once it is ready, then after each job
+  // The job of the moment.
+  std::uint64_t requestSection;  // read only: a DecodeRequest, the bytes at kDecodeInputAt
+  std::uint64_t answerSection;   // a DecodeAnswer, the pixels at kDecodePixelsAt
+  std::uint64_t requestBytes;
+  std::uint64_t answerBytes;
+};
+
+constexpr std::uint64_t kDecoderChannelBytes = 4096;
+
+constexpr std::uint32_t kDecodeRequestMagic = 0x50444332;  // "PDC2"
 
 // At the start of the request section; the picture's bytes follow at kDecodeInputAt.
 struct DecodeRequest {
   std::uint32_t magic;
   DecodeMode mode;
-  std::int32_t imageType;      // the image views' format number (kImage)
-  std::uint32_t parentProcessId;
-  std::uint64_t inputBytes;    // the picture's bytes that follow
+  std::int32_t imageType;         // the image views' format number (kImage)
+  std::uint32_t milliseconds;     // the job's deadline, after which the decoder is ended
+  std::uint64_t inputBytes;       // the picture's bytes that follow
   std::uint64_t mostPixelBytes;   // the room for the pixels in the answer section
   std::uint64_t mostMemoryBytes;  // the decoder's own budget for what headers claim
-  std::uint32_t milliseconds;     // the deadline, after which the decoder is ended
-  std::uint32_t reserved;
+  // kDrawnPicture: a transparent picture is drawn through pixels no larger than the
+  // fit rectangle it is stretched onto; an opaque one at its own size, as far as the
+  // clip rectangle reaches. Sizes in pixels at the screen's pixels an inch.
+  std::int32_t fitWidth, fitHeight;
+  std::int32_t clipWidth, clipHeight;
+  std::int32_t dpiX, dpiY;
 };
+
+constexpr std::uint32_t kDecodeDetailChars = 96;
 
 // At the start of the answer section; the pixels follow at kDecodePixelsAt.
 struct DecodeAnswer {
   std::uint32_t finished;  // 1 once the rest is written
   DecodeFailure failure;
   std::uint32_t width, height;  // of the pixels handed back (kNone)
-  std::uint32_t leftOut;        // 1 when part of the picture was left out (scaled down)
+  std::uint32_t leftOut;        // 1 when part of the picture was left out
+  std::uint32_t transparent;    // kDrawnPicture: drawn through its pixels between the margins
+  std::int32_t pictureWidth, pictureHeight;  // kDrawnPicture: its own size in pixels
+  char detail[kDecodeDetailChars];           // why it failed, in words, when the decoder can tell
 };
 
 constexpr std::uint64_t kDecodeInputAt = 4096;

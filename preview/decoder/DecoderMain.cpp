@@ -1,113 +1,166 @@
-// PelmoPictureDecoder.exe: decodes one picture for the program that started it
-// and ends. Its command line names the two sections of the request and the answer
-// (DecodeProtocol.h). It shows no window; the program ends it when it takes too
-// long or too much, and it ends itself when the program is gone or its deadline
-// has long passed, so that no decoder outlives the preview it served.
+// PelmoPictureDecoder.exe: decodes pictures for the program that started it, one
+// job at a time, for as long as the program keeps it (DecodeProtocol.h). It shows
+// no window and inherits nothing; its channel is posted to its main thread, and it
+// ends with the program: the program's job object ends it, and it watches the
+// program itself besides.
 #include <windows.h>
 #include <objbase.h>
-#include <shellapi.h>
+#include <wincodec.h>
 
 #include <cstring>
 #include <memory>
 #include <span>
-#include <string>
 
 #include "DecodeProtocol.h"
+#include "DrawnPicture.h"
 #include "PictureBytesDecoder.h"
 
 namespace {
 
 using namespace preview;
 
-// A view of a named section, unmapped when it goes.
+// How long a decoder waits for its channel before it gives up: a decoder started
+// by anything but the program.
+constexpr DWORD kChannelMilliseconds = 30000;
+
+// A view of a section whose handle the program gave, unmapped when it goes.
 class SectionView {
  public:
-  SectionView(const std::wstring& name, std::uint64_t bytes) {
-    section_ = ::OpenFileMappingW(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, name.c_str());
-    if (section_ != nullptr)
-      view_ = ::MapViewOfFile(section_, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(bytes));
-  }
+  SectionView(HANDLE section, DWORD access, std::uint64_t bytes)
+      : view_(section != nullptr ? ::MapViewOfFile(section, access, 0, 0, static_cast<SIZE_T>(bytes)) : nullptr) {}
   ~SectionView() {
     if (view_ != nullptr) ::UnmapViewOfFile(view_);
-    if (section_ != nullptr) ::CloseHandle(section_);
   }
   SectionView(const SectionView&) = delete;
   SectionView& operator=(const SectionView&) = delete;
   std::uint8_t* Bytes() const { return static_cast<std::uint8_t*>(view_); }
 
  private:
-  HANDLE section_ = nullptr;
-  void* view_ = nullptr;
+  void* view_;
 };
 
-struct Guard {
-  HANDLE parent;
-  DWORD milliseconds;
-};
+HANDLE AsHandle(std::uint64_t value) { return reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(value)); }
 
-// Ends the decoder when the program that waits for it is gone, or some time after
-// its deadline (the program ends it at the deadline itself).
-DWORD WINAPI GuardThread(void* parameter) {
-  const Guard guard = *static_cast<Guard*>(parameter);
-  if (guard.parent != nullptr)
-    ::WaitForSingleObject(guard.parent, guard.milliseconds);
-  else
-    ::Sleep(guard.milliseconds);
+// The channel's section, once the program has posted it.
+HANDLE AwaitChannel() {
+  const ULONGLONG started = ::GetTickCount64();
+  for (;;) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.hwnd == nullptr && message.message == kDecoderChannelMessage &&
+          static_cast<std::uint32_t>(message.lParam) == kDecoderChannelMagic)
+        return reinterpret_cast<HANDLE>(message.wParam);
+    }
+    const ULONGLONG spent = ::GetTickCount64() - started;
+    if (spent >= kChannelMilliseconds) return nullptr;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(kChannelMilliseconds - spent), QS_POSTMESSAGE);
+  }
+}
+
+// Ends the decoder when the program is gone.
+DWORD WINAPI WatchProgram(void* program) {
+  ::WaitForSingleObject(static_cast<HANDLE>(program), INFINITE);
   ::ExitProcess(3);
 }
 
-int Decode(const std::wstring& requestName, const std::wstring& answerName) {
-  std::uint64_t inputBytes = 0;
+// One job: the request's bytes decoded into the answer's pixels.
+void Serve(const DecoderChannel& job) {
+  SectionView head(AsHandle(job.requestSection), FILE_MAP_READ, sizeof(DecodeRequest));
+  SectionView answerView(AsHandle(job.answerSection), FILE_MAP_WRITE, job.answerBytes);
+  if (head.Bytes() == nullptr || answerView.Bytes() == nullptr || job.answerBytes < kDecodePixelsAt) return;
   DecodeRequest request{};
-  {
-    SectionView head(requestName, sizeof(DecodeRequest));
-    if (head.Bytes() == nullptr) return 2;
-    std::memcpy(&request, head.Bytes(), sizeof(request));
-  }
-  if (request.magic != kDecodeRequestMagic || request.inputBytes > (std::uint64_t{1} << 31) ||
-      request.mostPixelBytes > (std::uint64_t{1} << 34))
-    return 2;
-  inputBytes = request.inputBytes;
-  static Guard guard;
-  guard.parent = ::OpenProcess(SYNCHRONIZE, FALSE, request.parentProcessId);
-  guard.milliseconds = request.milliseconds + 5000;
-  if (HANDLE thread = ::CreateThread(nullptr, 0, GuardThread, &guard, 0, nullptr)) ::CloseHandle(thread);
-
-  SectionView input(requestName, kDecodeInputAt + inputBytes);
-  SectionView output(answerName, kDecodePixelsAt + request.mostPixelBytes);
-  if (input.Bytes() == nullptr || output.Bytes() == nullptr) return 2;
-  const std::span<const std::uint8_t> bytes(input.Bytes() + kDecodeInputAt, static_cast<std::size_t>(inputBytes));
-  auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
-  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  DecodedPicture picture = request.mode == DecodeMode::kPagePicture
-                               ? DecodePagePicture(bytes, budget, request.mostPixelBytes)
-                               : DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
+  std::memcpy(&request, head.Bytes(), sizeof(request));
   DecodeAnswer answer{};
-  answer.failure = picture.failure;
-  const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
-  if (picture.failure == DecodeFailure::kNone) {
-    if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
-      answer.failure = DecodeFailure::kTooLarge;
-    } else {
-      std::memcpy(output.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
-      answer.width = picture.width;
-      answer.height = picture.height;
-      answer.leftOut = picture.leftOut ? 1 : 0;
+  answer.failure = DecodeFailure::kDamaged;
+  if (request.magic == kDecodeRequestMagic && request.inputBytes <= job.requestBytes - kDecodeInputAt &&
+      request.mostPixelBytes <= job.answerBytes - kDecodePixelsAt) {
+    SectionView input(AsHandle(job.requestSection), FILE_MAP_READ, kDecodeInputAt + request.inputBytes);
+    if (input.Bytes() != nullptr) {
+      const std::span<const std::uint8_t> bytes(input.Bytes() + kDecodeInputAt,
+                                                static_cast<std::size_t>(request.inputBytes));
+      auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
+      DecodedPicture picture;
+      if (request.mode == DecodeMode::kPagePicture) {
+        picture = DecodePagePicture(bytes, budget, request.mostPixelBytes);
+      } else if (request.mode == DecodeMode::kDrawnPicture) {
+        DrawnPictureRequest drawn;
+        drawn.fitWidth = request.fitWidth;
+        drawn.fitHeight = request.fitHeight;
+        drawn.clipWidth = request.clipWidth;
+        drawn.clipHeight = request.clipHeight;
+        drawn.dpiX = request.dpiX;
+        drawn.dpiY = request.dpiY;
+        drawn.milliseconds = request.milliseconds;
+        picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+      } else {
+        picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
+      }
+      answer.failure = picture.failure;
+      answer.transparent = picture.transparent ? 1 : 0;
+      answer.pictureWidth = picture.pictureWidth;
+      answer.pictureHeight = picture.pictureHeight;
+      std::strncpy(answer.detail, picture.detail.c_str(), kDecodeDetailChars - 1);
+      const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
+      if (picture.failure == DecodeFailure::kNone) {
+        if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
+          answer.failure = DecodeFailure::kTooLarge;
+        } else {
+          std::memcpy(answerView.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
+          answer.width = picture.width;
+          answer.height = picture.height;
+          answer.leftOut = picture.leftOut ? 1 : 0;
+        }
+      }
     }
   }
   answer.finished = 1;
-  std::memcpy(output.Bytes(), &answer, sizeof(answer));
-  return 0;
+  std::memcpy(answerView.Bytes(), &answer, sizeof(answer));
+}
+
+int ServeProgram() {
+  // The message queue first: the program posts the channel to it.
+  MSG message;
+  ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+  const HANDLE section = AwaitChannel();
+  if (section == nullptr) return 2;
+  DecoderChannel channel{};
+  {
+    SectionView view(section, FILE_MAP_READ, sizeof(DecoderChannel));
+    if (view.Bytes() == nullptr) return 2;
+    std::memcpy(&channel, view.Bytes(), sizeof(channel));
+  }
+  if (channel.magic != kDecoderChannelMagic || channel.decoderProcessId != ::GetCurrentProcessId()) return 2;
+  SectionView jobs(section, FILE_MAP_READ, sizeof(DecoderChannel));
+  const auto* shared = reinterpret_cast<const volatile DecoderChannel*>(jobs.Bytes());
+  if (shared == nullptr) return 2;
+  if (HANDLE watcher = ::CreateThread(nullptr, 0, WatchProgram, AsHandle(channel.program), 0, nullptr))
+    ::CloseHandle(watcher);
+
+  // The decoders are loaded before the first job, which then finds them ready.
+  ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  IWICImagingFactory* factory = nullptr;
+  ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                     reinterpret_cast<void**>(&factory));
+  const HANDLE work = AsHandle(channel.workEvent), done = AsHandle(channel.doneEvent);
+  ::SetEvent(done);
+  for (;;) {
+    if (::WaitForSingleObject(work, INFINITE) != WAIT_OBJECT_0) return 2;
+    DecoderChannel job{};
+    job.requestSection = shared->requestSection;
+    job.answerSection = shared->answerSection;
+    job.requestBytes = shared->requestBytes;
+    job.answerBytes = shared->answerBytes;
+    if (job.requestBytes >= kDecodeInputAt) Serve(job);
+    ::CloseHandle(AsHandle(job.requestSection));
+    ::CloseHandle(AsHandle(job.answerSection));
+    ::SetEvent(done);
+  }
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-  int count = 0;
-  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (arguments == nullptr || count < 3) return 2;
-  const int result = Decode(arguments[1], arguments[2]);
-  ::LocalFree(arguments);
+  const int result = ServeProgram();
   // Ended here, without the teardown of the libraries a hostile picture went through.
   ::ExitProcess(static_cast<UINT>(result));
 }

@@ -1,8 +1,6 @@
 #include "PictureBytesDecoder.h"
 
 #include <windows.h>
-#include <ocidl.h>
-#include <olectl.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -19,8 +17,6 @@ namespace {
 
 // The rows converted at once: about this many bytes of 32-bit pixels.
 constexpr std::uint64_t kBandBytes = 1ull << 20;
-// The largest side of a page's picture that is drawn.
-constexpr int kMostPagePictureSide = 16384;
 
 // Releases a COM interface pointer when it goes.
 template <typename T>
@@ -179,89 +175,6 @@ DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageTy
   const bool coreFormat = imageType == kImageBmp || imageType == kImageGif || imageType == kImageJpeg ||
                           imageType == kImagePng || imageType == kImageIco || imageType == kImageTiff;
   if (picture.failure == DecodeFailure::kNoDecoder && coreFormat) picture.failure = DecodeFailure::kDamaged;
-  return picture;
-}
-
-DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                 std::uint64_t room) {
-  if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return Failed(DecodeFailure::kDamaged);
-  // The loader decodes the whole picture into memory of its own before we see it:
-  // a picture whose header does not tell what that takes is not handed to it.
-  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
-  if (!header) return Failed(DecodeFailure::kDamaged);
-  const BudgetCharge loading(budget, header->PictureLoaderBytes());
-  if (!loading) return Failed(DecodeFailure::kTooLarge);
-  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-  if (block == nullptr) return Failed(DecodeFailure::kTooLarge);
-  if (void* memory = ::GlobalLock(block)) {
-    std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(memory));
-    ::GlobalUnlock(block);
-  }
-  IStream* stream = nullptr;
-  IPicture* loaded = nullptr;
-  if (SUCCEEDED(::CreateStreamOnHGlobal(block, FALSE, &stream))) {
-    ::OleLoadPicture(stream, static_cast<LONG>(bytes.size()), TRUE, IID_IPicture, reinterpret_cast<void**>(&loaded));
-    stream->Release();
-  }
-  ::GlobalFree(block);
-  if (loaded == nullptr) return Failed(DecodeFailure::kDamaged);
-
-  OLE_HANDLE handle = 0;
-  SHORT type = PICTYPE_UNINITIALIZED;
-  loaded->get_Type(&type);
-  OLE_XSIZE_HIMETRIC himetricWidth = 0;
-  OLE_YSIZE_HIMETRIC himetricHeight = 0;
-  loaded->get_Width(&himetricWidth);
-  loaded->get_Height(&himetricHeight);
-  int width = ::MulDiv(himetricWidth, 96, 2540);
-  int height = ::MulDiv(himetricHeight, 96, 2540);
-  BITMAP info{};
-  if (type == PICTYPE_BITMAP && SUCCEEDED(loaded->get_Handle(&handle)) &&
-      ::GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof(info), &info) != 0) {
-    width = info.bmWidth;
-    height = info.bmHeight;
-  }
-  DecodedPicture picture;
-  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(std::max(width, 0)) *
-                                      static_cast<unsigned>(std::max(height, 0));
-  if (width <= 0 || height <= 0 || width > kMostPagePictureSide || height > kMostPagePictureSide ||
-      bytesOfPixels > room) {
-    loaded->Release();
-    return Failed(width > 0 && height > 0 ? DecodeFailure::kTooLarge : DecodeFailure::kDamaged);
-  }
-  const BudgetCharge drawn(budget, bytesOfPixels);
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;  // top-down rows
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP target = drawn ? ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
-  if (target == nullptr || bits == nullptr) {
-    if (target != nullptr) ::DeleteObject(target);
-    loaded->Release();
-    return Failed(DecodeFailure::kTooLarge);
-  }
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  ::ReleaseDC(nullptr, screen);
-  HGDIOBJ old = ::SelectObject(memory, target);
-  RECT all{0, 0, width, height};
-  ::FillRect(memory, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  // Render draws every picture type (bitmaps, icons, metafiles) upside down in HIMETRIC.
-  loaded->Render(memory, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, nullptr);
-  ::GdiFlush();
-  ::SelectObject(memory, old);
-  ::DeleteDC(memory);
-  loaded->Release();
-  const auto* from = static_cast<const std::uint32_t*>(bits);
-  picture.pixels.assign(from, from + static_cast<std::size_t>(width) * height);
-  ::DeleteObject(target);
-  picture.width = static_cast<std::uint32_t>(width);
-  picture.height = static_cast<std::uint32_t>(height);
-  picture.failure = DecodeFailure::kNone;
   return picture;
 }
 

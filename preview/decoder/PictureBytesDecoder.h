@@ -1,16 +1,17 @@
-// The decoding the picture decoder's process does: an image file's bytes through
-// the program's own readers (PCX, WBMP, the any-maps, JPEG 2000) or the system's
-// imaging component, or a page's picture through the system's picture loader, into
-// top-down rows of 32-bit pixels (blue, green, red, unused), transparent pixels
-// laid over white. What a decoder will hold is charged from the picture's own
-// header before it sees the bytes; the pixels kept are converted a band of rows at
-// a time, and where the room given cannot keep them all, every n-th pixel of every
-// n-th row is kept (the image view draws the picture 200 pixels wide).
+// The decoding the picture decoder's process does for the image views: an image
+// file's bytes through the program's own readers (PCX, WBMP, the any-maps, JPEG
+// 2000) or the system's imaging component, into top-down rows of 32-bit pixels
+// (blue, green, red, unused), transparent pixels laid over white. What a decoder
+// will hold is charged from the picture's own header before it sees the bytes; the
+// pixels kept are converted a band of rows at a time, and where the room given
+// cannot keep them all, every n-th pixel of every n-th row is kept (the image view
+// draws the picture 200 pixels wide).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "DecodeProtocol.h"
@@ -22,7 +23,12 @@ struct DecodedPicture {
   std::vector<std::uint32_t> pixels;
   std::uint32_t width = 0, height = 0;
   DecodeFailure failure = DecodeFailure::kDamaged;
-  bool leftOut = false;  // every n-th pixel kept
+  bool leftOut = false;  // every n-th pixel kept, or records of a metafile left out
+  // A drawn picture (DrawnPicture.h): whether it is drawn between the view's
+  // margins, and its own size in pixels.
+  bool transparent = false;
+  std::int32_t pictureWidth = 0, pictureHeight = 0;
+  std::string detail;  // why it failed, in words for the user, when that can be told
 };
 
 // No more pixels than this are kept, whatever the file claims.
@@ -35,10 +41,5 @@ constexpr std::uint64_t kMostDecodedSampleBytes = 96ull * 1024 * 1024;
 // at most `room` bytes. COM is joined by the caller.
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
-
-// A page's picture as the system's picture loader draws it (bitmaps, icons,
-// metafiles), on white, at its own size at 96 pixels an inch.
-DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                 std::uint64_t room);
 
 }  // namespace preview

@@ -29,10 +29,13 @@ using preview::PreviewSlot;
 
 IMPLEMENT_DYNCREATE(CMainPreviewView, CView)
 
+const UINT CMainPreviewView::kDecodesStartedMessage = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
+
 BEGIN_MESSAGE_MAP(CMainPreviewView, CView)
     ON_WM_CREATE()
     ON_WM_SIZE()
     ON_MESSAGE(kViewerFailedLateMessage, OnViewerFailedLate)
+    ON_REGISTERED_MESSAGE(kDecodesStartedMessage, OnDecodesStarted)
 END_MESSAGE_MAP()
 
 namespace {
@@ -102,6 +105,10 @@ int CMainPreviewView::OnCreate(LPCREATESTRUCT lpcs)
     if (CPreviewSession* pSession = GetSession())
     {
         pSession->PreviewView = this;
+        // The picture decoder starts with the preview, so that the first picture
+        // clicked finds it ready.
+        if (pSession->Decoder != nullptr)
+            pSession->Decoder->Warm();
         // Reached through the pane's window, which may go before the session.
         const HWND hPane = GetSafeHwnd();
         pSession->ShowViewerFailure = [hPane] {
@@ -368,6 +375,14 @@ LRESULT CMainPreviewView::OnViewerFailedLate(WPARAM, LPARAM lParam)
     ShowNoPreview(FailureBitmap(*pSession), pSession->FailureReason);
     Invalidate(TRUE);
     return 0;
+}
+
+LRESULT CMainPreviewView::OnDecodesStarted(WPARAM, LPARAM)
+{
+    CPreviewSession* pSession = GetSession();
+    return pSession != nullptr && pSession->Decoder != nullptr
+               ? static_cast<LRESULT>(pSession->Decoder->JobsStarted())
+               : 0;
 }
 
 void CMainPreviewView::ShowNoPreview(UINT nBitmapId, const CString& strReason)

@@ -26,6 +26,9 @@ public:
     // handed back before the next one, in at most this many milliseconds.
     static constexpr uint64_t kGiveBackAfterBytes = uint64_t{16} << 20;
     static constexpr unsigned kGiveBackMilliseconds = 400;
+    // Answered with the number of pictures handed to the preview's decoder so far,
+    // for whoever watches the program from outside ("PelmoPreviewDecodesStarted").
+    static const UINT kDecodesStartedMessage;
 
     CMainPreviewView();
 
@@ -65,6 +68,7 @@ public:
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnViewerFailedLate(WPARAM, LPARAM lParam);
+    afx_msg LRESULT OnDecodesStarted(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -5,6 +5,7 @@
 // they were created with, so the preview needs nothing of the program's classes.
 #pragma once
 
+#include "DecoderService.h"
 #include "Framework.h"
 #include "PreviewBudget.h"
 #include "PreviewDatabase.h"
@@ -43,6 +44,9 @@ struct CPreviewSession
     // What the file in preview may make the viewers decode, hold or lay out; made
     // anew for each file, and held by whatever the viewer keeps charged to it.
     std::shared_ptr<preview::PreviewBudget> Budget = std::make_shared<preview::PreviewBudget>();
+    // Decodes the pictures of every preview in a process of its own, kept warm from
+    // the first preview on; a viewer cancels its jobs when it goes.
+    std::shared_ptr<preview::DecoderService> Decoder = std::make_shared<preview::DecoderService>();
     // Set while the results come from File Trace, whose drawings are not previewed.
     int FileTraceMode = 0;
     // The Access preview: the open database, which only the document's

@@ -1,11 +1,11 @@
 #pragma once
-// The copy of an enhanced metafile that the preview plays. Playing a metafile
-// cannot be interrupted, and it runs on the window's thread: what the system does
+// The copy of an enhanced metafile that the preview plays (in the picture
+// decoder's process). Playing a record cannot be interrupted: what the system does
 // for each record is bounded only by what the record asks. A file of a few
 // megabytes can ask for hundreds of megabytes and seconds (655,000 saved states of
 // the device context, a font sixty thousand pixels high, a curve of a million
-// points). So the records are first walked on a worker, under a deadline and a
-// stop flag, and copied into a new metafile that asks for a bounded amount:
+// points). So the records are first walked, under a deadline and a stop flag, and
+// copied into a new metafile that asks for a bounded amount:
 //
 // - saved states nested deeper than the cap are not saved (a restore goes back as
 //   far as the states that were kept);

@@ -688,8 +688,6 @@ TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
     pView->GetClientRect(&client);
     EXPECT_EQ(ScreenPixel(pView, client.Width() / 2, client.Height() / 2), RGB(0xFF, 0x80, 0));
     EXPECT_EQ(ScreenPixel(pView, 100, client.Height() / 2), RGB(255, 255, 255));
-    EXPECT_EQ(CTextView::HimetricToPixels(2540, 96), 96);
-    EXPECT_EQ(CTextView::HimetricToPixels(1, 96), 0);
 }
 
 // An enhanced metafile drawn by GDI: a blue square on its own.
@@ -790,6 +788,8 @@ TEST_F(PreviewGalleryTest, WindowsMetafileIsShownByThePictureView)
     Host().ClosePreviewWindows();
     Host().CreatePictureView(File(L"shape.wmf").c_str());
     Pump();
+    for (int waited = 0; waited < 1000 && ViewerLoading(); ++waited)
+        Pump();
     EXPECT_TRUE(CaptureWindowToBmp(s_pGallery->GetFrame()->GetSafeHwnd(), L"preview-wmf.bmp"));
     auto* pView = Viewer<CTextView>(PreviewSlot::kPicture);
     ASSERT_NE(pView, nullptr);

@@ -26,10 +26,14 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
         std::u16string_view(reinterpret_cast<const char16_t*>(path.GetString()), path.GetLength()));
     if (format == preview::kImageUnknown)
         return 0;
-    // Decoded once, by a process of its own; painting only draws.
-    m_job = preview::PictureDecodeJob::Start(std::wstring(path.GetString()), format,
-                                             CxImage::DecodeLimits(*pSession->Budget), GetSafeHwnd(),
-                                             kDecodedMessage);
+    // Decoded once, by the decoder's process; painting only draws.
+    preview::DecodeJob job;
+    job.mode = preview::DecodeMode::kImage;
+    job.imageType = format;
+    job.path = path.GetString();
+    job.limits = CxImage::DecodeLimits(*pSession->Budget);
+    m_decoder = pSession->Decoder;
+    m_job = m_decoder->Submit(std::move(job), GetSafeHwnd(), kDecodedMessage);
     // Said in the window's text too, for those who cannot see it.
     SetWindowText(kLoadingText);
     return 0;
@@ -37,20 +41,23 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
 
 void CImage_View::OnDestroy()
 {
-    // Leaving the preview ends the decoder now; its thread ends by itself.
-    if (m_job != nullptr)
-        m_job->Abandon();
-    m_job.reset();
+    // Leaving the preview drops the job, and ends its decoder should it run on.
+    if (m_job != 0)
+        m_decoder->Cancel(m_job);
+    m_job = 0;
     m_image.Destroy();
     CView::OnDestroy();
 }
 
-LRESULT CImage_View::OnDecoded(WPARAM, LPARAM)
+LRESULT CImage_View::OnDecoded(WPARAM wParam, LPARAM)
 {
-    if (m_job == nullptr || !m_job->Finished())
+    if (m_job == 0 || wParam != m_job)
         return 0;
-    preview::ChildDecodeResult result = m_job->TakeResult();
-    m_job.reset();
+    std::optional<preview::DecodeResult> taken = m_decoder->Take(m_job);
+    if (!taken)
+        return 0;
+    preview::DecodeResult result = std::move(*taken);
+    m_job = 0;
     SetWindowText(L"");
     CPreviewSession* pSession = FindPreviewSession(this);
     if (result.stopped || pSession == nullptr)
@@ -104,7 +111,7 @@ void CImage_View::OnDraw(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
-    if (m_job != nullptr)
+    if (m_job != 0)
     {
         // Loading: said where the picture will be.
         const int oldMode = pDC->SetBkMode(TRANSPARENT);

@@ -1,7 +1,7 @@
-// The viewer of raster images: the picture, decoded once by a decoder's process
-// started when the view is made, drawn 200 pixels wide in the middle of the view's
+// The viewer of raster images: the picture, decoded once by the preview's decoder
+// service when the view is made, drawn 200 pixels wide in the middle of the view's
 // top. Until the decoder answers the view says that the picture is loading, and
-// answers every input; leaving the preview ends the decoder at once.
+// answers every input; leaving the preview cancels the job.
 #pragma once
 
 #include "Framework.h"
@@ -9,20 +9,20 @@
 #include <memory>
 
 #include "CxImage.h"
-#include "PictureDecodeJob.h"
+#include "DecoderService.h"
 
 class CImage_View : public CView
 {
     DECLARE_DYNCREATE(CImage_View)
 public:
-    // Posted by the decode's thread when its result is in.
+    // Posted by the decoder service when the job's result is in (its id in wParam).
     static constexpr UINT kDecodedMessage = WM_APP + 0x2F1;
     // Drawn, and the window's text, while the decoder has not answered.
     static constexpr const wchar_t* kLoadingText = L"Loading the picture...";
 
     const CxImage& GetImage() const { return m_image; }
     // True while the decoder has not answered.
-    bool IsLoading() const { return m_job != nullptr; }
+    bool IsLoading() const { return m_job != 0; }
     // Where the picture of w x h pixels is drawn in a view w wide.
     static CRect PictureRect(int clientWidth, uint32_t width, uint32_t height);
 
@@ -36,5 +36,6 @@ public:
 private:
     void ReportFailure();
     CxImage m_image;
-    std::shared_ptr<preview::PictureDecodeJob> m_job;
+    std::shared_ptr<preview::DecoderService> m_decoder;
+    preview::DecodeJobId m_job = 0;
 };

@@ -1,79 +1,56 @@
-// The viewer of icons and metafiles: the picture loaded by OLE, drawn between
-// 200-pixel margins when it is transparent, at its own size when it is opaque.
-// What loading it takes is charged from its header before the loader sees it.
-// A metafile is read on a worker, and the picture made from its bounded copy
-// (BoundedMetafile.h): playing it, on the window's thread, then asks for little.
+// The viewer of icons, cursors and metafiles. Nothing of the picture is loaded or
+// played in this process: the preview's decoder draws it in its own, into pixels
+// of the size this view draws it (DrawnPicture.h), and the view only shows them:
+// a transparent picture stretched between 200-pixel margins, an opaque one at its
+// own size from the top left. Until the decoder answers the view says that the
+// picture is loading, and answers every input; a new size is drawn anew.
 #pragma once
 
 #include "Framework.h"
 
-#include <ocidl.h>
-
-#include "CViewerWork.h"
-#include "PreviewBudget.h"
-
 #include <memory>
-#include <string>
-#include <vector>
+
+#include "CxImage.h"
+#include "DecoderService.h"
 
 class CTextView : public CView
 {
     DECLARE_DYNCREATE(CTextView)
 public:
-    // Pictures are read whole to be measured (metafiles for the structure check too)
-    // up to this size; the preview copies no larger file.
-    static constexpr uint64_t kLargestMetafile = 64ull * 1024 * 1024;
+    // Posted by the decoder service when the drawing is in (the job's id in wParam).
+    static constexpr UINT kDrawnMessage = WM_APP + 0x2F3;
+    // How long the decoder may take to draw the picture (a metafile's records that
+    // would take longer are left out before that).
+    static constexpr uint32_t kDrawMilliseconds = 8000;
 
-    CTextView() = default;
-    ~CTextView() override;
-
-    // The longest a metafile's reading may take before the preview gives it up.
-    static constexpr DWORD kMetafileMilliseconds = 8000;
-    // The longest the window's thread may spend playing a metafile for one paint:
-    // records past it (played on the worker first) are left out.
-    static constexpr DWORD kPlayMilliseconds = 250;
-
-    // 1 when the picture was loaded.
-    int LoadPicture(const CString& strPath);
-    // 1 when the picture was made from the bytes of a file held in memory.
-    int LoadPicture(const std::vector<uint8_t>& bytes);
-    // While a metafile is read, before its picture is made.
-    bool IsLoading() const { return m_metafile.Running(); }
-    IPicture* GetPicture() const { return m_pPicture; }
-    CSize GetPixelSize() const { return CSize(m_nPixelWidth, m_nPixelHeight); }
-    // HIMETRIC units to pixels at the given resolution, rounded half up.
-    static int HimetricToPixels(int himetric, int pixelsPerInch);
-    // The bitmap a transparent picture of that size is drawn through onto the target.
-    static CSize DrawingSize(CSize picture, const CRect& target);
+    // While the decoder has not answered.
+    bool IsLoading() const { return m_job != 0; }
+    // The picture's own size in pixels, once drawn.
+    CSize GetPixelSize() const { return m_pictureSize; }
+    // Where a transparent picture is stretched in a client area: 200 pixels in from
+    // each side, 10 from the top and the bottom.
+    static CRect TransparentTarget(const CRect& client);
 
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnDraw(CDC* pDC) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
-    afx_msg LRESULT OnWorkEnded(WPARAM wParam, LPARAM);
+    afx_msg void OnDestroy();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg LRESULT OnDrawn(WPARAM wParam, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
-    // What the worker made of a metafile: its bounded copy, or why there is none.
-    struct MetafileRead
-    {
-        std::vector<uint8_t> copy;
-        std::wstring failure;
-        bool beyondBudget = false;
-        bool leftOut = false;
-        preview::BudgetCharge charge;
-    };
-    void StartMetafile(const CString& path, CSize client);
-    // Keeps the picture and takes its sizes; 1.
-    int TakePicture(IPicture* pPicture);
-    void DrawTransparent(CDC* pDC, const CRect& target);
+    // Asks the decoder to draw the picture for a client area of that size.
+    void RequestDrawing(CSize client);
+    // The size of the pixels the decoder makes of the picture for that client area.
+    CSize DrawnSize(CSize client) const;
+    void ReportFailure(const preview::DecodeResult& result);
 
-    IPicture* m_pPicture = nullptr;
-    int m_nPixelWidth = 0;
-    int m_nPixelHeight = 0;
-    OLE_XSIZE_HIMETRIC m_nHimetricWidth = 0;
-    OLE_YSIZE_HIMETRIC m_nHimetricHeight = 0;
-    std::shared_ptr<preview::PreviewBudget> m_budget;
-    preview::BudgetCharge m_pictureCharge;
-    CViewerWork m_metafile;
-    std::shared_ptr<MetafileRead> m_pRead;
+    CxImage m_image;
+    CSize m_pictureSize{0, 0};
+    bool m_transparent = false;
+    bool m_shown = false;  // the first drawing came: later ones only change its size
+    std::shared_ptr<preview::DecoderService> m_decoder;
+    preview::DecodeJobId m_job = 0;
+    CString m_path;
 };

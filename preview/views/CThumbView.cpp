@@ -7,8 +7,8 @@
 #include "ReaderFile.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
-#include <thread>
 
 IMPLEMENT_DYNCREATE(CThumbView, CListView)
 
@@ -119,59 +119,35 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     Invalidate(TRUE);
 
     // The pictures are read now (the folder goes as soon as this returns) and decoded
-    // one at a time by decoders' processes, on a thread of their own; each thumbnail
-    // comes in as its decoder answers, and leaving the preview ends the one running.
-    std::vector<std::pair<int, std::vector<uint8_t>>> pictures;
+    // one at a time by the decoder's process, in their order; each thumbnail comes in
+    // as its decoder answers, and leaving the preview drops the rest.
+    StopDecoding();
+    if (budget == nullptr || pSession->Decoder == nullptr)
+        return;
+    m_decoder = pSession->Decoder;
+    m_group = m_decoder->NewGroup();
+    const preview::DecodeLimits limits = CxImage::DecodeLimits(*budget);
     for (size_t i = 0; i < shown; ++i)
     {
-        const int format = FormatOf(names[i]);
-        std::vector<uint8_t> bytes;
-        if (format != preview::kImageUnknown &&
-            preview::ReadFileBytes(std::filesystem::path((strFolder + L"\\" + names[i]).GetString()),
-                                   preview::PictureDecodeJob::kLargestFile, bytes))
-            pictures.emplace_back(format, std::move(bytes));
-        else
-            pictures.emplace_back(preview::kImageUnknown, std::vector<uint8_t>());
+        preview::DecodeJob job;
+        job.imageType = FormatOf(names[i]);
+        if (job.imageType == preview::kImageUnknown ||
+            !preview::ReadFileBytes(std::filesystem::path((strFolder + L"\\" + names[i]).GetString()),
+                                    preview::DecoderService::kLargestFile, job.bytes))
+            continue;  // the slot stays blank
+        job.mode = preview::DecodeMode::kImage;
+        job.limits = limits;
+        job.group = m_group;
+        m_slots[m_decoder->Submit(std::move(job), GetSafeHwnd(), kThumbDecodedMessage)] = static_cast<int>(i);
     }
-    StopDecoding();
-    if (budget == nullptr)
-        return;
-    m_decoding = std::make_shared<ThumbDecoding>();
-    m_decoding->window = GetSafeHwnd();
-    std::thread([decoding = m_decoding, pictures = std::move(pictures), limits = CxImage::DecodeLimits(*budget)] {
-        for (size_t i = 0; i < pictures.size(); ++i)
-        {
-            if (pictures[i].first == preview::kImageUnknown)
-                continue;  // the slot stays blank
-            preview::ChildDecodeResult result = preview::DecodeInChild(
-                preview::DecodeMode::kImage, pictures[i].first, pictures[i].second, limits, decoding->stop);
-            if (result.stopped)
-                return;
-            if (result.failure != preview::DecodeFailure::kNone)
-                continue;
-            std::lock_guard<std::mutex> lock(decoding->mutex);
-            if (decoding->abandoned)
-                return;
-            decoding->done.emplace_back(static_cast<int>(i), std::move(result.pixels));
-            ::PostMessageW(decoding->window, kThumbDecodedMessage, 0, 0);
-        }
-    }).detach();
-}
-
-CThumbView::ThumbDecoding::~ThumbDecoding()
-{
-    ::CloseHandle(stop);
 }
 
 void CThumbView::StopDecoding()
 {
-    if (m_decoding == nullptr)
-        return;
-    std::lock_guard<std::mutex> lock(m_decoding->mutex);
-    m_decoding->abandoned = true;
-    ::SetEvent(m_decoding->stop);
-    m_decoding->done.clear();
-    m_decoding.reset();
+    if (m_decoder != nullptr)
+        m_decoder->CancelGroup(m_group);
+    m_group = 0;
+    m_slots.clear();
 }
 
 void CThumbView::OnDestroy()
@@ -180,41 +156,39 @@ void CThumbView::OnDestroy()
     CListView::OnDestroy();
 }
 
-LRESULT CThumbView::OnThumbDecoded(WPARAM, LPARAM)
+LRESULT CThumbView::OnThumbDecoded(WPARAM wParam, LPARAM)
 {
-    if (m_decoding == nullptr)
+    const auto slot = m_slots.find(wParam);
+    if (slot == m_slots.end())
         return 0;
-    std::deque<std::pair<int, preview::SharedPixels>> done;
-    {
-        std::lock_guard<std::mutex> lock(m_decoding->mutex);
-        done.swap(m_decoding->done);
-    }
-    CPreviewSession* pSession = FindPreviewSession(this);
-    HBRUSH hBlack = ::CreateSolidBrush(RGB(0, 0, 0));
-    HBRUSH hWhite = ::CreateSolidBrush(RGB(255, 255, 255));
-    const RECT frame{0, 0, kThumbWidth, kThumbHeight};
-    for (auto& [index, pixels] : done)
-    {
-        // Only one decoded picture is held at a time.
-        CxImage image;
-        if (pSession == nullptr || !image.Adopt(std::move(pixels), pSession->Budget))
-            continue;
-        const CRect place = ThumbRect(image.GetWidth(), image.GetHeight());
-        HDC hScreen = ::GetDC(GetSafeHwnd());
-        HDC hMemory = ::CreateCompatibleDC(hScreen);
-        HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, kThumbWidth, kThumbHeight);
-        ::ReleaseDC(GetSafeHwnd(), hScreen);
-        HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-        ::FillRect(hMemory, &frame, hWhite);
-        image.Stretch(hMemory, place.left, place.top, place.Width(), place.Height(), SRCCOPY);
-        ::FrameRect(hMemory, &frame, hBlack);
-        ::SelectObject(hMemory, hOld);
-        ::ImageList_Replace(m_hImages, index, hBitmap, nullptr);
-        SendMessage(LVM_REDRAWITEMS, index, index);
-        ::DeleteObject(hBitmap);
-        ::DeleteDC(hMemory);
-    }
-    ::DeleteObject(hBlack);
-    ::DeleteObject(hWhite);
+    const int index = slot->second;
+    m_slots.erase(slot);
+    std::optional<preview::DecodeResult> result = m_decoder->Take(wParam);
+    if (result && result->failure == preview::DecodeFailure::kNone)
+        ShowThumbnail(index, std::move(result->pixels));
     return 0;
+}
+
+void CThumbView::ShowThumbnail(int index, preview::SharedPixels pixels)
+{
+    // Only one decoded picture is held at a time.
+    CPreviewSession* pSession = FindPreviewSession(this);
+    CxImage image;
+    if (pSession == nullptr || !image.Adopt(std::move(pixels), pSession->Budget))
+        return;
+    const CRect place = ThumbRect(image.GetWidth(), image.GetHeight());
+    const RECT frame{0, 0, kThumbWidth, kThumbHeight};
+    HDC hScreen = ::GetDC(GetSafeHwnd());
+    HDC hMemory = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, kThumbWidth, kThumbHeight);
+    ::ReleaseDC(GetSafeHwnd(), hScreen);
+    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
+    ::FillRect(hMemory, &frame, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    image.Stretch(hMemory, place.left, place.top, place.Width(), place.Height(), SRCCOPY);
+    ::FrameRect(hMemory, &frame, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    ::SelectObject(hMemory, hOld);
+    ::ImageList_Replace(m_hImages, index, hBitmap, nullptr);
+    SendMessage(LVM_REDRAWITEMS, index, index);
+    ::DeleteObject(hBitmap);
+    ::DeleteDC(hMemory);
 }

@@ -4,13 +4,11 @@
 
 #include "Framework.h"
 
-#include <deque>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <vector>
 
-#include "ChildDecode.h"
-#include "PictureDecodeJob.h"
+#include "DecoderService.h"
 #include "PreviewBudget.h"
 
 class CThumbView : public CListView
@@ -41,26 +39,17 @@ public:
     afx_msg LRESULT OnThumbDecoded(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
-    // Posted by the decoding thread when a thumbnail's pixels are in.
+    // Posted by the decoder service when a thumbnail's pixels are in (the job's id in wParam).
     static constexpr UINT kThumbDecodedMessage = WM_APP + 0x2F2;
 
 private:
-    // What the decoding thread shares with the view; the thread keeps it alive.
-    struct ThumbDecoding
-    {
-        ThumbDecoding() = default;
-        ~ThumbDecoding();
-        ThumbDecoding(const ThumbDecoding&) = delete;
-        ThumbDecoding& operator=(const ThumbDecoding&) = delete;
-        HANDLE stop = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        HWND window = nullptr;
-        std::mutex mutex;
-        bool abandoned = false;
-        std::deque<std::pair<int, preview::SharedPixels>> done;
-    };
-    // Ends the decoder running now and drops what was not yet shown.
+    // Drops the pictures not yet decoded, and ends the decoder should one run on.
     void StopDecoding();
-    std::shared_ptr<ThumbDecoding> m_decoding;
+    void ShowThumbnail(int index, preview::SharedPixels pixels);
+    std::shared_ptr<preview::DecoderService> m_decoder;
+    preview::DecodeGroupId m_group = 0;
+    // The slot each job's picture fills.
+    std::map<preview::DecodeJobId, int> m_slots;
     void ResetImages();
     HIMAGELIST m_hImages = nullptr;
     preview::BudgetCharge m_slotsCharge;

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-preview::ChildDecodeLimits CxImage::DecodeLimits(const preview::PreviewBudget& budget, uint32_t milliseconds)
+preview::DecodeLimits CxImage::DecodeLimits(const preview::PreviewBudget& budget, uint32_t milliseconds)
 {
-    preview::ChildDecodeLimits limits;
+    preview::DecodeLimits limits;
     limits.mostPixelBytes = std::min(budget.Remaining(), preview::kMostDecodedPixels * 4);
     limits.mostMemoryBytes = budget.Remaining() + kDecoderOwnBytes;
     limits.milliseconds = milliseconds;
@@ -53,13 +53,8 @@ long CxImage::Stretch(HDC hDC, long x, long y, long cx, long cy, DWORD rop) cons
 {
     if (!IsValid() || hDC == nullptr)
         return 0;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(GetWidth());
-    info.bmiHeader.biHeight = -static_cast<LONG>(GetHeight());  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info =
+        preview::TopDownPixelsFormat(static_cast<int>(GetWidth()), static_cast<int>(GetHeight()));
     const int oldMode = ::SetStretchBltMode(hDC, HALFTONE);
     ::SetBrushOrgEx(hDC, 0, 0, nullptr);
     const int lines = ::StretchDIBits(hDC, x, y, cx, cy, 0, 0, static_cast<int>(GetWidth()),

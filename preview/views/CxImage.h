@@ -1,5 +1,5 @@
 // The image layer of the image views: the 32-bit pixels a picture decoder's
-// process handed back (PelmoPictureDecoder.exe, ChildDecode.h), held in the section
+// process handed back (PelmoPictureDecoder.exe, DecoderService.h), held in the section
 // it wrote them into, charged to the preview's budget while held; answers the
 // picture's size and stretches it onto a device context. Nothing here reads a
 // picture's bytes: what decodes them runs where it can be ended at any moment.
@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "ChildDecode.h"
+#include "DecoderService.h"
 #include "PreviewBudget.h"
 
 class CxImage
 {
 public:
     using Failure = preview::DecodeFailure;
-    // How long a picture may take to decode for a preview, its decoder's start
-    // included; the view shows that it is loading meanwhile.
+    // How long a picture may take to decode for a preview, from when the decoder
+    // takes it; the view shows that it is loading meanwhile.
     static constexpr uint32_t kDecodeMilliseconds = 10000;
     // What a decoder's process holds of its own besides what the picture makes it
     // take (its libraries and heaps, as measured under Wine: some 20 MB).
@@ -29,7 +29,7 @@ public:
     CxImage& operator=(const CxImage&) = delete;
 
     // What a decoder may hand back and hold within what the budget has left.
-    static preview::ChildDecodeLimits DecodeLimits(const preview::PreviewBudget& budget,
+    static preview::DecodeLimits DecodeLimits(const preview::PreviewBudget& budget,
                                                    uint32_t milliseconds = kDecodeMilliseconds);
     // Takes the pixels handed back, charged to the budget for as long as they are
     // held; false (too large) when the budget refuses them.

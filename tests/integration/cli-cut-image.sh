@@ -4,7 +4,9 @@
 # the image ends before its volume does and how much of it is there, and counts
 # the rest as unreadable (exit 1); the files that lie in the part that is there
 # are saved whole, one that runs past the end is named. The whole card says
-# nothing of the kind.
+# nothing of the kind. Cut within its first or its second FAT, before any of
+# its folders and files, the image is named as cut, and no scan is offered that
+# could find nothing.
 # Usage: cli-cut-image.sh PELMO_CLI
 set -euo pipefail
 cli=$1
@@ -29,6 +31,21 @@ volume=$(($(fsstat "$out/card.img" | sed -n 's/^Total Range: 0 - \([0-9]*\)$/\1/
 grep -qF "$out/cut.img ends before its volume does: it holds the first 12 MB of the volume's 1024 MB (24576 of $volume sectors); the $((volume - 24576)) sectors after its end are counted as unreadable" \
   "$out/report" || fail "it does not say that the image ends before its volume, and how much of it is there"
 grep -q "	/near.jpg$\|	/NEAR.JPG$" "$out/list" || fail "the photo is not listed"
+
+read -r reserved fat_sectors <<<"$(python3 -c 'import sys; b = open(sys.argv[1], "rb").read(48)
+print(int.from_bytes(b[14:16], "little"), int.from_bytes(b[36:40], "little"))' "$out/card.img")"
+files_start=$((reserved + 2 * fat_sectors))
+for cut in $((reserved + 8)) $((reserved + fat_sectors + 8)); do
+  head -c $((cut * 512)) "$out/card.img" >"$out/fat-cut.img"
+  status=0
+  "$cli" quick "$out/fat-cut.img" --list >/dev/null 2>"$out/report" || status=$?
+  [ "$status" -eq 1 ] &&
+    grep -qF "$out/fat-cut.img ends before its volume does: it holds the first " "$out/report" &&
+    grep -qF "($cut of $volume sectors)" "$out/report" &&
+    grep -qF "the image ends before the volume's folders and files begin (at sector $files_start, after its FATs): no scan can find them in it" "$out/report" &&
+    ! grep -q "damaged\|pelmo-cli extensive" "$out/report" ||
+    fail "cut within the FATs at sector $cut: exit $status: $(cat "$out/report")"
+done
 
 status=0
 "$cli" quick "$out/cut.img" --save "$out/saved" >/dev/null 2>"$out/report" || status=$?

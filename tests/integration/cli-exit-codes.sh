@@ -4,7 +4,8 @@
 # 1 and says what to try next, told from the volume's own FAT: an empty volume
 # and one whose root folder was wiped with its files still allocated; a list
 # that could not read every sector is not everything asked for; a missing
-# signature database is a mistake of the command line. Counts of one are
+# signature database is a mistake of the command line, and so is an image that
+# is a FIFO or a character device, named as what it is. Counts of one are
 # worded as one, and a volume read from its backup boot sector, or found by its
 # folders without one, says so.
 # Usage: cli-exit-codes.sh PELMO_CLI README
@@ -80,6 +81,12 @@ expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img"
 expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be read" \
   "$cli" quick "$out/files.img" --list --bad-sectors "$docs_sector"
 expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
+# Scans read an image at any place: a pipe or a device is no image, and is named as what it is.
+mkfifo "$out/pipe"
+expect 2 "cannot read the image $out/pipe: it is a FIFO (a named pipe), not a file; an image must be a regular file" \
+  "$cli" quick "$out/pipe" --list
+expect 2 "cannot read the image /dev/zero: it is a character device, not a file; an image must be a regular file" \
+  "$cli" extensive /dev/zero --fs fat32
 # A volume read from its backup boot sector, or rebuilt without one, says so.
 expect 0 "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector 6" \
   "$cli" quick "$out/no-boot.img" --list

@@ -20,7 +20,10 @@
 #    left whole comes back; what the new volume wrote over (its FATs, its root,
 #    its files) is no old file's, and the new volume does not read the old
 #    folders' later sectors as folders of its own, nor an old folder whose
-#    cluster both geometries put on one sector.
+#    cluster both geometries put on one sector;
+#  - FAT16 formatted again with larger clusters, given an empty folder: the
+#    new volume, volume 1, holds no file, and the scan names the volume that
+#    holds the old ones with the command that reads it, which brings them back.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -263,6 +266,32 @@ fat16_formatted_over() {
   echo "$label: $count volumes found, the old files back"
 }
 
+fat16_empty_new_volume() {
+  local label="FAT16 -s 4 then -s 16, an empty folder" dir=$out/fat16-empty-new img named status i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 16 -s 4 -i 1234ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/Docs ::/Pics
+  for i in 1 2 3 4 5; do
+    random_file "$dir/files/f$i.bin" $((i * 3000)) $((i + 400))
+    mcopy -i "$img" "$dir/files/f$i.bin" "::/$([ "$i" -eq 5 ] && echo Pics || echo Docs)/"
+  done
+  mkfs.fat -F 16 -s 16 -i 5678ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/New
+  status=0
+  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/report" || status=$?
+  named=$(sed -n 's/^extensive scan found no files in volume 1; volume \([0-9]*\) holds 5 files (0 deleted), which this reads:$/\1/p' \
+    "$dir/report")
+  [ "$status" -eq 1 ] && [ -n "$named" ] &&
+    grep -qxF "  pelmo-cli extensive $img --fs fat16 --volume $named --list" "$dir/report" ||
+    fail "$label: exit $status, the volume that holds the files is not named: $(cat "$dir/report")"
+  "$cli" extensive "$img" --fs fat16 --volume "${named:-2}" --save "$dir/saved" >/dev/null 2>&1 || true
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  echo "$label: volume ${named:-none} named"
+}
+
+fat16_empty_new_volume
 fat_larger_clusters 8 16 600
 fat_larger_clusters 4 8 300
 fat_larger_clusters 1 8 160

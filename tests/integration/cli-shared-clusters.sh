@@ -8,7 +8,11 @@
 #   copied-date   a copy that keeps its source's old date took the cluster of a
 #                 file deleted before it, and was deleted too: both written,
 #                 both named as holding maybe the other's bytes, whatever the
-#                 dates say, neither whole nor refused.
+#                 dates say, neither whole nor refused;
+#   looped        a live file whose chain loops back into itself (fsck.fat:
+#                 "Circular cluster chain"): its clusters up to the loop are its
+#                 own, then its tail is guessed around the live file after it,
+#                 so its bytes come back, saved along a guessed layout.
 # Every other file is whole, and the exit code is 1.
 # Usage: cli-shared-clusters.sh PELMO_CLI
 set -euo pipefail
@@ -89,6 +93,20 @@ build() {  # KIND CASE IMAGE
       bytes "$cluster" 6 "$files/COPY.BIN"; put "$image" "$files/COPY.BIN" /Copy/COPY.BIN 347155200
       mdel -i "$image" ::/Copy/COPY.BIN
       ;;
+    looped)
+      mmd -i "$image" ::/Docs
+      bytes $((cluster * 6)) 7 "$files/LOOP.BIN"; put "$image" "$files/LOOP.BIN" /Docs/LOOP.BIN 1500000000
+      bytes $((cluster * 2)) 8 "$files/NEXT.BIN"; put "$image" "$files/NEXT.BIN" /Docs/NEXT.BIN 1500000002
+      bytes $((cluster * 3)) 9 "$files/GONE.BIN"; put "$image" "$files/GONE.BIN" /Docs/GONE.BIN 1500000004
+      mdel -i "$image" ::/Docs/GONE.BIN
+      # The third cluster's entry names the second.
+      local second third checked
+      second=$(chain "$image" /Docs/LOOP.BIN | sed -n 2p)
+      third=$(chain "$image" /Docs/LOOP.BIN | sed -n 3p)
+      point "$image" "$third" "$second"
+      checked=$(fsck.fat -n "$image" 2>&1 || true)
+      grep -q "Circular cluster chain" <<<"$checked" || fail "$kind $case: fsck.fat sees no loop"
+      ;;
   esac
 }
 
@@ -97,23 +115,32 @@ named_of() {
   case $1 in
     cross-linked) echo "Docs/A.BIN Docs/B.BIN" ;;
     copied-date) echo "Old/.LD.BIN Copy/.OPY.BIN" ;;
+    looped) echo "Docs/LOOP.BIN Docs/.ONE.BIN" ;;
   esac
 }
 heading_of() {
   case $1 in
     cross-linked) echo "2 files saved with damage (shares clusters with another file's chain; may hold its bytes):" ;;
     copied-date) echo "2 files saved with damage (may hold another deleted file's bytes):" ;;
+    looped) echo "2 files saved along a guessed layout (the disk no longer records their clusters); please check them:" ;;
   esac
 }
 whole_of() {
   case $1 in
     cross-linked) echo "Docs/C.BIN" ;;
     copied-date) echo "WALL.BIN" ;;
+    looped) echo "Docs/NEXT.BIN" ;;
+  esac
+}
+# The named files whose bytes must still be the originals.
+exact_of() {
+  case $1 in
+    looped) echo "Docs/LOOP.BIN" ;;
   esac
 }
 
 for kind in fat16 fat32; do
-  for case in cross-linked copied-date; do
+  for case in cross-linked copied-date looped; do
     image=$out/$kind-$case.img saved=$out/$kind-$case/saved report=$out/$kind-$case/report
     build "$kind" "$case" "$image"
     status=0
@@ -127,6 +154,9 @@ for kind in fat16 fat32; do
       [ -n "$match" ] || fail "$kind $case: $pattern is not named"
       [ -z "$match" ] || [ -f "${match#    }" ] || fail "$kind $case: $pattern is named but not written"
     done
+    for path in $(exact_of "$case"); do
+      cmp -s "$out/$kind-$case/files/${path##*/}" "$saved/$path" || fail "$kind $case: $path does not hold its bytes"
+    done
     for path in $(whole_of "$case"); do
       cmp -s "$out/$kind-$case/files/${path##*/}" "$saved/$path" || fail "$kind $case: $path is not whole"
       ! grep -qF "$saved/$path" "$report" || fail "$kind $case: the whole $path is named"
@@ -135,4 +165,4 @@ for kind in fat16 fat32; do
     echo "$kind $case: $(grep '^wrote' "$report" | sed "s# into $saved##"), exit code $status"
   done
 done
-finish "clusters two records name: both files written and named, neither whole"
+finish "clusters two records name: both files written and named, neither whole; a looped chain keeps its bytes"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Integration test of Ctrl+C (INT) and TERM during a save of the headless driver:
-# the save stops as the program's Stop stops it. The file being written is kept
-# as NAME.partial (its bytes the start of the original) and never under its own
-# name, the report says that the save was stopped and how many files it did not
-# reach (the counts add up to the files found), and the process ends by the
-# signal (exit status 130 or 143). A save into the same folder afterwards writes
-# the file whole under its own name.
+# Integration test of Ctrl+C (INT), TERM and HUP (the terminal closed) during a
+# save of the headless driver: the save stops as the program's Stop stops it.
+# The file being written is kept as NAME.partial (its bytes the start of the
+# original) and never under its own name, the report says that the save was
+# stopped and how many files it did not reach (the counts add up to the files
+# found), and the process ends by the signal (exit status 130, 143 or 129). A
+# save into the same folder afterwards writes the file whole under its own name.
 # Usage: cli-stop-signals.sh PELMO_CLI
 set -euo pipefail
 cli=$1
@@ -43,7 +43,7 @@ stopped_save() {
   wait "$pid" || status=$?
 }
 
-for case in "INT 130" "TERM 143"; do
+for case in "INT 130" "TERM 143" "HUP 129"; do
   read -r signal code <<<"$case"
   folder="$out/saved-$signal"
   stopped_save "$signal" "$folder"
@@ -73,4 +73,4 @@ done
 cmp -s "$out/video.mp4" "$out/saved-INT/video.mp4" || cmp -s "$out/video.mp4" "$out/saved-INT/VIDEO.MP4" ||
   fail "the second save did not write the video whole under its own name: $(ls "$out/saved-INT")"
 
-finish "a save stopped by INT or TERM keeps the cut file as .partial, reports, and ends by the signal"
+finish "a save stopped by INT, TERM or HUP keeps the cut file as .partial, reports, and ends by the signal"

@@ -97,7 +97,15 @@ std::string NotReachedLine(const engine::SaveTally& tally) {
 }
 
 // "Ctrl+C" for INT, else the signal's name.
-const char* SignalName(int signal) { return signal == SIGINT ? "Ctrl+C" : "the signal TERM"; }
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGINT: return "Ctrl+C";
+#ifdef SIGHUP
+    case SIGHUP: return "the signal HUP (as when its terminal closes)";
+#endif
+    default: return "the signal TERM";
+  }
+}
 
 // Prints what the save did; true when every file was saved whole. The first line
 // counts the files that are in the folder now, then every file the save handled
@@ -129,7 +137,8 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
   return tally.AllSaved() && stoppedBy == 0;
 }
 
-// Says so when the image ends before the volume read does; true when it does.
+}  // namespace
+
 // The volume the image begins with is told by its own boot sector; one an
 // Extensive Scan found further in (on an image of a whole disk) by where it ends.
 bool TellImageCutShort(ImageSession& session) {
@@ -161,7 +170,15 @@ bool TellImageCutShort(ImageSession& session) {
   return true;
 }
 
-}  // namespace
+std::optional<std::string> NoFilesInCutImage(ImageSession& session) {
+  const engine::VolumeIdentity& volume = session.Volume();
+  if (!volume.SectorsOnDevice || volume.FilesStart == 0 || *volume.SectorsOnDevice > volume.FilesStart) {
+    return std::nullopt;
+  }
+  return "the image ends before the volume's folders and files begin (at sector " +
+         std::to_string(volume.FilesStart) +
+         ", after its FATs): no scan can find them in it, only in a copy that holds the whole volume";
+}
 
 int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoundAdvice& advice) {
   engine::EngineContext& ctx = session.Context();

@@ -40,6 +40,14 @@ std::string HowToSave(const OutputChoice& output);
 // The given range, or from its start to the end of the image.
 void ChooseRangeOrWhole(ImageSession& session, uint16_t code, const RangeChoice& range);
 
+// Says so when the image ends before the volume read does (how much of it the
+// image holds, the rest counted as unreadable); true when it does.
+bool TellImageCutShort(ImageSession& session);
+
+// For an image that ends before its volume's folders and files begin (within
+// its FATs), why no scan can find them in it; nothing when it holds some.
+std::optional<std::string> NoFilesInCutImage(ImageSession& session);
+
 // What the command says when its scan found nothing the user asked for (no
 // file, or no deleted file for a save of deleted files): what it means and
 // what to try next.
@@ -51,8 +59,8 @@ using NothingFoundAdvice = std::function<std::string(const ResultCounts& found)>
 // lacks), a file was not saved whole (saved along a guessed layout or at the
 // chosen size, damaged, overwritten, cut short or failed) or the save could not
 // go on; 2 when the save folder became one that cannot be saved into during the
-// scan. A save stopped by Ctrl+C or TERM ends the process by that signal once
-// its report is out.
+// scan. A save stopped by Ctrl+C, TERM or HUP ends the process by that signal
+// once its report is out.
 int Deliver(ImageSession& session, const OutputChoice& output, const NothingFoundAdvice& advice);
 
 }  // namespace cli

@@ -98,11 +98,25 @@ std::string DiskImageAdvice(const std::string& path, const DiskVolumes& disk, co
 
 // Why a Quick Scan could not read the image's volume, and what to try. The
 // scan's own message has told any other reason (a file system the engine names
-// but does not read, a range beyond 32 bits).
-int QuickScanGaveUp(const ImageChoice& image, engine::EngineContext& ctx, const OutputChoice& output) {
+// but does not read, a range beyond 32 bits). An image cut short is named as
+// such, and an Extensive Scan offered only where it holds some of the folders
+// and files.
+int QuickScanGaveUp(const ImageChoice& image, ImageSession& session, const OutputChoice& output) {
+  engine::EngineContext& ctx = session.Context();
   const uint16_t code = ctx.SourceSelection.FileSystemCode;
   const std::string extensive = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs ";
   if (ctx.ScanControl.ParametersNotFound == 0 || !engine::UnsupportedFileSystemAt(ctx, 0).empty()) return 1;
+  if (code != engine::kFileSystemUnknown && TellImageCutShort(session)) {
+    if (const std::optional<std::string> none = NoFilesInCutImage(session)) {
+      std::fprintf(stderr, "%s\n", none->c_str());
+    } else {
+      std::fprintf(stderr,
+                   "a Quick Scan cannot read the volume from the part of it the image holds; an Extensive Scan "
+                   "searches those sectors for its folders and files:\n%s%s\n",
+                   SuggestedCommand(extensive + FileSystemOption(code), output).c_str(), HowToSave(output).c_str());
+    }
+    return 1;
+  }
   if (code != engine::kFileSystemUnknown) {
     std::fprintf(stderr,
                  "the %s volume's boot sector or records are damaged beyond what a Quick Scan reads; an Extensive "
@@ -142,6 +156,7 @@ std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, 
            " not deleted). An Extensive Scan also finds the files of deleted folders whose entries were "
            "overwritten:\n" + SuggestedCommand(command, output, true);
   }
+  if (const std::optional<std::string> none = NoFilesInCutImage(session)) return "quick scan found no files: " + *none;
   const char* records = code == engine::kFileSystemNtfs ? "the volume's $Bitmap" : "the volume's FAT";
   const std::optional<engine::VolumeSpace> space = session.CountSpace();
   if (!space) return "quick scan found no files. An Extensive Scan searches every sector for folders and files:\n" + extensive;
@@ -163,6 +178,49 @@ std::string QuickFoundNothing(ImageSession& session, const ResultCounts& found, 
          "of the file system before:\n" + extensive;
 }
 
+// Reads the found volume `number` (1-based) as --volume does.
+void ReadFoundVolume(engine::EngineContext& ctx, int number) {
+  ctx.ActiveVolume = ctx.Results.FoundVolumes[static_cast<std::size_t>(number - 1)];
+  ctx.ActiveVolumeNumber = static_cast<uint16_t>(number);
+  ctx.ScanControl.StopOrDone = 0;
+  ctx.ScanControl.Running = 1;
+  engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
+}
+
+// What an Extensive Scan whose chosen volume holds nothing asked for says: the
+// other volumes it found that hold files (deleted ones, where only those are
+// asked for), each read to count them, with the command that reads each.
+std::string ChosenVolumeEmpty(const ImageChoice& image, engine::EngineContext& ctx, uint16_t fileSystemCode,
+                              const RangeChoice& range, int chosen, const OutputChoice& output) {
+  const bool deletedOnly = output.SaveFolder && output.DeletedOnly;
+  const std::string what = deletedOnly ? "deleted files" : "files";
+  std::string text = "extensive scan found no " + what + " in volume " + std::to_string(chosen);
+  const int volumes = static_cast<int>(ctx.Results.FoundVolumes.size());
+  if (volumes < 2) return text;
+  std::string command = "pelmo-cli extensive " + ShellWord(image.Path) + " --fs " + FileSystemOption(fileSystemCode);
+  if (range.Start) command += " --start " + std::to_string(*range.Start);
+  if (range.Count) command += " --count " + std::to_string(*range.Count);
+  std::vector<std::string> holding;
+  std::string commands;
+  for (int number = 1; number <= volumes; ++number) {
+    if (number == chosen) continue;
+    ReadFoundVolume(ctx, number);
+    const ResultCounts found = CountResults(ctx);
+    const uint64_t files = deletedOnly ? found.DeletedFiles : found.Files - found.FileSystemFiles;
+    if (files == 0) continue;
+    holding.push_back("volume " + std::to_string(number) + " holds " + Counted(files, "file", "files") +
+                      (deletedOnly ? "" : " (" + std::to_string(found.DeletedFiles) + " deleted)"));
+    commands += "\n" + SuggestedCommand(command + " --volume " + std::to_string(number), output, true);
+  }
+  if (holding.empty()) {
+    return text + ", nor in " + (volumes == 2 ? "the other volume" : "any of the other " + std::to_string(volumes - 1) + " volumes") +
+           " it found";
+  }
+  text += "; ";
+  for (std::size_t i = 0; i < holding.size(); ++i) text += (i == 0 ? "" : i + 1 == holding.size() ? " and " : ", ") + holding[i];
+  return text + (holding.size() == 1 ? ", which this reads:" : "; these read them:") + commands + HowToSave(output);
+}
+
 }  // namespace
 
 int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
@@ -171,7 +229,7 @@ int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ctx.RecoveryMode = engine::kModeQuickScan;
   // Saving the deleted files without a list: live files need only be counted.
   ctx.ScanControl.CountLiveFilesOnly = output.SaveFolder && output.DeletedOnly && !output.List;
-  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, ctx, output);
+  if (engine::QuickScanThreadProc(ctx, engine::FileFilterTable{}) != 1) return QuickScanGaveUp(image, session, output);
   if (const std::optional<uint64_t> backup = session.Volume().BackupBootSector) {
     std::fprintf(stderr,
                  "the volume's boot sector (sector 0) is damaged; Quick Scan read its backup copy at sector %llu\n",
@@ -209,16 +267,9 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
                  Counted(found.size(), "volume", "volumes").c_str());
     return 2;
   }
-  ctx.ActiveVolume = found[static_cast<std::size_t>(chosen - 1)];
-  ctx.ActiveVolumeNumber = static_cast<uint16_t>(chosen);
-  ctx.ScanControl.StopOrDone = 0;
-  ctx.ScanControl.Running = 1;
-  engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
+  ReadFoundVolume(ctx, chosen);
   return Deliver(session, output, [&](const ResultCounts&) {
-    std::string text = "extensive scan found no " + std::string(output.DeletedOnly ? "deleted " : "") +
-                       "files in volume " + std::to_string(chosen);
-    if (found.size() > 1) text += "; --volume 1 to " + std::to_string(found.size()) + " reads the others";
-    return text;
+    return ChosenVolumeEmpty(image, ctx, fileSystemCode, range, chosen, output);
   });
 }
 

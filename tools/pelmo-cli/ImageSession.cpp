@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "CommandSupport.h"
 #include "SectorReader.h"
 #include "drives/DriveEnumeration.h"
 
@@ -19,12 +20,31 @@ namespace {
 constexpr char16_t kVolumeDevice[] = u"\\\\.\\D:";
 constexpr char16_t kDiskDevice[] = u"\\\\.\\PhysicalDrive0";
 
-// Why the image cannot serve as a drive; nothing when it can.
+// What a path that is no file is, as "it is ...".
+std::string KindOfNonFile(std::filesystem::file_type type) {
+  switch (type) {
+    case std::filesystem::file_type::fifo: return "a FIFO (a named pipe)";
+    case std::filesystem::file_type::character: return "a character device";
+    case std::filesystem::file_type::block: return "a block device";
+    case std::filesystem::file_type::socket: return "a socket";
+    default: return "no regular file";
+  }
+}
+
+// Why the image cannot serve as a drive; nothing when it can. The scans read
+// an image at any place, again and again, so it must be a regular file: a pipe
+// or a device gives its bytes once or not where asked (and the save folder's
+// check knows an image's file systems only by its file).
 std::optional<std::string> ImageProblem(const std::string& imagePath, uint64_t& sectorCount) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(imagePath, error);
   if (error) return error.message();
   if (std::filesystem::is_directory(status)) return "it is a folder";
+  if (!std::filesystem::is_regular_file(status)) {
+    return "it is " + KindOfNonFile(status.type()) +
+           ", not a file; an image must be a regular file, which pelmo-cli reads at any place it needs: copy what "
+           "it holds into one first (dd if=" + ShellWord(imagePath) + " of=copy.img bs=1M) and read the copy";
+  }
   const uintmax_t bytes = std::filesystem::file_size(imagePath, error);
   if (error) return error.message();
   sectorCount = bytes / engine::kSectorSize;

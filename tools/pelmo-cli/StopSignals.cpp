@@ -7,7 +7,13 @@
 namespace cli {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// HUP: the terminal the save runs in was closed (or its session ended). Windows has none.
+constexpr int kStopSignals[] = {
+    SIGINT, SIGTERM,
+#ifdef SIGHUP
+    SIGHUP,
+#endif
+};
 
 // A signal handler reaches nothing but these: the flag the save polls, and the signal that came.
 std::atomic<std::atomic<int32_t>*> flagToSet{nullptr};
@@ -25,11 +31,12 @@ extern "C" void StopTheSave(int signal) {
 }  // namespace
 
 SaveStopOnSignals::SaveStopOnSignals(std::atomic<int32_t>& stopFlag) {
+  static_assert(std::size(kStopSignals) <= kMostSignals);
   receivedSignal = 0;
   flagToSet = &stopFlag;
   for (size_t i = 0; i < std::size(kStopSignals); ++i) {
     previous_[i] = std::signal(kStopSignals[i], StopTheSave);
-    // A shell starts background commands with INT ignored: they are not to be stopped by it.
+    // A shell starts background commands with INT ignored, nohup with HUP: they are not to be stopped by it.
     if (previous_[i] == SIG_IGN) std::signal(kStopSignals[i], SIG_IGN);
   }
 }

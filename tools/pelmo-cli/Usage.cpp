@@ -89,9 +89,10 @@ constexpr char kDetails[] =
     "       number, a save folder that is a file or where no file can be written), an\n"
     "       image that cannot be read or that holds a whole disk where quick wants a\n"
     "       volume, or a save folder on the image being read\n"
-    "  130  stopped by Ctrl+C (143: by the signal TERM); a save that is stopped\n"
-    "       first says what it wrote and how many files it did not reach, and keeps\n"
-    "       the file it was writing as NAME.partial\n";
+    "  130  stopped by Ctrl+C (143: by the signal TERM; 129: by HUP, as when its\n"
+    "       terminal closes); a save that is stopped first says what it wrote and\n"
+    "       how many files it did not reach, and keeps the file it was writing as\n"
+    "       NAME.partial\n";
 
 // The names as lines of at most 80 columns, indented as the options' texts are.
 std::string WrappedNames(const std::vector<std::string>& names) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <thread>
 #include <utility>
 
@@ -50,6 +51,25 @@ class FatFileSavingTest : public testing::Test {
     return engine::SaveFatFile(ctx, session, request);
   }
   const std::vector<uint8_t>& Saved(const std::u16string& name) { return files.Files.at(u"C:\\out\\" + name).Bytes; }
+
+  // Entries of the results lists, as a scan lists them.
+  engine::FatFolderEntry* ListFolder(const char16_t* name, uint32_t cluster, uint32_t parent) {
+    engine::FatFolderEntry entry;
+    entry.Name = name;
+    entry.FirstCluster = cluster;
+    entry.ParentCluster = parent;
+    return engine::AddFatFolder(ctx, entry);
+  }
+  void ListFile(const char16_t* name, uint32_t cluster, uint32_t parent, uint32_t size, uint32_t deleted = 0) {
+    engine::FatFileEntry entry;
+    entry.Name = name;
+    entry.FirstCluster = cluster;
+    entry.ParentCluster = parent;
+    entry.Size = size;
+    entry.Deleted = deleted;
+    engine::AddFatFile(ctx, entry);
+    ctx.Results.FileCount += 1;
+  }
 
   testsupport::RecordingHost host;
   testsupport::FakeDeviceOpener opener;
@@ -224,6 +244,60 @@ TEST_F(FatFileSavingTest, FailuresAreAskedAboutAndNeverCountAsSaved) {
   EXPECT_EQ(session.Tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\full.txt.partial"});
 }
 
+// The disk of the save folder fills up, before the first file or while b.txt is
+// written: the save ends there, once, saying so, and asks nothing. What fitted
+// of b.txt is kept as ".partial"; a file of which nothing fitted is left neither
+// empty nor counted; nothing after it is started, not even an empty file, which
+// would take no space; the files not started count as not reached.
+TEST_F(FatFileSavingTest, AFullDiskEndsTheSaveAtTheFileThatFilledIt) {
+  volume.SetBothFats(2, 0xFFFF);
+  volume.SetBothFats(3, 4);
+  volume.SetBothFats(4, 0xFFFF);
+  volume.SetBothFats(6, 0xFFFF);
+  Install();
+  ctx.Results.SetTreeItem(*ListFolder(u"Top", 40, 0), 77);
+  ListFile(u"a.txt", 2, 40, 300);
+  ListFile(u"b.txt", 3, 40, 1000);
+  ListFile(u"c.txt", 0, 40, 0);
+  ListFile(u"d.txt", 6, 40, 200);
+  ctx.SaveControl.TargetFolder = u"C:\\out";
+  host.QuestionAnswers = std::deque<bool>(8, true);  // a save that asked would go on
+
+  struct Case {
+    const char* Name;
+    uint64_t Space;
+    int Started;  // files created
+    std::vector<std::u16string> Kept;  // as written
+    const char16_t* NotReached;
+  };
+  for (const Case& test : {Case{"full from the start", 0, 1, {}, u"4 of the 4"},
+                           Case{"full in b.txt", 300 + 500, 2, {u"Top\\a.txt", u"Top\\b.txt.partial"}, u"2 of the 4"}}) {
+    SCOPED_TRACE(test.Name);
+    files.Files.clear();
+    files.Folders.clear();
+    files.Creations = 0;
+    files.SpaceLeft = test.Space;
+    ctx.SaveControl.StopRequested = 0;
+    engine::SaveSelection selection;
+    selection.TickedFolders = {77};
+    const engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection);
+    EXPECT_EQ(tally.CouldNotGoOn, engine::kTargetDiskFull);
+    EXPECT_TRUE(host.CallsStartingWith("Question").empty());
+    EXPECT_EQ(files.Creations, test.Started);
+    std::vector<std::u16string> kept;
+    for (const auto& [path, stored] : files.Files) kept.push_back(path.substr(std::size(u"C:\\out\\") - 1));
+    EXPECT_EQ(kept, test.Kept);
+    if (!test.Kept.empty()) {
+      EXPECT_EQ(Saved(u"Top\\a.txt"), BytesOf({2}, 300));
+      EXPECT_EQ(Saved(u"Top\\b.txt.partial"), BytesOf({3}, 500));
+    }
+    const std::u16string end = engine::SaveEndText(tally);
+    EXPECT_TRUE(end.starts_with(u"The save could not go on: the disk that holds the save folder is full.\r\n" +
+                                std::u16string(test.NotReached) + u" ticked files were not reached.\r\n"))
+        << testsupport::ToUtf8(end);
+  }
+}
+
 // Stands for the user's "Skip File" or Stop while the second cluster is copied.
 class InterruptingHost final : public testsupport::RecordingHost {
  public:
@@ -362,29 +436,12 @@ TEST_F(FatFileSavingTest, TimesComeFromTheEntrysTimeFields) {
 
 TEST_F(FatFileSavingTest, FoldersAreRecreatedWithEverythingBelowThem) {
   Install();
-  auto folder = [&](const char16_t* name, uint32_t cluster, uint32_t parent) {
-    engine::FatFolderEntry entry;
-    entry.Name = name;
-    entry.FirstCluster = cluster;
-    entry.ParentCluster = parent;
-    return engine::AddFatFolder(ctx, entry);
-  };
-  auto file = [&](const char16_t* name, uint32_t cluster, uint32_t parent, uint32_t deleted) {
-    engine::FatFileEntry entry;
-    entry.Name = name;
-    entry.FirstCluster = cluster;
-    entry.ParentCluster = parent;
-    entry.Size = 100;
-    entry.Deleted = deleted;
-    engine::AddFatFile(ctx, entry);
-    ctx.Results.FileCount += 1;
-  };
-  engine::FatFolderEntry* top = folder(u"Top", 40, 0);
-  folder(u"Sub", 41, 40);
-  folder(u"..", 42, 41);  // a hostile name stays inside the target
-  file(u"a.txt", 2, 40, 0);
-  file(u"b.txt", 3, 41, 1);
-  file(u"c.txt", 4, 42, 0);
+  engine::FatFolderEntry* top = ListFolder(u"Top", 40, 0);
+  ListFolder(u"Sub", 41, 40);
+  ListFolder(u"..", 42, 41);  // a hostile name stays inside the target
+  ListFile(u"a.txt", 2, 40, 100);
+  ListFile(u"b.txt", 3, 41, 100, 1);
+  ListFile(u"c.txt", 4, 42, 100);
   ctx.Results.SetTreeItem(*top, 77);
   ctx.SaveControl.TargetFolder = u"C:\\out";
   ctx.RecoverySettings.DeletedFilesPolicy = 2;

@@ -128,11 +128,17 @@ TEST_P(FatOwnershipImage, EachOutcomeComesFromTheMap) {
       EXPECT_EQ(saved, files.Files.end());
       EXPECT_EQ(tally.OverwrittenFiles, (std::vector<engine::NotedFile>{{path, engine::kFirstClusterTaken}}));
       break;
-    case Outcome::OldPlace:
+    case Outcome::OldPlace: {
       EXPECT_EQ(saved, files.Files.end());
       EXPECT_EQ(tally.SkippedFiles, (std::vector<engine::NotedFile>{{path, engine::kSkippedOldPlace}}));
-      EXPECT_TRUE(tally.AllSaved());  // nothing is lost
+      EXPECT_TRUE(tally.AllSaved());  // skipped, not failed: its clusters hold the live file
+      // The entries show the same data, not which of a move and a file replaced
+      // at once under its name it was: the words say both and claim no more.
+      const std::string end = ToUtf8(engine::SaveEndText(tally));
+      EXPECT_NE(end.find("the place that file was moved from, or a file it replaced"), std::string::npos) << end;
+      EXPECT_EQ(end.find("nothing is lost"), std::string::npos) << end;
       break;
+    }
   }
 }
 
@@ -191,13 +197,17 @@ INSTANTIATE_TEST_SUITE_P(
             // merely lies within its reach: a guess to check, not damage.
             FatOutcomeCase{"past-live", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"past-live", "/One/ONE.BIN", true, Outcome::Guessed},
-            // The entry a move left behind names the moved file's clusters: no loss.
+            // The entry a move left behind names the moved file's clusters.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
             FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
             // A new file of the same size on the clusters of one deleted within the
             // same second, under another name: no move, the deleted file's bytes are gone.
             FatOutcomeCase{"same-second", "/Gone/GONE.BIN", true, Outcome::Overwritten},
             FatOutcomeCase{"same-second", "/Taker/TAKER.BIN", false, Outcome::Whole},
+            // The same under one name: its entry is a moved file's old place to
+            // any reader, and is named so, with what it may be instead.
+            FatOutcomeCase{"same-second", "/Was/A.BIN", true, Outcome::OldPlace},
+            FatOutcomeCase{"same-second", "/Now/A.BIN", false, Outcome::Whole},
             // A folder moved and deleted since: its files are where it was deleted.
             FatOutcomeCase{"moved-deleted", "/Bin/Left/gone.txt", true, Outcome::Whole}),
         testing::Values("fat16", "fat32")),

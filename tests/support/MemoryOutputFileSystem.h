@@ -1,7 +1,8 @@
 #pragma once
 // An output file system in memory for copy-out tests: files with their bytes and
-// times, folders, planted links, where volumes lie on the disks, and paths that
-// cannot be created or written. Paths compare as Windows compares them: without
+// times, folders, planted links, where volumes lie on the disks, and the faults
+// of a real target: paths that cannot be created or written, a disk that fills
+// up, a write that throws. Paths compare as Windows compares them: without
 // case, by NTFS's upcase table, so that a test sees two names clash where a
 // Windows target would (a file created again under another case of its name
 // is the same file, and keeps the name it had).

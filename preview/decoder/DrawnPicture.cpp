@@ -1,0 +1,292 @@
+#include "DrawnPicture.h"
+
+#include <windows.h>
+#include <ocidl.h>
+#include <olectl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "BoundedMetafile.h"
+#include "MetafileStructure.h"
+#include "PictureHeader.h"
+#include "SharedPixels.h"
+#include "WorkGate.h"
+
+namespace preview {
+
+namespace {
+
+// The largest side of a page's picture that is drawn.
+constexpr int kMostPagePictureSide = 16384;
+// The share of a job's deadline a metafile's records may take to play: the rest is
+// left out, well before the program would end the decoder.
+constexpr std::uint32_t kPlayShare = 4;
+// And the share its bounded copy may take to make.
+constexpr std::uint32_t kBoundShare = 3;
+
+DecodedPicture Failed(DecodeFailure failure, std::string detail = {}) {
+  DecodedPicture picture;
+  picture.failure = failure;
+  picture.detail = std::move(detail);
+  return picture;
+}
+
+// A 32-bit top-down bitmap of the given size, filled white, selected into a memory
+// context; the pixels taken out of it and everything freed when it goes.
+class WhiteCanvas {
+ public:
+  WhiteCanvas(int width, int height) : width_(width), height_(height) {
+    const BITMAPINFO format = TopDownPixelsFormat(width, height);
+    dc_ = ::CreateCompatibleDC(nullptr);
+    bitmap_ = dc_ != nullptr ? ::CreateDIBSection(dc_, &format, DIB_RGB_COLORS, &bits_, nullptr, 0) : nullptr;
+    if (bitmap_ == nullptr || bits_ == nullptr) return;
+    old_ = ::SelectObject(dc_, bitmap_);
+    const RECT all{0, 0, width, height};
+    ::FillRect(dc_, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+  }
+  ~WhiteCanvas() {
+    if (old_ != nullptr) ::SelectObject(dc_, old_);
+    if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
+    if (dc_ != nullptr) ::DeleteDC(dc_);
+  }
+  WhiteCanvas(const WhiteCanvas&) = delete;
+  WhiteCanvas& operator=(const WhiteCanvas&) = delete;
+
+  bool Made() const { return old_ != nullptr; }
+  HDC Dc() const { return dc_; }
+  // What was drawn, as the answer's pixels.
+  DecodedPicture Taken() const {
+    ::GdiFlush();
+    DecodedPicture picture;
+    const auto* from = static_cast<const std::uint32_t*>(bits_);
+    picture.pixels.assign(from, from + static_cast<std::size_t>(width_) * height_);
+    picture.width = static_cast<std::uint32_t>(width_);
+    picture.height = static_cast<std::uint32_t>(height_);
+    picture.failure = DecodeFailure::kNone;
+    return picture;
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  void* bits_ = nullptr;
+};
+
+// A picture the system's picture loader made of the bytes; released when it goes.
+class LoadedPicture {
+ public:
+  // The loader decodes the whole picture into memory of its own before it answers:
+  // a picture whose header does not tell what that takes is not handed to it, nor
+  // one past the budget.
+  static std::optional<LoadedPicture> Load(std::span<const std::uint8_t> bytes,
+                                           const std::shared_ptr<PreviewBudget>& budget, DecodeFailure& failure) {
+    failure = DecodeFailure::kDamaged;
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return std::nullopt;
+    const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+    if (!header) return std::nullopt;
+    BudgetCharge loading(budget, header->PictureLoaderBytes());
+    if (!loading) {
+      failure = DecodeFailure::kTooLarge;
+      return std::nullopt;
+    }
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (block == nullptr) {
+      failure = DecodeFailure::kTooLarge;
+      return std::nullopt;
+    }
+    if (void* memory = ::GlobalLock(block)) {
+      std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(memory));
+      ::GlobalUnlock(block);
+    }
+    IStream* stream = nullptr;
+    IPicture* picture = nullptr;
+    if (SUCCEEDED(::CreateStreamOnHGlobal(block, FALSE, &stream))) {
+      ::OleLoadPicture(stream, static_cast<LONG>(bytes.size()), TRUE, IID_IPicture, reinterpret_cast<void**>(&picture));
+      stream->Release();
+    }
+    ::GlobalFree(block);
+    if (picture == nullptr) return std::nullopt;
+    return LoadedPicture(picture, std::move(loading));
+  }
+  ~LoadedPicture() {
+    if (picture_ != nullptr) picture_->Release();
+  }
+  LoadedPicture(LoadedPicture&& other) noexcept
+      : picture_(std::exchange(other.picture_, nullptr)), charge_(std::move(other.charge_)) {}
+  LoadedPicture& operator=(LoadedPicture&&) = delete;
+
+  IPicture* operator->() const { return picture_; }
+  OLE_XSIZE_HIMETRIC HimetricWidth() const {
+    OLE_XSIZE_HIMETRIC width = 0;
+    picture_->get_Width(&width);
+    return width;
+  }
+  OLE_YSIZE_HIMETRIC HimetricHeight() const {
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture_->get_Height(&height);
+    return height;
+  }
+  // Drawn into the rectangle (0, 0, width, height) of the context; Render draws every
+  // picture type (bitmaps, icons, metafiles) upside down in HIMETRIC.
+  void Render(HDC dc, int width, int height) const {
+    const OLE_XSIZE_HIMETRIC himetricWidth = HimetricWidth();
+    const OLE_YSIZE_HIMETRIC himetricHeight = HimetricHeight();
+    picture_->Render(dc, 0, 0, width, height, 0, himetricHeight, himetricWidth, -himetricHeight, nullptr);
+  }
+
+ private:
+  LoadedPicture(IPicture* picture, BudgetCharge charge) : picture_(picture), charge_(std::move(charge)) {}
+  IPicture* picture_;
+  BudgetCharge charge_;
+};
+
+// What a picture of `size` drawn into a canvas of `canvas` makes: pixels charged to
+// the budget and within the room, or why not.
+DecodedPicture DrawOnWhite(const LoadedPicture& picture, SIZE canvas, SIZE size,
+                           const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(canvas.cx) * static_cast<unsigned>(canvas.cy);
+  if (bytesOfPixels > room) return Failed(DecodeFailure::kTooLarge);
+  const BudgetCharge drawn(budget, bytesOfPixels);
+  if (!drawn) return Failed(DecodeFailure::kTooLarge);
+  WhiteCanvas target(canvas.cx, canvas.cy);
+  if (!target.Made()) return Failed(DecodeFailure::kTooLarge);
+  picture.Render(target.Dc(), size.cx, size.cy);
+  return target.Taken();
+}
+
+struct MetafilePlay {
+  std::chrono::steady_clock::time_point deadline;
+  bool cut = false;
+};
+
+int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM parameter) {
+  auto* play = reinterpret_cast<MetafilePlay*>(parameter);
+  // A record that ends past the deadline is left out with the rest.
+  if (std::chrono::steady_clock::now() > play->deadline) {
+    play->cut = true;
+    return 0;
+  }
+  ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
+  return 1;
+}
+
+std::int32_t Field32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  std::int32_t value = 0;
+  std::memcpy(&value, bytes.data() + at, sizeof value);
+  return value;
+}
+
+// An enhanced metafile: checked whole, bounded, then played record by record into
+// pixels no larger than the rectangle the view stretches it onto.
+DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPictureRequest& request,
+                            const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  // A damaged metafile may still play as a picture that draws nothing.
+  const std::string defect = EnhancedMetafileDefect(bytes);
+  if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+  // The frame, in HIMETRIC units, gives the picture's size in pixels (a whole
+  // metafile has its header, so the frame's four fields are there).
+  DecodedPicture sized;
+  sized.pictureWidth = HimetricToPixels(Field32(bytes, 32) - Field32(bytes, 24), request.dpiX);
+  sized.pictureHeight = HimetricToPixels(Field32(bytes, 36) - Field32(bytes, 28), request.dpiY);
+  if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
+    return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
+
+  // The copy, the system's metafile made of it, and the records it holds.
+  const BudgetCharge copying(budget, 3 * bytes.size());
+  if (!copying) return Failed(DecodeFailure::kTooLarge);
+  WorkGate gate(std::chrono::milliseconds(request.milliseconds / kBoundShare));
+  const BoundedMetafile bounded = BoundMetafile(bytes, gate);
+  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
+  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+
+  const SIZE size{std::clamp<LONG>(sized.pictureWidth, 1, std::max(request.fitWidth, 1)),
+                  std::clamp<LONG>(sized.pictureHeight, 1, std::max(request.fitHeight, 1))};
+  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
+  const BudgetCharge drawn(budget, bytesOfPixels);
+  if (bytesOfPixels > room || !drawn) {
+    ::DeleteEnhMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  WhiteCanvas target(size.cx, size.cy);
+  if (!target.Made()) {
+    ::DeleteEnhMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  MetafilePlay play;
+  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.milliseconds / kPlayShare);
+  const RECT all{0, 0, size.cx, size.cy};
+  ::EnumEnhMetaFile(target.Dc(), metafile, PlayOneRecord, &play, &all);
+  ::DeleteEnhMetaFile(metafile);
+  DecodedPicture picture = target.Taken();
+  picture.transparent = true;
+  picture.pictureWidth = sized.pictureWidth;
+  picture.pictureHeight = sized.pictureHeight;
+  picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
+}
+
+}  // namespace
+
+int HimetricToPixels(int himetric, int pixelsPerInch) {
+  // 2540 HIMETRIC units are one inch; 64 bits so that no size can overflow.
+  return static_cast<int>((static_cast<std::int64_t>(pixelsPerInch) * himetric + 1270) / 2540);
+}
+
+DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const DrawnPictureRequest& request,
+                                  const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (header && header->format == PictureFormat::kEnhancedMetafile) return DrawMetafile(bytes, request, budget, room);
+  DecodeFailure failure = DecodeFailure::kDamaged;
+  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
+  if (!picture) return Failed(failure);
+  DecodedPicture sized;
+  sized.pictureWidth = HimetricToPixels(picture->HimetricWidth(), request.dpiX);
+  sized.pictureHeight = HimetricToPixels(picture->HimetricHeight(), request.dpiY);
+  if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
+    return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
+  DWORD attributes = 0;
+  const bool transparent =
+      FAILED((*picture)->get_Attributes(&attributes)) || (attributes & PICTURE_TRANSPARENT) != 0;
+  // A transparent picture is drawn through pixels no larger than the rectangle it is
+  // stretched onto, which the view fills with them; an opaque one at its own size,
+  // of which the view shows what its client area holds.
+  const SIZE own{sized.pictureWidth, sized.pictureHeight};
+  const auto within = [](LONG size, std::int32_t room) { return std::clamp<LONG>(size, 1, std::max(room, 1)); };
+  const SIZE canvas = transparent ? SIZE{within(own.cx, request.fitWidth), within(own.cy, request.fitHeight)}
+                                  : SIZE{within(own.cx, request.clipWidth), within(own.cy, request.clipHeight)};
+  DecodedPicture drawn = DrawOnWhite(*picture, canvas, transparent ? canvas : own, budget, room);
+  drawn.transparent = transparent;
+  drawn.pictureWidth = sized.pictureWidth;
+  drawn.pictureHeight = sized.pictureHeight;
+  return drawn;
+}
+
+DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                 std::uint64_t room) {
+  DecodeFailure failure = DecodeFailure::kDamaged;
+  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
+  if (!picture) return Failed(failure);
+  // At its own size: a bitmap's pixels, anything else at 96 pixels an inch.
+  int width = ::MulDiv(picture->HimetricWidth(), 96, 2540);
+  int height = ::MulDiv(picture->HimetricHeight(), 96, 2540);
+  SHORT type = PICTYPE_UNINITIALIZED;
+  OLE_HANDLE handle = 0;
+  BITMAP info{};
+  if (SUCCEEDED((*picture)->get_Type(&type)) && type == PICTYPE_BITMAP && SUCCEEDED((*picture)->get_Handle(&handle)) &&
+      ::GetObjectW(reinterpret_cast<HGDIOBJ>(static_cast<UINT_PTR>(handle)), sizeof(info), &info) != 0) {
+    width = info.bmWidth;
+    height = info.bmHeight;
+  }
+  if (width <= 0 || height <= 0) return Failed(DecodeFailure::kDamaged);
+  if (width > kMostPagePictureSide || height > kMostPagePictureSide) return Failed(DecodeFailure::kTooLarge);
+  return DrawOnWhite(*picture, SIZE{width, height}, SIZE{width, height}, budget, room);
+}
+
+}  // namespace preview

@@ -1,0 +1,41 @@
+// Icons, cursors, metafiles and whatever else the system's picture loader reads
+// (also a page's pictures), drawn in the decoder's process into the pixels the picture view shows: a
+// transparent picture (icons, metafiles) through pixels no larger than the
+// rectangle the view stretches it onto, an opaque one at its own size, as far as
+// the view shows it. Nothing of such a picture is loaded or played in the program.
+//
+// An enhanced metafile is checked whole first (MetafileStructure.h), played from
+// its bounded copy (BoundedMetafile.h) record by record against a clock: the
+// records that do not play within it are left out, and so said.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "PictureBytesDecoder.h"
+
+namespace preview {
+
+// Where the view draws the picture, in pixels at the screen's pixels an inch.
+struct DrawnPictureRequest {
+  std::int32_t fitWidth = 0, fitHeight = 0;    // a transparent picture is stretched onto this
+  std::int32_t clipWidth = 0, clipHeight = 0;  // an opaque one is drawn at its size as far as this
+  std::int32_t dpiX = 96, dpiY = 96;
+  std::uint32_t milliseconds = 0;  // the job's deadline: what is played is left out well before
+};
+
+// HIMETRIC units (hundredths of a millimetre) to pixels, rounded half up.
+int HimetricToPixels(int himetric, int pixelsPerInch);
+
+// The picture drawn on white, its pixels taking at most `room` bytes. COM is joined
+// by the caller.
+DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const DrawnPictureRequest& request,
+                                  const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
+
+// A page's picture as the system's picture loader draws it (bitmaps, icons,
+// metafiles), on white, at its own size at 96 pixels an inch.
+DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                 std::uint64_t room);
+
+}  // namespace preview

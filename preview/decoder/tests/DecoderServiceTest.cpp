@@ -1,0 +1,408 @@
+// The decoder service as the program uses it, under Wine, with the real decoder's
+// process: a picture's pixels come back through the shared section from one decoder
+// kept warm; a job that takes too long, or whose decoder holds more than its limit
+// while it runs, ends that decoder and a fresh one takes the next job; a job no
+// longer wanted is dropped before it starts, and its decoder really ended when it
+// runs on; the clicked file goes before a page's pictures.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildDecode.h"
+#include "DecoderProcess.h"
+#include "DecoderService.h"
+#include "DrawnPicture.h"
+#include "ImageFormat.h"
+
+namespace preview {
+namespace {
+
+void Put16(std::vector<std::uint8_t>& out, unsigned v) {
+  out.push_back(static_cast<std::uint8_t>(v));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, unsigned v) {
+  Put16(out, v & 0xFFFF);
+  Put16(out, v >> 16);
+}
+
+// A 24-bit BMP of one colour.
+std::vector<std::uint8_t> Bmp(unsigned width, unsigned height, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  const unsigned row = (width * 3 + 3) / 4 * 4;
+  std::vector<std::uint8_t> out{'B', 'M'};
+  Put32(out, 54 + row * height);
+  Put32(out, 0);
+  Put32(out, 54);
+  Put32(out, 40);
+  Put32(out, width);
+  Put32(out, height);
+  Put16(out, 1);
+  Put16(out, 24);
+  for (int i = 0; i < 6; ++i) Put32(out, 0);
+  for (unsigned y = 0; y < height; ++y) {
+    for (unsigned x = 0; x < width; ++x) out.insert(out.end(), {blue, green, red});
+    out.resize(out.size() + (row - width * 3));
+  }
+  return out;
+}
+
+// A grey progressive JPEG of 4096 x 4096 whose DC scan is followed by `scans` scans
+// of the first AC coefficient, each one run of empty blocks: the decoder walks the
+// picture's 262,144 blocks for each, for seconds.
+std::vector<std::uint8_t> JpegOfManyScans(int scans) {
+  std::vector<std::uint8_t> out{0xFF, 0xD8};
+  const auto segment = [&](std::uint8_t marker, const std::vector<std::uint8_t>& content) {
+    out.insert(out.end(), {0xFF, marker, static_cast<std::uint8_t>((content.size() + 2) >> 8),
+                           static_cast<std::uint8_t>(content.size() + 2)});
+    out.insert(out.end(), content.begin(), content.end());
+  };
+  std::vector<std::uint8_t> table(65, 1);
+  table[0] = 0;
+  segment(0xDB, table);
+  segment(0xC2, {8, 0x10, 0x00, 0x10, 0x00, 1, 1, 0x11, 0});
+  std::vector<std::uint8_t> huffman(18, 0);
+  huffman[1] = 1;  // one code of one bit
+  segment(0xC4, huffman);
+  huffman[0] = 0x10;
+  huffman[17] = 0xE0;  // a run of 16,384 empty blocks
+  segment(0xC4, huffman);
+  segment(0xDA, {1, 1, 0x00, 0, 0, 0});
+  out.resize(out.size() + 262144 / 8);
+  for (int scan = 0; scan < scans; ++scan) {
+    segment(0xDA, {1, 1, 0x00, 1, 1, 0});
+    out.resize(out.size() + 30);
+  }
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
+
+DecodeJob Job(DecodeMode mode, int imageType, std::vector<std::uint8_t> bytes, std::uint64_t memory = 256ull << 20,
+              std::uint32_t milliseconds = 30000) {
+  DecodeJob job;
+  job.mode = mode;
+  job.imageType = imageType;
+  job.bytes = std::move(bytes);
+  job.limits.mostPixelBytes = 64ull << 20;
+  job.limits.mostMemoryBytes = memory;
+  job.limits.milliseconds = milliseconds;
+  return job;
+}
+
+// Whether the process has ended within the time, by its handle opened while it ran.
+bool EndsWithin(HANDLE process, DWORD milliseconds) {
+  return process != nullptr && ::WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+}
+
+HANDLE OpenDecoder(const DecoderService& service) {
+  DWORD id = 0;
+  for (int tries = 0; tries < 2000 && (id = service.DecoderProcessId()) == 0; ++tries) ::Sleep(10);
+  return id != 0 ? ::OpenProcess(SYNCHRONIZE, FALSE, id) : nullptr;
+}
+
+TEST(DecoderServiceTest, PicturesComeBackAsTheirPixelsFromOneDecoderKeptWarm) {
+  DecoderService service;
+  // Started before the first job, ready when it comes.
+  const ULONGLONG warmed = ::GetTickCount64();
+  service.Warm();
+  HANDLE decoder = OpenDecoder(service);
+  std::printf("a decoder started in %llu ms\n", static_cast<unsigned long long>(::GetTickCount64() - warmed));
+  const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0x20, 0xC0, 0x40);
+  for (DecodeMode mode : {DecodeMode::kImage, DecodeMode::kPagePicture, DecodeMode::kImage}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const ULONGLONG asked = ::GetTickCount64();
+    DecodeResult result = service.Decode(Job(mode, kImageBmp, bmp), nullptr);
+    ASSERT_EQ(result.failure, DecodeFailure::kNone);
+    ASSERT_EQ(result.pixels.Width(), 40u);
+    ASSERT_EQ(result.pixels.Height(), 30u);
+    EXPECT_EQ(result.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, 0x20C040u);
+    std::printf("decoded in %llu ms\n", static_cast<unsigned long long>(::GetTickCount64() - asked));
+  }
+  EXPECT_EQ(service.JobsStarted(), 3u);
+  // One serves, one is kept ready.
+  EXPECT_LE(service.DecodersStarted(), 2u) << "each picture started a decoder of its own";
+  ::CloseHandle(decoder);
+  if (HANDLE warm = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, service.DecoderProcessId())) {
+    PROCESS_MEMORY_COUNTERS_EX memory{};
+    memory.cb = sizeof(memory);
+    ::GetProcessMemoryInfo(warm, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof(memory));
+    std::printf("the warm decoder holds %llu KB private, %llu KB in its working set\n",
+                static_cast<unsigned long long>(memory.PrivateUsage >> 10),
+                static_cast<unsigned long long>(memory.WorkingSetSize >> 10));
+    ::CloseHandle(warm);
+  }
+
+  // A page's picture on a decoder of its own, as the pages still take it.
+  const DecodeResult alone = DecodeInChild(DecodeMode::kPagePicture, 0, bmp, Job(DecodeMode::kImage, 0, {}).limits,
+                                           nullptr);
+  ASSERT_EQ(alone.failure, DecodeFailure::kNone);
+  EXPECT_EQ(alone.pixels.Data()[0] & 0xFFFFFF, 0x20C040u);
+}
+
+// A TGA, as most are written, without the footer that would name it: known by its
+// name, it is decoded.
+TEST(DecoderServiceTest, ATgaWithoutItsFooterComesBackAsItsPixels) {
+  std::vector<std::uint8_t> tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  Put16(tga, 12);
+  Put16(tga, 10);
+  tga.insert(tga.end(), {24, 0});
+  for (int i = 0; i < 12 * 10; ++i) tga.insert(tga.end(), {0x40, 0xC0, 0x20});
+  DecoderService service;
+  DecodeResult result = service.Decode(Job(DecodeMode::kImage, kImageTga, tga), nullptr);
+  ASSERT_EQ(result.failure, DecodeFailure::kNone);
+  ASSERT_EQ(result.pixels.Width(), 12u);
+  ASSERT_EQ(result.pixels.Height(), 10u);
+  EXPECT_EQ(result.pixels.Data()[5 * 12 + 6] & 0xFFFFFF, 0x20C040u);
+}
+
+TEST(DecoderServiceTest, BytesThatAreNoPictureAreDamagedAndTheDecoderGoesOn) {
+  DecoderService service;
+  const std::vector<std::uint8_t> junk(1000, 0x5A);
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kImage, kImagePng, junk), nullptr).failure, DecodeFailure::kDamaged);
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kPagePicture, 0, junk), nullptr).failure, DecodeFailure::kDamaged);
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kDrawnPicture, 0, junk), nullptr).failure, DecodeFailure::kDamaged);
+  HANDLE decoder = OpenDecoder(service);
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr).failure,
+            DecodeFailure::kNone);
+  EXPECT_FALSE(EndsWithin(decoder, 0)) << "a damaged picture ended its decoder";
+  if (decoder != nullptr) ::CloseHandle(decoder);
+}
+
+// An enhanced metafile drawn by GDI here: a blue square of 100 x 100 pixels.
+std::vector<std::uint8_t> BlueSquareMetafile() {
+  HDC meta = ::CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  const RECT square{0, 0, 100, 100};
+  HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 255));
+  ::FillRect(meta, &square, blue);
+  ::DeleteObject(blue);
+  HENHMETAFILE metafile = ::CloseEnhMetaFile(meta);
+  std::vector<std::uint8_t> bytes(::GetEnhMetaFileBits(metafile, 0, nullptr));
+  ::GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+  ::DeleteEnhMetaFile(metafile);
+  return bytes;
+}
+
+TEST(DecoderServiceTest, AMetafileIsPlayedInTheDecoderNoLargerThanTheViewDrawsIt) {
+  DecoderService service;
+  const std::vector<std::uint8_t> metafile = BlueSquareMetafile();
+  DecodeJob job = Job(DecodeMode::kDrawnPicture, 0, metafile);
+  job.drawn.fit = SIZE{40, 30};
+  job.drawn.clip = SIZE{400, 300};
+  DecodeResult drawn = service.Decode(std::move(job), nullptr);
+  ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+  EXPECT_TRUE(drawn.transparent);
+  EXPECT_GT(drawn.pictureWidth, 40);
+  ASSERT_EQ(drawn.pixels.Width(), 40u);
+  ASSERT_EQ(drawn.pixels.Height(), 30u);
+  EXPECT_EQ(drawn.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, 0x0000FFu);
+
+  // Its size at the screen's pixels an inch, rounded half up.
+  EXPECT_EQ(HimetricToPixels(2540, 96), 96);
+  EXPECT_EQ(HimetricToPixels(1, 96), 0);
+
+  // Cut short, it is damaged, and the decoder says how.
+  std::vector<std::uint8_t> cut = metafile;
+  cut.resize(cut.size() - 24);
+  job = Job(DecodeMode::kDrawnPicture, 0, cut);
+  job.drawn.fit = job.drawn.clip = SIZE{40, 30};
+  const DecodeResult damaged = service.Decode(std::move(job), nullptr);
+  EXPECT_EQ(damaged.failure, DecodeFailure::kDamaged);
+  EXPECT_FALSE(damaged.detail.empty());
+}
+
+TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOneTakesTheNext) {
+  DecoderService service;
+  const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0, 0, 0x80);
+  // Queued together: the slow job ends its decoder at its deadline, the next is
+  // not lost.
+  const DecodeJobId slow = service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 1500));
+  const DecodeJobId next = service.Submit(Job(DecodeMode::kImage, kImageBmp, bmp));
+  HANDLE first = OpenDecoder(service);
+  const DecodeResult late = service.Wait(slow, nullptr);
+  EXPECT_EQ(late.failure, DecodeFailure::kTooMuchWork);
+  EXPECT_TRUE(late.pixels.Empty());
+  EXPECT_TRUE(EndsWithin(first, 2000)) << "the decoder past its deadline still runs";
+  const DecodeResult after = service.Wait(next, nullptr);
+  EXPECT_EQ(after.failure, DecodeFailure::kNone);
+  if (first != nullptr) ::CloseHandle(first);
+
+  // A decoder that holds more than a job may, before it starts or while it works, is
+  // ended: a job bound to 4 KB, and a BMP of 37 MB that the decoder reads and copies
+  // whole, which the header says fits in 80 MB.
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::uint64_t memory;
+  };
+  const Case cases[] = {{"before it starts", bmp, 4096}, {"while it works", Bmp(4096, 3000, 0, 0, 0x80), 80ull << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HANDLE decoder = OpenDecoder(service);
+    DecodeJob job = Job(DecodeMode::kImage, kImageBmp, c.bytes, c.memory);
+    job.limits.mostPixelBytes = 1ull << 20;
+    const DecodeResult large = service.Decode(std::move(job), nullptr);
+    EXPECT_EQ(large.failure, DecodeFailure::kTooLarge);
+    EXPECT_TRUE(large.pixels.Empty());
+    std::printf("the decoder held %llu KB at the last look\n", static_cast<unsigned long long>(large.mostPrivateBytes >> 10));
+    EXPECT_TRUE(EndsWithin(decoder, 2000)) << "the decoder past its memory still runs";
+    if (decoder != nullptr) ::CloseHandle(decoder);
+  }
+}
+
+TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
+  const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
+  DecoderService service;
+  HANDLE stop = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+  // Asked to stop before it starts: no job at all.
+  EXPECT_TRUE(service.Decode(Job(DecodeMode::kImage, kImageJpeg, jpeg), stop).stopped);
+  EXPECT_EQ(service.JobsStarted(), 0u);
+  // Asked while it runs: by the event, by the flag, by cancelling the job and its
+  // group, from another thread. Its decoder ends, and the next job gets a fresh one.
+  enum class How { kEvent, kFlag, kCancel, kGroup };
+  for (How how : {How::kEvent, How::kFlag, How::kCancel, How::kGroup}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    ::ResetEvent(stop);
+    std::atomic<bool> flag{false};
+    const std::uint64_t started = service.JobsStarted();
+    DecodeJob job = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+    job.group = service.NewGroup();
+    const DecodeGroupId group = job.group;
+    const DecodeJobId id = service.Submit(std::move(job));
+    while (service.JobsStarted() == started) ::Sleep(5);
+    HANDLE decoder = OpenDecoder(service);
+    ASSERT_NE(decoder, nullptr);
+    // Asked once it has run longer than a job no longer wanted may go on.
+    std::thread asker([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(DecoderService::kUnwantedMilliseconds + 500));
+      if (how == How::kEvent) ::SetEvent(stop);
+      if (how == How::kFlag) flag = true;
+      if (how == How::kCancel) service.Cancel(id);
+      if (how == How::kGroup) service.CancelGroup(group);
+    });
+    const ULONGLONG asked = ::GetTickCount64();
+    const DecodeResult stopped = service.Wait(id, stop, &flag);
+    asker.join();
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(stopped.pixels.Empty());
+    EXPECT_TRUE(EndsWithin(decoder, 1000)) << "the decoder of a job no longer wanted still runs";
+    std::printf("ended %llu ms after it was started\n", static_cast<unsigned long long>(::GetTickCount64() - asked));
+    ::CloseHandle(decoder);
+  }
+  ::CloseHandle(stop);
+}
+
+// Collects the ids of the jobs whose results are posted to it, in order.
+class ResultWindow {
+ public:
+  static constexpr UINT kMessage = WM_APP + 7;
+  ResultWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"DecoderServiceTestResults";
+    ::RegisterClassW(&windowClass);
+    window_ = ::CreateWindowW(L"DecoderServiceTestResults", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              windowClass.hInstance, nullptr);
+  }
+  ~ResultWindow() { ::DestroyWindow(window_); }
+  HWND Handle() const { return window_; }
+  // Pumps until `count` results came, at most 60 s.
+  std::vector<DecodeJobId> Await(std::size_t count) {
+    std::vector<DecodeJobId> ids;
+    const ULONGLONG start = ::GetTickCount64();
+    while (ids.size() < count && ::GetTickCount64() - start < 60000) {
+      MSG message;
+      while (::PeekMessageW(&message, window_, 0, 0, PM_REMOVE))
+        if (message.message == kMessage) ids.push_back(message.wParam);
+      ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return ids;
+  }
+
+ private:
+  HWND window_;
+};
+
+TEST(DecoderServiceTest, TheClickedFileGoesBeforeAPagesPicturesAndAJobNoLongerWantedNeverStarts) {
+  DecoderService service;
+  ResultWindow results;
+  const std::vector<std::uint8_t> bmp = Bmp(8, 8, 0, 0x80, 0);
+  // The decoder is kept busy until the others are queued.
+  const DecodeJobId busy =
+      service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 60000));
+  while (service.JobsStarted() == 0) ::Sleep(5);
+  DecodeJob picture = Job(DecodeMode::kPagePicture, 0, bmp);
+  picture.priority = DecodePriority::kVisiblePicture;
+  const DecodeJobId onPage = service.Submit(std::move(picture), results.Handle(), ResultWindow::kMessage);
+  const DecodeJobId left = service.Submit(Job(DecodeMode::kImage, kImageBmp, bmp), results.Handle(),
+                                          ResultWindow::kMessage);
+  const DecodeJobId clicked = service.Submit(Job(DecodeMode::kImage, kImageBmp, bmp), results.Handle(),
+                                             ResultWindow::kMessage);
+  service.Cancel(left);
+  service.Cancel(busy);
+  const std::vector<DecodeJobId> order = results.Await(2);
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(order[0], clicked);
+  EXPECT_EQ(order[1], onPage);
+  EXPECT_EQ(service.JobsStarted(), 3u) << "a job no longer wanted was started";
+  for (DecodeJobId id : order) {
+    const std::optional<DecodeResult> result = service.Take(id);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->failure, DecodeFailure::kNone);
+  }
+  EXPECT_FALSE(service.Take(left).has_value());
+}
+
+// Starting the decoder on a busy machine: a failure of the moment is tried again, a
+// decoder that is not there is missing at once, and a stop ends the trying.
+TEST(DecoderServiceTest, AStartThatFailsForAMomentIsTriedAgain) {
+  struct Case {
+    const char* what;
+    DWORD error;
+    int failures;
+    bool stopAtPause;
+    bool started;
+    int tries;
+  };
+  const Case cases[] = {
+      {"no memory for a moment", ERROR_NOT_ENOUGH_MEMORY, 2, false, true, 3},
+      {"no process slot for a moment", ERROR_NO_SYSTEM_RESOURCES, 1, false, true, 2},
+      {"never a process slot", ERROR_NO_SYSTEM_RESOURCES, 100, false, false, 6},
+      {"no decoder program", ERROR_FILE_NOT_FOUND, 100, false, false, 1},
+      {"no decoder folder", ERROR_PATH_NOT_FOUND, 100, false, false, 1},
+      {"not a program", ERROR_BAD_EXE_FORMAT, 100, false, false, 1},
+      {"no longer wanted", ERROR_NOT_ENOUGH_MEMORY, 100, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int tries = 0;
+    DWORD paused = 0;
+    const bool started = StartRetryingMomentaryFailures(
+        [&] {
+          if (++tries > c.failures) return true;
+          ::SetLastError(c.error);
+          return false;
+        },
+        [&](DWORD milliseconds) {
+          paused += milliseconds;
+          return !c.stopAtPause;
+        });
+    EXPECT_EQ(started, c.started);
+    EXPECT_EQ(tries, c.tries);
+    EXPECT_LE(paused, 5000u);
+  }
+  // A decoder's program that is not there: the job says so at once.
+  DecoderService missing(L"C:\\no such folder\\PelmoPictureDecoder.exe");
+  const DecodeResult result = missing.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr);
+  EXPECT_TRUE(result.noDecoder);
+  EXPECT_EQ(result.failure, DecodeFailure::kNoDecoder);
+}
+
+}  // namespace
+}  // namespace preview
