@@ -92,6 +92,10 @@ void Serve(const DecoderChannel& job) {
         drawn.dpiY = request.dpiY;
         drawn.milliseconds = request.milliseconds;
         picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+      } else if (request.mode == DecodeMode::kDocumentPicture) {
+        picture = DecodeDocumentPicture(bytes, static_cast<RtfPictureDecode::Source>(request.imageType),
+                                        SIZE{request.fitWidth, request.fitHeight}, request.milliseconds, budget,
+                                        request.mostPixelBytes);
       } else {
         picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
       }

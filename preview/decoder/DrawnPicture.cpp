@@ -176,6 +176,78 @@ int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* reco
   return 1;
 }
 
+int CALLBACK PlayOneWindowsRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM parameter) {
+  auto* play = reinterpret_cast<MetafilePlay*>(parameter);
+  if (std::chrono::steady_clock::now() > play->deadline) {
+    play->cut = true;
+    return 0;
+  }
+  ::PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+  return 1;
+}
+
+// A canvas of `size` for a metafile's records, charged to the budget and within the room.
+DecodeFailure MetafileCanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+                                 BudgetCharge& drawn) {
+  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
+  drawn = BudgetCharge(budget, bytesOfPixels);
+  return bytesOfPixels > room || !drawn ? DecodeFailure::kTooLarge : DecodeFailure::kNone;
+}
+
+// An enhanced metafile's bounded copy played over the whole canvas of `size`.
+DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint32_t milliseconds,
+                            const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
+  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (MetafileCanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+    ::DeleteEnhMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  MetafilePlay play;
+  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
+  const RECT all{0, 0, size.cx, size.cy};
+  ::EnumEnhMetaFile(target.Dc(), metafile, PlayOneRecord, &play, &all);
+  ::DeleteEnhMetaFile(metafile);
+  DecodedPicture picture = target.Taken();
+  picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
+}
+
+// A Windows metafile, checked whole and bounded, played over the canvas of `size`:
+// its window (set by its own records, or the canvas's size) onto the whole canvas.
+DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE size, std::uint32_t milliseconds,
+                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::string defect = WindowsMetafileDefect(bytes);
+  if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+  const BudgetCharge copying(budget, 3 * bytes.size());
+  if (!copying) return Failed(DecodeFailure::kTooLarge);
+  WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
+  const BoundedMetafile bounded = BoundWindowsMetafile(bytes, gate);
+  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  const std::size_t placeable = static_cast<std::size_t>(PlaceableHeaderBytes(bounded.bytes));
+  HMETAFILE metafile =
+      ::SetMetaFileBitsEx(static_cast<UINT>(bounded.bytes.size() - placeable), bounded.bytes.data() + placeable);
+  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (MetafileCanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+    ::DeleteMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  ::SetMapMode(target.Dc(), MM_ANISOTROPIC);
+  ::SetWindowExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  ::SetViewportExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  MetafilePlay play;
+  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
+  ::EnumMetaFile(target.Dc(), metafile, PlayOneWindowsRecord, reinterpret_cast<LPARAM>(&play));
+  ::DeleteMetaFile(metafile);
+  DecodedPicture picture = target.Taken();
+  picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
+}
+
 std::int32_t Field32(std::span<const std::uint8_t> bytes, std::size_t at) {
   std::int32_t value = 0;
   std::memcpy(&value, bytes.data() + at, sizeof value);
@@ -203,32 +275,12 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
   WorkGate gate(std::chrono::milliseconds(request.milliseconds / kBoundShare));
   const BoundedMetafile bounded = BoundMetafile(bytes, gate);
   if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
-  HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
-  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
-
   const SIZE size{std::clamp<LONG>(sized.pictureWidth, 1, std::max(request.fitWidth, 1)),
                   std::clamp<LONG>(sized.pictureHeight, 1, std::max(request.fitHeight, 1))};
-  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
-  const BudgetCharge drawn(budget, bytesOfPixels);
-  if (bytesOfPixels > room || !drawn) {
-    ::DeleteEnhMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
-  }
-  WhiteCanvas target(size.cx, size.cy);
-  if (!target.Made()) {
-    ::DeleteEnhMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
-  }
-  MetafilePlay play;
-  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.milliseconds / kPlayShare);
-  const RECT all{0, 0, size.cx, size.cy};
-  ::EnumEnhMetaFile(target.Dc(), metafile, PlayOneRecord, &play, &all);
-  ::DeleteEnhMetaFile(metafile);
-  DecodedPicture picture = target.Taken();
+  DecodedPicture picture = PlayEnhanced(bounded, size, request.milliseconds, budget, room);
   picture.transparent = true;
   picture.pictureWidth = sized.pictureWidth;
   picture.pictureHeight = sized.pictureHeight;
-  picture.leftOut = bounded.Bounded() || play.cut;
   return picture;
 }
 
@@ -266,6 +318,33 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
   drawn.pictureWidth = sized.pictureWidth;
   drawn.pictureHeight = sized.pictureHeight;
   return drawn;
+}
+
+DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPictureDecode::Source source, SIZE size,
+                                     std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                     std::uint64_t room) {
+  if (size.cx <= 0 || size.cy <= 0) return Failed(DecodeFailure::kDamaged);
+  switch (source) {
+    case RtfPictureDecode::Source::kPictureFile: {
+      DecodeFailure failure = DecodeFailure::kDamaged;
+      std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
+      if (!picture) return Failed(failure);
+      return DrawOnWhite(*picture, size, size, budget, room);
+    }
+    case RtfPictureDecode::Source::kEnhancedMetafile: {
+      const std::string defect = EnhancedMetafileDefect(bytes);
+      if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+      const BudgetCharge copying(budget, 3 * bytes.size());
+      if (!copying) return Failed(DecodeFailure::kTooLarge);
+      WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
+      const BoundedMetafile bounded = BoundMetafile(bytes, gate);
+      if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+      return PlayEnhanced(bounded, size, milliseconds, budget, room);
+    }
+    case RtfPictureDecode::Source::kWindowsMetafile:
+      return DrawWindowsMetafile(bytes, size, milliseconds, budget, room);
+  }
+  return Failed(DecodeFailure::kDamaged);
 }
 
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,

@@ -123,13 +123,18 @@ RtfShownSize RtfPictureShownSize(const RtfPictureContent& picture, uint32_t ownW
                    : own > 0                         ? static_cast<double>(own) * kTwipsPerPixel
                    : himetric > 0 ? static_cast<double>(himetric) * kTwipsPerInch / kHimetricPerInch
                                   : static_cast<double>(kTwipsPerInch);
-    if (scale > 0) twips = twips * static_cast<double>(scale) / 100;
-    return static_cast<int64_t>(std::clamp<double>(twips, kLeastShownTwips, kMostShownTwips));
+    return scale > 0 ? twips * static_cast<double>(scale) / 100 : twips;
   };
   // A raster picture's \picw is its pixels, a metafile's hundredths of a millimetre.
   const bool metafile = ownWidth == 0;
-  return {side(picture.goalWidth, ownWidth, metafile ? picture.width : 0, picture.scaleX),
-          side(picture.goalHeight, ownHeight, metafile ? picture.height : 0, picture.scaleY)};
+  double width = side(picture.goalWidth, ownWidth, metafile ? picture.width : 0, picture.scaleX);
+  double height = side(picture.goalHeight, ownHeight, metafile ? picture.height : 0, picture.scaleY);
+  // Within a page, in the picture's own proportions.
+  const double fits = std::min(1.0, kMostShownTwips / std::max(width, height));
+  width *= fits;
+  height *= fits;
+  return {static_cast<int64_t>(std::clamp<double>(width, kLeastShownTwips, kMostShownTwips)),
+          static_cast<int64_t>(std::clamp<double>(height, kLeastShownTwips, kMostShownTwips))};
 }
 
 std::string RtfBitmapGroup(const RtfPicturePixels& bitmap, RtfShownSize shown) {

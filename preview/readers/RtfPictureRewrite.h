@@ -66,7 +66,7 @@ RtfPicturePlan PlanRtfPicture(const RtfPictureContent& picture, WorkGate& gate);
 
 // The size the picture is shown at, as its words ask (a raster picture's own size,
 // `ownWidth` x `ownHeight` pixels, when they give none), held within a page's 22
-// inches.
+// inches in its own proportions.
 RtfShownSize RtfPictureShownSize(const RtfPictureContent& picture, uint32_t ownWidth, uint32_t ownHeight);
 
 // The picture group that takes a picture's place: the pixels as an uncompressed

@@ -390,14 +390,15 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
 }
 
-bool RtfPieces::OpensNestedRowProperties() const {
+bool RtfPieces::OpensStarredGroup(std::string_view name) const {
   size_t at = position_ + 1;
   while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
   if (rtf_.substr(at, 2) != "\\*") return false;
   at += 2;
   while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n' || rtf_[at] == ' ')) ++at;
-  const std::string_view word = rtf_.substr(at, 15);
-  return word.substr(0, 15) == "\\nesttableprops" && (at + 15 >= rtf_.size() || !IsLetter(rtf_[at + 15]));
+  if (at >= rtf_.size() || rtf_[at] != '\\' || rtf_.substr(at + 1, name.size()) != name) return false;
+  const size_t end = at + 1 + name.size();
+  return end >= rtf_.size() || !IsLetter(rtf_[end]);
 }
 
 bool RtfPieces::HandlesPicture(std::string& out) {
@@ -424,9 +425,15 @@ bool RtfPieces::ReadToken(std::string& out) {
   // level of the document's own group.
   if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
   if (c == '{') {
-    if (BeyondDeepestTable() && OpensNestedRowProperties()) {
+    if (BeyondDeepestTable() && OpensStarredGroup("nesttableprops")) {
       // The row of a table deeper than the deepest given: its cells were given as
       // paragraphs, and it ends nothing.
+      position_ = GroupEnd(position_ + 1);
+      return true;
+    }
+    if (pictureHandler_ && OpensStarredGroup("objdata")) {
+      // An embedded object's data, from which a rich edit loads the object's own
+      // handler into the program: the object is shown by its result's picture.
       position_ = GroupEnd(position_ + 1);
       return true;
     }

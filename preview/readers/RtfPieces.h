@@ -71,8 +71,9 @@ class RtfPieces {
   explicit RtfPieces(std::string_view rtf, RtfPieceLimits limits = {});
 
   // Asked for each picture group before it goes into a piece: the group given in
-  // its place (RtfPictureRewrite.h), or nothing to leave the picture out. Without a
-  // handler every picture goes in as it is.
+  // its place (RtfPictureRewrite.h), or nothing to leave the picture out. With a
+  // handler an embedded object's data ({\\*\\objdata}) is left out too: the object
+  // is shown by its result's picture. Without one every picture goes in as it is.
   using PictureHandler = std::function<std::optional<std::string>(std::string_view group)>;
   void SetPictureHandler(PictureHandler handler) { pictureHandler_ = std::move(handler); }
   // The next piece, a whole RTF document; false once the document is used up.
@@ -166,8 +167,8 @@ class RtfPieces {
   // is given as a paragraph's, and its row's definition and end are left out.
   size_t documentTableLevel_ = 1;
   bool BeyondDeepestTable() const { return documentTableLevel_ > kDeepestTable; }
-  // Whether the group opening here holds the properties of a nested row.
-  bool OpensNestedRowProperties() const;
+  // Whether the group opening here is the destination "{\\*\\name".
+  bool OpensStarredGroup(std::string_view name) const;
   bool inTableRow_ = false;
 
   // Of the piece being made.

@@ -1790,6 +1790,21 @@ class CraftedFilePreview : public HugePagePreview {
 
   // Whether the window shows a pixel near black, in one copy of its place on the screen.
   static bool AnyDarkPixel(HWND window) {
+    return AnyPixel(window, [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    });
+  }
+
+  // Whether the window shows a pixel of pure red's neighbourhood.
+  static bool AnyRedPixel(HWND window) {
+    return AnyPixel(window, [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) > 192;
+    });
+  }
+
+  // Whether a pixel of the window, in one copy of its place on the screen (32-bit,
+  // blue in the lowest byte), is one the test looks for.
+  static bool AnyPixel(HWND window, const std::function<bool(uint32_t)>& sought) {
     RECT client{};
     ::GetClientRect(window, &client);
     POINT origin{0, 0};
@@ -1809,9 +1824,7 @@ class CraftedFilePreview : public HugePagePreview {
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
-      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
-    });
+    return std::any_of(pixels.begin(), pixels.end(), sought);
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
@@ -1860,6 +1873,16 @@ class CraftedFilePreview : public HugePagePreview {
                      text.compare(text.size() - last.size(), last.size(), last) == 0
                  ? ""
                  : "the text is not the document's: " + Narrow(text.substr(0, 80));
+    };
+  }
+
+  // What `document` checks, and pictures of red drawn among its text: bitmaps the
+  // decoder made of them.
+  static std::function<std::string(HWND)> RedPicturesDrawn(std::function<std::string(HWND)> document) {
+    return [=](HWND viewer) -> std::string {
+      if (std::string shown = document(viewer); !shown.empty()) return shown;
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      return edit != nullptr && AnyRedPixel(edit) ? "" : "the document's pictures are not drawn";
     };
   }
 
@@ -1996,9 +2019,10 @@ class CraftedFilePreview : public HugePagePreview {
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
         {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
         // An ordinary document: text around two Windows metafiles that each draw a
-        // small bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT.
-        {L"wmfdib.rtf", DocumentWithPictures(L"First words of the document", L"Between the pictures",
-                                             L"Last words of the document", 2)},
+        // small red bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT, drawn.
+        {L"wmfdib.rtf", RedPicturesDrawn(DocumentWithPictures(L"First words of the document",
+                                                              L"Between the pictures", L"Last words of the document",
+                                                              2))},
         // 5 MB of lines of words, and of numbered lines: more than the rich edit here
         // holds within the budget, as measured.
         {L"words.txt", TextPrefix("words.txt")},
@@ -2212,7 +2236,7 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     // folder's listing.
     ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
     SIZE_T peakBefore = 0;
-    WorkingSet(&peakBefore);
+    const SIZE_T programIdle = WorkingSet(&peakBefore);
     const SIZE_T baseline = ProgramAndDecoders();
     const ULONGLONG clicked = ::GetTickCount64();
     const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
@@ -2260,12 +2284,22 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
                 static_cast<unsigned long long>(baseline / kMB),
                 static_cast<long long>(std::max(seen.highestWorkingSet, next.highestWorkingSet) / kMB) -
                     static_cast<long long>(baseline / kMB),
-                static_cast<long long>(peak / kMB) - static_cast<long long>(baseline / kMB),
+                static_cast<long long>(peak / kMB) - static_cast<long long>(programIdle / kMB),
                 static_cast<long long>(after / kMB) - static_cast<long long>(baseline / kMB));
     // The highest the program itself ever held, between the polls too.
-    EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove)) << "the program's peak passed the bound";
+    EXPECT_LE(peak, std::max(peakBefore, programIdle + kMostAbove)) << "the program's peak passed the bound";
     EXPECT_TRUE(program_->Running()) << "the program ended";
     ExitProgram();
+    // Its picture decoders end with it.
+    if (!WaitUntil([] { return ProcessIdsNamed(L"PelmoPictureDecoder.exe").empty(); }, 5000)) {
+      ADD_FAILURE() << "a picture decoder outlived the program";
+      for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe")) {
+        if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+          ::TerminateProcess(decoder, 1);
+          ::CloseHandle(decoder);
+        }
+      }
+    }
   }
   std::printf("the crafted files took %.0f s\n", static_cast<double>(::GetTickCount64() - started) / 1000.0);
 }
