@@ -165,23 +165,23 @@ struct MetafilePlay {
   bool cut = false;
 };
 
-int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM parameter) {
+// Whether the next record may still be played: one that would end past the
+// deadline is left out with the rest.
+bool InTime(LPARAM parameter) {
   auto* play = reinterpret_cast<MetafilePlay*>(parameter);
-  // A record that ends past the deadline is left out with the rest.
-  if (std::chrono::steady_clock::now() > play->deadline) {
-    play->cut = true;
-    return 0;
-  }
+  if (std::chrono::steady_clock::now() <= play->deadline) return true;
+  play->cut = true;
+  return false;
+}
+
+int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM parameter) {
+  if (!InTime(parameter)) return 0;
   ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
   return 1;
 }
 
 int CALLBACK PlayOneWindowsRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM parameter) {
-  auto* play = reinterpret_cast<MetafilePlay*>(parameter);
-  if (std::chrono::steady_clock::now() > play->deadline) {
-    play->cut = true;
-    return 0;
-  }
+  if (!InTime(parameter)) return 0;
   ::PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
   return 1;
 }

@@ -5,56 +5,14 @@
 #include <cstring>
 
 #include "EnhancedMetafileRecord.h"
+#include "EnhancedMetafileTypes.h"
 #include "LeBytes.h"
 
 namespace preview {
 
 namespace {
 
-// Record types.
-enum : uint32_t {
-  kHeader = 1,
-  kPolyBezier = 2,
-  kPolygon = 3,
-  kPolyline = 4,
-  kPolyBezierTo = 5,
-  kPolylineTo = 6,
-  kPolyPolyline = 7,
-  kPolyPolygon = 8,
-  kSetWindowExt = 9,
-  kSetViewportExt = 11,
-  kEndOfFile = 14,
-  kSetMapMode = 17,
-  kScaleViewportExt = 31,
-  kScaleWindowExt = 32,
-  kSaveDc = 33,
-  kRestoreDc = 34,
-  kSetWorldTransform = 35,
-  kModifyWorldTransform = 36,
-  kSelectObject = 37,
-  kCreatePen = 38,
-  kCreateBrush = 39,
-  kDeleteObject = 40,
-  kCreatePalette = 49,
-  kPolyDraw = 56,
-  kExtTextOutA = 83,
-  kExtTextOutW = 84,
-  kPolyBezier16 = 85,
-  kPolygon16 = 86,
-  kPolyline16 = 87,
-  kPolyBezierTo16 = 88,
-  kPolylineTo16 = 89,
-  kPolyPolyline16 = 90,
-  kPolyPolygon16 = 91,
-  kPolyDraw16 = 92,
-  kCreateMonoBrush = 93,
-  kCreateDibPatternBrush = 94,
-  kExtCreatePen = 95,
-  kPolyTextOutA = 96,
-  kPolyTextOutW = 97,
-  kExtCreateFont = 82,
-  kSmallTextOut = 108,
-};
+using namespace emr;
 
 // Header fields.
 constexpr uint64_t kHeaderSizeAt = 4, kFrameAt = 24, kBytesAt = 48, kRecordsAt = 52, kHandlesAt = 56,
@@ -373,18 +331,7 @@ void Bounder::Texts(uint64_t at, uint32_t size, uint64_t characters) {
 
 void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
   // Nothing reaches the player that would read or write outside the record.
-  switch (ProveEnhancedRecord(in_.subspan(at, size), handles_, limits_.bitmapPixels).verdict) {
-    case RecordVerdict::kFits:
-      break;
-    case RecordVerdict::kNotPlayed:
-      return;
-    case RecordVerdict::kSlotOutside:
-      ++out_.objectsLeftOut;
-      return;
-    case RecordVerdict::kMalformed:
-      ++out_.malformedLeftOut;
-      return;
-  }
+  if (!out_.Keeps(ProveEnhancedRecord(in_.subspan(at, size), handles_, limits_.bitmapPixels).verdict)) return;
   if (IsTextRecord(type) && dc_.fontTooLarge) {
     ++out_.objectsLeftOut;
     return;
@@ -636,6 +583,22 @@ BoundedMetafile Bounder::Run() {
 }
 
 }  // namespace
+
+bool BoundedMetafile::Keeps(RecordVerdict verdict) {
+  switch (verdict) {
+    case RecordVerdict::kFits:
+      return true;
+    case RecordVerdict::kNotPlayed:
+      return false;  // nothing of the picture: not counted
+    case RecordVerdict::kSlotOutside:
+      ++objectsLeftOut;
+      return false;
+    case RecordVerdict::kMalformed:
+      ++malformedLeftOut;
+      return false;
+  }
+  return false;
+}
 
 BoundedMetafile BoundMetafile(std::span<const uint8_t> metafile, WorkGate& gate, const MetafileLimits& limits) {
   return Bounder(metafile, gate, limits).Run();

@@ -29,6 +29,7 @@
 #include <span>
 #include <vector>
 
+#include "EnhancedMetafileRecord.h"
 #include "WorkGate.h"
 
 namespace preview {
@@ -64,6 +65,10 @@ struct BoundedMetafile {
   uint64_t textsLeftOut = 0;      // texts left out for want of characters
   bool recordsCut = false;  // the records past the cap were left out
   WorkEnd ended = WorkEnd::kNone;  // the gate ended the walk: no copy
+
+  // Counts a record that its proof leaves out (EnhancedMetafileRecord.h,
+  // WindowsMetafileRecord.h); whether the record may be kept.
+  bool Keeps(RecordVerdict verdict);
 
   // Whether anything of the picture was left out or made smaller.
   bool Bounded() const {

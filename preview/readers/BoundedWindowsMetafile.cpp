@@ -68,18 +68,7 @@ void WindowsBounder::Points(uint16_t function, uint64_t at, uint64_t size) {
 }
 
 void WindowsBounder::Record(uint16_t function, uint64_t at, uint64_t size) {
-  switch (ProveWindowsRecord(in_.subspan(at, size), objects_, limits_.bitmapPixels).verdict) {
-    case RecordVerdict::kFits:
-      break;
-    case RecordVerdict::kNotPlayed:
-      return;
-    case RecordVerdict::kSlotOutside:
-      ++out_.objectsLeftOut;
-      return;
-    case RecordVerdict::kMalformed:
-      ++out_.malformedLeftOut;
-      return;
-  }
+  if (!out_.Keeps(ProveWindowsRecord(in_.subspan(at, size), objects_, limits_.bitmapPixels).verdict)) return;
   switch (function) {
     case kWmfSaveDc:
       ++depth_;

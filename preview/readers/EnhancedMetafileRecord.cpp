@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "EnhancedMetafileTypes.h"
 #include "LeBytes.h"
 #include "MetafileBitmap.h"
 
@@ -9,54 +10,7 @@ namespace preview {
 
 namespace {
 
-enum : uint32_t {
-  kEndOfFile = 14,
-  kSelectObject = 37,
-  kDeleteObject = 40,
-  kSelectPalette = 48,
-  kCreatePalette = 49,
-  kSetPaletteEntries = 50,
-  kResizePalette = 51,
-  kPolyDraw = 56,
-  kGdiComment = 70,
-  kFillRegion = 71,
-  kFrameRegion = 72,
-  kInvertRegion = 73,
-  kPaintRegion = 74,
-  kSelectClipRegion = 75,
-  kBitBlt = 76,
-  kStretchBlt = 77,
-  kMaskBlt = 78,
-  kPlgBlt = 79,
-  kSetDiBitsToDevice = 80,
-  kStretchDiBits = 81,
-  kExtTextOutA = 83,
-  kExtTextOutW = 84,
-  kPolyDraw16 = 92,
-  kCreateMonoBrush = 93,
-  kCreateDibPatternBrush = 94,
-  kExtCreatePen = 95,
-  kPolyTextOutA = 96,
-  kPolyTextOutW = 97,
-  kSetColorSpace = 100,
-  kDeleteColorSpace = 101,
-  kGlsRecord = 102,
-  kGlsBoundedRecord = 103,
-  kDrawEscape = 105,
-  kExtEscape = 106,
-  kSmallTextOut = 108,
-  kNamedEscape = 110,
-  kColorCorrectPalette = 111,
-  kSetIcmProfileA = 112,
-  kSetIcmProfileW = 113,
-  kAlphaBlend = 114,
-  kTransparentBlt = 116,
-  kGradientFill = 118,
-  kSetLinkedUfis = 119,
-  kColorMatchToProfile = 121,
-  kCreateColorSpaceW = 122,
-  kLastType = 122,
-};
+using namespace emr;
 
 // The fixed fields of each type, in bytes with the type and size; 0 for the types
 // the player draws nothing of (the header, which only begins a metafile, and the
@@ -274,10 +228,10 @@ RecordProof Prover::Prove() {
     case kSetColorSpace:
     case kDeleteColorSpace:
       return Slot(8, false);
-    case 38:  // pen
-    case 39:  // brush
-    case 82:  // font
-    case 99:  // colour space
+    case kCreatePen:
+    case kCreateBrush:
+    case kExtCreateFont:
+    case kCreateColorSpace:
       return Slot(8, false);
     case kCreateColorSpaceW:
       if (RecordProof slot = Slot(8, false); slot.verdict != RecordVerdict::kFits) return slot;
