@@ -186,6 +186,20 @@ int CALLBACK PlayOneWindowsRecord(HDC dc, HANDLETABLE* table, METARECORD* record
   return 1;
 }
 
+// The bounded copy a whole metafile is played from, made within a share of the
+// job's deadline, with what the copy, the system's metafile made of it and its
+// records take charged; or why there is none.
+std::optional<DecodedPicture> BoundForPlay(std::span<const std::uint8_t> bytes, bool enhanced,
+                                           std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                           BudgetCharge& copying, BoundedMetafile& bounded) {
+  copying = BudgetCharge(budget, 3 * bytes.size());
+  if (!copying) return Failed(DecodeFailure::kTooLarge);
+  WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
+  bounded = enhanced ? BoundMetafile(bytes, gate) : BoundWindowsMetafile(bytes, gate);
+  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  return std::nullopt;
+}
+
 // A canvas of `size` for a metafile's records, charged to the budget and within the room.
 DecodeFailure MetafileCanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
                                  BudgetCharge& drawn) {
@@ -221,11 +235,10 @@ DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE siz
                                    const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::string defect = WindowsMetafileDefect(bytes);
   if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
-  const BudgetCharge copying(budget, 3 * bytes.size());
-  if (!copying) return Failed(DecodeFailure::kTooLarge);
-  WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
-  const BoundedMetafile bounded = BoundWindowsMetafile(bytes, gate);
-  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  BudgetCharge copying;
+  BoundedMetafile bounded;
+  if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, false, milliseconds, budget, copying, bounded))
+    return std::move(*failed);
   const std::size_t placeable = static_cast<std::size_t>(PlaceableHeaderBytes(bounded.bytes));
   HMETAFILE metafile =
       ::SetMetaFileBitsEx(static_cast<UINT>(bounded.bytes.size() - placeable), bounded.bytes.data() + placeable);
@@ -269,12 +282,10 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
   if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
     return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
 
-  // The copy, the system's metafile made of it, and the records it holds.
-  const BudgetCharge copying(budget, 3 * bytes.size());
-  if (!copying) return Failed(DecodeFailure::kTooLarge);
-  WorkGate gate(std::chrono::milliseconds(request.milliseconds / kBoundShare));
-  const BoundedMetafile bounded = BoundMetafile(bytes, gate);
-  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  BudgetCharge copying;
+  BoundedMetafile bounded;
+  if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, request.milliseconds, budget, copying, bounded))
+    return std::move(*failed);
   const SIZE size{std::clamp<LONG>(sized.pictureWidth, 1, std::max(request.fitWidth, 1)),
                   std::clamp<LONG>(sized.pictureHeight, 1, std::max(request.fitHeight, 1))};
   DecodedPicture picture = PlayEnhanced(bounded, size, request.milliseconds, budget, room);
@@ -334,11 +345,10 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
     case RtfPictureDecode::Source::kEnhancedMetafile: {
       const std::string defect = EnhancedMetafileDefect(bytes);
       if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
-      const BudgetCharge copying(budget, 3 * bytes.size());
-      if (!copying) return Failed(DecodeFailure::kTooLarge);
-      WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
-      const BoundedMetafile bounded = BoundMetafile(bytes, gate);
-      if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+      BudgetCharge copying;
+      BoundedMetafile bounded;
+      if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, milliseconds, budget, copying, bounded))
+        return std::move(*failed);
       return PlayEnhanced(bounded, size, milliseconds, budget, room);
     }
     case RtfPictureDecode::Source::kWindowsMetafile:
