@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BoundedMetafile.h"
+#include "ImageFormat.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
 #include "SharedPixels.h"
@@ -200,8 +201,8 @@ std::optional<DecodedPicture> BoundForPlay(std::span<const std::uint8_t> bytes, 
   return std::nullopt;
 }
 
-// A canvas of `size` for a metafile's records, charged to the budget and within the room.
-DecodeFailure MetafileCanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+// A canvas of `size`, charged to the budget and within the room.
+DecodeFailure CanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
                                  BudgetCharge& drawn) {
   const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
   drawn = BudgetCharge(budget, bytesOfPixels);
@@ -215,7 +216,7 @@ DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint
   if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
   BudgetCharge drawn;
   WhiteCanvas target(size.cx, size.cy);
-  if (MetafileCanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
     ::DeleteEnhMetaFile(metafile);
     return Failed(DecodeFailure::kTooLarge);
   }
@@ -245,7 +246,7 @@ DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE siz
   if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
   BudgetCharge drawn;
   WhiteCanvas target(size.cx, size.cy);
-  if (MetafileCanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
     ::DeleteMetaFile(metafile);
     return Failed(DecodeFailure::kTooLarge);
   }
@@ -295,6 +296,31 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
   return picture;
 }
 
+// A picture file decoded by the imaging component the decoder keeps loaded, at most
+// twice the canvas's pixels a side kept of it (every n-th pixel of every n-th row),
+// then stretched onto the canvas.
+DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
+                               const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (!header) return Failed(DecodeFailure::kDamaged);
+  const int type = header->format == PictureFormat::kPng    ? kImagePng
+                   : header->format == PictureFormat::kJpeg ? kImageJpeg
+                   : header->format == PictureFormat::kBmp  ? kImageBmp
+                                                            : kImageUnknown;
+  const std::uint64_t kept = 4ull * (2 * static_cast<unsigned>(size.cx)) * (2 * static_cast<unsigned>(size.cy));
+  const DecodedPicture decoded = DecodeImageBytes(bytes, type, budget, kept);
+  if (decoded.failure != DecodeFailure::kNone) return decoded;
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made())
+    return Failed(DecodeFailure::kTooLarge);
+  const BITMAPINFO format = TopDownPixelsFormat(static_cast<int>(decoded.width), static_cast<int>(decoded.height));
+  ::SetStretchBltMode(target.Dc(), HALFTONE);
+  ::StretchDIBits(target.Dc(), 0, 0, size.cx, size.cy, 0, 0, static_cast<int>(decoded.width),
+                  static_cast<int>(decoded.height), decoded.pixels.data(), &format, DIB_RGB_COLORS, SRCCOPY);
+  return target.Taken();
+}
+
 }  // namespace
 
 int HimetricToPixels(int himetric, int pixelsPerInch) {
@@ -336,12 +362,8 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
                                      std::uint64_t room) {
   if (size.cx <= 0 || size.cy <= 0) return Failed(DecodeFailure::kDamaged);
   switch (source) {
-    case RtfPictureDecode::Source::kPictureFile: {
-      DecodeFailure failure = DecodeFailure::kDamaged;
-      std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
-      if (!picture) return Failed(failure);
-      return DrawOnWhite(*picture, size, size, budget, room);
-    }
+    case RtfPictureDecode::Source::kPictureFile:
+      return DrawPictureFile(bytes, size, budget, room);
     case RtfPictureDecode::Source::kEnhancedMetafile: {
       const std::string defect = EnhancedMetafileDefect(bytes);
       if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);

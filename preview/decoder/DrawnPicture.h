@@ -37,9 +37,8 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
 
 // A picture of a document drawn on white over exactly `size`: a picture file
-// through the system's picture loader, an enhanced or Windows metafile from its
-// bounded copy, record by record against the clock (a record left out marks the
-// picture so).
+// through the imaging component, an enhanced or Windows metafile from its bounded
+// copy, record by record against the clock (a record left out marks the picture so).
 DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPictureDecode::Source source, SIZE size,
                                      std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
                                      std::uint64_t room);

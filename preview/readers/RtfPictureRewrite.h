@@ -20,10 +20,12 @@
 
 namespace preview {
 
-// The largest side of a picture's bitmap, in pixels: a preview pane is some 700
-// pixels wide, and a rich edit reads the bitmap's hexadecimal digits on the
-// window's thread, some two megabytes of them for a bitmap this large.
-constexpr uint32_t kLargestRtfBitmapSide = 512;
+// The largest side of a picture's bitmap, in pixels (the rich edit stretches it to
+// the size the picture is shown at): the rich edit reads the bitmap's hexadecimal
+// digits on the window's thread, some 400 KB of them for a bitmap this large, and
+// what the decoder keeps of a photo grows with it (a document of four photos of
+// 2000 x 1500 took 13 s to decode into bitmaps twice this large beside a busy loop).
+constexpr uint32_t kLargestRtfBitmapSide = 256;
 // What a rich edit holds for each pixel of a bitmap it is given: the bitmap read
 // from the digits, the one it makes of it for the screen, and its drawing's copy.
 constexpr uint64_t kRtfBitmapBytesPerPixel = 3 * 4;

@@ -86,7 +86,7 @@ bool RtfPieces::InDestination() const {
 
 bool RtfPieces::AtPieceEnd() const {
   if (!atParagraphEnd_ || depth_ == 0 || InDestination()) return false;
-  const size_t bytes = position_ - pieceStart_;
+  const size_t bytes = position_ - pieceStart_ + pieceGivenBytes_;
   if (inTableRow_ && bytes < kLongestRowPieces * limits_.pieceBytes) return false;
   return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
          bytes >= limits_.pieceBytes;
@@ -132,6 +132,7 @@ bool RtfPieces::Next(std::string& piece) {
   // The rich edit reads each piece's tables anew.
   std::fill(tables_.begin(), tables_.end(), TableLevel{});
   pieceStart_ = position_;
+  pieceGivenBytes_ = 0;
   pieceCharacters_ = pieceParagraphs_ = 0;
   atParagraphEnd_ = false;
   while (!Done()) {
@@ -412,8 +413,10 @@ bool RtfPieces::HandlesPicture(std::string& out) {
     ++picturesLeftOut_;
     return true;
   }
-  // A picture is one character of the text, in whatever formatting is in force.
+  // A picture is one character of the text, in whatever formatting is in force; its
+  // bitmap counts to the piece as the bytes given, not those read.
   out.append(*given);
+  if (given->size() > group.size()) pieceGivenBytes_ += given->size() - group.size();
   VisibleCharacter(false);
   headerFound_ = true;
   return true;

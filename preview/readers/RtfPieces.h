@@ -173,6 +173,7 @@ class RtfPieces {
 
   // Of the piece being made.
   size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;
+  size_t pieceGivenBytes_ = 0;  // given beyond the bytes read: pictures' bitmaps
   size_t paragraphCharacters_ = 0;
   bool atParagraphEnd_ = false;
   bool firstPiece_ = true;

@@ -134,7 +134,7 @@ TEST(RtfPictureRewrite, EachPictureIsPlannedFromItsHeaderOrItsMetafilesBoundedCo
       {"a PNG shown larger: never enlarged", Picture("\\pngblip\\picwgoal3000\\pichgoal3000", PngHeader(100, 100)),
        Source::kPictureFile, 100, 100},
       {"a PNG larger than the largest bitmap", Picture("\\pngblip", PngHeader(4000, 2000)), Source::kPictureFile,
-       512, 256},
+       256, 128},
       {"a PNG scaled to half", Picture("\\pngblip\\picscalex50\\picscaley50", PngHeader(400, 200)),
        Source::kPictureFile, 200, 100},
       {"a JPEG that holds a PNG", Picture("\\jpegblip", PngHeader(4, 4)), std::nullopt},

@@ -453,5 +453,27 @@ TEST(RtfPieces, EachPictureIsGivenAsItsHandlerSaysOrLeftOut) {
   EXPECT_EQ(pieces.Characters(), std::string("First second third last").size() + 1 + 1);
 }
 
+// A bitmap given in a picture's place counts to its piece as what is given: a
+// document of small pictures that become large bitmaps is cut between them.
+TEST(RtfPieces, APictureGivenLargerThanItIsReadCountsToItsPieceAsGiven) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 3; ++i) rtf += "{\\pict\\pngblip 00}\\par ";
+  rtf += "}";
+  RtfPieceLimits limits;
+  limits.pieceBytes = 64 * 1024;
+  RtfPieces pieces(rtf, limits);
+  pieces.SetPictureHandler([](std::string_view) { return "{\\pict\\dibitmap0 " + std::string(100 * 1024, '0') + "}"; });
+  std::vector<std::string> made;
+  std::string piece;
+  while (pieces.Next(piece)) made.push_back(piece);
+  // Each bitmap in a piece of its own (the document's closing brace after them).
+  ASSERT_GE(made.size(), 3u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    size_t bitmaps = 0;
+    for (size_t at = made[i].find("dibitmap"); at != std::string::npos; at = made[i].find("dibitmap", at + 1)) ++bitmaps;
+    EXPECT_EQ(bitmaps, i < 3 ? 1u : 0u) << "piece " << i;
+  }
+}
+
 }  // namespace
 }  // namespace preview

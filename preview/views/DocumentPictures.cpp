@@ -4,14 +4,6 @@
 
 #include "CxImage.h"
 
-namespace {
-
-// The most a document's picture may take to draw: the proof's own deadline bounds
-// all of them together.
-constexpr uint32_t kDocumentPictureMilliseconds = 5000;
-
-}  // namespace
-
 preview::RtfPictureDecoder DocumentPictureDecoder(std::shared_ptr<preview::DecoderService> decoder)
 {
     return [decoder](const preview::RtfPictureDecode& decode,
@@ -28,7 +20,8 @@ preview::RtfPictureDecoder DocumentPictureDecoder(std::shared_ptr<preview::Decod
         // The decoder's own, what decoding the picture takes (charged to the budget
         // meanwhile), and the canvas it is drawn on.
         job.limits.mostMemoryBytes = CxImage::kDecoderOwnBytes + decode.decodingBytes + pixelBytes;
-        job.limits.milliseconds = kDocumentPictureMilliseconds;
+        // As the image view's; the proof's own deadline bounds all of them together.
+        job.limits.milliseconds = CxImage::kDecodeMilliseconds;
         const preview::DecodeResult result = decoder->Decode(std::move(job), nullptr, gate.StopFlag());
         // A picture drawn in part is no picture of the document.
         if (result.stopped || result.failure != preview::DecodeFailure::kNone || result.leftOut ||
