@@ -43,6 +43,11 @@ inline constexpr uint32_t kSectorSize = 512;
 inline constexpr bool IsValidSectorsPerCluster(uint64_t sectorsPerCluster) {
   return sectorsPerCluster >= 1 && sectorsPerCluster <= 128 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
 }
+// The bytes of a volume's own sector, as a FAT or NTFS boot sector gives them:
+// 512, 1,024, 2,048 or 4,096. The engine counts every volume in 512-byte sectors.
+inline constexpr bool IsVolumeSectorSize(uint64_t bytes) {
+  return bytes >= kSectorSize && bytes <= 4096 && (bytes & (bytes - 1)) == 0;
+}
 inline constexpr int kPartitionTableSize = 25;
 inline constexpr int kMaxPhysicalDrives = 10;
 
@@ -82,9 +87,12 @@ struct VolumeParameters {
   uint32_t EndSector = 0;
 };
 
+// A partition of the disk. Its count is the volume's whole, 2 TiB and more too
+// (a volume the search found by its boot sector): it never stands in a 32-bit
+// field unchecked (SaturatedSectorCount, ChosenRangeBeyond32Bits).
 struct PartitionEntry {
   uint32_t StartSector = 0;
-  uint32_t SectorCount = 0;
+  uint64_t SectorCount = 0;
   uint16_t FileSystemCode = 0;
 };
 

@@ -22,6 +22,10 @@ class SectorSource {
   // A second source over the same bytes with a position of its own, for reads
   // made ahead on another thread; null when this source cannot give one.
   virtual std::unique_ptr<SectorSource> OpenAnother() { return nullptr; }
+  // The first byte at or after `offset` that may hold data. A source that knows
+  // its holes (a sparse image file) passes over them: a hole reads as zeros.
+  // Every other source answers `offset` itself; past the end, any offset there.
+  virtual uint64_t DataAtOrAfter(uint64_t offset) { return offset; }
 };
 
 // How other openers may share a device we open (the devices are only ever read).

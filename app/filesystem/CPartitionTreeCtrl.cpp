@@ -126,6 +126,7 @@ void CPartitionTreeCtrl::SelectFoundVolume(HTREEITEM item) {
     active.ClusterBase = chosen->ClusterBase;
     active.MftStart = chosen->MftStart;
     active.MftMirrorStart = chosen->MftMirrorStart;
+    active.SectorsPerMftRecord = chosen->SectorsPerMftRecord;
     active.SectorsPerIndexRecord = chosen->SectorsPerIndexRecord;
     active.EndSector = chosen->EndSector;
     const CString values[CFileSystemForm::kRows] = {Decimal(active.ClusterBase), Decimal(active.SectorsPerCluster),

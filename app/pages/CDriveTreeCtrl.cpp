@@ -261,7 +261,9 @@ CString CDriveTreeCtrl::SelectNode(HTREEITEM node) {
       if (index >= 0 && index < ctx.PartitionCount && index < engine::kPartitionTableSize) {
         const engine::PartitionEntry& entry = ctx.PartitionTable[index];
         ctx.SourceSelection.FileSystemCode = entry.FileSystemCode;
-        ctx.SourceSelection.SectorCount = entry.SectorCount;
+        // A partition beyond 32-bit sector numbers keeps the largest count the
+        // record holds; the scan refuses it with its own message.
+        ctx.SourceSelection.SectorCount = engine::SaturatedSectorCount(entry.SectorCount);
         ctx.SourceSelection.StartSector = entry.StartSector;
         ctx.SourceSelection.EntryIndex = static_cast<uint16_t>(index);
         if (scanPanel) scanPanel->ShowSelectionFacts(index);

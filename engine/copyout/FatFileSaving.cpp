@@ -88,6 +88,7 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
   for (const LayoutRun& run : clusters.Runs) available += run.Clusters;
   const uint64_t size = std::min<uint64_t>(request.Size, available * clusterBytes);
   FileDataCopier copier(ctx, session.CopyBuffer, out, size, request.VisibleSave);
+  bool otherVolumeData = false;
 
   for (const LayoutRun& run : clusters.Runs) {
     for (uint64_t done = 0; done < run.Clusters && copier.Appended() < size;) {
@@ -103,6 +104,7 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
         stretch = owners->Stretch(cluster, stretch, !clusters.Guessed || first ? ClaimBasis::Recorded : clusters.GuessBasis,
                                   verdict);
       }
+      otherVolumeData = otherVolumeData || (owners != nullptr && owners->MayHoldOtherVolumeData(cluster, stretch));
       const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
       const CopyResult step = verdict == ClusterVerdict::Taken
                                   ? copier.AppendZeros(bytes)
@@ -119,7 +121,9 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
     // A live chain another live chain shares is cross-linked: both name the clusters.
     const bool asOwn = !clusters.Guessed || clusters.GuessBasis == ClaimBasis::Recorded;
     known = request.Deleted == 0 && asOwn ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
-  } else if (clusters.Guessed && available > 1) {
+  } else if ((clusters.Guessed && available > 1) || otherVolumeData) {
+    // Another found volume may have written there, before or after: no evidence
+    // of damage, no file to call whole either.
     known = KnownDamage::GuessedLayout;
   } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
              owners->MayHaveBeenReached(request.FirstCluster)) {

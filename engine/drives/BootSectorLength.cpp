@@ -14,10 +14,6 @@ bool BootTextAt(std::span<const uint8_t> bytes, size_t offset, const char* text)
   return offset + length <= bytes.size() && std::memcmp(bytes.data() + offset, text, length) == 0;
 }
 
-bool SaneSectorSize(uint32_t bytesPerSector) {
-  return bytesPerSector >= 512 && bytesPerSector <= 4096 && (bytesPerSector & (bytesPerSector - 1)) == 0;
-}
-
 std::optional<uint64_t> TimesSectorSize(uint64_t sectors, uint32_t bytesPerSector) {
   if (sectors == 0 || sectors > UINT64_MAX / bytesPerSector) return std::nullopt;
   return sectors * bytesPerSector;
@@ -35,7 +31,7 @@ std::optional<uint64_t> VolumeBytesFromBootSector(std::span<const uint8_t> bootS
     return TimesSectorSize(sectors, uint32_t{1} << shift);
   }
   const uint32_t bytesPerSector = bytes.U16(11);
-  if (!bytes.ok() || !SaneSectorSize(bytesPerSector)) return std::nullopt;
+  if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector)) return std::nullopt;
   if (BootTextAt(bootSector, 3, "NTFS    ")) {
     const uint64_t counted = bytes.U64(0x28);
     if (!bytes.ok() || counted == UINT64_MAX) return std::nullopt;

@@ -9,6 +9,7 @@
 #include "drives/BootSectorLength.h"
 #include "drives/SectorRange.h"
 #include "fat/FatBootSector.h"
+#include "ntfs/NtfsBootSector.h"
 
 namespace engine {
 namespace {
@@ -94,10 +95,13 @@ uint64_t FilesStartOf(std::span<const uint8_t> bootSector, uint16_t code) {
   return fields ? fields->RootOffset() : 0;
 }
 
-// The cluster size as the scan counts it: a FAT volume's in 512-byte sectors, as
-// its boot sector is read (0 when it cannot be), NTFS's byte 13.
+// The cluster size as the scan counts it, in 512-byte sectors, as its boot
+// sector is read (0 when it cannot be).
 uint16_t SectorsPerClusterOf(std::span<const uint8_t> bootSector, uint16_t code) {
-  if (code == kFileSystemNtfs) return bootSector[13];
+  if (code == kFileSystemNtfs) {
+    const std::optional<NtfsBootFields> fields = ParseNtfsBootSector(bootSector);
+    return fields ? static_cast<uint16_t>(fields->SectorsPerCluster) : 0;
+  }
   const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, code == kFileSystemFat32);
   return fields ? static_cast<uint16_t>(fields->SectorsPerCluster) : 0;
 }
@@ -127,14 +131,21 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
   if (identity.FileSystemCode == kFileSystemUnknown && identity.UnsupportedFileSystem.empty()) {
     if (ReadVolumeSectors(ctx, kFat32BackupBootSector, 1, sector) && IsBootSectorOf(sector, kFileSystemFat32)) {
       take(kFileSystemFat32, kFat32BackupBootSector);
-    } else if (sectorCount > 1 && ReadVolumeSectors(ctx, sectorCount - 1, 1, sector) &&
-               IsBootSectorOf(sector, kFileSystemNtfs)) {
-      take(kFileSystemNtfs, sectorCount - 1);
+    } else if (sectorCount > 1) {
+      const auto read = [&](uint64_t at, std::span<uint8_t> bytes) { return ReadVolumeSectors(ctx, at, 1, bytes); };
+      if (const std::optional<FoundNtfsBoot> backup = FindNtfsBackupBoot(sectorCount - 1, read)) {
+        ReadVolumeSectors(ctx, backup->Sector, 1, sector);
+        take(kFileSystemNtfs, backup->Sector);
+      }
     }
   }
   // NTFS counts its backup boot sector outside the volume, and a volume device
   // need not reach it: the sectors the file system itself lays out must be there.
-  const uint64_t laidOut = identity.VolumeSectors - (identity.FileSystemCode == kFileSystemNtfs ? 1 : 0);
+  uint64_t laidOut = identity.VolumeSectors;
+  if (identity.FileSystemCode == kFileSystemNtfs && laidOut != 0) {
+    const std::optional<NtfsBootFields> fields = ParseNtfsBootSector(sector);
+    laidOut = fields ? fields->TotalSectors : laidOut - 1;
+  }
   if (identity.VolumeSectors != 0) {
     identity.SectorsOnDevice = SectorsBeforeSourceEnd(*ctx.SourceDevice.VolumeHandle, laidOut);
   }
@@ -144,9 +155,8 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
 
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector) {
   if (BytesAre(bootSector, 3, "NTFS")) return kFileSystemNtfs;
-  if (BytesAre(bootSector, 57, "16")) return kFileSystemFat16;
-  if (BytesAre(bootSector, 85, "32")) return kFileSystemFat32;
-  return kFileSystemUnknown;
+  const uint16_t fat = FatTypeOfBootSector(bootSector);
+  return fat != 0 ? fat : kFileSystemUnknown;
 }
 
 namespace {

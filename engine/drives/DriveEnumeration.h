@@ -55,8 +55,8 @@ struct VolumeIdentity {
 // volume's length by that boot sector is checked against the device's end.
 VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePath, uint64_t sectorCount);
 
-// The file-system code a boot sector's texts show: "NTFS" at 3, "16" at 57-58,
-// "32" at 85-86; kFileSystemUnknown for anything else.
+// The file-system code a boot sector's texts show: "NTFS" at 3, else the FAT type
+// FatTypeOfBootSector reads; kFileSystemUnknown for anything else.
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector);
 
 // The name the boot sector gives of a file system this program does not read

@@ -7,7 +7,7 @@ namespace engine {
 bool ChosenRangeBeyond32Bits(const EngineContext& ctx) {
   const SourceSelectionRecord& range = ctx.SourceSelection;
   const uint64_t rangeEnd = uint64_t{range.StartSector} + range.SectorCount;
-  if (rangeEnd > kSectorFieldLimit) return true;
+  if (ReachesBeyondSectorFields(range.StartSector, range.SectorCount)) return true;
   if (ctx.SourceDevice.SourceKind == kSourceLogicalDrive) {
     // The drive's own size is 64-bit; the range keeps only 32 bits of it.
     return range.EntryIndex < ctx.LogicalDriveCount &&

@@ -11,6 +11,11 @@ namespace engine {
 
 inline constexpr uint64_t kSectorFieldLimit = uint64_t{UINT32_MAX} + 1;
 
+// True when sectors [start, start + count) need a sector at or beyond 2^32.
+inline constexpr bool ReachesBeyondSectorFields(uint64_t start, uint64_t count) {
+  return start >= kSectorFieldLimit || count > kSectorFieldLimit - start;
+}
+
 inline constexpr char16_t kRangeBeyond32BitsText[] =
     u"The chosen range reaches beyond sector 4294967295 and cannot be scanned.";
 // The whole drive or disk, no range of it, is what is too large.

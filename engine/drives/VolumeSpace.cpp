@@ -14,6 +14,7 @@
 #include "fat/FatTable.h"
 #include "ntfs/DataRuns.h"
 #include "ntfs/MftRecord.h"
+#include "ntfs/NtfsBootSector.h"
 #include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
 #include "scans/FileSystemDetection.h"
@@ -41,8 +42,6 @@ bool ReadAt(SectorSource& source, uint64_t offset, std::span<uint8_t> buffer) {
   }
   return true;
 }
-
-bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
 // Opens nothing: the volume is handed over already open.
 class NoDevices final : public DeviceOpener {
@@ -106,25 +105,18 @@ std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, bool fat32) {
   return VolumeSpace{clusters * clusterBytes, freeClusters * clusterBytes};
 }
 
-std::optional<VolumeSpace> CountNtfsSpace(SectorSource& volume, LeBytes boot) {
-  const uint64_t bytesPerSector = boot.U16(11);
-  const uint64_t sectorsPerCluster = boot.U8(13);
-  const uint64_t totalSectors = boot.U64(0x28);
-  const uint64_t mftCluster = boot.U64(0x30);
-  const int64_t perRecord = boot.Signed(0x40, 1);
-  // The engine reads 512-byte sectors and 1,024-byte records, as every NTFS it meets has.
-  if (!boot.ok() || bytesPerSector != 512 || !IsPowerOfTwo(sectorsPerCluster) || sectorsPerCluster > 128) {
-    return std::nullopt;
-  }
-  const uint64_t clusterBytes = sectorsPerCluster * bytesPerSector;
-  const uint64_t recordBytes = perRecord < 0 ? (perRecord >= -31 ? uint64_t{1} << -perRecord : 0)
-                                             : static_cast<uint64_t>(perRecord) * clusterBytes;
-  const uint64_t totalClusters = totalSectors / sectorsPerCluster;
-  if (recordBytes != ntfs::kMftRecordSize || totalClusters == 0 || mftCluster >= totalClusters) return std::nullopt;
+std::optional<VolumeSpace> CountNtfsSpace(SectorSource& volume, std::span<const uint8_t> bootSector) {
+  const std::optional<NtfsBootFields> boot = ParseNtfsBootSector(bootSector);
+  if (!boot || boot->SectorsPerMftRecord == 0) return std::nullopt;
+  const uint64_t clusterBytes = uint64_t{boot->SectorsPerCluster} * kSectorSize;
+  const uint64_t totalClusters = boot->TotalSectors / boot->SectorsPerCluster;
+  const uint64_t mftCluster = boot->MftCluster;
+  if (totalClusters == 0 || mftCluster >= totalClusters) return std::nullopt;
 
   // The first records of the MFT lie in its first extent, one after another.
   ntfs::RecordBuffer record{};
-  if (!ReadAt(volume, mftCluster * clusterBytes + ntfs::kBitmapRecord * ntfs::kMftRecordSize, record) ||
+  record.Resize(boot->SectorsPerMftRecord);
+  if (!ReadAt(volume, mftCluster * clusterBytes + ntfs::kBitmapRecord * record.size(), record) ||
       !ntfs::Usable(ntfs::CheckMftRecord(record))) {
     return std::nullopt;
   }
@@ -169,7 +161,7 @@ std::optional<VolumeSpace> CountVolumeSpace(SectorSource& volume) {
   switch (ClassifyBootSector(bootSector)) {
     case kFileSystemNtfs:
       if (!HasBootMark(bootSector)) return std::nullopt;
-      return CountNtfsSpace(volume, LeBytes(bootSector));
+      return CountNtfsSpace(volume, bootSector);
     case kFileSystemFat16:
       return CountFatSpace(volume, false);
     case kFileSystemFat32:

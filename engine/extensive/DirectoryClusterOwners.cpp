@@ -1,37 +1,103 @@
 #include "extensive/DirectoryClusterOwners.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
+namespace {
 
-void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, bool open,
-                                      uint32_t lastUsedCluster) {
+using Places = std::set<std::pair<uint32_t, uint32_t>>;
+
+std::pair<uint32_t, uint32_t> PlaceKey(uint32_t lastCluster, uint32_t folderKey) { return {lastCluster, folderKey}; }
+
+// How many of `folders` (0, 1, or 2 for more) end before `cluster`, and the last of them.
+std::pair<int, uint32_t> EndingBefore(const Places& folders, uint32_t cluster) {
+  const auto after = folders.lower_bound(PlaceKey(cluster, 0));
+  if (after == folders.begin()) return {0, 0};
+  const auto last = std::prev(after);
+  return {last == folders.begin() ? 1 : 2, last->second};
+}
+
+}  // namespace
+
+void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end) {
   // A walk that read nothing learnt nothing about where the folder ends.
   if (clusters.empty()) return;
   read_.insert(clusters.begin(), clusters.end());
   const auto known = open_.find(folderKey);
-  if (!open) {
-    if (known != open_.end()) open_.erase(known);
-    return;
+  if (known != open_.end()) {
+    Forget(folderKey, known->second);
+    open_.erase(known);
   }
+  if (end.What == SeamEnd::Kind::Closed) return;
   OpenFolder& folder = open_[folderKey];
-  folder.LastUsed = std::max(folder.LastUsed, lastUsedCluster);
-  if (!clusters.empty()) folder.LastDirectoryCluster = clusters.back();
+  folder.LastDirectoryCluster = clusters.back();
+  folder.End = end;
+  Index(folderKey, folder);
 }
 
-std::optional<uint32_t> DirectoryClusterOwners::OwnerByPlace(uint32_t cluster) const {
-  std::optional<uint32_t> owner;
-  uint32_t ownerLastUsed = 0;
-  for (const auto& [key, folder] : open_) {
-    const uint32_t lastUsed = folder.LastUsed;
-    if (lastUsed >= cluster) continue;
-    // Ties go to the lower key, so the choice does not depend on the map's order.
-    if (!owner || lastUsed > ownerLastUsed || (lastUsed == ownerLastUsed && key < *owner)) {
-      owner = key;
-      ownerLastUsed = lastUsed;
-    }
+void DirectoryClusterOwners::Forget(uint32_t folderKey, const OpenFolder& folder) {
+  const std::pair<uint32_t, uint32_t> place = PlaceKey(folder.LastDirectoryCluster, folderKey);
+  if (folder.End.What != SeamEnd::Kind::AwaitsEntries) {
+    whole_.erase(place);
+    return;
   }
+  const auto set = awaiting_.find(*SetKeyOf(folder.End));
+  if (set == awaiting_.end()) return;
+  set->second.erase(place);
+  if (set->second.empty()) awaiting_.erase(set);
+}
+
+void DirectoryClusterOwners::Index(uint32_t folderKey, const OpenFolder& folder) {
+  const std::pair<uint32_t, uint32_t> place = PlaceKey(folder.LastDirectoryCluster, folderKey);
+  if (folder.End.What == SeamEnd::Kind::AwaitsEntries) {
+    awaiting_[*SetKeyOf(folder.End)].insert(place);
+  } else {
+    whole_.insert(place);
+  }
+}
+
+std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderAwaiting(uint32_t cluster, const SeamStart& start) const {
+  const std::optional<uint32_t> key = SetKeyOf(start);
+  if (!key) return std::nullopt;
+  const auto set = awaiting_.find(*key);
+  if (set == awaiting_.end()) return std::nullopt;
+  const auto [before, last] = EndingBefore(set->second, cluster);
+  if (before != 1) return std::nullopt;
+  return last;
+}
+
+std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderBefore(uint32_t cluster, const SeamStart& start) const {
+  int count = 0;
+  uint32_t owner = 0;
+  const auto add = [&](const Places& folders) {
+    const auto [before, last] = EndingBefore(folders, cluster);
+    count += before;
+    if (before > 0) owner = last;
+  };
+  if (const std::optional<uint32_t> key = SetKeyOf(start)) {
+    const auto set = awaiting_.find(*key);
+    if (set != awaiting_.end()) add(set->second);
+  }
+  // A cluster that begins inside a long name's set goes on no whole entry.
+  if (start.What != SeamStart::Kind::InsideSet) add(whole_);
+  if (count != 1) return std::nullopt;
   return owner;
+}
+
+std::optional<SeamEnd> DirectoryClusterOwners::EndOf(uint32_t folderKey) const {
+  const auto found = open_.find(folderKey);
+  if (found == open_.end()) return std::nullopt;
+  return found->second.End;
+}
+
+std::vector<uint32_t> DirectoryClusterOwners::FoldersAwaitingEntries() const {
+  std::vector<uint32_t> folders;
+  for (const auto& [key, places] : awaiting_) {
+    for (const auto& place : places) folders.push_back(place.second);
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
 }
 
 uint32_t DirectoryClusterOwners::LastDirectoryCluster(uint32_t folderKey) const {

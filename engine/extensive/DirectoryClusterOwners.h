@@ -1,40 +1,65 @@
 #pragma once
 // Which folder a directory cluster belongs to when no chain leads to it: a quick
 // format zeroes the FATs, so a folder's later clusters are found only by the raw
-// scan. A folder grows where the volume's next free cluster is, that is after the
-// data of the files it listed so far; its next cluster is therefore claimed by the
-// folder still missing clusters (no end mark read yet) whose known clusters end
-// last before it.
-
+// scan. The folders still missing clusters (no end mark read yet) are open, each
+// with how its last cluster ends (fat/DirectorySeam.h). The entries at the seam
+// are the evidence: a cluster that completes the long name an open folder's last
+// cluster ends with goes on that folder, and never after a folder whose last long
+// name it does not complete, nor one that ended. A folder grows after its last
+// cluster, where the volume's next free cluster is; which of several open folders
+// grew into a cluster the disk does not tell (folders written in turn fill in
+// turn, files written since into slots of deleted entries move where a folder
+// seems filled), so the place only ever leaves one candidate or none.
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "fat/DirectorySeam.h"
 
 namespace engine {
 
 class DirectoryClusterOwners {
  public:
   // A walk of the folder `folderKey` read `clusters` as its directory, in order;
-  // `open` when it ended without the folder's end mark. `lastUsedCluster` is the
-  // highest cluster its walks read or its files' data take.
-  void NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, bool open, uint32_t lastUsedCluster);
+  // `end` is how its last cluster ends (Closed once its end mark was read).
+  void NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end);
   bool WasRead(uint32_t cluster) const { return read_.contains(cluster); }
-  // The open folder whose known clusters end last before `cluster`.
-  std::optional<uint32_t> OwnerByPlace(uint32_t cluster) const;
+  // The only open folder whose last cluster lies before `cluster` and whose last
+  // long name a cluster beginning as `start` completes; nothing when none or more
+  // than one.
+  std::optional<uint32_t> OnlyFolderAwaiting(uint32_t cluster, const SeamStart& start) const;
+  // The only open folder whose last cluster lies before `cluster` that a cluster
+  // beginning as `start` fits on (completing its long name, or after its whole
+  // last entry); nothing when none or more than one.
+  std::optional<uint32_t> OnlyFolderBefore(uint32_t cluster, const SeamStart& start) const;
+  // How the open folder `folderKey`'s last cluster ends; nothing when it is not open.
+  std::optional<SeamEnd> EndOf(uint32_t folderKey) const;
+  // The open folders whose last cluster ends inside a long name.
+  std::vector<uint32_t> FoldersAwaitingEntries() const;
   // The directory cluster an open folder's walks read last (a long name may go on
   // from its end into the folder's next cluster); 0 when unknown.
   uint32_t LastDirectoryCluster(uint32_t folderKey) const;
 
  private:
   struct OpenFolder {
-    uint32_t LastUsed = 0;
     uint32_t LastDirectoryCluster = 0;
+    SeamEnd End;
   };
+  void Forget(uint32_t folderKey, const OpenFolder& folder);
+  void Index(uint32_t folderKey, const OpenFolder& folder);
+
   std::unordered_set<uint32_t> read_;
-  // The open folders only, by key: few are.
+  // The open folders, by key.
   std::unordered_map<uint32_t, OpenFolder> open_;
+  // Those ending with a whole entry, and those awaiting each long name's other
+  // entries, by (last cluster, key).
+  std::set<std::pair<uint32_t, uint32_t>> whole_;
+  std::unordered_map<uint32_t, std::set<std::pair<uint32_t, uint32_t>>> awaiting_;
 };
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "SectorReader.h"
 #include "extensive/ClusterBaseIndex.h"
 #include "extensive/FatCopyVolumes.h"
+#include "extensive/FolderClusterSpacing.h"
 #include "extensive/ProgressReporter.h"
 #include "extensive/RawScanBatches.h"
 #include "extensive/ScanText.h"
@@ -30,6 +31,9 @@ constexpr size_t kMediaByteOffset = 21;
 // root read for their names: a bound on what a disk of lookalikes costs.
 constexpr size_t kMostFoldersTriedAsRootChildren = 4096;
 constexpr uint32_t kRootSectorsRead = 64;
+// The sectors of a lone folder read for its entries: a cluster of 4 KiB, or the
+// sectors before one that holds no entries.
+constexpr uint32_t kLoneFolderSectorsRead = 8;
 
 class FatVolumeAnalysis {
  public:
@@ -56,6 +60,7 @@ class FatVolumeAnalysis {
     }
     FinishFatCandidates();
     ReturnDeferredStarts();
+    ClaimForLoneFolders();
     SettleStartsFittingTwoVolumes();
     ctx_.ScanControl.AnalysisPart2Done.store(1);
     ctx_.ScanControl.AnalysisPart1Done.store(1);
@@ -91,7 +96,7 @@ class FatVolumeAnalysis {
   // own, every region of that copy lies shifted into the volume's, and its root
   // lists the later sectors of the real one.
   bool IsBackupOfEarlierBootSector(std::span<const uint8_t> sector, uint32_t at) {
-    if (!BytesAre(sector, 85, "32")) return false;
+    if (FatTypeOfBootSector(sector) != kFileSystemFat32) return false;
     LeBytes bytes(sector);
     const uint64_t scale = bytes.U16(11) / kSectorSize;
     const uint64_t distance = uint64_t{bytes.U16(50)} * scale;
@@ -343,6 +348,62 @@ class FatVolumeAnalysis {
     return root && RootNamesFolder(root->First, root->Count, cluster);
   }
 
+  // A directory start that no boot sector, FAT, root or other start placed, after a
+  // format that moved the data area (another number of FATs, other reserved
+  // sectors) or in a generation formatted over twice, is a volume of its own when
+  // its entries tell its cluster size (FolderClusterSpacing.h); the data area then
+  // begins where that size puts cluster 2, which must lie on the disk after its
+  // first track.
+  void ClaimForLoneFolders() {
+    const uint64_t lowest = ctx_.SourceDevice.SourceKind == kSourceLogicalDrive ? 0 : kFirstDataSectorOfDisk;
+    size_t tried = 0;
+    for (size_t i = 0; i < candidates_.size() && tried < kMostFoldersTriedAsRootChildren; ++i) {
+      DirClusterCandidate& folder = candidates_[i];
+      if (folder.VolumeNumber != kUnclaimedVolume) continue;
+      ++tried;
+      std::vector<uint32_t> sizes;
+      for (uint32_t size : kFatClusterSizes) {
+        const auto base = ClusterZeroSector(folder.Sector, folder.OwnCluster, size);
+        if (base && *base >= lowest) sizes.push_back(size);
+      }
+      const std::vector<FatDirectoryItem> items = LoneFolderEntries(folder);
+      const std::optional<uint32_t> size = ClusterSizeFromSpacing(items, folder.OwnCluster, sizes);
+      if (!size) continue;
+      FoundVolume volume;
+      volume.SectorsPerCluster = *size;
+      volume.ClusterBase = folder.Sector - folder.OwnCluster * *size;
+      uint32_t largestCluster = folder.OwnCluster;
+      for (const FatDirectoryItem& item : items) largestCluster = std::max(largestCluster, item.FirstCluster);
+      volume.FileSystemCode = FoundFolderVolumeType(largestCluster);
+      volume.RootDirStart = volume.FileSystemCode == kFileSystemFat32 ? 2 : 0;
+      if (IsFoundAlready(volume)) continue;
+      for (uint32_t position : index_.Group(volume.SectorsPerCluster, volume.ClusterBase)) {
+        DirClusterCandidate& candidate = candidates_[position];
+        if (candidate.VolumeNumber == kUnclaimedVolume) candidate.VolumeNumber = NextVolumeNumber();
+      }
+      AddVolume(volume);
+    }
+  }
+
+  // The entries of a folder's first sectors, up to the first that holds none.
+  std::vector<FatDirectoryItem> LoneFolderEntries(const DirClusterCandidate& folder) {
+    std::vector<uint8_t> bytes(size_t{kLoneFolderSectorsRead} * kSectorSize);
+    if (!ReadSectors(ctx_, folder.Sector, kLoneFolderSectorsRead, bytes)) return {};
+    size_t sectors = 1;
+    while (sectors < kLoneFolderSectorsRead &&
+           HoldsDirectoryEntries(std::span<const uint8_t>(bytes).subspan(sectors * kSectorSize, kSectorSize))) {
+      ++sectors;
+    }
+    return ParseFatDirectory(std::span<const uint8_t>(bytes).first(sectors * kSectorSize), true, 2, false).Items;
+  }
+
+  // Volumes found by their folders alone are FAT32 when the range was chosen as
+  // FAT32 or a cluster number needs more than FAT16's 16 bits.
+  uint16_t FoundFolderVolumeType(uint32_t largestCluster) const {
+    const bool fat32 = ctx_.SourceSelection.FileSystemCode == kFileSystemFat32 || largestCluster > 0xFFFF;
+    return fat32 ? kFileSystemFat32 : kFileSystemFat16;
+  }
+
   // A volume around candidate `a` when a later unclaimed candidate agrees with it
   // on a cluster size and a cluster base; the first such candidate in list order
   // decides the geometry.
@@ -374,11 +435,10 @@ class FatVolumeAnalysis {
       CountClaim(candidate);
       largestCluster = std::max(largestCluster, candidate.OwnCluster);
     }
-    const bool fat32 = ctx_.SourceSelection.FileSystemCode == kFileSystemFat32 || largestCluster > 0xFFFF;
     FoundVolume volume;
-    volume.FileSystemCode = fat32 ? kFileSystemFat32 : kFileSystemFat16;
+    volume.FileSystemCode = FoundFolderVolumeType(largestCluster);
     volume.SectorsPerCluster = bestSize;
-    volume.RootDirStart = fat32 ? 2 : 0;
+    volume.RootDirStart = volume.FileSystemCode == kFileSystemFat32 ? 2 : 0;
     volume.ClusterBase = bestBase;
     AddVolume(volume);
     return true;
@@ -400,9 +460,9 @@ class FatVolumeAnalysis {
 
 std::optional<FoundVolume> FatVolumeFromBootSector(std::span<const uint8_t> bootSector, uint32_t sector,
                                                    uint64_t lowestClusterBase) {
-  if (!HasBootMark(bootSector)) return std::nullopt;
-  const bool fat32 = BytesAre(bootSector, 85, "32");
-  if (!fat32 && !BytesAre(bootSector, 57, "16")) return std::nullopt;
+  const uint16_t type = FatTypeOfBootSector(bootSector);
+  if (!HasBootMark(bootSector) || type == 0) return std::nullopt;
+  const bool fat32 = type == kFileSystemFat32;
   const std::optional<FatBootFields> fields = ParseFatBootSector(bootSector, fat32);
   if (!fields) return std::nullopt;
 

@@ -9,8 +9,10 @@
 #include "SectorReader.h"
 #include "extensive/DirectoryClusterOwners.h"
 #include "extensive/DirectoryPiece.h"
+#include "extensive/OrphanedDirectoryClusters.h"
 #include "extensive/ProgressReporter.h"
 #include "extensive/ScanText.h"
+#include "fat/DirectorySeam.h"
 #include "fat/FatBootSector.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryParser.h"
@@ -64,14 +66,30 @@ std::vector<uint32_t> DirectoryClusters(EngineContext& ctx, const FatLayout& lay
 struct DirectoryWalk {
   std::vector<uint32_t> Clusters;  // read as the directory's
   bool ReachedEnd = false;         // its end mark was read
+  SeamEnd End;                     // how the last cluster read ends
 };
+
+// How the cluster whose first piece is `piece` meets the sector before it (the
+// first of `joined`, when `haveBefore`) in one directory.
+SeamFit SeamAfter(std::span<const uint8_t> joined, bool haveBefore, std::span<const uint8_t> piece) {
+  if (!haveBefore) return SeamFit::Fits;
+  return FitOfSeam(EndOfDirectoryCluster(joined.first(kSectorSize)), StartOfDirectoryCluster(piece.first(kSectorSize)));
+}
+
+bool Follows(SeamFit fit, bool readOnto) {
+  return readOnto ? fit == SeamFit::Completes : fit != SeamFit::Breaks;
+}
 
 // Reads the clusters piece by piece and parses them. With `mustBeDirectory` the
 // first piece is parsed only when it begins with "." and "..", from entry 2. The
 // clusters from `trusted` on are guessed ones: each piece of them must still hold
-// directory entries, and none may begin another folder ("." entry). With `readOn`
-// (the chain broke before the folder's end mark) the clusters after the last are
-// read too, as guessed ones.
+// directory entries, none may begin another folder ("." entry), and each must
+// fit on the one before at their seam (a long name the one before ends with goes
+// on in it; it goes on no long name the one before does not end with). With
+// `readOn` (the chain broke before the folder's end mark) the cluster after the
+// last is read too while it completes the long name the one before ends with:
+// that the next cluster holds entries that fit tells nothing of whose they are,
+// as folders written in turn grow into each other's neighbours.
 DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout, std::vector<uint32_t> clusters,
                                      size_t trusted, uint32_t parentCluster, bool deleted, bool mustBeDirectory,
                                      bool readOn, uint64_t sectorBefore) {
@@ -85,18 +103,19 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
   if (haveBefore) ReadSectors(ctx, sectorBefore, 1, std::span<uint8_t>(joined).first(kSectorSize));
   bool firstPiece = true;
   const uint32_t limit = DirectoryClusterLimit(layout);
+  const size_t given = clusters.size();
   for (size_t i = 0; i < clusters.size(); ++i) {
     const uint32_t cluster = clusters[i];
     const bool guessed = i >= trusted;
+    const bool readOnto = i >= given;
     for (uint32_t offset = 0; offset < layout.SectorsPerCluster; offset += pieceSectors) {
       if (walk.ReachedEnd || StopRequested(ctx)) return walk;
       const uint64_t sector = ClusterFirstSector(layout, cluster) + offset;
       ReadSectors(ctx, sector, pieceSectors, piece);
       if (firstPiece && mustBeDirectory && !IsDirectoryStart(std::span<const uint8_t>(piece))) return walk;
-      if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) ||
-                      (offset == 0 && StartsDirectory(piece.data())))) {
-        return walk;
-      }
+      const bool seamHolds = offset != 0 || (!StartsDirectory(piece.data()) &&
+                                             Follows(SeamAfter(joined, haveBefore, piece), readOnto));
+      if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) || !seamHolds)) return walk;
       if (offset == 0) walk.Clusters.push_back(cluster);
       DirectoryPieceRequest request;
       request.ParentCluster = parentCluster;
@@ -115,6 +134,7 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
       std::copy_n(piece.end() - kSectorSize, kSectorSize, joined.begin());
       haveBefore = true;
       firstPiece = false;
+      walk.End = EndOfDirectoryCluster(std::span<const uint8_t>(joined).first(kSectorSize));
     }
     if (readOn && !walk.ReachedEnd && i + 1 == clusters.size() && clusters.size() < limit &&
         cluster < layout.MaxCluster) {
@@ -124,142 +144,16 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
   return walk;
 }
 
-// The highest cluster the walk read or the files it listed (from `firstFile` of
-// the file list on) take.
-uint32_t LastUsedCluster(const EngineContext& ctx, const FatLayout& layout, const DirectoryWalk& walk,
-                         size_t firstFile) {
-  uint32_t last = walk.Clusters.empty() ? 0 : *std::max_element(walk.Clusters.begin(), walk.Clusters.end());
-  const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
-  const RecordList<FatFileEntry>& files = ctx.Results.FatFiles;
-  for (size_t i = firstFile; i < files.size(); ++i) {
-    if (!IsDataCluster(layout, files[i].FirstCluster)) continue;
-    const uint64_t span = std::max<uint64_t>(1, (uint64_t{files[i].Size} + clusterBytes - 1) / clusterBytes);
-    const uint64_t end = std::min<uint64_t>(files[i].FirstCluster + span - 1, layout.MaxCluster);
-    last = std::max(last, static_cast<uint32_t>(end));
-  }
-  return last;
-}
-
 // Walks a directory and notes in `owners` what it read and whether it still
 // misses clusters (its chain broke and no end mark was read).
 void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                    std::vector<uint32_t> clusters, size_t trusted, uint32_t folderKey, bool deleted,
                    bool mustBeDirectory, bool broken, uint64_t sectorBefore = 0) {
-  const size_t firstFile = ctx.Results.FatFiles.size();
   const DirectoryWalk walk = ParseDirectoryClusters(ctx, layout, std::move(clusters), trusted, folderKey, deleted,
                                                     mustBeDirectory, broken, sectorBefore);
-  const bool open = broken && !walk.ReachedEnd && !walk.Clusters.empty();
-  owners.NoteWalk(folderKey, walk.Clusters, open, LastUsedCluster(ctx, layout, walk, firstFile));
-}
-
-// The first clusters of the directory sectors the raw scan found that no walk
-// read, in cluster order.
-std::vector<uint32_t> OrphanedDirectoryClusters(const EngineContext& ctx, const FatLayout& layout,
-                                                const DirectoryClusterOwners& owners) {
-  std::vector<uint32_t> orphans;
-  for (const uint32_t sector : ctx.Results.DirEntrySectors) {
-    if (sector < layout.ClusterBase) continue;
-    const uint64_t offset = sector - layout.ClusterBase;
-    if (offset % layout.SectorsPerCluster != 0) continue;
-    const uint64_t cluster = offset / layout.SectorsPerCluster;
-    if (cluster > layout.MaxCluster || !IsDataCluster(layout, static_cast<uint32_t>(cluster))) continue;
-    if (!owners.WasRead(static_cast<uint32_t>(cluster))) orphans.push_back(static_cast<uint32_t>(cluster));
-  }
-  std::sort(orphans.begin(), orphans.end());
-  orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
-  return orphans;
-}
-
-// The folder whose subfolder an entry of the piece names: the subfolder's ".."
-// (its found folder's parent) tells whose entries these are.
-std::optional<uint32_t> OwnerBySubfolders(EngineContext& ctx, std::span<const uint8_t> piece) {
-  const bool fat32 = ctx.ActiveVolume.FileSystemCode == kFileSystemFat32;
-  for (size_t offset = 0; offset + kDirEntrySize <= piece.size(); offset += kDirEntrySize) {
-    const auto entry = DecodeShortEntry(piece, offset, fat32);
-    if (!entry || entry->FirstByte == 0) break;
-    if (entry->Attributes == kAttrLongName || (entry->Attributes & kAttrDirectory) == 0) continue;
-    const FatFolderEntry* subfolder = ctx.Results.FindFatFolder(entry->FirstCluster);
-    if (subfolder == nullptr || subfolder->FirstCluster == kLostDirKey || subfolder->ParentCluster == kLostDirKey) {
-      continue;
-    }
-    if (subfolder->ParentCluster == 0 || ctx.Results.FindFatFolder(subfolder->ParentCluster) != nullptr) {
-      return subfolder->ParentCluster;
-    }
-  }
-  return std::nullopt;
-}
-
-// Whether `sector` lies in the root directory another found FAT volume, of other
-// geometry, places there (FAT32: its root's first cluster; FAT16: its root region).
-// A format with another cluster size leaves the old root where the new volume's
-// clusters run: read as this volume's, its entries' clusters name other sectors.
-bool InOtherVolumesRoot(const EngineContext& ctx, const FatLayout& layout, uint64_t sector) {
-  for (const FoundVolume& volume : ctx.Results.FoundVolumes) {
-    const bool fat32 = volume.FileSystemCode == kFileSystemFat32;
-    if (!fat32 && volume.FileSystemCode != kFileSystemFat16) continue;
-    if (volume.ClusterBase == layout.ClusterBase && volume.SectorsPerCluster == layout.SectorsPerCluster) continue;
-    const std::optional<RootSectors> root = FoundVolumeRoot(volume);
-    if (root && root->First != 0 && sector >= root->First && sector - root->First < root->Count) return true;
-  }
-  return false;
-}
-
-// Whether `sector` lies in the first cluster of a folder another found volume
-// claimed: the folder's "." entry stands where that volume's geometry puts its
-// cluster, so the sectors after it, up to that volume's cluster size, are that
-// folder's entries. A volume of smaller clusters formatted over a larger one
-// would otherwise read each of those sectors as a folder of its own, and their
-// entries' clusters as its own clusters.
-bool InOtherVolumesFolderStart(const EngineContext& ctx, uint64_t sector) {
-  const std::deque<DirClusterCandidate>& candidates = ctx.Results.DirClusterCandidates;
-  const std::deque<FoundVolume>& volumes = ctx.Results.FoundVolumes;
-  // The raw scan appends the candidates in sector order.
-  auto after = std::upper_bound(candidates.begin(), candidates.end(), sector,
-                                [](uint64_t value, const DirClusterCandidate& c) { return value < c.Sector; });
-  while (after != candidates.begin()) {
-    const DirClusterCandidate& candidate = *--after;
-    const uint64_t distance = sector - candidate.Sector;
-    if (distance >= kFatClusterSizes.back()) return false;
-    const uint16_t number = candidate.VolumeNumber;
-    if (number == 0 || number == kUnclaimedVolume || number == ctx.ActiveVolumeNumber || number > volumes.size()) {
-      continue;
-    }
-    if (distance < volumes[number - 1].SectorsPerCluster) return true;
-  }
-  return false;
-}
-
-// Takes the directory clusters that no chain led to into the tree: each goes to
-// the folder a subfolder entry in it names, else to the open folder whose known
-// clusters end last before it, else it becomes a folder of its own below "Lost Dir".
-void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners) {
-  const uint32_t pieceSectors = std::min(layout.SectorsPerCluster, kMaxPieceSectors);
-  std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
-  for (const uint32_t cluster : OrphanedDirectoryClusters(ctx, layout, owners)) {
-    if (StopRequested(ctx)) return;
-    if (owners.WasRead(cluster)) continue;  // an earlier one read on into it
-    // Another found volume's root or folder, read in this volume's clusters.
-    const uint64_t sector = ClusterFirstSector(layout, cluster);
-    if (InOtherVolumesRoot(ctx, layout, sector) || InOtherVolumesFolderStart(ctx, sector)) continue;
-    ReadSectors(ctx, sector, pieceSectors, piece);
-    // The raw scan judged one sector; a cluster that does not hold entries
-    // throughout is file data, and must neither become a folder nor close one.
-    if (!LooksLikeDirectoryEntries(piece.data(), piece.size())) continue;
-    std::optional<uint32_t> owner = OwnerBySubfolders(ctx, piece);
-    if (!owner) owner = owners.OwnerByPlace(cluster);
-    bool deleted = false;
-    uint64_t sectorBefore = 0;
-    if (owner) {
-      const FatFolderEntry* folder = *owner == 0 ? nullptr : ctx.Results.FindFatFolder(*owner);
-      deleted = folder != nullptr && folder->Deleted != 0;
-      const uint32_t before = owners.LastDirectoryCluster(*owner);
-      if (IsDataCluster(layout, before)) sectorBefore = ClusterFirstSector(layout, before + 1) - 1;
-    } else {
-      AddFatFolder(ctx, FolderRecord(u"Dir" + DecimalText(cluster), cluster, kLostDirKey));
-      owner = cluster;
-    }
-    WalkDirectory(ctx, layout, owners, {cluster}, 0, *owner, deleted, false, true, sectorBefore);
-  }
+  // A chain that ended where the FAT says, or an end mark read, closes the folder.
+  const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
+  owners.NoteWalk(folderKey, walk.Clusters, end);
 }
 
 void ParseFat16Root(EngineContext& ctx) {
@@ -402,7 +296,10 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
     WalkDirectory(ctx, *layout, owners, std::move(clusters), trusted, firstCluster, deleted, true, broken);
     progress.Show(i + 1, ctx.Results.FolderCount);
   }
-  AttachOrphanedDirectoryClusters(ctx, *layout, owners);
+  AttachOrphanedDirectoryClusters(
+      ctx, *layout, owners, [&](uint32_t cluster, uint32_t folderKey, bool deleted, uint64_t sectorBefore) {
+        WalkDirectory(ctx, *layout, owners, {cluster}, 0, folderKey, deleted, false, true, sectorBefore);
+      });
 }
 
 }  // namespace engine

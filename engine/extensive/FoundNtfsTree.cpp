@@ -67,14 +67,23 @@ void AddLostNtfsParents(EngineContext& ctx, uint32_t& counter) {
   AddTreeFolder(ctx, FolderRecord(kLostDirName, kLostDirKey, ntfs::kRootRecord));
   RecordList<TreeFolderNode>& folders = ctx.Results.TreeFolders;
   uint64_t belowOthers = 0;
-  // The list grows while it is walked: the parents added are walked too.
-  for (size_t i = 0; i < folders.size() && !StopRequested(ctx); ++i) {
-    const uint32_t parent = folders[i].ParentId;
-    if (parent == ntfs::kRootRecord) continue;
-    progress.Show(++belowOthers, ctx.Results.FolderCount);
-    if (ctx.Results.FindTreeFolder(parent) != nullptr) continue;
+  const auto gatherParent = [&](uint32_t parent) {
+    if (parent == ntfs::kRootRecord || ctx.Results.FindTreeFolder(parent) != nullptr) return;
     AddTreeFolder(ctx, FolderRecord(u"Dir" + DecimalText(counter), parent, kLostDirKey));
     counter += 1;
+  };
+  // The list grows while it is walked: the parents added are walked too.
+  for (size_t i = 0; i < folders.size() && !StopRequested(ctx); ++i) {
+    if (folders[i].ParentId == ntfs::kRootRecord) continue;
+    progress.Show(++belowOthers, ctx.Results.FolderCount);
+    gatherParent(folders[i].ParentId);
+  }
+  // A file whose folder's record is gone (written over by a format since) and
+  // that no other folder names is listed in one of its own, as the Quick Scan
+  // lists it.
+  for (const NtfsFileNode& file : ctx.Results.NtfsFiles) {
+    if (StopRequested(ctx)) break;
+    if (RecordInFoundVolume(ctx.ActiveVolume, file.RecordSector)) gatherParent(file.ParentId);
   }
 }
 

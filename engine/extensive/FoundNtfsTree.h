@@ -15,8 +15,9 @@ inline constexpr char16_t kNtfsCreatingTreeText[] = u"Please wait creating tree"
 
 void BuildFoundNtfsTree(EngineContext& ctx);
 
-// Adds "Lost Dir" and the missing parents of the tree folders; `counter` numbers
-// the "Dir" folders and is advanced past the ones added.
+// Adds "Lost Dir" and the missing parents of the tree folders and of the
+// volume's files; `counter` numbers the "Dir" folders and is advanced past the
+// ones added.
 void AddLostNtfsParents(EngineContext& ctx, uint32_t& counter);
 
 }  // namespace engine

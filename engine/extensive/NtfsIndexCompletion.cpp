@@ -79,8 +79,9 @@ void NameFoldersFromIndexBlocks(EngineContext& ctx) {
   }
 }
 
-// Records are two sectors long and numbered in MFT order, so a folder without an
-// id is numbered from the folder before it by the sectors between them.
+// A folder still without an id keeps no number in its record (NTFS before 3.1,
+// whose records are two sectors long): records are numbered in MFT order, so it
+// is numbered from the folder before it by the sectors between them.
 void NumberRemainingFolders(EngineContext& ctx) {
   ProgressReporter progress(ctx, Panel::Scan);
   uint64_t previousId = 1;

@@ -33,10 +33,13 @@ bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) {
   return true;
 }
 
+// The folder's record number: from its index's entries, else the number its
+// header keeps (NTFS 3.1); 0 when neither tells (ScanIndxRecords numbers it).
 uint32_t OwnIdOfFolder(std::span<const uint8_t> record, std::u16string_view name) {
   if (EqualsIgnoringAsciiCase(name, u".")) return ntfs::kRootRecord;
   if (EqualsIgnoringAsciiCase(name, u"$Extend")) return ntfs::kExtendRecord;
-  return ntfs::FindIndexRootOwnId(record);
+  const uint32_t indexed = ntfs::FindIndexRootOwnId(record);
+  return indexed != 0 ? indexed : ntfs::OwnRecordNumber(record).value_or(0);
 }
 
 // The bytes of `byteCount` from `sector`: from what the caller has, else read.
@@ -51,8 +54,9 @@ std::vector<uint8_t> BlockBytes(EngineContext& ctx, uint32_t sector, std::span<c
 }  // namespace
 
 void ProcessMftRecord(EngineContext& ctx, uint32_t sector, std::span<const uint8_t> record) {
-  if (record.size() < ntfs::kMftRecordSize) return;
-  std::vector<uint8_t> fixed(record.begin(), record.begin() + ntfs::kMftRecordSize);
+  const std::optional<uint32_t> size = ntfs::RecordSizeOf(record);
+  if (!size || record.size() < *size) return;
+  std::vector<uint8_t> fixed(record.begin(), record.begin() + *size);
   // A torn record is filed: its names and runs are there; the save names it damaged.
   if (!ntfs::Readable(ntfs::ApplyUpdateSequenceFixup(fixed))) return;
   const auto header = ntfs::ReadRecordHeader(fixed);

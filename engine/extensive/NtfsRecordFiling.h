@@ -10,7 +10,8 @@
 
 namespace engine {
 
-// The record at `sector`, as read (not yet fixed up): at least 1,024 bytes.
+// The record at `sector`, as read (not yet fixed up): at least as long as its
+// header says it is.
 // A damaged record or one without a name files nothing.
 void ProcessMftRecord(EngineContext& ctx, uint32_t sector, std::span<const uint8_t> record);
 

@@ -11,9 +11,12 @@
 #include "SectorReader.h"
 #include "extensive/ClusterBaseIndex.h"
 #include "extensive/FatVolumeAnalysis.h"
+#include "extensive/FoundNtfsMft.h"
 #include "extensive/ProgressReporter.h"
 #include "extensive/ScanText.h"
 #include "ntfs/MftRecord.h"
+#include "ntfs/NtfsBootSector.h"
+#include "ntfs/NtfsVolume.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -21,7 +24,6 @@ namespace {
 
 // A volume found without a boot sector is assumed to use 4,096-byte index blocks.
 constexpr uint32_t kDefaultSectorsPerIndexRecord = 8;
-constexpr uint32_t kIndexRecordIsOneBlock = 0xF4;
 
 bool SectorBeginsWithIndx(EngineContext& ctx, uint64_t sector) {
   std::array<uint8_t, kSectorSize> bytes{};
@@ -29,9 +31,23 @@ bool SectorBeginsWithIndx(EngineContext& ctx, uint64_t sector) {
   return ntfs::HasSignature(bytes, "INDX");
 }
 
+// The line of a volume: its start sector, and after it a number where another
+// NTFS volume found begins there too (formatted again with other clusters), so
+// that no two lines read alike.
+std::u16string VolumeLineText(const EngineContext& ctx, const FoundVolume& volume) {
+  std::u16string text = kNtfsVolumePrefix + DecimalText(volume.ClusterBase);
+  const auto sameStart = std::count_if(ctx.Results.FoundVolumes.begin(), ctx.Results.FoundVolumes.end(),
+                                       [&](const FoundVolume& other) {
+                                         return other.FileSystemCode == kFileSystemNtfs &&
+                                                other.ClusterBase == volume.ClusterBase;
+                                       });
+  if (sameStart != 0) text += u" (" + DecimalText(static_cast<uint64_t>(sameStart) + 1) + u")";
+  return text;
+}
+
 void AddVolumeLine(EngineContext& ctx, TreeItem root, FoundVolume volume) {
   ctx.Results.FoundVolumeCount += 1;
-  volume.TreeItem = ctx.Host->PartitionTreeAddItem(kNtfsVolumePrefix + DecimalText(volume.ClusterBase), root);
+  volume.TreeItem = ctx.Host->PartitionTreeAddItem(VolumeLineText(ctx, volume), root);
   AddFoundVolume(ctx, ctx.Results.FoundVolumes, volume);
 }
 
@@ -85,16 +101,12 @@ TreeItem AnalyzeNtfsVolumes(EngineContext& ctx) {
     const uint32_t start = ctx.Results.BootSectors[i].Sector;
     std::array<uint8_t, kSectorSize> sector{};
     ReadSectors(ctx, start, 1, sector);
-    LeBytes view(sector);
-    const uint32_t clusterSize = view.U8(13);
-    const uint64_t totalSectors = view.U32(40);
-    const uint64_t mftCluster = view.U32(48);
-    const uint64_t mirrorCluster = view.U32(56);
-    const uint32_t indexValue = view.U32(68);
-    if (!view.ok() || !IsValidSectorsPerCluster(clusterSize) || totalSectors == 0 || indexValue == 0) continue;
-    const uint64_t end = start + totalSectors;
-    const uint64_t mftStart = start + clusterSize * mftCluster;
-    const uint64_t mirrorStart = start + clusterSize * mirrorCluster;
+    const std::optional<NtfsBootFields> boot = ParseNtfsBootSector(sector);
+    if (!boot || boot->TotalSectors == 0 || boot->MftCluster > UINT32_MAX || boot->MirrorCluster > UINT32_MAX) continue;
+    const uint32_t clusterSize = boot->SectorsPerCluster;
+    const uint64_t end = start + boot->TotalSectors;
+    const uint64_t mftStart = start + clusterSize * boot->MftCluster;
+    const uint64_t mirrorStart = start + clusterSize * boot->MirrorCluster;
     // Volume fields are 32-bit: a volume reaching beyond them is refused, never wrapped.
     if (end > UINT32_MAX || mftStart > UINT32_MAX || mirrorStart > UINT32_MAX) continue;
     if (!ClaimNtfsFolders(ctx, clusterSize, start, end, 1)) continue;
@@ -105,9 +117,13 @@ TreeItem AnalyzeNtfsVolumes(EngineContext& ctx) {
     volume.ClusterBase = start;
     volume.MftStart = static_cast<uint32_t>(mftStart);
     volume.MftMirrorStart = static_cast<uint32_t>(mirrorStart);
-    volume.SectorsPerIndexRecord = indexValue == kIndexRecordIsOneBlock
-                                       ? kDefaultSectorsPerIndexRecord
-                                       : static_cast<uint32_t>(uint64_t{clusterSize} * indexValue);
+    volume.SectorsPerMftRecord = boot->SectorsPerMftRecord;
+    if (volume.SectorsPerMftRecord == 0) {
+      std::array<uint8_t, kSectorSize> first{};
+      ReadSectors(ctx, mftStart, 1, first);
+      volume.SectorsPerMftRecord = ntfs::RecordSectorsOf(first);
+    }
+    volume.SectorsPerIndexRecord = boot->SectorsPerIndexRecord;
     volume.EndSector = static_cast<uint32_t>(end);
     AddVolumeLine(ctx, root, volume);
   }
@@ -197,6 +213,7 @@ class FolderPairing {
       volume.ClusterBase = bestStart;
       volume.SectorsPerIndexRecord = kDefaultSectorsPerIndexRecord;
       volume.EndSector = ctx_.SourceSelection.EndSector;
+      FindOwnMft(ctx_, volume, static_cast<uint16_t>(ctx_.Results.FoundVolumeCount + 1));
       AddVolumeLine(ctx_, root_, volume);
     }
   }

@@ -5,6 +5,7 @@
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
 #include "extensive/ScanText.h"
+#include "fat/FatBootSector.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -25,8 +26,7 @@ bool IsFat32Start(std::span<const uint8_t> sector) {
 }
 
 bool IsFatBootCandidate(std::span<const uint8_t> sector) {
-  if (!HasBootMark(sector)) return false;
-  return BytesAre(sector, 85, "32") || BytesAre(sector, 57, "16");
+  return HasBootMark(sector) && FatTypeOfBootSector(sector) != 0;
 }
 
 std::optional<DirClusterCandidate> ReadDirectoryStart(std::span<const uint8_t> sector, uint32_t sectorNumber) {

@@ -14,10 +14,7 @@ bool IsNtfsBootCandidate(std::span<const uint8_t> sector) {
   return HasBootMark(sector) && BytesAre(sector, 3, "NTFS");
 }
 
-bool IsRawFileRecord(std::span<const uint8_t> sector) {
-  LeBytes view(sector);
-  return BytesAre(sector, 0, "FILE") && view.U16(28) == ntfs::kMftRecordSize && view.ok();
-}
+bool IsRawFileRecord(std::span<const uint8_t> sector) { return ntfs::RecordSizeOf(sector).has_value(); }
 
 void ScanRawNtfs(EngineContext& ctx) {
   ResultStore& results = ctx.Results;
@@ -39,12 +36,12 @@ void ScanRawNtfs(EngineContext& ctx) {
           AppendSectorNumber(ctx, results.BootSectors, sectorNumber);
           results.BootSectorCount += 1;
         }
-      } else if (IsRawFileRecord(sector)) {
-        if (rest.size() >= ntfs::kMftRecordSize) {
-          ProcessMftRecord(ctx, sectorNumber, rest);
+      } else if (const std::optional<uint32_t> recordBytes = ntfs::RecordSizeOf(sector)) {
+        if (rest.size() >= *recordBytes) {
+          ProcessMftRecord(ctx, sectorNumber, rest.first(*recordBytes));
         } else {
-          std::vector<uint8_t> record(ntfs::kMftRecordSize);
-          ReadSectors(ctx, sectorNumber, ntfs::kSectorsPerMftRecord, record);
+          std::vector<uint8_t> record(*recordBytes);
+          ReadSectors(ctx, sectorNumber, *recordBytes / kSectorSize, record);
           ProcessMftRecord(ctx, sectorNumber, record);
         }
       } else if (BytesAre(sector, 0, "INDX")) {

@@ -1,5 +1,5 @@
 #pragma once
-// The raw NTFS scan of an Extensive Scan: FILE records (allocated size 1,024),
+// The raw NTFS scan of an Extensive Scan: FILE records (of 1,024 to 4,096 bytes),
 // INDX blocks and NTFS boot sectors anywhere in the range. A sector with the boot
 // mark 0x55 0xAA is never taken for a record or a block.
 
@@ -11,7 +11,7 @@
 namespace engine {
 
 bool IsNtfsBootCandidate(std::span<const uint8_t> sector);
-// "FILE" at 0 with 1,024 as the record's allocated size (u16 at 28).
+// "FILE" at 0 with a record's size (1,024, 2,048 or 4,096) as its allocated size (at 28).
 bool IsRawFileRecord(std::span<const uint8_t> sector);
 
 // Fills BootSectors, NtfsFolders, NtfsFiles and IndxBlocks. Sets no flag: the

@@ -6,14 +6,17 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kMostBytesPerSector = 4096;
 constexpr uint32_t kDirectoryEntryBytes = 32;
 
-bool IsVolumeSectorSize(uint32_t bytes) {
-  return bytes >= kSectorSize && bytes <= kMostBytesPerSector && (bytes & (bytes - 1)) == 0;
-}
-
 }  // namespace
+
+uint16_t FatTypeOfBootSector(std::span<const uint8_t> sector) {
+  const bool fat32 = BytesAre(sector, 85, "32");
+  const bool fat16 = BytesAre(sector, 57, "16");
+  if (fat32 && fat16) return LeBytes(sector).U16(22) == 0 ? kFileSystemFat32 : kFileSystemFat16;
+  if (fat32) return kFileSystemFat32;
+  return fat16 ? kFileSystemFat16 : 0;
+}
 
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32) {
   if (!HasBootMark(sector)) return std::nullopt;

@@ -47,6 +47,14 @@ struct FatBootFields {
   uint32_t VolumeSectorScale() const { return BytesPerSector / 512; }
 };
 
+// The FAT type a boot sector names, kFileSystemFat32 or kFileSystemFat16; 0 when
+// it names none. FAT32's type text "FAT32   " at 82 holds "32" at 85, FAT16's
+// "FAT16   " at 54 "16" at 57; where both stand (one of them in boot code or
+// damage), the 16-bit sectors-per-FAT field at 22 decides, which FAT32 keeps 0.
+// The one reading of the type, for every scan and list; the boot mark is the
+// caller's to ask.
+uint16_t FatTypeOfBootSector(std::span<const uint8_t> sector);
+
 // The fields of a FAT16 (fat32 false) or FAT32 boot sector; nothing without the
 // signature, with a sector size other than 512 to 4,096 bytes (a power of two),
 // with a sectors-per-cluster byte other than 1, 2, 4 ... 128, with no reserved

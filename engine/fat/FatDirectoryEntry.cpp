@@ -75,6 +75,7 @@ std::optional<std::u16string> AssembleLongFileName(std::span<const uint8_t> dire
   bool allDeleted = true;
   std::optional<uint8_t> firstChecksum;
   size_t entries = 0;
+  size_t setStart = offset;  // the offset of the earliest entry of the set read
 
   for (size_t at = offset; at >= kDirEntrySize && entries < kMaxLongNameEntries;) {
     at -= kDirEntrySize;
@@ -86,6 +87,7 @@ std::optional<std::u16string> AssembleLongFileName(std::span<const uint8_t> dire
     if (!deletedEntry && (ordinal & 0x3F) != entries + 1) break;  // out of order
     firstChecksum = checksum;
     ++entries;
+    setStart = at;
     if (checksum != expectedChecksum) checksumsMatch = false;
     if (!deletedEntry) allDeleted = false;
     for (size_t charOffset : kLongNameCharOffsets) {
@@ -103,6 +105,9 @@ std::optional<std::u16string> AssembleLongFileName(std::span<const uint8_t> dire
     if (terminated) break;
   }
   if (entries == 0 || name.empty()) return std::nullopt;
+  // A set that reaches the start of the bytes without its last entry may go on
+  // before them (a cluster read without the one before): its name is cut.
+  if (setStart == 0 && !completeByMark && !terminated) return std::nullopt;
   // A name that ends before its last entry is followed by 0xFFFF padding; a name
   // that fills its entries exactly has no NUL.
   if (!terminated && name.size() != entries * kLongNameCharsPerEntry) return std::nullopt;

@@ -54,7 +54,9 @@ uint8_t ShortNameChecksum(std::span<const uint8_t, 11> nameBytes);
 // the long-name entries before it in the same buffer. Used only when the set is
 // complete (its first entry carries the 0x40 mark with the right ordinals) or all
 // its checksums match the short name. A deleted short entry lost both: its set is
-// used when every entry of it is deleted too and their checksums agree. Nothing
+// used when every entry of it is deleted too and their checksums agree. A set that
+// reaches the start of the buffer without its last entry may go on before it (a
+// cluster read without the one before), and its name is cut: not used. Nothing
 // when there is no usable long name.
 std::optional<std::u16string> AssembleLongFileName(std::span<const uint8_t> directory, size_t offset);
 

@@ -16,6 +16,7 @@ constexpr uint32_t kLogSequenceOffset = 8;
 constexpr uint32_t kSequenceOffset = 16;
 constexpr uint32_t kBaseReferenceOffset = 32;
 constexpr uint32_t kBaseSequenceOffset = 38;
+constexpr uint32_t kAllocatedBytesOffset = 28;
 constexpr uint32_t kFileHeaderSize = 42;  // the smallest header of any NTFS version
 
 // Attribute header fields.
@@ -38,6 +39,14 @@ bool HasSignature(std::span<const uint8_t> bytes, const char (&signature)[5]) {
   return BytesAre(bytes, 0, std::string_view(signature, 4));
 }
 
+std::optional<uint32_t> RecordSizeOf(std::span<const uint8_t> firstBytes) {
+  if (!HasSignature(firstBytes, "FILE")) return std::nullopt;
+  LeBytes view(firstBytes);
+  const uint32_t bytes = view.U32(kAllocatedBytesOffset);
+  if (!view.ok() || !IsMftRecordSize(bytes)) return std::nullopt;
+  return bytes;
+}
+
 UpdateSequence ApplyUpdateSequenceFixup(std::span<uint8_t> block) {
   LeBytes view(block);
   const uint32_t arrayOffset = view.U16(kUsaOffset);
@@ -51,7 +60,9 @@ UpdateSequence ApplyUpdateSequenceFixup(std::span<uint8_t> block) {
   }
   const uint8_t sequenceLow = block[arrayOffset];
   const uint8_t sequenceHigh = block[arrayOffset + 1];
-  UpdateSequence result = UpdateSequence::Whole;
+  // An array that stops short of the block's end leaves the last strides' two
+  // bytes unrestored (mkntfs and libntfs-3g give every stride an entry).
+  UpdateSequence result = sectors * kSector < block.size() ? UpdateSequence::Torn : UpdateSequence::Whole;
   for (uint64_t i = 0; i < sectors; ++i) {
     uint8_t* tail = block.data() + (i + 1) * kSector - 2;
     if (tail[0] != sequenceLow || tail[1] != sequenceHigh) result = UpdateSequence::Torn;
@@ -74,7 +85,7 @@ std::optional<RecordHeader> ReadRecordHeader(std::span<const uint8_t> record) {
   header.Sequence = view.U16(kSequenceOffset);
   header.BaseSequence = view.U16(kBaseSequenceOffset);
   if (!view.ok()) return std::nullopt;
-  const uint32_t recordBytes = static_cast<uint32_t>(std::min(record.size(), kMftRecordSize));
+  const auto recordBytes = static_cast<uint32_t>(std::min(record.size(), kLargestMftRecordSize));
   // Some writers leave the bytes in use at 0 in records they never finished.
   if (header.BytesInUse == 0 || header.BytesInUse > recordBytes) header.BytesInUse = recordBytes;
   if (header.FirstAttribute < kFileHeaderSize || header.FirstAttribute >= header.BytesInUse) return std::nullopt;
@@ -164,7 +175,7 @@ std::optional<std::span<const uint8_t>> ResidentValue(const AttributeView& attri
 std::optional<std::span<const uint8_t>> LeftoverIndexedValue(std::span<const uint8_t> record) {
   const auto header = ReadRecordHeader(record);
   if (!header) return std::nullopt;
-  LeBytes view(record.first(std::min(record.size(), kMftRecordSize)));
+  LeBytes view(record.first(std::min(record.size(), kLargestMftRecordSize)));
   const uint32_t first = header->FirstAttribute;
   if (view.U32(first) != kAttrEnd) return std::nullopt;
   // The end marker took the type and the length; the fields after them remain.

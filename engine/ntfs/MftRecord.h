@@ -1,5 +1,5 @@
 #pragma once
-// One 1,024-byte MFT FILE record: the update-sequence fix-up, and a walk over its
+// One MFT FILE record: its size, the update-sequence fix-up, and a walk over its
 // attributes that never leaves the record's bytes in use. Every other reader of a
 // record works on the attributes this walk hands out, so no offset or length read
 // from the record is used before it has been checked here.
@@ -15,8 +15,33 @@
 
 namespace engine::ntfs {
 
+// A record is 1,024 bytes on a volume of 512-byte sectors; mkntfs makes it the
+// size of a sector on a volume of larger ones (and Windows 4,096 bytes on a drive
+// of 4 KiB sectors). Each record's header gives its size (the allocated bytes at
+// 28), as does the boot sector for the records of its volume.
 inline constexpr std::size_t kMftRecordSize = 1024;
 inline constexpr uint32_t kSectorsPerMftRecord = 2;
+inline constexpr std::size_t kLargestMftRecordSize = 4096;
+inline constexpr uint32_t kMostSectorsPerMftRecord = 8;
+
+// 1,024, 2,048 or 4,096.
+inline constexpr bool IsMftRecordSize(uint64_t bytes) {
+  return bytes >= kMftRecordSize && bytes <= kLargestMftRecordSize && (bytes & (bytes - 1)) == 0;
+}
+
+// The size a FILE record's header gives itself, from its first sector; nothing
+// when the bytes do not begin a record, or give no size a record has.
+std::optional<uint32_t> RecordSizeOf(std::span<const uint8_t> firstBytes);
+
+// Whether a record found on a volume is of another MFT than the volume's own (of
+// the volume before a format with other parameters): its runs are in other
+// clusters, or it is of another size than the volume's records. Each size in
+// 512-byte sectors; 0 where it is not told.
+inline bool OfAnotherMft(uint32_t recordSectorsPerCluster, uint32_t recordSectors, uint32_t volumeSectorsPerCluster,
+                         uint32_t volumeSectorsPerRecord) {
+  const auto differs = [](uint32_t own, uint32_t volume) { return own != 0 && volume != 0 && own != volume; };
+  return differs(recordSectorsPerCluster, volumeSectorsPerCluster) || differs(recordSectors, volumeSectorsPerRecord);
+}
 
 // Attribute types the engine reads.
 inline constexpr uint32_t kAttrAttributeList = 0x20;
@@ -40,14 +65,18 @@ bool HasSignature(std::span<const uint8_t> bytes, const char (&signature)[5]);
 // What the update sequence of a block says about it.
 enum class UpdateSequence {
   Whole,      // every sector ends with the sequence number
-  Torn,       // a sector does not (a write cut by power loss): fixed up, its data kept, but damaged
+  Torn,       // a sector does not (a write cut by power loss), or the array stops short of the block's
+              // end: fixed up as far as it reaches, its data kept, but damaged
   Malformed,  // the array does not fit the block or its header: nothing restored
 };
 
-// Restores the last two bytes of every 512-byte sector of a FILE or INDX block
-// from its update-sequence array, also where a sector's last two bytes do not
+// Restores the last two bytes of every 512-byte stride of a FILE or INDX block
+// from its update-sequence array, also where a stride's last two bytes do not
 // hold the sequence number: a torn write loses at most those two bytes, not the
-// record, and the result says it is torn.
+// record, and the result says it is torn. The stride is 512 bytes whatever the
+// volume's sector size: mkntfs and libntfs-3g write a 4,096-byte record of a
+// volume of 4,096-byte sectors with nine entries (the sequence number and eight
+// strides), and The Sleuth Kit reads it so.
 UpdateSequence ApplyUpdateSequenceFixup(std::span<uint8_t> block);
 // Whole or torn: the block's fields can be read.
 inline bool Readable(UpdateSequence result) { return result != UpdateSequence::Malformed; }

@@ -2,8 +2,8 @@
 // MFT records of the volume in work read by their number, for a walk that asks
 // for many, one at a time (a save's files, the extension records of their data
 // streams): every read goes through the MFT's run map (ReadMappedRecord), made
-// on the first read, so that a record whose two sectors lie in different
-// fragments is read from both. Records of neighbouring numbers mostly lie side
+// on the first read, so that a record whose sectors lie in different
+// fragments is read from each. Records of neighbouring numbers mostly lie side
 // by side: those are read a window at a time (SectorWindow.h).
 
 #include <cstdint>

@@ -12,22 +12,23 @@ namespace engine::ntfs {
 std::vector<MftRecordStream::Piece> MftRecordStream::PlanPieces(const MftRunMap& map) {
   std::vector<Piece> pieces;
   // No further than the records the MFT's data holds.
-  const uint64_t records = map.RecordSectors() / kSectorsPerMftRecord;
+  const uint64_t records = map.RecordCount();
+  const uint64_t perRecord = map.SectorsOfEachRecord();
   uint64_t passed = 0;  // sectors of the fragments before
   for (std::size_t i = 0; i < std::min(map.Starts.size(), map.Lengths.size()); ++i) {
     const uint64_t start = map.Starts[i];
     const uint64_t length = map.Lengths[i];
     // The records lying whole in this fragment; a sparse one holds none.
-    uint64_t record = (passed + kSectorsPerMftRecord - 1) / kSectorsPerMftRecord;
-    const uint64_t end = std::min(records, (passed + length) / kSectorsPerMftRecord);
+    uint64_t record = (passed + perRecord - 1) / perRecord;
+    const uint64_t end = std::min(records, (passed + length) / perRecord);
     if (start != 0) {
       for (; record < end; record += kRecordsPerPiece) {
         const uint64_t count = std::min(kRecordsPerPiece, end - record);
-        pieces.push_back(Piece{record, count, start + (record * kSectorsPerMftRecord - passed)});
+        pieces.push_back(Piece{record, count, start + (record * perRecord - passed)});
       }
     }
     passed += length;
-    if (passed / kSectorsPerMftRecord >= records) break;
+    if (passed / perRecord >= records) break;
   }
   return pieces;
 }
@@ -40,12 +41,13 @@ void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> rec
   log.Note(record, *header, sector, static_cast<uint32_t>(number), LiveRecords::Together);
 }
 
-void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance) {
-  const std::size_t records = piece.Bytes.size() / kMftRecordSize;
+void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, std::size_t recordBytes,
+                                     Glance glance) {
+  const std::size_t records = piece.Bytes.size() / recordBytes;
   piece.Verdicts.resize(records);
   piece.Glances.assign(glance ? records : 0, 0);
   for (std::size_t i = 0; i < records; ++i) {
-    const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
+    const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * recordBytes, recordBytes);
     piece.Verdicts[i] = CheckMftRecord(record);
     if (glance && Usable(piece.Verdicts[i])) piece.Glances[i] = glance(record, firstRecord + i);
   }
@@ -55,8 +57,8 @@ void MftRecordStream::LogPiece(const Piece& plan) {
   for (std::size_t i = 0; i < piece_.Verdicts.size(); ++i) {
     if (piece_.Verdicts[i] == RecordRead::Damaged) claims_->NoteUnread();
     if (!Usable(piece_.Verdicts[i])) continue;
-    const auto record = std::span<const uint8_t>(piece_.Bytes).subspan(i * kMftRecordSize, kMftRecordSize);
-    NoteClaims(*claims_, record, plan.FirstSector + i * kSectorsPerMftRecord, plan.FirstRecord + i);
+    const auto record = std::span<const uint8_t>(piece_.Bytes).subspan(i * RecordBytes(), RecordBytes());
+    NoteClaims(*claims_, record, plan.FirstSector + i * map_.SectorsOfEachRecord(), plan.FirstRecord + i);
   }
 }
 
@@ -77,13 +79,14 @@ MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool 
   std::vector<MftReadAhead::Piece> reads;
   reads.reserve(pieces_.size());
   for (const Piece& piece : pieces_) {
-    reads.push_back({piece.FirstSector, static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord)});
+    reads.push_back({piece.FirstSector, static_cast<uint32_t>(piece.Records * map_.SectorsOfEachRecord())});
   }
   try {
     // The pieces are planned once: the readers read them without a lock.
     readAhead_ = std::make_unique<MftReadAhead>(std::move(sources), std::move(reads),
                                                 [this](std::size_t index, LoadedPiece& piece) {
-                                                  PrepareRecords(piece, pieces_[index].FirstRecord, glance_);
+                                                  PrepareRecords(piece, pieces_[index].FirstRecord, RecordBytes(),
+                                                                 glance_);
                                                 });
   } catch (const std::system_error&) {
     // No threads to be had: the pieces are read as they are needed.
@@ -97,11 +100,11 @@ bool MftRecordStream::Load(std::size_t index) {
   if (readAhead_) {
     if (!readAhead_->Take(index, piece_)) return false;
   } else {
-    piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * kMftRecordSize));
+    piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * RecordBytes()));
     piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
-                                      static_cast<uint32_t>(piece.Records * kSectorsPerMftRecord), piece_.Bytes);
+                                      static_cast<uint32_t>(piece.Records * map_.SectorsOfEachRecord()), piece_.Bytes);
     if (!piece_.Whole) return false;
-    PrepareRecords(piece_, piece.FirstRecord, glance_);
+    PrepareRecords(piece_, piece.FirstRecord, RecordBytes(), glance_);
   }
   if (claims_) LogPiece(piece);
   return true;
@@ -135,8 +138,8 @@ RecordRead MftRecordStream::Read(uint64_t record, std::span<const uint8_t>& byte
   if (!Load(next_)) return ReadAlone(record, bytes, sector);
   const Piece& piece = pieces_[next_];
   const auto index = static_cast<std::size_t>(record - piece.FirstRecord);
-  sector = piece.FirstSector + index * kSectorsPerMftRecord;
-  bytes = std::span<const uint8_t>(piece_.Bytes).subspan(index * kMftRecordSize, kMftRecordSize);
+  sector = piece.FirstSector + index * map_.SectorsOfEachRecord();
+  bytes = std::span<const uint8_t>(piece_.Bytes).subspan(index * RecordBytes(), RecordBytes());
   const RecordRead read = piece_.Verdicts[index];
   if (glance_ && Usable(read)) glanced_ = piece_.Glances[index];
   return read;

@@ -4,7 +4,7 @@
 // up where they lie, not copied out one by one. Where the source can give more
 // handles the pieces are read and fixed up ahead on threads of their own
 // (MftReadAhead.h), which also take the walk's glance at each record. A piece
-// that cannot be read in one call, and a record whose two sectors lie in
+// that cannot be read in one call, and a record whose sectors lie in
 // different fragments, are read record by record through the sector reader, so
 // that a failing sector is retried, zero-filled and counted for the record that
 // holds it and no other.
@@ -64,7 +64,8 @@ class MftRecordStream {
     uint64_t FirstSector = 0;
   };
   static std::vector<Piece> PlanPieces(const MftRunMap& map);
-  static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, Glance glance);
+  static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, std::size_t recordBytes, Glance glance);
+  std::size_t RecordBytes() const { return std::size_t{map_.SectorsOfEachRecord()} * kSectorSize; }
   // Logs the claims of the records of the piece just loaded.
   void LogPiece(const Piece& plan);
   // Logs the claims of record `number`, fixed up, unless it names another number

@@ -92,6 +92,7 @@ MftRunMap MapFromRecordZero(EngineContext& ctx, const VolumeParameters& volume, 
   const uint32_t sectorsPerCluster = volume.SectorsPerCluster;
   const NtfsGeometry geometry{volume.ClusterBase, sectorsPerCluster};
   map.DataSize = zero.Piece.RealSize;
+  map.SectorsPerRecord = static_cast<uint32_t>(zero.Record.size() / kSectorSize);
   if (!AppendRuns(map, zero.Piece.Runs, geometry, rangeEnd)) return map;
 
   // A fragmented MFT continues in extension records named by record 0's attribute list.
@@ -146,29 +147,48 @@ uint64_t SectorAtOffset(uint64_t offset, const std::vector<uint64_t>& lengths, c
 }
 }  // namespace
 
-uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, const std::vector<uint64_t>& starts) {
-  if (record > UINT64_MAX / kSectorsPerMftRecord) return 0;
-  return SectorAtOffset(record * kSectorsPerMftRecord, lengths, starts);
+uint32_t MftRunMap::SectorsOfEachRecord() const {
+  return std::clamp<uint32_t>(SectorsPerRecord, 1, kMostSectorsPerMftRecord);
 }
 
+uint64_t MftRunMap::RecordCount() const { return RecordSectors() / SectorsOfEachRecord(); }
+
 uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record) {
-  return MapThroughRuns(record, map.Lengths, map.Starts);
+  const uint32_t sectors = map.SectorsOfEachRecord();
+  if (record > UINT64_MAX / sectors) return 0;
+  return SectorAtOffset(record * sectors, map.Lengths, map.Starts);
+}
+
+bool RecordPlace::SideBySide() const {
+  for (uint32_t i = 1; i < Count && i < Sectors.size(); ++i) {
+    if (Sectors[i] != Sectors[0] + i) return false;
+  }
+  return true;
 }
 
 std::optional<RecordPlace> PlaceOfRecord(const MftRunMap& map, uint64_t record) {
   const uint64_t first = MftRecordToSector(map, record);
   if (first == 0) return std::nullopt;
-  return RecordPlace{first, SectorAtOffset(record * kSectorsPerMftRecord + 1, map.Lengths, map.Starts)};
+  RecordPlace place;
+  place.Count = map.SectorsOfEachRecord();
+  place.Sectors[0] = first;
+  for (uint32_t i = 1; i < place.Count; ++i) {
+    place.Sectors[i] = SectorAtOffset(record * place.Count + i, map.Lengths, map.Starts);
+  }
+  return place;
 }
 
 RecordRead ReadRecordAt(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer) {
+  buffer.Resize(place.Count);
   buffer.fill(0);
   if (place.SideBySide()) {
-    ReadSectors(ctx, place.First, kSectorsPerMftRecord, buffer);
+    ReadSectors(ctx, place.First(), place.Count, buffer);
   } else {
     const std::span<uint8_t> bytes(buffer);
-    ReadSectors(ctx, place.First, 1, bytes.first(kSectorSize));
-    if (place.Second != 0) ReadSectors(ctx, place.Second, 1, bytes.subspan(kSectorSize));
+    for (uint32_t i = 0; i < place.Count; ++i) {
+      if (place.Sectors[i] == 0) continue;
+      ReadSectors(ctx, place.Sectors[i], 1, bytes.subspan(size_t{i} * kSectorSize, kSectorSize));
+    }
   }
   return CheckMftRecord(buffer);
 }
@@ -176,7 +196,7 @@ RecordRead ReadRecordAt(EngineContext& ctx, const RecordPlace& place, RecordBuff
 RecordRead ReadMappedRecord(EngineContext& ctx, const MftRunMap& map, uint64_t record, RecordBuffer& buffer,
                             uint64_t& firstSector) {
   const std::optional<RecordPlace> place = PlaceOfRecord(map, record);
-  firstSector = place ? place->First : 0;
+  firstSector = place ? place->First() : 0;
   if (!place) return RecordRead::NotFileRecord;
   return ReadRecordAt(ctx, *place, buffer);
 }

@@ -18,24 +18,32 @@ struct MftRunMap {
   std::vector<uint64_t> Starts;   // first sector of each fragment; 0 for a sparse run
   std::vector<uint64_t> Lengths;  // sectors
   uint64_t DataSize = 0;          // bytes of $MFT's data, as record 0 gives it
+  // The sectors of each record: the size record 0 gives itself (4,096 bytes on a
+  // volume of 4 KiB sectors).
+  uint32_t SectorsPerRecord = kSectorsPerMftRecord;
   std::size_t RunCount() const { return Starts.size(); }
   uint64_t TotalSectors() const;
   // The sectors that hold records: the fragments, no further than the data size.
   uint64_t RecordSectors() const;
+  // The records those sectors hold.
+  uint64_t RecordCount() const;
+  // SectorsPerRecord, kept within what a record can fill.
+  uint32_t SectorsOfEachRecord() const;
 };
 
-// The sector of a record through the given fragments; 0 when it lies beyond them
-// or in a sparse fragment.
-uint64_t MapThroughRuns(uint64_t record, const std::vector<uint64_t>& lengths, const std::vector<uint64_t>& starts);
+// The first sector of a record through the map's fragments; 0 when it lies
+// beyond them or in a sparse fragment.
 uint64_t MftRecordToSector(const MftRunMap& map, uint64_t record);
 
-// Where a record's two sectors lie. With 512-byte clusters a fragment of the MFT
-// may end after the first: the second is then the first of the next fragment
-// (0 when that one is sparse or there is none).
+// Where a record's sectors lie. With clusters smaller than a record a fragment
+// of the MFT may end inside it: the rest lies at the start of the next fragment
+// (0 for a sector of a sparse one or past the last).
 struct RecordPlace {
-  uint64_t First = 0;
-  uint64_t Second = 0;
-  bool SideBySide() const { return Second == First + 1; }
+  std::array<uint64_t, kMostSectorsPerMftRecord> Sectors{};
+  uint32_t Count = 0;
+  uint64_t First() const { return Sectors[0]; }
+  // Every sector right after the one before.
+  bool SideBySide() const;
 };
 // The place of record `record` through the map; nothing beyond it or in a sparse fragment.
 std::optional<RecordPlace> PlaceOfRecord(const MftRunMap& map, uint64_t record);

@@ -37,15 +37,20 @@ std::optional<SaveTarget> PrepareTarget(EngineContext& ctx, SaveSession& session
 // not kept.
 ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request,
                                  ntfs::RecordBuffer& buffer, std::span<const uint8_t>& bytes) {
-  bytes = buffer;
-  if (request.FoundAtSector != 0) return session.MftRecords.ReadFoundAt(ctx, request.FoundAtSector, buffer);
-  // Kept only when it was read whole and intact.
-  const std::span<const uint8_t> kept = ctx.Results.KeptRecords.Find(request.RecordNumber);
-  if (kept.size() == buffer.size()) {
+  ntfs::RecordRead read = ntfs::RecordRead::Ok;
+  if (request.FoundAtSector != 0) {
+    read = session.MftRecords.ReadFoundAt(ctx, request.FoundAtSector, buffer);
+  } else if (const std::span<const uint8_t> kept = ctx.Results.KeptRecords.Find(request.RecordNumber);
+             !kept.empty()) {
+    // Kept only when it was read whole and intact.
     bytes = kept;
-    return ntfs::RecordRead::Ok;
+    return read;
+  } else {
+    read = session.MftRecords.Read(ctx, request.RecordNumber, buffer);
   }
-  return session.MftRecords.Read(ctx, request.RecordNumber, buffer);
+  // The read gave the buffer the record's own size.
+  bytes = buffer;
+  return read;
 }
 
 // The file's data stream and the times its base record keeps, and the key the
@@ -69,13 +74,14 @@ std::optional<StoredFile> ReadStoredFile(EngineContext& ctx, SaveSession& sessio
   const bool torn = read == ntfs::RecordRead::Torn;
   ntfs::NtfsGeometry geometry = ntfs::GeometryOf(ctx.ActiveVolume);
   // On a volume the Extensive Scan found, a record may be of the volume before a
-  // format with other clusters: its data's allocated size over its clusters
-  // tells the cluster size it was written with, and it is read in those.
+  // format with other clusters or records: its data's allocated size over its
+  // clusters tells the cluster size it was written with, and it is read in those.
   bool foreign = false;
   if (request.FoundAtSector != 0 && ctx.RecoveryMode == kModeExtensiveScan) {
-    const std::optional<uint32_t> own = ntfs::RecordSectorsPerCluster(record);
-    foreign = own && *own != geometry.SectorsPerCluster;
-    if (foreign) geometry.SectorsPerCluster = *own;
+    const uint32_t own = ntfs::RecordSectorsPerCluster(record).value_or(0);
+    foreign = ntfs::OfAnotherMft(own, static_cast<uint32_t>(record.size() / kSectorSize),
+                                 geometry.SectorsPerCluster, ctx.ActiveVolume.SectorsPerMftRecord);
+    if (foreign && own != 0) geometry.SectorsPerCluster = own;
   }
   const auto markForeign = [&](ntfs::DataStream& stream) {
     if (!foreign) return;
@@ -261,7 +267,7 @@ void SaveNtfsFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t fold
     const LiveNamesKept kept(ctx, session, folderPath, files, describe);
     for (const NtfsFileNode* file : files) {
       if (SaveStopRequested(ctx)) return;
-      if (file->RecordSector <= volume.ClusterBase || file->RecordSector > volume.EndSector) continue;
+      if (!RecordInFoundVolume(volume, file->RecordSector)) continue;
       SaveNtfsFile(ctx, session, NtfsSaveRequestFor(*file, folderPath));
     }
     return;
@@ -292,7 +298,7 @@ uint64_t FilesHandledIn(EngineContext& ctx, uint32_t folderId, bool folderMade) 
     const VolumeParameters& volume = ctx.ActiveVolume;
     uint64_t files = 0;
     for (const NtfsFileNode* file : ctx.Results.NtfsFilesIn(folderId)) {
-      const bool inVolume = file->RecordSector > volume.ClusterBase && file->RecordSector <= volume.EndSector;
+      const bool inVolume = RecordInFoundVolume(volume, file->RecordSector);
       files += !folderMade || inVolume ? 1 : 0;
     }
     return files;

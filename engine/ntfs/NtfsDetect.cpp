@@ -4,99 +4,77 @@
 #include <array>
 #include <optional>
 
-#include "LeBytes.h"
 #include "SectorReader.h"
 #include "ntfs/MftRecord.h"
+#include "ntfs/NtfsBootSector.h"
 #include "ntfs/NtfsQuickScan.h"
+#include "ntfs/NtfsVolume.h"
 
 namespace engine {
 namespace {
 
-using BootSector = std::array<uint8_t, 512>;
-
-constexpr uint32_t kBootSectorsPerCluster = 13;
-constexpr uint32_t kBootMftCluster = 48;
-constexpr uint32_t kBootMirrorCluster = 56;
-constexpr uint32_t kBootClustersPerIndexRecord = 68;
-
-std::optional<BootSector> ReadBootAt(EngineContext& ctx, uint64_t sector) {
-  BootSector boot{};
+std::optional<NtfsBootFields> ReadBootAt(EngineContext& ctx, uint64_t sector) {
+  std::array<uint8_t, kSectorSize> boot{};
   ReadSectors(ctx, sector, 1, boot);
-  if (!HasBootMark(boot)) return std::nullopt;
-  return boot;
+  return ParseNtfsBootSector(boot);
 }
 
-// The backup boot sector lies on the volume's last sector; the selection's end
-// sector is that sector for a partition, one past it for a logical drive.
-std::optional<BootSector> ReadBackupBoot(EngineContext& ctx) {
-  const uint32_t end = ctx.SourceSelection.EndSector;
-  if (auto boot = ReadBootAt(ctx, end)) return boot;
-  if (end > 0) return ReadBootAt(ctx, end - 1);
-  return std::nullopt;
+// The backup boot sector lies on the volume's last sector: the selection's end
+// sector is the volume's last 512 bytes for a partition, one past them for a
+// logical drive.
+std::optional<NtfsBootFields> ReadBackupBoot(EngineContext& ctx) {
+  const uint64_t end = ctx.SourceSelection.EndSector;
+  const auto read = [&](uint64_t sector, std::span<uint8_t> bytes) { return ReadSectors(ctx, sector, 1, bytes); };
+  std::optional<FoundNtfsBoot> found = FindNtfsBackupBoot(end, read);
+  if (!found && end > 0) found = FindNtfsBackupBoot(end - 1, read);
+  if (!found) return std::nullopt;
+  return found->Fields;
 }
 
-// start + S x the cluster at `field`, when that sector begins a FILE record and
-// fits the 32-bit sector fields; else 0.
-uint32_t StructureStart(EngineContext& ctx, uint64_t volumeStart, const BootSector& boot, uint32_t field) {
-  LeBytes view(boot);
-  const uint64_t cluster = view.U64(field);
-  const uint64_t perCluster = boot[kBootSectorsPerCluster];
-  if (cluster > (uint64_t{1} << 40)) return 0;
-  const uint64_t sector = volumeStart + cluster * perCluster;
-  if (sector >= (uint64_t{1} << 32)) return 0;
-  std::array<uint8_t, 512> first{};
+// Where one of the volume's MFTs begins: start + the cluster the boot sector
+// gives, when that sector begins a FILE record and fits the 32-bit sector fields.
+struct MftPlace {
+  uint32_t Sector = 0;
+  uint32_t SectorsPerRecord = 0;  // as its first record gives its size
+};
+std::optional<MftPlace> MftAt(EngineContext& ctx, uint64_t volumeStart, const NtfsBootFields& boot,
+                              uint64_t cluster) {
+  if (cluster > (uint64_t{1} << 40)) return std::nullopt;
+  const uint64_t sector = volumeStart + cluster * boot.SectorsPerCluster;
+  if (sector >= (uint64_t{1} << 32)) return std::nullopt;
+  std::array<uint8_t, kSectorSize> first{};
   ReadSectors(ctx, sector, 1, first);
-  return ntfs::HasSignature(first, "FILE") ? static_cast<uint32_t>(sector) : 0;
-}
-
-// Index-record size: a negative byte n means 2^-n bytes, a positive value counts clusters.
-uint32_t SectorsPerIndexRecord(const BootSector& boot) {
-  LeBytes view(boot);
-  const uint32_t value = view.U32(kBootClustersPerIndexRecord);
-  const int8_t low = static_cast<int8_t>(value & 0xFF);
-  if (low < 0) {
-    const int shift = -low;
-    if (shift < 9 || shift > 31) return 8;
-    return (uint32_t{1} << shift) / 512;
-  }
-  return boot[kBootSectorsPerCluster] * value;
+  if (!ntfs::HasSignature(first, "FILE")) return std::nullopt;
+  return MftPlace{static_cast<uint32_t>(sector), ntfs::RecordSectorsOf(first)};
 }
 
 }  // namespace
 
 bool DetectNtfsParameters(EngineContext& ctx, uint64_t volumeStart) {
-  std::optional<BootSector> primary = ReadBootAt(ctx, volumeStart);
-  std::optional<BootSector> other;
-  bool readBackup = false;
+  std::optional<NtfsBootFields> primary = ReadBootAt(ctx, volumeStart);
+  std::optional<NtfsBootFields> other = primary ? ReadBackupBoot(ctx) : std::nullopt;
   if (!primary) {
     primary = ReadBackupBoot(ctx);
-    readBackup = true;
     if (!primary) return false;
+    other = ReadBootAt(ctx, volumeStart);
   }
-  if (!IsValidSectorsPerCluster((*primary)[kBootSectorsPerCluster])) {
-    other = readBackup ? ReadBootAt(ctx, volumeStart) : ReadBackupBoot(ctx);
-    if (!other || !IsValidSectorsPerCluster((*other)[kBootSectorsPerCluster])) return false;
-    std::swap(primary, other);
-  } else {
-    other = readBackup ? ReadBootAt(ctx, volumeStart) : ReadBackupBoot(ctx);
-    if (other && !IsValidSectorsPerCluster((*other)[kBootSectorsPerCluster])) other.reset();
-  }
-  const BootSector& boot = *primary;
+  const NtfsBootFields& boot = *primary;
 
-  uint32_t mftStart = StructureStart(ctx, volumeStart, boot, kBootMftCluster);
-  if (mftStart == 0 && other) mftStart = StructureStart(ctx, volumeStart, *other, kBootMftCluster);
-  uint32_t mirrorStart = StructureStart(ctx, volumeStart, boot, kBootMirrorCluster);
-  if (mirrorStart == 0 && other) mirrorStart = StructureStart(ctx, volumeStart, *other, kBootMirrorCluster);
-  if (mftStart == 0 && mirrorStart == 0) return false;
+  std::optional<MftPlace> mft = MftAt(ctx, volumeStart, boot, boot.MftCluster);
+  if (!mft && other) mft = MftAt(ctx, volumeStart, *other, other->MftCluster);
+  std::optional<MftPlace> mirror = MftAt(ctx, volumeStart, boot, boot.MirrorCluster);
+  if (!mirror && other) mirror = MftAt(ctx, volumeStart, *other, other->MirrorCluster);
+  if (!mft && !mirror) return false;
   if (volumeStart >= (uint64_t{1} << 32)) return false;
 
   VolumeParameters& volume = ctx.ActiveVolume;
-  volume.SectorsPerCluster = boot[kBootSectorsPerCluster];
+  volume.SectorsPerCluster = boot.SectorsPerCluster;
   volume.ClusterBase = static_cast<uint32_t>(volumeStart);
-  volume.MftStart = mftStart;
-  volume.MftMirrorStart = mirrorStart;
-  volume.SectorsPerMftRecord = ntfs::kSectorsPerMftRecord;
-  volume.SectorsPerIndexRecord = SectorsPerIndexRecord(boot);
+  volume.MftStart = mft ? mft->Sector : 0;
+  volume.MftMirrorStart = mirror ? mirror->Sector : 0;
+  volume.SectorsPerMftRecord = boot.SectorsPerMftRecord != 0 ? boot.SectorsPerMftRecord
+                                                              : (mft ? *mft : *mirror).SectorsPerRecord;
+  volume.SectorsPerIndexRecord = boot.SectorsPerIndexRecord;
   return true;
 }
 

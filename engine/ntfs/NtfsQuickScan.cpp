@@ -216,7 +216,7 @@ bool WalkMftRecords(EngineContext& ctx) {
   const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, volume);
   if (map.RunCount() == 0) return false;
   const uint64_t totalSectors = map.RecordSectors();
-  const uint64_t recordCount = std::min<uint64_t>(totalSectors / ntfs::kSectorsPerMftRecord, UINT32_MAX);
+  const uint64_t recordCount = std::min<uint64_t>(map.RecordCount(), UINT32_MAX);
   ResultStore& results = ctx.Results;
   results.FolderCount = 0;
   results.FileCount = 0;
@@ -283,7 +283,7 @@ bool WalkMftRecords(EngineContext& ctx) {
     const uint64_t unreadableBefore = ctx.ReadStats.UnreadableSectors.load();
     const ntfs::RecordRead read = records.Read(j, record, sector);
     if (!ntfs::Usable(read)) continue;
-    const int percent = Percent((j + 1) * ntfs::kSectorsPerMftRecord, totalSectors);
+    const int percent = Percent((j + 1) * map.SectorsOfEachRecord(), totalSectors);
     if (percent != shownPercent) {
       host.SetProgressPos(Panel::Scan, percent);
       shownPercent = percent;

@@ -39,9 +39,28 @@ RecordRead RecordReadOf(UpdateSequence fixup) {
   return RecordRead::Damaged;
 }
 
+void RecordBuffer::Resize(uint32_t sectors) {
+  const std::size_t size = std::min<std::size_t>(std::size_t{sectors} * kSectorSize, bytes_.size());
+  if (size > size_) std::fill(bytes_.begin() + static_cast<std::ptrdiff_t>(size_), bytes_.end(), 0);
+  size_ = size;
+}
+
+uint32_t RecordSectorsOf(std::span<const uint8_t> firstSector) {
+  return static_cast<uint32_t>(RecordSizeOf(firstSector).value_or(kMftRecordSize) / kSectorSize);
+}
+
 RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record) {
+  // Most records are of 1,024 bytes: their two sectors in one read, then the
+  // rest of a larger one.
+  record.Resize(kSectorsPerMftRecord);
   record.fill(0);
   ReadSectors(ctx, sector, kSectorsPerMftRecord, record);
+  const uint32_t sectors = RecordSectorsOf(record);
+  if (sectors > kSectorsPerMftRecord) {
+    record.Resize(sectors);
+    ReadSectors(ctx, sector + kSectorsPerMftRecord, sectors - kSectorsPerMftRecord,
+                std::span<uint8_t>(record).subspan(kMftRecordSize));
+  }
   return CheckMftRecord(record);
 }
 

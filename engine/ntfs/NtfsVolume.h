@@ -3,6 +3,7 @@
 // the bytes of small non-resident attributes, and the layout of a file's unnamed
 // data stream gathered from its base record and all its extension records.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -22,7 +23,30 @@ struct NtfsGeometry {
 };
 NtfsGeometry GeometryOf(const VolumeParameters& volume);
 
-using RecordBuffer = std::array<uint8_t, kMftRecordSize>;
+// The bytes of one record as read: room for the largest record, of which the
+// record's own size is in use (1,024 bytes until a read sizes it). It reads as
+// a span of those bytes only.
+class RecordBuffer {
+ public:
+  RecordBuffer() { bytes_.fill(0); }
+  uint8_t* data() { return bytes_.data(); }
+  const uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return size_; }
+  uint8_t* begin() { return bytes_.data(); }
+  uint8_t* end() { return bytes_.data() + size_; }
+  const uint8_t* begin() const { return bytes_.data(); }
+  const uint8_t* end() const { return bytes_.data() + size_; }
+  uint8_t& operator[](std::size_t i) { return bytes_[i]; }
+  uint8_t operator[](std::size_t i) const { return bytes_[i]; }
+  void fill(uint8_t value) { std::fill(begin(), end(), value); }
+  // Makes it a record of `sectors` 512-byte sectors (at most the largest
+  // record's): the bytes it held stay, those it gains are zeros.
+  void Resize(uint32_t sectors);
+
+ private:
+  std::array<uint8_t, kLargestMftRecordSize> bytes_;
+  std::size_t size_ = kMftRecordSize;
+};
 
 // Torn: the update sequence did not match (a write cut short); the record is
 // fixed up and read, but what is saved from it is named as damaged.
@@ -30,16 +54,20 @@ enum class RecordRead { Ok, Torn, NotFileRecord, Damaged };
 inline bool Usable(RecordRead read) { return read == RecordRead::Ok || read == RecordRead::Torn; }
 RecordRead RecordReadOf(UpdateSequence fixup);
 
-// Reads a record that no run map places, from `sector` and the sector after it,
-// and fixes it up: record 0 (or its copy in $MFTMirr) where the boot sector puts
-// it, from which the map is made, and a record the Extensive Scan found by its
-// signature. A record known by its number is read through the map instead
-// (ReadMappedRecord, MftRecordReader): with 512-byte clusters its second sector
-// need not follow its first. NotFileRecord when it does not begin with "FILE";
-// Damaged when its update-sequence array is malformed.
+// Reads a record that no run map places, from `sector` and the sectors after it,
+// as many as its header says it is long, and fixes it up: record 0 (or its copy
+// in $MFTMirr) where the boot sector puts it, from which the map is made, and a
+// record the Extensive Scan found by its signature. A record known by its number
+// is read through the map instead (ReadMappedRecord, MftRecordReader): with
+// 512-byte clusters its second sector need not follow its first. A header that
+// gives no size a record has is read as 1,024 bytes. NotFileRecord when it does
+// not begin with "FILE"; Damaged when its update-sequence array is malformed.
 RecordRead ReadRecordFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& record);
 // The same checks and fix-up for a record's bytes read by other means.
 RecordRead CheckMftRecord(std::span<uint8_t> record);
+// The sectors a record whose first sector is `firstSector` says it fills: its
+// header's size; 2 (1,024 bytes) when it gives none.
+uint32_t RecordSectorsOf(std::span<const uint8_t> firstSector);
 
 // Reads `count` clusters from `firstCluster`; unreadable sectors come back as zeros.
 void ReadClusters(EngineContext& ctx, const NtfsGeometry& geometry, uint64_t firstCluster, uint32_t count,

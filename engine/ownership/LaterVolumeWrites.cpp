@@ -6,6 +6,7 @@
 
 #include "SectorReader.h"
 #include "extensive/FatVolumeAnalysis.h"
+#include "extensive/FoundVolumeStructures.h"
 #include "fat/FatTable.h"
 #include "results/ResultStore.h"
 
@@ -15,6 +16,9 @@ namespace {
 // A stretch answer covers at most this many clusters: callers ask again.
 constexpr uint64_t kMostClustersPerAnswer = 4096;
 constexpr uint64_t kMostFatEntriesPerRead = 65536;
+// The reserved sectors before a FAT formatters leave (32 for FAT32), and a margin.
+constexpr uint64_t kMostReservedSectors = 64;
+constexpr uint64_t kFat32EntryBytes = 4;
 
 // Whether the boot sector the volume's FAT and reserved sectors place is on the
 // disk and lays out this very volume.
@@ -33,6 +37,23 @@ bool SameVolume(const VolumeParameters& a, const VolumeParameters& b) {
          a.SectorsPerCluster == b.SectorsPerCluster;
 }
 
+bool SameClusters(const VolumeParameters& a, const VolumeParameters& b) {
+  return a.ClusterBase == b.ClusterBase && a.SectorsPerCluster == b.SectorsPerCluster;
+}
+
+// Where the boot sector and FATs of a volume found without them may have begun:
+// before its first FAT where that was found, else as far before its data area as
+// two FATs for every cluster that fits between it and the end of the range reach.
+uint64_t SystemAreaFirst(const EngineContext& ctx, const FoundVolume& volume, uint64_t dataStart) {
+  if (volume.Fat1Start != 0) return volume.Fat1Start;
+  const uint64_t rangeFirst = ctx.SourceSelection.StartSector;
+  const uint64_t rangeEnd = rangeFirst + ctx.SourceSelection.SectorCount;
+  const uint64_t clusters = rangeEnd > dataStart ? (rangeEnd - dataStart) / volume.SectorsPerCluster : 0;
+  const uint64_t fatSectors = (clusters + 2) * kFat32EntryBytes / kSectorSize + 1;
+  const uint64_t span = kMostReservedSectors + 2 * fatSectors;
+  return std::max(rangeFirst, dataStart > span ? dataStart - span : 0);
+}
+
 }  // namespace
 
 LaterVolumeWrites LaterVolumeWrites::Of(EngineContext& ctx, const FatLayout& layout) {
@@ -44,12 +65,18 @@ LaterVolumeWrites LaterVolumeWrites::Of(EngineContext& ctx, const FatLayout& lay
     return !SameVolume(volume, ctx.ActiveVolume);
   });
   if (!othersFound || BootSectorOnDisk(ctx, ctx.ActiveVolume)) return writes;
-  for (const FoundVolume& volume : volumes) {
-    if (SameVolume(volume, ctx.ActiveVolume) || !BootSectorOnDisk(ctx, volume)) continue;
-    const std::optional<FatLayout> later = FatLayoutOf(ctx, volume);
-    if (!later || later->Fat1Start == 0) continue;
-    writes.later_.push_back({*later, uint64_t{volume.Fat1Start} - volume.ReservedSectors,
-                             ClusterFirstSector(*later, 2)});
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const FoundVolume& volume = volumes[i];
+    const auto number = static_cast<uint16_t>(i + 1);
+    const bool fat = volume.FileSystemCode == kFileSystemFat16 || volume.FileSystemCode == kFileSystemFat32;
+    if (!fat || SameVolume(volume, ctx.ActiveVolume)) continue;
+    if (BootSectorOnDisk(ctx, volume)) {
+      const std::optional<FatLayout> later = FatLayoutOf(ctx, volume);
+      if (later && later->Fat1Start != 0) writes.later_.push_back({*later, number, ClusterFirstSector(*later, 2)});
+    } else if (!SameClusters(volume, ctx.ActiveVolume) && volume.SectorsPerCluster != 0) {
+      const uint64_t dataStart = uint64_t{volume.ClusterBase} + 2ULL * volume.SectorsPerCluster;
+      writes.unordered_.push_back({number, SystemAreaFirst(ctx, volume, dataStart), dataStart});
+    }
   }
   return writes;
 }
@@ -66,12 +93,22 @@ uint64_t LaterVolumeWrites::Stretch(EngineContext& ctx, uint64_t first, uint64_t
   return alike;
 }
 
+bool LaterVolumeWrites::MayHoldOtherVolumeData(const EngineContext& ctx, uint64_t first, uint64_t count) const {
+  if (unordered_.empty() || count == 0) return false;
+  const uint64_t start = layout_.ClusterBase + first * layout_.SectorsPerCluster;
+  const uint64_t end = start + count * layout_.SectorsPerCluster;
+  return std::any_of(unordered_.begin(), unordered_.end(), [&](const Unordered& other) {
+    return (start < other.DataStart && end > other.SystemFirst) ||
+           FoundVolumeStructureMeets(ctx, other.Number, start, end);
+  });
+}
+
 bool LaterVolumeWrites::WrittenAt(EngineContext& ctx, uint64_t cluster, std::vector<Memo>& memos) const {
   const uint64_t start = layout_.ClusterBase + cluster * layout_.SectorsPerCluster;
   const uint64_t end = start + layout_.SectorsPerCluster;
   for (std::size_t i = 0; i < later_.size(); ++i) {
     const Later& later = later_[i];
-    if (start < later.DataStart && end > later.FirstSector) return true;
+    if (FoundVolumeStructureMeets(ctx, later.Number, start, end)) return true;
     const uint64_t from = std::max(start, later.DataStart);
     if (from >= end) continue;
     const uint64_t base = later.Layout.ClusterBase;

@@ -1,11 +1,17 @@
 #pragma once
-// What a later FAT volume wrote over a volume found after a format. The later
-// volume is known by its boot sector, still on the disk where the volume in work
-// lost its own: its boot sector, FATs and FAT16 root region, and every cluster
-// its FAT gives to a file, were written after every file of the volume in work,
-// live or deleted, and hold none of their bytes. The volumes' cluster sizes may
-// differ: a cluster of the volume in work is written over when any of its
-// sectors is.
+// What other found FAT volumes wrote over a volume found after a format, the
+// volume in work having no boot sector of its own left.
+//  - A later volume is known by its boot sector, still on the disk: its
+//    structures (extensive/FoundVolumeStructures.h: boot sector, FATs, root,
+//    its folders' first clusters) and every cluster its FAT gives to a file were
+//    written after every file of the volume in work, live or deleted, and hold
+//    none of their bytes.
+//  - A volume found without its boot sector may be older or newer: where its
+//    structures lie, or its boot sector and FATs may have lain (before its data
+//    area, as far as FATs for the clusters that fit on the disk reach), a file
+//    of the volume in work may hold that volume's data: never whole.
+// The volumes' cluster sizes may differ: a cluster of the volume in work is
+// written over when any of its sectors is.
 
 #include <cstdint>
 #include <vector>
@@ -21,16 +27,25 @@ class LaterVolumeWrites {
   // Nothing unless an Extensive Scan's volume in work has no boot sector of its own.
   static LaterVolumeWrites Of(EngineContext& ctx, const FatLayout& layout);
 
-  bool Empty() const { return later_.empty(); }
+  bool Empty() const { return later_.empty() && unordered_.empty(); }
   // How many of the `count` clusters of the volume in work from `first` (at
-  // least 1 unless `count` is 0) answer alike; `written` gets the answer.
+  // least 1 unless `count` is 0) answer alike; `written` gets the answer: a later
+  // volume wrote there.
   uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& written) const;
+  // Whether one of the `count` clusters from `first` may hold data of a volume
+  // whose order is not known.
+  bool MayHoldOtherVolumeData(const EngineContext& ctx, uint64_t first, uint64_t count) const;
 
  private:
   struct Later {
     FatLayout Layout;
-    uint64_t FirstSector = 0;  // its boot sector
+    uint16_t Number = 0;       // in ResultStore.FoundVolumes, from 1
     uint64_t DataStart = 0;    // its cluster 2
+  };
+  struct Unordered {
+    uint16_t Number = 0;
+    uint64_t SystemFirst = 0;  // where its boot sector and FATs may have begun
+    uint64_t DataStart = 0;
   };
   // The last answer of a later volume's FAT: clusters [First, End) alike.
   struct Memo {
@@ -44,6 +59,7 @@ class LaterVolumeWrites {
 
   FatLayout layout_;
   std::vector<Later> later_;
+  std::vector<Unordered> unordered_;
 };
 
 }  // namespace engine

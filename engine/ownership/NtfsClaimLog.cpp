@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+#include "EngineRecords.h"
+
 namespace engine {
 namespace {
 
@@ -16,10 +18,16 @@ constexpr uint64_t kLiveRecordsKey = uint64_t{1} << 62;
 class ClaimPlacement {
  public:
   // `volumeSectorsPerCluster`: 0 where every record is read in the volume's clusters.
-  explicit ClaimPlacement(uint32_t volumeSectorsPerCluster) : volume_(volumeSectorsPerCluster) {}
+  explicit ClaimPlacement(uint32_t volumeSectorsPerCluster, uint32_t volumeSectorsPerRecord = 0)
+      : volume_(volumeSectorsPerCluster), volumeRecord_(volumeSectorsPerRecord) {}
 
   // Whether a record written with `own` sectors per cluster (0: not told) is of other clusters.
   bool Foreign(uint32_t own) const { return volume_ != 0 && own != 0 && own != volume_; }
+  // Whether the record is of another MFT than the volume's (ntfs::OfAnotherMft).
+  bool OfAnotherMft(const LoggedRecord& record) const {
+    return volume_ != 0 &&
+           ntfs::OfAnotherMft(record.SectorsPerCluster, record.SectorsPerRecord, volume_, volumeRecord_);
+  }
 
   // The volume's clusters that hold the record's `count` clusters from `first`:
   // every one that holds a sector of them.
@@ -42,11 +50,12 @@ class ClaimPlacement {
   }
 
   uint32_t volume_;
+  uint32_t volumeRecord_;
 };
 
 // A record of another volume's log is in no order with the volume's own.
 WriteOrder OrderOf(const LoggedRecord& record, const ClaimPlacement& placement) {
-  if (placement.Foreign(record.SectorsPerCluster)) return {};
+  if (placement.OfAnotherMft(record)) return {};
   return {record.LogSequence, record.LatestTime};
 }
 
@@ -172,6 +181,7 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
   logged.InUse = (header.Flags & ntfs::kRecordInUse) != 0;
   logged.HoldsDataStart = claims.HoldsDataStart;
   logged.SectorsPerCluster = static_cast<uint8_t>(claims.SectorsPerCluster);
+  logged.SectorsPerRecord = static_cast<uint8_t>(record.size() / kSectorSize);
   runs_.insert(runs_.end(), read_.begin(), read_.end());
   records_.push_back(logged);
 }
@@ -193,9 +203,10 @@ ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log) {
 
 ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, uint32_t sectorsPerCluster,
                                    const std::function<bool(uint64_t)>& inVolume,
-                                   const std::function<uint64_t(uint32_t)>& baseSector) {
+                                   const std::function<uint64_t(uint32_t)>& baseSector, uint32_t sectorsPerRecord) {
   return BuildOwners(
-      log, ClaimPlacement(sectorsPerCluster), [&](const LoggedRecord& record) { return inVolume(record.Sector); },
+      log, ClaimPlacement(sectorsPerCluster, sectorsPerRecord),
+      [&](const LoggedRecord& record) { return inVolume(record.Sector); },
       [](const LoggedRecord& record) { return record.Sector; },
       [&](const LoggedRecord& record) { return baseSector(record.BaseRecord); });
 }

@@ -35,6 +35,7 @@ struct LoggedRecord {
   // The cluster size its runs were written with, as its allocation tells; 0
   // where it tells none.
   uint8_t SectorsPerCluster = 0;
+  uint8_t SectorsPerRecord = 0;  // the record's own size
 };
 
 // What becomes of a record in use: on a volume a scan reads through its MFT a
@@ -78,9 +79,10 @@ ClusterOwners OwnersByRecordNumber(const NtfsClaimLog& log);
 // A record written with other clusters (of the volume before a format with
 // another cluster size) claims the sectors its runs name in its own clusters,
 // from the same start; its log is another volume's, so no order is told
-// between it and the volume's own records.
+// between it and the volume's own records. The same of a record of another
+// size than the volume's `sectorsPerRecord` (0: not told).
 ClusterOwners OwnersByRecordSector(const NtfsClaimLog& log, uint32_t sectorsPerCluster,
                                    const std::function<bool(uint64_t)>& inVolume,
-                                   const std::function<uint64_t(uint32_t)>& baseSector);
+                                   const std::function<uint64_t(uint32_t)>& baseSector, uint32_t sectorsPerRecord = 0);
 
 }  // namespace engine

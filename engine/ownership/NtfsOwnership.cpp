@@ -22,7 +22,7 @@ NtfsClaimLog LogEveryMftRecord(EngineContext& ctx) {
   NtfsClaimLog log;
   const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
   if (map.RunCount() == 0) return log;
-  const uint64_t records = std::min<uint64_t>(map.RecordSectors() / ntfs::kSectorsPerMftRecord, UINT32_MAX);
+  const uint64_t records = std::min<uint64_t>(map.RecordCount(), UINT32_MAX);
   ntfs::MftRecordStream stream(ctx, map, true, nullptr, &log);
   std::span<const uint8_t> record;
   uint64_t sector = 0;
@@ -57,12 +57,15 @@ bool HoldsRecordsOfAnEarlierFormat(EngineContext& ctx, const NtfsClaimLog& log, 
   ntfs::MftRecordReader records;
   ntfs::ClusterBitmap bitmap = ntfs::ReadClusterBitmap(ctx, records);
   if (!bitmap.Known()) return false;
-  const uint32_t sectorsPerCluster = ctx.ActiveVolume.SectorsPerCluster;
+  const VolumeParameters& volume = ctx.ActiveVolume;
   const std::deque<ntfs::ClusterStretch>& runs = log.Runs();
   for (const LoggedRecord& record : log.Records()) {
     if (!record.InUse || record.RunCount == 0 || !inVolume(record.Sector)) continue;
-    // A record of other clusters is of an MFT of its own, weighed apart.
-    if (record.SectorsPerCluster != 0 && record.SectorsPerCluster != sectorsPerCluster) continue;
+    // A record of other clusters or size is of an MFT of its own, weighed apart.
+    if (ntfs::OfAnotherMft(record.SectorsPerCluster, record.SectorsPerRecord, volume.SectorsPerCluster,
+                           volume.SectorsPerMftRecord)) {
+      continue;
+    }
     bool given = false;
     for (uint64_t r = record.FirstRun; r < uint64_t{record.FirstRun} + record.RunCount && r < runs.size() && !given;
          ++r) {
@@ -91,14 +94,15 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
     // $MFTMirr's copies of the first records are those records met again.
     const uint64_t mirror = ctx.ActiveVolume.MftMirrorStart;
-    const uint64_t mirrorSectors = uint64_t{kMirroredRecords} * ntfs::kSectorsPerMftRecord;
+    const uint64_t mirrorSectors = uint64_t{kMirroredRecords} * map.SectorsOfEachRecord();
     const auto inVolume = [&](uint64_t sector) {
       const bool copy = mirror != 0 && sector >= mirror && sector < mirror + mirrorSectors;
       return sector >= first && sector <= last && !copy;
     };
-    owners = OwnersByRecordSector(log, ctx.ActiveVolume.SectorsPerCluster, inVolume, [&](uint32_t number) {
-      return map.RunCount() == 0 ? 0 : ntfs::MftRecordToSector(map, number);
-    });
+    owners = OwnersByRecordSector(
+        log, ctx.ActiveVolume.SectorsPerCluster, inVolume,
+        [&](uint32_t number) { return map.RunCount() == 0 ? 0 : ntfs::MftRecordToSector(map, number); },
+        ctx.ActiveVolume.SectorsPerMftRecord);
     replaced = HoldsRecordsOfAnEarlierFormat(ctx, log, inVolume);
   } else {
     NtfsClaimLog reread;

@@ -101,6 +101,11 @@ class VolumeOwnership {
   ClusterVerdict VerdictAt(EngineContext& ctx, uint32_t asker, uint64_t cluster, ClaimBasis basis);
   // Whether a file of a guessed layout beginning before `cluster` may have reached it.
   bool MayHaveBeenReached(uint64_t cluster) const { return reaches_.MayHaveReached(cluster); }
+  // Whether one of the `count` clusters from `first` may hold data of another
+  // found volume whose order the disk does not tell (LaterVolumeWrites).
+  bool MayHoldOtherVolumeData(const EngineContext& ctx, uint64_t first, uint64_t count) const {
+    return later_.MayHoldOtherVolumeData(ctx, first, count);
+  }
 
   // A volume found after a format with its own parameters (NTFS): the newer
   // volume's records lie where some of the older one's did, and what those
@@ -142,6 +147,9 @@ class FileOwnership {
   // The live record whose old place the file is, or ClusterOwners::kNobody.
   uint32_t MovedTo() const { return volume_.Owners().MovedTo(asker_); }
   bool MayHaveBeenReached(uint64_t cluster) const { return volume_.MayHaveBeenReached(cluster); }
+  bool MayHoldOtherVolumeData(uint64_t first, uint64_t count) const {
+    return volume_.MayHoldOtherVolumeData(ctx_, first, count);
+  }
   // A deleted record (or one the map does not know) of a volume some of whose
   // records a format replaced (VolumeOwnership::RecordsReplacedByAFormat).
   bool DeletedAmongReplacedRecords() const {

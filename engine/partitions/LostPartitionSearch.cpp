@@ -80,6 +80,20 @@ uint64_t CylindersOnDevice(EngineContext& ctx, const SearchGeometry& geometry) {
   return std::min<uint64_t>(geometry.Cylinders, (sectors + cylinderSectors - 1) / cylinderSectors);
 }
 
+// The first cylinder from `cylinder` on that may hold data. A stretch of the
+// disk its source knows to be a hole (of a sparse image) reads as zeros, which
+// hold no boot sector: the search passes over it without reading it.
+uint64_t NextCylinderWithData(EngineContext& ctx, const SearchGeometry& geometry, uint64_t cylinder) {
+  SectorSource* disk = ctx.SourceDevice.DiskHandle.get();
+  const uint64_t cylinderSectors = geometry.Heads * geometry.SectorsPerTrack;
+  if (disk == nullptr || cylinderSectors == 0 || cylinder > UINT64_MAX / cylinderSectors / kSectorSize) {
+    return cylinder;
+  }
+  const uint64_t offset = cylinder * cylinderSectors * kSectorSize;
+  const uint64_t data = disk->DataAtOrAfter(offset);
+  return data <= offset ? cylinder : data / kSectorSize / cylinderSectors;
+}
+
 }  // namespace
 
 SearchGeometry SearchGeometryFor(uint32_t cylinders, uint32_t heads, uint32_t sectorsPerTrack) {
@@ -138,7 +152,12 @@ void SearchLostPartitions(EngineContext& ctx) {
       host.SetProgressPos(Panel::Drive, percent);
       shownPercent = percent;
     }
-    if (searching && !SearchCylinder(ctx, geometry, cylinder)) break;
+    if (!searching) continue;
+    if (const uint64_t next = NextCylinderWithData(ctx, geometry, cylinder); next != cylinder) {
+      cylinder = next - 1;
+      continue;
+    }
+    if (!SearchCylinder(ctx, geometry, cylinder)) break;
   }
   host.DriveTreeExpandRoot();
 }

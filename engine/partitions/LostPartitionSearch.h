@@ -1,8 +1,9 @@
 #pragma once
 // The partition-search worker's body: looks for FAT32, FAT16 and NTFS boot
 // sectors that the partition table does not list, at the start of every
-// cylinder and at every 1 MiB boundary, and shows all partitions in the scan
-// page's tree under "Virtual Hard Disk ".
+// cylinder and at every 1 MiB boundary (passing over the holes of a sparse
+// image, which read as zeros), and shows all partitions in the scan page's tree
+// under "Virtual Hard Disk ".
 
 #include <cstdint>
 #include <vector>

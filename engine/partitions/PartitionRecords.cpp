@@ -4,6 +4,8 @@
 
 #include "EngineRecords.h"
 #include "LeBytes.h"
+#include "fat/FatBootSector.h"
+#include "ntfs/NtfsBootSector.h"
 
 namespace engine {
 namespace {
@@ -37,8 +39,7 @@ std::array<PartitionRecordEntry, 4> ParsePartitionEntries(std::span<const uint8_
 }
 
 uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t type, bool inExtendedChain) {
-  if (BytesAre(bootSector, 82, "FAT32")) return kFileSystemFat32;
-  if (BytesAre(bootSector, 54, "FAT16")) return kFileSystemFat16;
+  if (const uint16_t fat = FatTypeOfBootSector(bootSector); fat != 0) return fat;
   if (BytesAre(bootSector, 3, "NTFS")) return kFileSystemNtfs;
   switch (type) {
     case 0x01:
@@ -60,14 +61,19 @@ uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t ty
 FoundBootSector RecogniseBootSector(std::span<const uint8_t> bootSector) {
   LeBytes bytes(bootSector);
   FoundBootSector found;
-  if (BytesAre(bootSector, 85, "32") || BytesAre(bootSector, 57, "16")) {
-    found.FileSystemCode = BytesAre(bootSector, 85, "32") ? kFileSystemFat32 : kFileSystemFat16;
-    // A FAT volume under 65,536 sectors may keep its size in the 16-bit field instead.
-    found.SectorCount = bytes.U32(kFatTotalSectors32Offset);
-    if (found.SectorCount == 0) found.SectorCount = bytes.U16(kFatTotalSectors16Offset);
+  if (const uint16_t fat = FatTypeOfBootSector(bootSector); fat != 0) {
+    found.FileSystemCode = fat;
+    if (const auto fields = ParseFatBootSector(bootSector, fat == kFileSystemFat32)) {
+      found.SectorCount = fields->TotalSectors;
+    } else {
+      // A FAT volume under 65,536 sectors may keep its size in the 16-bit field instead.
+      found.SectorCount = bytes.U32(kFatTotalSectors32Offset);
+      if (found.SectorCount == 0) found.SectorCount = bytes.U16(kFatTotalSectors16Offset);
+    }
   } else if (BytesAre(bootSector, 3, "NTFS")) {
     found.FileSystemCode = kFileSystemNtfs;
-    found.SectorCount = static_cast<uint32_t>(bytes.U64(kNtfsTotalSectorsOffset));
+    const std::optional<NtfsBootFields> fields = ParseNtfsBootSector(bootSector);
+    found.SectorCount = fields ? fields->TotalSectors : bytes.U64(kNtfsTotalSectorsOffset);
   }
   if (!bytes.ok()) return {};
   return found;

@@ -64,7 +64,7 @@ void WalkExtendedChain(EngineContext& ctx, uint64_t extendedBase) {
 
 }  // namespace
 
-bool AppendPartition(EngineContext& ctx, uint64_t startSector, uint32_t sectorCount, uint16_t fileSystemCode) {
+bool AppendPartition(EngineContext& ctx, uint64_t startSector, uint64_t sectorCount, uint16_t fileSystemCode) {
   if (TableFull(ctx)) return false;
   // The table keeps 32-bit sectors; a partition starting beyond them cannot be
   // chosen, and the user is told of it rather than shown a disk without it.

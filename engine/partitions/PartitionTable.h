@@ -19,6 +19,6 @@ bool ReadPartitionTable(EngineContext& ctx, uint64_t mbrSector);
 
 // Adds an entry unless the table is full (a start beyond 32 bits is passed over).
 // Returns false once the table is full.
-bool AppendPartition(EngineContext& ctx, uint64_t startSector, uint32_t sectorCount, uint16_t fileSystemCode);
+bool AppendPartition(EngineContext& ctx, uint64_t startSector, uint64_t sectorCount, uint16_t fileSystemCode);
 
 }  // namespace engine

@@ -62,6 +62,12 @@ struct TreeFileNode {
   uint32_t DataRecordSector = 0;  // sector of the record holding the unnamed $DATA: ID column and checked-file key
 };
 
+// Whether a record the Extensive Scan found at `recordSector` lies in the found
+// NTFS volume `volume`: after its boot sector, up to its end.
+inline bool RecordInFoundVolume(const VolumeParameters& volume, uint32_t recordSector) {
+  return recordSector > volume.ClusterBase && recordSector <= volume.EndSector;
+}
+
 // A FILE record of a file found by the Extensive Scan.
 struct NtfsFileNode {
   std::u16string Name;

@@ -51,6 +51,17 @@ std::unique_ptr<engine::SectorSource> ImageFileSource::OpenAnother() {
   return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd));
 }
 
+uint64_t ImageFileSource::DataAtOrAfter(uint64_t offset) {
+  if (offset > static_cast<uint64_t>(INT64_MAX)) return offset;
+  const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+  if (data >= 0) return static_cast<uint64_t>(data);
+  // ENXIO: nothing but holes up to the end. Any other failure (a file system or
+  // device that does not tell) leaves every byte to be read.
+  if (errno != ENXIO) return offset;
+  const off_t end = ::lseek(fd_, 0, SEEK_END);
+  return end >= 0 && static_cast<uint64_t>(end) > offset ? static_cast<uint64_t>(end) : offset;
+}
+
 void ImageDeviceOpener::Map(const std::u16string& devicePath, const std::string& imagePath) {
   images_[devicePath] = imagePath;
 }

@@ -21,6 +21,8 @@ class ImageFileSource final : public engine::SectorSource {
   // The same file through a duplicated descriptor: reads go by offset, never
   // through the shared file position, so the two never disturb each other.
   std::unique_ptr<engine::SectorSource> OpenAnother() override;
+  // Through lseek's SEEK_DATA, where the file system tells.
+  uint64_t DataAtOrAfter(uint64_t offset) override;
 
  private:
   explicit ImageFileSource(int fd) : fd_(fd) {}

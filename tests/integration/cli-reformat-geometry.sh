@@ -10,8 +10,9 @@
 #  - FAT32 formatted again with the same clusters, files written to the new
 #    volume: one volume is listed (none a few sectors on, read from the copy of
 #    its boot sector), ending at the last sector its boot sector gives;
-#  - NTFS formatted again with other clusters (mkntfs -Q -c): every old file
-#    comes back byte for byte, read in the clusters its own MFT tells;
+#  - NTFS formatted again with other clusters (mkntfs -Q -c), or with the other
+#    sector size (-s 4096 then -s 512, -s 512 then -s 4096): every old file comes
+#    back byte for byte, read in the clusters and records its own MFT tells;
 #  - NTFS formatted again with its own clusters, a file written since in the
 #    record of an old file that had taken a deleted one's clusters: the deleted
 #    file is not counted whole;
@@ -23,7 +24,12 @@
 #    cluster both geometries put on one sector;
 #  - FAT16 formatted again with larger clusters, given an empty folder: the
 #    new volume, volume 1, holds no file, and the scan names the volume that
-#    holds the old ones with the command that reads it, which brings them back.
+#    holds the old ones with the command that reads it, which brings them back;
+#  - FAT16 formatted again with another number of FATs or other reserved
+#    sectors, and FAT16 under two FAT32 formats: the old volume's one folder is
+#    found by its files' clusters, and its files come back;
+#  - FAT32 at 512-byte clusters whose folders grew in turn into each other's
+#    neighbours, formatted again at 4 KiB: every file comes back at its path.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -88,6 +94,23 @@ for path in sys.argv[2:]:
 PY
 )
   [ "$intact" -ge 5 ] || fail "$label: only $intact files left intact by the format"
+}
+
+# IMAGE FS DIR LABEL: every volume the Extensive Scan finds (--fs FS) is saved
+# into DIR/saved/volumeN; none may hold a file counted whole with other bytes than
+# DIR/files' of its name, and every file of DIR/files the formats left whole on
+# the image comes back.
+save_every_volume() {
+  local img=$1 fs=$2 dir=$3 label=$4 count volume
+  "$cli" extensive "$img" --fs "$fs" >/dev/null 2>"$dir/volumes" || true
+  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
+  for volume in $(seq 1 "$count"); do
+    "$cli" extensive "$img" --fs "$fs" --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
+      2>"$dir/report$volume" || true
+    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
+  done
+  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
+  echo "$label: $count volumes found, the old files back"
 }
 
 # The number of the listed volume with this cluster base and size; empty when none.
@@ -165,20 +188,36 @@ fat_same_clusters_new_files() {
   echo "$label: one volume, to sector $((total - 1))"
 }
 
-ntfs_other_clusters() {  # OLD_BYTES NEW_BYTES
-  local label="NTFS -c $1 then -c $2" dir=$out/ntfs-$1-$2 img i folder
+# OLD_BYTES NEW_BYTES [OLD_SECTOR NEW_SECTOR]: clusters, and sectors (mkntfs -s,
+# 512 by default). An MFT of 4,096-byte records begins where the old one of
+# 1,024-byte records did and takes the place of four of them for each of its
+# own: from 512- to 4,096-byte sectors, 300 empty folders, deleted, fill the old
+# records it takes.
+ntfs_other_clusters() {
+  local old_sector=${3:-512} new_sector=${4:-512}
+  local label="NTFS -s $old_sector -c $1 then -s $new_sector -c $2" dir=$out/ntfs-$old_sector-$1-$new_sector-$2
+  local img i folder
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
-  mkntfs -F -Q -q -s 512 -c "$1" "$img" >/dev/null 2>&1
+  mkntfs -F -Q -q -s "$old_sector" -c "$1" "$img" >/dev/null 2>&1
   printf 'mkdir\t/Alpha\nmkdir\t/Alpha/Beta\nmkdir\t/Gamma\n' >"$dir/ops"
+  if [ "$old_sector" -lt "$new_sector" ]; then
+    printf 'mkdir\t/Fill\n' >>"$dir/ops"
+    for i in $(seq 1 300); do printf 'mkdir\t/Fill/%d\n' "$i" >>"$dir/ops"; done
+    printf 'rmtree\t/Fill\n' >>"$dir/ops"
+  fi
+  # Across sector sizes the old files carry times of 2040, later than the
+  # format's: what tells which record was written last is no evidence across MFTs.
+  local times="" in2040=$(((2208988800 + 11644473600) * 10000000))
+  [ "$old_sector" -eq "$new_sector" ] || times=$'\t'"$in2040 $in2040 $in2040"
   for i in "${!sizes[@]}"; do
     folder=(/Alpha /Alpha/Beta /Gamma)
     random_file "$dir/files/file$i.bin" "${sizes[$i]}" $((i + 71))
-    printf 'file\t%s/file%d.bin\t%s\n' "${folder[$((i % 3))]}" "$i" "$dir/files/file$i.bin" >>"$dir/ops"
+    printf 'file\t%s/file%d.bin\t%s%s\n' "${folder[$((i % 3))]}" "$i" "$dir/files/file$i.bin" "$times" >>"$dir/ops"
   done
   "$populate" "$img" "$dir/ops" >/dev/null
-  mkntfs -F -Q -q -s 512 -c "$2" "$img" >/dev/null 2>&1
+  mkntfs -F -Q -q -s "$new_sector" -c "$2" "$img" >/dev/null 2>&1
   "$cli" extensive "$img" --fs ntfs --save "$dir/saved" >/dev/null 2>"$dir/report" || true
   check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
   check_none_whole_wrong "$dir/files" "$dir/saved" "$dir/report" "$label"
@@ -234,7 +273,7 @@ ntfs_same_clusters_new_file() {
 # the folders' files are written: they fill its clusters, which the new volume's
 # FATs then take. With "subfolder" the first folder holds an empty one.
 fat16_formatted_over() {
-  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3-$4${6:+-$6} img count volume folder i
+  local label="FAT16 -s $1 then FAT$2 -s $3" dir=$out/fat16-$1-fat$2-$3-$4${6:+-$6} img folder i
   mkdir -p "$dir/files"
   img=$dir/volume.img
   truncate -s 64M "$img"
@@ -255,15 +294,106 @@ fat16_formatted_over() {
   mkfs.fat -F "$2" -s "$3" -i 5678ABCD "$img" >/dev/null 2>&1
   random_file "$dir/files/new1.bin" 3000 5
   mcopy -i "$img" "$dir/files/new1.bin" ::/new1.bin
-  "$cli" extensive "$img" --fs fat16 >/dev/null 2>"$dir/volumes" || true
-  count=$(grep -c '^volume [0-9]*:' "$dir/volumes" || true)
-  for volume in $(seq 1 "$count"); do
-    "$cli" extensive "$img" --fs fat16 --volume "$volume" --save "$dir/saved/volume$volume" >/dev/null \
-      2>"$dir/report$volume" || true
-    check_none_whole_wrong "$dir/files" "$dir/saved/volume$volume" "$dir/report$volume" "$label, volume $volume"
+  save_every_volume "$img" fat16 "$dir" "$label"
+}
+
+# OLD_OPTIONS NEW_OPTIONS [FIRST_BYTES]: a FAT16 volume of 16 MiB at 2 KiB clusters
+# formatted with OLD_OPTIONS (mkfs.fat -f, -R), a first file in its root, then
+# one folder of five files and no subfolder, formatted again with NEW_OPTIONS at
+# the same clusters: only the sectors before the data area moved, so no boot
+# sector places the old folder, and no other folder pairs with it. Its files'
+# clusters, each after the one before, tell the old cluster size.
+fat16_other_layout() {
+  local label="FAT16 $1 then $2" dir=$out/fat16-layout-${1// /}-${2// /} img i
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 16M "$img"
+  # shellcheck disable=SC2086
+  mkfs.fat -F 16 -s 4 $1 -i 1234ABCD "$img" >/dev/null
+  random_file "$dir/first.bin" "${3:-40000}" 9
+  mcopy -i "$img" "$dir/first.bin" ::/first.bin
+  mmd -i "$img" ::/Alpha
+  for i in 0 1 2 3 4; do
+    random_file "$dir/files/file$i.bin" $((700 + 2500 * i)) $((i + 121))
+    mcopy -i "$img" "$dir/files/file$i.bin" "::/Alpha/file$i.bin"
   done
-  check_intact_originals_back "$img" "$dir/files" "$dir/saved" "$label"
-  echo "$label: $count volumes found, the old files back"
+  # shellcheck disable=SC2086
+  mkfs.fat -F 16 -s 4 $2 -i 5678ABCD "$img" >/dev/null
+  save_every_volume "$img" fat16 "$dir" "$label"
+}
+
+# Three generations on 64 MiB: FAT16 at 2 KiB clusters (a first file of 4 MiB,
+# then Alpha with four files, and a fifth on its cluster 2, freed by a file
+# deleted), FAT32 at 512 bytes (Beta and Gamma with four files each, written where
+# the FAT16 volume's first file lay), FAT32 at 4 KiB. The FAT16 volume's one
+# folder is found by its files' clusters, every volume is saved, and every old
+# file the formats left whole comes back; the fifth, where the FAT32 volume's
+# FAT went, is not counted whole.
+fat_three_generations() {
+  local label="FAT16, then FAT32 -s 1, then FAT32 -s 8" dir=$out/generations img i name
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 16 -s 4 -i 1234ABCD "$img" >/dev/null
+  random_file "$dir/early.bin" 1500 12
+  mcopy -i "$img" "$dir/early.bin" ::/early.bin
+  random_file "$dir/first.bin" 4194304 13
+  mcopy -i "$img" "$dir/first.bin" ::/first.bin
+  mmd -i "$img" ::/Alpha
+  for i in 0 1 2 3; do
+    random_file "$dir/files/alpha$i.bin" $((700 + 2500 * i)) $((i + 131))
+    mcopy -i "$img" "$dir/files/alpha$i.bin" "::/Alpha/alpha$i.bin"
+  done
+  mdel -i "$img" ::/early.bin
+  random_file "$dir/files/alpha4.bin" 1800 135
+  mcopy -i "$img" "$dir/files/alpha4.bin" ::/Alpha/alpha4.bin
+  mkfs.fat -F 32 -s 1 -i 2234ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/Beta ::/Gamma
+  for name in beta gamma; do
+    for i in 0 1 2 3; do
+      random_file "$dir/files/$name$i.bin" $((900 + 2100 * i)) $((i + 141 + ${#name}))
+      mcopy -i "$img" "$dir/files/$name$i.bin" "::/${name^}/$name$i.bin"
+    done
+  done
+  mkfs.fat -F 32 -s 8 -i 3234ABCD "$img" >/dev/null 2>&1
+  save_every_volume "$img" fat16 "$dir" "$label"
+}
+
+# FAT32 of 64 MiB at 512-byte clusters: six folders, then 60 files with long
+# names written to them in turn, so that each folder's later clusters lie
+# between the other folders' and each long name runs across a cluster's end;
+# formatted again at 4 KiB. Every file comes back byte for byte at its path,
+# under its whole name.
+fat_folders_spanning_clusters() {
+  local label="FAT32 -s 1, folders spanning clusters, then -s 8" dir=$out/spanning img i name base volume
+  local names=(Alpha Beta Gamma Delta Epsilon Zeta)
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 32 -s 1 -i 1234ABCD "$img" >/dev/null 2>&1
+  for name in "${names[@]}"; do mmd -i "$img" "::/$name"; done
+  for i in $(seq 1 60); do
+    name=${names[$((i % 6))]}
+    mkdir -p "$dir/files/$name"
+    random_file "$dir/files/$name/file $i of the stick.bin" $((300 + i * 97 % 1500)) $((i + 151))
+    mcopy -i "$img" "$dir/files/$name/file $i of the stick.bin" "::/$name/"
+  done
+  base=$(fat32_base "$img")
+  mkfs.fat -F 32 -s 8 -i 5678ABCD "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs fat32 >/dev/null 2>"$dir/volumes" || true
+  volume=$(volume_with "$dir/volumes" "$base" 1)
+  if [ -z "$volume" ]; then
+    fail "$label: the old volume (cluster base $base) is not listed: $(tr '\n' ' ' <"$dir/volumes")"
+    return
+  fi
+  "$cli" extensive "$img" --fs fat32 --volume "$volume" --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  for i in $(seq 1 60); do
+    name=${names[$((i % 6))]}
+    cmp -s "$dir/files/$name/file $i of the stick.bin" "$dir/saved/$name/file $i of the stick.bin" ||
+      fail "$label: /$name/file $i of the stick.bin not back at its path: $(cd "$dir/saved" &&
+        find . -name "file $i of*" -o -name "FILE${i}*" | tr '\n' ' ')"
+  done
+  echo "$label: the 60 files back at their paths"
 }
 
 fat16_empty_new_volume() {
@@ -304,6 +434,11 @@ for pair in "4096 8192" "1024 4096" "4096 1024" "512 2048" "2048 512" "8192 4096
   # shellcheck disable=SC2086
   ntfs_other_clusters $pair
 done
+# Across sector sizes: one cluster size, the records of both in one volume, and another.
+for geometry in "4096 4096 4096 512" "4096 4096 512 4096" "4096 1024 4096 512" "2048 8192 512 4096"; do
+  # shellcheck disable=SC2086
+  ntfs_other_clusters $geometry
+done
 ntfs_same_clusters_new_file
 fat16_formatted_over 4 16 16 0
 fat16_formatted_over 16 16 4 163840 deleted
@@ -313,4 +448,9 @@ fat16_formatted_over 4 32 1 1048576
 # tells whose it is, and without.
 fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept subfolder
 fat16_formatted_over 4 32 1 $(((588 - 2) * 2048)) kept
+fat16_other_layout "-f 2" "-f 1"
+fat16_other_layout "-R 8" "-R 4"
+fat16_other_layout "-f 1" "-R 8" 80000
+fat_three_generations
+fat_folders_spanning_clusters
 finish "volumes formatted again with other geometry are read with their own"

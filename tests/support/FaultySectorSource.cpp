@@ -48,6 +48,16 @@ bool FaultySectorSource::Read(void* buffer, uint32_t byteCount, uint32_t& bytesR
   return true;
 }
 
+uint64_t FaultySectorSource::DataAtOrAfter(uint64_t offset) {
+  for (auto hole = Holes.upper_bound(offset); hole != Holes.begin();) {
+    --hole;
+    if (offset >= hole->second) break;
+    offset = hole->second;  // holes side by side are passed in turn
+    hole = Holes.upper_bound(offset);
+  }
+  return offset;
+}
+
 std::unique_ptr<engine::SectorSource> FakeDeviceOpener::OpenForReading(const std::u16string& devicePath,
                                                                        engine::DeviceShare share) {
   Opened.emplace_back(devicePath, share);
@@ -55,6 +65,7 @@ std::unique_ptr<engine::SectorSource> FakeDeviceOpener::OpenForReading(const std
   if (found == Devices.end()) return nullptr;
   auto source = std::make_unique<FaultySectorSource>(found->second.Bytes, found->second.Counters);
   source->BadSectors = found->second.BadSectors;
+  source->Holes = found->second.Holes;
   return source;
 }
 

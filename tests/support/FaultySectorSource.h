@@ -28,9 +28,13 @@ class FaultySectorSource final : public engine::SectorSource {
 
   std::set<uint64_t> BadSectors;
   uint64_t ReadableEnd = UINT64_MAX;  // byte offset where the medium stops answering
+  // Stretches it tells are holes (as of a sparse image), by their first byte to
+  // one past their last; their bytes read as they are all the same.
+  std::map<uint64_t, uint64_t> Holes;
 
   bool Seek(int64_t distance, engine::SeekMethod method, uint64_t& newPosition) override;
   bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override;
+  uint64_t DataAtOrAfter(uint64_t offset) override;
 
  private:
   std::vector<uint8_t> bytes_;
@@ -44,6 +48,7 @@ class FakeDeviceOpener final : public engine::DeviceOpener {
   struct Device {
     std::vector<uint8_t> Bytes;
     std::set<uint64_t> BadSectors;
+    std::map<uint64_t, uint64_t> Holes;
     std::shared_ptr<SourceCounters> Counters = std::make_shared<SourceCounters>();
   };
   std::map<std::u16string, Device> Devices;

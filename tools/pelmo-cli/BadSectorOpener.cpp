@@ -1,5 +1,6 @@
 #include "BadSectorOpener.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "SectorReader.h"
@@ -29,6 +30,14 @@ class BadSectorSource final : public engine::SectorSource {
     const bool read = inner_->Read(buffer, byteCount, bytesRead);
     position_ += bytesRead;
     return read;
+  }
+
+  // A hole of the image passes over no sector made unreadable.
+  uint64_t DataAtOrAfter(uint64_t offset) override {
+    const uint64_t data = inner_->DataAtOrAfter(offset);
+    const auto bad = badSectors_.lower_bound(offset / engine::kSectorSize);
+    if (bad == badSectors_.end() || *bad > UINT64_MAX / engine::kSectorSize) return data;
+    return std::max(offset, std::min(data, *bad * engine::kSectorSize));
   }
 
   std::unique_ptr<engine::SectorSource> OpenAnother() override {

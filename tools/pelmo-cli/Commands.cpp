@@ -12,6 +12,7 @@
 #include "ResultSaving.h"
 #include "VolumeTree.h"
 #include "drives/DriveEnumeration.h"
+#include "drives/SectorRange.h"
 #include "extensive/ExtensiveScan.h"
 #include "extensive/FileSystemScan.h"
 #include "partitions/LostPartitionSearch.h"
@@ -30,14 +31,26 @@ struct DiskVolumes {
   uint64_t ImageSectors = 0;
 };
 
-// The volumes of a whole-disk image: those its partition table lists and those
-// the search for lost partitions finds beyond it.
-DiskVolumes FindPartitions(const ImageChoice& image) {
+// The volumes of a whole-disk image: those its partition table lists and, unless
+// `tableOnly`, those the search for lost partitions finds beyond it.
+DiskVolumes FindPartitions(const ImageChoice& image, bool tableOnly = false) {
   ImageSession session(image.Path, ImageRole::PhysicalDisk, image.BadSectors);
   engine::EngineContext& ctx = session.Context();
   if (!engine::ReadPartitionTable(ctx, 0)) throw std::runtime_error("cannot read the partition table of " + image.Path);
-  engine::SearchLostPartitions(ctx);
+  if (!tableOnly) engine::SearchLostPartitions(ctx);
   return {{ctx.PartitionTable.begin(), ctx.PartitionTable.begin() + ctx.PartitionCount}, session.SectorCount()};
+}
+
+bool FitsSectorFields(const engine::PartitionEntry& volume) {
+  return !engine::ReachesBeyondSectorFields(volume.StartSector, volume.SectorCount);
+}
+
+// "volume 2 reaches beyond sector 4294967295 ...": said of a volume no scan can read.
+std::string BeyondSectorFieldsLine(size_t number, const engine::PartitionEntry& volume) {
+  return "volume " + std::to_string(number) + " reaches beyond sector 4294967295 (it ends at sector " +
+         std::to_string(volume.StartSector + volume.SectorCount - 1) +
+         ") and cannot be scanned: the program keeps sector numbers in 32 bits, which reach no further than "
+         "the disk's first 2 TiB";
 }
 
 // How many of a volume's sectors an image that ends before the volume does holds;
@@ -68,13 +81,15 @@ std::string DiskImageAdvice(const std::string& path, const DiskVolumes& disk, co
     const engine::PartitionEntry& volume = volumes[i];
     text += "  " + std::to_string(i + 1) + ": " + FileSystemName(volume.FileSystemCode) + " from sector " +
             std::to_string(volume.StartSector) + ", " + Counted(volume.SectorCount, "sector", "sectors") + " (" +
-            SizeText(uint64_t{volume.SectorCount} * engine::kSectorSize) + ")" + HeldPart(volume, disk.ImageSectors) + "\n";
+            SizeText(volume.SectorCount * engine::kSectorSize) + ")" + HeldPart(volume, disk.ImageSectors) + "\n";
+    if (!FitsSectorFields(volume)) text += "  " + BeyondSectorFieldsLine(i + 1, volume) + "\n";
   }
   // The commands for the first volume of a file system the engine reads (a GPT
-  // disk lists its protective entry first).
+  // disk lists its protective entry first) within the first 2 TiB.
   const auto readable = std::find_if(volumes.begin(), volumes.end(), [](const engine::PartitionEntry& volume) {
-    return volume.FileSystemCode == engine::kFileSystemFat16 || volume.FileSystemCode == engine::kFileSystemFat32 ||
-           volume.FileSystemCode == engine::kFileSystemNtfs;
+    return (volume.FileSystemCode == engine::kFileSystemFat16 || volume.FileSystemCode == engine::kFileSystemFat32 ||
+            volume.FileSystemCode == engine::kFileSystemNtfs) &&
+           FitsSectorFields(volume);
   });
   if (readable == volumes.end()) {
     return text + "None of them is a FAT16, FAT32 or NTFS volume; an Extensive Scan searches the whole disk for one:\n" +
@@ -85,7 +100,7 @@ std::string DiskImageAdvice(const std::string& path, const DiskVolumes& disk, co
   const std::string start = std::to_string(readable->StartSector), count = std::to_string(readable->SectorCount);
   const std::string copy = ShellWord(std::filesystem::path(path).stem().string() + "-volume" + number + ".img");
   text += "A Quick Scan reads an image of one volume. To read volume " + number + ", copy it into one (" +
-          SizeText(uint64_t{readable->SectorCount} * engine::kSectorSize) + ") and scan the copy:\n"
+          SizeText(readable->SectorCount * engine::kSectorSize) + ") and scan the copy:\n"
           "  dd if=" + image + " of=" + copy + " bs=512 skip=" + start + " count=" + count + "\n" +
           SuggestedCommand("pelmo-cli quick " + copy, output, true) + "\n"
           "or search its sectors in place with an Extensive Scan:\n" +
@@ -221,10 +236,33 @@ std::string ChosenVolumeEmpty(const ImageChoice& image, engine::EngineContext& c
   return text + (holding.size() == 1 ? ", which this reads:" : "; these read them:") + commands + HowToSave(output);
 }
 
+// After an Extensive Scan for one file system found none: the volume the image
+// begins with when it is of another file system the engine reads, and the
+// commands that read it; empty otherwise.
+std::string OtherFileSystemAdvice(ImageSession& session, uint16_t searched, const OutputChoice& output) {
+  const uint16_t held = session.Volume().FileSystemCode;
+  if (held == engine::kFileSystemUnknown || held == searched) return {};
+  const std::string image = ShellWord(session.ImagePath());
+  return std::string("; the image begins with a ") + FileSystemName(held) + " volume, which a Quick Scan reads:\n" +
+         SuggestedCommand("pelmo-cli quick " + image, output) +
+         "\nand an Extensive Scan searches for the folders and files of its file system:\n" +
+         SuggestedCommand("pelmo-cli extensive " + image + " --fs " + FileSystemOption(held), output) +
+         HowToSave(output);
+}
+
 }  // namespace
 
 int RunQuickScan(const ImageChoice& image, const OutputChoice& output) {
   ImageSession session(image.Path, ImageRole::LogicalDrive, image.BadSectors);
+  // A whole disk is told by its first sector, before any scan reads the rest:
+  // no boot sector there, but a partition table listing volumes. The backup
+  // boot sector on the image's last sector is then its last partition's.
+  const engine::VolumeIdentity& identity = session.Volume();
+  const bool bootSectorFirst = identity.FileSystemCode != engine::kFileSystemUnknown && !identity.BackupBootSector;
+  if (!bootSectorFirst && identity.UnsupportedFileSystem.empty() && !FindPartitions(image, true).Volumes.empty()) {
+    std::fprintf(stderr, "pelmo-cli: %s\n", DiskImageAdvice(image.Path, FindPartitions(image), output).c_str());
+    return 2;
+  }
   engine::EngineContext& ctx = session.Context();
   ctx.RecoveryMode = engine::kModeQuickScan;
   // Saving the deleted files without a list: live files need only be counted.
@@ -247,6 +285,8 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
   ChooseRangeOrWhole(session, fileSystemCode, range);
   engine::PrepareExtensiveScan(ctx);
   engine::ExtensiveScanThreadProc(ctx);
+  // Refused for its size, as the scan has said: nothing was searched.
+  if (engine::ChosenRangeBeyond32Bits(ctx)) return 1;
   const auto& found = ctx.Results.FoundVolumes;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const engine::FoundVolume& v = found[i];
@@ -258,7 +298,8 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
                  Counted(v.SectorsPerCluster, "sector", "sectors").c_str(), end.c_str());
   }
   if (found.empty()) {
-    std::fprintf(stderr, "extensive scan found no %s volume\n", FileSystemName(fileSystemCode));
+    std::fprintf(stderr, "extensive scan found no %s volume%s\n", FileSystemName(fileSystemCode),
+                 OtherFileSystemAdvice(session, fileSystemCode, output).c_str());
     return 1;
   }
   const int chosen = volume.value_or(1);
@@ -282,15 +323,18 @@ int RunPartitionSearch(const ImageChoice& image) {
   bool allHeld = true;
   for (size_t i = 0; i < disk.Volumes.size(); ++i) {
     const engine::PartitionEntry& entry = disk.Volumes[i];
-    std::printf("%s\t%u\t%u\n", FileSystemName(entry.FileSystemCode), entry.StartSector, entry.SectorCount);
+    // Every count as the volume's boot sector or the table gives it, never cut to 32 bits.
+    std::printf("%s\t%u\t%llu\n", FileSystemName(entry.FileSystemCode), entry.StartSector,
+                static_cast<unsigned long long>(entry.SectorCount));
     // The table stays as scripts read it; a volume the image lacks the end of is told apart.
     if (const std::optional<uint64_t> held = SectorsHeldOf(entry, disk.ImageSectors)) {
       std::fprintf(stderr, "volume %zu ends after the image does: the image holds %llu of its %s (%s of %s)\n", i + 1,
                    static_cast<unsigned long long>(*held), Counted(entry.SectorCount, "sector", "sectors").c_str(),
                    SizeText(*held * engine::kSectorSize).c_str(),
-                   SizeText(uint64_t{entry.SectorCount} * engine::kSectorSize).c_str());
+                   SizeText(entry.SectorCount * engine::kSectorSize).c_str());
       allHeld = false;
     }
+    if (!FitsSectorFields(entry)) std::fprintf(stderr, "%s\n", BeyondSectorFieldsLine(i + 1, entry).c_str());
   }
   return allHeld ? 0 : 1;
 }

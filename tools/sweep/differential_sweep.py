@@ -8,8 +8,9 @@ Each volume is made by the real tools (mkfs.fat and mtools, mkntfs and the
 ntfs-populate helper of the test fixtures): a random tree of folders and files,
 then rounds of deletions, new files that fill the freed clusters (fragmenting
 them), rewrites of a path, moves (FAT: mmove of files and folders) and folders
-deleted whole. A KIND is a file system, fat16, fat32 or ntfs, alone or with
-what is done to it:
+deleted whole. A KIND is a file system, fat16, fat32, ntfs or ntfs4k (NTFS
+of 4,096-byte sectors, mkntfs -s 4096, as on a drive of 4 KiB logical sectors),
+alone or with what is done to it:
 
   FS              files written in order, their dates mostly two seconds apart
   FS-olddates     copies that keep their dates (mcopy -m, the NTFS times given):
@@ -26,11 +27,26 @@ what is done to it:
   fat16-resize    FAT16 formatted again with another cluster size (-s 4/8/16)
   fat16-fat32     a FAT16 volume formatted again as FAT32; its files begin
                   after a first file of a megabyte, past the new FATs
+  fat16-fats      FAT16 formatted again with the other number of FATs (-f 1/-f 2)
+  fat16-reserved  FAT16 formatted again with other reserved sectors (-R)
+  fat16-generations  three generations: FAT16, then FAT32 at 512-byte clusters
+                  (folders and files of its own), then FAT32 at 4 KiB clusters
+                  (the FAT16 volumes of these three kinds hold one folder)
+  fat32-spans     FAT32 at 512-byte clusters, files with long names written
+                  into folders in turn (each folder spans clusters that lie
+                  between other folders' clusters), formatted again at 4 KiB
   ntfs-resize     NTFS quick-formatted again with another cluster size (-c)
+  ntfs-sectors    NTFS quick-formatted again with the other sector size (-s):
+                  512 then 4,096 bytes (ntfs4k-sectors: 4,096 then 512), of any
+                  cluster size the sector allows, the same one too
 
 After a format a few files are written to the new volume and the Extensive
 Scan reads the old one (--fs the old file system): every volume it finds, each
-saved apart (--volume 1, 2, ...); otherwise the Quick Scan.
+saved apart (--volume 1, 2, ...); otherwise the Quick Scan. Every file live
+before a format that comes back must come back at its path (in its own folder
+under its own name; a folder whose name was lost, "DirN", stands for one folder
+only) or in a folder below "Lost Dir" (where it lay is not known), never in
+another folder or with its name cut.
 
 pelmo-cli saves every file it finds. A file it counts whole (written and named
 in no list of its report) must hold the bytes of a file written at its path
@@ -45,9 +61,10 @@ Per kind the sweep prints the volumes, the files counted whole and those of
 them with other bytes (each named), the intact deleted files and those refused
 (named), the deleted files written back exact and the warnings wrong among
 them, the cross-linked files counted whole (named), and after a format how
-many of the files live before it come back exact. It exits 1 when any count
-that must be 0 is not, or when, over every volume swept, more than one in ten
-of the deleted files written back exact is reported damaged. The volumes are
+many of the files live before it come back exact, and where: at their path,
+in a lost folder, elsewhere (each named). It exits 1 when any count that must
+be 0 is not (elsewhere among them), or when, over every volume swept, more than
+one in ten of the deleted files written back exact is reported damaged. The volumes are
 drawn from --seed alone: the same seed makes the same volumes.
 """
 
@@ -67,12 +84,26 @@ FAT16_TO_FAT32_SECTORS = 131072  # 64 MiB: FAT16 at 2 KiB clusters, FAT32 at 512
 # FAT32's two FATs at 512-byte clusters fill the first megabyte of those 64 MiB:
 # the FAT16 volume's first file fills it, and the rest of the old volume lies after.
 FAT16_TO_FAT32_FIRST_FILE = 1 << 20
+# Three generations: the FAT32 volume between writes its own folders and files
+# after its FATs, in the FAT16 volume's first file of 4 MiB.
+GENERATIONS_FIRST_FILE = 4 << 20
 # A FAT volume formatted again with other clusters: (its sectors, the sectors
 # per cluster of the two formats). mtools reads a FAT32 volume of fewer than
 # 65525 clusters as FAT16: FAT32's 544 MiB hold enough at up to 8 KiB clusters,
 # FAT16's 64 MiB from 2 KiB to 8 KiB.
 FAT_RESIZES = {"fat32": (1114112, [1, 4, 8, 16]), "fat16": (131072, [4, 8, 16])}
+# Reserved sectors a FAT16 volume is formatted with and again with (mkfs.fat -R).
+FAT16_RESERVED = [1, 2, 4, 8, 16]
+# FAT32 at 512-byte clusters formatted again at 4 KiB: 320 MiB hold enough of
+# the larger clusters for mtools to write FAT32 on.
+SPANS_SECTORS = 655360
+# Words of the long names of fat32-spans: their short names differ by their first word.
+WORDS = ("holiday", "picture", "invoice", "letter", "summer", "garden", "report", "family", "concert", "recipe",
+         "meeting", "project", "travel", "birthday", "budget", "museum", "mountain", "harbour", "kitchen", "winter")
 NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
+NTFS_4K_CLUSTERS = [4096, 8192, 16384]
+# A kind's first word: its file system and the size of its sectors.
+FILE_SYSTEMS = {"fat16": ("fat16", 512), "fat32": ("fat32", 512), "ntfs": ("ntfs", 512), "ntfs4k": ("ntfs", 4096)}
 # The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
 OLDEST_DATE = 347155200
 ENV = dict(os.environ, LC_ALL="C.UTF-8", LANG="C.UTF-8", TZ="UTC", MTOOLS_SKIP_CHECK="1",
@@ -93,36 +124,63 @@ class Kind:
 
     def __init__(self, name: str):
         self.name = name
-        self.fs, _, self.scenario = name.partition("-")
+        self.prefix, _, self.scenario = name.partition("-")
         self.scenario = self.scenario or "plain"
-        known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32"}
-        if self.fs not in CLUSTER or self.scenario not in known or \
-                (self.scenario == "crosslink" and self.fs == "ntfs") or \
-                (self.scenario == "fat32" and self.fs != "fat16"):
+        known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32", "fats", "reserved",
+                 "generations", "spans", "sectors"}
+        fat16_only = {"fat32", "fats", "reserved", "generations"}
+        if self.prefix not in FILE_SYSTEMS or self.scenario not in known or \
+                (self.scenario == "crosslink" and self.prefix.startswith("ntfs")) or \
+                (self.scenario in fat16_only and self.prefix != "fat16") or \
+                (self.scenario == "spans" and self.prefix != "fat32") or \
+                (self.scenario == "sectors" and not self.prefix.startswith("ntfs")):
             raise ValueError(f"unknown kind {name}")
-        self.formats_again = self.scenario in ("reformat", "resize", "fat32")
+        self.fs, self.sector = FILE_SYSTEMS[self.prefix]
+        self.formats_again = self.scenario in ("reformat", "resize", "fat32", "fats", "reserved", "generations",
+                                               "spans", "sectors")
 
 
 class Geometry:
-    """How a volume is formatted: file system, cluster size, sectors."""
+    """How a volume is formatted: file system, cluster size, sectors, mkfs.fat's
+    other options (-f, -R), sector size."""
 
-    def __init__(self, fs: str, cluster: int, sectors: int):
-        self.fs, self.cluster, self.sectors = fs, cluster, sectors
+    def __init__(self, fs: str, cluster: int, sectors: int, options=(), sector: int = 512):
+        self.fs, self.cluster, self.sectors, self.options, self.sector = fs, cluster, sectors, list(options), sector
+
+
+def ntfs_clusters(sector: int):
+    return NTFS_4K_CLUSTERS if sector == 4096 else NTFS_CLUSTERS
 
 
 def geometries(kind: Kind, rng: random.Random):
-    """The geometry the volume is made with, and the one it is formatted again with (or None)."""
+    """The geometry the volume is made with, and those it is formatted again with, in turn."""
     if kind.scenario == "resize" and kind.fs in FAT_RESIZES:
         sectors, sizes = FAT_RESIZES[kind.fs]
         first, again = rng.sample(sizes, 2)
-        return Geometry(kind.fs, first * 512, sectors), Geometry(kind.fs, again * 512, sectors)
+        return Geometry(kind.fs, first * 512, sectors), [Geometry(kind.fs, again * 512, sectors)]
     if kind.scenario == "resize":
-        first, again = rng.sample(NTFS_CLUSTERS, 2)
-        return Geometry("ntfs", first, 0), Geometry("ntfs", again, 0)
-    if kind.scenario == "fat32":
-        return Geometry("fat16", 2048, FAT16_TO_FAT32_SECTORS), Geometry("fat32", 512, FAT16_TO_FAT32_SECTORS)
-    first = Geometry(kind.fs, CLUSTER[kind.fs], FAT_SECTORS.get(kind.fs, 0))
-    return first, (first if kind.scenario == "reformat" else None)
+        first, again = rng.sample(ntfs_clusters(kind.sector), 2)
+        return Geometry("ntfs", first, 0, sector=kind.sector), [Geometry("ntfs", again, 0, sector=kind.sector)]
+    if kind.scenario == "sectors":
+        other = 512 if kind.sector == 4096 else 4096
+        first, again = rng.choice(ntfs_clusters(kind.sector)), rng.choice(ntfs_clusters(other))
+        return Geometry("ntfs", first, 0, sector=kind.sector), [Geometry("ntfs", again, 0, sector=other)]
+    if kind.scenario in ("fat32", "generations"):
+        later = [Geometry("fat32", 512, FAT16_TO_FAT32_SECTORS)]
+        if kind.scenario == "generations":
+            later.append(Geometry("fat32", 4096, FAT16_TO_FAT32_SECTORS))
+        return Geometry("fat16", 2048, FAT16_TO_FAT32_SECTORS), later
+    if kind.scenario == "spans":
+        return Geometry("fat32", 512, SPANS_SECTORS), [Geometry("fat32", 4096, SPANS_SECTORS)]
+    plain = (kind.fs, CLUSTER[kind.fs], FAT_SECTORS.get(kind.fs, 0))
+    if kind.scenario == "fats":
+        first, again = rng.sample([1, 2], 2)
+        return Geometry(*plain, ["-f", str(first)]), [Geometry(*plain, ["-f", str(again)])]
+    if kind.scenario == "reserved":
+        first, again = rng.sample(FAT16_RESERVED, 2)
+        return Geometry(*plain, ["-R", str(first)]), [Geometry(*plain, ["-R", str(again)])]
+    first = Geometry(*plain, sector=kind.sector)
+    return first, ([first] if kind.scenario == "reformat" else [])
 
 
 class Volume:
@@ -130,14 +188,15 @@ class Volume:
 
     def __init__(self, kind: Kind, image: Path, work: Path, helper: Path, rng: random.Random):
         self.kind, self.image, self.work, self.helper, self.rng = kind, image, work, helper, rng
-        self.geometry, self.again = geometries(kind, rng)
+        self.geometry, self.formats = geometries(kind, rng)
+        self.again = self.formats[0] if self.formats else None
         self.cluster = self.geometry.cluster
         self.folders = ["/"]
         self.live = {}       # path -> bytes of the live file there
         self.versions = []   # (path, digest, state) of every file: "live", "deleted", or "moved" (the entry a move left)
         self.ops = []        # NTFS: the helper's operations, applied at the end
         self.crosslinked = set()  # live paths whose chains share clusters with another live chain
-        self.old_live = []   # (path, digest) of the files live when the volume was formatted again
+        self.old_live = []   # (path, digest, size) of the files live when the volume was formatted again
         self.clock = 1262304001
         self.count = 0
         self.burst = 0       # writes left that share the current time step
@@ -148,23 +207,23 @@ class Volume:
         if geometry.fs == "ntfs":
             if not self.image.exists():
                 run(["truncate", "-s", "48M", self.image])
-            run(["mkntfs", "-F", "-Q", "-q", "-s", "512", "-c", geometry.cluster, "-p", "0", "-H", "255", "-S", "63",
-                 self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            run(["mkntfs", "-F", "-Q", "-q", "-s", geometry.sector, "-c", geometry.cluster, "-p", "0", "-H", "255",
+                 "-S", "63", self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             return
         fat = "16" if geometry.fs == "fat16" else "32"
         spc = str(geometry.cluster // 512)
-        make = ["mkfs.fat", "-F", fat, "-S", "512", "-s", spc, "-i", "12345678"]
+        make = ["mkfs.fat", "-F", fat, "-S", "512", "-s", spc, "-i", "12345678"] + geometry.options
         if self.image.exists():
             run(make + [self.image], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         else:
             run(make + ["-C", self.image, geometry.sectors // 2], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-    def reformat(self):
+    def reformat(self, geometry: Geometry):
         self.flush()
-        self.format(self.again)
-        self.geometry = self.again
-        self.old_live = [(p, digest(d)) for p, d in self.live.items()]
-        self.cluster = self.again.cluster
+        self.format(geometry)
+        self.geometry = geometry
+        self.old_live += [(p, digest(d), len(d)) for p, d in self.live.items()]
+        self.cluster = geometry.cluster
         # Everything of the old volume is gone from its tree now.
         self.versions = [(p, d, "moved" if s == "moved" else "deleted") for p, d, s in self.versions]
         self.live = {}
@@ -342,16 +401,56 @@ def random_size(rng, cluster):
     return rng.randrange(cluster * 6, cluster * 40)
 
 
+def file_names(kind: Kind, rng: random.Random):
+    """The names files are written under: 8.3 names, or long ones that take
+    several directory entries each (fat32-spans)."""
+    for n in range(100000):
+        if kind.scenario == "spans":
+            yield f"{rng.choice(WORDS)} {rng.choice(WORDS)} {n:04d}.bin"
+        else:
+            yield f"file{n:04d}.bin"
+
+
+def populate_spanning_folders(volume: Volume, names, rng: random.Random):
+    """Folders made first, then files written to them in turn: each folder
+    grows a cluster at a time, between the other folders' clusters."""
+    for n in range(rng.randrange(4, 8)):
+        volume.mkdir(f"/dir{n:02d}")
+    folders = volume.folders[1:]
+    for _ in range(rng.randrange(150, 260)):
+        volume.write(rng.choice(folders) + "/" + next(names), rng.randrange(100, 3000))
+    for path in rng.sample(sorted(volume.live), len(volume.live) // 8):
+        volume.delete(path)
+    for _ in range(rng.randrange(20, 40)):
+        volume.write(rng.choice(folders) + "/" + next(names), rng.randrange(100, 3000))
+
+
 def populate(volume: Volume, rng: random.Random):
-    names = iter(f"file{n:04d}.bin" for n in range(100000))
-    if volume.kind.scenario == "fat32":
-        volume.write("/" + next(names), FAT16_TO_FAT32_FIRST_FILE)
+    names = file_names(volume.kind, rng)
+    if volume.kind.scenario == "spans":
+        populate_spanning_folders(volume, names, rng)
+        format_again(volume, names, rng)
+        return
+    if volume.kind.scenario in ("fat32", "generations"):
+        first = GENERATIONS_FIRST_FILE if volume.kind.scenario == "generations" else FAT16_TO_FAT32_FIRST_FILE
+        volume.write("/" + next(names), first)
+    if volume.kind.scenario == "sectors" and volume.kind.sector == 512:
+        # The MFT of 4,096-byte records begins where the old one of 1,024 did and
+        # takes four old records' place for each of its own: some 300 small files,
+        # deleted, fill the records it takes, and the old tree lies beyond them.
+        volume.mkdir("/fill")
+        for n in range(300):
+            volume.write(f"/fill/fill{n:03d}.bin", rng.randrange(1, 400))
+        volume.delete_folder("/fill")
     # Files first, then the folders: the files written after a format take the
     # first clusters, and the old folders (what the Extensive Scan finds the old
     # volume by) lie after them.
     for _ in range(rng.randrange(8, 16)):
         volume.write("/" + next(names), random_size(rng, volume.cluster))
-    for n in range(rng.randrange(4, 9)):
+    # A FAT16 volume whose layout before its data area moved keeps one folder:
+    # no second folder pairs with it to tell the old geometry.
+    lone_folder = volume.kind.scenario in ("fats", "reserved", "generations")
+    for n in range(1 if lone_folder else rng.randrange(4, 9)):
         parent = rng.choice(volume.folders)
         volume.mkdir(parent.rstrip("/") + f"/dir{n:02d}")
     for _ in range(rng.randrange(40, 90)):
@@ -386,10 +485,25 @@ def populate(volume: Volume, rng: random.Random):
         for _ in range(rng.randrange(1, 3)):
             volume.crosslink()
     volume.flush()
-    if volume.again is not None:
-        volume.reformat()
-        for _ in range(rng.randrange(2, 6)):
-            volume.write("/" + next(names), rng.randrange(1, volume.cluster * 2))
+    format_again(volume, names, rng)
+
+
+def format_again(volume: Volume, names, rng: random.Random):
+    """Every format of the kind in turn; a generation formatted over again gets
+    folders and files of its own, the last a few files."""
+    for n, geometry in enumerate(volume.formats):
+        volume.reformat(geometry)
+        if n + 1 < len(volume.formats):
+            for k in range(rng.randrange(2, 4)):
+                volume.mkdir(f"/gen{n}dir{k}")
+            for _ in range(rng.randrange(10, 25)):
+                volume.write(rng.choice(volume.folders).rstrip("/") + "/" + next(names),
+                             random_size(rng, volume.cluster))
+        elif volume.kind.scenario != "generations":
+            # (The last generation's FAT32 of 64 MiB at 4 KiB clusters has too few
+            # of them for mtools to write on.)
+            for _ in range(rng.randrange(2, 6)):
+                volume.write("/" + next(names), rng.randrange(1, volume.cluster * 2))
         volume.flush()
 
 
@@ -494,7 +608,8 @@ class Counts:
     """What the sweep counts for one kind, with the files behind each count that must be 0."""
 
     FIELDS = ("volumes", "whole", "wrong", "intact", "refused", "altered", "exact_deleted", "warned", "may_hold",
-              "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "timeouts")
+              "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "old_at_path",
+              "old_lost", "old_elsewhere", "timeouts")
 
     def __init__(self):
         for field in self.FIELDS:
@@ -517,6 +632,7 @@ def check_volume(pelmo, image, out, volume, say):
         by_loose_path.setdefault(loose(path), []).append((dig, state))
         by_name.setdefault(loose("/" + path.rsplit("/", 1)[1]), []).append((dig, state))
     written = {}  # loose volume path -> digests written (whole or not)
+    placed = {}  # digest -> volume paths it was written at (whole or not), after a format
     given_back = set()
     exact_deleted = set()  # (loose path, digest) of the deleted files written back exact
 
@@ -531,6 +647,7 @@ def check_volume(pelmo, image, out, volume, say):
             outcomes = named.get(relative, set())
             if "partial" not in outcomes:
                 written.setdefault(loose(vpath), set()).add(dig)
+                placed.setdefault(dig, []).append(f"/volume{number}" + vpath)
             if formatted_again:
                 # The found volume names its folders anew: files are matched by their names.
                 candidates = by_name.get(loose("/" + vpath.rsplit("/", 1)[1]), [])
@@ -583,10 +700,14 @@ def check_volume(pelmo, image, out, volume, say):
     counts.crosslinked = len(volume.crosslinked)
     if formatted_again:
         # The files live when the volume was formatted again, and those that came back exact.
-        old = {(loose("/" + p.rsplit("/", 1)[1]), d) for p, d in volume.old_live}
+        old = {(loose("/" + p.rsplit("/", 1)[1]), d) for p, d, _ in volume.old_live}
         back = {("/" + p.rsplit("/", 1)[1], d) for p, ds in written.items() for d in ds}
         counts.old_live = len(old)
         counts.old_back = len(old & back)
+        versions = {}
+        for path, dig, _ in volume.versions:
+            versions.setdefault(dig, set()).add(path)
+        counts.old_at_path, counts.old_lost, counts.old_elsewhere = check_paths(volume.old_live, placed, versions, say)
         return counts
     intact = intact_deleted(image, volume.versions)
     counts.intact = len(intact)
@@ -604,19 +725,101 @@ def check_volume(pelmo, image, out, volume, say):
     return counts
 
 
+UNNAMED_FOLDER = re.compile(r"^Dir\d+$")
+# Random bytes this long are no other file's: shorter ones may be by chance.
+TELLING_SIZE = 8
+
+
+def folder_can_be(saved, original, deleted=False) -> bool:
+    """Whether a found volume's folder (its names from the top) can be the
+    original folder: the same names, a folder whose name was lost ("DirN")
+    standing for any. Names compare as FAT compares them, without case; with
+    `deleted`, without their first character too (0xE5)."""
+    def same(a, b):
+        return a[1:].lower() == b[1:].lower() if deleted else a.lower() == b.lower()
+    return len(saved) == len(original) and all(
+        same(s, o) or UNNAMED_FOLDER.match(s) for s, o in zip(saved, original))
+
+
+def once_there(found, found_name, paths) -> bool:
+    """Whether a found place can be one of `paths`, where bytes once lay (a
+    deleted entry's, a move's old place), compared as deleted entries allow."""
+    for path in paths:
+        *folder, name = path.split("/")[1:]
+        if found_name[1:].lower() == name[1:].lower() and (
+                found[:1] == ["Lost Dir"] or folder_can_be(found, folder, deleted=True)):
+            return True
+    return False
+
+
+def check_paths(old_live, placed, versions, say):
+    """Where the files live before a format came back: (at their path, in a lost
+    folder, elsewhere). At its path: its name in its folder, a folder whose name
+    was lost ("DirN") standing for one folder. In a lost folder: below "Lost
+    Dir" (where it lay is not known), under its name or its 8.3 alias; in its
+    folder under its 8.3 alias; or at a place a copy of its bytes once had (a
+    move's old place). Elsewhere: in
+    another folder, or with its name cut; a folder whose name was lost that
+    holds files of two folders holds the others' elsewhere."""
+    placements = []  # (old file, found folder, class)
+    for path, dig, size in old_live:
+        *folder, name = path.split("/")[1:]
+        once = versions.get(dig, set())
+        for where in placed.get(dig, []):
+            _, _, *found, found_name = where.split("/")
+            if found_name.lower() == name.lower() and folder_can_be(found, folder):
+                kind = "at"
+            elif found[:1] == ["Lost Dir"] and (found_name.lower() == name.lower() or "~" in found_name):
+                kind = "lost"
+            elif "~" in found_name and folder_can_be(found, folder):
+                kind = "lost"  # in its folder under its 8.3 alias: its long name was not found whole
+            elif once_there(found, found_name, once):
+                kind = "kept"
+            else:
+                kind = "elsewhere"
+            placements.append(((path, dig, size), "/".join(found), "/".join(folder), kind))
+    # An unnamed folder stands for the one folder most of its files came from.
+    origins = {}
+    for _, found, folder, kind in placements:
+        if kind in ("at", "lost") and any(UNNAMED_FOLDER.match(part) for part in found.split("/")):
+            origins.setdefault(found, {}).setdefault(folder, 0)
+            origins[found][folder] += 1
+    best = {}
+    for old, found, folder, kind in placements:
+        counts = origins.get(found)
+        if kind in ("at", "lost") and counts and counts[folder] != max(counts.values()):
+            kind = "elsewhere"
+        rank = {"at": 0, "lost": 1, "kept": 1, "elsewhere": 2}[kind]
+        best[old] = min(best.get(old, 2), rank)
+    at_path = lost = elsewhere = 0
+    for (path, dig, size), rank in sorted(best.items()):
+        if rank == 0:
+            at_path += 1
+        elif rank == 1:
+            lost += 1
+        elif size >= TELLING_SIZE:
+            elsewhere += 1
+            say(f"live before the format, back elsewhere: {path} at {', '.join(placed[dig])}")
+    return at_path, lost, elsewhere
+
+
 ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
-             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize")
+             "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize,ntfs4k,ntfs4k-olddates,"
+             "ntfs4k-resize,ntfs-sectors,ntfs4k-sectors")
 
 
-def summary(kind: str, c: Counts, formats_again: bool) -> str:
+def summary(kind: str, c: Counts, formats_again) -> str:
+    """One line of counts; after a format (formats_again true) the old files', else
+    the intact deleted files'; both when None (kinds of either)."""
     ratio = f"{c.warned / c.exact_deleted:.2f}" if c.exact_deleted else "-"
     text = (f"{kind}: {c.volumes} volumes; {c.whole} files counted whole, {c.wrong} of them with other bytes; "
             f"{c.exact_deleted} deleted files written back exact, {c.warned} of them reported damaged "
             f"({c.may_hold} of them \"may hold\" another file's bytes), warnings wrong {ratio}; "
             f"{c.guessed_exact} of them along a guessed layout")
-    if formats_again:
-        text += f"; {c.old_back} of {c.old_live} files live before the format given back exact"
-    else:
+    if formats_again or formats_again is None:
+        text += (f"; {c.old_back} of {c.old_live} files live before the format given back exact, "
+                 f"{c.old_at_path} at their path, {c.old_lost} in a lost folder, {c.old_elsewhere} elsewhere")
+    if not formats_again:
         text += f"; {c.intact} intact deleted files, {c.refused} refused, {c.altered} written otherwise"
     if c.crosslinked:
         text += f"; {c.crosslinked} cross-linked files, {c.crosslinked_whole} counted whole"
@@ -626,7 +829,7 @@ def summary(kind: str, c: Counts, formats_again: bool) -> str:
 
 
 def failed(c: Counts) -> bool:
-    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.timeouts != 0
+    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.old_elsewhere != 0 or c.timeouts != 0
 
 
 def too_many_warnings(c: Counts) -> bool:
@@ -662,7 +865,7 @@ def main():
         for n in range(args.volumes):
             seed = args.seed * 1000 + n
             # The plain kinds keep the volumes they always drew from a seed.
-            rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.fs}-{seed}")
+            rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.prefix}-{seed}")
             folder = work / f"{kind.name}-{seed}"
             shutil.rmtree(folder, ignore_errors=True)
             folder.mkdir(parents=True)
@@ -685,7 +888,7 @@ def main():
         everything.add(totals)
         any_failed = any_failed or failed(totals)
     if len(kinds) > 1:
-        print(summary("all kinds", everything, False))
+        print(summary("all kinds", everything, None if any(k.formats_again for k in kinds) else False))
     return 1 if any_failed or too_many_warnings(everything) else 0
 
 

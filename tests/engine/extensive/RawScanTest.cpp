@@ -82,14 +82,17 @@ TEST(RawFatScan, SkipsUnreadableBatchesAndStopsAtTheRangeEnd) {
   EXPECT_EQ(disk.ctx.Results.CandidateFolderCount, 2);
 }
 
-TEST(RawNtfsScan, TakesOnlyRecordsOfOneKibibyteWithoutTheBootMark) {
+TEST(RawNtfsScan, TakesOnlyRecordsOfTheSizesNtfsWritesWithoutTheBootMark) {
   struct Case {
     const char* Name;
     uint16_t AllocatedSize;
     bool BootMark;
     bool IsRecord;
   };
-  const Case cases[] = {{"plain", 1024, false, true}, {"4096-byte record", 4096, false, false},
+  // 2,048 and 4,096 bytes: the records of volumes of larger sectors (mkntfs -s).
+  const Case cases[] = {{"plain", 1024, false, true},         {"2048-byte record", 2048, false, true},
+                        {"4096-byte record", 4096, false, true}, {"512-byte record", 512, false, false},
+                        {"8192-byte record", 8192, false, false}, {"3072-byte record", 3072, false, false},
                         {"boot mark", 1024, true, false}};
   for (const Case& c : cases) {
     MemoryDisk disk(1, kFileSystemNtfs);

@@ -181,4 +181,47 @@ INSTANTIATE_TEST_SUITE_P(Formats, ReformattedNtfs,
                                                         engine::kFileSystemNtfs}),
                          CaseName);
 
+// Formatted again at one start with other clusters, NTFS is found twice: the
+// new volume by its boot sector, the old by its folders. The file-system page
+// names them apart, and shows each with the start of its own MFT, where its
+// records lie (the old volume's record of $MFT lay where the new one's lies now).
+TEST(ReformattedNtfsVolumes, EachIsNamedApartWithTheStartOfItsOwnMft) {
+  testsupport::RecordingHost host;
+  platform::ImageDeviceOpener opener;
+  engine::EngineContext ctx(host, opener);
+  extensivetest::ServeReformattedImage(ctx, opener, fixtures::FixtureDir() + "/other-clusters-ntfs-formatted.img",
+                                       engine::kFileSystemNtfs);
+  engine::PrepareExtensiveScan(ctx);
+  engine::ExtensiveScanThreadProc(ctx);
+  const auto& volumes = ctx.Results.FoundVolumes;
+  ASSERT_EQ(volumes.size(), 2u);
+  std::vector<std::string> names;
+  for (const std::string& call : host.CallsStartingWith("PartitionTree.AddItem File System NTFS-")) {
+    names.push_back(call.substr(0, call.find(" under ")));
+  }
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_NE(names[0], names[1]);
+  std::set<uint32_t> clusterSizes;
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const engine::FoundVolume& volume = volumes[i];
+    SCOPED_TRACE(volume.SectorsPerCluster);
+    clusterSizes.insert(volume.SectorsPerCluster);
+    EXPECT_EQ(volume.ClusterBase, 0u);
+    ASSERT_NE(volume.MftStart, 0u);
+    EXPECT_EQ(volume.SectorsPerMftRecord, 2u);
+    int folders = 0;
+    for (const engine::NtfsFolderNode& folder : ctx.Results.NtfsFolders) {
+      if (folder.VolumeNumber != i + 1) continue;
+      engine::ntfs::RecordBuffer record{};
+      ASSERT_TRUE(engine::ntfs::Usable(engine::ntfs::ReadRecordFoundAt(ctx, folder.RecordSector, record)));
+      const auto number = engine::ntfs::OwnRecordNumber(record);
+      ASSERT_TRUE(number);
+      EXPECT_EQ(folder.RecordSector - 2 * uint64_t{*number}, volume.MftStart) << ToUtf8(folder.Name);
+      ++folders;
+    }
+    EXPECT_GE(folders, 1);
+  }
+  EXPECT_EQ(clusterSizes, (std::set<uint32_t>{2, 8}));
+}
+
 }  // namespace

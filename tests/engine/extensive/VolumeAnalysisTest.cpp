@@ -130,9 +130,11 @@ TEST(AnalyzeFatVolumes, OnlyTheBootSectorWhoseGeometryMatchesBecomesAVolume) {
   EXPECT_EQ(disk.ctx.ScanControl.AnalysisPart2Done.load(), 1);
 }
 
-// A FAT32 boot sector and its copy 6 sectors on (the boot sector's field at 50),
-// each read as a volume of its own: only the first has its FAT where its layout
-// puts it, so the copy, whose root is the real one's later sectors, is no volume.
+// A FAT32 boot sector and its copy 6 sectors on (the boot sector's field at 50).
+// Read as a volume of its own, the copy's FAT and root lie 6 sectors into the
+// real ones; here its FAT's place begins like a FAT too (an end mark written as
+// 0x0FFFFFF8 at the start of a FAT sector) and its root's lists entries, so
+// that only its being the copy keeps it from standing as a second volume.
 TEST(AnalyzeFatVolumes, TheBootSectorsCopyIsNoVolumeOfItsOwn) {
   MemoryDisk disk(1400, kFileSystemFat32);
   for (uint32_t sector : {100u, 106u}) {
@@ -140,7 +142,9 @@ TEST(AnalyzeFatVolumes, TheBootSectorsCopyIsNoVolumeOfItsOwn) {
     disk.WriteU16(sector, 50, 6);
     disk.Sector(sector)[21] = 0xF8;
   }
-  disk.Write(132, 0, std::string("\xF8\xFF\xFF\x0F\xFF\xFF\xFF\x0F", 8));  // the first FAT
+  for (uint32_t sector : {132u, 138u}) {  // the first FAT, and 6 sectors into it
+    disk.Write(sector, 0, std::string("\xF8\xFF\xFF\x0F\xFF\xFF\xFF\x0F", 8));
+  }
   // Root entries in the real root (cluster 2 at 332) and where the copy puts its root (338).
   for (uint32_t sector : {332u, 338u}) {
     disk.Write(sector, 0, "PHOTO   JPG");
@@ -154,6 +158,32 @@ TEST(AnalyzeFatVolumes, TheBootSectorsCopyIsNoVolumeOfItsOwn) {
   ASSERT_EQ(disk.ctx.Results.FoundVolumeCount, 1);
   EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].ClusterBase, 330u);
   EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].EndSector, 1299u);
+}
+
+// One folder that no boot sector places and no other folder pairs with (FAT16
+// formatted again with another number of FATs): its files, each written after the
+// one before, tell 4 sectors per cluster, so cluster 0 lies at 1000 - 4 x 10.
+TEST(AnalyzeFatVolumes, ALoneFolderIsAVolumeWhereItsFilesTellTheClusterSize) {
+  MemoryDisk disk(1100, kFileSystemFat16);
+  disk.WriteDirectoryStart(1000, 10, 0);
+  const uint32_t sizes[] = {700, 3200, 5700, 8200};
+  uint32_t cluster = 11;
+  for (size_t i = 0; i < 4; ++i) {
+    const size_t at = (i + 2) * 32;
+    disk.Write(1000, at, "FILE" + std::to_string(i) + "   BIN");
+    disk.Sector(1000)[at + 11] = 0x20;
+    disk.WriteU16(1000, at + 26, static_cast<uint16_t>(cluster));
+    disk.WriteU32(1000, at + 28, sizes[i]);
+    cluster += (sizes[i] + 2047) / 2048;
+  }
+  disk.Attach();
+  AddCandidate(disk.ctx, 1000, 10);
+  engine::AnalyzeFatVolumes(disk.ctx);
+  ASSERT_EQ(disk.ctx.Results.FoundVolumeCount, 1);
+  EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].SectorsPerCluster, 4u);
+  EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].ClusterBase, 960u);
+  EXPECT_EQ(disk.ctx.Results.FoundVolumes[0].FileSystemCode, kFileSystemFat16);
+  EXPECT_EQ(disk.ctx.Results.DirClusterCandidates[0].VolumeNumber, 1);
 }
 
 // Directory starts at 10,000 (cluster 3) and 10,064 (cluster 11): 8 sectors per
@@ -212,6 +242,7 @@ TEST(AnalyzeNtfsVolumes, BootSectorConfirmedByAFolderIndexBlock) {
   MemoryDisk disk(1600, kFileSystemNtfs);
   for (uint32_t start : {0u, 1000u}) {
     disk.Write(start, 3, "NTFS    ");
+    disk.WriteU16(start, 11, 512);
     disk.Sector(start)[13] = 8;
     disk.WriteU32(start, 40, 500);
     disk.WriteU32(start, 48, 4);

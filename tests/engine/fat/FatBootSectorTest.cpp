@@ -1,6 +1,6 @@
 // What a FAT boot sector may say: each bound of ParseFatBootSector with the
 // value just inside it (read, and counted in 512-byte sectors) and the value just
-// outside (refused).
+// outside (refused); the FAT type it names, read alike by every reader.
 
 #include "fat/FatBootSector.h"
 
@@ -9,6 +9,12 @@
 #include <array>
 #include <optional>
 #include <string>
+
+#include "EngineRecords.h"
+#include "drives/DriveEnumeration.h"
+#include "extensive/FatVolumeAnalysis.h"
+#include "extensive/RawFatScan.h"
+#include "partitions/PartitionRecords.h"
 
 namespace {
 
@@ -109,6 +115,47 @@ TEST(FatBootSector, EachBoundRefusesTheValueJustBeyondIt) {
     EXPECT_EQ(read->ReservedSectors, row.Fields.ReservedSectors * scale);
     EXPECT_EQ(read->SectorsPerFat, uint64_t{row.Fields.SectorsPerFat} * scale);
     EXPECT_EQ(read->TotalSectors, uint64_t{32768} * scale);
+  }
+}
+
+// The type texts stand in FAT32's "FAT32   " at 82 and FAT16's "FAT16   " at 54;
+// where a sector holds both, the 16-bit FAT size (which FAT32 keeps 0) tells. The
+// drive list, the partition list and search, the raw scan and the found volumes
+// all name the type of this one reading.
+TEST(FatBootSector, EveryReaderNamesTheOneTypeTheSectorGives) {
+  using engine::kFileSystemFat16;
+  using engine::kFileSystemFat32;
+  struct TypeRow {
+    const char* Name;
+    bool Text32;
+    bool Text16;
+    bool Fat32Fields;  // the FAT size at 36, none at 22
+    uint16_t Type;
+  };
+  const TypeRow rows[] = {
+      {"FAT32", true, false, true, kFileSystemFat32},
+      {"FAT16", false, true, false, kFileSystemFat16},
+      {"both texts, no 16-bit FAT size", true, true, true, kFileSystemFat32},
+      {"both texts, a 16-bit FAT size", true, true, false, kFileSystemFat16},
+      {"neither text", false, false, false, 0},
+  };
+  for (const TypeRow& row : rows) {
+    SCOPED_TRACE(row.Name);
+    BootFields fields;
+    fields.Fat32 = row.Fat32Fields;
+    std::array<uint8_t, 512> sector = BootSector(fields);
+    if (row.Text32) std::copy_n("FAT32   ", 8, sector.begin() + 82);
+    if (row.Text16) std::copy_n("FAT16   ", 8, sector.begin() + 54);
+    EXPECT_EQ(engine::FatTypeOfBootSector(sector), row.Type);
+    EXPECT_EQ(engine::ClassifyBootSector(sector), row.Type == 0 ? engine::kFileSystemUnknown : row.Type);
+    EXPECT_EQ(engine::RecogniseBootSector(sector).FileSystemCode, row.Type);
+    EXPECT_EQ(engine::ClassifyListedPartition(sector, 0, false), row.Type);
+    EXPECT_EQ(engine::IsFatBootCandidate(sector), row.Type != 0);
+    const std::optional<engine::FoundVolume> found = engine::FatVolumeFromBootSector(sector, 0, 0);
+    ASSERT_EQ(found.has_value(), row.Type != 0);
+    if (found) {
+      EXPECT_EQ(found->FileSystemCode, row.Type);
+    }
   }
 }
 

@@ -90,6 +90,20 @@ TEST(FatDirectoryEntryTest, LongNamesAreUsedOnlyWhenTheyBelongToTheShortEntry) {
   }
 }
 
+// A cluster read without the one before it may begin inside a long name's set:
+// its first entry carries ordinal 1 of "file 20 of the stick.bin" and the rest
+// lies before the bytes. The name is not known whole: the short name stands,
+// never "file 20 of th".
+TEST(FatDirectoryEntryTest, ASetThatGoesOnBeforeTheBytesGivesNoName) {
+  const char* shortName = "FILE20~1BIN";
+  std::vector<uint8_t> directory(3 * 32, 0);
+  WriteLongEntry(directory.data(), 1, u"file 20 of the stick.bin", 1, ChecksumOf(shortName));
+  MemoryFatVolume::WriteShortEntry(directory.data() + 32, shortName, 0x20, 7, 100);
+  const engine::FatDirectoryListing listing = engine::ParseFatDirectory(directory, false, 0, false);
+  ASSERT_EQ(listing.Items.size(), 1u);
+  EXPECT_EQ(listing.Items[0].Name, u"FILE20~1.BIN");
+}
+
 TEST(FatDirectoryEntryTest, ShortEntriesDecodeNamesFlagsAndClusters) {
   std::vector<uint8_t> directory(7 * 32, 0);
   MemoryFatVolume::WriteShortEntry(&directory[0], "README  TXT", 0x20, 5, 300);

@@ -60,9 +60,10 @@ class MapThroughRunsTest : public testing::TestWithParam<MapCase> {};
 
 // Three fragments: 16 sectors at 1000, a sparse stretch of 8, 8 sectors at 500.
 TEST_P(MapThroughRunsTest, MapsRecordsToSectors) {
-  const std::vector<uint64_t> lengths{16, 8, 8};
-  const std::vector<uint64_t> starts{1000, 0, 500};
-  EXPECT_EQ(MapThroughRuns(GetParam().record, lengths, starts), GetParam().sector);
+  MftRunMap map;
+  map.Lengths = {16, 8, 8};
+  map.Starts = {1000, 0, 500};
+  EXPECT_EQ(MftRecordToSector(map, GetParam().record), GetParam().sector);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, MapThroughRunsTest,
@@ -90,16 +91,41 @@ TEST(MftRunMap, ARecordAcrossTwoFragmentsIsPlacedInBoth) {
   map.Starts = {6000, 9000, 7000};
   map.Lengths = {3, 3, 1};
   const auto place = [&](uint64_t record) { return PlaceOfRecord(map, record).value_or(RecordPlace{}); };
-  EXPECT_EQ(place(0).First, 6000u);
+  EXPECT_EQ(place(0).First(), 6000u);
   EXPECT_TRUE(place(0).SideBySide());
-  EXPECT_EQ(place(1).First, 6002u);
-  EXPECT_EQ(place(1).Second, 9000u);
+  EXPECT_EQ(place(1).First(), 6002u);
+  EXPECT_EQ(place(1).Sectors[1], 9000u);
   EXPECT_FALSE(place(1).SideBySide());
-  EXPECT_EQ(place(2).First, 9001u);
-  EXPECT_EQ(place(2).Second, 9002u);
-  EXPECT_EQ(place(3).First, 7000u);
-  EXPECT_EQ(place(3).Second, 0u);
+  EXPECT_EQ(place(2).First(), 9001u);
+  EXPECT_EQ(place(2).Sectors[1], 9002u);
+  EXPECT_EQ(place(3).First(), 7000u);
+  EXPECT_EQ(place(3).Sectors[1], 0u);
   EXPECT_FALSE(PlaceOfRecord(map, 4));
+}
+
+// Records of 4,096 bytes (a volume of 4 KiB sectors) take eight sectors each:
+// one lying whole in a fragment is side by side, one a fragment's end cuts goes
+// on at the next fragment's start, and a sector past the last fragment is 0.
+TEST(MftRunMap, RecordsOfEightSectorsArePlacedSectorBySector) {
+  MftRunMap map;
+  map.SectorsPerRecord = 8;
+  map.Starts = {6000, 9000};
+  map.Lengths = {12, 8};
+  EXPECT_EQ(map.RecordCount(), 2u);
+  const RecordPlace first = PlaceOfRecord(map, 0).value_or(RecordPlace{});
+  EXPECT_EQ(first.Count, 8u);
+  EXPECT_TRUE(first.SideBySide());
+  EXPECT_EQ(first.Sectors[7], 6007u);
+  const RecordPlace second = PlaceOfRecord(map, 1).value_or(RecordPlace{});
+  EXPECT_EQ(second.First(), 6008u);
+  EXPECT_FALSE(second.SideBySide());
+  EXPECT_EQ(second.Sectors[3], 6011u);
+  EXPECT_EQ(second.Sectors[4], 9000u);
+  EXPECT_EQ(second.Sectors[7], 9003u);
+  const RecordPlace third = PlaceOfRecord(map, 2).value_or(RecordPlace{});
+  EXPECT_EQ(third.First(), 9004u);
+  EXPECT_EQ(third.Sectors[3], 9007u);
+  EXPECT_EQ(third.Sectors[4], 0u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "RecordBuilder.h"
 #include "ntfs/IndexBlock.h"
@@ -31,6 +32,59 @@ TEST(UpdateSequenceFixup, RestoresSectorTailsKeepsTornRecordsAndRejectsMalformed
   ntfstest::Put16(badArray, 4, 48);
   ntfstest::Put16(badArray, 6, 40);  // more sectors than the record has
   EXPECT_EQ(ApplyUpdateSequenceFixup(badArray), UpdateSequence::Malformed);
+}
+
+// A record of 4,096 bytes as mkntfs -s 4096 and libntfs-3g write it: nine
+// entries, the sequence number and one for each stride of 512 bytes.
+std::vector<uint8_t> RecordOf4096Bytes(uint16_t entries) {
+  std::vector<uint8_t> record(4096, 0);
+  std::copy_n("FILE", 4, record.begin());
+  ntfstest::Put16(record, 4, 48);
+  ntfstest::Put16(record, 6, entries);
+  ntfstest::Put32(record, 28, 4096);
+  ntfstest::Put16(record, 48, 0x0007);
+  for (uint16_t stride = 1; stride < 9; ++stride) {
+    if (stride < entries) ntfstest::Put16(record, 48 + 2u * stride, static_cast<uint16_t>(0xA000 + stride));
+    ntfstest::Put16(record, stride * 512u - 2, 0x0007);
+  }
+  return record;
+}
+
+TEST(UpdateSequenceFixup, RestoresEveryStrideOf512BytesOfALargerRecord) {
+  std::vector<uint8_t> record = RecordOf4096Bytes(9);
+  std::vector<uint8_t> torn = record;
+  ASSERT_EQ(ApplyUpdateSequenceFixup(record), UpdateSequence::Whole);
+  for (uint16_t stride = 1; stride < 9; ++stride) {
+    EXPECT_EQ(record[stride * 512u - 2], stride) << "stride " << stride;
+    EXPECT_EQ(record[stride * 512u - 1], 0xA0) << "stride " << stride;
+  }
+  torn[6 * 512 - 2] ^= 0xFF;  // the sixth stride was written by something else
+  EXPECT_EQ(ApplyUpdateSequenceFixup(torn), UpdateSequence::Torn);
+  EXPECT_EQ(torn, record) << "a torn record is fixed up all the same";
+
+  // An array of a 1,024-byte record leaves six strides' bytes unrestored: damaged.
+  std::vector<uint8_t> short_ = RecordOf4096Bytes(3);
+  EXPECT_EQ(ApplyUpdateSequenceFixup(short_), UpdateSequence::Torn);
+  EXPECT_EQ(short_[510], 1);
+  EXPECT_EQ(short_[3 * 512 - 2], 0x07) << "past the array nothing is restored";
+  // The array of a 1,024-byte record that reaches past one.
+  std::vector<uint8_t> cut = RecordOf4096Bytes(9);
+  EXPECT_EQ(ApplyUpdateSequenceFixup(std::span<uint8_t>(cut).first(1024)), UpdateSequence::Malformed);
+  std::vector<uint8_t> tooMany = RecordOf4096Bytes(10);
+  EXPECT_EQ(ApplyUpdateSequenceFixup(tooMany), UpdateSequence::Malformed);
+}
+
+TEST(MftRecordSize, IsTheSizeItsHeaderGivesWhenARecordHasIt) {
+  for (const auto& [allocated, expected] : std::vector<std::pair<uint32_t, std::optional<uint32_t>>>{
+           {1024, 1024}, {2048, 2048}, {4096, 4096}, {512, std::nullopt}, {8192, std::nullopt},
+           {3072, std::nullopt}, {0, std::nullopt}, {0x10000400, std::nullopt}}) {
+    std::vector<uint8_t> record = RecordOf4096Bytes(9);
+    ntfstest::Put32(record, 28, allocated);
+    EXPECT_EQ(RecordSizeOf(std::span<const uint8_t>(record).first(512)), expected) << allocated;
+  }
+  std::vector<uint8_t> notARecord = RecordOf4096Bytes(9);
+  notARecord[0] = 'B';
+  EXPECT_EQ(RecordSizeOf(notARecord), std::nullopt);
 }
 
 struct NameCase {

@@ -76,6 +76,31 @@ TEST_F(LostPartitionSearchTest, FindsVolumesAtCylinderAndOneMebibyteStarts) {
   EXPECT_EQ(progress.back(), "Drive.Progress 94");  // 16 x 100 / 17
 }
 
+// A disk whose source tells its holes (a sparse image of a large disk): the
+// search reads the cylinders that hold data alone, and finds what they hold.
+TEST_F(LostPartitionSearchTest, TheHolesOfASparseImageAreNotRead) {
+  Disk disk(kCylinders * kCylinderSectors);
+  disk.Signature(0)
+      .NtfsBoot(2 * kCylinderSectors, 200)  // cylinder 2, head 0
+      .NtfsBoot(4096, 150);                 // 2 MiB, in cylinder 16
+  // Cylinder 1, and 3 to 15 (the 1 MiB start in cylinder 8 among them) in two holes side by side.
+  constexpr uint64_t kCylinderBytes = uint64_t{kCylinderSectors} * kSectorSize;
+  opener.Devices[u"\\\\.\\PhysicalDrive0"].Holes = {{kCylinderBytes, 2 * kCylinderBytes},
+                                                    {3 * kCylinderBytes, 9 * kCylinderBytes},
+                                                    {9 * kCylinderBytes, 16 * kCylinderBytes}};
+  UseDisk(disk);
+  const int before = Reads();
+
+  SearchLostPartitions(ctx);
+
+  ASSERT_EQ(ctx.PartitionCount, 2);
+  EXPECT_EQ(ctx.PartitionTable[0].StartSector, 2 * kCylinderSectors);
+  EXPECT_EQ(ctx.PartitionTable[1].StartSector, 4096u);
+  // Cylinders 0, 2 and 16: head 1, head 0, and the 1 MiB start of cylinder 16.
+  EXPECT_EQ(Reads() - before, 7);
+  EXPECT_EQ(host.CallsStartingWith("Drive.Progress").back(), "Drive.Progress 94");
+}
+
 TEST_F(LostPartitionSearchTest, KnownPartitionsAreShownFirstAndNotAddedTwice) {
   Disk disk(kCylinders * kCylinderSectors);
   disk.Entry(0, 0, 0x06, 63, 180).FatBoot(63, false, 180).NtfsBoot(2048, 99);

@@ -1,0 +1,234 @@
+#include "extensive/OrphanedDirectoryClusters.h"
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "SectorReader.h"
+#include "extensive/FoundFatTree.h"
+#include "extensive/FoundVolumeStructures.h"
+#include "extensive/ScanText.h"
+#include "fat/DirectorySeam.h"
+#include "fat/FatDirectoryEntry.h"
+#include "fat/FatDirectoryReader.h"
+#include "results/ResultStore.h"
+
+namespace engine {
+namespace {
+
+constexpr uint32_t kMaxPieceSectors = 8;
+
+// An orphaned directory cluster and how it begins and ends.
+struct Orphan {
+  uint32_t Cluster = 0;
+  SeamStart Start;
+  SeamEnd End;
+  std::optional<uint32_t> Subfolders;  // the folder a subfolder entry of it names
+  bool Taken = false;
+};
+
+// The first clusters of the directory sectors the raw scan found that no walk
+// read, in cluster order.
+std::vector<uint32_t> UnreadDirectoryClusters(const EngineContext& ctx, const FatLayout& layout,
+                                              const DirectoryClusterOwners& owners) {
+  std::vector<uint32_t> orphans;
+  for (const uint32_t sector : ctx.Results.DirEntrySectors) {
+    if (sector < layout.ClusterBase) continue;
+    const uint64_t offset = sector - layout.ClusterBase;
+    if (offset % layout.SectorsPerCluster != 0) continue;
+    const uint64_t cluster = offset / layout.SectorsPerCluster;
+    if (cluster > layout.MaxCluster || !IsDataCluster(layout, static_cast<uint32_t>(cluster))) continue;
+    if (!owners.WasRead(static_cast<uint32_t>(cluster))) orphans.push_back(static_cast<uint32_t>(cluster));
+  }
+  std::sort(orphans.begin(), orphans.end());
+  orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
+  return orphans;
+}
+
+// The folder whose subfolder an entry of the piece names: the subfolder's ".."
+// (its found folder's parent) tells whose entries these are.
+std::optional<uint32_t> OwnerBySubfolders(EngineContext& ctx, std::span<const uint8_t> piece) {
+  const bool fat32 = ctx.ActiveVolume.FileSystemCode == kFileSystemFat32;
+  for (size_t offset = 0; offset + kDirEntrySize <= piece.size(); offset += kDirEntrySize) {
+    const auto entry = DecodeShortEntry(piece, offset, fat32);
+    if (!entry || entry->FirstByte == 0) break;
+    if (entry->Attributes == kAttrLongName || (entry->Attributes & kAttrDirectory) == 0) continue;
+    const FatFolderEntry* subfolder = ctx.Results.FindFatFolder(entry->FirstCluster);
+    if (subfolder == nullptr || subfolder->FirstCluster == kLostDirKey || subfolder->ParentCluster == kLostDirKey) {
+      continue;
+    }
+    if (subfolder->ParentCluster == 0 || ctx.Results.FindFatFolder(subfolder->ParentCluster) != nullptr) {
+      return subfolder->ParentCluster;
+    }
+  }
+  return std::nullopt;
+}
+
+class OrphanAttachment {
+ public:
+  OrphanAttachment(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
+                   const OrphanWalk& walk)
+      : ctx_(ctx), layout_(layout), owners_(owners), walk_(walk) {}
+
+  void Run() {
+    ReadOrphans();
+    // 1. The long names that run across the seams.
+    for (const uint32_t folder : owners_.FoldersAwaitingEntries()) {
+      if (StopRequested(ctx_)) return;
+      FollowLongNames(folder);
+    }
+    // 2. In cluster order, so that every cluster before it is taken and the open
+    // folders are all that can have gone on in it: the folder a subfolder entry
+    // of it names, else the one open folder before it that it fits on, else a
+    // folder of its own below "Lost Dir".
+    for (size_t i = 0; i < orphans_.size() && !StopRequested(ctx_); ++i) {
+      if (orphans_[i].Taken) continue;
+      const uint32_t cluster = orphans_[i].Cluster;
+      if (orphans_[i].Subfolders) {
+        Take(i, *orphans_[i].Subfolders);
+        continue;
+      }
+      std::optional<uint32_t> owner = owners_.OnlyFolderBefore(cluster, orphans_[i].Start);
+      if (owner && IsLostFolder(*owner) && !LostFolderMayTake(i)) owner.reset();
+      if (!owner) {
+        FatFolderEntry folder;
+        folder.Name = u"Dir" + DecimalText(cluster);
+        folder.FirstCluster = cluster;
+        folder.ParentCluster = kLostDirKey;
+        AddFatFolder(ctx_, std::move(folder));
+        owner = cluster;
+      }
+      Take(i, *owner);
+    }
+  }
+
+ private:
+  void ReadOrphans() {
+    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMaxPieceSectors);
+    std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
+    std::array<uint8_t, kSectorSize> last{};
+    for (const uint32_t cluster : UnreadDirectoryClusters(ctx_, layout_, owners_)) {
+      if (StopRequested(ctx_)) return;
+      const uint64_t sector = ClusterFirstSector(layout_, cluster);
+      // Another found volume's root or folder, read in this volume's clusters.
+      if (OtherFoundVolumeStructureAt(ctx_, sector)) continue;
+      ReadSectors(ctx_, sector, pieceSectors, piece);
+      // The raw scan judged one sector; a cluster that does not hold entries
+      // throughout is file data, and must neither become a folder nor close one.
+      if (!LooksLikeDirectoryEntries(piece.data(), piece.size())) continue;
+      Orphan orphan;
+      orphan.Cluster = cluster;
+      orphan.Start = StartOfDirectoryCluster(std::span<const uint8_t>(piece).first(kSectorSize));
+      if (layout_.SectorsPerCluster > pieceSectors) {
+        ReadSectors(ctx_, sector + layout_.SectorsPerCluster - 1, 1, std::span<uint8_t>(last));
+        orphan.End = EndOfDirectoryCluster(last);
+      } else {
+        orphan.End = EndOfDirectoryCluster(std::span<const uint8_t>(piece).last(kSectorSize));
+      }
+      if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) ++untakenAwaiting_[*key];
+      orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
+      if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
+      orphans_.push_back(orphan);
+    }
+  }
+
+  void Take(size_t i, uint32_t owner) {
+    Walk(i, owner);
+    FollowLongNames(owner);
+  }
+
+  // While the folder's last cluster ends inside a long name, the one untaken
+  // cluster after it that completes the name goes on it, when no other open
+  // folder before that cluster ends inside the same name.
+  void FollowLongNames(uint32_t folder) {
+    for (;;) {
+      const std::optional<SeamEnd> end = owners_.EndOf(folder);
+      if (!end || end->What != SeamEnd::Kind::AwaitsEntries) return;
+      const std::optional<size_t> next = OnlyUntakenCompleting(*end, owners_.LastDirectoryCluster(folder));
+      if (!next || owners_.OnlyFolderAwaiting(orphans_[*next].Cluster, orphans_[*next].Start) != folder ||
+          (IsLostFolder(folder) && !LostFolderMayTake(*next))) {
+        return;
+      }
+      Walk(*next, folder);
+    }
+  }
+
+  bool IsLostFolder(uint32_t folder) const {
+    const FatFolderEntry* entry = ctx_.Results.FindFatFolder(folder);
+    return entry != nullptr && entry->ParentCluster == kLostDirKey;
+  }
+
+  // A folder of its own below "Lost Dir" is a piece of a folder whose place in
+  // its chain is not known: it may have grown after any cluster, so where it lies
+  // tells nothing. It takes the orphan `i` that goes on its last long name only
+  // where no untaken cluster, wherever it lies, ends inside the same name.
+  bool LostFolderMayTake(size_t i) const {
+    const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
+    if (!key) return true;
+    const auto count = untakenAwaiting_.find(*key);
+    const size_t own = SetKeyOf(orphans_[i].End) == key && !orphans_[i].Taken ? 1 : 0;
+    return count == untakenAwaiting_.end() || count->second <= own;
+  }
+
+  // The one untaken orphan after `cluster` that completes the long name `end`
+  // awaits; nothing when none or more than one.
+  std::optional<size_t> OnlyUntakenCompleting(const SeamEnd& end, uint32_t cluster) const {
+    const std::optional<uint32_t> key = SetKeyOf(end);
+    const auto set = key ? untakenBySet_.find(*key) : untakenBySet_.end();
+    if (set == untakenBySet_.end()) return std::nullopt;
+    const auto after = std::upper_bound(orphans_.begin(), orphans_.end(), cluster,
+                                        [](uint32_t value, const Orphan& orphan) { return value < orphan.Cluster; });
+    const auto first = set->second.lower_bound(static_cast<size_t>(after - orphans_.begin()));
+    if (first == set->second.end() || std::next(first) != set->second.end()) return std::nullopt;
+    return *first;
+  }
+
+  void MarkTaken(size_t i) {
+    orphans_[i].Taken = true;
+    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start)) untakenBySet_[*key].erase(i);
+    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].End)) --untakenAwaiting_[*key];
+  }
+
+  void Walk(size_t i, uint32_t owner) {
+    MarkTaken(i);
+    const Orphan& orphan = orphans_[i];
+    const FatFolderEntry* folder = owner == 0 ? nullptr : ctx_.Results.FindFatFolder(owner);
+    const bool deleted = folder != nullptr && folder->Deleted != 0;
+    // The sector before lends its long names where the cluster goes on the
+    // folder's last one; a cluster a subfolder places in a folder whose last
+    // cluster it does not fit on lies elsewhere in its chain.
+    uint64_t sectorBefore = 0;
+    const std::optional<SeamEnd> end = owners_.EndOf(owner);
+    if (owner != orphan.Cluster && end && FitOfSeam(*end, orphan.Start) != SeamFit::Breaks) {
+      const uint32_t before = owners_.LastDirectoryCluster(owner);
+      if (IsDataCluster(layout_, before)) sectorBefore = ClusterFirstSector(layout_, before + 1) - 1;
+    }
+    walk_(orphan.Cluster, owner, deleted, sectorBefore);
+    // A walk may read on into the orphans after it.
+    for (size_t next = i + 1; next < orphans_.size() && owners_.WasRead(orphans_[next].Cluster); ++next) {
+      if (!orphans_[next].Taken) MarkTaken(next);
+    }
+  }
+
+  EngineContext& ctx_;
+  const FatLayout& layout_;
+  DirectoryClusterOwners& owners_;
+  const OrphanWalk& walk_;
+  std::vector<Orphan> orphans_;  // in cluster order
+  // The untaken orphans that go on each long name's set, by their place in orphans_.
+  std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
+  // How many untaken orphans end inside each long name's set.
+  std::unordered_map<uint32_t, size_t> untakenAwaiting_;
+};
+
+}  // namespace
+
+void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
+                                     const OrphanWalk& walk) {
+  OrphanAttachment(ctx, layout, owners, walk).Run();
+}
+
+}  // namespace engine
