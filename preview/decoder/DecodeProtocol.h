@@ -36,6 +36,10 @@ enum class DecodeMode : std::uint32_t {
   // An icon, a cursor, a metafile or anything else the system's picture loader
   // reads, drawn to the size the view draws it (DrawnPictureGeometry).
   kDrawnPicture = 3,
+  // A picture of a document (RtfPictureRewrite.h): a picture file drawn, or the
+  // bounded copy of a metafile played, over exactly the fit rectangle; imageType
+  // gives which (RtfPictureDecode::Source).
+  kDocumentPicture = 4,
 };
 
 // The thread message that hands a decoder just started its channel: wParam is the

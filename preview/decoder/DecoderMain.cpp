@@ -68,7 +68,9 @@ DWORD WINAPI WatchProgram(void* program) {
 void Serve(const DecoderChannel& job) {
   SectionView requestView(AsHandle(job.requestSection), FILE_MAP_READ, job.requestBytes);
   SectionView answerView(AsHandle(job.answerSection), FILE_MAP_WRITE, job.answerBytes);
-  if (requestView.Bytes() == nullptr || answerView.Bytes() == nullptr || job.answerBytes < kDecodePixelsAt) return;
+  if (requestView.Bytes() == nullptr || answerView.Bytes() == nullptr || job.requestBytes < kDecodeInputAt ||
+      job.answerBytes < kDecodePixelsAt)
+    return;
   DecodeRequest request{};
   std::memcpy(&request, requestView.Bytes(), sizeof(request));
   DecodeAnswer answer{};
@@ -91,6 +93,10 @@ void Serve(const DecoderChannel& job) {
       drawn.dpiY = request.dpiY;
       drawn.milliseconds = request.milliseconds;
       picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+    } else if (request.mode == DecodeMode::kDocumentPicture) {
+      picture = DecodeDocumentPicture(bytes, static_cast<RtfPictureDecode::Source>(request.imageType),
+                                      SIZE{request.fitWidth, request.fitHeight}, request.milliseconds, budget,
+                                      request.mostPixelBytes);
     } else {
       picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
     }

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "DriveSnapshot.h"
 #include "PreviewDispatch.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
@@ -1533,10 +1534,11 @@ TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTh
 // Crafted files a damaged or hostile disk can hold (write_crafted_files.py, in the
 // folder "crafted" of P:), each at most the preview's size limit and each made to
 // take memory or time out of all proportion to its size. Each is previewed in turn,
-// then the small text after it: through every preview the main window answers
-// within a second, the program's working set stays within the preview's budget
-// above what it held before, the viewer shows what it can (saying when the rest is
-// left out), and the next preview gives the memory back.
+// then the small text after it, by a program of its own that shares its core with
+// a busy loop: through every preview the main window answers within a second, the
+// working sets of the program and its picture decoders together stay within the
+// preview's budget above what they held before, the viewer shows what it can
+// (saying when the rest is left out), and the next preview gives the memory back.
 class CraftedFilePreview : public HugePagePreview {
  protected:
   // The drawing library, as an installation that shows drawings has it: the stand-in
@@ -1549,18 +1551,44 @@ class CraftedFilePreview : public HugePagePreview {
     ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
     // A copy left by an earlier run would take the number the crafted page names.
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
-    HugePagePreview::SetUpTestSuite();
+    ASSERT_TRUE(EnsureDrive(L'P', PREVIEW_DRIVE_UNIX_DIR, "preview-fat16.img")) << "drive P: could not be defined";
+    // Each program starts on the results of one Quick Scan of P:, loaded from its
+    // snapshot: what a scan costs is not the preview's, and would be paid each time.
+    snapshot_ = new std::wstring(TempPath(L"Pelmo Crafted Files.vbrx"));
+    ASSERT_EQ(MakeQuickScanSnapshot(u"P:\\", *snapshot_), L"");
   }
+  static void TearDownTestSuite() {
+    delete busyLoop_;
+    busyLoop_ = nullptr;
+    PreviewRoad::TearDownTestSuite();
+    ::DeleteFileW(snapshot_->c_str());
+    delete snapshot_;
+    snapshot_ = nullptr;
+  }
+  void SetUp() override {}
 
-  // A program of its own for the next file, its copies numbered afresh.
-  static bool StartProgram() {
+  // A program of its own for the next file, its copies numbered afresh, held to one
+  // processor with a busy loop (the processes it starts with it), showing the
+  // results of the scan; their page once it shows them.
+  static HWND StartProgram() {
+    delete busyLoop_;
+    busyLoop_ = nullptr;
     delete program_;
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
     program_ = new ProgramProcess;
-    if (!program_->Start()) return false;
+    if (!program_->Start(L"\"" + *snapshot_ + L"\"")) return nullptr;
+    busyLoop_ = new BusyLoopBeside(program_->Handle());
+    EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
     frame_ = WaitForWindow([] { return FindFrame(program_->Id(), kCaption); });
-    return frame_ != nullptr;
+    return frame_ == nullptr ? nullptr : WaitForWindow([] {
+      HWND page = ShownPage();
+      HWND list = page != nullptr ? FindDescendantById(page, kResultListId) : nullptr;
+      return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? page : nullptr;
+    });
   }
+
+  static BusyLoopBeside* busyLoop_;
+  static std::wstring* snapshot_;
 
   // A crafted file and what its viewer shows once its preview has done what it will
   // do: empty when it does, else what it shows instead.
@@ -1765,10 +1793,22 @@ class CraftedFilePreview : public HugePagePreview {
 
   // Whether the window shows a pixel near black, in one copy of its place on the screen.
   static bool AnyDarkPixel(HWND window) {
-    const std::vector<uint32_t> pixels = ScreenPixels(window);
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+    return AnyPixel(window, [](uint32_t p) {
       return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
     });
+  }
+
+  // Whether the window shows a pixel of pure red's neighbourhood.
+  static bool AnyRedPixel(HWND window) {
+    return AnyPixel(window, [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) > 192;
+    });
+  }
+
+  // Whether a pixel of the window, as the screen shows it, is one the test looks for.
+  static bool AnyPixel(HWND window, const std::function<bool(uint32_t)>& sought) {
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    return std::any_of(pixels.begin(), pixels.end(), sought);
   }
 
   // The window's client area as the screen shows it, in one copy: 0x00RRGGBB a pixel.
@@ -1844,6 +1884,16 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // What `document` checks, and pictures of red drawn among its text: bitmaps the
+  // decoder made of them.
+  static std::function<std::string(HWND)> RedPicturesDrawn(std::function<std::string(HWND)> document) {
+    return [=](HWND viewer) -> std::string {
+      if (std::string shown = document(viewer); !shown.empty()) return shown;
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      return edit != nullptr && AnyRedPixel(edit) ? "" : "the document's pictures are not drawn";
+    };
+  }
+
   // The no-preview view with the reason.
   static std::function<std::string(HWND)> Refused(std::wstring reason) {
     return [=](HWND viewer) -> std::string {
@@ -1857,6 +1907,17 @@ class CraftedFilePreview : public HugePagePreview {
     return [=](HWND viewer) -> std::string {
       const std::wstring text = WindowText(viewer);
       return text == L"File Corrupted\r\n" + reason ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
+  // The corrupted-file view with the reason, or, when the decoder's deadline fell
+  // before it found the file damaged (its core shared with the busy loop), the
+  // reason it is not drawn.
+  static std::function<std::string(HWND)> CorruptedOrTooLong(std::wstring reason) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) == L"Preview Not Supported\r\nThe picture would take too long to decode for a preview.")
+        return "";
+      return Corrupted(reason)(viewer);
     };
   }
 
@@ -1966,9 +2027,10 @@ class CraftedFilePreview : public HugePagePreview {
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
         {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
         // An ordinary document: text around two Windows metafiles that each draw a
-        // small bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT.
-        {L"wmfdib.rtf", DocumentWithPictures(L"First words of the document", L"Between the pictures",
-                                             L"Last words of the document", 2)},
+        // small red bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT, drawn.
+        {L"wmfdib.rtf", RedPicturesDrawn(DocumentWithPictures(L"First words of the document",
+                                                              L"Between the pictures", L"Last words of the document",
+                                                              2))},
         // 5 MB of lines of words, and of numbered lines: more than the rich edit here
         // holds within the budget, as measured.
         {L"words.txt", TextPrefix("words.txt")},
@@ -2017,9 +2079,19 @@ class CraftedFilePreview : public HugePagePreview {
         // headers; a TIFF whose sizes come twice.
         {L"tile.tif", Refused(L"The picture would take too long to decode for a preview.")},
         {L"texts.png", Refused(L"The picture would take too long to decode for a preview.")},
-        {L"twice.tif", Corrupted(L"The image could not be decoded.")},
+        {L"twice.tif", CorruptedOrTooLong(L"The image could not be decoded.")},
         // 130,000 pictures of distinct names.
         {L"pictures130k.html", PageReady},
+        // A text record counting 600,000 characters it does not hold, over the frame
+        // filled black: drawn without it.
+        {L"textout.emf", DarkPictureDrawn},
+        // A metafile stretching a run-length bitmap of 7000 x 7000 (196 MB of pixels)
+        // over its frame, between words: the picture left out, said so, the words shown.
+        {L"picture196.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // One paragraph of 5 MB at 144 points.
+        {L"fs288.rtf", Document(L"First words of the paragraph", L"last words of the paragraph")},
+        // A page of 50 slow progressive JPEGs.
+        {L"slowpictures.html", PageReady},
     };
   }
 
@@ -2030,14 +2102,54 @@ class CraftedFilePreview : public HugePagePreview {
     return counters.WorkingSetSize;
   }
 
+  // The working sets of the program and of every picture decoder alive, together:
+  // what the program decodes in other processes counts with what it holds itself.
+  static SIZE_T ProgramAndDecoders() {
+    SIZE_T total = WorkingSet();
+    for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe")) {
+      HANDLE decoder = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
+      if (decoder == nullptr) continue;  // ended meanwhile
+      PROCESS_MEMORY_COUNTERS counters{};
+      if (::K32GetProcessMemoryInfo(decoder, &counters, sizeof(counters))) total += counters.WorkingSetSize;
+      ::CloseHandle(decoder);
+    }
+    return total;
+  }
+
+  // The most the program and its decoders held together, polled on a thread of its
+  // own every 20 ms from before a click to the end of its preview.
+  class MemoryProbe {
+   public:
+    MemoryProbe() : thread_([this] {
+      while (!stop_) {
+        highest_ = std::max(highest_.load(), ProgramAndDecoders());
+        ::Sleep(20);
+      }
+    }) {}
+    ~MemoryProbe() { Stop(); }
+    SIZE_T Stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+      return highest_;
+    }
+    SIZE_T Highest() const { return highest_; }
+
+   private:
+    std::atomic<bool> stop_{false};
+    std::atomic<SIZE_T> highest_{0};
+    std::thread thread_;
+  };
+
   // What one preview did from its click on: the longest the main window took to
   // answer (a question left unanswered after a second counts as a second and more),
-  // the highest working set seen, and whether the viewer came to show what it must.
+  // the most the program and its decoders held together, and whether the viewer
+  // came to show what it must.
   struct Watched {
     double longestAnswerSeconds = 0;
     int unanswered = 0;
     double longestStepProcessorSeconds = 0;  // of the window's thread (AnswerProbe)
     SIZE_T highestWorkingSet = 0;
+    double shownSeconds = 0;  // from the click until the viewer showed what it must
     std::string shown = "the pane did not change";
     bool ranAway = false;  // memory grew past any budget: the program is stopped
   };
@@ -2057,26 +2169,32 @@ class CraftedFilePreview : public HugePagePreview {
     SIZE_T peakBefore = 0;
     WorkingSet(&peakBefore);
     AnswerProbe probe(frame_);
+    MemoryProbe memory;
+    const ULONGLONG clickTime = ::GetTickCount64();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
     }
     WaitUntil(
         [&] {
-          const SIZE_T now = WorkingSet();
-          seen.highestWorkingSet = std::max(seen.highestWorkingSet, now);
-          if (now > baseline + kRunawayBytes) return seen.ranAway = true;
+          if (memory.Highest() > baseline + kRunawayBytes) return seen.ranAway = true;
+          if (!program_->Running()) {
+            seen.shown = "the program ended";
+            return true;
+          }
           HWND viewer = TopViewer(pane);
           if (viewer == nullptr || viewer == previous) return false;
           seen.shown = shows(viewer);
           return seen.shown.empty();
         },
         90000);
+    seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
     probe.Stop();
+    seen.highestWorkingSet = memory.Stop();
     seen.unanswered = probe.unanswered;
     seen.longestAnswerSeconds = probe.longestAnswerSeconds;
     seen.longestStepProcessorSeconds = probe.longestStepProcessorSeconds;
-    // A peak between two looks still shows in the process's own peak.
+    // A peak of the program's between two looks still shows in its own peak.
     SIZE_T peakAfter = 0;
     WorkingSet(&peakAfter);
     if (peakAfter > peakBefore) seen.highestWorkingSet = std::max(seen.highestWorkingSet, peakAfter);
@@ -2086,6 +2204,8 @@ class CraftedFilePreview : public HugePagePreview {
   static int clicks_;
 };
 int CraftedFilePreview::clicks_ = 0;
+BusyLoopBeside* CraftedFilePreview::busyLoop_ = nullptr;
+std::wstring* CraftedFilePreview::snapshot_ = nullptr;
 
 TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
   // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
@@ -2103,21 +2223,16 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
   // PELMO_CRAFTED_FILES (names between commas) previews those files alone, for a
   // look at a few; unset, every file.
   const char* only = std::getenv("PELMO_CRAFTED_FILES");
-  bool first = true;
+  const ULONGLONG started = ::GetTickCount64();
   for (const CraftedFile& crafted : CraftedFiles()) {
     const std::string name = Narrow(crafted.name);
     if (only != nullptr && *only != '\0' && ("," + std::string(only) + ",").find("," + name + ",") == std::string::npos)
       continue;
     SCOPED_TRACE(name);
-    if (!first && !StartProgram()) {
-      ADD_FAILURE() << "the program did not start again";
-      continue;
-    }
-    first = false;
-    HWND results = QuickScanOfDriveP();
+    HWND results = StartProgram();
     if (results == nullptr) {
-      ADD_FAILURE() << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-      program_->Terminate();
+      ADD_FAILURE() << "the program did not start and show the results of the snapshot of P:";
+      if (program_ != nullptr) program_->Terminate();
       continue;
     }
     HWND list = FindDescendantById(results, kResultListId);
@@ -2125,10 +2240,13 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     HWND pane = FindDescendantById(results, kPreviewPaneId);
     ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
     ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
-    // What the program holds, idle, once it has done with the folder's listing.
+    // What the program and its decoders hold, idle, once it has done with the
+    // folder's listing.
     ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
     SIZE_T peakBefore = 0;
-    const SIZE_T baseline = WorkingSet(&peakBefore);
+    const SIZE_T programIdle = WorkingSet(&peakBefore);
+    const SIZE_T baseline = ProgramAndDecoders();
+    const ULONGLONG clicked = ::GetTickCount64();
     const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
     if (seen.ranAway) {
       std::printf("%-18s longest answer %.2f s, %d unanswered; idle %llu MB, more than 1024 MB above it\n",
@@ -2139,11 +2257,20 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
       program_->Terminate();
       continue;
     }
+    if (!program_->Running()) {
+      ADD_FAILURE() << "the program ended " << (::GetTickCount64() - clicked) / 1000.0 << " s after the click";
+      continue;
+    }
     EXPECT_EQ(seen.shown, "") << "the preview did not show what it must";
     EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
-    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove) << "the preview took more than the budget";
+    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove)
+        << "the preview took more than the budget, the program and its decoders together";
     const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
-    Screenshot(seen.shown.empty() && seen.unanswered == 0 ? pane : frame_, shot);
+    // The pane was seen drawn: many a picture is black in its middle.
+    if (seen.shown.empty() && seen.unanswered == 0)
+      ScreenshotOfPainted(pane, shot);
+    else
+      Screenshot(frame_, shot);
 
     // The next preview comes at once, however the last one ended, and the memory
     // goes back.
@@ -2151,25 +2278,38 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     EXPECT_EQ(next.shown, "") << "the small text was not shown after " << name;
     EXPECT_EQ(next.unanswered, 0) << "the main window did not answer the next click within a second";
     EXPECT_LE(next.highestWorkingSet, baseline + kMostAbove) << "the next preview took more than the budget";
-    SIZE_T after = WorkingSet();
-    WaitUntil([&] { return (after = WorkingSet()) <= baseline + kKeptAfter; }, 10000);
+    SIZE_T after = ProgramAndDecoders();
+    WaitUntil([&] { return (after = ProgramAndDecoders()) <= baseline + kKeptAfter; }, 10000);
     EXPECT_LE(after, baseline + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
                                             << baseline / kMB << " MB before";
     SIZE_T peak = 0;
     WorkingSet(&peak);
-    std::printf("%-18s longest answer %.2f s (next click %.2f s), %d unanswered; idle %llu MB, at most %lld MB above "
-                "it (peak %lld), %lld MB above it after\n",
-                name.c_str(), seen.longestAnswerSeconds, next.longestAnswerSeconds, seen.unanswered + next.unanswered,
+    std::printf("%-18s shown after %.1f s; longest answer %.2f s (step %.2f s of processor time; next click %.2f s), "
+                "%d unanswered; idle %llu MB, at most %lld MB above it (program's own peak %lld), %lld MB above it "
+                "after\n",
+                name.c_str(), seen.shownSeconds, seen.longestAnswerSeconds, seen.longestStepProcessorSeconds,
+                next.longestAnswerSeconds, seen.unanswered + next.unanswered,
                 static_cast<unsigned long long>(baseline / kMB),
                 static_cast<long long>(std::max(seen.highestWorkingSet, next.highestWorkingSet) / kMB) -
                     static_cast<long long>(baseline / kMB),
-                static_cast<long long>(peak / kMB) - static_cast<long long>(baseline / kMB),
+                static_cast<long long>(peak / kMB) - static_cast<long long>(programIdle / kMB),
                 static_cast<long long>(after / kMB) - static_cast<long long>(baseline / kMB));
-    // The highest the program ever held, between the polls too.
-    EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove)) << "the program's peak passed the bound";
+    // The highest the program itself ever held, between the polls too.
+    EXPECT_LE(peak, std::max(peakBefore, programIdle + kMostAbove)) << "the program's peak passed the bound";
     EXPECT_TRUE(program_->Running()) << "the program ended";
     ExitProgram();
+    // Its picture decoders end with it.
+    if (!WaitUntil([] { return ProcessIdsNamed(L"PelmoPictureDecoder.exe").empty(); }, 5000)) {
+      ADD_FAILURE() << "a picture decoder outlived the program";
+      for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe")) {
+        if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+          ::TerminateProcess(decoder, 1);
+          ::CloseHandle(decoder);
+        }
+      }
+    }
   }
+  std::printf("the crafted files took %.0f s\n", static_cast<double>(::GetTickCount64() - started) / 1000.0);
 }
 
 // Pictures as a user meets them, the program beside a busy loop on the one processor

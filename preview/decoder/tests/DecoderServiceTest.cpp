@@ -209,6 +209,70 @@ TEST(DecoderServiceTest, AMetafileIsPlayedInTheDecoderNoLargerThanTheViewDrawsIt
   EXPECT_FALSE(damaged.detail.empty());
 }
 
+// A Windows metafile that fills a square of 100 green, and one whose text counts
+// 60,000 characters that it does not hold before the square.
+std::vector<std::uint8_t> GreenSquareWindowsMetafile(bool textPastItsRecord) {
+  HDC meta = ::CreateMetaFileW(nullptr);
+  if (textPastItsRecord) ::TextOutA(meta, 0, 0, "Text", 4);
+  const RECT square{0, 0, 100, 100};
+  HBRUSH green = ::CreateSolidBrush(RGB(0, 255, 0));
+  ::FillRect(meta, &square, green);
+  ::DeleteObject(green);
+  HMETAFILE metafile = ::CloseMetaFile(meta);
+  std::vector<std::uint8_t> bytes(::GetMetaFileBitsEx(metafile, 0, nullptr));
+  ::GetMetaFileBitsEx(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+  ::DeleteMetaFile(metafile);
+  // The text record's count of characters (META_TEXTOUT's first parameter,
+  // META_EXTTEXTOUT's third) made 60,000.
+  for (std::size_t at = 18; textPastItsRecord && at + 6 <= bytes.size();) {
+    const std::uint32_t words = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+    const unsigned function = bytes[at + 4] | bytes[at + 5] << 8;
+    if (function == 0x0521 || function == 0x0A32) {
+      const std::size_t count = at + 6 + (function == 0x0521 ? 0 : 4);
+      bytes[count] = 0x60;
+      bytes[count + 1] = 0xEA;
+      break;
+    }
+    if (words < 3) break;
+    at += 2 * words;
+  }
+  return bytes;
+}
+
+TEST(DecoderServiceTest, ADocumentsPictureIsDrawnOverExactlyTheBitmapAsked) {
+  DecoderService service;
+  struct Case {
+    const char* what;
+    RtfPictureDecode::Source source;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t colour;  // in the bitmap's middle
+  };
+  const Case cases[] = {
+      {"a bitmap file, enlarged", RtfPictureDecode::Source::kPictureFile, Bmp(4, 4, 255, 0, 0), 0xFF0000},
+      {"an enhanced metafile", RtfPictureDecode::Source::kEnhancedMetafile, BlueSquareMetafile(), 0x0000FF},
+      {"a Windows metafile", RtfPictureDecode::Source::kWindowsMetafile, GreenSquareWindowsMetafile(false), 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodeJob job = Job(DecodeMode::kDocumentPicture, static_cast<int>(c.source), c.bytes);
+    job.drawn.fit = SIZE{30, 20};
+    const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+    ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+    EXPECT_FALSE(drawn.leftOut);
+    ASSERT_EQ(drawn.pixels.Width(), 30u);
+    ASSERT_EQ(drawn.pixels.Height(), 20u);
+    EXPECT_EQ(drawn.pixels.Data()[10 * 30 + 15] & 0xFFFFFF, c.colour);
+  }
+  // The text reading past its record is left out of the play, and the picture says so.
+  DecodeJob job = Job(DecodeMode::kDocumentPicture, static_cast<int>(RtfPictureDecode::Source::kWindowsMetafile),
+                      GreenSquareWindowsMetafile(true));
+  job.drawn.fit = SIZE{30, 20};
+  const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+  ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+  EXPECT_TRUE(drawn.leftOut);
+  EXPECT_EQ(drawn.pixels.Data()[10 * 30 + 15] & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOneTakesTheNext) {
   DecoderService service;
   const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0, 0, 0x80);
