@@ -292,14 +292,23 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
 // A picture file decoded by the imaging component the decoder keeps loaded, at most
 // twice the canvas's pixels a side kept of it (every n-th pixel of every n-th row),
 // then stretched onto the canvas.
+// The image decoder's type for a photo or bitmap of that format; unknown for the
+// rest (icons, metafiles), which the picture loader draws.
+int RasterImageType(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kPng: return kImagePng;
+    case PictureFormat::kJpeg: return kImageJpeg;
+    case PictureFormat::kBmp: return kImageBmp;
+    case PictureFormat::kGif: return kImageGif;
+    default: return kImageUnknown;
+  }
+}
+
 DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (!header) return FailedPicture(DecodeFailure::kDamaged);
-  const int type = header->format == PictureFormat::kPng    ? kImagePng
-                   : header->format == PictureFormat::kJpeg ? kImageJpeg
-                   : header->format == PictureFormat::kBmp  ? kImageBmp
-                                                            : kImageUnknown;
+  const int type = RasterImageType(header->format);
   const std::uint64_t kept = 4ull * (2 * static_cast<unsigned>(size.cx)) * (2 * static_cast<unsigned>(size.cy));
   const DecodedPicture decoded = DecodeImageBytes(bytes, type, budget, kept);
   if (decoded.failure != DecodeFailure::kNone) return decoded;
@@ -374,6 +383,15 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
 
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
                                  std::uint64_t room) {
+  // Photos and bitmaps by the imaging component, as the image view's: the picture
+  // loader keeps some of every picture it loads, and a page may hold hundreds.
+  if (const std::optional<PictureHeader> header = ReadPictureHeader(bytes)) {
+    if (const int type = RasterImageType(header->format); type != kImageUnknown) {
+      if (header->width > kMostPagePictureSide || header->height > kMostPagePictureSide)
+        return FailedPicture(DecodeFailure::kTooLarge);
+      return DecodeImageBytes(bytes, type, budget, room);
+    }
+  }
   DecodeFailure failure = DecodeFailure::kDamaged;
   std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
   if (!picture) return FailedPicture(failure);
