@@ -112,6 +112,9 @@ class CResultListCtrl : public CUiListCtrl {
   void PreviewMarkedRow();
   // Shows the path in the preview pane when `show` is nonzero (an empty path: the placeholder).
   void ShowPreviewOfFile(CString path, int show);
+  // A file row with no content to show (nothing of it could be copied): the pane
+  // shows no other file's, and says why.
+  void ShowPreviewRefusal(const std::u16string& why);
   // 1 when the name's extension has a viewer; else the pane shows its placeholder.
   int CheckPreviewable(const CString& name);
   // 1 when the folder and name or the ID differ from the last file copied (and remembers them).

@@ -110,6 +110,16 @@ void CResultListCtrl::ShowPreviewOfFile(CString path, int show) {
   if (CPreviewSession* session = Session()) session->LastPreviewable = 0;
 }
 
+void CResultListCtrl::ShowPreviewRefusal(const std::u16string& why) {
+  CMainFrame* frame = RecoveryApp().MainFrame();
+  if (frame == nullptr) return;
+  CString reason = L"This file has nothing to show: ";
+  reason += why.empty() ? CString(L"nothing of it could be copied") : ToCString(why);
+  reason += L".";
+  frame->ShowPreviewRefusal(reason);
+  if (CPreviewSession* session = Session()) session->LastPreviewable = 0;
+}
+
 bool CResultListCtrl::ResultsPageBusy() {
   CThirdView_HDD* page = ResultsPage();
   return page != nullptr && page->IsBusy();
@@ -287,7 +297,10 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   }
 
   const std::optional<uint64_t> id = RowId(row);
-  if (!id || *id > UINT32_MAX) return;
+  if (!id || *id > UINT32_MAX) {
+    ShowPreviewRefusal(u"its record is not in the results");
+    return;
+  }
   const auto fileId = static_cast<uint32_t>(*id);
   const CString folder = TempFolder(ctx_);
 
@@ -311,7 +324,10 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     extensive = ctx_.Results.FindNtfsFile(fileId);
     if (extensive != nullptr) record = {ToCString(extensive->Name), extensive->ParentId, true};
   }
-  if (fat == nullptr && quick == nullptr && extensive == nullptr && carved == nullptr) return;
+  if (fat == nullptr && quick == nullptr && extensive == nullptr && carved == nullptr) {
+    ShowPreviewRefusal(u"its record is not in the results");
+    return;
+  }
 
   tempCopyName_ = MakeTempCopyName(record.name);
   if (clicked && CheckPreviewable(rowName) == 0) {
@@ -346,18 +362,24 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   // A deleted file's layout may be a guess, and its clusters another file's; a
   // sector may not read: the copy shows what a save would write, for the user
   // to judge (copyout/PreviewCopy.h decides, for every file system).
-  int written = 0;
+  bool written = false;
+  std::u16string whyNot;
   if (fat != nullptr) {
     engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*fat, target);
     request.Name = copyName;
-    written = engine::WriteFatPreviewCopy(ctx_, request) ? 1 : 0;
+    written = engine::WriteFatPreviewCopy(ctx_, request, &whyNot);
   } else if (quick != nullptr || extensive != nullptr) {
     engine::NtfsSaveRequest request =
         quick != nullptr ? engine::NtfsSaveRequestFor(*quick, target) : engine::NtfsSaveRequestFor(*extensive, target);
     request.FileName = copyName;
-    written = engine::WriteNtfsPreviewCopy(ctx_, request) ? 1 : 0;
+    written = engine::WriteNtfsPreviewCopy(ctx_, request, &whyNot);
   } else {
-    written = engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), copyName, carved->StartSector);
+    written = engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), copyName, carved->StartSector) != 0;
   }
-  ShowPreviewOfFile(Lower(JoinPath(folder, tempCopyName_)), written);
+  // Never the last file's content under this file's name.
+  if (!written) {
+    ShowPreviewRefusal(whyNot);
+    return;
+  }
+  ShowPreviewOfFile(Lower(JoinPath(folder, tempCopyName_)), 1);
 }

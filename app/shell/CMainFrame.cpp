@@ -252,6 +252,14 @@ void CMainFrame::ShowPreview(CString path, CString extension) {
   pane->ShowFile(path, extension);
 }
 
+void CMainFrame::ShowPreviewRefusal(CString reason) {
+  auto* pane = dynamic_cast<CMainPreviewView*>(PreviewView);
+  if (pane == nullptr || pane->GetSafeHwnd() == nullptr) return;
+  SetActiveView(pane, FALSE);
+  pane->ClosePreviewWindows();
+  pane->ShowNothingShown(reason);
+}
+
 void CMainFrame::OnClose() {
   if (IsIconic()) {
     WINDOWPLACEMENT placement{};

@@ -39,6 +39,9 @@ class CMainFrame : public CKitFrameWnd, public WizardFrameState {
   // Hands the temporary copy of a file and its lower-cased extension (with the dot)
   // to the preview pane, which becomes the active view.
   void ShowPreview(CString path, CString extension);
+  // Clears the preview pane for a file that has no content to show (nothing of it
+  // could be copied: overwritten, cut short) and says why there.
+  void ShowPreviewRefusal(CString reason);
 
   // Set by the preview host and the scan page when they are created.
   CView* PreviewView = nullptr;

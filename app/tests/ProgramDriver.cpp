@@ -1,6 +1,7 @@
 #include "ProgramDriver.h"
 
 #include <commctrl.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -95,6 +96,18 @@ bool ProgramProcess::WaitForExit(DWORD milliseconds) {
 
 bool ProgramProcess::Running() const {
   return info_.hProcess != nullptr && ::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, exeName) == 0) ids.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return ids;
 }
 
 void ProgramProcess::Terminate() {
@@ -370,6 +383,10 @@ bool Screenshot(HWND window, const std::wstring& name) {
     ::ReleaseDC(nullptr, screen);
     return colour != RGB(0, 0, 0) && colour != CLR_INVALID;
   }, 10000);
+  return ScreenshotOfPainted(window, name);
+}
+
+bool ScreenshotOfPainted(HWND window, const std::wstring& name) {
   WaitUntilPainted(window, 10000);
   return CaptureWindowToBmp(window, name + L".bmp");
 }

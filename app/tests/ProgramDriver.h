@@ -38,6 +38,9 @@ class ProgramProcess {
   PROCESS_INFORMATION info_{};
 };
 
+// The processes alive whose program file is named so (as Windows compares names).
+std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName);
+
 // Polls `find` until it gives a window or the time is up.
 HWND WaitForWindow(const std::function<HWND()>& find, DWORD milliseconds = 20000);
 // Polls `condition` until it holds or the time is up.
@@ -151,6 +154,8 @@ bool WaitUntilPainted(HWND window, DWORD milliseconds = 10000);
 // Writes the window's screen area as a .bmp beside the test results, once it is
 // painted (WaitUntilPainted).
 bool Screenshot(HWND window, const std::wstring& name);
+// The same of a window already seen drawn: taken once nothing of it waits to be painted.
+bool ScreenshotOfPainted(HWND window, const std::wstring& name);
 
 // Makes drive `letter` known to Wine when its mount manager has not listed it: a
 // wine server that outlived the mapping of the prefix's drive letters does not

@@ -2,22 +2,43 @@
 
 namespace engine {
 
+namespace {
+
+bool Shown(const SaveTally& tally, std::u16string* whyNot) {
+  const bool written = PreviewCopyWritten(tally);
+  if (!written && whyNot != nullptr) *whyNot = PreviewCopyRefusal(tally);
+  return written;
+}
+
+}  // namespace
+
 bool PreviewCopyWritten(const SaveTally& tally) { return tally.WrittenToTheEnd() != 0; }
 
-bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request) {
+std::u16string PreviewCopyRefusal(const SaveTally& tally) {
+  if (!tally.OverwrittenFiles.empty()) return tally.OverwrittenFiles.front().Why;
+  if (!tally.CouldNotGoOn.empty()) return tally.CouldNotGoOn;
+  if (!tally.CutFiles.empty()) return tally.CutFiles.front().Why;
+  for (const std::u16string& note : tally.FailureNotes)
+    if (!note.empty()) return note;
+  if (!tally.SkippedFiles.empty()) return tally.SkippedFiles.front().Why;
+  if (!tally.SkippedByChoice.empty()) return tally.SkippedByChoice.front().Why;
+  return {};
+}
+
+bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request, std::u16string* whyNot) {
   SaveSession session;
   session.AskAfterFailures = false;
   request.VisibleSave = false;
   SaveFatFile(ctx, session, request);
-  return PreviewCopyWritten(session.Tally);
+  return Shown(session.Tally, whyNot);
 }
 
-bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request) {
+bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request, std::u16string* whyNot) {
   SaveSession session;
   session.AskAfterFailures = false;
   request.VisibleSave = false;
   SaveNtfsFile(ctx, session, request);
-  return PreviewCopyWritten(session.Tally);
+  return Shown(session.Tally, whyNot);
 }
 
 }  // namespace engine

@@ -22,7 +22,7 @@
 namespace engine {
 namespace {
 
-constexpr uint32_t kMaxPieceSectors = 8;
+constexpr uint32_t kMostSectorsPerOrphanRead = 8;
 // The untaken clusters ending inside a long name weighed against the names of
 // one that goes on it; past these the names tell none of them.
 constexpr size_t kMostOrphansWeighed = 32;
@@ -128,7 +128,7 @@ class OrphanAttachment {
 
  private:
   void ReadOrphans() {
-    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMaxPieceSectors);
+    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMostSectorsPerOrphanRead);
     std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
     std::array<uint8_t, kSectorSize> last{};
     for (const uint32_t cluster : UnreadDirectoryClusters(ctx_, layout_, owners_)) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kSectorsPerBatch = 64;
 constexpr uint32_t kProgressEverySectors = 4096;
-constexpr uint32_t kMostReservedSectors = kMostFatSectorsPerCluster;
+constexpr uint32_t kMostReservedSectorsTried = kMostFatSectorsPerCluster;
 // The most sectors two FAT16 FATs (65,536 entries of two bytes each) and the
 // largest root (65,535 entries, rounded up to a 4,096-byte sector) fill.
 constexpr uint64_t kMostFat16Region = 2 * 256 + 4096 + 8;
@@ -42,7 +42,7 @@ bool BeginsFatCopy(std::span<const uint8_t> sector) {
 // cluster of 4,096-byte sectors.
 uint32_t FindReservedSectors(EngineContext& ctx, uint64_t start, bool fat32) {
   std::vector<uint8_t> batch(size_t{kSectorsPerBatch} * kSectorSize);
-  for (uint32_t first = 1; first < kMostReservedSectors; first += kSectorsPerBatch) {
+  for (uint32_t first = 1; first < kMostReservedSectorsTried; first += kSectorsPerBatch) {
     if (!TryReadSectors(ctx, start + first, kSectorsPerBatch, batch)) continue;
     for (uint32_t k = 0; k < kSectorsPerBatch; ++k) {
       if (BeginsFatCopy(std::span<const uint8_t>(batch).subspan(size_t{k} * kSectorSize, kSectorSize))) {

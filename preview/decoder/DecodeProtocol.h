@@ -11,7 +11,9 @@
 // decoder's main thread (kDecoderChannelMessage). For each job it duplicates two
 // more sections into the decoder, the request (read only) and the answer, whose
 // values it writes into the channel before it sets the work event; the decoder
-// closes them once it has answered.
+// closes them once it has answered. The decoder's command line is "--serve" and
+// the program's process id: it ends as soon as that process has, from its first
+// step on, even before the program could put it in its job object.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +36,10 @@ enum class DecodeMode : std::uint32_t {
   // An icon, a cursor, a metafile or anything else the system's picture loader
   // reads, drawn to the size the view draws it (DrawnPictureGeometry).
   kDrawnPicture = 3,
+  // A picture of a document (RtfPictureRewrite.h): a picture file drawn, or the
+  // bounded copy of a metafile played, over exactly the fit rectangle; imageType
+  // gives which (RtfPictureDecode::Source).
+  kDocumentPicture = 4,
 };
 
 // The thread message that hands a decoder just started its channel: wParam is the
@@ -45,7 +51,6 @@ constexpr std::uint32_t kDecoderChannelMagic = 0x50444348;       // "PDCH"
 struct DecoderChannel {
   std::uint32_t magic;
   std::uint32_t decoderProcessId;  // the decoder the channel was made for
-  std::uint64_t program;           // the program's process (SYNCHRONIZE): the decoder ends with it
   std::uint64_t workEvent;         // set by the program: a job is in the channel
   std::uint64_t doneEvent;         // set by the decoder once it is ready, then after each job
   // The job of the moment.

@@ -2,12 +2,13 @@
 // job at a time, for as long as the program keeps it (DecodeProtocol.h). It shows
 // no window and inherits nothing; its channel is posted to its main thread, and it
 // ends with the program: the program's job object ends it, and it watches the
-// program itself besides.
+// program itself from its first step.
 #include <windows.h>
 #include <objbase.h>
-#include <wincodec.h>
+#include <shellapi.h>
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <span>
 
@@ -65,51 +66,54 @@ DWORD WINAPI WatchProgram(void* program) {
 
 // One job: the request's bytes decoded into the answer's pixels.
 void Serve(const DecoderChannel& job) {
-  SectionView head(AsHandle(job.requestSection), FILE_MAP_READ, sizeof(DecodeRequest));
+  SectionView requestView(AsHandle(job.requestSection), FILE_MAP_READ, job.requestBytes);
   SectionView answerView(AsHandle(job.answerSection), FILE_MAP_WRITE, job.answerBytes);
-  if (head.Bytes() == nullptr || answerView.Bytes() == nullptr || job.answerBytes < kDecodePixelsAt) return;
+  if (requestView.Bytes() == nullptr || answerView.Bytes() == nullptr || job.requestBytes < kDecodeInputAt ||
+      job.answerBytes < kDecodePixelsAt)
+    return;
   DecodeRequest request{};
-  std::memcpy(&request, head.Bytes(), sizeof(request));
+  std::memcpy(&request, requestView.Bytes(), sizeof(request));
   DecodeAnswer answer{};
   answer.failure = DecodeFailure::kDamaged;
   if (request.magic == kDecodeRequestMagic && request.inputBytes <= job.requestBytes - kDecodeInputAt &&
       request.mostPixelBytes <= job.answerBytes - kDecodePixelsAt) {
-    SectionView input(AsHandle(job.requestSection), FILE_MAP_READ, kDecodeInputAt + request.inputBytes);
-    if (input.Bytes() != nullptr) {
-      const std::span<const std::uint8_t> bytes(input.Bytes() + kDecodeInputAt,
-                                                static_cast<std::size_t>(request.inputBytes));
-      auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
-      DecodedPicture picture;
-      if (request.mode == DecodeMode::kPagePicture) {
-        picture = DecodePagePicture(bytes, budget, request.mostPixelBytes);
-      } else if (request.mode == DecodeMode::kDrawnPicture) {
-        DrawnPictureRequest drawn;
-        drawn.fitWidth = request.fitWidth;
-        drawn.fitHeight = request.fitHeight;
-        drawn.clipWidth = request.clipWidth;
-        drawn.clipHeight = request.clipHeight;
-        drawn.dpiX = request.dpiX;
-        drawn.dpiY = request.dpiY;
-        drawn.milliseconds = request.milliseconds;
-        picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+    const std::span<const std::uint8_t> bytes(requestView.Bytes() + kDecodeInputAt,
+                                              static_cast<std::size_t>(request.inputBytes));
+    auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
+    DecodedPicture picture;
+    if (request.mode == DecodeMode::kPagePicture) {
+      picture = DecodePagePicture(bytes, budget, request.mostPixelBytes);
+    } else if (request.mode == DecodeMode::kDrawnPicture) {
+      DrawnPictureRequest drawn;
+      drawn.fitWidth = request.fitWidth;
+      drawn.fitHeight = request.fitHeight;
+      drawn.clipWidth = request.clipWidth;
+      drawn.clipHeight = request.clipHeight;
+      drawn.dpiX = request.dpiX;
+      drawn.dpiY = request.dpiY;
+      drawn.milliseconds = request.milliseconds;
+      picture = DecodeDrawnPicture(bytes, drawn, budget, request.mostPixelBytes);
+    } else if (request.mode == DecodeMode::kDocumentPicture) {
+      picture = DecodeDocumentPicture(bytes, static_cast<RtfPictureDecode::Source>(request.imageType),
+                                      SIZE{request.fitWidth, request.fitHeight}, request.milliseconds, budget,
+                                      request.mostPixelBytes);
+    } else {
+      picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
+    }
+    answer.failure = picture.failure;
+    answer.transparent = picture.transparent ? 1 : 0;
+    answer.pictureWidth = picture.pictureWidth;
+    answer.pictureHeight = picture.pictureHeight;
+    std::strncpy(answer.detail, picture.detail.c_str(), kDecodeDetailChars - 1);
+    const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
+    if (picture.failure == DecodeFailure::kNone) {
+      if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
+        answer.failure = DecodeFailure::kTooLarge;
       } else {
-        picture = DecodeImageBytes(bytes, request.imageType, budget, request.mostPixelBytes);
-      }
-      answer.failure = picture.failure;
-      answer.transparent = picture.transparent ? 1 : 0;
-      answer.pictureWidth = picture.pictureWidth;
-      answer.pictureHeight = picture.pictureHeight;
-      std::strncpy(answer.detail, picture.detail.c_str(), kDecodeDetailChars - 1);
-      const std::uint64_t pixelBytes = std::uint64_t{picture.width} * picture.height * 4;
-      if (picture.failure == DecodeFailure::kNone) {
-        if (pixelBytes == 0 || pixelBytes > request.mostPixelBytes || picture.pixels.size() * 4 != pixelBytes) {
-          answer.failure = DecodeFailure::kTooLarge;
-        } else {
-          std::memcpy(answerView.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
-          answer.width = picture.width;
-          answer.height = picture.height;
-          answer.leftOut = picture.leftOut ? 1 : 0;
-        }
+        std::memcpy(answerView.Bytes() + kDecodePixelsAt, picture.pixels.data(), static_cast<std::size_t>(pixelBytes));
+        answer.width = picture.width;
+        answer.height = picture.height;
+        answer.leftOut = picture.leftOut ? 1 : 0;
       }
     }
   }
@@ -117,7 +121,24 @@ void Serve(const DecoderChannel& job) {
   std::memcpy(answerView.Bytes(), &answer, sizeof(answer));
 }
 
+// The program that started the decoder, by the process id its command line gives:
+// "--serve" and the id. Null when it is gone, or the decoder was started otherwise.
+HANDLE OpenProgram() {
+  int count = 0;
+  LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  HANDLE program = nullptr;
+  if (arguments != nullptr && count == 3 && std::wcscmp(arguments[1], L"--serve") == 0) {
+    const unsigned long id = std::wcstoul(arguments[2], nullptr, 10);
+    if (id != 0) program = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  }
+  if (arguments != nullptr) ::LocalFree(arguments);
+  return program;
+}
+
 int ServeProgram() {
+  HANDLE program = OpenProgram();
+  if (program == nullptr) return 2;
+  if (HANDLE watcher = ::CreateThread(nullptr, 0, WatchProgram, program, 0, nullptr)) ::CloseHandle(watcher);
   // The message queue first: the program posts the channel to it.
   MSG message;
   ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
@@ -133,14 +154,10 @@ int ServeProgram() {
   SectionView jobs(section, FILE_MAP_READ, sizeof(DecoderChannel));
   const auto* shared = reinterpret_cast<const volatile DecoderChannel*>(jobs.Bytes());
   if (shared == nullptr) return 2;
-  if (HANDLE watcher = ::CreateThread(nullptr, 0, WatchProgram, AsHandle(channel.program), 0, nullptr))
-    ::CloseHandle(watcher);
 
   // The decoders are loaded before the first job, which then finds them ready.
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-  IWICImagingFactory* factory = nullptr;
-  ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                     reinterpret_cast<void**>(&factory));
+  PrepareImageDecoders();
   const HANDLE work = AsHandle(channel.workEvent), done = AsHandle(channel.doneEvent);
   ::SetEvent(done);
   for (;;) {

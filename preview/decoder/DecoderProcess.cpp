@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace preview {
 
 namespace {
 
-// How often the decoder's memory is read while it works.
+// How often a decoder just started is looked at.
 constexpr DWORD kWatchMilliseconds = 15;
 // How often a decoder just started is asked whether its queue takes the channel.
 constexpr DWORD kPostMilliseconds = 5;
+// Makes a process its job's from its creation (Windows 10 on; Wine knows it too).
+const DWORD_PTR kJobListAttribute = ProcThreadAttributeValue(13, FALSE, TRUE, FALSE);
 
 // A section of no name, only for this process until it is duplicated into a decoder.
 HANDLE MakeSection(std::uint64_t bytes) {
@@ -26,6 +30,37 @@ std::uint64_t GiveTo(HANDLE process, HANDLE handle, DWORD access) {
   HANDLE theirs = nullptr;
   if (!::DuplicateHandle(::GetCurrentProcess(), handle, process, &theirs, access, FALSE, 0)) return 0;
   return static_cast<std::uint64_t>(reinterpret_cast<UINT_PTR>(theirs));
+}
+
+// Creates the decoder's process, in the job from its creation where the system can
+// (`inJob`), so that no start cut short by the program's end leaves it outside.
+bool CreateInJob(const std::wstring& program, const std::wstring& commandLine, HANDLE jobObject,
+                 PROCESS_INFORMATION& info, bool& inJob) {
+  SIZE_T bytes = 0;
+  ::InitializeProcThreadAttributeList(nullptr, 1, 0, &bytes);
+  std::vector<std::uint8_t> attributes(bytes);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+  const bool listMade = jobObject != nullptr && ::InitializeProcThreadAttributeList(list, 1, 0, &bytes);
+  inJob = listMade && ::UpdateProcThreadAttribute(list, 0, kJobListAttribute, &jobObject, sizeof(jobObject), nullptr,
+                                                  nullptr);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof(startup);
+  startup.lpAttributeList = inJob ? list : nullptr;
+  std::wstring line = commandLine;  // CreateProcessW may write into it
+  bool made = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
+                               CREATE_NO_WINDOW | (inJob ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr, nullptr,
+                               &startup.StartupInfo, &info) != FALSE;
+  // A system older than the attribute: the decoder is put in the job once made.
+  if (!made && inJob && ::GetLastError() == ERROR_INVALID_PARAMETER) {
+    inJob = false;
+    line = commandLine;
+    made = ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                            &startup.StartupInfo, &info) != FALSE;
+  }
+  const DWORD error = ::GetLastError();
+  if (listMade) ::DeleteProcThreadAttributeList(list);
+  ::SetLastError(error);
+  return made;
 }
 
 DecodeResult Failed(DecodeFailure failure) {
@@ -86,15 +121,10 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
 
   std::unique_ptr<DecoderProcess> decoder(new DecoderProcess);
   // Nothing of the program is inherited: the channel is duplicated in below.
-  std::wstring commandLine = L"\"" + program + L"\" --serve";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof(startup);
+  const std::wstring commandLine = L"\"" + program + L"\" --serve " + std::to_wstring(::GetCurrentProcessId());
   PROCESS_INFORMATION info{};
-  const auto start = [&] {
-    std::wstring line = commandLine;  // CreateProcessW may write into it
-    return ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE,
-                            CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info) != FALSE;
-  };
+  bool inJob = false;
+  const auto start = [&] { return CreateInJob(program, commandLine, jobObject, info, inJob); };
   const auto pause = [&](DWORD pauseMilliseconds) {
     if (timeLeft() == 0 || !wanted()) return false;
     waitFor(nullptr, nullptr, pauseMilliseconds);
@@ -106,14 +136,15 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   }
   decoder->process_ = info.hProcess;
   decoder->id_ = info.dwProcessId;
-  // In the job before it runs a single instruction: it ends with the program. Should
-  // the program run in a job that forbids this, the decoder still watches the
-  // program itself and ends with it.
-  if (jobObject != nullptr) ::AssignProcessToJobObject(jobObject, info.hProcess);
+  ::CloseHandle(info.hThread);
+  // In the job, it ends with the program however the program ends; it watches the
+  // program itself too, where the system puts it in the job only now.
+  if (jobObject != nullptr && !inJob) ::AssignProcessToJobObject(jobObject, info.hProcess);
 
   decoder->channelSection_ = MakeSection(kDecoderChannelBytes);
   decoder->work_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-  decoder->done_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  // Set by the decoder once ready, then once it has answered: reset by each job.
+  decoder->done_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (decoder->channelSection_ != nullptr)
     decoder->channel_ = static_cast<DecoderChannel*>(
         ::MapViewOfFile(decoder->channelSection_, FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(kDecoderChannelBytes)));
@@ -123,14 +154,11 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   DecoderChannel header{};
   header.magic = kDecoderChannelMagic;
   header.decoderProcessId = info.dwProcessId;
-  header.program = GiveTo(info.hProcess, ::GetCurrentProcess(), SYNCHRONIZE);
   header.workEvent = decoder->work_ != nullptr ? GiveTo(info.hProcess, decoder->work_, SYNCHRONIZE) : 0;
   header.doneEvent = decoder->done_ != nullptr ? GiveTo(info.hProcess, decoder->done_, EVENT_MODIFY_STATE) : 0;
-  const bool made = channel != 0 && header.program != 0 && header.workEvent != 0 && header.doneEvent != 0;
-  if (made) std::memcpy(decoder->channel_, &header, sizeof(header));
-  ::ResumeThread(info.hThread);
-  ::CloseHandle(info.hThread);
+  const bool made = channel != 0 && header.workEvent != 0 && header.doneEvent != 0;
   if (!made) return nullptr;
+  std::memcpy(decoder->channel_, &header, sizeof(header));
 
   // The decoder makes its message queue first thing: until then the post fails.
   while (!::PostThreadMessageW(info.dwThreadId, kDecoderChannelMessage, static_cast<WPARAM>(channel),
@@ -149,22 +177,19 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
 }
 
 DecoderProcess::~DecoderProcess() {
-  End();
+  Stop();
   if (channel_ != nullptr) ::UnmapViewOfFile(channel_);
   for (HANDLE handle : {channelSection_, work_, done_, process_})
     if (handle != nullptr) ::CloseHandle(handle);
 }
 
 void DecoderProcess::End() {
-  if (process_ != nullptr && !Ended()) {
-    ::TerminateProcess(process_, 1);
-    // Ended by the time the next decoder is asked for, so that no two run at once.
-    ::WaitForSingleObject(process_, 1000);
-  }
+  if (process_ != nullptr && !Ended()) ::TerminateProcess(process_, 1);
+  ended_ = true;
 }
 
 bool DecoderProcess::Ended() const {
-  return process_ == nullptr || ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
+  return ended_ || process_ == nullptr || ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
 }
 
 std::uint64_t DecoderProcess::PrivateBytes() const {
@@ -177,17 +202,18 @@ std::uint64_t DecoderProcess::PrivateBytes() const {
   return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-DecodeResult DecoderProcess::Run(const DecodeJob& job, HANDLE wake, const std::function<bool()>& endNow) {
-  const DecodeLimits& limits = job.limits;
+std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job) {
+  limits_ = job.limits;
+  mostPrivateBytes_ = 0;
   // A decoder that holds more than the job may before it starts is no place for it.
-  if (const std::uint64_t privateBytes = PrivateBytes(); privateBytes > limits.mostMemoryBytes) {
+  if (const std::uint64_t privateBytes = PrivateBytes(); privateBytes > limits_.mostMemoryBytes) {
     End();
     DecodeResult result = Failed(DecodeFailure::kTooLarge);
     result.mostPrivateBytes = privateBytes;
     return result;
   }
   HANDLE request = MakeSection(kDecodeInputAt + job.bytes.size());
-  HANDLE answer = MakeSection(kDecodePixelsAt + limits.mostPixelBytes);
+  HANDLE answer = MakeSection(kDecodePixelsAt + limits_.mostPixelBytes);
   void* view = request != nullptr ? ::MapViewOfFile(request, FILE_MAP_WRITE, 0, 0,
                                                     static_cast<SIZE_T>(kDecodeInputAt + job.bytes.size()))
                                   : nullptr;
@@ -201,10 +227,10 @@ DecodeResult DecoderProcess::Run(const DecodeJob& job, HANDLE wake, const std::f
   header.magic = kDecodeRequestMagic;
   header.mode = job.mode;
   header.imageType = job.imageType;
-  header.milliseconds = limits.milliseconds;
+  header.milliseconds = limits_.milliseconds;
   header.inputBytes = job.bytes.size();
-  header.mostPixelBytes = limits.mostPixelBytes;
-  header.mostMemoryBytes = limits.mostMemoryBytes;
+  header.mostPixelBytes = limits_.mostPixelBytes;
+  header.mostMemoryBytes = limits_.mostMemoryBytes;
   header.fitWidth = job.drawn.fit.cx;
   header.fitHeight = job.drawn.fit.cy;
   header.clipWidth = job.drawn.clip.cx;
@@ -220,59 +246,58 @@ DecodeResult DecoderProcess::Run(const DecodeJob& job, HANDLE wake, const std::f
   channel_->requestSection = GiveTo(process_, request, FILE_MAP_READ);
   channel_->answerSection = GiveTo(process_, answer, FILE_MAP_READ | FILE_MAP_WRITE);
   channel_->requestBytes = kDecodeInputAt + job.bytes.size();
-  channel_->answerBytes = kDecodePixelsAt + limits.mostPixelBytes;
+  channel_->answerBytes = kDecodePixelsAt + limits_.mostPixelBytes;
   ::CloseHandle(request);
-  DecodeResult result;
   if (channel_->requestSection == 0 || channel_->answerSection == 0) {
     ::CloseHandle(answer);
     End();
-    result.failure = DecodeFailure::kDamaged;  // the decoder is gone
-    return result;
+    return Failed(DecodeFailure::kDamaged);  // the decoder is gone
   }
+  answer_ = answer;
+  ::ResetEvent(done_);
+  started_ = ::GetTickCount64();
   ::SetEvent(work_);
+  return std::nullopt;
+}
 
-  // Watched until it answers: its memory at every look, the deadline, the service.
-  const ULONGLONG started = ::GetTickCount64();
-  const HANDLE waits[3] = {done_, process_, wake};
-  const DWORD count = wake != nullptr ? 3 : 2;
-  bool answered = false;
-  for (;;) {
-    const DWORD woke = ::WaitForMultipleObjects(count, waits, FALSE, kWatchMilliseconds);
-    if (woke == WAIT_OBJECT_0) {
-      answered = true;
-      break;
-    }
-    if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED) {
-      result.failure = DecodeFailure::kDamaged;  // it fell over the picture
-      break;
-    }
-    if (endNow()) {
-      result.stopped = true;
-      break;
-    }
+std::optional<DecodeResult> DecoderProcess::Look() {
+  if (answer_ == nullptr) return std::nullopt;
+  DecodeResult result;
+  if (::WaitForSingleObject(done_, 0) == WAIT_OBJECT_0) return TakeAnswer();
+  if (Ended()) {
+    result.failure = DecodeFailure::kDamaged;  // it fell over the picture
+  } else {
     const std::uint64_t privateBytes = PrivateBytes();
-    result.mostPrivateBytes = std::max(result.mostPrivateBytes, privateBytes);
-    if (privateBytes > limits.mostMemoryBytes) {
+    mostPrivateBytes_ = std::max(mostPrivateBytes_, privateBytes);
+    if (privateBytes > limits_.mostMemoryBytes)
       result.failure = DecodeFailure::kTooLarge;
-      break;
-    }
-    if (::GetTickCount64() - started > limits.milliseconds) {
+    else if (::GetTickCount64() - started_ > limits_.milliseconds)
       result.failure = DecodeFailure::kTooMuchWork;
-      break;
-    }
+    else
+      return std::nullopt;
   }
-  if (!answered) {
-    End();
-    ::CloseHandle(answer);
-    return result;
-  }
+  result.mostPrivateBytes = mostPrivateBytes_;
+  Stop();
+  return result;
+}
 
+void DecoderProcess::Stop() {
+  End();
+  if (answer_ != nullptr) ::CloseHandle(answer_);
+  answer_ = nullptr;
+}
+
+DecodeResult DecoderProcess::TakeAnswer() {
+  HANDLE answer = answer_;
+  answer_ = nullptr;
+  DecodeResult result;
+  result.mostPrivateBytes = mostPrivateBytes_;
   // The answer, read as untrusted as the picture: the decoder may have been anything.
+  // One view for the answer and the pixels: each view is a round of requests to
+  // the system's server, which a busy machine makes slow.
+  void* view = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0, static_cast<SIZE_T>(kDecodePixelsAt + limits_.mostPixelBytes));
   DecodeAnswer said{};
-  if (void* head = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0, sizeof(DecodeAnswer))) {
-    std::memcpy(&said, head, sizeof(said));
-    ::UnmapViewOfFile(head);
-  }
+  if (view != nullptr) std::memcpy(&said, view, sizeof(said));
   for (std::uint32_t i = 0; i < kDecodeDetailChars && said.detail[i] != '\0'; ++i) {
     const char c = said.detail[i];
     result.detail.push_back(c >= ' ' && c <= '~' ? c : '?');
@@ -281,19 +306,19 @@ DecodeResult DecoderProcess::Run(const DecodeJob& job, HANDLE wake, const std::f
   result.pictureWidth = std::max(said.pictureWidth, 0);
   result.pictureHeight = std::max(said.pictureHeight, 0);
   const std::uint64_t pixelBytes = std::uint64_t{said.width} * said.height * 4;
-  if (said.finished != 1) {
+  if (view == nullptr || said.finished != 1) {
     result.failure = DecodeFailure::kDamaged;
   } else if (said.failure != DecodeFailure::kNone) {
     result.failure = said.failure <= DecodeFailure::kTooMuchWork ? said.failure : DecodeFailure::kDamaged;
-  } else if (pixelBytes == 0 || pixelBytes > limits.mostPixelBytes) {
+  } else if (pixelBytes == 0 || pixelBytes > limits_.mostPixelBytes) {
     result.failure = DecodeFailure::kDamaged;
-  } else if (void* pixels = ::MapViewOfFile(answer, FILE_MAP_READ, 0, 0,
-                                            static_cast<SIZE_T>(kDecodePixelsAt + pixelBytes))) {
-    result.pixels = SharedPixels(answer, pixels, said.width, said.height);
+  } else {
+    result.pixels = SharedPixels(answer, view, said.width, said.height);
     result.leftOut = said.leftOut != 0;
     result.failure = DecodeFailure::kNone;
     return result;
   }
+  if (view != nullptr) ::UnmapViewOfFile(view);
   ::CloseHandle(answer);
   return result;
 }

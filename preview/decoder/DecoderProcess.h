@@ -1,8 +1,7 @@
-// One picture decoder's process, as the service keeps it: started suspended in the
-// service's job object with no handle inherited, handed its channel (DecodeProtocol.h),
-// then given one job at a time and watched while it works: its memory is read every
-// 15 ms, and it is ended at the job's deadline, past the job's memory, or when the
-// service says the job is no longer wanted.
+// One picture decoder's process, as the service keeps it: started in the service's
+// job object with no handle inherited, handed its channel (DecodeProtocol.h), then
+// given one job at a time and looked at while it works: its memory is read at each
+// look, and it is ended at the job's deadline or past the job's memory.
 #pragma once
 
 #include <windows.h>
@@ -10,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "DecoderService.h"
@@ -20,8 +20,9 @@ class DecoderProcess {
  public:
   // Starts a decoder of `program` in `jobObject` and waits (on the calling worker)
   // until it says it is ready, at most `milliseconds`. `wake` interrupts the waits
-  // to ask `wanted`, which ends the start when it turns false. Null when no decoder
-  // is ready; `noProgram` then tells whether the program itself could not be started.
+  // to ask `wanted`, which ends the start when it turns false; it is asked every
+  // 15 ms besides. Null when no decoder is ready; `noProgram` then tells whether
+  // the program itself could not be started.
   static std::unique_ptr<DecoderProcess> Start(const std::wstring& program, HANDLE jobObject, DWORD milliseconds,
                                                HANDLE wake, const std::function<bool()>& wanted, bool& noProgram);
   // Ends the process, if it has not ended.
@@ -29,12 +30,22 @@ class DecoderProcess {
   DecoderProcess(const DecoderProcess&) = delete;
   DecoderProcess& operator=(const DecoderProcess&) = delete;
 
-  // Runs one job (its bytes given) and reads the answer as untrusted. While it runs,
-  // `wake` interrupts the watch to ask `endNow`: true ends the decoder at once and the
-  // job is stopped. A job past its deadline or memory ends the decoder too.
-  DecodeResult Run(const DecodeJob& job, HANDLE wake, const std::function<bool()>& endNow);
+  // Hands the job (its bytes given) to the decoder; the result at once when it could
+  // not be handed over (the decoder holds more than the job may: then ended too).
+  std::optional<DecodeResult> Begin(const DecodeJob& job);
+  // Looks at the decoder working on its job: the result once the job has ended
+  // (answered, read as untrusted; or the decoder fell, or went past the job's
+  // deadline or memory, and is ended). None while it works on.
+  std::optional<DecodeResult> Look();
+  // The job is no longer wanted: the decoder is ended, its answer dropped.
+  void Stop();
+  // Set once the decoder has answered (manual reset), and the process: what a look
+  // is waited for with.
+  HANDLE Answered() const { return done_; }
+  HANDLE Process() const { return process_; }
 
-  // Whether the process has ended (by itself, or ended by Run).
+  // Whether the process has ended, by itself or ended here (even while the system
+  // still takes it down).
   bool Ended() const;
   DWORD Id() const { return id_; }
   // The decoder's private bytes now; 0 when they cannot be read.
@@ -43,13 +54,20 @@ class DecoderProcess {
  private:
   DecoderProcess() = default;
   void End();
+  DecodeResult TakeAnswer();
 
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
+  bool ended_ = false;
   HANDLE channelSection_ = nullptr;
   DecoderChannel* channel_ = nullptr;
   HANDLE work_ = nullptr;
   HANDLE done_ = nullptr;
+  // The job of the moment.
+  HANDLE answer_ = nullptr;
+  DecodeLimits limits_;
+  ULONGLONG started_ = 0;
+  std::uint64_t mostPrivateBytes_ = 0;
 };
 
 // The job object decoders live in: the system ends them when the program's handle

@@ -14,9 +14,12 @@ struct DecoderService::Job {
   UINT message = 0;
   HANDLE ended = nullptr;  // set for whoever waits (manual reset)
   bool cancelled = false;
-  bool running = false;
   bool done = false;
   ULONGLONG startedAt = 0;  // when its decoder took it
+  // While it waits for a decoder: the starts that had ended, and those that failed since.
+  std::uint64_t startsSeen = 0;
+  int failedStarts = 0;
+  bool waitsForDecoder = false;
   DecodeResult result;
 
   ~Job() {
@@ -25,6 +28,9 @@ struct DecoderService::Job {
 };
 
 namespace {
+
+// The queue of a priority: the clicked file's first.
+std::size_t QueueOf(DecodePriority priority) { return priority == DecodePriority::kClickedFile ? 0 : 1; }
 
 DecodeResult Stopped() {
   DecodeResult result;
@@ -51,7 +57,7 @@ DecoderService::DecoderService(std::wstring decoderProgram)
       wake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       starterWake_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)),
       jobObject_(MakeDecoderJobObject()),
-      starter_([this] { KeepOneReady(); }),
+      starter_([this] { KeepDecoders(); }),
       thread_([this] { Serve(); }) {}
 
 DecoderService::~DecoderService() {
@@ -64,8 +70,8 @@ DecoderService::~DecoderService() {
   ::SetEvent(starterWake_);
   if (thread_.joinable()) thread_.join();
   if (starter_.joinable()) starter_.join();
-  decoder_.reset();
-  ready_.reset();
+  working_.clear();
+  ready_.clear();
   for (auto& [id, job] : jobs_)
     if (job->ended != nullptr) ::SetEvent(job->ended);
   for (HANDLE handle : {jobObject_, wake_, starterWake_})
@@ -82,8 +88,9 @@ void DecoderService::Warm() {
 }
 
 DWORD DecoderService::DecoderProcessId() const {
-  const DWORD serving = servingId_.load();
-  return serving != 0 ? serving : readyId_.load();
+  if (const DWORD wanted = wantedId_.load(); wanted != 0) return wanted;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return ready_.empty() ? 0 : ready_.front()->Id();
 }
 
 DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message, bool waited) {
@@ -92,16 +99,19 @@ DecodeJobId DecoderService::Enqueue(DecodeJob request, HWND window, UINT message
   job->window = window;
   job->message = message;
   if (waited) job->ended = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  bool startWanted = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job->id = nextId_++;
     jobs_[job->id] = job;
-    queues_[static_cast<int>(job->request.priority) != 0 ? 1 : 0].push_back(job);
+    queues_[QueueOf(job->request.priority)].push_back(job);
+    lastJobAt_ = ::GetTickCount64();
     // A job is what a decoder is kept for.
+    startWanted = !warm_;
     warm_ = true;
   }
   ::SetEvent(wake_);
-  ::SetEvent(starterWake_);
+  if (startWanted) ::SetEvent(starterWake_);
   return job->id;
 }
 
@@ -154,19 +164,18 @@ DecodeResult DecoderService::Decode(DecodeJob job, HANDLE stopEvent, const std::
 }
 
 void DecoderService::Cancel(DecodeJobId id) {
-  bool running = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = jobs_.find(id);
     if (found == jobs_.end()) return;
     Job& job = *found->second;
     job.cancelled = true;
-    running = job.running;
     if (job.ended != nullptr) ::SetEvent(job.ended);
     // A queued job is passed over when its turn comes; the rest is forgotten now.
     jobs_.erase(found);
   }
-  if (running) ::SetEvent(wake_);
+  // The next job need not wait for this one.
+  ::SetEvent(wake_);
 }
 
 DecodeGroupId DecoderService::NewGroup() {
@@ -187,49 +196,164 @@ void DecoderService::CancelGroup(DecodeGroupId group) {
 
 std::shared_ptr<DecoderService::Job> DecoderService::NextJob() {
   for (auto& queue : queues_) {
-    while (!queue.empty()) {
-      std::shared_ptr<Job> job = std::move(queue.front());
-      queue.pop_front();
-      if (!job->cancelled) return job;
-    }
+    while (!queue.empty() && queue.front()->cancelled) queue.pop_front();
+    if (!queue.empty()) return queue.front();
   }
   return nullptr;
 }
 
 void DecoderService::Serve() {
   for (;;) {
-    std::shared_ptr<Job> job;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
-      job = NextJob();
-      if (job != nullptr) job->running = true;
-      busy_ = job != nullptr;
     }
-    if (job != nullptr) {
-      RunJob(job);
-      continue;
+    if (StartNextJob()) continue;
+    // Looked at every 15 ms while decoders work, and at once when one answers or
+    // falls, or a job comes or goes.
+    std::vector<HANDLE> waits{wake_};
+    for (const Working& work : working_) {
+      waits.push_back(work.decoder->Answered());
+      waits.push_back(work.decoder->Process());
     }
-    // Idle: a decoder that ended meanwhile, or holds too much after its last job, is
-    // replaced by the one kept ready; one more is made ready now the jobs rest.
-    if (decoder_ != nullptr && (decoder_->Ended() || decoder_->PrivateBytes() > kMostIdleBytes)) DropDecoder();
-    ::SetEvent(starterWake_);
-    ::WaitForSingleObject(wake_, INFINITE);
+    ::WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
+                             working_.empty() ? INFINITE : 15);
+    LookAtWork();
   }
 }
 
-void DecoderService::KeepOneReady() {
+bool DecoderService::StartNextJob() {
+  std::shared_ptr<Job> job;
+  std::unique_ptr<DecoderProcess> decoder;
+  bool noDecoder = false;
+  bool startWanted = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // One wanted job at a time; those no longer wanted may still work on.
+    for (const Working& work : working_)
+      if (!work.job->cancelled) return false;
+    job = NextJob();
+    if (job == nullptr) return false;
+    // A decoder kept ready may have fallen meanwhile: it is made anew.
+    while (!ready_.empty() && ready_.front()->Ended()) {
+      ready_.pop_front();
+      startWanted = true;
+    }
+    if (ready_.empty()) {
+      startWanted = true;
+      // None ready: one is asked for, and the job waits for it, unless starts fail.
+      if (!job->waitsForDecoder) {
+        job->waitsForDecoder = true;
+        job->startsSeen = startsEnded_;
+      } else if (startsEnded_ != job->startsSeen) {
+        job->startsSeen = startsEnded_;
+        // A start that took too long (a busy machine) is tried once more for the job.
+        noDecoder = lastStartHadNoProgram_ || ++job->failedStarts >= 2;
+      }
+      if (!noDecoder) {
+        warm_ = true;
+        job = nullptr;
+      } else {
+        queues_[QueueOf(job->request.priority)].pop_front();
+      }
+    } else {
+      queues_[QueueOf(job->request.priority)].pop_front();
+      decoder = std::move(ready_.front());
+      ready_.pop_front();
+      ++atWork_;
+    }
+  }
+  if (startWanted) ::SetEvent(starterWake_);
+  if (job == nullptr) return false;
+  DecodeJob& request = job->request;
+  if (noDecoder) {
+    DecodeResult result;
+    result.noDecoder = true;
+    result.failure = DecodeFailure::kNoDecoder;
+    Finish(job, std::move(result));
+    return true;
+  }
+  std::optional<DecodeResult> refused;
+  if (!request.path.empty() && !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
+    refused = DecodeResult();
+    refused->failure = DecodeFailure::kDamaged;
+    Keep(std::move(decoder));
+  } else {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job->startedAt = ::GetTickCount64();
+    }
+    wantedId_ = decoder->Id();
+    ++jobsStarted_;
+    refused = decoder->Begin(request);
+    request.bytes = {};
+    if (refused)
+      Keep(std::move(decoder));
+    else
+      working_.push_back({std::move(decoder), job});
+  }
+  if (refused) {
+    wantedId_ = 0;
+    Finish(job, std::move(*refused));
+  }
+  return true;
+}
+
+void DecoderService::LookAtWork() {
+  for (auto work = working_.begin(); work != working_.end();) {
+    bool unwanted = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      unwanted = ending_ || (work->job->cancelled && ::GetTickCount64() - work->job->startedAt >= kUnwantedMilliseconds);
+    }
+    std::optional<DecodeResult> ended;
+    if (unwanted) {
+      // Ended past its moment: another decoder takes the next job.
+      work->decoder->Stop();
+      ended = DecodeResult();
+      ended->stopped = true;
+    } else {
+      ended = work->decoder->Look();
+    }
+    if (!ended) {
+      ++work;
+      continue;
+    }
+    if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
+    Finish(work->job, std::move(*ended));
+    Keep(std::move(work->decoder));
+    work = working_.erase(work);
+  }
+}
+
+void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
+  const bool kept = !decoder->Ended() && decoder->PrivateBytes() <= kMostIdleBytes;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (atWork_ > 0) --atWork_;
+    if (kept) ready_.push_back(std::move(decoder));
+  }
+  // A decoder ended, or replaced for what it holds, is made anew.
+  if (!kept) ::SetEvent(starterWake_);
+}
+
+void DecoderService::KeepDecoders() {
   for (;;) {
-    bool start = false;
+    DWORD wait = INFINITE;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
-      // One ready once a decoder was wanted; while one serves, made when no job runs,
-      // so that its start takes nothing from the job.
-      start = warm_ && ready_ == nullptr && (!serving_ || !busy_);
+      const std::size_t kept = ready_.size() + atWork_;
+      if (warm_ && kept < kDecoders) {
+        // Made at once where none is left; else once no job has come for a while,
+        // so that the copy of the program's memory a start takes never holds the
+        // window while the user browses.
+        const ULONGLONG quiet = ::GetTickCount64() - lastJobAt_;
+        wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
+      }
     }
-    if (!start) {
-      ::WaitForSingleObject(starterWake_, INFINITE);
+    if (wait != 0) {
+      ::WaitForSingleObject(starterWake_, wait);
       continue;
     }
     bool noProgram = false;
@@ -245,8 +369,7 @@ void DecoderService::KeepOneReady() {
       ++startsEnded_;
       if (started != nullptr) {
         ++decodersStarted_;
-        readyId_ = started->Id();
-        ready_ = std::move(started);
+        ready_.push_back(std::move(started));
       } else {
         // No start is tried again until a job asks for a decoder.
         lastStartHadNoProgram_ = noProgram;
@@ -257,88 +380,8 @@ void DecoderService::KeepOneReady() {
   }
 }
 
-bool DecoderService::TakeDecoder(const std::shared_ptr<Job>& job, bool& noDecoder) {
-  // A start that took too long (a busy machine) is tried once more for the job.
-  constexpr int kStartTries = 2;
-  noDecoder = false;
-  if (decoder_ != nullptr && !decoder_->Ended()) return true;
-  DropDecoder();
-  std::uint64_t startsSeen = 0;
-  int failedStarts = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    startsSeen = startsEnded_;
-    warm_ = true;
-  }
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (ending_ || job->cancelled) return false;
-      if (ready_ != nullptr) {
-        decoder_ = std::move(ready_);
-        readyId_ = 0;
-        servingId_ = decoder_->Id();
-        serving_ = true;
-        return true;
-      }
-      if (startsEnded_ != startsSeen) {
-        // A start ended without a decoder since the job asked.
-        startsSeen = startsEnded_;
-        if (lastStartHadNoProgram_ || ++failedStarts >= kStartTries) {
-          noDecoder = true;
-          return false;
-        }
-        warm_ = true;
-      }
-    }
-    ::SetEvent(starterWake_);
-    ::WaitForSingleObject(wake_, INFINITE);
-  }
-}
-
-void DecoderService::DropDecoder() {
-  decoder_.reset();
-  servingId_ = 0;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    serving_ = false;
-  }
-  ::SetEvent(starterWake_);
-}
-
-void DecoderService::RunJob(const std::shared_ptr<Job>& job) {
-  DecodeJob& request = job->request;
-  DecodeResult result;
-  bool noDecoder = false;
-  if (!request.path.empty() &&
-      !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
-    result.failure = DecodeFailure::kDamaged;
-  } else if (!TakeDecoder(job, noDecoder)) {
-    result.stopped = !noDecoder;
-    result.noDecoder = noDecoder;
-    result.failure = DecodeFailure::kNoDecoder;
-  } else {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      job->startedAt = ::GetTickCount64();
-    }
-    ++jobsStarted_;
-    // A job no longer wanted may finish within a moment of its start; past it its
-    // decoder is ended at once.
-    result = decoder_->Run(request, wake_, [&] {
-      std::lock_guard<std::mutex> lock(mutex_);
-      return ending_ || (job->cancelled && ::GetTickCount64() - job->startedAt >= kUnwantedMilliseconds);
-    });
-    // The one kept ready takes the next job where this one was ended.
-    if (decoder_->Ended()) DropDecoder();
-  }
-  request.bytes = {};
-  Finish(job, std::move(result));
-}
-
 void DecoderService::Finish(const std::shared_ptr<Job>& job, DecodeResult result) {
   std::lock_guard<std::mutex> lock(mutex_);
-  job->running = false;
   job->done = true;
   if (job->cancelled) return;  // already forgotten: its pixels go with it
   job->result = std::move(result);

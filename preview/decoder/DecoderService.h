@@ -1,20 +1,22 @@
-// The picture decoder as a service: a decoder process (PelmoPictureDecoder.exe),
-// started with the preview and kept warm, takes the jobs of the program one at a
-// time from a queue, the clicked file's first, then a page's visible pictures.
-// Nobody waits on the window's thread: a window submits a job and gets its result
-// as a posted message (the job's id in wParam), which it takes on its own thread; a
-// worker thread submits and waits, with its stop event or flag.
+// The picture decoder as a service: decoder processes (PelmoPictureDecoder.exe),
+// started with the preview and kept warm, take the jobs of the program from a
+// queue, one wanted job at a time, the clicked file's first, then a page's visible
+// pictures. Nobody waits on the window's thread: a window submits a job and gets
+// its result as a posted message (the job's id in wParam), which it takes on its own
+// thread; a worker thread submits and waits, with its stop event or flag.
 //
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
-// decoder holds more than its bound while it runs (measured), ends the process; the
-// job fails for that reason, and a fresh decoder takes the next job. A job no longer
-// wanted is dropped before it starts; one that already runs is given a moment to
-// finish (an ordinary picture takes less), then its decoder is ended too.
+// decoder holds more than its bound while it works (measured), ends that decoder;
+// the job fails for that reason, and the next goes to another. A job no longer
+// wanted is dropped before it starts; one that already works is left to finish
+// for a moment (an ordinary picture is done by then) while the next job goes to
+// the other decoder, and its decoder is ended past that moment.
 //
-// Starting a decoder is slow where the machine is busy (every step of a new
-// process waits on the system's server; beside a busy loop on its core it took
-// from a tenth of a second to twenty), so a second decoder is kept ready while the
-// first serves: the job after one that ended its decoder finds the next at once.
+// Two decoders are kept, both started with the preview: starting one is slow where
+// the machine is busy (every step of a new process waits on the system's server,
+// and the program's memory is copied; beside a busy loop on its core it took from a
+// tenth of a second to twenty), so while the user browses a decoder ended is made
+// anew only where none is left; else once no job has come for a while.
 //
 // The decoders live in a job object that ends them when the program's handle to it
 // closes, also when the program itself is ended.
@@ -88,9 +90,15 @@ class DecoderService {
   static constexpr std::uint64_t kLargestFile = 64ull * 1024 * 1024;
   // How long a decoder may take to start before it is given up.
   static constexpr DWORD kStartMilliseconds = 20000;
-  // How long after its start a job no longer wanted may go on before its decoder
-  // is ended: an ordinary picture is done by then, even beside a busy loop.
-  static constexpr DWORD kUnwantedMilliseconds = 1000;
+  // How long after its start a job no longer wanted may go on, its decoder then
+  // ended: an ordinary picture is done by then, even beside a busy loop (where it
+  // took up to some 2 s); the next job goes to the other decoder meanwhile, and a
+  // decoder made anew there costs more than a picture finished.
+  static constexpr DWORD kUnwantedMilliseconds = 5000;
+  // The decoders kept, and how long no job must have come before one is made anew
+  // beside another.
+  static constexpr std::size_t kDecoders = 2;
+  static constexpr DWORD kQuietMilliseconds = 2000;
   // A decoder that holds more than this between jobs is replaced by a fresh one, so
   // that a job's bound is its own: a fresh decoder holds some 23 MB under Wine, and
   // gives back what a job took when it is done.
@@ -104,7 +112,7 @@ class DecoderService {
   DecoderService(const DecoderService&) = delete;
   DecoderService& operator=(const DecoderService&) = delete;
 
-  // Starts a decoder now, if none is ready, so that the first job finds it ready.
+  // Starts the decoders now, if they are not there, so that the first job finds one.
   void Warm();
 
   // The result is posted to `window` as `message`, the job's id in wParam, and taken
@@ -122,7 +130,8 @@ class DecoderService {
   DecodeResult Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr);
 
   // The job is no longer wanted: dropped before it starts, its decoder ended if it
-  // runs on, its result (if any) forgotten. Nothing is posted for it afterwards.
+  // works on past a moment, its result (if any) forgotten. Nothing is posted for it
+  // afterwards.
   void Cancel(DecodeJobId id);
   // A group for many jobs, cancelled at once (a page's pictures when it is left).
   DecodeGroupId NewGroup();
@@ -131,21 +140,28 @@ class DecoderService {
   // Jobs handed to a decoder so far, and decoders started.
   std::uint64_t JobsStarted() const { return jobsStarted_.load(); }
   std::uint64_t DecodersStarted() const { return decodersStarted_.load(); }
-  // The decoder that takes the next job (the one serving, else the one kept ready);
-  // 0 when none is there.
+  // The decoder that works on the wanted job, else the one that takes the next; 0
+  // when none is there.
   DWORD DecoderProcessId() const;
 
  private:
   struct Job;
+  // A decoder at work, and its job.
+  struct Working {
+    std::unique_ptr<DecoderProcess> decoder;
+    std::shared_ptr<Job> job;
+  };
   void Serve();
-  void KeepOneReady();
+  void KeepDecoders();
+  // Hands the next wanted job to a decoder kept ready, when no wanted job works;
+  // true when a job was taken from the queue (started, or ended at once).
+  bool StartNextJob();
+  // Looks at every decoder at work; their ended jobs finished.
+  void LookAtWork();
   std::shared_ptr<Job> NextJob();
-  void RunJob(const std::shared_ptr<Job>& job);
-  // Makes the decoder serving one that runs (the one kept ready, waited for when it
-  // is not yet); false when none could be had or the job is no longer wanted.
-  bool TakeDecoder(const std::shared_ptr<Job>& job, bool& noDecoder);
-  void DropDecoder();
   void Finish(const std::shared_ptr<Job>& job, DecodeResult result);
+  // A decoder done with its job, kept when it still runs and holds little.
+  void Keep(std::unique_ptr<DecoderProcess> decoder);
   DecodeJobId Enqueue(DecodeJob job, HWND window, UINT message, bool waited);
 
   const std::wstring program_;
@@ -153,22 +169,22 @@ class DecoderService {
   HANDLE starterWake_;  // auto-reset: the starting thread has something to look at
   HANDLE jobObject_;    // ends the decoders with the program
 
-  std::mutex mutex_;
-  std::map<DecodeJobId, std::shared_ptr<Job>> jobs_;  // queued, running and ended but not taken
+  mutable std::mutex mutex_;
+  std::map<DecodeJobId, std::shared_ptr<Job>> jobs_;  // queued, at work and ended but not taken
   std::deque<std::shared_ptr<Job>> queues_[2];        // by priority
   DecodeJobId nextId_ = 1;
   DecodeGroupId nextGroup_ = 1;
-  bool warm_ = false;     // decoders are kept once one was wanted
+  bool warm_ = false;  // decoders are kept once one was wanted
   bool ending_ = false;
-  bool serving_ = false;  // a decoder serves
-  bool busy_ = false;     // a job runs
-  std::unique_ptr<DecoderProcess> ready_;  // the decoder kept ready
-  std::uint64_t startsEnded_ = 0;      // starts that ended, ready or not
+  std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
+  std::size_t atWork_ = 0;                             // decoders at work
+  ULONGLONG lastJobAt_ = 0;                            // when the last job came
+  std::uint64_t startsEnded_ = 0;       // starts that ended, ready or not
   bool lastStartHadNoProgram_ = false;  // the last that failed: the program could not be started
 
-  std::unique_ptr<DecoderProcess> decoder_;  // the one serving: the service thread's alone
+  std::vector<Working> working_;  // the service thread's alone
   std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0};
-  std::atomic<DWORD> servingId_{0}, readyId_{0};
+  std::atomic<DWORD> wantedId_{0};  // the decoder at work on the wanted job
   std::thread starter_;
   std::thread thread_;
 };

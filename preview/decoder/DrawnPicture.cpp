@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BoundedMetafile.h"
+#include "ImageFormat.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
 #include "SharedPixels.h"
@@ -165,15 +166,100 @@ struct MetafilePlay {
   bool cut = false;
 };
 
-int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM parameter) {
+// Whether the next record may still be played: one that would end past the
+// deadline is left out with the rest.
+bool InTime(LPARAM parameter) {
   auto* play = reinterpret_cast<MetafilePlay*>(parameter);
-  // A record that ends past the deadline is left out with the rest.
-  if (std::chrono::steady_clock::now() > play->deadline) {
-    play->cut = true;
-    return 0;
-  }
+  if (std::chrono::steady_clock::now() <= play->deadline) return true;
+  play->cut = true;
+  return false;
+}
+
+int CALLBACK PlayOneRecord(HDC dc, HANDLETABLE* table, const ENHMETARECORD* record, int handles, LPARAM parameter) {
+  if (!InTime(parameter)) return 0;
   ::PlayEnhMetaFileRecord(dc, table, record, static_cast<UINT>(handles));
   return 1;
+}
+
+int CALLBACK PlayOneWindowsRecord(HDC dc, HANDLETABLE* table, METARECORD* record, int objects, LPARAM parameter) {
+  if (!InTime(parameter)) return 0;
+  ::PlayMetaFileRecord(dc, table, record, static_cast<UINT>(objects));
+  return 1;
+}
+
+// The bounded copy a whole metafile is played from, made within a share of the
+// job's deadline, with what the copy, the system's metafile made of it and its
+// records take charged; or why there is none.
+std::optional<DecodedPicture> BoundForPlay(std::span<const std::uint8_t> bytes, bool enhanced,
+                                           std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                           BudgetCharge& copying, BoundedMetafile& bounded) {
+  copying = BudgetCharge(budget, 3 * bytes.size());
+  if (!copying) return Failed(DecodeFailure::kTooLarge);
+  WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
+  bounded = enhanced ? BoundMetafile(bytes, gate) : BoundWindowsMetafile(bytes, gate);
+  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  return std::nullopt;
+}
+
+// A canvas of `size`, charged to the budget and within the room.
+DecodeFailure CanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+                                 BudgetCharge& drawn) {
+  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
+  drawn = BudgetCharge(budget, bytesOfPixels);
+  return bytesOfPixels > room || !drawn ? DecodeFailure::kTooLarge : DecodeFailure::kNone;
+}
+
+// An enhanced metafile's bounded copy played over the whole canvas of `size`.
+DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint32_t milliseconds,
+                            const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
+  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+    ::DeleteEnhMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  MetafilePlay play;
+  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
+  const RECT all{0, 0, size.cx, size.cy};
+  ::EnumEnhMetaFile(target.Dc(), metafile, PlayOneRecord, &play, &all);
+  ::DeleteEnhMetaFile(metafile);
+  DecodedPicture picture = target.Taken();
+  picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
+}
+
+// A Windows metafile, checked whole and bounded, played over the canvas of `size`:
+// its window (set by its own records, or the canvas's size) onto the whole canvas.
+DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE size, std::uint32_t milliseconds,
+                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::string defect = WindowsMetafileDefect(bytes);
+  if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+  BudgetCharge copying;
+  BoundedMetafile bounded;
+  if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, false, milliseconds, budget, copying, bounded))
+    return std::move(*failed);
+  const std::size_t placeable = static_cast<std::size_t>(PlaceableHeaderBytes(bounded.bytes));
+  HMETAFILE metafile =
+      ::SetMetaFileBitsEx(static_cast<UINT>(bounded.bytes.size() - placeable), bounded.bytes.data() + placeable);
+  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+    ::DeleteMetaFile(metafile);
+    return Failed(DecodeFailure::kTooLarge);
+  }
+  ::SetMapMode(target.Dc(), MM_ANISOTROPIC);
+  ::SetWindowExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  ::SetViewportExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  MetafilePlay play;
+  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
+  ::EnumMetaFile(target.Dc(), metafile, PlayOneWindowsRecord, reinterpret_cast<LPARAM>(&play));
+  ::DeleteMetaFile(metafile);
+  DecodedPicture picture = target.Taken();
+  picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
 }
 
 std::int32_t Field32(std::span<const std::uint8_t> bytes, std::size_t at) {
@@ -197,39 +283,42 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
   if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
     return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
 
-  // The copy, the system's metafile made of it, and the records it holds.
-  const BudgetCharge copying(budget, 3 * bytes.size());
-  if (!copying) return Failed(DecodeFailure::kTooLarge);
-  WorkGate gate(std::chrono::milliseconds(request.milliseconds / kBoundShare));
-  const BoundedMetafile bounded = BoundMetafile(bytes, gate);
-  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
-  HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
-  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
-
+  BudgetCharge copying;
+  BoundedMetafile bounded;
+  if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, request.milliseconds, budget, copying, bounded))
+    return std::move(*failed);
   const SIZE size{std::clamp<LONG>(sized.pictureWidth, 1, std::max(request.fitWidth, 1)),
                   std::clamp<LONG>(sized.pictureHeight, 1, std::max(request.fitHeight, 1))};
-  const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(size.cx) * static_cast<unsigned>(size.cy);
-  const BudgetCharge drawn(budget, bytesOfPixels);
-  if (bytesOfPixels > room || !drawn) {
-    ::DeleteEnhMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
-  }
-  WhiteCanvas target(size.cx, size.cy);
-  if (!target.Made()) {
-    ::DeleteEnhMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
-  }
-  MetafilePlay play;
-  play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.milliseconds / kPlayShare);
-  const RECT all{0, 0, size.cx, size.cy};
-  ::EnumEnhMetaFile(target.Dc(), metafile, PlayOneRecord, &play, &all);
-  ::DeleteEnhMetaFile(metafile);
-  DecodedPicture picture = target.Taken();
+  DecodedPicture picture = PlayEnhanced(bounded, size, request.milliseconds, budget, room);
   picture.transparent = true;
   picture.pictureWidth = sized.pictureWidth;
   picture.pictureHeight = sized.pictureHeight;
-  picture.leftOut = bounded.Bounded() || play.cut;
   return picture;
+}
+
+// A picture file decoded by the imaging component the decoder keeps loaded, at most
+// twice the canvas's pixels a side kept of it (every n-th pixel of every n-th row),
+// then stretched onto the canvas.
+DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
+                               const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (!header) return Failed(DecodeFailure::kDamaged);
+  const int type = header->format == PictureFormat::kPng    ? kImagePng
+                   : header->format == PictureFormat::kJpeg ? kImageJpeg
+                   : header->format == PictureFormat::kBmp  ? kImageBmp
+                                                            : kImageUnknown;
+  const std::uint64_t kept = 4ull * (2 * static_cast<unsigned>(size.cx)) * (2 * static_cast<unsigned>(size.cy));
+  const DecodedPicture decoded = DecodeImageBytes(bytes, type, budget, kept);
+  if (decoded.failure != DecodeFailure::kNone) return decoded;
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made())
+    return Failed(DecodeFailure::kTooLarge);
+  const BITMAPINFO format = TopDownPixelsFormat(static_cast<int>(decoded.width), static_cast<int>(decoded.height));
+  ::SetStretchBltMode(target.Dc(), HALFTONE);
+  ::StretchDIBits(target.Dc(), 0, 0, size.cx, size.cy, 0, 0, static_cast<int>(decoded.width),
+                  static_cast<int>(decoded.height), decoded.pixels.data(), &format, DIB_RGB_COLORS, SRCCOPY);
+  return target.Taken();
 }
 
 }  // namespace
@@ -266,6 +355,28 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
   drawn.pictureWidth = sized.pictureWidth;
   drawn.pictureHeight = sized.pictureHeight;
   return drawn;
+}
+
+DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPictureDecode::Source source, SIZE size,
+                                     std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                     std::uint64_t room) {
+  if (size.cx <= 0 || size.cy <= 0) return Failed(DecodeFailure::kDamaged);
+  switch (source) {
+    case RtfPictureDecode::Source::kPictureFile:
+      return DrawPictureFile(bytes, size, budget, room);
+    case RtfPictureDecode::Source::kEnhancedMetafile: {
+      const std::string defect = EnhancedMetafileDefect(bytes);
+      if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+      BudgetCharge copying;
+      BoundedMetafile bounded;
+      if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, milliseconds, budget, copying, bounded))
+        return std::move(*failed);
+      return PlayEnhanced(bounded, size, milliseconds, budget, room);
+    }
+    case RtfPictureDecode::Source::kWindowsMetafile:
+      return DrawWindowsMetafile(bytes, size, milliseconds, budget, room);
+  }
+  return Failed(DecodeFailure::kDamaged);
 }
 
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,

@@ -4,16 +4,19 @@
 // rectangle the view stretches it onto, an opaque one at its own size, as far as
 // the view shows it. Nothing of such a picture is loaded or played in the program.
 //
-// An enhanced metafile is checked whole first (MetafileStructure.h), played from
-// its bounded copy (BoundedMetafile.h) record by record against a clock: the
-// records that do not play within it are left out, and so said.
+// A metafile is checked whole first (MetafileStructure.h), played from its bounded
+// copy (BoundedMetafile.h) record by record against a clock: the records that do
+// not play within it are left out, and so said.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <span>
 
+#include <windows.h>
+
 #include "PictureBytesDecoder.h"
+#include "RtfPictureRewrite.h"
 
 namespace preview {
 
@@ -32,6 +35,13 @@ int HimetricToPixels(int himetric, int pixelsPerInch);
 // by the caller.
 DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const DrawnPictureRequest& request,
                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
+
+// A picture of a document drawn on white over exactly `size`: a picture file
+// through the imaging component, an enhanced or Windows metafile from its bounded
+// copy, record by record against the clock (a record left out marks the picture so).
+DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPictureDecode::Source source, SIZE size,
+                                     std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                     std::uint64_t room);
 
 // A page's picture as the system's picture loader draws it (bitmaps, icons,
 // metafiles), on white, at its own size at 96 pixels an inch.

@@ -50,6 +50,54 @@ DecodedPicture Failed(DecodeFailure failure) {
   return picture;
 }
 
+// The imaging component's factory and the class factories of its usual decoders,
+// made once for the decoder's process: finding a decoder by the picture's bytes
+// walks the registry for every picture, dozens of round trips to the system's
+// server, each of which waits for the core on a busy machine.
+class WicDecoders {
+ public:
+  static WicDecoders& Get() {
+    static WicDecoders decoders;
+    return decoders;
+  }
+  IWICImagingFactory* Factory() const { return factory_.get(); }
+  // A decoder of the format opened on the stream, or found by the stream's bytes
+  // where the format has no class factory here.
+  HRESULT Open(PictureFormat format, IWICStream* stream, IWICBitmapDecoder** decoder) const {
+    for (const Known& known : known_) {
+      if (known.format != format || known.classFactory == nullptr) continue;
+      const HRESULT made =
+          known.classFactory->CreateInstance(nullptr, IID_IWICBitmapDecoder, reinterpret_cast<void**>(decoder));
+      if (FAILED(made)) return made;
+      const HRESULT opened = (*decoder)->Initialize(stream, WICDecodeMetadataCacheOnDemand);
+      if (FAILED(opened)) {
+        (*decoder)->Release();
+        *decoder = nullptr;
+      }
+      return opened;
+    }
+    return factory_->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand, decoder);
+  }
+
+ private:
+  struct Known {
+    PictureFormat format;
+    const CLSID& decoder;
+    IClassFactory* classFactory = nullptr;  // kept for the process's life
+  };
+  WicDecoders() {
+    ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                       reinterpret_cast<void**>(&factory_));
+    for (Known& known : known_)
+      ::CoGetClassObject(known.decoder, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                         reinterpret_cast<void**>(&known.classFactory));
+  }
+  ComPtr<IWICImagingFactory> factory_;
+  Known known_[6] = {{PictureFormat::kBmp, CLSID_WICBmpDecoder},   {PictureFormat::kGif, CLSID_WICGifDecoder},
+                     {PictureFormat::kPng, CLSID_WICPngDecoder},   {PictureFormat::kJpeg, CLSID_WICJpegDecoder},
+                     {PictureFormat::kTiff, CLSID_WICTiffDecoder}, {PictureFormat::kIcon, CLSID_WICIcoDecoder}};
+};
+
 DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageType,
                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   RasterImage image;
@@ -93,17 +141,15 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
   const std::uint64_t convertedPerPixel = (header.conversionBytes + area - 1) / area + 4;
   const BudgetCharge decoding(budget, header.decoderBytes + bandRows * header.width * convertedPerPixel);
   if (!decoding) return Failed(DecodeFailure::kTooLarge);
-  ComPtr<IWICImagingFactory> factory;
-  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                reinterpret_cast<void**>(&factory))))
-    return Failed(DecodeFailure::kNoDecoder);
+  const WicDecoders& decoders = WicDecoders::Get();
+  IWICImagingFactory* factory = decoders.Factory();
+  if (factory == nullptr) return Failed(DecodeFailure::kNoDecoder);
   ComPtr<IWICStream> stream;
   if (FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
     return Failed(DecodeFailure::kDamaged);
   ComPtr<IWICBitmapDecoder> decoder;
-  const HRESULT opened =
-      factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, &decoder);
+  const HRESULT opened = decoders.Open(header.format, stream.get(), &decoder);
   if (FAILED(opened))
     return Failed(opened == WINCODEC_ERR_COMPONENTNOTFOUND ? DecodeFailure::kNoDecoder : DecodeFailure::kDamaged);
   ComPtr<IWICBitmapFrameDecode> frame;
@@ -152,6 +198,35 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
 }
 
 }  // namespace
+
+void PrepareImageDecoders() {
+  WicDecoders::Get();
+  // A picture of one pixel in each of the formats most files come in: the first
+  // picture of a format then finds its decoder's own libraries loaded.
+  static const std::uint8_t kJpeg[] = {
+      0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 0x4A, 0x46, 0x49, 0x46, 0x00, 0x01, 0x01, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,
+      0x00, 0xFF, 0xDB, 0x00, 0x43, 0x00, 0x10, 0x0B, 0x0C, 0x0E, 0x0C, 0x0A, 0x10, 0x0E, 0x0D, 0x0E, 0x12, 0x11, 0x10,
+      0x13, 0x18, 0x28, 0x1A, 0x18, 0x16, 0x16, 0x18, 0x31, 0x23, 0x25, 0x1D, 0x28, 0x3A, 0x33, 0x3D, 0x3C, 0x39, 0x33,
+      0x38, 0x37, 0x40, 0x48, 0x5C, 0x4E, 0x40, 0x44, 0x57, 0x45, 0x37, 0x38, 0x50, 0x6D, 0x51, 0x57, 0x5F, 0x62, 0x67,
+      0x68, 0x67, 0x3E, 0x4D, 0x71, 0x79, 0x70, 0x64, 0x78, 0x5C, 0x65, 0x67, 0x63, 0xFF, 0xC0, 0x00, 0x0B, 0x08, 0x00,
+      0x01, 0x00, 0x01, 0x01, 0x01, 0x11, 0x00, 0xFF, 0xC4, 0x00, 0x14, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0xFF, 0xC4, 0x00, 0x14, 0x10, 0x01, 0x00, 0x00, 0x00,
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01,
+      0x00, 0x00, 0x3F, 0x00, 0x40, 0x7F, 0xFF, 0xD9};
+  static const std::uint8_t kPng[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
+      0x01, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x37, 0x6E, 0xF9, 0x24, 0x00, 0x00, 0x00, 0x0A, 0x49,
+      0x44, 0x41, 0x54, 0x08, 0xD7, 0x63, 0x68, 0x00, 0x00, 0x00, 0x82, 0x00, 0x81, 0xDD, 0x43, 0x6A, 0xF4, 0x00, 0x00,
+      0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  static const std::uint8_t kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0xF0,
+                                      0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04,
+                                      0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                      0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+  const auto budget = std::make_shared<PreviewBudget>();
+  DecodeImageBytes(kJpeg, kImageJpeg, budget, 4);
+  DecodeImageBytes(kPng, kImagePng, budget, 4);
+  DecodeImageBytes(kGif, kImageGif, budget, 4);
+}
 
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {

@@ -37,6 +37,10 @@ constexpr std::uint64_t kMostDecodedPixels = 64ull * 1024 * 1024;
 // its work): it makes them all, whatever is kept of them.
 constexpr std::uint64_t kMostDecodedSampleBytes = 96ull * 1024 * 1024;
 
+// Loads the system's decoders of the usual formats, once for the process, so that
+// no picture pays for finding them. COM is joined by the caller.
+void PrepareImageDecoders();
+
 // An image file of the format numbered `imageType` (ImageFormat.h); the pixels take
 // at most `room` bytes. COM is joined by the caller.
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,

@@ -196,9 +196,28 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
             break;
         }
     }
+    FinishShowing();
+}
 
+void CMainPreviewView::ShowNothingShown(const CString& strReason)
+{
+    CPreviewSession* pSession = GetSession();
+    if (pSession == nullptr)
+        return;
+    pSession->PreviewOk = 0;
+    pSession->LastPreviewable = 0;
+    pSession->FailureReason = strReason;
+    pSession->ComponentMissing = 0;
+    pSession->BeyondBudget = 0;
+    ShowNoPreview(preview::kBitmapCorrupted, strReason);
+    FinishShowing();
+}
+
+void CMainPreviewView::FinishShowing()
+{
     Invalidate(TRUE);
-    if (pSession->FocusAfterPreview != nullptr && ::IsWindow(pSession->FocusAfterPreview))
+    CPreviewSession* pSession = GetSession();
+    if (pSession != nullptr && pSession->FocusAfterPreview != nullptr && ::IsWindow(pSession->FocusAfterPreview))
         ::SetFocus(pSession->FocusAfterPreview);
 }
 

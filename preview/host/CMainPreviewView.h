@@ -33,6 +33,9 @@ public:
     CMainPreviewView();
 
     void ShowFile(CString strPath, CString strExtension);
+    // In place of a viewer: the file has no content to show (nothing of it could be
+    // copied), and why, on the no-preview view.
+    void ShowNothingShown(const CString& strReason);
     // 1 for the previewable extensions (lower case, with the dot); the path plays no part.
     static int IsPreviewableExtension(CString strPath, CString strExtension);
     void ClosePreviewWindows();
@@ -79,6 +82,8 @@ private:
     CRect ViewerRect() const;
     void CreateViewerForGroup(preview::PreviewSlot slot, const CString& strPath);
     void ShowNoPreview(UINT nBitmapId, const CString& strReason);
+    // After each file: the pane repainted, the keyboard back where it was.
+    void FinishShowing();
     void DrawBand(CDC* pDC);
 
     HWND m_slotWindows[preview::kPreviewSlotCount] = {};

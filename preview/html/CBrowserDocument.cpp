@@ -19,10 +19,8 @@ HtmlRect RectOf(const BrowserElement& e) { return {e.x, e.y, e.x + e.width, e.y 
 }  // namespace
 
 CBrowserDocument::CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer,
-                                   HtmlImageDecoder& decoder, bool waitForImages,
-                                   std::shared_ptr<PreviewBudget> budget)
-    : callbacks_(callbacks), measurer_(measurer), waitForImages_(waitForImages),
-      images_(callbacks, decoder, std::move(budget)) {
+                                   std::shared_ptr<HtmlImageDecoder> decoder, std::shared_ptr<PreviewBudget> budget)
+    : callbacks_(callbacks), measurer_(measurer), images_(callbacks, std::move(decoder), std::move(budget)) {
   links_.AddRow();
 }
 
@@ -70,15 +68,17 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
   loading_ = false;
 }
 
+HtmlPictureSize CBrowserDocument::FittedSize(const BrowserElement& image) {
+  int width = image.requestedWidth, height = image.requestedHeight;
+  if (const CBrowserImage* picture = images_.GetImage(image.image)) picture->FitSize(width, height);
+  return {std::clamp(width, 0, kMaxLayoutPixels), std::clamp(height, 0, kMaxLayoutPixels)};
+}
+
 void CBrowserDocument::SizeImage(BrowserElement& image) {
   if (callbacks_ != nullptr) callbacks_->OnParseProgress(1, image.image, images_.GetCount());
-  int width = image.requestedWidth, height = image.requestedHeight;
-  if (CBrowserImage* picture = images_.GetImage(image.image)) {
-    picture->Decode(waitForImages_ ? 1 : 0, images_);
-    picture->FitSize(width, height);
-  }
-  image.width = std::clamp(width, 0, kMaxLayoutPixels);
-  image.height = std::clamp(height, 0, kMaxLayoutPixels);
+  const HtmlPictureSize size = FittedSize(image);
+  image.width = size.width;
+  image.height = size.height;
 }
 
 void CBrowserDocument::Layout(LayoutArea& area) {
@@ -144,6 +144,45 @@ void CBrowserDocument::InvalidateImage(int image) {
   ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
     if (e.kind == kElementImage && e.image == image) callbacks_->Redraw(RectOf(e));
   });
+}
+
+bool CBrowserDocument::ShowArrivedPictures() {
+  const std::vector<int> arrived = images_.TakeArrivals();
+  if (arrived.empty()) return false;
+  const auto hasArrived = [&](int image) { return image >= 0 && std::binary_search(arrived.begin(), arrived.end(), image); };
+  bool resized = false;
+  std::vector<HtmlRect> changed;
+  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
+    if (resized) return;
+    if (e.kind == kElementImage && hasArrived(e.image)) {
+      const HtmlPictureSize size = FittedSize(e);
+      if (size.width != e.width || size.height != e.height) resized = true;
+      else changed.push_back(RectOf(e));
+    }
+    if (hasArrived(e.backgroundImage)) changed.push_back(RectOf(e));
+  });
+  if (resized || callbacks_ == nullptr) return resized;
+  // Many pictures at once, or the page's background: the whole page is drawn again,
+  // rather than a rectangle for each.
+  constexpr std::size_t kMostRedrawnRectangles = 64;
+  if (hasArrived(backgroundImage_) || changed.size() > kMostRedrawnRectangles) {
+    callbacks_->Redraw(HtmlRect{INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4});
+    return false;
+  }
+  for (const HtmlRect& rectangle : changed) callbacks_->Redraw(rectangle);
+  return false;
+}
+
+void CBrowserDocument::PreferVisiblePictures(const HtmlRect& shown) {
+  std::vector<int> visible;
+  if (backgroundImage_ >= 0) visible.push_back(backgroundImage_);
+  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
+    const HtmlRect r = RectOf(e);
+    if (r.left >= shown.right || shown.left >= r.right || r.top >= shown.bottom || shown.top >= r.bottom) return;
+    if (e.kind == kElementImage && e.image >= 0) visible.push_back(e.image);
+    if (e.backgroundImage >= 0) visible.push_back(e.backgroundImage);
+  });
+  images_.PreferVisible(visible);
 }
 
 void CBrowserDocument::InvalidateLink(std::u16string_view target) {

@@ -20,11 +20,10 @@ namespace preview {
 class CBrowserDocument : private LayoutImageSizer {
  public:
   // `callbacks` may be null: then nothing is fetched, forms make no controls and the
-  // pointer questions answer nothing. With `waitForImages`, layout waits for every
-  // image's download before sizing it. What the pages make the document hold (their
+  // pointer questions answer nothing. What the pages make the document hold (their
   // text, elements and pictures) is charged to `budget` (a default one when null).
-  CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer, HtmlImageDecoder& decoder,
-                   bool waitForImages = false, std::shared_ptr<PreviewBudget> budget = nullptr);
+  CBrowserDocument(CMiniBrowserCallbacks* callbacks, HtmlTextMeasurer& measurer,
+                   std::shared_ptr<HtmlImageDecoder> decoder, std::shared_ptr<PreviewBudget> budget = nullptr);
   ~CBrowserDocument() override;
   CBrowserDocument(const CBrowserDocument&) = delete;
   CBrowserDocument& operator=(const CBrowserDocument&) = delete;
@@ -42,6 +41,12 @@ class CBrowserDocument : private LayoutImageSizer {
   void OnClick(int x, int y);
   void SelectRect(const HtmlRect& rectangle);
   void InvalidateImage(int image);
+  // Takes the pictures that arrived since the last call (CBrowserImageCache::
+  // TakeArrivals). A picture whose box keeps its size is redrawn there; true when a
+  // box changes its size, so that the page must be laid out again.
+  bool ShowArrivedPictures();
+  // The pictures of the part of the page shown (document coordinates) are loaded first.
+  void PreferVisiblePictures(const HtmlRect& shown);
   void InvalidateLink(std::u16string_view target);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }
@@ -57,6 +62,8 @@ class CBrowserDocument : private LayoutImageSizer {
 
  private:
   void SizeImage(BrowserElement& image) override;
+  // The size layout gives the image element: the page's request completed from the picture.
+  HtmlPictureSize FittedSize(const BrowserElement& image);
   void KeepAnswering() override {
     if (callbacks_ != nullptr) callbacks_->KeepAnswering();
   }
@@ -67,7 +74,6 @@ class CBrowserDocument : private LayoutImageSizer {
 
   CMiniBrowserCallbacks* const callbacks_;
   HtmlTextMeasurer& measurer_;
-  const bool waitForImages_;
   int elementCount_ = 0;
   int deepestNesting_ = 0;
   BrowserElementList elements_;

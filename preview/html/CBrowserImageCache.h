@@ -4,59 +4,27 @@
 // spellings ("./", "..", letter case); the host folds each address into the key the
 // system resolves it to, and the store finds that key in a hash index, so a file is
 // read once however often it is named. Pictures are fetched and decoded by a small
-// pool of loader threads (never more than kMaxImageDownloads at once) through the
-// host; the bytes go as soon as their picture is decoded. What the entries, the
-// bytes in flight and the pictures hold is charged to the preview's budget: a
-// picture past it shows the placeholder, and the budget remembers that part of the
-// page is left out. An image that cannot be had shows a 60 by 40 white placeholder.
-// A new page drops every picture; one it names again is fetched again.
+// pool of loader threads (PictureLoaders.h) through the host; the bytes go as soon
+// as their picture is decoded. The user-interface thread never waits for a picture:
+// until it arrives, it is laid out at the size its header gave, or as the
+// placeholder, and drawn once the store has taken it among its arrivals. What the
+// entries, the bytes in flight and the pictures hold is charged to the preview's
+// budget: a picture past it shows the placeholder, and the budget remembers that
+// part of the page is left out. An image that cannot be had shows a 60 by 40 white
+// placeholder. A new page drops every picture; one it names again is fetched again.
 
-#include <atomic>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "BrowserElement.h"
 #include "CMiniBrowserCallbacks.h"
+#include "HtmlPictures.h"
+#include "PictureLoaders.h"
 #include "PreviewBudget.h"
 
 namespace preview {
-
-constexpr int kMaxImageDownloads = 11;
-// Pictures of one page held decoded: each is a bitmap, a handle of the system's,
-// of which a process may hold 10,000. Past them a picture is shown as missing.
-constexpr int kMostHeldPictures = 2000;
-constexpr int kPlaceholderWidth = 60;
-constexpr int kPlaceholderHeight = 40;
-
-// A decoded picture as the painter draws it; the window layer's decoder makes them.
-class HtmlBitmap {
- public:
-  virtual ~HtmlBitmap() = default;
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
-};
-
-class HtmlImageDecoder {
- public:
-  virtual ~HtmlImageDecoder() = default;
-  // The picture in `bytes`, or null when they are no picture this system can read, or
-  // when `budget` cannot take what the picture would hold (the budget then remembers
-  // the refusal). The picture keeps its charge until it is freed. Runs on the
-  // store's loader threads; once `abandon` is set (the page is left) the decode ends
-  // at once, giving nothing.
-  virtual std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                             const std::shared_ptr<PreviewBudget>& budget,
-                                             const std::atomic<bool>& abandon) = 0;
-  // A white 60 by 40 picture, made once per store on the user-interface thread.
-  virtual std::shared_ptr<HtmlBitmap> MakePlaceholder() = 0;
-};
 
 class CBrowserImageCache;
 
@@ -64,15 +32,16 @@ class CBrowserImage {
  public:
   CBrowserImage(std::u16string url, bool backgroundOnly, bool mayFetch);
 
-  // 1 when the image has a picture (decoded or the placeholder); 0 while its download
-  // runs and `wait` is 0. User-interface thread only.
-  int Decode(int wait, CBrowserImageCache& store);
-  // Completes a requested size from the image's own (0 by 0 until decoded).
+  // Whether the picture (decoded, or the placeholder) is there to be drawn.
+  bool IsReady() const { return bitmap_ != nullptr; }
+  // Completes a requested size from the picture's own: the decoded picture's, else
+  // the size its header gave, else the placeholder's, which it takes meanwhile.
   void FitSize(int& width, int& height) const;
 
   // The address the page first named the picture by.
   const std::u16string& GetUrl() const { return url_; }
-  bool IsFinished() const { return finished_.load(std::memory_order_acquire); }
+  // Whether its loading has ended and the store has taken what it made.
+  bool IsFinished() const { return load_ == nullptr; }
   bool IsBackgroundOnly() const { return backgroundOnly_; }
   bool MayFetch() const { return mayFetch_; }
   int GetWidth() const { return width_; }
@@ -82,18 +51,16 @@ class CBrowserImage {
 
  private:
   friend class CBrowserImageCache;
+  // Takes what its load made, once it has ended: the picture, or the placeholder.
+  void Adopt(CBrowserImageCache& store);
   // Drops the picture; a page that names the image again has it fetched again.
   void ReleaseBitmap();
 
   const std::u16string url_;
   const bool backgroundOnly_;
   const bool mayFetch_;
-  // Written by the loader before `finished_` is set; taken by Decode after it is seen set.
-  std::shared_ptr<HtmlBitmap> loaded_;
-  std::atomic<bool> finished_{false};
-  // Set (user-interface thread, under the store's lock) when the picture was dropped
-  // for a new page; the next page to name the image fetches it again.
-  bool released_ = false;
+  std::shared_ptr<PictureLoad> load_;  // while it loads for the page shown
+  bool released_ = false;              // dropped for a new page
   std::shared_ptr<HtmlBitmap> bitmap_;
   bool placeholder_ = false;
   int width_ = 0, height_ = 0;
@@ -104,7 +71,7 @@ class CBrowserImageCache : public HtmlImageRegistry {
  public:
   // `host` may be null: images are then never fetched and show the placeholder. A
   // null budget is made a default one of its own.
-  CBrowserImageCache(CMiniBrowserCallbacks* host, HtmlImageDecoder& decoder,
+  CBrowserImageCache(CMiniBrowserCallbacks* host, std::shared_ptr<HtmlImageDecoder> decoder,
                      std::shared_ptr<PreviewBudget> budget = nullptr);
   ~CBrowserImageCache() override;
   CBrowserImageCache(const CBrowserImageCache&) = delete;
@@ -122,54 +89,38 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // Images whose loading has ended (fetched, failed, or never to be fetched).
   int GetFinishedCount() const;
   std::shared_ptr<HtmlBitmap> GetPlaceholder();
-  // Drops every decoded picture and every download not yet started (a new page
-  // fetches what it names again). User-interface thread.
+  // Takes what the loaders made since the last call: each image whose picture
+  // arrived has it (or the placeholder) from now on. The indices of the images
+  // that changed: their pictures, or the size their headers gave.
+  std::vector<int> TakeArrivals();
+  // The pictures of these images are loaded before the others still waiting.
+  void PreferVisible(const std::vector<int>& indices);
+  // Drops every decoded picture and abandons every load (a new page fetches what
+  // it names again). User-interface thread.
   void ReleaseBitmaps();
-  // Ends the loaders: queued downloads are dropped, running decodes are abandoned
-  // (their decoders ended at once), and the loaders, left with nothing that takes
-  // time, are joined.
+  // Abandons every load and hears of none again; never waits for a loader.
   void Stop();
-  // While held (a page being parsed), downloads are queued but not started: the
-  // loaders start once for the whole page, not once for each of its pictures.
-  void HoldDownloads();
-  void ReleaseDownloads();
+  // While held (a page being parsed), downloads are queued but not started.
+  void HoldDownloads() { loaders_->Hold(); }
+  void ReleaseDownloads() { loaders_->Release(); }
   const std::shared_ptr<PreviewBudget>& Budget() const { return budget_; }
 
  private:
   friend class CBrowserImage;
-  struct Loader {
-    std::thread thread;
-    std::shared_ptr<std::atomic<bool>> ended;
-  };
   std::u16string KeyOf(std::u16string_view url, bool backgroundOnly) const;
   int Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch);
-  // Queues the image's download and, unless downloads are held, makes sure loaders
-  // run. Under the lock.
-  void QueueLocked(CBrowserImage& image);
-  void StartLoadersLocked();
-  void LoaderLoop(std::atomic<bool>& ended);
-  void Load(CBrowserImage& image);
+  // Starts the image's load for the page shown; one that can never be fetched has
+  // the placeholder at once.
+  void StartLoad(int index);
 
   CMiniBrowserCallbacks* const host_;
-  HtmlImageDecoder& decoder_;
+  const std::shared_ptr<HtmlImageDecoder> decoder_;
   const std::shared_ptr<PreviewBudget> budget_;
+  const std::shared_ptr<PictureLoaders> loaders_;
   std::shared_ptr<HtmlBitmap> placeholder_;
-
-  mutable std::mutex mutex_;
-  // Woken when a download is queued or the store stops: an idle loader waits a
-  // moment for more work before it ends, so that a page naming thousands of
-  // pictures does not start a thread for each.
-  std::condition_variable work_;
+  // User-interface thread only.
   std::vector<std::unique_ptr<CBrowserImage>> images_;  // indices are stable: only appended
   std::unordered_map<std::u16string, int> index_;       // key -> index
-  std::deque<CBrowserImage*> queue_;
-  std::vector<Loader> loaders_;
-  int finishedCount_ = 0;
-  int heldPictures_ = 0;  // decoded since the page's pictures were last released
-  int holds_ = 0;
-  bool stopping_ = false;
-  // Set by Stop: the decodes running end at once.
-  std::atomic<bool> abandon_{false};
 };
 
 }  // namespace preview

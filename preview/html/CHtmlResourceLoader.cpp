@@ -12,6 +12,19 @@ std::optional<std::vector<std::uint8_t>> Resource(std::u16string_view url) {
   return ReadHtmlResource(wide);
 }
 
+// Pictures from the program's resources alone.
+class ResourcePictureFetcher : public HtmlPictureFetcher {
+ public:
+  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                              const std::shared_ptr<PreviewBudget>& budget) override {
+    auto bytes = Resource(url);
+    if (!bytes) return std::nullopt;
+    BudgetCharge charge(budget, bytes->size());
+    if (!charge) return std::nullopt;
+    return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+  }
+};
+
 }  // namespace
 
 std::optional<std::u16string> CHtmlResourceLoader::FetchPage(std::u16string_view url) {
@@ -23,13 +36,9 @@ std::optional<std::u16string> CHtmlResourceLoader::FetchPage(std::u16string_view
   return page;
 }
 
-std::optional<FetchedImageBytes> CHtmlResourceLoader::FetchImage(const std::u16string& url,
-                                                                 const std::shared_ptr<PreviewBudget>& budget) {
-  auto bytes = Resource(url);
-  if (!bytes) return std::nullopt;
-  BudgetCharge charge(budget, bytes->size());
-  if (!charge) return std::nullopt;
-  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+std::shared_ptr<HtmlPictureFetcher> CHtmlResourceLoader::PictureFetcher() {
+  static const auto fetcher = std::make_shared<ResourcePictureFetcher>();
+  return fetcher;
 }
 
 CHtmlResourceLoader& DefaultHtmlResourceLoader() {

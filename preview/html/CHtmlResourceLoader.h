@@ -14,8 +14,7 @@ class CHtmlResourceLoader : public CMiniBrowserCallbacks {
   void OnLinkHover(bool, std::u16string_view) override {}
   void SetPageTitle(std::u16string_view) override {}
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override;
+  std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override;
   void OnImagesLoaded(int, int) override {}
   int AddForm(std::u16string_view, std::u16string_view) override { return -1; }
   HtmlControlHandle CreateEditControl(int, int, int, int, std::u16string_view, bool, std::u16string_view, int,

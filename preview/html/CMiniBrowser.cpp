@@ -11,12 +11,15 @@
 #include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
+#include "ThreadCpuTime.h"
 
 namespace preview {
 
 namespace {
 
 constexpr COLORREF kBlack = 0;
+constexpr UINT_PTR kArrivalsTimerId = 0x5101;
+constexpr UINT_PTR kRelayoutTimerId = 0x5102;
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
@@ -81,14 +84,17 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
     : canvas_(canvas), hostWindow_(hostWindow), statusBar_(statusBar), addressEdit_(addressEdit),
       backButton_(backButton),
       budget_(policy.budget ? std::move(policy.budget) : std::make_shared<PreviewBudget>()),
-      mayWriteInto_(std::move(policy.mayWriteInto)), historyCharge_(budget_, 0),
-      document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, false, budget_)),
+      mayWriteInto_(std::move(policy.mayWriteInto)), drives_(std::make_shared<LocalDriveCache>()),
+      pictures_(std::make_shared<BrowserPictureFetcher>(drives_)),
+      decoder_(std::make_shared<PictureImageDecoder>(policy.decoder ? std::move(policy.decoder)
+                                                                    : std::make_shared<DecoderService>())),
+      historyCharge_(budget_, 0), document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, budget_)),
       optionsCharge_(budget_, 0) {}
 
 CMiniBrowser::~CMiniBrowser() {
   ClearControls();
   if (backBuffer_ != nullptr) ::DeleteObject(backBuffer_);
-  document_.reset();  // waits for the image loaders, which call back into this object
+  document_.reset();  // its picture loads are abandoned; no loader tells this object anything after it
   BrowserWndProc(nullptr, 0, 0, 0);
 }
 
@@ -180,10 +186,7 @@ void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
 }
 
 void CMiniBrowser::LoadPage(std::u16string_view page, const std::wstring& baseUrl) {
-  {
-    std::lock_guard<std::mutex> lock(pageUrlMutex_);
-    pageUrlForLoaders_ = baseUrl;
-  }
+  pictures_->SetPageUrl(baseUrl);
   // Pages from the web may load their pictures from it; a file's page only local ones.
   document_->Load(page, face_, fontHeight_, kBlack, Utf16(baseUrl),
                   IsHttp(baseUrl) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
@@ -203,12 +206,8 @@ void CMiniBrowser::ShowLoadedPage() {
   ::InvalidateRect(canvas_, nullptr, FALSE);
   ::UpdateWindow(canvas_);
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-  // A page whose images are all there already (or that has none) hears from no loader:
-  // it is ready now.
-  laidOutAtImages_ = -1;
-  CBrowserImageCache& images = document_->Images();
-  const int total = images.GetCount();
-  if (images.GetFinishedCount() == total) OnImagesCounted(total, total);
+  PreferVisiblePictures();
+  ShowImageCounts();
 }
 
 void CMiniBrowser::DumpPageText(std::u16string_view page) {
@@ -246,7 +245,7 @@ std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16)
     if (navigating_) currentUrl_ = url;
     std::optional<FetchedBytes> fetched;
     if (StartsWithIgnoringCase(url, L"file://")) {
-      if (auto file = ReadLocalFileUrl(url, &drives_, budget_)) fetched = FetchedBytes{std::move(file->bytes), {}};
+      if (auto file = ReadLocalFileUrl(url, drives_.get(), budget_)) fetched = FetchedBytes{std::move(file->bytes), {}};
     } else if (IsHttp(url)) {
       fetched = HttpGet(url, referer, [this](long long bytes, const std::wstring& total) { ShowReadProgress(bytes, total); });
     }
@@ -263,33 +262,6 @@ std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16)
 
 std::u16string CMiniBrowser::ImageKey(std::u16string_view url) { return ImageKeyOfUrl(url); }
 
-std::optional<FetchedImageBytes> CMiniBrowser::FetchImage(const std::u16string& url16,
-                                                          const std::shared_ptr<PreviewBudget>& budget) {
-  const std::wstring url = Wide(url16);
-  if (StartsWithIgnoringCase(url, L"file://")) {
-    auto file = ReadLocalFileUrl(url, &drives_, budget);
-    if (!file) return std::nullopt;
-    return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
-  }
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (StartsWithIgnoringCase(url, L"res://")) {
-    bytes = ReadHtmlResource(url);
-  } else if (IsHttp(url)) {
-    std::wstring referer;
-    {
-      std::lock_guard<std::mutex> lock(pageUrlMutex_);
-      if (IsHttp(pageUrlForLoaders_)) referer = pageUrlForLoaders_;
-    }
-    // A web picture's length is known once it is read (within the fetch limit).
-    auto fetched = HttpGet(url, referer, nullptr);
-    if (fetched && fetched->location.empty()) bytes = std::move(fetched->bytes);
-  }
-  if (!bytes) return std::nullopt;
-  BudgetCharge charge(budget, bytes->size());
-  if (!charge) return std::nullopt;
-  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
-}
-
 void CMiniBrowser::OnImagesLoaded(int finished, int total) {
   // One notice at a time: a page of many pictures would otherwise queue a message a
   // picture, ahead of the user's clicks. The window reads the store's own counts.
@@ -297,26 +269,54 @@ void CMiniBrowser::OnImagesLoaded(int finished, int total) {
     ::PostMessageW(canvas_, BWM_IMAGESLOADED, static_cast<WPARAM>(finished), static_cast<LPARAM>(total));
 }
 
-void CMiniBrowser::RequestRelayout() {
-  if (!relayoutPending_) {
-    relayoutPending_ = true;
-    ::PostMessageW(canvas_, BWM_RELAYOUT, 0, 0);
+void CMiniBrowser::OnPicturesArrived() {
+  // A batch at a time: what arrives meanwhile waits for the next.
+  constexpr ULONGLONG kArrivalsEveryMs = 50;
+  const ULONGLONG now = ::GetTickCount64();
+  if (now - arrivalsTakenAt_ >= kArrivalsEveryMs) {
+    TakeArrivedPictures();
+  } else if (!arrivalsTimer_) {
+    arrivalsTimer_ = true;
+    ::SetTimer(canvas_, kArrivalsTimerId, static_cast<UINT>(kArrivalsEveryMs - (now - arrivalsTakenAt_)), nullptr);
   }
 }
 
-void CMiniBrowser::OnImagesCounted(int finished, int total) {
-  // Laid out again as the count passes each tenth of the next power of ten above
-  // the total (after each picture up to 10, each tenth up to 100, ...) and at the end.
-  int batch = 10;
-  while (batch < total && batch < 1'000'000'000 / 10) batch *= 10;
-  const int step = batch / 10;
-  const bool passedStep = laidOutAtImages_ < 0 || finished / step != laidOutAtImages_ / step;
-  if (total > 0 && finished != laidOutAtImages_ && (passedStep || finished >= total)) {
-    laidOutAtImages_ = finished;
-    RequestRelayout();
-  } else {
-    ::InvalidateRect(canvas_, nullptr, FALSE);
+void CMiniBrowser::TakeArrivedPictures() {
+  arrivalsTakenAt_ = ::GetTickCount64();
+  // Cleared first, so that a picture arriving meanwhile posts another notice.
+  imagesNoticePending_ = false;
+  if (document_->ShowArrivedPictures()) ScheduleRelayout();
+  // A page is ready once its pictures are in place: after the layout they wait for.
+  if (!relayoutTimer_) ShowImageCounts();
+}
+
+void CMiniBrowser::ScheduleRelayout() {
+  if (relayoutTimer_) return;
+  const ULONGLONG now = ::GetTickCount64();
+  if (now >= laidOutAt_ + relayoutSpacingMs_) {
+    RelayoutForPictures();
+    return;
   }
+  relayoutTimer_ = true;
+  ::SetTimer(canvas_, kRelayoutTimerId, static_cast<UINT>(laidOutAt_ + relayoutSpacingMs_ - now), nullptr);
+}
+
+void CMiniBrowser::RelayoutForPictures() {
+  Relayout();
+  ::InvalidateRect(canvas_, nullptr, FALSE);
+  PreferVisiblePictures();
+  ShowImageCounts();
+}
+
+void CMiniBrowser::PreferVisiblePictures() {
+  RECT client{};
+  ::GetClientRect(canvas_, &client);
+  const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
+  document_->PreferVisiblePictures(HtmlRect{h, v, h + client.right, v + client.bottom});
+}
+
+void CMiniBrowser::ShowImageCounts() {
+  const int finished = document_->Images().GetFinishedCount(), total = document_->Images().GetCount();
   if (finished < total) {
     SetStatus(Format(L"Loaded Image %lld of %lld", finished, total));
   } else {
@@ -518,11 +518,17 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
 }
 
 void CMiniBrowser::Relayout() {
+  const CThreadCpuStopwatch layoutTime;
   RECT client{};
   ::GetClientRect(canvas_, &client);
   LayoutArea area{0, 0, client.right, client.bottom};
   document_->Layout(area);
   ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(area.width), static_cast<LPARAM>(area.height));
+  // Judged by what the layout cost this thread, not by the clock, which a busy
+  // machine stretches.
+  constexpr ULONGLONG kLeastRelayoutSpacingMs = 100;
+  relayoutSpacingMs_ = std::max(kLeastRelayoutSpacingMs, 4 * layoutTime.ElapsedMilliseconds());
+  laidOutAt_ = ::GetTickCount64();
 }
 
 void CMiniBrowser::ReplaceBackBuffer() {
@@ -598,21 +604,30 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
   switch (message) {
     case WM_SIZE:
     case BWM_RELAYOUT:
-      if (message == BWM_RELAYOUT) relayoutPending_ = false;
       ReplaceBackBuffer();
       Relayout();
       ::InvalidateRect(canvas_, nullptr, FALSE);
       ::UpdateWindow(canvas_);
       BrowserWndProc(window, WM_SIZE, wParam, lParam);
+      PreferVisiblePictures();
       return TRUE;
-    case BWM_IMAGESLOADED: {
-      // The notice stands for every picture loaded until now: the store's counts are
-      // shown. Cleared first, so that a picture loaded meanwhile posts another.
-      imagesNoticePending_ = false;
-      CBrowserImageCache& images = document_->Images();
-      OnImagesCounted(images.GetFinishedCount(), images.GetCount());
+    case BWM_IMAGESLOADED:
+      OnPicturesArrived();
       return TRUE;
-    }
+    case SHM_SCROLLED:
+      PreferVisiblePictures();
+      return TRUE;
+    case WM_TIMER:
+      if (wParam == kArrivalsTimerId) {
+        ::KillTimer(window, kArrivalsTimerId);
+        arrivalsTimer_ = false;
+        TakeArrivedPictures();
+      } else if (wParam == kRelayoutTimerId) {
+        ::KillTimer(window, kRelayoutTimerId);
+        relayoutTimer_ = false;
+        RelayoutForPictures();
+      }
+      return TRUE;
     case WM_MOUSEMOVE:
       OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return TRUE;

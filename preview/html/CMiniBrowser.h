@@ -10,7 +10,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +22,8 @@
 
 namespace preview {
 
-// Posted to the canvas by image loaders: wParam images finished, lParam images in all.
+// Posted to the canvas by image loaders when pictures have arrived, one at a time:
+// wParam images finished, lParam images in all.
 constexpr UINT BWM_IMAGESLOADED = 0x417;
 // Posted by the canvas to itself when a form's push button is clicked: wParam the
 // button's control id, lParam its handle. The form is submitted once the button's
@@ -45,6 +45,9 @@ struct BrowserPolicy {
   // Asked before the page dump is written into the program's folder (a folder on
   // the drive being recovered needs the user's yes); empty: it may be written.
   std::function<bool(const std::wstring& folder)> mayWriteInto;
+  // Decodes the pages' pictures: the preview's decoder, kept warm; one of the
+  // browser's own when null.
+  std::shared_ptr<DecoderService> decoder;
 };
 
 class CMiniBrowser : public CMiniBrowserCallbacks {
@@ -71,8 +74,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void OnLinkHover(bool over, std::u16string_view target) override;
   void SetPageTitle(std::u16string_view text) override;
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override;
+  std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures_; }
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
@@ -109,23 +111,33 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void Paint();
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
-  void OnImagesCounted(int finished, int total);
-  // Posts one relayout, unless one is on its way.
-  void RequestRelayout();
+  // The pictures that arrived are shown: a batch at a time, however many come.
+  void OnPicturesArrived();
+  void TakeArrivedPictures();
+  // Lays the page out again for pictures whose boxes changed, as soon as the last
+  // layout's cost allows: however many pictures arrive, the window's thread spends
+  // at most a fifth of its time laying out for them.
+  void ScheduleRelayout();
+  void RelayoutForPictures();
+  // "Loaded Image ..." while pictures load, the page's statistics once all are in place.
+  void ShowImageCounts();
+  // The pictures on the part of the page shown are loaded before the others.
+  void PreferVisiblePictures();
   int ScrollPosition(UINT message) const { return static_cast<int>(::SendMessageW(canvas_, message, 0, 0)); }
-  std::wstring PageUrl();
 
   HWND canvas_, hostWindow_, statusBar_, addressEdit_, backButton_;
   const std::shared_ptr<PreviewBudget> budget_;
   const std::function<bool(const std::wstring&)> mayWriteInto_;
   // Whose drives are local, asked once per drive for the pages and pictures of this browser.
-  LocalDriveCache drives_;
+  const std::shared_ptr<LocalDriveCache> drives_;
+  // Shared with the image loaders, which may finish a read or a decode after this browser is gone.
+  const std::shared_ptr<BrowserPictureFetcher> pictures_;
+  const std::shared_ptr<PictureImageDecoder> decoder_;
   BudgetCharge historyCharge_;  // the page texts the history keeps
   std::wstring currentUrl_;
   std::wstring savedStatus_;
   CStringRowArray history_;
   GdiTextMeasurer measurer_;
-  PictureImageDecoder decoder_;
   std::unique_ptr<CBrowserDocument> document_;
   HBITMAP backBuffer_ = nullptr;
   POINT dragAnchor_{}, dragPoint_{};
@@ -145,13 +157,16 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   std::u16string face_ = u"Arial";
   int lastParseReport_ = -1;
   ULONGLONG lastAnswered_ = 0;  // when KeepAnswering last took the sent messages
-  // Set by a loader that posted BWM_IMAGESLOADED, cleared when the window reads it.
+  // Set by a loader that posted BWM_IMAGESLOADED, cleared when the window takes the
+  // arrivals: one notice stands for every picture that arrives until then.
   std::atomic<bool> imagesNoticePending_{false};
-  bool relayoutPending_ = false;
-  int laidOutAtImages_ = -1;  // the count of loaded pictures the page was last laid out for
-  // The shown page's address, copied for the loader threads' Referer header.
-  std::mutex pageUrlMutex_;
-  std::wstring pageUrlForLoaders_;
+  ULONGLONG arrivalsTakenAt_ = 0;
+  bool arrivalsTimer_ = false;
+  // When the last layout ended, and how long the next waits after it (from what
+  // the last cost the window's thread).
+  ULONGLONG laidOutAt_ = 0;
+  ULONGLONG relayoutSpacingMs_ = 0;
+  bool relayoutTimer_ = false;
 };
 
 }  // namespace preview

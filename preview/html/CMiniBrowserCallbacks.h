@@ -1,8 +1,8 @@
 #pragma once
 // How the renderer talks to the window that hosts it: progress, links, the title,
 // fetching pages and images, and the real controls that show form fields. The
-// renderer calls these on the user-interface thread, except FetchImage and
-// OnImagesLoaded, which run on the image store's loader threads.
+// renderer calls these on the user-interface thread, except OnImagesLoaded, which
+// runs on the image store's loader threads, as does the picture fetcher's work.
 
 #include <cstdint>
 #include <memory>
@@ -32,6 +32,18 @@ struct FetchedImageBytes {
   BudgetCharge charge;
 };
 
+// Reads a page's pictures for the image store's loader threads. Shared with them: a
+// loader may still be reading after the page and its window are gone, so the
+// fetcher holds all it needs itself and nothing of the window's.
+class HtmlPictureFetcher {
+ public:
+  virtual ~HtmlPictureFetcher() = default;
+  // The image's bytes, charged to `budget` before they are read; nothing when they
+  // cannot be had or the budget cannot take them.
+  virtual std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                                      const std::shared_ptr<PreviewBudget>& budget) = 0;
+};
+
 class CMiniBrowserCallbacks {
  public:
   virtual ~CMiniBrowserCallbacks() = default;
@@ -48,15 +60,15 @@ class CMiniBrowserCallbacks {
   virtual void SetPageTitle(std::u16string_view text) = 0;
   // The page text, or nothing when it cannot be fetched.
   virtual std::optional<std::u16string> FetchPage(std::u16string_view url) = 0;
-  // The image's bytes, charged to `budget` before they are read; nothing when they
-  // cannot be had or the budget cannot take them. Runs on a loader thread.
-  virtual std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                                      const std::shared_ptr<PreviewBudget>& budget) = 0;
+  // What reads the pages' pictures; null: none is read, each shows the placeholder.
+  virtual std::shared_ptr<HtmlPictureFetcher> PictureFetcher() = 0;
   // The key of the file an image address names, so that every spelling of one file
   // is one image: the address as the system resolves it. Runs on the
   // user-interface thread while a page is parsed, so it must not wait on a disk.
   virtual std::u16string ImageKey(std::u16string_view url) { return std::u16string(url); }
-  // Runs on a loader thread after each image has ended; may only post to windows.
+  // Runs on a loader thread when pictures have arrived (or told their size), until
+  // the image store is stopped: the store's counts of images ended and in all. May
+  // only post to windows; the arrivals are taken on the user-interface thread.
   virtual void OnImagesLoaded(int finished, int total) = 0;
   virtual int AddForm(std::u16string_view action, std::u16string_view method) = 0;
   virtual HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height,

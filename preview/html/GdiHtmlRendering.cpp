@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <string>
 
-#include "ChildDecode.h"
 #include "PictureHeader.h"
 
 namespace preview {
@@ -71,20 +70,33 @@ GdiBitmap::~GdiBitmap() {
   if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
 }
 
-std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::uint8_t>& bytes,
+std::optional<HtmlPictureSize> PictureImageDecoder::SizeOf(const std::vector<std::uint8_t>& bytes) {
+  const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
+  if (!header || header->width == 0 || header->height == 0 || header->width > 0x7FFFFFFF ||
+      header->height > 0x7FFFFFFF)
+    return std::nullopt;
+  return HtmlPictureSize{static_cast<int>(header->width), static_cast<int>(header->height)};
+}
+
+std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t> bytes,
                                                         const std::shared_ptr<PreviewBudget>& budget,
-                                                        const std::atomic<bool>& abandon) {
+                                                        const std::atomic<bool>& abandon, bool) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   // A picture whose header does not tell what its decoding takes, or claims more
   // than the budget has, is not handed to a decoder at all.
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (!header) return nullptr;
   if (!BudgetCharge(budget, header->PictureLoaderBytes())) return nullptr;
-  ChildDecodeLimits limits;
-  limits.mostPixelBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes);
-  limits.mostMemoryBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes) + kDecoderOwnBytes;
-  limits.milliseconds = kDecodeMilliseconds;
-  ChildDecodeResult decoded = DecodeInChild(DecodeMode::kPagePicture, 0, bytes, limits, nullptr, &abandon);
+  DecodeJob job;
+  job.mode = DecodeMode::kPagePicture;
+  job.bytes = std::move(bytes);
+  job.limits.mostPixelBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes);
+  job.limits.mostMemoryBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes) + kDecoderOwnBytes;
+  job.limits.milliseconds = kDecodeMilliseconds;
+  // After the file the user clicks; the page's own order (the part shown first) is
+  // the order its loaders hand the pictures in.
+  job.priority = DecodePriority::kVisiblePicture;
+  DecodeResult decoded = service_->Decode(std::move(job), nullptr, &abandon);
   if (decoded.failure != DecodeFailure::kNone) {
     if (decoded.failure == DecodeFailure::kTooLarge || decoded.failure == DecodeFailure::kTooMuchWork)
       budget->MarkLeftOut();
@@ -93,13 +105,7 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(const std::vector<std::u
   const int width = static_cast<int>(decoded.pixels.Width()), height = static_cast<int>(decoded.pixels.Height());
   BudgetCharge pixels(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
   if (!pixels) return nullptr;
-  BITMAPINFO format{};
-  format.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  format.bmiHeader.biWidth = width;
-  format.bmiHeader.biHeight = -height;  // top-down rows
-  format.bmiHeader.biPlanes = 1;
-  format.bmiHeader.biBitCount = 32;
-  format.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO format = TopDownPixelsFormat(width, height);
   void* bits = nullptr;
   HBITMAP copy = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (copy == nullptr || bits == nullptr) {

@@ -5,8 +5,9 @@
 
 #include <windows.h>
 
-#include "CBrowserImageCache.h"
+#include "DecoderService.h"
 #include "HtmlPainter.h"
+#include "HtmlPictures.h"
 
 namespace preview {
 
@@ -55,29 +56,30 @@ class GdiBitmap : public HtmlBitmap {
 };
 
 // Decodes through the system's picture loader (BMP, GIF, JPEG, PNG, icons,
-// metafiles) in a picture decoder's process of its own (ChildDecode.h), which draws
-// the picture on white at its own size and hands back its pixels; they become a
-// 32-bit bitmap. A picture whose header claims more than the budget is not handed
-// to a decoder; a decoder is ended at its deadline, past its measured memory, or
-// when the page is left. Runs on the store's loader threads.
+// metafiles) in the preview's decoder, a process kept warm that serves a queue of
+// jobs (DecoderService.h): it draws the picture on white at its own size and hands
+// back its pixels, which become a 32-bit bitmap. A picture whose header claims more
+// than the budget is not handed to the decoder; a job is ended at its deadline,
+// past its measured memory, or when the page is left. Runs on the store's loader
+// threads, each of which waits for the job it gave.
 class PictureImageDecoder : public HtmlImageDecoder {
  public:
-  // How long one picture may take, its decoder's start included.
+  // How long one picture may take once the decoder has taken it.
   static constexpr std::uint32_t kDecodeMilliseconds = 6000;
-  // The most a page's picture may make its decoder hold; eleven may run at once.
+  // The most a page's picture may make the decoder hold.
   static constexpr std::uint64_t kMostDecoderBytes = 64ull << 20;
-  // What a decoder's process holds of its own besides.
+  // What the decoder's process holds of its own besides.
   static constexpr std::uint64_t kDecoderOwnBytes = 48ull << 20;
 
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon) override;
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget) {
-    const std::atomic<bool> never{false};
-    return Decode(bytes, budget, never);
-  }
+  explicit PictureImageDecoder(std::shared_ptr<DecoderService> service) : service_(std::move(service)) {}
+
+  std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override;
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>& abandon, bool visible) override;
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
+
+ private:
+  const std::shared_ptr<DecoderService> service_;
 };
 
 class GdiHtmlCanvas : public HtmlCanvas {

@@ -270,4 +270,37 @@ std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
   return wide;
 }
 
+std::optional<FetchedImageBytes> BrowserPictureFetcher::FetchImage(const std::u16string& url16,
+                                                                   const std::shared_ptr<PreviewBudget>& budget) {
+  const std::wstring url(url16.begin(), url16.end());
+  if (StartsWithIgnoringCase(url, L"file://")) {
+    auto file = ReadLocalFileUrl(url, drives_.get(), budget);
+    if (!file) return std::nullopt;
+    return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
+  }
+  std::optional<std::vector<std::uint8_t>> bytes;
+  if (StartsWithIgnoringCase(url, L"res://")) {
+    bytes = ReadHtmlResource(url);
+  } else if (StartsWithIgnoringCase(url, L"http://") || StartsWithIgnoringCase(url, L"https://")) {
+    std::wstring referer;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // Only a page from the web tells the next server where the user came from.
+      if (StartsWithIgnoringCase(pageUrl_, L"http://") || StartsWithIgnoringCase(pageUrl_, L"https://")) referer = pageUrl_;
+    }
+    // A web picture's length is known once it is read (within the fetch limit).
+    auto fetched = HttpGet(url, referer, nullptr);
+    if (fetched && fetched->location.empty()) bytes = std::move(fetched->bytes);
+  }
+  if (!bytes) return std::nullopt;
+  BudgetCharge charge(budget, bytes->size());
+  if (!charge) return std::nullopt;
+  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+}
+
+void BrowserPictureFetcher::SetPageUrl(const std::wstring& url) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pageUrl_ = url;
+}
+
 }  // namespace preview

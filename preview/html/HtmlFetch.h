@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CMiniBrowserCallbacks.h"
 #include "PreviewBudget.h"
 
 namespace preview {
@@ -89,6 +90,24 @@ std::optional<FetchedBytes> HttpGet(const std::wstring& url, const std::wstring&
 // is refused); the response bytes, or nothing.
 std::optional<std::vector<std::uint8_t>> HttpPost(const std::wstring& url, const std::string& body,
                                                   const ReadProgress& progress);
+
+// Reads a browser's pictures for its image store's loaders: local files through the
+// answers of the drives' cache it shares with the browser, resources, and, for a
+// page from the web, HTTP with that page as the Referer. Holds nothing of the
+// browser's window, so a loader may finish a read after the browser is gone.
+class BrowserPictureFetcher : public HtmlPictureFetcher {
+ public:
+  explicit BrowserPictureFetcher(std::shared_ptr<LocalDriveCache> drives) : drives_(std::move(drives)) {}
+  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                              const std::shared_ptr<PreviewBudget>& budget) override;
+  // The address of the page shown, whose pictures are read now.
+  void SetPageUrl(const std::wstring& url);
+
+ private:
+  const std::shared_ptr<LocalDriveCache> drives_;
+  std::mutex mutex_;
+  std::wstring pageUrl_;
+};
 
 // Bytes in the system's ANSI code page as UTF-16.
 std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes);

@@ -37,7 +37,8 @@ class ElementPainter {
  private:
   CBrowserImage* Ready(int index) {
     CBrowserImage* image = images_.GetImage(index);
-    if (image == nullptr || image->Decode(0, images_) == 0 || image->GetBitmap() == nullptr) return nullptr;
+    // A picture not there yet leaves its box empty until it arrives.
+    if (image == nullptr || !image->IsReady() || image->GetBitmap() == nullptr) return nullptr;
     if (image->GetWidth() <= 0 || image->GetHeight() <= 0) return nullptr;
     return image;
   }

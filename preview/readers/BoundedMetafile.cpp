@@ -4,60 +4,21 @@
 #include <cmath>
 #include <cstring>
 
+#include "EnhancedMetafileRecord.h"
+#include "EnhancedMetafileTypes.h"
 #include "LeBytes.h"
 
 namespace preview {
 
 namespace {
 
-// Record types.
-enum : uint32_t {
-  kHeader = 1,
-  kPolyBezier = 2,
-  kPolygon = 3,
-  kPolyline = 4,
-  kPolyBezierTo = 5,
-  kPolylineTo = 6,
-  kPolyPolyline = 7,
-  kPolyPolygon = 8,
-  kSetWindowExt = 9,
-  kSetViewportExt = 11,
-  kEndOfFile = 14,
-  kSetMapMode = 17,
-  kScaleViewportExt = 31,
-  kScaleWindowExt = 32,
-  kSaveDc = 33,
-  kRestoreDc = 34,
-  kSetWorldTransform = 35,
-  kModifyWorldTransform = 36,
-  kSelectObject = 37,
-  kCreatePen = 38,
-  kCreateBrush = 39,
-  kDeleteObject = 40,
-  kCreatePalette = 49,
-  kPolyDraw = 56,
-  kExtTextOutA = 83,
-  kExtTextOutW = 84,
-  kPolyBezier16 = 85,
-  kPolygon16 = 86,
-  kPolyline16 = 87,
-  kPolyBezierTo16 = 88,
-  kPolylineTo16 = 89,
-  kPolyPolyline16 = 90,
-  kPolyPolygon16 = 91,
-  kPolyDraw16 = 92,
-  kCreateMonoBrush = 93,
-  kCreateDibPatternBrush = 94,
-  kExtCreatePen = 95,
-  kPolyTextOutA = 96,
-  kPolyTextOutW = 97,
-  kExtCreateFont = 82,
-  kSmallTextOut = 108,
-};
+using namespace emr;
 
 // Header fields.
 constexpr uint64_t kHeaderSizeAt = 4, kFrameAt = 24, kBytesAt = 48, kRecordsAt = 52, kHandlesAt = 56,
-                   kPalEntriesAt = 68, kDeviceAt = 72, kMillimetresAt = 80, kHeaderBytes = 88;
+                   kDescriptionCharsAt = 60, kDescriptionAt = 64, kPalEntriesAt = 68, kDeviceAt = 72,
+                   kMillimetresAt = 80, kHeaderBytes = 88, kPixelFormatBytesAt = 88, kPixelFormatAt = 92,
+                   kPixelFormatHeaderBytes = 100;
 constexpr uint32_t kStockObject = 0x80000000u;
 // The stock fonts' numbers, and the height the player gives them.
 constexpr uint32_t kFirstStockFont = 10, kLastStockFont = 17, kStockPalette = 15;
@@ -71,6 +32,8 @@ bool IsTextRecord(uint32_t type) {
   return type == kExtTextOutA || type == kExtTextOutW || type == kPolyTextOutA || type == kPolyTextOutW ||
          type == kSmallTextOut;
 }
+
+uint64_t Padded(uint64_t bytes) { return (bytes + 3) / 4 * 4; }
 
 // The device context as far as the size of its font goes: the mapping, the world
 // transform and the font selected (a slot of the metafile's table, or a stock font).
@@ -132,7 +95,11 @@ class Bounder {
   void FitSelectedFont();
   void Poly(uint32_t type, uint64_t at, uint32_t size);
   void PolyPoly(uint32_t type, uint64_t at, uint32_t size);
-  bool SlotInTable(uint32_t slot) const { return slot != 0 && slot < handles_; }
+  void Text(uint64_t at, uint32_t size);
+  // The characters a record of texts draws, all of them or none.
+  void Texts(uint64_t at, uint32_t size, uint64_t characters);
+  // A copy of the header with the fields a player may read outside it cleared.
+  void CopyHeader(uint32_t headerSize);
   void Record(uint32_t type, uint64_t at, uint32_t size);
 
   std::span<const uint8_t> in_;
@@ -143,6 +110,8 @@ class Bounder {
 
   uint32_t handles_ = 0;  // the metafile's own table
   uint32_t remade_ = 0, mostRemade_ = 0;
+  // Fonts remade go into slots past the table (never slot 0, the metafile's own).
+  uint32_t firstRemadeSlot_ = 1;
   double pixelsPerMmX_ = 96 / 25.4, pixelsPerMmY_ = 96 / 25.4;
   double largestFont_ = 1;
   DcState dc_;
@@ -150,6 +119,7 @@ class Bounder {
   uint64_t depth_ = 0;  // saved states the metafile asked for, kept or not
   std::vector<FontSlot> fonts_;
   uint64_t points_ = 0;
+  uint64_t characters_ = 0;
 };
 
 double Bounder::MappingX() const {
@@ -211,7 +181,7 @@ void Bounder::FitSelectedFont() {
   const int32_t signedWidth = dc_.fontWidth < 0 ? -fitWidth : fitWidth;
   std::memcpy(logFont, &signedHeight, 4);
   std::memcpy(logFont + 4, &signedWidth, 4);
-  const uint32_t newSlot = handles_ + remade_++;
+  const uint32_t newSlot = firstRemadeSlot_ + remade_++;
   Put32(kExtCreateFont);
   Put32(kFontRecordBytes);
   Put32(newSlot);
@@ -227,11 +197,6 @@ void Bounder::Poly(uint32_t type, uint64_t at, uint32_t size) {
   const uint64_t pointBytes = small ? 4 : 8;
   const bool drawn = type == kPolyDraw || type == kPolyDraw16;
   const uint64_t count = view_.U32(at + 24);
-  const uint64_t perPoint = pointBytes + (drawn ? 1 : 0);
-  if (size < 28 || count > (size - 28) / perPoint) {
-    ++out_.polysLeftOut;  // claims more points than it holds
-    return;
-  }
   const bool curve = type == kPolyBezier || type == kPolyBezierTo || type == kPolyBezier16 ||
                      type == kPolyBezierTo16 || drawn;
   const uint64_t weight = curve ? kCurvePointWeight : 1;
@@ -270,10 +235,6 @@ void Bounder::Poly(uint32_t type, uint64_t at, uint32_t size) {
 void Bounder::PolyPoly(uint32_t type, uint64_t at, uint32_t size) {
   const uint64_t pointBytes = type >= kPolyPolyline16 ? 4 : 8;
   const uint64_t polys = view_.U32(at + 24), count = view_.U32(at + 28);
-  if (size < 32 || polys > (size - 32) / 4 || count > (size - 32 - 4 * polys) / pointBytes) {
-    ++out_.polysLeftOut;
-    return;
-  }
   uint64_t allowed = std::min(limits_.pointsPerRecord, limits_.points - std::min(points_, limits_.points));
   // The figures whole while they fit, the one that does not fit cut where it stops;
   // the counts must add up to the points the record holds.
@@ -285,11 +246,7 @@ void Bounder::PolyPoly(uint32_t type, uint64_t at, uint32_t size) {
   uint64_t kept = 0, summed = 0;
   const uint64_t points = at + 32 + 4 * polys;
   for (uint64_t i = 0; i < polys; ++i) {
-    const uint64_t figure = view_.U32(at + 32 + 4 * i);
-    if (figure > count - summed) {
-      ++out_.polysLeftOut;  // the figures claim more points than the record holds
-      return;
-    }
+    const uint64_t figure = view_.U32(at + 32 + 4 * i);  // proven within the points held
     const uint64_t fits = std::min(figure, allowed - kept);
     if (fits >= 2) {
       figures.push_back({points + summed * pointBytes, static_cast<uint32_t>(fits)});
@@ -324,7 +281,61 @@ void Bounder::PolyPoly(uint32_t type, uint64_t at, uint32_t size) {
   ++out_.recordsKept;
 }
 
+void Bounder::Text(uint64_t at, uint32_t size) {
+  const TextRecordLayout text = EnhancedTextLayout(in_.subspan(at, size));
+  const uint64_t allowed =
+      std::min(limits_.charactersPerRecord, limits_.characters - std::min(characters_, limits_.characters));
+  if (text.characters <= allowed) {
+    characters_ += text.characters;
+    Copy(at, size);
+    return;
+  }
+  if (allowed == 0) {
+    ++out_.textsLeftOut;
+    return;
+  }
+  // The record's own fields, then its first characters and their spacing.
+  ++out_.textsCut;
+  characters_ += allowed;
+  const uint64_t start = out_.bytes.size();
+  const uint64_t stringBytes = allowed * text.bytesPerCharacter;
+  out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(at),
+                    in_.begin() + static_cast<ptrdiff_t>(at + kEnhancedTextFixedBytes));
+  const uint64_t string = at + text.stringAt;
+  out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(string),
+                    in_.begin() + static_cast<ptrdiff_t>(string + stringBytes));
+  out_.bytes.resize(start + kEnhancedTextFixedBytes + Padded(stringBytes), 0);
+  uint32_t spacingAt = 0;
+  if (text.spacingAt != 0) {
+    spacingAt = static_cast<uint32_t>(out_.bytes.size() - start);
+    const uint64_t spacing = at + text.spacingAt;
+    out_.bytes.insert(out_.bytes.end(), in_.begin() + static_cast<ptrdiff_t>(spacing),
+                      in_.begin() + static_cast<ptrdiff_t>(spacing + allowed * text.spacingBytesPerCharacter));
+  }
+  Set32(start + 4, static_cast<uint32_t>(out_.bytes.size() - start));
+  Set32(start + 44, static_cast<uint32_t>(allowed));
+  Set32(start + 48, kEnhancedTextFixedBytes);
+  Set32(start + 72, spacingAt);
+  ++out_.recordsKept;
+}
+
+void Bounder::Texts(uint64_t at, uint32_t size, uint64_t characters) {
+  if (characters > std::min(limits_.charactersPerRecord,
+                            limits_.characters - std::min(characters_, limits_.characters))) {
+    ++out_.textsLeftOut;
+    return;
+  }
+  characters_ += characters;
+  Copy(at, size);
+}
+
 void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
+  // Nothing reaches the player that would read or write outside the record.
+  if (!out_.Keeps(ProveEnhancedRecord(in_.subspan(at, size), handles_, limits_.bitmapPixels).verdict)) return;
+  if (IsTextRecord(type) && dc_.fontTooLarge) {
+    ++out_.objectsLeftOut;
+    return;
+  }
   switch (type) {
     case kSaveDc:
       ++depth_;
@@ -380,10 +391,6 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
       return;
     case kExtCreateFont: {
       const uint32_t slot = view_.U32(at + 8);
-      if (size < kFontRecordBytes || !SlotInTable(slot)) {
-        ++out_.objectsLeftOut;
-        return;
-      }
       fonts_[slot] = FontSlot{true, at, static_cast<int32_t>(view_.Signed(at + 12, 4)),
                               static_cast<int32_t>(view_.Signed(at + 16, 4))};
       Copy(at, size);
@@ -394,21 +401,28 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
     case kCreatePalette:
     case kCreateMonoBrush:
     case kCreateDibPatternBrush:
-    case kExtCreatePen: {
-      const uint32_t slot = size >= 12 ? view_.U32(at + 8) : 0;
-      if (!SlotInTable(slot)) {
-        ++out_.objectsLeftOut;
-        return;
-      }
-      fonts_[slot] = FontSlot{};
+    case kExtCreatePen:
+      fonts_[view_.U32(at + 8)] = FontSlot{};
       Copy(at, size);
       return;
+    case kExtTextOutA:
+    case kExtTextOutW:
+      Text(at, size);
+      return;
+    case kPolyTextOutA:
+    case kPolyTextOutW: {
+      uint64_t characters = 0;
+      for (uint64_t i = 0, texts = view_.U32(at + 36); i < texts; ++i) characters += view_.U32(at + 40 + 40 * i + 8);
+      Texts(at, size, characters);
+      return;
     }
+    case kSmallTextOut:
+      Texts(at, size, view_.U32(at + 16));
+      return;
     case kSelectObject:
     case kDeleteObject: {
-      const uint32_t slot = size >= 12 ? view_.U32(at + 8) : 0;
+      const uint32_t slot = view_.U32(at + 8);
       if ((slot & kStockObject) != 0) {
-        if (type == kDeleteObject) return;  // stock objects are never deleted
         Copy(at, size);
         const uint32_t stock = slot & ~kStockObject;
         if (stock >= kFirstStockFont && stock <= kLastStockFont && stock != kStockPalette) {
@@ -417,10 +431,6 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
           dc_.fontWidth = 0;
           FitSelectedFont();
         }
-        return;
-      }
-      if (!SlotInTable(slot)) {
-        ++out_.objectsLeftOut;
         return;
       }
       Copy(at, size);
@@ -441,16 +451,16 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
     case kScaleViewportExt:
     case kSetWorldTransform:
     case kModifyWorldTransform:
-      // A record too short for its fields changes nothing here.
-      if (type == kSetMapMode && size >= 12) {
+      // Proven to hold their fields.
+      if (type == kSetMapMode) {
         dc_.mapMode = static_cast<int32_t>(view_.Signed(at + 8, 4));
-      } else if (type == kSetWindowExt && size >= 16) {
+      } else if (type == kSetWindowExt) {
         dc_.windowX = static_cast<double>(view_.Signed(at + 8, 4));
         dc_.windowY = static_cast<double>(view_.Signed(at + 12, 4));
-      } else if (type == kSetViewportExt && size >= 16) {
+      } else if (type == kSetViewportExt) {
         dc_.viewportX = static_cast<double>(view_.Signed(at + 8, 4));
         dc_.viewportY = static_cast<double>(view_.Signed(at + 12, 4));
-      } else if ((type == kScaleWindowExt || type == kScaleViewportExt) && size >= 24) {
+      } else if (type == kScaleWindowExt || type == kScaleViewportExt) {
         const double xNum = static_cast<double>(view_.Signed(at + 8, 4));
         const double xDenom = static_cast<double>(view_.Signed(at + 12, 4));
         const double yNum = static_cast<double>(view_.Signed(at + 16, 4));
@@ -461,9 +471,9 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
           x = x * xNum / xDenom;
           y = y * yNum / yDenom;
         }
-      } else if ((type == kSetWorldTransform || type == kModifyWorldTransform) && size >= 32) {
+      } else if (type == kSetWorldTransform || type == kModifyWorldTransform) {
         const double a11 = Float(at + 8), a12 = Float(at + 12), a21 = Float(at + 16), a22 = Float(at + 20);
-        const uint32_t mode = type == kSetWorldTransform ? 4 : (size >= 36 ? view_.U32(at + 32) : 0);
+        const uint32_t mode = type == kSetWorldTransform ? 4 : view_.U32(at + 32);
         if (mode == 1) {
           dc_.m11 = dc_.m22 = 1;
           dc_.m12 = dc_.m21 = 0;
@@ -484,12 +494,25 @@ void Bounder::Record(uint32_t type, uint64_t at, uint32_t size) {
       FitSelectedFont();
       return;
     default:
-      if (IsTextRecord(type) && dc_.fontTooLarge) {
-        ++out_.objectsLeftOut;
-        return;
-      }
       Copy(at, size);
       return;
+  }
+}
+
+void Bounder::CopyHeader(uint32_t headerSize) {
+  Copy(0, headerSize);
+  // A description or pixel format said to lie outside the header is none.
+  const auto inside = [headerSize](uint64_t at, uint64_t bytes) {
+    return at >= kHeaderBytes && at <= headerSize && bytes <= headerSize - at;
+  };
+  if (!inside(view_.U32(kDescriptionAt), uint64_t{view_.U32(kDescriptionCharsAt)} * 2)) {
+    Set32(kDescriptionCharsAt, 0);
+    Set32(kDescriptionAt, 0);
+  }
+  if (headerSize >= kPixelFormatHeaderBytes &&
+      !inside(view_.U32(kPixelFormatAt), view_.U32(kPixelFormatBytesAt))) {
+    Set32(kPixelFormatBytesAt, 0);
+    Set32(kPixelFormatAt, 0);
   }
 }
 
@@ -499,7 +522,8 @@ BoundedMetafile Bounder::Run() {
   if (!view_.Has(0, std::max<uint64_t>(headerSize, kHeaderBytes)) || declared > in_.size() || headerSize > declared)
     return out_;
   handles_ = view_.U16(kHandlesAt);
-  mostRemade_ = std::min<uint32_t>(limits_.remadeFonts, 0xFFFFu - std::min<uint32_t>(handles_, 0xFFFFu));
+  firstRemadeSlot_ = std::max<uint32_t>(handles_, 1);
+  mostRemade_ = std::min<uint32_t>(limits_.remadeFonts, 0xFFFFu - std::min<uint32_t>(firstRemadeSlot_, 0xFFFFu));
   fonts_.assign(handles_, FontSlot{});
   const double deviceX = static_cast<double>(view_.Signed(kDeviceAt, 4));
   const double deviceY = static_cast<double>(view_.Signed(kDeviceAt + 4, 4));
@@ -515,7 +539,7 @@ BoundedMetafile Bounder::Run() {
   largestFont_ = std::max(1.0, std::min(frameWidth * pixelsPerMmX_, frameHeight * pixelsPerMmY_) / 100);
 
   out_.bytes.reserve(static_cast<size_t>(declared) + 1024);
-  Copy(0, headerSize);
+  CopyHeader(headerSize);
   bool ended = false;
   uint64_t offset = headerSize;
   while (offset + 8 <= declared) {
@@ -527,8 +551,9 @@ BoundedMetafile Bounder::Run() {
     const uint32_t type = view_.U32(offset), size = view_.U32(offset + 4);
     if (size < 8 || size % 4 != 0 || size > declared - offset) break;
     if (type == kEndOfFile) {
-      Copy(offset, size);
-      ended = true;
+      // One whose palette lies outside it is written anew below.
+      ended = ProveEnhancedRecord(in_.subspan(offset, size), handles_, 0).verdict == RecordVerdict::kFits;
+      if (ended) Copy(offset, size);
       break;
     }
     if (type == kHeader) {  // a second header: nothing a player reads
@@ -551,13 +576,29 @@ BoundedMetafile Bounder::Run() {
   }
   Set32(kBytesAt, static_cast<uint32_t>(out_.bytes.size()));
   Set32(kRecordsAt, static_cast<uint32_t>(out_.recordsKept));
-  const uint32_t handles = handles_ + remade_;
+  const uint32_t handles = remade_ != 0 ? firstRemadeSlot_ + remade_ : handles_;
   out_.bytes[kHandlesAt] = static_cast<uint8_t>(handles);
   out_.bytes[kHandlesAt + 1] = static_cast<uint8_t>(handles >> 8);
   return out_;
 }
 
 }  // namespace
+
+bool BoundedMetafile::Keeps(RecordVerdict verdict) {
+  switch (verdict) {
+    case RecordVerdict::kFits:
+      return true;
+    case RecordVerdict::kNotPlayed:
+      return false;  // nothing of the picture: not counted
+    case RecordVerdict::kSlotOutside:
+      ++objectsLeftOut;
+      return false;
+    case RecordVerdict::kMalformed:
+      ++malformedLeftOut;
+      return false;
+  }
+  return false;
+}
 
 BoundedMetafile BoundMetafile(std::span<const uint8_t> metafile, WorkGate& gate, const MetafileLimits& limits) {
   return Bounder(metafile, gate, limits).Run();

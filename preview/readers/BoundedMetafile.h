@@ -14,8 +14,12 @@
 // - a font is never higher or wider than the picture's frame where it is used
 //   (under the mapping and the world transform of the moment): fonts that would
 //   be are played from a copy of their own, made that size;
-// - object records naming a slot outside the metafile's own handle table are
-//   left out (the player would write beyond it);
+// - a record whose fields, offsets or counts reach outside it (a string, a
+//   spacing array, points, a bitmap, a palette, a region), or that names a slot
+//   outside the metafile's own handle table, is left out (EnhancedMetafileRecord.h):
+//   the player would read or write beyond it;
+// - a text keeps at most so many characters, and the metafile so many in all;
+// - a bitmap of more than so many pixels is left out;
 // - past so many records the rest is left out.
 //
 // Everything else is copied as it is, so an ordinary metafile plays the same.
@@ -25,6 +29,7 @@
 #include <span>
 #include <vector>
 
+#include "EnhancedMetafileRecord.h"
 #include "WorkGate.h"
 
 namespace preview {
@@ -38,6 +43,11 @@ struct MetafileLimits {
   uint64_t records = 60'000;
   // Fonts remade smaller: each is one more object the player holds.
   uint32_t remadeFonts = 256;
+  // Characters of one text, and of the whole metafile: the player lays out each.
+  uint64_t charactersPerRecord = 16'384;
+  uint64_t characters = 120'000;
+  // Pixels of one bitmap a record draws or makes a brush of (64 MB at 32 bits).
+  uint64_t bitmapPixels = 16ull << 20;
 };
 
 constexpr uint64_t kCurvePointWeight = 4;
@@ -50,18 +60,31 @@ struct BoundedMetafile {
   uint64_t polysLeftOut = 0;  // records left out for want of points
   uint64_t fontsCapped = 0;   // fonts made smaller where they were made or used
   uint64_t objectsLeftOut = 0;
+  uint64_t malformedLeftOut = 0;  // records reaching outside themselves, or too large a bitmap
+  uint64_t textsCut = 0;          // texts that kept part of their characters
+  uint64_t textsLeftOut = 0;      // texts left out for want of characters
   bool recordsCut = false;  // the records past the cap were left out
   WorkEnd ended = WorkEnd::kNone;  // the gate ended the walk: no copy
+
+  // Counts a record that its proof leaves out (EnhancedMetafileRecord.h,
+  // WindowsMetafileRecord.h); whether the record may be kept.
+  bool Keeps(RecordVerdict verdict);
 
   // Whether anything of the picture was left out or made smaller.
   bool Bounded() const {
     return savesLeftOut != 0 || polysCut != 0 || polysLeftOut != 0 || fontsCapped != 0 || objectsLeftOut != 0 ||
-           recordsCut;
+           malformedLeftOut != 0 || textsCut != 0 || textsLeftOut != 0 || recordsCut;
   }
 };
 
 // The bounded copy of a whole metafile; asks the gate before each record. Empty
 // bytes when the gate ended the walk.
 BoundedMetafile BoundMetafile(std::span<const uint8_t> metafile, WorkGate& gate, const MetafileLimits& limits = {});
+
+// The same of a whole Windows metafile (WindowsMetafileDefect found nothing; its
+// placeable header, if any, kept): records proven (WindowsMetafileRecord.h), saved
+// states, points, characters and records bounded; its fonts are not remade.
+BoundedMetafile BoundWindowsMetafile(std::span<const uint8_t> metafile, WorkGate& gate,
+                                     const MetafileLimits& limits = {});
 
 }  // namespace preview

@@ -55,4 +55,35 @@ std::string EnhancedMetafileDefect(std::span<const uint8_t> bytes) {
   return {};
 }
 
+uint64_t PlaceableHeaderBytes(std::span<const uint8_t> bytes) {
+  constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+  engine::LeBytes view(bytes);
+  return view.Has(0, 4) && view.U32(0) == kPlaceableKey ? 22 : 0;
+}
+
+std::string WindowsMetafileDefect(std::span<const uint8_t> bytes) {
+  constexpr uint64_t kHeaderWords = 9, kRecordWords = 3;
+  const uint64_t base = PlaceableHeaderBytes(bytes);
+  engine::LeBytes view(bytes);
+  if (!view.Has(base, 2 * kHeaderWords)) return "it is too short for a metafile header";
+  const uint16_t type = view.U16(base), headerWords = view.U16(base + 2), version = view.U16(base + 4);
+  if ((type != 1 && type != 2) || headerWords != kHeaderWords || (version != 0x0100 && version != 0x0300))
+    return "it has no Windows metafile header";
+  const uint64_t declared = uint64_t{view.U32(base + 6)} * 2;
+  if (declared < 2 * kHeaderWords) return "its header gives itself an impossible size";
+  if (declared > bytes.size() - base)
+    return "it is cut short: the header gives " + std::to_string(declared) + " bytes, the file holds " +
+           std::to_string(bytes.size() - base);
+  // The records, each at least its size and function, end to end up to the end record.
+  for (uint64_t offset = 2 * kHeaderWords; offset < declared;) {
+    if (declared - offset < 2 * kRecordWords) return "a record at byte " + std::to_string(offset) + " is cut short";
+    const uint64_t size = uint64_t{view.U32(base + offset)} * 2;
+    if (size < 2 * kRecordWords || size > declared - offset)
+      return "the record at byte " + std::to_string(offset) + " gives itself an impossible size";
+    if (view.U16(base + offset + 4) == 0) return {};  // the end record
+    offset += size;
+  }
+  return "it does not end with its end record";
+}
+
 }  // namespace preview

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
-
-#include "PictureHeader.h"
 
 namespace preview {
 
@@ -85,10 +82,8 @@ bool IsRtfPictureGroup(std::string_view rtf, size_t open) {
   return at + 5 >= rtf.size() || !IsLetter(rtf[at + 5]);
 }
 
-std::optional<uint64_t> RtfPictureBytes(std::string_view group) {
-  enum class Kind { kOther, kBlip, kDib, kDeviceBitmap } kind = Kind::kOther;
-  long long width = 0, height = 0;
-  std::vector<uint8_t> data;
+RtfPictureContent ReadRtfPicture(std::string_view group) {
+  RtfPictureContent picture;
   int pendingNibble = -1;
   size_t depth = 0;
   for (size_t at = 0; at < group.size();) {
@@ -102,13 +97,23 @@ std::optional<uint64_t> RtfPictureBytes(std::string_view group) {
     if (c == '\\' && at + 1 < group.size() && IsLetter(group[at + 1])) {
       const ControlWord word = ReadControlWord(group, at);
       const size_t binary = BinaryLength(group, word);
+      // The picture's own words and data, not those of a group in it ({\*\picprop ...}).
       if (depth == 1) {
-        if (word.word == "pngblip" || word.word == "jpegblip") kind = Kind::kBlip;
-        if (word.word == "dibitmap") kind = Kind::kDib;
-        if (word.word == "wbitmap") kind = Kind::kDeviceBitmap;
-        if (word.word == "picw") width = word.parameter;
-        if (word.word == "pich") height = word.parameter;
-        if (binary > 0) data.insert(data.end(), group.begin() + word.end, group.begin() + word.end + binary);
+        if (word.word == "pngblip") picture.kind = RtfPictureKind::kPng;
+        if (word.word == "jpegblip") picture.kind = RtfPictureKind::kJpeg;
+        if (word.word == "emfblip") picture.kind = RtfPictureKind::kEnhancedMetafile;
+        if (word.word == "wmetafile") picture.kind = RtfPictureKind::kWindowsMetafile;
+        if (word.word == "dibitmap") picture.kind = RtfPictureKind::kDeviceIndependentBitmap;
+        if (word.word == "wbitmap") picture.kind = RtfPictureKind::kDeviceDependentBitmap;
+        if (word.word == "picw") picture.width = word.parameter;
+        if (word.word == "pich") picture.height = word.parameter;
+        if (word.word == "picwgoal") picture.goalWidth = word.parameter;
+        if (word.word == "pichgoal") picture.goalHeight = word.parameter;
+        if (word.word == "picscalex" && word.hasParameter) picture.scaleX = word.parameter;
+        if (word.word == "picscaley" && word.hasParameter) picture.scaleY = word.parameter;
+        if (binary > 0)
+          picture.data.insert(picture.data.end(), group.begin() + static_cast<ptrdiff_t>(word.end),
+                              group.begin() + static_cast<ptrdiff_t>(word.end + binary));
       }
       at = word.end + binary;
       continue;
@@ -121,30 +126,13 @@ std::optional<uint64_t> RtfPictureBytes(std::string_view group) {
     if (nibble >= 0 && pendingNibble < 0) {
       pendingNibble = nibble;
     } else if (nibble >= 0) {
-      data.push_back(static_cast<uint8_t>(pendingNibble << 4 | nibble));
+      picture.data.push_back(static_cast<uint8_t>(pendingNibble << 4 | nibble));
       pendingNibble = -1;
     }
     ++at;
   }
-  switch (kind) {
-    case Kind::kBlip: {
-      const std::optional<PictureHeader> header = ReadPictureHeader(data);
-      if (!header) return std::nullopt;
-      return header->PictureLoaderBytes();
-    }
-    case Kind::kDib: {
-      const std::optional<PictureHeader> header = ReadBitmapInfoHeader(data);
-      if (!header) return std::nullopt;
-      return header->PictureLoaderBytes();
-    }
-    case Kind::kDeviceBitmap:
-      // A bitmap of the screen's depth made of the bits, and its copy to draw.
-      if (width <= 0 || height <= 0) return std::nullopt;
-      return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 * 2;
-    case Kind::kOther:
-      break;
-  }
-  return uint64_t{0};
+  if (picture.data.empty()) picture.kind = RtfPictureKind::kNone;
+  return picture;
 }
 
 }  // namespace preview

@@ -86,7 +86,7 @@ bool RtfPieces::InDestination() const {
 
 bool RtfPieces::AtPieceEnd() const {
   if (!atParagraphEnd_ || depth_ == 0 || InDestination()) return false;
-  const size_t bytes = position_ - pieceStart_;
+  const size_t bytes = position_ - pieceStart_ + pieceGivenBytes_;
   if (inTableRow_ && bytes < kLongestRowPieces * limits_.pieceBytes) return false;
   return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
          bytes >= limits_.pieceBytes;
@@ -132,6 +132,7 @@ bool RtfPieces::Next(std::string& piece) {
   // The rich edit reads each piece's tables anew.
   std::fill(tables_.begin(), tables_.end(), TableLevel{});
   pieceStart_ = position_;
+  pieceGivenBytes_ = 0;
   pieceCharacters_ = pieceParagraphs_ = 0;
   atParagraphEnd_ = false;
   while (!Done()) {
@@ -346,6 +347,7 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   Group* group = depth_ > 0 && depth_ == groups_.size() ? &groups_.back() : nullptr;
   if (group != nullptr) {
     if (group->startsWithToken && IsOneOf(word, kDestinations)) group->destination = true;
+    if (group->startsWithToken && word == "nonshppict") group->alternative = true;
     if (group->awaitingName) group->nestedTableProperties = word == "nesttableprops";
     group->startsWithToken = group->awaitingName = false;
   }
@@ -389,23 +391,34 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (IsOneOf(word, kCharacterWords)) VisibleCharacter(word == "tab");
 }
 
-bool RtfPieces::OpensNestedRowProperties() const {
+bool RtfPieces::OpensStarredGroup(std::string_view name) const {
   size_t at = position_ + 1;
   while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
   if (rtf_.substr(at, 2) != "\\*") return false;
   at += 2;
   while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n' || rtf_[at] == ' ')) ++at;
-  const std::string_view word = rtf_.substr(at, 15);
-  return word.substr(0, 15) == "\\nesttableprops" && (at + 15 >= rtf_.size() || !IsLetter(rtf_[at + 15]));
+  if (at >= rtf_.size() || rtf_[at] != '\\' || rtf_.substr(at + 1, name.size()) != name) return false;
+  const size_t end = at + 1 + name.size();
+  return end >= rtf_.size() || !IsLetter(rtf_[end]);
 }
 
-bool RtfPieces::LeavesOutPicture() {
-  if (!pictureGate_ || !IsRtfPictureGroup(rtf_, position_)) return false;
+bool RtfPieces::HandlesPicture(std::string& out) {
+  if (!pictureHandler_ || !IsRtfPictureGroup(rtf_, position_)) return false;
   const std::string_view group = RtfGroupAt(rtf_, position_);
-  const std::optional<uint64_t> bytes = RtfPictureBytes(group);
-  if (bytes && pictureGate_(*bytes)) return false;
   position_ += group.size();
-  ++picturesLeftOut_;
+  // The picture a rich edit shows is the one beside this: this one is not decoded.
+  if (std::any_of(groups_.begin(), groups_.end(), [](const Group& open) { return open.alternative; })) return true;
+  const std::optional<std::string> given = pictureHandler_(group);
+  if (!given) {
+    ++picturesLeftOut_;
+    return true;
+  }
+  // A picture is one character of the text, in whatever formatting is in force; its
+  // bitmap counts to the piece as the bytes given, not those read.
+  out.append(*given);
+  if (given->size() > group.size()) pieceGivenBytes_ += given->size() - group.size();
+  VisibleCharacter(false);
+  headerFound_ = true;
   return true;
 }
 
@@ -415,13 +428,19 @@ bool RtfPieces::ReadToken(std::string& out) {
   // level of the document's own group.
   if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
   if (c == '{') {
-    if (BeyondDeepestTable() && OpensNestedRowProperties()) {
+    if (BeyondDeepestTable() && OpensStarredGroup("nesttableprops")) {
       // The row of a table deeper than the deepest given: its cells were given as
       // paragraphs, and it ends nothing.
       position_ = GroupEnd(position_ + 1);
       return true;
     }
-    if (!LeavesOutPicture()) OpenGroup(out);
+    if (pictureHandler_ && OpensStarredGroup("objdata")) {
+      // An embedded object's data, from which a rich edit loads the object's own
+      // handler into the program: the object is shown by its result's picture.
+      position_ = GroupEnd(position_ + 1);
+      return true;
+    }
+    if (!HandlesPicture(out)) OpenGroup(out);
     return true;
   }
   if (c == '}') {

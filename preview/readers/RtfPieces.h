@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,10 +70,12 @@ class RtfPieces {
   // The document must outlive the pieces.
   explicit RtfPieces(std::string_view rtf, RtfPieceLimits limits = {});
 
-  // Asked, before a picture goes into a piece, whether the bytes a rich edit takes
-  // to show it (RtfPictureBytes) may be held; a picture refused, or one whose size
-  // cannot be told, is left out of the pieces. Without a gate every picture goes in.
-  void SetPictureGate(std::function<bool(uint64_t bytes)> gate) { pictureGate_ = std::move(gate); }
+  // Asked for each picture group before it goes into a piece: the group given in
+  // its place (RtfPictureRewrite.h), or nothing to leave the picture out. With a
+  // handler an embedded object's data ({\\*\\objdata}) is left out too: the object
+  // is shown by its result's picture. Without one every picture goes in as it is.
+  using PictureHandler = std::function<std::optional<std::string>(std::string_view group)>;
+  void SetPictureHandler(PictureHandler handler) { pictureHandler_ = std::move(handler); }
   // The next piece, a whole RTF document; false once the document is used up.
   bool Next(std::string& piece);
   bool Done() const { return position_ >= rtf_.size(); }
@@ -97,6 +100,7 @@ class RtfPieces {
     bool startsWithToken = true;  // nothing read in it yet
     bool awaitingName = false;    // after "\*": the next word names the destination
     bool nestedTableProperties = false;
+    bool alternative = false;  // \nonshppict: what readers of older RTF show instead
     std::vector<std::string> formatting;
   };
   // A table level of the piece being made (the outer table first): the cells of
@@ -133,8 +137,9 @@ class RtfPieces {
   // paragraph is too long; true when it did.
   bool BreakLongParagraph(std::string& out);
   bool InDestination() const;
-  // Whether the picture group opening here is left out (it is then passed over).
-  bool LeavesOutPicture();
+  // Whether the handler took the picture group opening here (it is then passed
+  // over, and what the handler gave, if anything, is given in its place).
+  bool HandlesPicture(std::string& out);
   bool AtPieceEnd() const;
   void StartPiece(std::string& out) const;
   void EndPiece(std::string& out) const;
@@ -162,19 +167,20 @@ class RtfPieces {
   // is given as a paragraph's, and its row's definition and end are left out.
   size_t documentTableLevel_ = 1;
   bool BeyondDeepestTable() const { return documentTableLevel_ > kDeepestTable; }
-  // Whether the group opening here holds the properties of a nested row.
-  bool OpensNestedRowProperties() const;
+  // Whether the group opening here is the destination "{\\*\\name".
+  bool OpensStarredGroup(std::string_view name) const;
   bool inTableRow_ = false;
 
   // Of the piece being made.
   size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;
+  size_t pieceGivenBytes_ = 0;  // given beyond the bytes read: pictures' bitmaps
   size_t paragraphCharacters_ = 0;
   bool atParagraphEnd_ = false;
   bool firstPiece_ = true;
   uint64_t characters_ = 0;
   uint64_t runs_ = 0;
   bool formattingChanged_ = true;  // since the last visible character
-  std::function<bool(uint64_t)> pictureGate_;
+  PictureHandler pictureHandler_;
   uint64_t picturesLeftOut_ = 0;
   bool simplified_ = false;
 };

@@ -34,6 +34,8 @@ class WorkGate {
   void WatchMemory(MemoryProbe probe, uint64_t most);
   // From any thread: the work is no longer wanted.
   void Stop() { stopped_.store(true, std::memory_order_relaxed); }
+  // What Stop sets, for a wait on work done elsewhere (another process's) to end with it.
+  const std::atomic<bool>* StopFlag() const { return &stopped_; }
 
   // Asked by the work between its small steps (a record, a row): false once it
   // must end (and from then on). The clock and the memory are looked at once in

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "BoundedMetafile.h"
+#include "EnhancedMetafileRecord.h"
 #include "MetafileStructure.h"
 
 namespace {
@@ -127,6 +129,32 @@ BoundedMetafile Bound(const std::vector<uint8_t>& bytes, const MetafileLimits& l
   return bounded;
 }
 
+// The fields of an EMR_EXTTEXTOUTW counting `characters`, holding `held` of them
+// ('A', 'B', ... in order) and `spacing` spacing values (i + 1 for the i-th).
+std::vector<uint32_t> TextFields(uint32_t characters, uint32_t held, uint32_t spacing = 0) {
+  const uint32_t stringWords = (held + 1) / 2;
+  std::vector<uint32_t> fields = {0, 0, 0xFFFFFFFF, 0xFFFFFFFF, 1, 0x3F800000, 0x3F800000, 0, 0, characters, 76, 0,
+                                  0, 0, 0, 0, spacing != 0 ? 76 + 4 * stringWords : 0};
+  for (uint32_t i = 0; i < stringWords; ++i) {
+    const uint32_t first = 'A' + (2 * i) % 26, second = 2 * i + 1 < held ? 'A' + (2 * i + 1) % 26 : 0;
+    fields.push_back(first | second << 16);
+  }
+  for (uint32_t i = 0; i < spacing; ++i) fields.push_back(i + 1);
+  return fields;
+}
+
+// Every record the copy keeps, the header and the end aside, may be played as it is.
+void ExpectEveryRecordProven(const BoundedMetafile& bounded) {
+  const std::vector<Record> records = Records(bounded.bytes);
+  const uint32_t handles = U32(bounded.bytes, 56) & 0xFFFF;
+  for (size_t i = 1; i + 1 < records.size(); ++i) {
+    const std::span<const uint8_t> record(bounded.bytes.data() + records[i].at, records[i].size);
+    EXPECT_EQ(static_cast<int>(preview::ProveEnhancedRecord(record, handles, MetafileLimits{}.bitmapPixels).verdict),
+              static_cast<int>(preview::RecordVerdict::kFits))
+        << "record " << i << " of type " << records[i].type;
+  }
+}
+
 TEST(BoundedMetafileTest, AnOrdinaryMetafileIsCopiedAsItIs) {
   const std::vector<uint8_t> bytes = Metafile()
                                          .Add(kSaveDc, {})
@@ -242,6 +270,22 @@ TEST(BoundedMetafileTest, AFontHigherThanTheFrameIsPlayedFromACopyTheFramesHeigh
   }
 }
 
+TEST(BoundedMetafileTest, AFontRemadeInAMetafileWithoutAHandleTableTakesNoSlotOfTheMetafilesOwn) {
+  // The stock font magnified ten thousand times, in a metafile counting no handles.
+  const std::vector<uint8_t> bytes =
+      Metafile(0).Add(kSetMapMode, {8}).Add(kSetWindowExt, {1, 1}).Add(kSetViewportExt, {10000, 10000}).Text().Bytes();
+  const BoundedMetafile bounded = Bound(bytes);
+  const std::vector<Record> records = Records(bounded.bytes);
+  ASSERT_EQ(CountOf(records, kExtCreateFont), 1u);
+  for (const Record& record : records) {
+    if (record.type == kExtCreateFont) {
+      EXPECT_EQ(Signed32(bounded.bytes, record.at + 8), 1);
+    }
+  }
+  EXPECT_EQ(Signed32(bounded.bytes, 56) & 0xFFFF, 2);
+  ExpectEveryRecordProven(bounded);
+}
+
 TEST(BoundedMetafileTest, PastTheRemadeFontsTheTextOfATooLargeFontIsLeftOut) {
   Metafile metafile;
   metafile.Font(1, -60000);
@@ -310,6 +354,69 @@ TEST(BoundedMetafileTest, ObjectsOutsideTheHandleTableAndRecordsPastTheCapAreLef
   EXPECT_EQ(CountOf(records, kRectangle), 9u);
   EXPECT_TRUE(bounded.recordsCut);
   EXPECT_EQ(records.back().type, 14u);
+}
+
+TEST(BoundedMetafileTest, ARecordReachingOutsideItselfIsLeftOutAndTheRestDrawn) {
+  // A text counting 600,000 characters and holding 20, between a rectangle and a line.
+  const std::vector<uint8_t> bytes = Metafile()
+                                         .Add(kRectangle, {0, 0, 40, 40})
+                                         .Add(kExtTextOutW, TextFields(600'000, 20))
+                                         .Add(kPolyline, {0, 0, 81, 81, 5, 0, 0, 1, 1})  // 5 points, 2 held
+                                         .Poly(kPolyline, 3)
+                                         .Bytes();
+  const BoundedMetafile bounded = Bound(bytes);
+  const std::vector<Record> records = Records(bounded.bytes);
+  EXPECT_EQ(bounded.malformedLeftOut, 2u);
+  EXPECT_TRUE(bounded.Bounded());
+  EXPECT_EQ(CountOf(records, kExtTextOutW), 0u);
+  EXPECT_EQ(CountOf(records, kRectangle), 1u);
+  ASSERT_EQ(CountOf(records, kPolyline), 1u);
+  EXPECT_EQ(Signed32(bounded.bytes, records[2].at + 24), 3);
+  ExpectEveryRecordProven(bounded);
+}
+
+TEST(BoundedMetafileTest, TextsKeepTheirFirstCharactersWithTheirSpacingUpToTheCaps) {
+  MetafileLimits limits;
+  limits.charactersPerRecord = 10;
+  limits.characters = 25;
+  const std::vector<uint8_t> bytes = Metafile()
+                                         .Add(kExtTextOutW, TextFields(8, 8))           // whole: 8
+                                         .Add(kExtTextOutW, TextFields(30, 30, 30))     // 10 kept: 18
+                                         .Add(kExtTextOutW, TextFields(12, 12))         // 7 kept: 25
+                                         .Add(kExtTextOutW, TextFields(3, 3))           // none left
+                                         .Bytes();
+  const BoundedMetafile bounded = Bound(bytes, limits);
+  const std::vector<Record> records = Records(bounded.bytes);
+  ASSERT_EQ(CountOf(records, kExtTextOutW), 3u);
+  EXPECT_EQ(bounded.textsCut, 2u);
+  EXPECT_EQ(bounded.textsLeftOut, 1u);
+  const Record& cut = records[2];
+  EXPECT_EQ(Signed32(bounded.bytes, cut.at + 44), 10);
+  EXPECT_EQ(Signed32(bounded.bytes, cut.at + 48), 76);
+  // Its first ten characters, then their spacing.
+  EXPECT_EQ(bounded.bytes[cut.at + 76], 'A');
+  EXPECT_EQ(bounded.bytes[cut.at + 76 + 2 * 9], 'J');
+  const int32_t spacing = Signed32(bounded.bytes, cut.at + 72);
+  EXPECT_EQ(spacing, 76 + 20);
+  EXPECT_EQ(Signed32(bounded.bytes, cut.at + spacing), 1);
+  EXPECT_EQ(Signed32(bounded.bytes, cut.at + spacing + 4 * 9), 10);
+  EXPECT_EQ(cut.size, 76u + 20 + 40);
+  EXPECT_EQ(Signed32(bounded.bytes, records[3].at + 44), 7);
+  EXPECT_EQ(Signed32(bounded.bytes, records[3].at + 72), 0);  // no spacing given, none made
+  ExpectEveryRecordProven(bounded);
+}
+
+TEST(BoundedMetafileTest, AHeaderDescriptionOutsideTheHeaderIsCleared) {
+  std::vector<uint8_t> bytes = Metafile().Add(kRectangle, {0, 0, 40, 40}).Bytes();
+  const auto set = [&](size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+  };
+  set(60, 500'000);  // characters of the description
+  set(64, 88);
+  const BoundedMetafile bounded = Bound(bytes);
+  EXPECT_EQ(U32(bounded.bytes, 60), 0u);
+  EXPECT_EQ(U32(bounded.bytes, 64), 0u);
+  EXPECT_EQ(bounded.bytes.size(), bytes.size());
 }
 
 TEST(BoundedMetafileTest, AStoppedWalkGivesNoCopy) {

@@ -1,15 +1,23 @@
 // RTF cut into pieces over arbitrary bytes, with small pieces so that many cuts and
 // breaks are made: every byte of the document is taken into the pieces exactly
-// once, and the pieces stay bounded however the document nests its groups.
+// once, and the pieces stay bounded however the document nests its groups. Then
+// the document proven with a decoder of the fuzzer's own: every picture asked for
+// is of a bounded size and has its bytes, and every bitmap given in a picture's
+// place reads back as the bitmap it was made of.
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "RtfPicture.h"
 #include "RtfPieces.h"
+#include "RtfProof.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view rtf(reinterpret_cast<const char*>(data), size);
+namespace {
+
+void CheckPieces(std::string_view rtf) {
   preview::RtfPieceLimits limits;
   limits.longestParagraph = 16;
   limits.pieceCharacters = 64;
@@ -22,8 +30,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each piece takes at least one byte of the document.
     if (pieces.Position() <= taken) std::abort();
     taken = pieces.Position();
-    if (++count > size) std::abort();
+    if (++count > rtf.size()) std::abort();
   }
-  if (taken != size) std::abort();
+  if (taken != rtf.size()) std::abort();
+}
+
+void CheckPictures(std::string_view rtf) {
+  size_t decoded = 0;
+  const preview::RtfPictureDecoder decoder = [&decoded](const preview::RtfPictureDecode& decode,
+                                                        preview::WorkGate&) -> std::optional<preview::RtfPicturePixels> {
+    if (decode.width == 0 || decode.height == 0 || decode.width > preview::kLargestRtfBitmapSide ||
+        decode.height > preview::kLargestRtfBitmapSide || decode.bytes.empty())
+      std::abort();
+    if (++decoded > 4) return std::nullopt;
+    preview::RtfPicturePixels pixels;
+    pixels.width = decode.width;
+    pixels.height = decode.height;
+    pixels.pixels.assign(uint64_t{decode.width} * decode.height * 4, 0x5A);
+    // The group made of them reads back as a bitmap of that size.
+    const preview::RtfPictureContent read = preview::ReadRtfPicture(preview::RtfBitmapGroup(pixels, {15, 15}));
+    if (read.kind != preview::RtfPictureKind::kDeviceIndependentBitmap || read.width != decode.width ||
+        read.data.size() != 40 + pixels.pixels.size() + 4)
+      std::abort();
+    return pixels;
+  };
+  preview::WorkGate gate;
+  preview::ProveRtf(rtf, preview::RtfPieceLimits{}, std::make_shared<preview::PreviewBudget>(), gate, decoder);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view rtf(reinterpret_cast<const char*>(data), size);
+  CheckPieces(rtf);
+  CheckPictures(rtf);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -422,43 +423,56 @@ std::string PngHeader(unsigned width, unsigned height) {
          std::string("\x08\x06\0\0\0", 5) + "crc!" + BigEndian32(0) + "IDAT";
 }
 
-// Each picture is measured from its own header before it goes into a piece: the
-// gate is asked for what showing it takes, and one it refuses, or one whose size
-// cannot be told, is left out while the text around it goes on.
-TEST(RtfPieces, PicturesAreMeasuredBeforeTheyGoInAndOnesRefusedAreLeftOut) {
-  const std::string small = "{\\pict\\pngblip\\picw4\\pich4 " + Hex(PngHeader(4, 4)) + "}";
-  const std::string huge = "{\\*\\shppict{\\pict\\pngblip\n" + Hex(PngHeader(16000, 16000)) + "}}";
-  // A run-length bitmap of 30000 x 30000 in binary data, and a metafile.
-  const std::string rle = std::string("\x28\0\0\0\x30\x75\0\0\x30\x75\0\0", 12) + std::string("\1\0\x08\0", 4) +
-                          std::string("\1\0\0\0", 4) + std::string(20, '\0');
-  const std::string bitmap = "{\\pict\\dibitmap0\\bin" + std::to_string(rle.size()) + " " + rle + "}";
-  const std::string metafile = "{\\pict\\emfblip 0100000000}";
-  const std::string damaged = "{\\pict\\jpegblip ffd8ffe0}";
-  const std::string rtf = "{\\rtf1\\ansi First" + small + " second" + huge + " third" + bitmap + " fourth" + metafile +
-                          " fifth" + damaged + " last\\par}";
-  constexpr uint64_t kBudget = 1 << 20;
-  uint64_t granted = 0;
-  std::vector<uint64_t> asked;
+// Each picture group goes to the handler before it goes into a piece: what the
+// handler gives takes its place (one character of the text), and a picture it
+// refuses is left out while the text around it goes on. The picture a rich edit
+// shows in place of another (\\nonshppict) is not asked for.
+TEST(RtfPieces, EachPictureIsGivenAsItsHandlerSaysOrLeftOut) {
+  const std::string kept = "{\\pict\\pngblip\\picw4\\pich4 " + Hex(PngHeader(4, 4)) + "}";
+  const std::string refused = "{\\*\\shppict{\\pict\\pngblip\n" + Hex(PngHeader(16000, 16000)) + "}}";
+  const std::string older = "{\\nonshppict{\\pict\\wmetafile8 0100090000}}";
+  const std::string binary = "{\\pict\\dibitmap0\\bin4 }}}}}";
+  const std::string rtf = "{\\rtf1\\ansi First" + kept + " second" + refused + older + " third" + binary + " last\\par}";
+  std::vector<std::string> asked;
   RtfPieces pieces(rtf);
-  pieces.SetPictureGate([&](uint64_t bytes) {
-    asked.push_back(bytes);
-    if (bytes > kBudget - granted) return false;
-    granted += bytes;
-    return true;
+  pieces.SetPictureHandler([&](std::string_view group) -> std::optional<std::string> {
+    asked.emplace_back(group);
+    if (group != kept) return std::nullopt;
+    return std::string("{\\pict\\dibitmap0 00}");
   });
   std::string all, piece;
   while (pieces.Next(piece)) all += piece;
-  // The small picture: decoded, copied and kept with its transparent pixels; the
-  // huge one and the bitmap (decoded into 32-bit pixels, copied and kept) asked
-  // for and refused; the metafile nothing.
-  EXPECT_EQ(asked, (std::vector<uint64_t>{4 * 4 * 4 * 4, 16000ull * 16000 * 16, 30000ull * 30000 * 12, 0}));
-  EXPECT_EQ(pieces.PicturesLeftOut(), 3u);
-  EXPECT_NE(all.find(small), std::string::npos);
-  EXPECT_NE(all.find(metafile), std::string::npos);
-  EXPECT_EQ(all.find("16000"), std::string::npos);
-  EXPECT_EQ(all.find("dibitmap"), std::string::npos);
-  EXPECT_EQ(all.find("jpegblip"), std::string::npos);
-  EXPECT_EQ(ShownText(all), "First second third fourth fifth last|");
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[0], kept);
+  EXPECT_EQ(asked[1], refused.substr(11, refused.size() - 12));
+  EXPECT_EQ(asked[2], binary);  // its binary data holds braces
+  EXPECT_EQ(pieces.PicturesLeftOut(), 2u);
+  EXPECT_EQ(all, "{\\rtf1\\ansi First{\\pict\\dibitmap0 00} second{\\*\\shppict}{\\nonshppict} third last\\par}");
+  EXPECT_EQ(ShownText(all), "First second third last|");
+  // The picture given is one character of the text.
+  EXPECT_EQ(pieces.Characters(), std::string("First second third last").size() + 1 + 1);
+}
+
+// A bitmap given in a picture's place counts to its piece as what is given: a
+// document of small pictures that become large bitmaps is cut between them.
+TEST(RtfPieces, APictureGivenLargerThanItIsReadCountsToItsPieceAsGiven) {
+  std::string rtf = "{\\rtf1\\ansi ";
+  for (int i = 0; i < 3; ++i) rtf += "{\\pict\\pngblip 00}\\par ";
+  rtf += "}";
+  RtfPieceLimits limits;
+  limits.pieceBytes = 64 * 1024;
+  RtfPieces pieces(rtf, limits);
+  pieces.SetPictureHandler([](std::string_view) { return "{\\pict\\dibitmap0 " + std::string(100 * 1024, '0') + "}"; });
+  std::vector<std::string> made;
+  std::string piece;
+  while (pieces.Next(piece)) made.push_back(piece);
+  // Each bitmap in a piece of its own (the document's closing brace after them).
+  ASSERT_GE(made.size(), 3u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    size_t bitmaps = 0;
+    for (size_t at = made[i].find("dibitmap"); at != std::string::npos; at = made[i].find("dibitmap", at + 1)) ++bitmaps;
+    EXPECT_EQ(bitmaps, i < 3 ? 1u : 0u) << "piece " << i;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ConvertFile.h"
 #include "DisplayLines.h"
 #include "CWordDriver.h"
+#include "DocumentPictures.h"
 #include "PreviewSession.h"
 #include "ProcessMemory.h"
 #include "ReaderFile.h"
@@ -207,13 +208,15 @@ void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
     const CPreviewSession* pSession = FindPreviewSession(this);
     std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     const uint64_t memoryMost = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
+    // The document's pictures reach the rich edit only as bitmaps the decoder made.
+    preview::RtfPictureDecoder pictures = DocumentPictureDecoder(pSession != nullptr ? pSession->Decoder : nullptr);
     auto pProof = std::make_shared<preview::RtfProof>();
     m_pPendingProof = pProof;
     m_nextRtfPiece = 0;
     m_loading.Begin(*this, CLoadingNotice::What::kDocument);
     m_reading.Start(GetSafeHwnd(), "RTF document", kReadingTime, memoryMost,
-                    [pProof, budget, bytes = std::move(bytes)](preview::WorkGate& gate) {
-                        *pProof = preview::ProveRtf(bytes, kRtfPieces, budget, gate);
+                    [pProof, budget, pictures = std::move(pictures), bytes = std::move(bytes)](preview::WorkGate& gate) {
+                        *pProof = preview::ProveRtf(bytes, kRtfPieces, budget, gate, pictures);
                     });
 }
 

@@ -34,8 +34,7 @@ int CImage_View::OnCreate(LPCREATESTRUCT lpcs)
     job.limits = CxImage::DecodeLimits(*pSession->Budget);
     m_decoder = pSession->Decoder;
     m_job = m_decoder->Submit(std::move(job), GetSafeHwnd(), kDecodedMessage);
-    // Said in the window's text too, for those who cannot see it.
-    SetWindowText(kLoadingText);
+    m_loading.Begin(*this, CLoadingNotice::What::kPicture);
     return 0;
 }
 
@@ -58,7 +57,7 @@ LRESULT CImage_View::OnDecoded(WPARAM wParam, LPARAM)
         return 0;
     preview::DecodeResult result = std::move(*taken);
     m_job = 0;
-    SetWindowText(L"");
+    m_loading.End(*this);
     CPreviewSession* pSession = FindPreviewSession(this);
     if (result.stopped || pSession == nullptr)
         return 0;
@@ -111,15 +110,9 @@ void CImage_View::OnDraw(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
-    if (m_job != 0)
-    {
-        // Loading: said where the picture will be.
-        const int oldMode = pDC->SetBkMode(TRANSPARENT);
-        CRect place(client.left, 10, client.right, 40);
-        pDC->DrawText(kLoadingText, -1, &place, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-        pDC->SetBkMode(oldMode);
+    // Loading: said where the picture will be.
+    if (m_loading.Draw(*pDC, CRect(client.left, 10, client.right, 40)))
         return;
-    }
     if (!m_image.IsValid())
         return;
     const CRect target = PictureRect(client.Width(), m_image.GetWidth(), m_image.GetHeight());

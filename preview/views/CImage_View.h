@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "CLoadingNotice.h"
 #include "CxImage.h"
 #include "DecoderService.h"
 
@@ -17,9 +18,6 @@ class CImage_View : public CView
 public:
     // Posted by the decoder service when the job's result is in (its id in wParam).
     static constexpr UINT kDecodedMessage = WM_APP + 0x2F1;
-    // Drawn, and the window's text, while the decoder has not answered.
-    static constexpr const wchar_t* kLoadingText = L"Loading the picture...";
-
     const CxImage& GetImage() const { return m_image; }
     // True while the decoder has not answered.
     bool IsLoading() const { return m_job != 0; }
@@ -38,4 +36,5 @@ private:
     CxImage m_image;
     std::shared_ptr<preview::DecoderService> m_decoder;
     preview::DecodeJobId m_job = 0;
+    CLoadingNotice m_loading;
 };

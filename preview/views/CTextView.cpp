@@ -1,6 +1,5 @@
 #include "CTextView.h"
 
-#include "CImage_View.h"
 #include "PreviewSession.h"
 
 #include <algorithm>
@@ -54,9 +53,8 @@ void CTextView::RequestDrawing(CSize client)
     // The pixels held now go back to the budget when the new ones come.
     job.limits = CxImage::DecodeLimits(*pSession->Budget, kDrawMilliseconds);
     m_job = m_decoder->Submit(std::move(job), GetSafeHwnd(), kDrawnMessage);
-    // Said in the window's text too, for those who cannot see it.
     if (!m_shown)
-        SetWindowText(CImage_View::kLoadingText);
+        m_loading.Begin(*this, CLoadingNotice::What::kPicture);
 }
 
 CSize CTextView::DrawnSize(CSize client) const
@@ -100,7 +98,7 @@ LRESULT CTextView::OnDrawn(WPARAM wParam, LPARAM)
         // A new size that could not be drawn keeps the picture shown.
         if (!m_shown)
         {
-            SetWindowText(L"");
+            m_loading.End(*this);
             ReportFailure(result);
         }
         return 0;
@@ -109,7 +107,7 @@ LRESULT CTextView::OnDrawn(WPARAM wParam, LPARAM)
     {
         if (!m_shown)
         {
-            SetWindowText(L"");
+            m_loading.End(*this);
             pSession->ReportBeyondBudgetLate(this, L"The picture is larger than the preview can hold.");
         }
         return 0;
@@ -118,8 +116,7 @@ LRESULT CTextView::OnDrawn(WPARAM wParam, LPARAM)
     m_transparent = result.transparent;
     if (result.leftOut && pSession->Budget != nullptr)
         pSession->Budget->MarkLeftOut();
-    if (!m_shown)
-        SetWindowText(L"");
+    m_loading.End(*this);
     m_shown = true;
     Invalidate(TRUE);
     return 0;
@@ -177,13 +174,7 @@ void CTextView::OnDraw(CDC* pDC)
     if (!m_image.IsValid())
     {
         // The window answers while the decoder draws the picture; it says so meanwhile.
-        if (IsLoading())
-        {
-            pDC->SetBkMode(TRANSPARENT);
-            // Grey, so that nothing of it is taken for the picture's own dark pixels.
-            pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-            pDC->DrawText(CImage_View::kLoadingText, -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-        }
+        m_loading.Draw(*pDC, client);
         return;
     }
     const long width = static_cast<long>(m_image.GetWidth()), height = static_cast<long>(m_image.GetHeight());

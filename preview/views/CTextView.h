@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "CLoadingNotice.h"
 #include "CxImage.h"
 #include "DecoderService.h"
 
@@ -53,4 +54,5 @@ private:
     std::shared_ptr<preview::DecoderService> m_decoder;
     preview::DecodeJobId m_job = 0;
     CString m_path;
+    CLoadingNotice m_loading;
 };

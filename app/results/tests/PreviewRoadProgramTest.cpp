@@ -10,6 +10,7 @@
 #include <richedit.h>
 #include <winioctl.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,11 +21,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "DriveSnapshot.h"
 #include "PreviewDispatch.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
@@ -84,6 +87,12 @@ COLORREF ScreenPixel(HWND window, int x, int y) {
 
 class PreviewRoad : public testing::Test {
  protected:
+  // The most processor time one step of the window's thread may take while a file
+  // arrives: beside a busy loop, with half of its processor, the window still
+  // answers within a second. The wall clock is not asked: on a machine busier
+  // than that it stretches the waits of steps a hundredth as long.
+  static constexpr double kLongestStepSeconds = 0.5;
+
   static void SetUpTestSuite() {
     before_ = TempCopies();
     ASSERT_TRUE(EnsureDrive(L'P', PREVIEW_DRIVE_UNIX_DIR, "preview-fat16.img")) << "drive P: could not be defined";
@@ -677,11 +686,6 @@ TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFir
 // as far as the preview's budget holds them, as the notice under them says.
 class LargeTextPreview : public PreviewRoad {
  protected:
-  // The most processor time one step of the window's thread may take while a text
-  // arrives: beside a busy loop, with half of its processor, the window still
-  // answers within a second. The wall clock is not asked: on a machine busier
-  // than that it stretches the waits of steps a hundredth as long.
-  static constexpr double kLongestStepSeconds = 0.5;
   // The results page of the Quick Scan of P:, reached once for the suite.
   static HWND Results() {
     if (results_ == nullptr) results_ = QuickScanOfDriveP();
@@ -1530,10 +1534,11 @@ TEST_F(AccessDelete, DeleteTakesATableAndAQueryFromThePreviewsCopyAndNeverFromTh
 // Crafted files a damaged or hostile disk can hold (write_crafted_files.py, in the
 // folder "crafted" of P:), each at most the preview's size limit and each made to
 // take memory or time out of all proportion to its size. Each is previewed in turn,
-// then the small text after it: through every preview the main window answers
-// within a second, the program's working set stays within the preview's budget
-// above what it held before, the viewer shows what it can (saying when the rest is
-// left out), and the next preview gives the memory back.
+// then the small text after it, by a program of its own that shares its core with
+// a busy loop: through every preview the main window answers within a second, the
+// working sets of the program and its picture decoders together stay within the
+// preview's budget above what they held before, the viewer shows what it can
+// (saying when the rest is left out), and the next preview gives the memory back.
 class CraftedFilePreview : public HugePagePreview {
  protected:
   // The drawing library, as an installation that shows drawings has it: the stand-in
@@ -1546,18 +1551,44 @@ class CraftedFilePreview : public HugePagePreview {
     ::SetEnvironmentVariableW(L"PATH", (library + L";" + path).c_str());
     // A copy left by an earlier run would take the number the crafted page names.
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
-    HugePagePreview::SetUpTestSuite();
+    ASSERT_TRUE(EnsureDrive(L'P', PREVIEW_DRIVE_UNIX_DIR, "preview-fat16.img")) << "drive P: could not be defined";
+    // Each program starts on the results of one Quick Scan of P:, loaded from its
+    // snapshot: what a scan costs is not the preview's, and would be paid each time.
+    snapshot_ = new std::wstring(TempPath(L"Pelmo Crafted Files.vbrx"));
+    ASSERT_EQ(MakeQuickScanSnapshot(u"P:\\", *snapshot_), L"");
   }
+  static void TearDownTestSuite() {
+    delete busyLoop_;
+    busyLoop_ = nullptr;
+    PreviewRoad::TearDownTestSuite();
+    ::DeleteFileW(snapshot_->c_str());
+    delete snapshot_;
+    snapshot_ = nullptr;
+  }
+  void SetUp() override {}
 
-  // A program of its own for the next file, its copies numbered afresh.
-  static bool StartProgram() {
+  // A program of its own for the next file, its copies numbered afresh, held to one
+  // processor with a busy loop (the processes it starts with it), showing the
+  // results of the scan; their page once it shows them.
+  static HWND StartProgram() {
+    delete busyLoop_;
+    busyLoop_ = nullptr;
     delete program_;
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
     program_ = new ProgramProcess;
-    if (!program_->Start()) return false;
+    if (!program_->Start(L"\"" + *snapshot_ + L"\"")) return nullptr;
+    busyLoop_ = new BusyLoopBeside(program_->Handle());
+    EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
     frame_ = WaitForWindow([] { return FindFrame(program_->Id(), kCaption); });
-    return frame_ != nullptr;
+    return frame_ == nullptr ? nullptr : WaitForWindow([] {
+      HWND page = ShownPage();
+      HWND list = page != nullptr ? FindDescendantById(page, kResultListId) : nullptr;
+      return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? page : nullptr;
+    });
   }
+
+  static BusyLoopBeside* busyLoop_;
+  static std::wstring* snapshot_;
 
   // A crafted file and what its viewer shows once its preview has done what it will
   // do: empty when it does, else what it shows instead.
@@ -1762,12 +1793,32 @@ class CraftedFilePreview : public HugePagePreview {
 
   // Whether the window shows a pixel near black, in one copy of its place on the screen.
   static bool AnyDarkPixel(HWND window) {
+    return AnyPixel(window, [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
+    });
+  }
+
+  // Whether the window shows a pixel of pure red's neighbourhood.
+  static bool AnyRedPixel(HWND window) {
+    return AnyPixel(window, [](uint32_t p) {
+      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) > 192;
+    });
+  }
+
+  // Whether a pixel of the window, as the screen shows it, is one the test looks for.
+  static bool AnyPixel(HWND window, const std::function<bool(uint32_t)>& sought) {
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    return std::any_of(pixels.begin(), pixels.end(), sought);
+  }
+
+  // The window's client area as the screen shows it, in one copy: 0x00RRGGBB a pixel.
+  static std::vector<uint32_t> ScreenPixels(HWND window) {
     RECT client{};
     ::GetClientRect(window, &client);
     POINT origin{0, 0};
     ::ClientToScreen(window, &origin);
     const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return false;
+    if (width <= 0 || height <= 0) return {};
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
     HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
@@ -1781,9 +1832,7 @@ class CraftedFilePreview : public HugePagePreview {
     ::DeleteObject(bitmap);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
-    return std::any_of(pixels.begin(), pixels.end(), [](uint32_t p) {
-      return (p & 0xFF) < 64 && ((p >> 8) & 0xFF) < 64 && ((p >> 16) & 0xFF) < 64;
-    });
+    return pixels;
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
@@ -1835,6 +1884,16 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // What `document` checks, and pictures of red drawn among its text: bitmaps the
+  // decoder made of them.
+  static std::function<std::string(HWND)> RedPicturesDrawn(std::function<std::string(HWND)> document) {
+    return [=](HWND viewer) -> std::string {
+      if (std::string shown = document(viewer); !shown.empty()) return shown;
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      return edit != nullptr && AnyRedPixel(edit) ? "" : "the document's pictures are not drawn";
+    };
+  }
+
   // The no-preview view with the reason.
   static std::function<std::string(HWND)> Refused(std::wstring reason) {
     return [=](HWND viewer) -> std::string {
@@ -1848,6 +1907,17 @@ class CraftedFilePreview : public HugePagePreview {
     return [=](HWND viewer) -> std::string {
       const std::wstring text = WindowText(viewer);
       return text == L"File Corrupted\r\n" + reason ? "" : "the pane shows " + Narrow(text);
+    };
+  }
+
+  // The corrupted-file view with the reason, or, when the decoder's deadline fell
+  // before it found the file damaged (its core shared with the busy loop), the
+  // reason it is not drawn.
+  static std::function<std::string(HWND)> CorruptedOrTooLong(std::wstring reason) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) == L"Preview Not Supported\r\nThe picture would take too long to decode for a preview.")
+        return "";
+      return Corrupted(reason)(viewer);
     };
   }
 
@@ -1957,9 +2027,10 @@ class CraftedFilePreview : public HugePagePreview {
         // A run-length bitmap of 12000 x 12000 in a few bytes of RTF: left out.
         {L"picture.rtf", DocumentWithoutPictures(kFirstWords, kLastWords)},
         // An ordinary document: text around two Windows metafiles that each draw a
-        // small bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT.
-        {L"wmfdib.rtf", DocumentWithPictures(L"First words of the document", L"Between the pictures",
-                                             L"Last words of the document", 2)},
+        // small red bitmap, through META_STRETCHDIB and META_DIBSTRETCHBLT, drawn.
+        {L"wmfdib.rtf", RedPicturesDrawn(DocumentWithPictures(L"First words of the document",
+                                                              L"Between the pictures", L"Last words of the document",
+                                                              2))},
         // 5 MB of lines of words, and of numbered lines: more than the rich edit here
         // holds within the budget, as measured.
         {L"words.txt", TextPrefix("words.txt")},
@@ -2008,9 +2079,19 @@ class CraftedFilePreview : public HugePagePreview {
         // headers; a TIFF whose sizes come twice.
         {L"tile.tif", Refused(L"The picture would take too long to decode for a preview.")},
         {L"texts.png", Refused(L"The picture would take too long to decode for a preview.")},
-        {L"twice.tif", Corrupted(L"The image could not be decoded.")},
+        {L"twice.tif", CorruptedOrTooLong(L"The image could not be decoded.")},
         // 130,000 pictures of distinct names.
         {L"pictures130k.html", PageReady},
+        // A text record counting 600,000 characters it does not hold, over the frame
+        // filled black: drawn without it.
+        {L"textout.emf", DarkPictureDrawn},
+        // A metafile stretching a run-length bitmap of 7000 x 7000 (196 MB of pixels)
+        // over its frame, between words: the picture left out, said so, the words shown.
+        {L"picture196.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // One paragraph of 5 MB at 144 points.
+        {L"fs288.rtf", Document(L"First words of the paragraph", L"last words of the paragraph")},
+        // A page of 50 slow progressive JPEGs.
+        {L"slowpictures.html", PageReady},
     };
   }
 
@@ -2021,13 +2102,54 @@ class CraftedFilePreview : public HugePagePreview {
     return counters.WorkingSetSize;
   }
 
+  // The working sets of the program and of every picture decoder alive, together:
+  // what the program decodes in other processes counts with what it holds itself.
+  static SIZE_T ProgramAndDecoders() {
+    SIZE_T total = WorkingSet();
+    for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe")) {
+      HANDLE decoder = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_VM_READ, FALSE, id);
+      if (decoder == nullptr) continue;  // ended meanwhile
+      PROCESS_MEMORY_COUNTERS counters{};
+      if (::K32GetProcessMemoryInfo(decoder, &counters, sizeof(counters))) total += counters.WorkingSetSize;
+      ::CloseHandle(decoder);
+    }
+    return total;
+  }
+
+  // The most the program and its decoders held together, polled on a thread of its
+  // own every 20 ms from before a click to the end of its preview.
+  class MemoryProbe {
+   public:
+    MemoryProbe() : thread_([this] {
+      while (!stop_) {
+        highest_ = std::max(highest_.load(), ProgramAndDecoders());
+        ::Sleep(20);
+      }
+    }) {}
+    ~MemoryProbe() { Stop(); }
+    SIZE_T Stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+      return highest_;
+    }
+    SIZE_T Highest() const { return highest_; }
+
+   private:
+    std::atomic<bool> stop_{false};
+    std::atomic<SIZE_T> highest_{0};
+    std::thread thread_;
+  };
+
   // What one preview did from its click on: the longest the main window took to
   // answer (a question left unanswered after a second counts as a second and more),
-  // the highest working set seen, and whether the viewer came to show what it must.
+  // the most the program and its decoders held together, and whether the viewer
+  // came to show what it must.
   struct Watched {
     double longestAnswerSeconds = 0;
     int unanswered = 0;
+    double longestStepProcessorSeconds = 0;  // of the window's thread (AnswerProbe)
     SIZE_T highestWorkingSet = 0;
+    double shownSeconds = 0;  // from the click until the viewer showed what it must
     std::string shown = "the pane did not change";
     bool ranAway = false;  // memory grew past any budget: the program is stopped
   };
@@ -2047,25 +2169,32 @@ class CraftedFilePreview : public HugePagePreview {
     SIZE_T peakBefore = 0;
     WorkingSet(&peakBefore);
     AnswerProbe probe(frame_);
+    MemoryProbe memory;
+    const ULONGLONG clickTime = ::GetTickCount64();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
     }
     WaitUntil(
         [&] {
-          const SIZE_T now = WorkingSet();
-          seen.highestWorkingSet = std::max(seen.highestWorkingSet, now);
-          if (now > baseline + kRunawayBytes) return seen.ranAway = true;
+          if (memory.Highest() > baseline + kRunawayBytes) return seen.ranAway = true;
+          if (!program_->Running()) {
+            seen.shown = "the program ended";
+            return true;
+          }
           HWND viewer = TopViewer(pane);
           if (viewer == nullptr || viewer == previous) return false;
           seen.shown = shows(viewer);
           return seen.shown.empty();
         },
         90000);
+    seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
     probe.Stop();
+    seen.highestWorkingSet = memory.Stop();
     seen.unanswered = probe.unanswered;
     seen.longestAnswerSeconds = probe.longestAnswerSeconds;
-    // A peak between two looks still shows in the process's own peak.
+    seen.longestStepProcessorSeconds = probe.longestStepProcessorSeconds;
+    // A peak of the program's between two looks still shows in its own peak.
     SIZE_T peakAfter = 0;
     WorkingSet(&peakAfter);
     if (peakAfter > peakBefore) seen.highestWorkingSet = std::max(seen.highestWorkingSet, peakAfter);
@@ -2075,6 +2204,8 @@ class CraftedFilePreview : public HugePagePreview {
   static int clicks_;
 };
 int CraftedFilePreview::clicks_ = 0;
+BusyLoopBeside* CraftedFilePreview::busyLoop_ = nullptr;
+std::wstring* CraftedFilePreview::snapshot_ = nullptr;
 
 TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndTheNextPreviewGivesTheMemoryBack) {
   // The preview's budget is 192 MB; what a viewer, its fonts and the system's caches
@@ -2092,21 +2223,16 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
   // PELMO_CRAFTED_FILES (names between commas) previews those files alone, for a
   // look at a few; unset, every file.
   const char* only = std::getenv("PELMO_CRAFTED_FILES");
-  bool first = true;
+  const ULONGLONG started = ::GetTickCount64();
   for (const CraftedFile& crafted : CraftedFiles()) {
     const std::string name = Narrow(crafted.name);
     if (only != nullptr && *only != '\0' && ("," + std::string(only) + ",").find("," + name + ",") == std::string::npos)
       continue;
     SCOPED_TRACE(name);
-    if (!first && !StartProgram()) {
-      ADD_FAILURE() << "the program did not start again";
-      continue;
-    }
-    first = false;
-    HWND results = QuickScanOfDriveP();
+    HWND results = StartProgram();
     if (results == nullptr) {
-      ADD_FAILURE() << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-      program_->Terminate();
+      ADD_FAILURE() << "the program did not start and show the results of the snapshot of P:";
+      if (program_ != nullptr) program_->Terminate();
       continue;
     }
     HWND list = FindDescendantById(results, kResultListId);
@@ -2114,10 +2240,13 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     HWND pane = FindDescendantById(results, kPreviewPaneId);
     ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
     ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
-    // What the program holds, idle, once it has done with the folder's listing.
+    // What the program and its decoders hold, idle, once it has done with the
+    // folder's listing.
     ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
     SIZE_T peakBefore = 0;
-    const SIZE_T baseline = WorkingSet(&peakBefore);
+    const SIZE_T programIdle = WorkingSet(&peakBefore);
+    const SIZE_T baseline = ProgramAndDecoders();
+    const ULONGLONG clicked = ::GetTickCount64();
     const Watched seen = ClickAndWatch(list, pane, crafted.name, crafted.shows, baseline);
     if (seen.ranAway) {
       std::printf("%-18s longest answer %.2f s, %d unanswered; idle %llu MB, more than 1024 MB above it\n",
@@ -2128,11 +2257,20 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
       program_->Terminate();
       continue;
     }
+    if (!program_->Running()) {
+      ADD_FAILURE() << "the program ended " << (::GetTickCount64() - clicked) / 1000.0 << " s after the click";
+      continue;
+    }
     EXPECT_EQ(seen.shown, "") << "the preview did not show what it must";
     EXPECT_EQ(seen.unanswered, 0) << "the main window did not answer within a second";
-    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove) << "the preview took more than the budget";
+    EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove)
+        << "the preview took more than the budget, the program and its decoders together";
     const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
-    Screenshot(seen.shown.empty() && seen.unanswered == 0 ? pane : frame_, shot);
+    // The pane was seen drawn: many a picture is black in its middle.
+    if (seen.shown.empty() && seen.unanswered == 0)
+      ScreenshotOfPainted(pane, shot);
+    else
+      Screenshot(frame_, shot);
 
     // The next preview comes at once, however the last one ended, and the memory
     // goes back.
@@ -2140,23 +2278,347 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     EXPECT_EQ(next.shown, "") << "the small text was not shown after " << name;
     EXPECT_EQ(next.unanswered, 0) << "the main window did not answer the next click within a second";
     EXPECT_LE(next.highestWorkingSet, baseline + kMostAbove) << "the next preview took more than the budget";
-    SIZE_T after = WorkingSet();
-    WaitUntil([&] { return (after = WorkingSet()) <= baseline + kKeptAfter; }, 10000);
+    SIZE_T after = ProgramAndDecoders();
+    WaitUntil([&] { return (after = ProgramAndDecoders()) <= baseline + kKeptAfter; }, 10000);
     EXPECT_LE(after, baseline + kKeptAfter) << "the memory of " << name << " was kept: " << after / kMB << " MB, "
                                             << baseline / kMB << " MB before";
     SIZE_T peak = 0;
     WorkingSet(&peak);
-    std::printf("%-18s longest answer %.2f s (next click %.2f s), %d unanswered; idle %llu MB, at most %lld MB above "
-                "it (peak %lld), %lld MB above it after\n",
-                name.c_str(), seen.longestAnswerSeconds, next.longestAnswerSeconds, seen.unanswered + next.unanswered,
+    std::printf("%-18s shown after %.1f s; longest answer %.2f s (step %.2f s of processor time; next click %.2f s), "
+                "%d unanswered; idle %llu MB, at most %lld MB above it (program's own peak %lld), %lld MB above it "
+                "after\n",
+                name.c_str(), seen.shownSeconds, seen.longestAnswerSeconds, seen.longestStepProcessorSeconds,
+                next.longestAnswerSeconds, seen.unanswered + next.unanswered,
                 static_cast<unsigned long long>(baseline / kMB),
                 static_cast<long long>(std::max(seen.highestWorkingSet, next.highestWorkingSet) / kMB) -
                     static_cast<long long>(baseline / kMB),
-                static_cast<long long>(peak / kMB) - static_cast<long long>(baseline / kMB),
+                static_cast<long long>(peak / kMB) - static_cast<long long>(programIdle / kMB),
                 static_cast<long long>(after / kMB) - static_cast<long long>(baseline / kMB));
-    // The highest the program ever held, between the polls too.
-    EXPECT_LE(peak, std::max(peakBefore, baseline + kMostAbove)) << "the program's peak passed the bound";
+    // The highest the program itself ever held, between the polls too.
+    EXPECT_LE(peak, std::max(peakBefore, programIdle + kMostAbove)) << "the program's peak passed the bound";
     EXPECT_TRUE(program_->Running()) << "the program ended";
     ExitProgram();
+    // Its picture decoders end with it.
+    if (!WaitUntil([] { return ProcessIdsNamed(L"PelmoPictureDecoder.exe").empty(); }, 5000)) {
+      ADD_FAILURE() << "a picture decoder outlived the program";
+      for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe")) {
+        if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE, FALSE, id)) {
+          ::TerminateProcess(decoder, 1);
+          ::CloseHandle(decoder);
+        }
+      }
+    }
   }
+  std::printf("the crafted files took %.0f s\n", static_cast<double>(::GetTickCount64() - started) / 1000.0);
+}
+
+// Pictures as a user meets them, the program beside a busy loop on the one processor
+// it shares with it (and with its decoders): a photo shown soon after its
+// click; a deleted photo whose first cluster another file took, clicked after
+// another photo, clears the pane and says why; a burst of clicks over a folder of
+// photos ends on its last file, with every probe answered and no decode started
+// after; and no decoder is left once the program has ended, ended by force or by
+// the user.
+class PicturePreview : public CraftedFilePreview {
+ protected:
+  // The program's decoders held to the processor the busy loop holds the program
+  // to (those it starts later inherit it). Only once the program has come to its
+  // results: Wine's own processes it starts on its way (its services) would be held
+  // there too, which on a machine they are not.
+  static void HoldDecodersBeside(DWORD programId) {
+    DWORD_PTR processors = 0, system = 0;
+    if (!::GetProcessAffinityMask(program_->Handle(), &processors, &system)) return;
+    for (DWORD decoder : DecodersOf(programId))
+      if (HANDLE process = ::OpenProcess(PROCESS_SET_INFORMATION, FALSE, decoder)) {
+        ::SetProcessAffinityMask(process, processors);
+        ::CloseHandle(process);
+      }
+  }
+
+  // The folder of photos opened on the results of a Quick Scan of P:, its list and
+  // the preview pane; empty when it was, else what went wrong.
+  static std::string OpenPhotos(HWND& list, HWND& pane) {
+    HWND results = QuickScanOfDriveP();
+    if (results == nullptr) return "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
+    list = FindDescendantById(results, kResultListId);
+    pane = FindDescendantById(results, kPreviewPaneId);
+    HWND tree = FindDescendantById(results, kResultTreeId);
+    if (list == nullptr || pane == nullptr || tree == nullptr) return "the results page lacks its list, tree or pane";
+    return OpenRootFolder(tree, list, L"photos", L"photo12.jpg");
+  }
+
+  // The decoders the program started that are alive now.
+  static std::vector<DWORD> DecodersOf(DWORD programId) {
+    std::vector<DWORD> alive;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return alive;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+      if (entry.th32ParentProcessID == programId && _wcsicmp(entry.szExeFile, L"PelmoPictureDecoder.exe") == 0)
+        alive.push_back(entry.th32ProcessID);
+    ::CloseHandle(snapshot);
+    return alive;
+  }
+
+  // Whether no decoder of the ended program is left: none within 2 s of its end, and
+  // none started late (a start under way when it ended) in the second after.
+  static bool NoDecoderLeftOf(DWORD programId) {
+    if (!WaitUntil([&] { return DecodersOf(programId).empty(); }, 2000)) return false;
+    return !WaitUntil([&] { return !DecodersOf(programId).empty(); }, 1000);
+  }
+
+  // How many pictures the preview handed to its decoder so far, as the pane tells.
+  static LRESULT DecodesStarted(HWND pane) {
+    static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(pane, message, 0, 0, SMTO_NORMAL, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+
+  // The colour of the square in the middle of photoNN.jpg (map-preview-drive.sh).
+  static constexpr COLORREF kPhotoColours[12] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
+                                                 RGB(255, 255, 0), RGB(0, 255, 255), RGB(255, 0, 255),
+                                                 RGB(255, 128, 0), RGB(128, 0, 255), RGB(0, 128, 128),
+                                                 RGB(128, 128, 0), RGB(128, 0, 0),   RGB(0, 0, 128)};
+  static std::wstring PhotoName(int index) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"photo%02d.jpg", index + 1);
+    return name;
+  }
+  // Whether the image view on top shows the photo: the middle of the picture it
+  // draws 200 pixels wide at the top (600 x 400: from 27 to 193) is its colour.
+  static bool ShowsPhoto(HWND pane, int index) {
+    HWND viewer = TopViewer(pane);
+    if (viewer == nullptr || !WindowText(viewer).empty()) return false;
+    RECT client{};
+    ::GetClientRect(viewer, &client);
+    const COLORREF colour = kPhotoColours[index];
+    return Near(ScreenPixel(viewer, client.right / 2, 110), GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  }
+  // Clicks the photo's row; the time of the click, 0 when it could not be made.
+  static ULONGLONG ClickPhoto(HWND list, const std::wstring& name) {
+    const std::wstring clicked = ClickRowName(list, RowOf(list, name), (++clicks_ % 2) == 0);
+    return clicked.empty() ? ::GetTickCount64() : 0;
+  }
+  // Waits for the photo, at most 20 s; the milliseconds from `since`, or -1.
+  static long long WaitForPhoto(HWND pane, int index, ULONGLONG since) {
+    return WaitUntil([&] { return ShowsPhoto(pane, index); }, 20000)
+               ? static_cast<long long>(::GetTickCount64() - since)
+               : -1;
+  }
+
+};
+
+TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenIsShownAndNoDecoderOutlivesTheProgram) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPhotos(list, pane), "");
+  ASSERT_GE(RowOf(list, L"lost photo.jpg"), 0) << "the deleted photo is not listed";
+  std::optional<BusyLoopBeside> busy(std::in_place, program_->Handle());
+  ASSERT_TRUE(busy->Sharing()) << "the program and the busy loop could not be held to one processor";
+  HoldDecodersBeside(Id());
+  // The user clicks once the program runs beside the loop, not in the moment it moved there.
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+
+  // A photo, shown within 2 s of its click.
+  ULONGLONG clicked = ClickPhoto(list, PhotoName(0));
+  ASSERT_NE(clicked, 0u);
+  const long long first = WaitForPhoto(pane, 0, clicked);
+  std::printf("a photo was shown %lld ms after its click\n", first);
+  EXPECT_GE(first, 0) << "the photo was not shown";
+  EXPECT_LE(first, 2000) << "the photo took more than 2 s to show";
+  Screenshot(pane, L"picture-photo");
+
+  // The deleted photo whose first cluster another file took, after that photo: the
+  // photo's view goes, and the pane says why nothing is shown.
+  HWND photoView = TopViewer(pane);
+  ASSERT_EQ(L"", ClickRowName(list, RowOf(list, L"lost photo.jpg"), (++clicks_ % 2) == 0));
+  std::wstring said;
+  WaitUntil(
+      [&] {
+        HWND top = TopViewer(pane);
+        said = top != nullptr && top != photoView ? WindowText(top) : L"";
+        return !said.empty();
+      },
+      10000);
+  std::printf("the overwritten photo: %ls\n", said.c_str());
+  EXPECT_NE(said.find(L"first cluster now belongs to another file"), std::wstring::npos)
+      << "the pane does not say why the photo is not shown: " << Narrow(said);
+  EXPECT_FALSE(::IsWindow(photoView) && ::IsWindowVisible(photoView)) << "the other photo is still shown";
+  EXPECT_FALSE(ShowsPhoto(pane, 0)) << "the other photo is still shown";
+  Screenshot(pane, L"picture-overwritten");
+
+  // 100 clicks 200 ms apart over the twelve photos; the window answers throughout,
+  // the last photo clicked is shown within 2 s, and no decode starts after it.
+  constexpr int kClicks = 100;
+  constexpr ULONGLONG kApart = 200;
+  int last = 0;
+  LRESULT beforeLast = 0;
+  {
+    AnswerProbe probe(frame_);
+    const ULONGLONG start = ::GetTickCount64();
+    for (int i = 0; i < kClicks; ++i) {
+      const ULONGLONG due = start + i * kApart;
+      if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+      last = (i * 5) % 12;
+      if (i == kClicks - 1) beforeLast = DecodesStarted(pane);
+      clicked = ClickPhoto(list, PhotoName(last));
+      ASSERT_NE(clicked, 0u) << "click " << i << " could not be made";
+    }
+    const long long shown = WaitForPhoto(pane, last, clicked);
+    const LRESULT started = DecodesStarted(pane);
+    // A decode still to come would start within this second or two.
+    WaitUntil([&] { return DecodesStarted(pane) != started; }, 2000);
+    const LRESULT later = DecodesStarted(pane);
+    probe.Stop();
+    std::printf("burst of %d clicks in %llu ms: the last photo shown %lld ms after its click; %ld decodes started "
+                "(%ld before the last click, %ld two seconds later); %d probes unanswered, the longest answer %.2f s, "
+                "the longest step of the window's thread %.2f s of processor time\n",
+                kClicks, static_cast<unsigned long long>(clicked - start), shown, static_cast<long>(started),
+                static_cast<long>(beforeLast), static_cast<long>(later), probe.unanswered,
+                probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+    // Every probe answered within its second takes no long step of the window's
+    // thread, judged by its processor time: the machine's load stretches the wall clock.
+    EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+        << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time; "
+        << probe.unanswered << " questions were not answered within a second";
+    EXPECT_GE(shown, 0) << "the last photo clicked was not shown";
+    EXPECT_LE(shown, 2000) << "the last photo clicked took more than 2 s to show";
+    EXPECT_GT(started, 0) << "the pane does not tell how many pictures it decoded";
+    EXPECT_LE(started - beforeLast, 2) << "decodes of photos left started after the last click";
+    EXPECT_EQ(later, started) << "a decode started after the last photo was shown";
+    Screenshot(pane, L"picture-burst-last");
+  }
+
+  // Ended by force while it decodes: no decoder is left.
+  const DWORD forced = Id();
+  for (int i = 0; i < 4; ++i) ClickPhoto(list, PhotoName(i));
+  EXPECT_FALSE(DecodersOf(forced).empty()) << "no decoder was running when the program was ended";
+  program_->Terminate();
+  busy.reset();
+  EXPECT_TRUE(NoDecoderLeftOf(forced)) << DecodersOf(forced).size() << " decoders outlived the program that was ended";
+
+  // Ended by the user: no decoder is left either.
+  ASSERT_TRUE(StartProgram()) << "the program did not start again";
+  ASSERT_EQ(OpenPhotos(list, pane), "");
+  busy.emplace(program_->Handle());
+  HoldDecodersBeside(Id());
+  for (int i = 0; i < 4; ++i) ClickPhoto(list, PhotoName(i));
+  const DWORD exited = Id();
+  EXPECT_FALSE(DecodersOf(exited).empty()) << "no decoder was running when the program was left";
+  ExitProgram();
+  busy.reset();
+  EXPECT_TRUE(NoDecoderLeftOf(exited)) << DecodersOf(exited).size() << " decoders outlived the program";
+}
+
+// Pages of many pictures (write_picture_pages.py, in the folder "pages" of P:, and
+// the crafted page of 130,000 pictures), one program run beside a busy loop on the
+// program's processor: no step of the window's thread is long while the pictures
+// come (judged by that thread's processor time, as the large text's test judges
+// it), the fifty photos of an ordinary page are all on the pane within 3 seconds of
+// the click, fifty pictures that take seconds each to decode hold nothing up, and
+// the preview after each page is the file clicked.
+class PicturePagePreview : public CraftedFilePreview {
+ protected:
+  // The colours of photos.html's photos, as write_picture_pages.py gives them.
+  static std::vector<COLORREF> PhotoColours() {
+    constexpr int kLevels[] = {0x20, 0x60, 0xA0, 0xE0};
+    std::vector<COLORREF> colours;
+    for (int r : kLevels)
+      for (int g : kLevels)
+        for (int b : kLevels)
+          if (colours.size() < 50) colours.push_back(RGB(r, g, b));
+    return colours;
+  }
+
+  // How many of the photos the viewer shows: a colour counts once a patch of it
+  // (half a photo drawn at 48 x 32) is on the screen.
+  static int PhotosShown(HWND viewer) {
+    const std::vector<uint32_t> pixels = ScreenPixels(viewer);
+    int shown = 0;
+    for (COLORREF colour : PhotoColours()) {
+      const int count = static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+        return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 20 &&
+               std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 20 &&
+               std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 20;
+      }));
+      if (count >= 48 * 32 / 2) ++shown;
+    }
+    return shown;
+  }
+
+  // The page shown, its status bar saying that at least `count` of its pictures have
+  // come (or all).
+  static std::function<std::string(HWND)> PicturesCome(std::wstring title, int count) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      const std::wstring status = StatusText(viewer);
+      int loaded = 0, total = 0;
+      if (status.rfind(L"Ready, items:", 0) == 0) return "";
+      if (std::swscanf(status.c_str(), L"Loaded Image %d of %d", &loaded, &total) == 2 && loaded >= count) return "";
+      return "the page's status says " + Narrow(status);
+    };
+  }
+};
+
+TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPreviewComes) {
+  HWND results = QuickScanOfDriveP();
+  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  const SIZE_T baseline = WorkingSet();
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
+  // The page's preview and the small text's after it: each shown, no step long.
+  const auto judge = [](const std::string& what, const Watched& seen) {
+    std::printf("%s: longest answer %.2f s, %d unanswered, longest step %.2f s of processor time\n", what.c_str(),
+                seen.longestAnswerSeconds, seen.unanswered, seen.longestStepProcessorSeconds);
+    EXPECT_EQ(seen.shown, "") << what;
+    EXPECT_LE(seen.longestStepProcessorSeconds, kLongestStepSeconds)
+        << what << ": a step of the window's thread took " << seen.longestStepProcessorSeconds
+        << " s of processor time; " << seen.unanswered << " questions were not answered within a second";
+  };
+  const auto smallTextAfter = [&](const std::string& page) {
+    judge("small.txt after " + page, ClickAndWatch(list, pane, L"small.txt", [](HWND viewer) -> std::string {
+      HWND edit = FindDescendantById(viewer, kRichEditId);
+      return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
+    }, baseline));
+  };
+
+  // Fifty ordinary photos: every one on the pane within 3 seconds of the click.
+  const ULONGLONG clicked = ::GetTickCount64();
+  ULONGLONG allShown = 0;
+  int mostShown = 0;
+  judge("photos.html", ClickAndWatch(list, pane, L"photos.html", [&](HWND viewer) -> std::string {
+    if (WindowText(viewer) != L"Fifty photos") return "the pane shows " + Narrow(WindowText(viewer));
+    mostShown = std::max(mostShown, PhotosShown(viewer));
+    if (mostShown < 50) return std::to_string(mostShown) + " of the 50 photos are shown";
+    allShown = ::GetTickCount64();
+    return "";
+  }, baseline));
+  std::printf("photos.html: all 50 photos shown %lld ms after the click\n",
+              allShown != 0 ? static_cast<long long>(allShown - clicked) : -1ll);
+  Screenshot(pane, L"picture-pages-photos");
+  EXPECT_TRUE(allShown != 0 && allShown - clicked <= 3000)
+      << "the photos were not all shown within 3 s: " << mostShown << " of them at most";
+  smallTextAfter("photos.html");
+
+  // Fifty pictures of seconds each: the page shows while they wait for the decoder
+  // (which takes them one after another, each to its deadline); the file clicked
+  // next is shown at once, their jobs dropped.
+  judge("slow.html", ClickAndWatch(list, pane, L"slow.html", PicturesCome(L"Fifty slow pictures", 0), baseline));
+  Screenshot(pane, L"picture-pages-slow");
+  smallTextAfter("slow.html");
+
+  // 130,000 pictures of names that exist nowhere.
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"pictures130k.html"), "");
+  judge("pictures130k.html", ClickAndWatch(list, pane, L"pictures130k.html", PageReady, baseline));
+  Screenshot(pane, L"picture-pages-130k");
+  smallTextAfter("pictures130k.html");
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  ExitProgram();
 }

@@ -10,7 +10,10 @@
 # "crafted" the crafted files of write_crafted_files.py (pages, dBase tables of
 # millions of cells, RTF of one line of 5 MB, picture headers that foresee seconds
 # of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
-# previewed after each).
+# previewed after each); its folder "photos" twelve ordinary photos of 600 x 400,
+# each with a square of its own colour, and a deleted photo whose first cluster a
+# file written after it took; and its folder "pages" the pages of many pictures of
+# write_picture_pages.py (fifty photos, fifty pictures slow to decode).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -36,6 +39,7 @@ for page in page second; do
 done
 python3 -W ignore "$source_root/preview/tests/scripts/write_every_kind.py" kinds
 python3 "$source_root/preview/tests/scripts/write_crafted_files.py" crafted
+python3 "$source_root/preview/tests/scripts/write_picture_pages.py" pages
 mkdir -p big
 python3 - big/table.html <<'PAGE'
 import sys
@@ -66,9 +70,22 @@ printf '%s\n' 'Pelmo DAO stand-in database' \
   'table	Orders	0' 'field	Number	long' 'record	1' \
   'query	Big spenders	0' 'query	~sq_cCustomers	5' 'relation	CustomersOrders	0' > orders.mdb
 printf 'Standard Jet DB, but not one a database engine can read' > damaged.mdb
+mkdir -p photos
+colours=(red lime blue yellow cyan magenta '#FF8000' '#8000FF' '#008080' '#808000' '#800000' '#000080')
+for i in $(seq 1 12); do
+  convert -seed "$i" -size 600x400 plasma:fractal -fill "${colours[i - 1]}" -draw 'rectangle 150,100 450,300' \
+    -quality 85 "photos/photo$(printf %02d "$i").jpg"
+done
+convert -seed 13 -size 600x400 plasma:fractal -fill '#FF80C0' -draw 'rectangle 150,100 450,300' -quality 85 lost.jpg
+head -c 200000 /dev/urandom > taker.bin
 truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages ::/
+# Written last, so that its clusters are the first free ones once it is deleted:
+# the file written next begins on its first cluster.
+MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"
+MTOOLS_SKIP_CHECK=1 mdel -i "$image" "::/photos/lost photo.jpg"
+MTOOLS_SKIP_CHECK=1 mcopy -i "$image" taker.bin ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

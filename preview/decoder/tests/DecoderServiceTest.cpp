@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "ChildDecode.h"
 #include "DecoderProcess.h"
 #include "DecoderService.h"
 #include "DrawnPicture.h"
@@ -137,12 +136,6 @@ TEST(DecoderServiceTest, PicturesComeBackAsTheirPixelsFromOneDecoderKeptWarm) {
                 static_cast<unsigned long long>(memory.WorkingSetSize >> 10));
     ::CloseHandle(warm);
   }
-
-  // A page's picture on a decoder of its own, as the pages still take it.
-  const DecodeResult alone = DecodeInChild(DecodeMode::kPagePicture, 0, bmp, Job(DecodeMode::kImage, 0, {}).limits,
-                                           nullptr);
-  ASSERT_EQ(alone.failure, DecodeFailure::kNone);
-  EXPECT_EQ(alone.pixels.Data()[0] & 0xFFFFFF, 0x20C040u);
 }
 
 // A TGA, as most are written, without the footer that would name it: known by its
@@ -216,6 +209,70 @@ TEST(DecoderServiceTest, AMetafileIsPlayedInTheDecoderNoLargerThanTheViewDrawsIt
   EXPECT_FALSE(damaged.detail.empty());
 }
 
+// A Windows metafile that fills a square of 100 green, and one whose text counts
+// 60,000 characters that it does not hold before the square.
+std::vector<std::uint8_t> GreenSquareWindowsMetafile(bool textPastItsRecord) {
+  HDC meta = ::CreateMetaFileW(nullptr);
+  if (textPastItsRecord) ::TextOutA(meta, 0, 0, "Text", 4);
+  const RECT square{0, 0, 100, 100};
+  HBRUSH green = ::CreateSolidBrush(RGB(0, 255, 0));
+  ::FillRect(meta, &square, green);
+  ::DeleteObject(green);
+  HMETAFILE metafile = ::CloseMetaFile(meta);
+  std::vector<std::uint8_t> bytes(::GetMetaFileBitsEx(metafile, 0, nullptr));
+  ::GetMetaFileBitsEx(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+  ::DeleteMetaFile(metafile);
+  // The text record's count of characters (META_TEXTOUT's first parameter,
+  // META_EXTTEXTOUT's third) made 60,000.
+  for (std::size_t at = 18; textPastItsRecord && at + 6 <= bytes.size();) {
+    const std::uint32_t words = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+    const unsigned function = bytes[at + 4] | bytes[at + 5] << 8;
+    if (function == 0x0521 || function == 0x0A32) {
+      const std::size_t count = at + 6 + (function == 0x0521 ? 0 : 4);
+      bytes[count] = 0x60;
+      bytes[count + 1] = 0xEA;
+      break;
+    }
+    if (words < 3) break;
+    at += 2 * words;
+  }
+  return bytes;
+}
+
+TEST(DecoderServiceTest, ADocumentsPictureIsDrawnOverExactlyTheBitmapAsked) {
+  DecoderService service;
+  struct Case {
+    const char* what;
+    RtfPictureDecode::Source source;
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t colour;  // in the bitmap's middle
+  };
+  const Case cases[] = {
+      {"a bitmap file, enlarged", RtfPictureDecode::Source::kPictureFile, Bmp(4, 4, 255, 0, 0), 0xFF0000},
+      {"an enhanced metafile", RtfPictureDecode::Source::kEnhancedMetafile, BlueSquareMetafile(), 0x0000FF},
+      {"a Windows metafile", RtfPictureDecode::Source::kWindowsMetafile, GreenSquareWindowsMetafile(false), 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DecodeJob job = Job(DecodeMode::kDocumentPicture, static_cast<int>(c.source), c.bytes);
+    job.drawn.fit = SIZE{30, 20};
+    const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+    ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+    EXPECT_FALSE(drawn.leftOut);
+    ASSERT_EQ(drawn.pixels.Width(), 30u);
+    ASSERT_EQ(drawn.pixels.Height(), 20u);
+    EXPECT_EQ(drawn.pixels.Data()[10 * 30 + 15] & 0xFFFFFF, c.colour);
+  }
+  // The text reading past its record is left out of the play, and the picture says so.
+  DecodeJob job = Job(DecodeMode::kDocumentPicture, static_cast<int>(RtfPictureDecode::Source::kWindowsMetafile),
+                      GreenSquareWindowsMetafile(true));
+  job.drawn.fit = SIZE{30, 20};
+  const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+  ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+  EXPECT_TRUE(drawn.leftOut);
+  EXPECT_EQ(drawn.pixels.Data()[10 * 30 + 15] & 0xFFFFFF, 0x00FF00u);
+}
+
 TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOneTakesTheNext) {
   DecoderService service;
   const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0, 0, 0x80);
@@ -259,41 +316,46 @@ TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
   const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
   DecoderService service;
   HANDLE stop = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
-  // Asked to stop before it starts: no job at all.
+  // Asked to stop before it is queued: no job at all.
   EXPECT_TRUE(service.Decode(Job(DecodeMode::kImage, kImageJpeg, jpeg), stop).stopped);
   EXPECT_EQ(service.JobsStarted(), 0u);
-  // Asked while it runs: by the event, by the flag, by cancelling the job and its
-  // group, from another thread. Its decoder ends, and the next job gets a fresh one.
+  ::ResetEvent(stop);
+
+  // A job that works for seconds keeps the others queued behind it.
+  DecodeJob slow = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+  const DecodeJobId working = service.Submit(std::move(slow));
+  while (service.JobsStarted() == 0) ::Sleep(5);
+  HANDLE decoder = OpenDecoder(service);
+  ASSERT_NE(decoder, nullptr);
+  const ULONGLONG started = ::GetTickCount64();
+
+  // No longer wanted while queued, by each way a caller has: its stop event, its
+  // flag, the job cancelled, its group cancelled. None of them starts.
   enum class How { kEvent, kFlag, kCancel, kGroup };
   for (How how : {How::kEvent, How::kFlag, How::kCancel, How::kGroup}) {
     SCOPED_TRACE(static_cast<int>(how));
     ::ResetEvent(stop);
     std::atomic<bool> flag{false};
-    const std::uint64_t started = service.JobsStarted();
-    DecodeJob job = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+    DecodeJob job = Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0));
     job.group = service.NewGroup();
     const DecodeGroupId group = job.group;
     const DecodeJobId id = service.Submit(std::move(job));
-    while (service.JobsStarted() == started) ::Sleep(5);
-    HANDLE decoder = OpenDecoder(service);
-    ASSERT_NE(decoder, nullptr);
-    // Asked once it has run longer than a job no longer wanted may go on.
-    std::thread asker([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(DecoderService::kUnwantedMilliseconds + 500));
-      if (how == How::kEvent) ::SetEvent(stop);
-      if (how == How::kFlag) flag = true;
-      if (how == How::kCancel) service.Cancel(id);
-      if (how == How::kGroup) service.CancelGroup(group);
-    });
-    const ULONGLONG asked = ::GetTickCount64();
-    const DecodeResult stopped = service.Wait(id, stop, &flag);
-    asker.join();
-    EXPECT_TRUE(stopped.stopped);
-    EXPECT_TRUE(stopped.pixels.Empty());
-    EXPECT_TRUE(EndsWithin(decoder, 1000)) << "the decoder of a job no longer wanted still runs";
-    std::printf("ended %llu ms after it was started\n", static_cast<unsigned long long>(::GetTickCount64() - asked));
-    ::CloseHandle(decoder);
+    if (how == How::kEvent) ::SetEvent(stop);
+    if (how == How::kFlag) flag = true;
+    if (how == How::kCancel) service.Cancel(id);
+    if (how == How::kGroup) service.CancelGroup(group);
+    EXPECT_TRUE(service.Wait(id, stop, &flag).stopped);
   }
+
+  // No longer wanted while it works, past the moment it may go on: its decoder is
+  // really ended, at once.
+  const DWORD moment = DecoderService::kUnwantedMilliseconds + 500;
+  const ULONGLONG ran = ::GetTickCount64() - started;
+  if (ran < moment) ::Sleep(static_cast<DWORD>(moment - ran));
+  service.Cancel(working);
+  EXPECT_TRUE(EndsWithin(decoder, 1000)) << "the decoder of a job no longer wanted still runs";
+  ::CloseHandle(decoder);
+  EXPECT_EQ(service.JobsStarted(), 1u) << "a job no longer wanted was started";
   ::CloseHandle(stop);
 }
 

@@ -20,14 +20,14 @@ constexpr std::u16string_view kBase = u"file://C:\\site\\page.html";
 
 struct Page {
   explicit Page(std::u16string_view html, bool withHost = true)
-      : document(withHost ? &host : nullptr, measurer, decoder, true) {
+      : document(withHost ? &host : nullptr, measurer, decoder) {
     document.Load(html, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
     LayoutArea area{0, 0, 402, 300};
-    document.Layout(area);
+    EXPECT_TRUE(LayOutWithPictures(document, area));
   }
   FakeBrowserHost host;
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   CBrowserDocument document;
 };
 
@@ -144,12 +144,12 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   html += u"<img src=\"http://tracker.example/p.gif\"><img src=\"file://\\\\server\\share\\s.gif\">";
   html += u"<body background=ia.gif><img src=ia.gif>";
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   {
-    CBrowserDocument document(&host, measurer, decoder, true);
+    CBrowserDocument document(&host, measurer, decoder);
     document.Load(html, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
     LayoutArea area{0, 0, 402, 300};
-    document.Layout(area);  // waits for every image
+    ASSERT_TRUE(LayOutWithPictures(document, area));
     int items = 0, images = 0, links = 0, level = 0;
     document.GetStats(items, images, links, level);
     EXPECT_EQ(images, 23);  // ia.gif as background and inline is two images; twice inline, one
@@ -161,7 +161,9 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   for (const std::u16string& url : host.fetched) EXPECT_EQ(url.find(u"http:"), std::u16string::npos);
   for (const std::u16string& url : host.fetched) EXPECT_EQ(url.find(u"server"), std::u16string::npos);
   EXPECT_EQ(host.fetched.size(), 21u);
-  ASSERT_EQ(host.loaded.size(), 21u);  // one report a download; the pictures never fetched end at once
+  // A report a download ended and one a header read (ia.gif's background among them);
+  // the pictures never fetched end at once.
+  ASSERT_EQ(host.loaded.size(), 42u);
   // Reports come from the loaders in any order; the last picture counted makes 23 of 23.
   EXPECT_EQ(*std::max_element(host.loaded.begin(), host.loaded.end()), std::make_pair(23, 23));
 }
@@ -170,7 +172,7 @@ TEST(BrowserDocumentTest, ABrowsedPageMayFetchRemoteImages) {
   Page page(u"");
   page.document.Load(u"<img src=t.gif>", u"Arial", 15, 0, u"http://host.example/a.html", PageOrigin::Browsing);
   LayoutArea area{0, 0, 402, 300};
-  page.document.Layout(area);
+  ASSERT_TRUE(LayOutWithPictures(page.document, area));
   ASSERT_EQ(page.host.fetched.size(), 1u);
   EXPECT_EQ(page.host.fetched[0], u"http://host.example/t.gif");
 }
@@ -194,11 +196,11 @@ TEST(BrowserDocumentTest, OneFileNamedInManySpellingsIsOneImageReadOnce) {
   for (const std::u16string& spelling : Spellings(u"pictures/big.gif", 150))
     html += u"<img src=\"" + spelling + u"\"><table background=\"" + spelling + u"\"><tr><td>x</table>";
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
-  CBrowserDocument document(&host, measurer, decoder, true);
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
+  CBrowserDocument document(&host, measurer, decoder);
   document.Load(html, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
   LayoutArea area{0, 0, 402, 300};
-  document.Layout(area);
+  ASSERT_TRUE(LayOutWithPictures(document, area));
   // One picture and one background of it; each read once, and shown.
   EXPECT_EQ(document.Images().GetCount(), 2);
   EXPECT_EQ(host.fetched.size(), 2u);
@@ -212,12 +214,12 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
   for (const char16_t* name : {u"a", u"b", u"c"}) host.images[u"file://C:\\site\\" + std::u16string(name) + u".gif"] = "100x100";
   auto budget = std::make_shared<PreviewBudget>(100'000);
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   {
-    CBrowserDocument document(&host, measurer, decoder, true, budget);
+    CBrowserDocument document(&host, measurer, decoder, budget);
     document.Load(u"<img src=a.gif><img src=b.gif><img src=c.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
     LayoutArea area{0, 0, 402, 300};
-    document.Layout(area);
+    ASSERT_TRUE(LayOutWithPictures(document, area));
     int shown = 0, missing = 0;
     for (const auto& e : document.Elements()) {
       if (e->kind != kElementImage) continue;
@@ -238,8 +240,8 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
 // A decoder that takes as long as it is let: until the page is left (or a minute).
 class EndlessDecoder : public FakeImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>&, const std::shared_ptr<PreviewBudget>&,
-                                     const std::atomic<bool>& abandon) override {
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t>, const std::shared_ptr<PreviewBudget>&,
+                                     const std::atomic<bool>& abandon, bool) override {
     started = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!abandon && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -253,17 +255,160 @@ TEST(BrowserDocumentTest, LeavingAPageEndsTheDecodesOfItsPicturesInsteadOfWaitin
   FakeBrowserHost host;
   host.images[u"file://C:\\site\\slow.jpg"] = "10x10";
   FakeTextMeasurer measurer;
-  EndlessDecoder decoder;
+  std::shared_ptr<EndlessDecoder> decoder = std::make_shared<EndlessDecoder>();
   {
-    CBrowserDocument document(&host, measurer, decoder, false);
+    CBrowserDocument document(&host, measurer, decoder);
     document.Load(u"<img src=slow.jpg><p>After the picture.", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!decoder.started && std::chrono::steady_clock::now() < until)
+    while (!decoder->started && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(decoder.started);
+    ASSERT_TRUE(decoder->started);
   }
   // The document went while its picture decoded: the decode was told to end.
-  EXPECT_TRUE(decoder.abandoned);
+  EXPECT_TRUE(WaitUntil([&] { return decoder->abandoned.load(); })) << "the decode went on after the page was left";
+}
+
+// Leaving a page while a loader still reads one of its pictures (a slow disk)
+// returns at once: the loader ends on its own, and nothing it read arrives.
+TEST(BrowserDocumentTest, LeavingAPageWaitsForNoLoaderStillReading) {
+  FakeBrowserHost host;
+  host.images[u"file://C:\\site\\slow.gif"] = "10x10";
+  host.fetchGateClosed = true;
+  std::shared_ptr<FakePictureFetcher> fetcher = host.pictures;
+  FakeTextMeasurer measurer;
+  auto decoder = std::make_shared<FakeImageDecoder>();
+  {
+    CBrowserDocument document(&host, measurer, decoder);
+    document.Load(u"<img src=slow.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+    ASSERT_TRUE(WaitUntil([&] { return fetcher->running == 1; }));
+  }
+  // Gone, while its picture is still being read.
+  EXPECT_EQ(fetcher->running, 1) << "leaving the page waited for the read";
+  host.fetchGateClosed = false;
+  EXPECT_TRUE(WaitUntil([&] { return fetcher->running == 0; }));
+  // What it read is never decoded for a page that is gone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(decoder->decoded, 0);
+}
+
+// A decoder that holds every picture until it is let go (a minute at most).
+class GatedDecoder : public FakeImageDecoder {
+ public:
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>& abandon, bool visible) override {
+    ++waiting;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (closed && !abandon && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --waiting;
+    return FakeImageDecoder::Decode(std::move(bytes), budget, abandon, visible);
+  }
+  std::atomic<bool> closed{true};
+  std::atomic<int> waiting{0};
+};
+
+// Layout never waits for a picture: one not decoded yet takes the size the page
+// gave it, else the size its header gave, else the placeholder's; its box is drawn
+// empty. When it arrives, a picture that keeps its box is only redrawn, and one
+// whose box changes asks for the page to be laid out again.
+TEST(BrowserDocumentTest, APictureNotThereYetTakesTheSizeKnownAndArrivesWithoutAWait) {
+  FakeBrowserHost host;
+  host.images[u"file://C:\\site\\declared.gif"] = "30x20";
+  host.images[u"file://C:\\site\\headed.gif"] = "50x40";
+  host.images[u"file://C:\\site\\unread.gif"] = "70x10";
+  host.pictures->gatedUrl = u"file://C:\\site\\unread.gif";
+  host.fetchGateClosed = true;  // unread.gif's bytes are not read yet
+  FakeTextMeasurer measurer;
+  auto decoder = std::make_shared<GatedDecoder>();
+  CBrowserDocument document(&host, measurer, decoder);
+  const auto element = [&](int image) -> const BrowserElement& {
+    for (const auto& e : document.Elements())
+      if (e->kind == kElementImage && e->image == image) return *e;
+    return *document.Elements().front();
+  };
+  document.Load(u"<img src=declared.gif width=100 height=50><img src=headed.gif><img src=unread.gif>", u"Arial", 15,
+                0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 402, 300};
+  document.Layout(area);
+  EXPECT_EQ(element(0).width, 100);
+  EXPECT_EQ(element(0).height, 50);
+  EXPECT_EQ(element(2).width, kPlaceholderWidth);
+  EXPECT_EQ(element(2).height, kPlaceholderHeight);
+
+  // Two of the three are read and held by their decoder; the third is still being read.
+  ASSERT_TRUE(WaitUntil([&] { return decoder->waiting == 2; }));
+  // Their headers told their sizes: headed.gif's box changes, before any pixel.
+  EXPECT_TRUE(document.ShowArrivedPictures());
+  area = LayoutArea{0, 0, 402, 300};
+  document.Layout(area);
+  EXPECT_EQ(element(1).width, 50);
+  EXPECT_EQ(element(1).height, 40);
+  EXPECT_EQ(element(0).width, 100);
+  RecordingCanvas empty;
+  document.Paint(empty, HtmlRect{0, 0, 400, 300}, 0, 0);
+  EXPECT_TRUE(empty.images.empty()) << "a picture not decoded was drawn";
+
+  // Decoded, each keeps its box: only their rectangles are drawn again.
+  host.redrawn.clear();
+  decoder->closed = false;
+  ASSERT_TRUE(WaitUntil([&] { return document.Images().GetFinishedCount() == 2; }));
+  EXPECT_FALSE(document.ShowArrivedPictures());
+  ASSERT_EQ(host.redrawn.size(), 2u);
+  EXPECT_EQ(host.redrawn[0].left, element(0).x);
+  EXPECT_EQ(host.redrawn[0].right, element(0).x + 100);
+  RecordingCanvas drawn;
+  document.Paint(drawn, HtmlRect{0, 0, 400, 300}, 0, 0);
+  EXPECT_EQ(drawn.images, (std::vector<std::string>{"30x20->100x50", "50x40->50x40"}));
+
+  // The last picture, read at last, is wider than the placeholder it stood as.
+  host.fetchGateClosed = false;
+  ASSERT_TRUE(WaitUntil([&] { return document.Images().GetFinishedCount() == 3; }));
+  EXPECT_TRUE(document.ShowArrivedPictures());
+  document.Layout(area);
+  EXPECT_EQ(element(2).width, 70);
+}
+
+// The pictures on the part of the page shown are read and decoded before those
+// still waiting above it.
+TEST(BrowserDocumentTest, ThePicturesOfThePartShownGoFirst) {
+  FakeBrowserHost host;
+  std::u16string html;
+  for (int i = 0; i < 40; ++i) {
+    const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u".gif";
+    html += u"<img src=" + name + u" width=10 height=10><br>";
+    host.images[u"file://C:\\site\\" + name] = "10x10";
+  }
+  host.fetchGateClosed = true;
+  std::shared_ptr<FakePictureFetcher> fetcher = host.pictures;
+  FakeTextMeasurer measurer;
+  auto decoder = std::make_shared<FakeImageDecoder>();
+  CBrowserDocument document(&host, measurer, decoder);
+  document.Load(html, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 402, 300};
+  document.Layout(area);
+  // The first pictures are being read; the page is scrolled to its last ten.
+  ASSERT_TRUE(WaitUntil([&] { return fetcher->running == kMaxImageDownloads; }));
+  const BrowserElement* thirtieth = nullptr;
+  for (const auto& e : document.Elements())
+    if (e->kind == kElementImage && e->image == 30) thirtieth = e.get();
+  ASSERT_NE(thirtieth, nullptr);
+  document.PreferVisiblePictures(HtmlRect{0, thirtieth->y, 402, thirtieth->y + 1000});
+  // One read let through at a time: its loader takes the next picture and asks for
+  // it while the others wait, so the reads are asked for in the order they were taken.
+  for (std::size_t asked = fetcher->Asked(); asked < 40; ++asked) {
+    fetcher->permits = 1;
+    ASSERT_TRUE(WaitUntil([&] { return fetcher->Asked() > asked; }));
+  }
+  host.fetchGateClosed = false;
+  ASSERT_TRUE(WaitUntil([&] { return document.Images().GetFinishedCount() == 40; }));
+  std::lock_guard<std::mutex> lock(fetcher->mutex);
+  ASSERT_EQ(fetcher->asked.size(), 40u);
+  // After the first ones already being read, the ten shown come before the rest.
+  std::vector<std::u16string> next(fetcher->asked.begin() + kMaxImageDownloads,
+                                   fetcher->asked.begin() + kMaxImageDownloads + 10);
+  for (const std::u16string& url : next) EXPECT_EQ(url.substr(url.size() - 7, 2), u"pB") << FakeBrowserHost::Narrow(url);
+  EXPECT_EQ(decoder->decodedVisible, 10);
 }
 
 TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
@@ -271,13 +416,13 @@ TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
   page.host.images[u"file://C:\\site\\a.gif"] = "30x20";
   page.document.Load(u"<img src=a.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
   LayoutArea area{0, 0, 402, 300};
-  page.document.Layout(area);
+  ASSERT_TRUE(LayOutWithPictures(page.document, area));
   const std::uint64_t withPicture = page.document.Budget()->Used();
   page.document.Load(u"none", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
   EXPECT_EQ(page.document.Images().GetImage(0)->GetBitmap(), nullptr) << "the picture was kept";
   EXPECT_LT(page.document.Budget()->Used(), withPicture);
   page.document.Load(u"<img src=A.GIF>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
-  page.document.Layout(area);
+  ASSERT_TRUE(LayOutWithPictures(page.document, area));
   ASSERT_EQ(page.document.Elements().size(), 1u);
   EXPECT_EQ(page.document.Elements()[0]->width, 30);
   EXPECT_EQ(page.document.Images().GetCount(), 1);
@@ -286,9 +431,9 @@ TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
 TEST(BrowserDocumentTest, APageThatTheBudgetCannotHoldEndsWithTheNotice) {
   FakeBrowserHost host;
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   auto budget = std::make_shared<PreviewBudget>(200'000);
-  CBrowserDocument document(&host, measurer, decoder, true, budget);
+  CBrowserDocument document(&host, measurer, decoder, budget);
   std::u16string words;
   for (int i = 0; i < 20000; ++i) words += u"word ";
   document.Load(words, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
@@ -305,9 +450,9 @@ TEST(BrowserDocumentTest, APageThatTheBudgetCannotHoldEndsWithTheNotice) {
 TEST(BrowserDocumentTest, AListHoldsItsFirstOptionsAndSaysTheRestAreLeftOut) {
   FakeBrowserHost host;
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   auto budget = std::make_shared<PreviewBudget>();
-  CBrowserDocument document(&host, measurer, decoder, true, budget);
+  CBrowserDocument document(&host, measurer, decoder, budget);
   std::u16string page = u"<select name=s>";
   for (int i = 0; i <= kMostListOptions; ++i) page += u"<option>o";
   document.Load(page + u"</select>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);

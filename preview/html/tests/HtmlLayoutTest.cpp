@@ -12,11 +12,11 @@ namespace {
 
 // Every character is 7 pixels wide and 15 high (the fake measurer at height 15).
 struct LaidOut {
-  explicit LaidOut(std::u16string_view html, int width = 402) : document(&host, measurer, decoder, true) {
+  explicit LaidOut(std::u16string_view html, int width = 402) : document(&host, measurer, decoder) {
     host.images[u"file://C:\\site\\a.gif"] = "30x20";
     document.Load(html, u"Arial", 15, 0, u"file://C:\\site\\page.html", PageOrigin::RecoveredFile);
     area = LayoutArea{0, 0, width, 300};
-    document.Layout(area);
+    EXPECT_TRUE(LayOutWithPictures(document, area));
   }
   const BrowserElementList& Top() const { return document.Elements(); }
   // The first text run with this text, at any depth.
@@ -36,7 +36,7 @@ struct LaidOut {
 
   FakeBrowserHost host;
   FakeTextMeasurer measurer;
-  FakeImageDecoder decoder;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
   CBrowserDocument document;
   LayoutArea area;
 };

@@ -31,13 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The whole renderer: load with a host (forms make controls), lay out at a few
   // widths, paint, and ask the pointer questions.
   FakeBrowserHost host;
-  FakeImageDecoder decoder;
+  auto decoder = std::make_shared<FakeImageDecoder>();
   CBrowserDocument document(&host, measurer, decoder);
   document.Load(text, u"Arial", 15, 0, settings.baseUrl, PageOrigin::RecoveredFile);
   for (int width : {0, 37, 800}) {
     LayoutArea area{0, 0, width, 600};
     document.Layout(area);
   }
+  document.PreferVisiblePictures(HtmlRect{0, 0, 800, 600});
+  document.ShowArrivedPictures();
   RecordingCanvas canvas;
   document.Paint(canvas, HtmlRect{0, 0, 800, 600}, 0, 0);
   document.OnMouseMove(10, 10);

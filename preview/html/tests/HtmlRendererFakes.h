@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CBrowserDocument.h"
 #include "CBrowserImageCache.h"
 #include "CMiniBrowserCallbacks.h"
 #include "HtmlPainter.h"
@@ -31,23 +33,82 @@ class FakeBitmap : public HtmlBitmap {
 };
 
 // Bytes "WxH" decode to a picture of that size, charged four bytes a pixel; anything
-// else is no picture.
+// else is no picture. Their header is the same text.
 class FakeImageDecoder : public HtmlImageDecoder {
  public:
-  std::shared_ptr<HtmlBitmap> Decode(const std::vector<std::uint8_t>& bytes,
-                                     const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>&) override {
-    ++decoded;
+  std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override {
     const std::string text(bytes.begin(), bytes.end());
     int width = 0, height = 0;
-    if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return nullptr;
-    BudgetCharge charge(budget, 4ull * static_cast<unsigned>(width) * static_cast<unsigned>(height));
-    if (!charge) return nullptr;
-    return std::make_shared<FakeBitmap>(width, height, std::move(charge));
+    if (std::sscanf(text.c_str(), "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0) return std::nullopt;
+    return HtmlPictureSize{width, height};
   }
-  std::atomic<int> decoded{0};
+  std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                                     const std::atomic<bool>&, bool visible) override {
+    ++decoded;
+    if (visible) ++decodedVisible;
+    const std::optional<HtmlPictureSize> size = SizeOf(bytes);
+    if (!size) return nullptr;
+    BudgetCharge charge(budget, 4ull * static_cast<unsigned>(size->width) * static_cast<unsigned>(size->height));
+    if (!charge) return nullptr;
+    return std::make_shared<FakeBitmap>(size->width, size->height, std::move(charge));
+  }
+  std::atomic<int> decoded{0}, decodedVisible{0};
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override {
     return std::make_shared<FakeBitmap>(kPlaceholderWidth, kPlaceholderHeight);
+  }
+};
+
+// Serves images from a table, recording what is asked of it. Shared with the
+// loaders, as the window's fetcher is.
+class FakePictureFetcher : public HtmlPictureFetcher {
+ public:
+  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
+                                              const std::shared_ptr<PreviewBudget>& budget) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      asked.push_back(url);
+    }
+    const int now = ++running;
+    int seen = mostRunning.load();
+    while (now > seen && !mostRunning.compare_exchange_weak(seen, now)) {
+    }
+    if (fetchDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fetchDelayMs));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (gateClosed && (gatedUrl.empty() || url == gatedUrl) && std::chrono::steady_clock::now() < until) {
+      int left = permits.load();
+      if (left > 0 && permits.compare_exchange_weak(left, left - 1)) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::optional<FetchedImageBytes> result;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      fetched.push_back(url);
+      const auto found = images.find(url);
+      if (found != images.end()) {
+        BudgetCharge charge(budget, found->second.size());
+        if (charge) result = FetchedImageBytes{std::vector<std::uint8_t>(found->second.begin(), found->second.end()),
+                                               std::move(charge)};
+      }
+    }
+    --running;
+    return result;
+  }
+
+  std::mutex mutex;
+  std::map<std::u16string, std::string> images;  // address -> bytes
+  std::vector<std::u16string> asked;    // in the order the reads began
+  std::vector<std::u16string> fetched;  // in the order they ended
+  std::atomic<int> running{0}, mostRunning{0};
+  std::atomic<int> fetchDelayMs{0};
+  // While closed, every fetch waits (a minute at most), or only that of `gatedUrl`
+  // when one is set before the page loads: a disk that takes its time.
+  std::atomic<bool> gateClosed{false};
+  std::u16string gatedUrl;
+  // Reads let through the closed gate, one a permit.
+  std::atomic<int> permits{0};
+  std::size_t Asked() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return asked.size();
   }
 };
 
@@ -68,27 +129,7 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
       if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
     return key;
   }
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override {
-    const int now = ++running;
-    int seen = mostRunning.load();
-    while (now > seen && !mostRunning.compare_exchange_weak(seen, now)) {
-    }
-    if (fetchDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fetchDelayMs));
-    std::optional<FetchedImageBytes> result;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      fetched.push_back(url);
-      const auto found = images.find(url);
-      if (found != images.end()) {
-        BudgetCharge charge(budget, found->second.size());
-        if (charge) result = FetchedImageBytes{std::vector<std::uint8_t>(found->second.begin(), found->second.end()),
-                                               std::move(charge)};
-      }
-    }
-    --running;
-    return result;
-  }
+  std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures; }
   void OnImagesLoaded(int finished, int total) override {
     std::lock_guard<std::mutex> lock(mutex);
     loaded.emplace_back(finished, total);
@@ -133,12 +174,14 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
     return narrow;
   }
 
+  std::shared_ptr<FakePictureFetcher> pictures = std::make_shared<FakePictureFetcher>();
+  std::map<std::u16string, std::string>& images = pictures->images;
+  std::vector<std::u16string>& fetched = pictures->fetched;
+  std::atomic<int>& mostRunning = pictures->mostRunning;
+  std::atomic<int>& fetchDelayMs = pictures->fetchDelayMs;
+  std::atomic<bool>& fetchGateClosed = pictures->gateClosed;
   std::mutex mutex;
-  std::map<std::u16string, std::string> images;  // address -> bytes
-  std::vector<std::u16string> fetched;
   std::vector<std::pair<int, int>> loaded;
-  std::atomic<int> running{0}, mostRunning{0};
-  int fetchDelayMs = 0;
   int imagesSized = 0;  // layout's reports before it sizes an image
   std::u16string title;
   std::vector<std::u16string> clicked, hovered;
@@ -152,6 +195,28 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
     return static_cast<HtmlControlHandle>(100 + controls.size());
   }
 };
+
+// Waits, 20 seconds at most, until `done` holds; whether it did.
+template <typename Done>
+bool WaitUntil(Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Lays the page out again once every picture it names has arrived, as the window
+// does as their arrivals come: false when they did not come within 20 seconds.
+inline bool LayOutWithPictures(CBrowserDocument& document, LayoutArea& area) {
+  const LayoutArea asked = area;
+  const bool arrived = WaitUntil([&] { return document.Images().GetFinishedCount() == document.Images().GetCount(); });
+  document.ShowArrivedPictures();
+  area = asked;
+  document.Layout(area);
+  return arrived;
+}
 
 class RecordingCanvas : public HtmlCanvas {
  public:

@@ -423,7 +423,7 @@ TEST_F(HtmlViewerWindowsTest, WithoutTheBrowserControlHtmlFilesUseTheOwnRenderer
 
     // The default loader serves only the program's resources, and the program has none.
     EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchPage(u"res://page.html").has_value());
-    EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchImage(u"file://C:\\x.gif", nullptr).has_value());
+    EXPECT_FALSE(preview::DefaultHtmlResourceLoader().PictureFetcher()->FetchImage(u"file://C:\\x.gif", nullptr).has_value());
 }
 
 TEST_F(HtmlViewerWindowsTest, ARecoveredPageWithRemoteResourcesLoadsNothingFromTheNetwork)
@@ -831,7 +831,6 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     {
         const std::u16string& url = image->GetUrl();
         EXPECT_TRUE(WaitFor([&] { return image->IsFinished(); })) << "the picture's loader did not end";
-        image->Decode(1, Browser().Document().Images());
         EXPECT_TRUE(image->IsPlaceholder()) << "the picture at " << std::string(url.begin(), url.end()) << " was read";
     }
 
@@ -883,10 +882,9 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
             ++webPictures;
             EXPECT_TRUE(image->MayFetch());
             // Its loader may still be at work when the page says it is ready: the
-            // picture is judged once the loader has ended and it is decoded.
+            // picture is judged once the page has taken what its loader made.
             EXPECT_TRUE(WaitFor([&] { return image->IsFinished(); })) << "the picture's loader did not end";
-            image->Decode(1, Browser().Document().Images());
-            EXPECT_TRUE(image->IsPlaceholder()) << "the web page's picture on the share was read";
+                EXPECT_TRUE(image->IsPlaceholder()) << "the web page's picture on the share was read";
         }
     EXPECT_EQ(webPictures, 1);
 
@@ -1057,10 +1055,11 @@ TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
     ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
     ::CloseHandle(file);
 
-    preview::PictureImageDecoder decoder;
+    preview::PictureImageDecoder decoder(std::make_shared<preview::DecoderService>());
     auto budget = std::make_shared<preview::PreviewBudget>(1 << 20);
+    const std::atomic<bool> abandoned{false};
     {
-        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget);
+        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget, abandoned, true);
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->Width(), 40);
         EXPECT_EQ(budget->Used(), 40u * 30u * 4u);
@@ -1075,7 +1074,7 @@ TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
         bomb[18 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
         bomb[22 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
     }
-    EXPECT_EQ(decoder.Decode(bomb, budget), nullptr);
+    EXPECT_EQ(decoder.Decode(bomb, budget, abandoned, true), nullptr);
     EXPECT_TRUE(budget->LeftOut());
     EXPECT_EQ(budget->Used(), 0u);
 }

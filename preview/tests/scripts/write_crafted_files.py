@@ -314,6 +314,19 @@ def rtf_of_metafile_dibs(side=4):
             picture(False) + "\\par Last words of the document\\par}").encode("ascii")
 
 
+def windows_metafile_of_a_text_past_its_record(characters=60_000, held=4):
+    """A Windows metafile whose one META_TEXTOUT counts `characters` characters and
+    holds `held`, then a rectangle."""
+    def record(function, parameters):
+        return struct.pack("<IH", 3 + len(parameters) // 2, function) + parameters
+    text = b"Text"[:held] + bytes(held % 2)
+    records = [record(0x0521, struct.pack("<H", characters) + text + struct.pack("<hh", 10, 10)),
+               record(0x041B, struct.pack("<4h", 0, 0, 50, 50)), record(0x0000, b"")]
+    body = b"".join(records)
+    return struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 1, max(len(r) for r in records) // 2,
+                       0) + body
+
+
 def zip_of_40000_members(members=40000):
     """40,000 empty members under short names, 4 MB."""
     data = io.BytesIO()
@@ -550,6 +563,64 @@ def metafile_of_a_long_curve(points=1_300_000):
     return metafile(black_frame() + [curve], handles=2)
 
 
+def metafile_of_a_text_past_its_record(characters=600_000, held=20):
+    """The frame filled black, then one EMR_EXTTEXTOUTW in white that counts
+    `characters` characters and holds `held` of them, without a spacing array
+    (offDx 0): a player that takes the count at its word reads megabytes past the
+    record."""
+    text = ("A long line of text " * (held // 20 + 1))[:held].encode("utf-16-le")
+    text += bytes(-len(text) % 4)
+    emr_text = struct.pack("<4iIff", 0, 0, -1, -1, 1, 1.0, 1.0)
+    string_at = 8 + len(emr_text) + 40
+    corner = 100 * 1024 // 320 - 20
+    record = emr_text + struct.pack("<2iIII4iI", corner, corner, characters, string_at, 0, 0, 0, 0, 0, 0) + text
+    textout = struct.pack("<II", 84, 8 + len(record)) + record
+    colour = struct.pack("<III", 24, 12, 0xFFFFFF)  # EMR_SETTEXTCOLOR white
+    return metafile(black_frame() + [colour, textout], handles=2)
+
+
+def rtf_of_one_paragraph_at_288_half_points(size=5_000_000):
+    """An RTF document whose text is one paragraph of nearly `size` bytes of words
+    at the largest size the preview gives characters (\\fs288, 144 points)."""
+    head = RTF_HEAD + "\\fs288 First words of the paragraph "
+    tail = " last words of the paragraph\\par}"
+    rng = random.Random(11)
+    words, length = [], len(head) + len(tail)
+    while length < size - 40:
+        word = rng.choice(["alpha", "beta", "gamma", "delta", "epsilon", "zeta"])
+        words.append(word)
+        length += len(word) + 1
+    return (head + " ".join(words) + tail).encode("ascii")
+
+
+def run_length_bitmap(side):
+    """A bitmap of `side` x `side` in 8-bit run-length bits that end at once, with
+    its colour table: 196 MB of pixels at 32 bits for a side of 7000."""
+    header = struct.pack("<IiiHHIIiiII", 40, side, side, 1, 8, 1, 2, 0, 0, 256, 0)
+    return header + bytes(4 * 256), b"\0\1"
+
+
+def rtf_of_a_196_mb_picture(side=7000, kind="emf"):
+    """Words, then a picture of `side` x `side` (196 MB of pixels at 32 bits, for
+    7000) in a few kilobytes: an enhanced metafile (`kind` "emf") or a Windows one
+    ("wmf") that stretches a run-length bitmap over its frame, then words again."""
+    info, bits = run_length_bitmap(side)
+    if kind == "wmf":
+        parameters = struct.pack("<IH8h", 0x00CC0020, 0, side, side, 0, 0, 1000, 1000, 0, 0) + info + bits
+        draw = struct.pack("<IH", 3 + len(parameters) // 2, 0x0F43) + parameters
+        body = draw + struct.pack("<IH", 3, 0)
+        metafile_bytes = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 0, len(draw) // 2, 0) + body
+        picture = "\\wmetafile8 " + metafile_bytes.hex()
+    else:
+        at = 80  # EMR_STRETCHDIBITS: its fields, then the bitmap's header and bits
+        stretch = struct.pack("<II4i6iIIIIIIii", 81, at + len(info) + len(bits) + 2, 0, 0, 300, 300, 0, 0, 0, 0,
+                              side, side, at, len(info), at + len(info), len(bits), 0, 0x00CC0020, 300,
+                              300) + info + bits + b"\0\0"
+        picture = "\\emfblip " + metafile([stretch], handles=1).hex()
+    return (RTF_HEAD + "First words of the document\\par {\\pict" + picture +
+            "}\\par Last words of the document\\par}").encode("ascii")
+
+
 def array_of_points(points, side):
     """`points` 16-bit points going to and fro across a square of `side`."""
     corner = struct.pack("<hhhh", 0, 0, side, side)
@@ -615,6 +686,23 @@ def page_naming_the_jpeg_of_many_scans(picture="scans.jpg", folder=None):
     written (file:///Z:/ and its folder under Wine's root)."""
     folder = os.path.abspath(folder or OUTPUT_FOLDER or ".").replace(os.sep, "/")
     return page("A picture of many scans", f'<img src="file:///Z:{folder}/{picture}"><p>After the picture.</p>')
+
+
+# The slow progressive JPEGs a page of this round shows, each of its own name.
+SLOW_PICTURES = [f"slow{i:02d}.jpg" for i in range(50)]
+
+
+def slow_progressive_jpeg(side=1024, scans=1500):
+    """A grey progressive JPEG that takes a decoder about a second: every block of
+    the picture walked for each of its scans."""
+    return progressive_jpeg_of_many_scans(side, scans)
+
+
+def page_of_slow_progressive_jpegs(folder=None):
+    """A page of the 50 slow progressive JPEGs, named by where they were written."""
+    folder = os.path.abspath(folder or OUTPUT_FOLDER or ".").replace(os.sep, "/")
+    pictures = "".join(f'<img src="file:///Z:{folder}/{name}" width=120 height=120>' for name in SLOW_PICTURES)
+    return page("Fifty slow pictures", pictures + "<p>After the pictures.</p>")
 
 
 GREY_PALETTE = b"\x80\x80\x80\x80\x80\x80"
@@ -752,8 +840,24 @@ CRAFTED = [
     ("texts.png", png_of_compressed_texts, {"texts": 4, "text_bytes": 100_000}, "preview_picture_header_fuzzer"),
     ("twice.tif", tiff_of_twice_given_sizes, {"side": 64}, "preview_picture_header_fuzzer"),
     ("pictures130k.html", page_of_130000_pictures, {"count": 200}, "preview_html_parser_fuzzer"),
+    # A text record counting 600,000 characters that it does not hold, a picture
+    # of 196 MB of pixels in a few kilobytes between words, one paragraph of 5 MB
+    # at 144 points, and a page of 50 slow progressive JPEGs.
+    ("textout.emf", metafile_of_a_text_past_its_record, {}, "preview_metafile_fuzzer"),
+    ("picture196.rtf", rtf_of_a_196_mb_picture, {"side": 64}, "preview_rtf_fuzzer"),
+    ("fs288.rtf", rtf_of_one_paragraph_at_288_half_points, {"size": 16384}, "preview_rtf_fuzzer"),
+    ("slowpictures.html", page_of_slow_progressive_jpegs, {"folder": "/crafted"}, "preview_html_parser_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
+# Files a crafted page shows, written beside it.
+PICTURES = [(name, slow_progressive_jpeg) for name in SLOW_PICTURES]
+# Seeds of kinds no file of the preview is, but which it reads inside others: the
+# Windows metafiles of documents.
+SEEDS = [
+    ("wmfdib.wmf", windows_metafile_of_a_dib, {}, "preview_metafile_fuzzer"),
+    ("wmftext.wmf", windows_metafile_of_a_text_past_its_record, {}, "preview_metafile_fuzzer"),
+    ("picturewmf.rtf", rtf_of_a_196_mb_picture, {"side": 64, "kind": "wmf"}, "preview_rtf_fuzzer"),
+]
 
 
 def content(builder, arguments):
@@ -764,7 +868,7 @@ def content(builder, arguments):
 
 def main(args):
     if args[:1] == ["--seeds"]:
-        for name, builder, seed, target in CRAFTED:
+        for name, builder, seed, target in CRAFTED + SEEDS:
             folder = os.path.join(args[1], target)
             os.makedirs(folder, exist_ok=True)
             data = content(builder, seed)
@@ -778,7 +882,7 @@ def main(args):
     folder, wanted = args[0], set(args[1:])
     OUTPUT_FOLDER = folder
     os.makedirs(folder, exist_ok=True)
-    for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH]:
+    for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH] + PICTURES:
         if wanted and name not in wanted:
             continue
         data = content(builder, {})

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "FatImageSession.h"
+#include "copyout/PreviewCopy.h"
 #include "copyout/SaveCheckedItems.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "ProcessTempFolder.h"
@@ -86,6 +87,30 @@ TEST_P(FatSaveImageTest, EverythingRecoverableIsSavedByteIdentical) {
   EXPECT_EQ(tally.LayoutGuessed, guessed);
   EXPECT_GT(guessed, 3u);
   EXPECT_EQ(tally.Ticked, session.ctx.Results.FatFiles.size());
+  fs::remove_all(target);
+}
+
+// The preview's copy of a deleted file whose first cluster another file took: there
+// is no copy to show (it would be the other file's bytes), nothing is written, and
+// the preview is told why in the save's own words.
+TEST_P(FatSaveImageTest, APreviewOfAnOverwrittenFileHasNoCopyAndSaysWhy) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam());
+  const uint16_t code = std::string(GetParam()).ends_with("fat32") ? engine::kFileSystemFat32 : engine::kFileSystemFat16;
+  FatImageSession session(image.ImagePath, code);
+  ASSERT_EQ(session.QuickScan(), 1);
+  const auto gapB = std::find_if(session.ctx.Results.FatFiles.begin(), session.ctx.Results.FatFiles.end(),
+                                 [](const engine::FatFileEntry& file) { return file.Name == u"gap-B.bin"; });
+  ASSERT_NE(gapB, session.ctx.Results.FatFiles.end());
+  const fs::path target = testsupport::FreshFolderInProcessTemp(std::string("fat-preview-") + GetParam());
+  platform::PosixOutputFileSystem files;
+  session.ctx.Files = &files;
+  engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*gapB, platform::FromUtf8(target.string()));
+  request.Name = u"tmp1.bin";
+  std::u16string why;
+  EXPECT_FALSE(engine::WriteFatPreviewCopy(session.ctx, request, &why));
+  EXPECT_EQ(why, engine::kFirstClusterTaken);
+  EXPECT_TRUE(fs::is_empty(target));
+  session.ctx.Files = nullptr;
   fs::remove_all(target);
 }
 

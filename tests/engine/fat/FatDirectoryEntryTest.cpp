@@ -13,7 +13,7 @@ namespace {
 
 using testsupport::MemoryFatVolume;
 
-uint8_t ChecksumOf(const char* name11) {
+uint8_t ChecksumOfShortName(const char* name11) {
   std::array<uint8_t, 11> bytes{};
   std::memcpy(bytes.data(), name11, 11);
   return engine::ShortNameChecksum(bytes);
@@ -78,7 +78,7 @@ TEST(FatDirectoryEntryTest, LongNamesAreUsedOnlyWhenTheyBelongToTheShortEntry) {
       {"deleted set", u"Deleted long name.txt", 0, false, false, true, u"Deleted long name.txt"},
   };
   for (const NameCase& c : cases) {
-    const uint8_t checksum = c.RightChecksum ? ChecksumOf(shortName) : static_cast<uint8_t>(ChecksumOf(shortName) + 1);
+    const uint8_t checksum = c.RightChecksum ? ChecksumOfShortName(shortName) : static_cast<uint8_t>(ChecksumOfShortName(shortName) + 1);
     const std::vector<uint8_t> directory = DirectoryWith(c.LongName, shortName, c.First, checksum, c.MarkLast, c.Deleted);
     const engine::FatDirectoryListing listing = engine::ParseFatDirectory(directory, false, 0, false);
     ASSERT_EQ(listing.Items.size(), c.First + 1) << c.What;
@@ -97,7 +97,7 @@ TEST(FatDirectoryEntryTest, LongNamesAreUsedOnlyWhenTheyBelongToTheShortEntry) {
 TEST(FatDirectoryEntryTest, ASetThatGoesOnBeforeTheBytesGivesNoName) {
   const char* shortName = "FILE20~1BIN";
   std::vector<uint8_t> directory(3 * 32, 0);
-  WriteLongEntry(directory.data(), 1, u"file 20 of the stick.bin", 1, ChecksumOf(shortName));
+  WriteLongEntry(directory.data(), 1, u"file 20 of the stick.bin", 1, ChecksumOfShortName(shortName));
   MemoryFatVolume::WriteShortEntry(directory.data() + 32, shortName, 0x20, 7, 100);
   const engine::FatDirectoryListing listing = engine::ParseFatDirectory(directory, false, 0, false);
   ASSERT_EQ(listing.Items.size(), 1u);
@@ -139,7 +139,7 @@ TEST(FatDirectoryEntryTest, NamesWithForbiddenCharactersAreListedAsStored) {
   EXPECT_TRUE(engine::IsValidFileName(u"Résumé (v2).txt"));
   for (const char16_t* bad : {u"a?b", u"a*b", u"a/b", u"a\\b", u"a<b", u"a>b", u"a|b", u"a\"b", u"a\x01" u"b"}) {
     EXPECT_FALSE(engine::IsValidFileName(bad));
-    std::vector<uint8_t> directory = DirectoryWith(bad, "A_B     TXT", 0, ChecksumOf("A_B     TXT"), true);
+    std::vector<uint8_t> directory = DirectoryWith(bad, "A_B     TXT", 0, ChecksumOfShortName("A_B     TXT"), true);
     const engine::FatDirectoryListing listing = engine::ParseFatDirectory(directory, false, 0, false);
     ASSERT_EQ(listing.Items.size(), 1u);
     EXPECT_EQ(listing.Items[0].Name, bad);
@@ -147,7 +147,7 @@ TEST(FatDirectoryEntryTest, NamesWithForbiddenCharactersAreListedAsStored) {
 }
 
 TEST(FatDirectoryEntryTest, TruncatedBuffersYieldNoEntryAndTheWholeOneItsName) {
-  std::vector<uint8_t> directory = DirectoryWith(u"Some name.txt", "SOMENA~1TXT", 0, ChecksumOf("SOMENA~1TXT"), true);
+  std::vector<uint8_t> directory = DirectoryWith(u"Some name.txt", "SOMENA~1TXT", 0, ChecksumOfShortName("SOMENA~1TXT"), true);
   const size_t shortEntryEnd = 2 * 32;  // one long-name entry, then the short entry
   for (size_t size = 0; size <= directory.size(); ++size) {
     const std::span<const uint8_t> piece(directory.data(), size);

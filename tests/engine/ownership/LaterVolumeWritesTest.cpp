@@ -16,7 +16,7 @@ namespace {
 using engine::kFileSystemFat16;
 using testsupport::MemoryDisk;
 
-constexpr uint32_t kSectors = 3000;
+constexpr uint32_t kLaterVolumeSectors = 3000;
 
 // The later volume at sector 0: FAT16, 4 sectors per cluster, 4 reserved, two
 // FATs of 4 sectors (8 and 12), 512 root entries (sectors 12-43): cluster 2 at 44.
@@ -27,7 +27,7 @@ void WriteLaterVolume(MemoryDisk& disk) {
   disk.WriteU16(0, 14, 4);
   disk.Sector(0)[16] = 2;
   disk.WriteU16(0, 17, 512);
-  disk.WriteU16(0, 19, kSectors);
+  disk.WriteU16(0, 19, kLaterVolumeSectors);
   disk.WriteU16(0, 22, 4);
   disk.Write(0, 54, "FAT16   ");
   disk.MarkBoot(0);
@@ -63,7 +63,7 @@ engine::FoundVolume FoundByFolders(uint32_t clusterBase, uint32_t sectorsPerClus
 // before that, as far as two FATs for the 248 clusters left on the disk reach
 // with the reserved sectors (70 sectors: from 946 on).
 TEST(LaterVolumeWrites, WhatALaterVolumeWroteAndWhereAnUnorderedOneMayHave) {
-  MemoryDisk disk(kSectors, kFileSystemFat16);
+  MemoryDisk disk(kLaterVolumeSectors, kFileSystemFat16);
   WriteLaterVolume(disk);
   disk.Attach();
   const std::optional<engine::FoundVolume> later = engine::FatVolumeFromBootSector(disk.Sector(0), 0, 0);

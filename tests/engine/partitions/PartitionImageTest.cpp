@@ -19,7 +19,7 @@ const std::string kImages = PELMO_PARTITION_IMAGE_DIR;
 
 struct Listed {
   uint32_t start;
-  uint32_t count;
+  uint64_t count;
   uint16_t code;
   bool operator==(const Listed&) const = default;
 };

@@ -14,7 +14,7 @@ using partitiontest::Disk;
 
 struct Listed {
   uint32_t start;
-  uint32_t count;
+  uint64_t count;
   uint16_t code;
   bool operator==(const Listed&) const = default;
 };
