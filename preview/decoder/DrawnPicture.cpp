@@ -29,13 +29,6 @@ constexpr std::uint32_t kPlayShare = 4;
 // And the share its bounded copy may take to make.
 constexpr std::uint32_t kBoundShare = 3;
 
-DecodedPicture Failed(DecodeFailure failure, std::string detail = {}) {
-  DecodedPicture picture;
-  picture.failure = failure;
-  picture.detail = std::move(detail);
-  return picture;
-}
-
 // A 32-bit top-down bitmap of the given size, filled white, selected into a memory
 // context; the pixels taken out of it and everything freed when it goes.
 class WhiteCanvas {
@@ -152,11 +145,11 @@ class LoadedPicture {
 DecodedPicture DrawOnWhite(const LoadedPicture& picture, SIZE canvas, SIZE size,
                            const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::uint64_t bytesOfPixels = 4ull * static_cast<unsigned>(canvas.cx) * static_cast<unsigned>(canvas.cy);
-  if (bytesOfPixels > room) return Failed(DecodeFailure::kTooLarge);
+  if (bytesOfPixels > room) return FailedPicture(DecodeFailure::kTooLarge);
   const BudgetCharge drawn(budget, bytesOfPixels);
-  if (!drawn) return Failed(DecodeFailure::kTooLarge);
+  if (!drawn) return FailedPicture(DecodeFailure::kTooLarge);
   WhiteCanvas target(canvas.cx, canvas.cy);
-  if (!target.Made()) return Failed(DecodeFailure::kTooLarge);
+  if (!target.Made()) return FailedPicture(DecodeFailure::kTooLarge);
   picture.Render(target.Dc(), size.cx, size.cy);
   return target.Taken();
 }
@@ -194,10 +187,10 @@ std::optional<DecodedPicture> BoundForPlay(std::span<const std::uint8_t> bytes, 
                                            std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
                                            BudgetCharge& copying, BoundedMetafile& bounded) {
   copying = BudgetCharge(budget, 3 * bytes.size());
-  if (!copying) return Failed(DecodeFailure::kTooLarge);
+  if (!copying) return FailedPicture(DecodeFailure::kTooLarge);
   WorkGate gate(std::chrono::milliseconds(milliseconds / kBoundShare));
   bounded = enhanced ? BoundMetafile(bytes, gate) : BoundWindowsMetafile(bytes, gate);
-  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return Failed(DecodeFailure::kTooMuchWork);
+  if (bounded.ended != WorkEnd::kNone || bounded.bytes.empty()) return FailedPicture(DecodeFailure::kTooMuchWork);
   return std::nullopt;
 }
 
@@ -213,12 +206,12 @@ DecodeFailure CanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget
 DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint32_t milliseconds,
                             const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   HENHMETAFILE metafile = ::SetEnhMetaFileBits(static_cast<UINT>(bounded.bytes.size()), bounded.bytes.data());
-  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  if (metafile == nullptr) return FailedPicture(DecodeFailure::kDamaged, "the system cannot read its records");
   BudgetCharge drawn;
   WhiteCanvas target(size.cx, size.cy);
   if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
     ::DeleteEnhMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
+    return FailedPicture(DecodeFailure::kTooLarge);
   }
   MetafilePlay play;
   play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
@@ -235,7 +228,7 @@ DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint
 DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE size, std::uint32_t milliseconds,
                                    const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::string defect = WindowsMetafileDefect(bytes);
-  if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+  if (!defect.empty()) return FailedPicture(DecodeFailure::kDamaged, defect);
   BudgetCharge copying;
   BoundedMetafile bounded;
   if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, false, milliseconds, budget, copying, bounded))
@@ -243,12 +236,12 @@ DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE siz
   const std::size_t placeable = static_cast<std::size_t>(PlaceableHeaderBytes(bounded.bytes));
   HMETAFILE metafile =
       ::SetMetaFileBitsEx(static_cast<UINT>(bounded.bytes.size() - placeable), bounded.bytes.data() + placeable);
-  if (metafile == nullptr) return Failed(DecodeFailure::kDamaged, "the system cannot read its records");
+  if (metafile == nullptr) return FailedPicture(DecodeFailure::kDamaged, "the system cannot read its records");
   BudgetCharge drawn;
   WhiteCanvas target(size.cx, size.cy);
   if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
     ::DeleteMetaFile(metafile);
-    return Failed(DecodeFailure::kTooLarge);
+    return FailedPicture(DecodeFailure::kTooLarge);
   }
   ::SetMapMode(target.Dc(), MM_ANISOTROPIC);
   ::SetWindowExtEx(target.Dc(), size.cx, size.cy, nullptr);
@@ -274,14 +267,14 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
                             const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   // A damaged metafile may still play as a picture that draws nothing.
   const std::string defect = EnhancedMetafileDefect(bytes);
-  if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+  if (!defect.empty()) return FailedPicture(DecodeFailure::kDamaged, defect);
   // The frame, in HIMETRIC units, gives the picture's size in pixels (a whole
   // metafile has its header, so the frame's four fields are there).
   DecodedPicture sized;
   sized.pictureWidth = HimetricToPixels(Field32(bytes, 32) - Field32(bytes, 24), request.dpiX);
   sized.pictureHeight = HimetricToPixels(Field32(bytes, 36) - Field32(bytes, 28), request.dpiY);
   if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
-    return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
+    return FailedPicture(DecodeFailure::kDamaged, "the picture has no size to show");
 
   BudgetCharge copying;
   BoundedMetafile bounded;
@@ -302,7 +295,7 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
 DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
-  if (!header) return Failed(DecodeFailure::kDamaged);
+  if (!header) return FailedPicture(DecodeFailure::kDamaged);
   const int type = header->format == PictureFormat::kPng    ? kImagePng
                    : header->format == PictureFormat::kJpeg ? kImageJpeg
                    : header->format == PictureFormat::kBmp  ? kImageBmp
@@ -313,7 +306,7 @@ DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
   BudgetCharge drawn;
   WhiteCanvas target(size.cx, size.cy);
   if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made())
-    return Failed(DecodeFailure::kTooLarge);
+    return FailedPicture(DecodeFailure::kTooLarge);
   const BITMAPINFO format = TopDownPixelsFormat(static_cast<int>(decoded.width), static_cast<int>(decoded.height));
   ::SetStretchBltMode(target.Dc(), HALFTONE);
   ::StretchDIBits(target.Dc(), 0, 0, size.cx, size.cy, 0, 0, static_cast<int>(decoded.width),
@@ -334,12 +327,12 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
   if (header && header->format == PictureFormat::kEnhancedMetafile) return DrawMetafile(bytes, request, budget, room);
   DecodeFailure failure = DecodeFailure::kDamaged;
   std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
-  if (!picture) return Failed(failure);
+  if (!picture) return FailedPicture(failure);
   DecodedPicture sized;
   sized.pictureWidth = HimetricToPixels(picture->HimetricWidth(), request.dpiX);
   sized.pictureHeight = HimetricToPixels(picture->HimetricHeight(), request.dpiY);
   if (sized.pictureWidth <= 0 || sized.pictureHeight <= 0)
-    return Failed(DecodeFailure::kDamaged, "the picture has no size to show");
+    return FailedPicture(DecodeFailure::kDamaged, "the picture has no size to show");
   DWORD attributes = 0;
   const bool transparent =
       FAILED((*picture)->get_Attributes(&attributes)) || (attributes & PICTURE_TRANSPARENT) != 0;
@@ -360,13 +353,13 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
 DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPictureDecode::Source source, SIZE size,
                                      std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
                                      std::uint64_t room) {
-  if (size.cx <= 0 || size.cy <= 0) return Failed(DecodeFailure::kDamaged);
+  if (size.cx <= 0 || size.cy <= 0) return FailedPicture(DecodeFailure::kDamaged);
   switch (source) {
     case RtfPictureDecode::Source::kPictureFile:
       return DrawPictureFile(bytes, size, budget, room);
     case RtfPictureDecode::Source::kEnhancedMetafile: {
       const std::string defect = EnhancedMetafileDefect(bytes);
-      if (!defect.empty()) return Failed(DecodeFailure::kDamaged, defect);
+      if (!defect.empty()) return FailedPicture(DecodeFailure::kDamaged, defect);
       BudgetCharge copying;
       BoundedMetafile bounded;
       if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, milliseconds, budget, copying, bounded))
@@ -376,14 +369,14 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
     case RtfPictureDecode::Source::kWindowsMetafile:
       return DrawWindowsMetafile(bytes, size, milliseconds, budget, room);
   }
-  return Failed(DecodeFailure::kDamaged);
+  return FailedPicture(DecodeFailure::kDamaged);
 }
 
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
                                  std::uint64_t room) {
   DecodeFailure failure = DecodeFailure::kDamaged;
   std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
-  if (!picture) return Failed(failure);
+  if (!picture) return FailedPicture(failure);
   // At its own size: a bitmap's pixels, anything else at 96 pixels an inch.
   int width = ::MulDiv(picture->HimetricWidth(), 96, 2540);
   int height = ::MulDiv(picture->HimetricHeight(), 96, 2540);
@@ -395,8 +388,8 @@ DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std:
     width = info.bmWidth;
     height = info.bmHeight;
   }
-  if (width <= 0 || height <= 0) return Failed(DecodeFailure::kDamaged);
-  if (width > kMostPagePictureSide || height > kMostPagePictureSide) return Failed(DecodeFailure::kTooLarge);
+  if (width <= 0 || height <= 0) return FailedPicture(DecodeFailure::kDamaged);
+  if (width > kMostPagePictureSide || height > kMostPagePictureSide) return FailedPicture(DecodeFailure::kTooLarge);
   return DrawOnWhite(*picture, SIZE{width, height}, SIZE{width, height}, budget, room);
 }
 

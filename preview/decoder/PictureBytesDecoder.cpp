@@ -44,12 +44,6 @@ std::uint32_t LaidOverWhite(std::uint32_t pixel) {
   return (blue > 255 ? 255 : blue) | (green > 255 ? 255 : green) << 8 | (red > 255 ? 255 : red) << 16;
 }
 
-DecodedPicture Failed(DecodeFailure failure) {
-  DecodedPicture picture;
-  picture.failure = failure;
-  return picture;
-}
-
 // The imaging component's factory and the class factories of its usual decoders,
 // made once for the decoder's process: finding a decoder by the picture's bytes
 // walks the registry for every picture, dozens of round trips to the system's
@@ -117,10 +111,10 @@ DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageTyp
     result = DecodePnm(bytes.data(), bytes.size(), image);
   }
   if (result != RasterResult::kOk)
-    return Failed(result == RasterResult::kTooMuchWork ? DecodeFailure::kTooMuchWork
+    return FailedPicture(result == RasterResult::kTooMuchWork ? DecodeFailure::kTooMuchWork
                   : result == RasterResult::kBadSize   ? DecodeFailure::kTooLarge
                                                        : DecodeFailure::kDamaged);
-  if (std::uint64_t{image.width} * image.height * 4 > room) return Failed(DecodeFailure::kTooLarge);
+  if (std::uint64_t{image.width} * image.height * 4 > room) return FailedPicture(DecodeFailure::kTooLarge);
   DecodedPicture picture;
   picture.pixels = std::move(image.pixels);
   picture.width = image.width;
@@ -131,7 +125,7 @@ DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageTyp
 
 DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureHeader& header,
                              const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
-  if (header.decodedBytes > kMostDecodedSampleBytes) return Failed(DecodeFailure::kTooMuchWork);
+  if (header.decodedBytes > kMostDecodedSampleBytes) return FailedPicture(DecodeFailure::kTooMuchWork);
   // The decoders hold the whole picture in their own format from the moment they
   // open it, before they are asked for a pixel: charged first. Converting it takes
   // a band of rows at a time, in the decoder's format and in ours.
@@ -140,25 +134,25 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
       std::clamp<std::uint64_t>(kBandBytes / (std::uint64_t{header.width} * 4), 1, header.height);
   const std::uint64_t convertedPerPixel = (header.conversionBytes + area - 1) / area + 4;
   const BudgetCharge decoding(budget, header.decoderBytes + bandRows * header.width * convertedPerPixel);
-  if (!decoding) return Failed(DecodeFailure::kTooLarge);
+  if (!decoding) return FailedPicture(DecodeFailure::kTooLarge);
   const WicDecoders& decoders = WicDecoders::Get();
   IWICImagingFactory* factory = decoders.Factory();
-  if (factory == nullptr) return Failed(DecodeFailure::kNoDecoder);
+  if (factory == nullptr) return FailedPicture(DecodeFailure::kNoDecoder);
   ComPtr<IWICStream> stream;
   if (FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()))))
-    return Failed(DecodeFailure::kDamaged);
+    return FailedPicture(DecodeFailure::kDamaged);
   ComPtr<IWICBitmapDecoder> decoder;
   const HRESULT opened = decoders.Open(header.format, stream.get(), &decoder);
   if (FAILED(opened))
-    return Failed(opened == WINCODEC_ERR_COMPONENTNOTFOUND ? DecodeFailure::kNoDecoder : DecodeFailure::kDamaged);
+    return FailedPicture(opened == WINCODEC_ERR_COMPONENTNOTFOUND ? DecodeFailure::kNoDecoder : DecodeFailure::kDamaged);
   ComPtr<IWICBitmapFrameDecode> frame;
-  if (FAILED(decoder->GetFrame(0, &frame))) return Failed(DecodeFailure::kDamaged);
+  if (FAILED(decoder->GetFrame(0, &frame))) return FailedPicture(DecodeFailure::kDamaged);
   UINT width = 0, height = 0;
   // A frame larger than the header said was charged for less than it holds.
   if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > header.width ||
       height > header.height)
-    return Failed(DecodeFailure::kDamaged);
+    return FailedPicture(DecodeFailure::kDamaged);
   // Every n-th pixel of every n-th row where the room cannot keep them all.
   std::uint32_t step = 1;
   const auto keptBytes = [&](std::uint64_t n) {
@@ -167,14 +161,14 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
   const std::uint64_t keptRoom = std::min(room, kMostDecodedPixels * 4);
   while (keptBytes(step) > keptRoom && step < std::max(width, height)) ++step;
   const std::uint32_t keptWidth = (width + step - 1) / step, keptHeight = (height + step - 1) / step;
-  if (keptBytes(step) > keptRoom) return Failed(DecodeFailure::kTooLarge);
+  if (keptBytes(step) > keptRoom) return FailedPicture(DecodeFailure::kTooLarge);
   const BudgetCharge kept(budget, keptBytes(step));
-  if (!kept) return Failed(DecodeFailure::kTooLarge);
+  if (!kept) return FailedPicture(DecodeFailure::kTooLarge);
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
       FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom)))
-    return Failed(DecodeFailure::kDamaged);
+    return FailedPicture(DecodeFailure::kDamaged);
   DecodedPicture picture;
   picture.pixels.resize(static_cast<std::size_t>(keptWidth) * keptHeight);
   std::vector<std::uint32_t> band(static_cast<std::size_t>(std::min<std::uint64_t>(bandRows, height)) * width);
@@ -183,7 +177,7 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
     const UINT rows = std::min(rowsInBand, height - top);
     const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
     if (FAILED(converter->CopyPixels(&rect, width * 4, rows * width * 4, reinterpret_cast<BYTE*>(band.data()))))
-      return Failed(DecodeFailure::kDamaged);
+      return FailedPicture(DecodeFailure::kDamaged);
     for (UINT y = top + (step - top % step) % step; y < top + rows; y += step) {
       const std::uint32_t* from = band.data() + static_cast<std::size_t>(y - top) * width;
       std::uint32_t* to = picture.pixels.data() + static_cast<std::size_t>(y / step) * keptWidth;
@@ -230,10 +224,10 @@ void PrepareImageDecoders() {
 
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
-  if (imageType == kImageUnknown || budget == nullptr) return Failed(DecodeFailure::kDamaged);
+  if (imageType == kImageUnknown || budget == nullptr) return FailedPicture(DecodeFailure::kDamaged);
   // The bytes themselves are held while they are decoded.
   const BudgetCharge reading(budget, bytes.size());
-  if (!reading) return Failed(DecodeFailure::kTooLarge);
+  if (!reading) return FailedPicture(DecodeFailure::kTooLarge);
   // PCX, WBMP, the any-maps and JPEG 2000 are the program's own; the imaging
   // component finds the other formats by the content.
   if (imageType == kImagePcx || imageType == kImageWbmp || imageType == kImagePnm || imageType == kImageJp2 ||
@@ -244,7 +238,7 @@ DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageTy
   // A TGA has no signature at its start: a file named so is read as one first.
   std::optional<PictureHeader> header = imageType == kImageTga ? ReadTargaHeader(bytes) : std::nullopt;
   if (!header) header = ReadPictureHeader(bytes);
-  DecodedPicture picture = header ? DecodeWithWic(bytes, *header, budget, room) : Failed(DecodeFailure::kNoDecoder);
+  DecodedPicture picture = header ? DecodeWithWic(bytes, *header, budget, room) : FailedPicture(DecodeFailure::kNoDecoder);
   // Windows always decodes its core formats, so there a failure is the file's; the
   // others need a codec that may not be installed.
   const bool coreFormat = imageType == kImageBmp || imageType == kImageGif || imageType == kImageJpeg ||

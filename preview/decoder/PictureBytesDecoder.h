@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DecodeProtocol.h"
@@ -30,6 +31,14 @@ struct DecodedPicture {
   std::int32_t pictureWidth = 0, pictureHeight = 0;
   std::string detail;  // why it failed, in words for the user, when that can be told
 };
+
+// No picture, for that reason (in words, when they can be told).
+inline DecodedPicture FailedPicture(DecodeFailure failure, std::string detail = {}) {
+  DecodedPicture picture;
+  picture.failure = failure;
+  picture.detail = std::move(detail);
+  return picture;
+}
 
 // No more pixels than this are kept, whatever the file claims.
 constexpr std::uint64_t kMostDecodedPixels = 64ull * 1024 * 1024;
