@@ -20,10 +20,22 @@ std::pair<int, uint32_t> EndingBefore(const Places& folders, uint32_t cluster) {
 
 }  // namespace
 
-void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end) {
+void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end,
+                                      const LiveDirectoryEntries& live) {
+  NoteSubfolders(live.Subfolders);
   // A walk that read nothing learnt nothing about where the folder ends.
-  if (clusters.empty()) return;
+  if (clusters.empty()) {
+    if (!walked_.contains(folderKey)) readNothing_.insert(folderKey);
+    return;
+  }
+  walked_.insert(folderKey);
+  readNothing_.erase(folderKey);
   read_.insert(clusters.begin(), clusters.end());
+  if (const auto held = names_.find(folderKey); held != names_.end()) {
+    held->second.insert(live.Names.begin(), live.Names.end());
+  } else if (end.What != SeamEnd::Kind::Closed) {
+    names_[folderKey].insert(live.Names.begin(), live.Names.end());
+  }
   const auto known = open_.find(folderKey);
   if (known != open_.end()) {
     Forget(folderKey, known->second);
@@ -96,6 +108,33 @@ std::vector<uint32_t> DirectoryClusterOwners::FoldersAwaitingEntries() const {
   for (const auto& [key, places] : awaiting_) {
     for (const auto& place : places) folders.push_back(place.second);
   }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+void DirectoryClusterOwners::NoteSubfolders(std::span<const uint32_t> firstClusters) {
+  subfolders_.insert(subfolders_.end(), firstClusters.begin(), firstClusters.end());
+}
+
+bool DirectoryClusterOwners::EverySubfolderRead() const {
+  return std::all_of(subfolders_.begin(), subfolders_.end(), [&](uint32_t cluster) { return WasRead(cluster); });
+}
+
+const ShortNameSet* DirectoryClusterOwners::NamesOf(uint32_t folderKey) const {
+  const auto held = names_.find(folderKey);
+  return held == names_.end() ? nullptr : &held->second;
+}
+
+std::vector<uint32_t> DirectoryClusterOwners::FoldersNamed() const {
+  std::vector<uint32_t> folders;
+  folders.reserve(names_.size());
+  for (const auto& [key, names] : names_) folders.push_back(key);
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+std::vector<uint32_t> DirectoryClusterOwners::FoldersReadNothing() const {
+  std::vector<uint32_t> folders(readNothing_.begin(), readNothing_.end());
   std::sort(folders.begin(), folders.end());
   return folders;
 }

@@ -20,15 +20,29 @@
 #include <vector>
 
 #include "fat/DirectorySeam.h"
+#include "fat/LiveDirectoryEntries.h"
 
 namespace engine {
 
 class DirectoryClusterOwners {
  public:
   // A walk of the folder `folderKey` read `clusters` as its directory, in order;
-  // `end` is how its last cluster ends (Closed once its end mark was read).
-  void NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end);
+  // `end` is how its last cluster ends (Closed once its end mark was read), and
+  // `live` what their live entries hold.
+  void NoteWalk(uint32_t folderKey, std::span<const uint32_t> clusters, const SeamEnd& end,
+                const LiveDirectoryEntries& live);
+  // Live subfolder entries read elsewhere (a FAT16 root), by their first clusters.
+  void NoteSubfolders(std::span<const uint32_t> firstClusters);
   bool WasRead(uint32_t cluster) const { return read_.contains(cluster); }
+  // The live 8.3 names of the clusters read of a folder that was ever open (a
+  // folder read whole at once is never asked); null for another.
+  const ShortNameSet* NamesOf(uint32_t folderKey) const;
+  // The folders that were ever open, by key.
+  std::vector<uint32_t> FoldersNamed() const;
+  // The folders walked of which no cluster could be read, by key.
+  std::vector<uint32_t> FoldersReadNothing() const;
+  // Whether the first cluster of every live subfolder entry read was read as a folder.
+  bool EverySubfolderRead() const;
   // The only open folder whose last cluster lies before `cluster` and whose last
   // long name a cluster beginning as `start` completes; nothing when none or more
   // than one.
@@ -54,12 +68,17 @@ class DirectoryClusterOwners {
   void Index(uint32_t folderKey, const OpenFolder& folder);
 
   std::unordered_set<uint32_t> read_;
+  std::unordered_set<uint32_t> walked_;       // folders a walk read clusters of
+  std::unordered_set<uint32_t> readNothing_;  // folders walked, none of whose clusters could be read
+  std::vector<uint32_t> subfolders_;          // the first clusters live subfolder entries read give
   // The open folders, by key.
   std::unordered_map<uint32_t, OpenFolder> open_;
   // Those ending with a whole entry, and those awaiting each long name's other
   // entries, by (last cluster, key).
   std::set<std::pair<uint32_t, uint32_t>> whole_;
   std::unordered_map<uint32_t, std::set<std::pair<uint32_t, uint32_t>>> awaiting_;
+  // The live 8.3 names the clusters read of each folder ever open hold.
+  std::unordered_map<uint32_t, ShortNameSet> names_;
 };
 
 }  // namespace engine

@@ -20,6 +20,7 @@
 #include "fat/FatGeometry.h"
 #include "fat/FatRootRegion.h"
 #include "fat/FatTable.h"
+#include "fat/LiveDirectoryEntries.h"
 #include "results/ResultStore.h"
 
 namespace engine {
@@ -67,6 +68,7 @@ struct DirectoryWalk {
   std::vector<uint32_t> Clusters;  // read as the directory's
   bool ReachedEnd = false;         // its end mark was read
   SeamEnd End;                     // how the last cluster read ends
+  LiveDirectoryEntries Live;       // what the live entries of the clusters read hold
 };
 
 // How the cluster whose first piece is `piece` meets the sector before it (the
@@ -117,6 +119,7 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
                                              Follows(SeamAfter(joined, haveBefore, piece), readOnto));
       if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) || !seamHolds)) return walk;
       if (offset == 0) walk.Clusters.push_back(cluster);
+      AppendLiveEntries(piece, layout.Is32, walk.Live);
       DirectoryPieceRequest request;
       request.ParentCluster = parentCluster;
       request.InheritedDeleted = deleted;
@@ -153,10 +156,10 @@ void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryCluster
                                                     mustBeDirectory, broken, sectorBefore);
   // A chain that ended where the FAT says, or an end mark read, closes the folder.
   const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
-  owners.NoteWalk(folderKey, walk.Clusters, end);
+  owners.NoteWalk(folderKey, walk.Clusters, end, walk.Live);
 }
 
-void ParseFat16Root(EngineContext& ctx) {
+void ParseFat16Root(EngineContext& ctx, DirectoryClusterOwners& owners) {
   // A volume found without its boot sector has no root size of its own.
   const std::optional<RootSectors> root = FoundVolumeRoot(ctx.ActiveVolume);
   if (!root) return;
@@ -166,6 +169,9 @@ void ParseFat16Root(EngineContext& ctx) {
   request.SectorCount = static_cast<uint32_t>(bytes.Bytes.size() / kSectorSize);
   bool reachedEnd = false;
   ParseDirectoryPiece(ctx, bytes.Bytes, request, reachedEnd);
+  LiveDirectoryEntries live;
+  AppendLiveEntries(bytes.Bytes, false, live);
+  owners.NoteSubfolders(live.Subfolders);
 }
 
 }  // namespace
@@ -273,7 +279,7 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
   if (!layout) return;
   DirectoryClusterOwners owners;
   if (!layout->Is32) {
-    ParseFat16Root(ctx);
+    ParseFat16Root(ctx, owners);
   } else {
     const uint32_t rootCluster = ctx.ActiveVolume.RootDirStart != 0 ? ctx.ActiveVolume.RootDirStart : 2;
     bool broken = false;

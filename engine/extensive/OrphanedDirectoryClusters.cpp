@@ -5,21 +5,27 @@
 #include <iterator>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "SectorReader.h"
 #include "extensive/FoundFatTree.h"
 #include "extensive/FoundVolumeStructures.h"
+#include "extensive/LostPieceFolders.h"
 #include "extensive/ScanText.h"
 #include "fat/DirectorySeam.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
+#include "fat/LiveDirectoryEntries.h"
 #include "results/ResultStore.h"
 
 namespace engine {
 namespace {
 
 constexpr uint32_t kMostSectorsPerOrphanRead = 8;
+// The untaken clusters ending inside a long name weighed against the names of
+// one that goes on it; past these the names tell none of them.
+constexpr size_t kMostOrphansWeighed = 32;
 
 // An orphaned directory cluster and how it begins and ends.
 struct Orphan {
@@ -27,7 +33,10 @@ struct Orphan {
   SeamStart Start;
   SeamEnd End;
   std::optional<uint32_t> Subfolders;  // the folder a subfolder entry of it names
+  size_t FirstName = 0;                // its live 8.3 names in OrphanAttachment::live_
+  size_t NameCount = 0;
   bool Taken = false;
+  uint32_t Owner = 0;  // once taken, the folder or piece it went on
 };
 
 // The first clusters of the directory sectors the raw scan found that no walk
@@ -77,13 +86,13 @@ class OrphanAttachment {
     ReadOrphans();
     // 1. The long names that run across the seams.
     for (const uint32_t folder : owners_.FoldersAwaitingEntries()) {
-      if (StopRequested(ctx_)) return;
+      if (StopRequested(ctx_)) break;
       FollowLongNames(folder);
     }
     // 2. In cluster order, so that every cluster before it is taken and the open
     // folders are all that can have gone on in it: the folder a subfolder entry
     // of it names, else the one open folder before it that it fits on, else a
-    // folder of its own below "Lost Dir".
+    // piece of its own.
     for (size_t i = 0; i < orphans_.size() && !StopRequested(ctx_); ++i) {
       if (orphans_[i].Taken) continue;
       const uint32_t cluster = orphans_[i].Cluster;
@@ -94,14 +103,26 @@ class OrphanAttachment {
       std::optional<uint32_t> owner = owners_.OnlyFolderBefore(cluster, orphans_[i].Start);
       if (owner && IsLostFolder(*owner) && !LostFolderMayTake(i)) owner.reset();
       if (!owner) {
-        FatFolderEntry folder;
-        folder.Name = u"Dir" + DecimalText(cluster);
-        folder.FirstCluster = cluster;
-        folder.ParentCluster = kLostDirKey;
-        AddFatFolder(ctx_, std::move(folder));
+        pieces_.push_back(cluster);
+        pieceKeys_.insert(cluster);
         owner = cluster;
       }
       Take(i, *owner);
+    }
+    // 3. The pieces the names place in a folder go there; the others become
+    // folders of their own below "Lost Dir".
+    std::unordered_map<uint32_t, uint32_t> placed;
+    if (!StopRequested(ctx_)) placed = FoldersOfPiecesByNames();
+    for (const uint32_t piece : pieces_) {
+      if (const auto folder = placed.find(piece); folder != placed.end()) {
+        MoveFatChildren(ctx_, piece, folder->second);
+        continue;
+      }
+      FatFolderEntry folder;
+      folder.Name = u"Dir" + DecimalText(piece);
+      folder.FirstCluster = piece;
+      folder.ParentCluster = kLostDirKey;
+      AddFatFolder(ctx_, std::move(folder));
     }
   }
 
@@ -128,11 +149,18 @@ class OrphanAttachment {
       } else {
         orphan.End = EndOfDirectoryCluster(std::span<const uint8_t>(piece).last(kSectorSize));
       }
-      if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) ++untakenAwaiting_[*key];
+      if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) untakenAwaiting_[*key].insert(orphans_.size());
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
+      orphan.FirstName = live_.Names.size();
+      AppendLiveEntries(piece, layout_.Is32, live_);
+      orphan.NameCount = live_.Names.size() - orphan.FirstName;
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
       orphans_.push_back(orphan);
     }
+  }
+
+  std::span<const ShortName> NamesOf(size_t i) const {
+    return std::span<const ShortName>(live_.Names).subspan(orphans_[i].FirstName, orphans_[i].NameCount);
   }
 
   void Take(size_t i, uint32_t owner) {
@@ -156,21 +184,63 @@ class OrphanAttachment {
     }
   }
 
-  bool IsLostFolder(uint32_t folder) const {
-    const FatFolderEntry* entry = ctx_.Results.FindFatFolder(folder);
-    return entry != nullptr && entry->ParentCluster == kLostDirKey;
+  bool IsLostFolder(uint32_t folder) const { return pieceKeys_.contains(folder); }
+
+  // The folder of each piece that the live 8.3 names of the folders read place
+  // (extensive/LostPieceFolders.h), by the piece's key; none while a live folder
+  // is listed or named by a live entry of which nothing could be read.
+  std::unordered_map<uint32_t, uint32_t> FoldersOfPiecesByNames() const {
+    if (!owners_.EverySubfolderRead()) return {};
+    for (const uint32_t key : owners_.FoldersReadNothing()) {
+      if (key == kLostDirKey || key >= kOldPlaceKeys || IsLostFolder(key)) continue;
+      const FatFolderEntry* folder = ctx_.Results.FindFatFolder(key);
+      if (folder == nullptr ? key == 0 : folder->Deleted == 0) return {};
+    }
+    std::vector<NamedClusters> folders;
+    for (const uint32_t key : owners_.FoldersNamed()) {
+      const FatFolderEntry* folder = ctx_.Results.FindFatFolder(key);
+      if (IsLostFolder(key) || (folder == nullptr ? key != 0 : folder->Deleted != 0)) continue;
+      folders.push_back({key, *owners_.NamesOf(key), owners_.EndOf(key).has_value()});
+    }
+    std::vector<NamedClusters> pieces(pieces_.size());
+    std::unordered_map<uint32_t, size_t> pieceAt;
+    for (size_t p = 0; p < pieces_.size(); ++p) {
+      pieces[p].Key = pieces_[p];
+      pieces[p].Open = owners_.EndOf(pieces_[p]).has_value();
+      pieceAt.emplace(pieces_[p], p);
+    }
+    for (size_t i = 0; i < orphans_.size(); ++i) {
+      const auto piece = orphans_[i].Taken ? pieceAt.find(orphans_[i].Owner) : pieceAt.end();
+      if (piece == pieceAt.end()) continue;
+      const std::span<const ShortName> names = NamesOf(i);
+      pieces[piece->second].Names.insert(names.begin(), names.end());
+    }
+    return FoldersOfLostPieces(std::move(folders), pieces);
   }
 
   // A folder of its own below "Lost Dir" is a piece of a folder whose place in
   // its chain is not known: it may have grown after any cluster, so where it lies
   // tells nothing. It takes the orphan `i` that goes on its last long name only
-  // where no untaken cluster, wherever it lies, ends inside the same name.
+  // where no other untaken cluster, wherever it lies, ends inside the same name
+  // and holds none of the orphan's live 8.3 names (one that holds one is of
+  // another folder).
   bool LostFolderMayTake(size_t i) const {
     const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
     if (!key) return true;
-    const auto count = untakenAwaiting_.find(*key);
-    const size_t own = SetKeyOf(orphans_[i].End) == key && !orphans_[i].Taken ? 1 : 0;
-    return count == untakenAwaiting_.end() || count->second <= own;
+    const auto ending = untakenAwaiting_.find(*key);
+    if (ending == untakenAwaiting_.end()) return true;
+    const std::span<const ShortName> names = NamesOf(i);
+    const ShortNameSet own(names.begin(), names.end());
+    size_t weighed = 0;
+    for (const size_t other : ending->second) {
+      if (other == i) continue;
+      if (++weighed > kMostOrphansWeighed) return false;
+      const std::span<const ShortName> others = NamesOf(other);
+      if (std::none_of(others.begin(), others.end(), [&](const ShortName& name) { return own.contains(name); })) {
+        return false;
+      }
+    }
+    return true;
   }
 
   // The one untaken orphan after `cluster` that completes the long name `end`
@@ -186,16 +256,18 @@ class OrphanAttachment {
     return *first;
   }
 
-  void MarkTaken(size_t i) {
+  void MarkTaken(size_t i, uint32_t owner) {
     orphans_[i].Taken = true;
+    orphans_[i].Owner = owner;
     if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start)) untakenBySet_[*key].erase(i);
-    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].End)) --untakenAwaiting_[*key];
+    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].End)) untakenAwaiting_[*key].erase(i);
   }
 
   void Walk(size_t i, uint32_t owner) {
-    MarkTaken(i);
+    MarkTaken(i, owner);
     const Orphan& orphan = orphans_[i];
-    const FatFolderEntry* folder = owner == 0 ? nullptr : ctx_.Results.FindFatFolder(owner);
+    const FatFolderEntry* folder =
+        owner == 0 || IsLostFolder(owner) ? nullptr : ctx_.Results.FindFatFolder(owner);
     const bool deleted = folder != nullptr && folder->Deleted != 0;
     // The sector before lends its long names where the cluster goes on the
     // folder's last one; a cluster a subfolder places in a folder whose last
@@ -209,7 +281,7 @@ class OrphanAttachment {
     walk_(orphan.Cluster, owner, deleted, sectorBefore);
     // A walk may read on into the orphans after it.
     for (size_t next = i + 1; next < orphans_.size() && owners_.WasRead(orphans_[next].Cluster); ++next) {
-      if (!orphans_[next].Taken) MarkTaken(next);
+      if (!orphans_[next].Taken) MarkTaken(next, owner);
     }
   }
 
@@ -218,10 +290,15 @@ class OrphanAttachment {
   DirectoryClusterOwners& owners_;
   const OrphanWalk& walk_;
   std::vector<Orphan> orphans_;  // in cluster order
+  LiveDirectoryEntries live_;  // the orphans' live 8.3 names, each orphan's in a run
+  // The pieces: clusters no folder was shown to own, each with the clusters that
+  // go on it, by the first one's number, in cluster order.
+  std::vector<uint32_t> pieces_;
+  std::unordered_set<uint32_t> pieceKeys_;
   // The untaken orphans that go on each long name's set, by their place in orphans_.
   std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
-  // How many untaken orphans end inside each long name's set.
-  std::unordered_map<uint32_t, size_t> untakenAwaiting_;
+  // The untaken orphans that end inside each long name's set, by their place in orphans_.
+  std::unordered_map<uint32_t, std::set<size_t>> untakenAwaiting_;
 };
 
 }  // namespace

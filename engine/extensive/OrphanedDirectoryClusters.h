@@ -12,8 +12,11 @@
 //     cluster goes on the one open folder that was filled before it
 //     (DirectoryClusterOwners::OwnerOf); where more than one was, the place
 //     tells none;
-//  3. the clusters still left become folders of their own below "Lost Dir",
-//     which the clusters completing their long names go on.
+//  3. the clusters still left begin pieces of their own, which the clusters
+//     completing their long names go on; a piece holding a live 8.3 name that
+//     one folder alone of those that may go on holds none of is that folder's
+//     (extensive/LostPieceFolders.h); the others become folders of their own
+//     below "Lost Dir".
 // A directory cluster in another found volume's structures is that volume's.
 
 #include <cstdint>

@@ -29,7 +29,12 @@
 #    sectors, and FAT16 under two FAT32 formats: the old volume's one folder is
 #    found by its files' clusters, and its files come back;
 #  - FAT32 at 512-byte clusters whose folders grew in turn into each other's
-#    neighbours, formatted again at 4 KiB: every file comes back at its path.
+#    neighbours, formatted again at 4 KiB: every file comes back at its path;
+#  - the same where no long name runs across a folder's seam and the folders'
+#    names share their bases (HOLIDA~1.BIN in every folder): a later cluster goes
+#    to the one folder holding none of its 8.3 names, and where two or more hold
+#    none, or a folder named in its parent could not be read (its first cluster
+#    overwritten), below "Lost Dir", never to another folder.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -396,6 +401,98 @@ fat_folders_spanning_clusters() {
   echo "$label: the 60 files back at their paths"
 }
 
+# FAT32 of 64 MiB at 512-byte clusters, folders of files with short long names
+# (a long-name entry and the 8.3 alias each, so that every seam falls between
+# two names), each folder's first cluster filled before any grew: Alpha
+# "picture 1-7" (the last deleted after all were written), Beta "holiday 1-7",
+# Gamma and Delta "holiday 1-4", "picture 1-3"; then
+# their second clusters: Alpha "holiday 1-8", Beta "picture 1-8", Gamma "summer
+# 1-8", Delta "holiday 5-12". Formatted again at 4 KiB. Alpha's second cluster
+# holds HOLIDA~1.BIN, as Beta, Gamma and Delta do: it is Alpha's; Beta's holds
+# PICTUR~1.BIN, as Alpha, Gamma and Delta do: it is Beta's. Of the folders, two
+# or more hold none of the names of Gamma's and Delta's: below "Lost Dir". With
+# Delta's first cluster overwritten after the format (its files are gone), Gamma
+# alone of the folders read holds none of the names of Delta's second cluster:
+# still below "Lost Dir", as is every cluster that could be Delta's, whose names
+# are not known.
+fat_folders_by_names() {
+  local label="FAT32 -s 1, seams between names, then -s 8" dir=$out/by-names img base volume
+  local folder name i n=0 first
+  mkdir -p "$dir/files"
+  img=$dir/volume.img
+  truncate -s 64M "$img"
+  mkfs.fat -F 32 -s 1 -i 1234ABCD "$img" >/dev/null 2>&1
+  mmd -i "$img" ::/Alpha ::/Beta ::/Gamma ::/Delta
+  put() {  # FOLDER BASE FIRST LAST
+    for i in $(seq "$3" "$4"); do
+      n=$((n + 1))
+      mkdir -p "$dir/files/$1"
+      random_file "$dir/files/$1/$2 $i.bin" $((200 + n * 7)) $((n + 500))
+      mcopy -i "$img" "$dir/files/$1/$2 $i.bin" "::/$1/"
+    done
+  }
+  put Alpha picture 1 7
+  put Beta holiday 1 7
+  put Gamma holiday 1 4
+  put Gamma picture 1 3
+  put Delta holiday 1 4
+  put Delta picture 1 3
+  put Alpha holiday 1 8
+  put Beta picture 1 8
+  put Gamma summer 1 8
+  put Delta holiday 5 12
+  mdel -i "$img" "::/Alpha/picture 7.bin"
+  rm "$dir/files/Alpha/picture 7.bin"
+  base=$(fat32_base "$img")
+  first=$(mshowfat -i "$img" ::/Delta | sed 's/^[^<]*<\([0-9]*\).*/\1/')
+  mkfs.fat -F 32 -s 8 -i 5678ABCD "$img" >/dev/null 2>&1
+  cp "$img" "$dir/overwritten.img"
+  dd if=/dev/zero of="$dir/overwritten.img" bs=512 seek=$((base + first)) count=1 conv=notrunc 2>/dev/null
+  mkdir -p "$dir/gone/Delta"
+  mv "$dir/files/Delta/holiday "[1-4].bin "$dir/files/Delta/picture "*.bin "$dir/gone/Delta/"
+  local scan
+  for scan in volume overwritten; do
+    "$cli" extensive "$dir/$scan.img" --fs fat32 >/dev/null 2>"$dir/$scan.volumes" || true
+    volume=$(volume_with "$dir/$scan.volumes" "$base" 1)
+    if [ -z "$volume" ]; then
+      fail "$label: the old volume (cluster base $base) is not listed: $(tr '\n' ' ' <"$dir/$scan.volumes")"
+      continue
+    fi
+    "$cli" extensive "$dir/$scan.img" --fs fat32 --volume "$volume" --save "$dir/$scan" >/dev/null \
+      2>"$dir/$scan.report" || true
+    check_back_in_folder_or_lost "$dir/files" "$dir/$scan" "$label ($scan)"
+    [ "$scan" = overwritten ] || check_back_in_folder_or_lost "$dir/gone" "$dir/$scan" "$label ($scan)"
+  done
+  for folder in Alpha Beta; do
+    for name in "$dir/files/$folder"/*; do
+      cmp -s "$name" "$dir/volume/$folder/${name##*/}" ||
+        fail "$label: /$folder/${name##*/} not back at its path"
+    done
+  done
+  echo "$label: the later clusters the names place back at their paths, the others below Lost Dir"
+}
+
+# ORIGINALS SAVED LABEL: every file of ORIGINALS/FOLDER comes back, byte for
+# byte, at SAVED/FOLDER or below SAVED/Lost Dir, and nowhere else (the files of
+# several folders share their names: their bytes tell them apart).
+check_back_in_folder_or_lost() {
+  local originals=$1 saved=$2 label=$3 original folder copy back
+  while IFS= read -r -d '' original; do
+    folder=${original#"$originals"/}
+    folder=${folder%/*}
+    back=0
+    while IFS= read -r -d '' copy; do
+      cmp -s "$copy" "$original" || continue
+      back=1
+      case ${copy#"$saved"/} in
+        "$folder"/* | "Lost Dir"/*) ;;
+        *) fail "$label: /$folder/${original##*/} back elsewhere, at ${copy#"$saved"}" ;;
+      esac
+    done < <(find "$saved" -type f -name "${original##*/}" -print0)
+    [ "$back" -eq 1 ] || fail "$label: /$folder/${original##*/} did not come back byte for byte"
+  done < <(find "$originals" -type f -print0)
+}
+
 fat16_empty_new_volume() {
   local label="FAT16 -s 4 then -s 16, an empty folder" dir=$out/fat16-empty-new img named status i
   mkdir -p "$dir/files"
@@ -453,4 +550,5 @@ fat16_other_layout "-R 8" "-R 4"
 fat16_other_layout "-f 1" "-R 8" 80000
 fat_three_generations
 fat_folders_spanning_clusters
+fat_folders_by_names
 finish "volumes formatted again with other geometry are read with their own"

@@ -1,0 +1,28 @@
+#include "fat/LiveDirectoryEntries.h"
+
+#include <algorithm>
+
+#include "fat/FatDirectoryEntry.h"
+
+namespace engine {
+
+size_t ShortNameHash::operator()(const ShortName& name) const noexcept {
+  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const uint8_t byte : name) hash = (hash ^ byte) * 1099511628211ULL;
+  return static_cast<size_t>(hash);
+}
+
+void AppendLiveEntries(std::span<const uint8_t> entries, bool fat32, LiveDirectoryEntries& live) {
+  for (size_t offset = 0; offset + kDirEntrySize <= entries.size(); offset += kDirEntrySize) {
+    const auto entry = DecodeShortEntry(entries, offset, fat32);
+    if (!entry || entry->FirstByte == 0) return;
+    if (entry->Deleted || entry->FirstByte == '.') continue;
+    if (entry->Attributes == kAttrLongName || (entry->Attributes & kAttrVolumeLabel) != 0) continue;
+    ShortName name;
+    std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(offset), name.size(), name.begin());
+    live.Names.push_back(name);
+    if ((entry->Attributes & kAttrDirectory) != 0) live.Subfolders.push_back(entry->FirstCluster);
+  }
+}
+
+}  // namespace engine

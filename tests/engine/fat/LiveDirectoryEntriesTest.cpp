@@ -1,0 +1,61 @@
+// What the live entries of a directory's bytes tell: their 8.3 names and their
+// subfolders' first clusters, never a deleted entry's, a long name's or a label's.
+
+#include "fat/LiveDirectoryEntries.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fat/FatDirectoryEntry.h"
+
+namespace {
+
+using Sector = std::array<uint8_t, 512>;
+
+void Entry(Sector& sector, size_t index, const char* name11, uint8_t attributes, uint32_t firstCluster) {
+  uint8_t* entry = sector.data() + index * 32;
+  std::memcpy(entry, name11, 11);
+  entry[11] = attributes;
+  entry[20] = static_cast<uint8_t>(firstCluster >> 16);
+  entry[21] = static_cast<uint8_t>(firstCluster >> 24);
+  entry[26] = static_cast<uint8_t>(firstCluster);
+  entry[27] = static_cast<uint8_t>(firstCluster >> 8);
+}
+
+std::vector<std::string> Names(const engine::LiveDirectoryEntries& live) {
+  std::vector<std::string> names;
+  for (const engine::ShortName& name : live.Names) names.emplace_back(name.begin(), name.end());
+  return names;
+}
+
+TEST(LiveDirectoryEntries, OnlyLiveFilesAndFoldersUpToTheEndMark) {
+  Sector sector{};
+  Entry(sector, 0, ".          ", engine::kAttrDirectory, 0x12345);
+  Entry(sector, 1, "..         ", engine::kAttrDirectory, 0);
+  Entry(sector, 2, "\x42h\0o\0l\0i\0d\0", engine::kAttrLongName, 0);   // a long name's entry
+  Entry(sector, 3, "HOLIDA~3BIN", 0x20, 0x10009);
+  Entry(sector, 4, "\xE5OLIDA~1BIN", 0x20, 40);                        // deleted
+  Entry(sector, 5, "PHOTOS     ", engine::kAttrDirectory, 0x2000A);
+  Entry(sector, 6, "STICK      ", engine::kAttrVolumeLabel, 0);
+  Entry(sector, 7, "\x05OLIDA~2BIN", 0x20, 41);  // a live name whose first byte is 0xE5
+  // 8: the end mark; nothing after it is read.
+  Entry(sector, 9, "AFTER   BIN", 0x20, 42);
+
+  engine::LiveDirectoryEntries fat32;
+  engine::AppendLiveEntries(sector, true, fat32);
+  EXPECT_EQ(Names(fat32), (std::vector<std::string>{"HOLIDA~3BIN", "PHOTOS     ", std::string("\x05OLIDA~2BIN")}));
+  EXPECT_EQ(fat32.Subfolders, (std::vector<uint32_t>{0x2000A}));
+
+  // FAT16 keeps no high word of a first cluster; the runs append.
+  engine::LiveDirectoryEntries fat16;
+  engine::AppendLiveEntries(std::span<const uint8_t>(sector).first(6 * 32), false, fat16);
+  engine::AppendLiveEntries(std::span<const uint8_t>(sector).subspan(7 * 32), false, fat16);
+  EXPECT_EQ(fat16.Names.size(), 3u);
+  EXPECT_EQ(fat16.Subfolders, (std::vector<uint32_t>{0x000A}));
+}
+
+}  // namespace
