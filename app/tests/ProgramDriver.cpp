@@ -98,14 +98,15 @@ bool ProgramProcess::Running() const {
   return info_.hProcess != nullptr && ::WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
-std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName) {
+std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName, DWORD parentId) {
   std::vector<DWORD> ids;
   HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return ids;
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-    if (_wcsicmp(entry.szExeFile, exeName) == 0) ids.push_back(entry.th32ProcessID);
+    if (_wcsicmp(entry.szExeFile, exeName) == 0 && (parentId == 0 || entry.th32ParentProcessID == parentId))
+      ids.push_back(entry.th32ProcessID);
   ::CloseHandle(snapshot);
   return ids;
 }

@@ -38,8 +38,9 @@ class ProgramProcess {
   PROCESS_INFORMATION info_{};
 };
 
-// The processes alive whose program file is named so (as Windows compares names).
-std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName);
+// The processes alive whose program file is named so (as Windows compares names),
+// those a process of that id started only, when one is given.
+std::vector<DWORD> ProcessIdsNamed(const wchar_t* exeName, DWORD parentId = 0);
 
 // Polls `find` until it gives a window or the time is up.
 HWND WaitForWindow(const std::function<HWND()>& find, DWORD milliseconds = 20000);

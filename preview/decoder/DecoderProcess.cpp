@@ -137,6 +137,13 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   decoder->process_ = info.hProcess;
   decoder->id_ = info.dwProcessId;
   ::CloseHandle(info.hThread);
+  // It runs on any processor of the machine, whichever the program is held to: a
+  // processor the program shares with other work would hold up every picture (under
+  // Wine the decoder waits for it at each of its requests to the system's server).
+  DWORD_PTR programProcessors = 0, machineProcessors = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &programProcessors, &machineProcessors) &&
+      machineProcessors != 0)
+    ::SetProcessAffinityMask(info.hProcess, machineProcessors);
   // In the job, it ends with the program however the program ends; it watches the
   // program itself too, where the system puts it in the job only now.
   if (jobObject != nullptr && !inJob) ::AssignProcessToJobObject(jobObject, info.hProcess);

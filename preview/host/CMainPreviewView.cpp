@@ -396,12 +396,12 @@ LRESULT CMainPreviewView::OnViewerFailedLate(WPARAM, LPARAM lParam)
     return 0;
 }
 
-LRESULT CMainPreviewView::OnDecodesStarted(WPARAM, LPARAM)
+LRESULT CMainPreviewView::OnDecodesStarted(WPARAM wParam, LPARAM)
 {
     CPreviewSession* pSession = GetSession();
-    return pSession != nullptr && pSession->Decoder != nullptr
-               ? static_cast<LRESULT>(pSession->Decoder->JobsStarted())
-               : 0;
+    if (pSession == nullptr || pSession->Decoder == nullptr)
+        return 0;
+    return static_cast<LRESULT>(wParam == 1 ? pSession->Decoder->DecodersStarted() : pSession->Decoder->JobsStarted());
 }
 
 void CMainPreviewView::ShowNoPreview(UINT nBitmapId, const CString& strReason)

@@ -27,7 +27,8 @@ public:
     static constexpr uint64_t kGiveBackAfterBytes = uint64_t{16} << 20;
     static constexpr unsigned kGiveBackMilliseconds = 400;
     // Answered with the number of pictures handed to the preview's decoder so far,
-    // for whoever watches the program from outside ("PelmoPreviewDecodesStarted").
+    // for whoever watches the program from outside ("PelmoPreviewDecodesStarted");
+    // with wParam 1, the number of decoders that have come ready.
     static const UINT kDecodesStartedMessage;
 
     CMainPreviewView();

@@ -10,7 +10,6 @@
 #include <richedit.h>
 #include <winioctl.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -161,6 +160,17 @@ class PreviewRoad : public testing::Test {
            std::to_string(clicked.top) + ".." + std::to_string(clicked.bottom) + " when clicked and is at " +
            std::to_string(now.top) + ".." + std::to_string(now.bottom) + " now; the list holds " +
            std::to_string(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) + " rows";
+  }
+
+  // Quick Scan of P: to its results: their list, tree and preview pane. Empty when
+  // all three are there, else what went wrong.
+  static std::string ScanToResults(HWND& list, HWND& tree, HWND& pane) {
+    HWND results = QuickScanOfDriveP();
+    if (results == nullptr) return "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
+    list = FindDescendantById(results, kResultListId);
+    tree = FindDescendantById(results, kResultTreeId);
+    pane = FindDescendantById(results, kPreviewPaneId);
+    return list != nullptr && tree != nullptr && pane != nullptr ? "" : "the results page lacks its list, tree or pane";
   }
 
   // Quick Scan of P: from the mode page; the results page once the scan has ended.
@@ -512,12 +522,8 @@ class EveryKindPreview : public PreviewRoad {
 };
 
 TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupted) {
-  HWND results = QuickScanOfDriveP();
-  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-  HWND list = FindDescendantById(results, kResultListId);
-  HWND tree = FindDescendantById(results, kResultTreeId);
-  HWND pane = FindDescendantById(results, kPreviewPaneId);
-  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  HWND list = nullptr, tree = nullptr, pane = nullptr;
+  ASSERT_EQ(ScanToResults(list, tree, pane), "");
 
   // Into the folder, as the user opens it in the result tree.
   ASSERT_EQ(OpenRootFolder(tree, list, L"kinds", L"second.xml"), "");
@@ -620,12 +626,8 @@ class HugePagePreview : public EveryKindPreview {
 };
 
 TEST_F(HugePagePreview, TheWindowAnswersWhileAHugePageLoadsAndThePaneShowsItsFirstPart) {
-  HWND results = QuickScanOfDriveP();
-  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-  HWND list = FindDescendantById(results, kResultListId);
-  HWND tree = FindDescendantById(results, kResultTreeId);
-  HWND pane = FindDescendantById(results, kPreviewPaneId);
-  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  HWND list = nullptr, tree = nullptr, pane = nullptr;
+  ASSERT_EQ(ScanToResults(list, tree, pane), "");
   ASSERT_EQ(OpenRootFolder(tree, list, L"big", L"table.html"), "");
 
   PROCESS_MEMORY_COUNTERS before{};
@@ -1573,9 +1575,9 @@ class CraftedFilePreview : public HugePagePreview {
   }
   void SetUp() override {}
 
-  // A program of its own for the next file, its copies numbered afresh, held to one
-  // processor with a busy loop (the processes it starts with it), showing the
-  // results of the scan; their page once it shows them.
+  // A program of its own for the next file, its copies numbered afresh, showing the
+  // results of the scan, its preview's decoders ready; then held to one processor
+  // with a busy loop (and the processes it starts after). Their page, or null.
   static HWND StartProgram() {
     delete busyLoop_;
     busyLoop_ = nullptr;
@@ -1583,18 +1585,46 @@ class CraftedFilePreview : public HugePagePreview {
     ::DeleteFileW((TempFolder() + L"tmp0.html").c_str());
     program_ = new ProgramProcess;
     if (!program_->Start(L"\"" + *snapshot_ + L"\"")) return nullptr;
-    busyLoop_ = new BusyLoopBeside(program_->Handle());
-    EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
     frame_ = WaitForWindow([] { return FindFrame(program_->Id(), kCaption); });
-    return frame_ == nullptr ? nullptr : WaitForWindow([] {
+    HWND results = frame_ == nullptr ? nullptr : WaitForWindow([] {
       HWND page = ShownPage();
       HWND list = page != nullptr ? FindDescendantById(page, kResultListId) : nullptr;
       return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? page : nullptr;
     });
+    // The decoders the preview starts with it count in what the program holds idle.
+    HWND pane = results != nullptr ? FindDescendantById(results, kPreviewPaneId) : nullptr;
+    EXPECT_TRUE(pane != nullptr && WaitUntil([&] { return DecodersReady(pane) >= 2; }, 30000))
+        << "the preview's two decoders did not come ready";
+    busyLoop_ = new BusyLoopBeside(program_->Handle());
+    EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
+    return results;
   }
 
   static BusyLoopBeside* busyLoop_;
   static std::wstring* snapshot_;
+
+  // How many pictures the preview handed to its decoder so far, as the pane tells.
+  static LRESULT DecodesStarted(HWND pane, WPARAM what = 0) {
+    static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(pane, message, what, 0, SMTO_NORMAL, 5000, &answer);
+    return static_cast<LRESULT>(answer);
+  }
+  // The decoders the preview keeps, come ready.
+  static LRESULT DecodersReady(HWND pane) { return DecodesStarted(pane, 1); }
+
+  // The page shown, its status bar saying that at least `count` of its pictures have
+  // come (or all).
+  static std::function<std::string(HWND)> PicturesCome(std::wstring title, int count) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      const std::wstring status = StatusText(viewer);
+      int loaded = 0, total = 0;
+      if (status.rfind(L"Ready, items:", 0) == 0) return "";
+      if (std::swscanf(status.c_str(), L"Loaded Image %d of %d", &loaded, &total) == 2 && loaded >= count) return "";
+      return "the page's status says " + Narrow(status);
+    };
+  }
 
   // A crafted file and what its viewer shows once its preview has done what it will
   // do: empty when it does, else what it shows instead.
@@ -2096,8 +2126,9 @@ class CraftedFilePreview : public HugePagePreview {
         {L"picture196.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
         // One paragraph of 5 MB at 144 points.
         {L"fs288.rtf", Document(L"First words of the paragraph", L"last words of the paragraph")},
-        // A page of 50 slow progressive JPEGs.
-        {L"slowpictures.html", PageReady},
+        // A page of 50 slow progressive JPEGs: the page shows while they are decoded
+        // one after another, each to its deadline.
+        {L"slowpictures.html", PicturesCome(L"Fifty slow pictures", 0)},
     };
   }
 
@@ -2351,27 +2382,14 @@ class PicturePreview : public CraftedFilePreview {
   // The folder of photos opened on the results of a Quick Scan of P:, its list and
   // the preview pane; empty when it was, else what went wrong.
   static std::string OpenPhotos(HWND& list, HWND& pane) {
-    HWND results = QuickScanOfDriveP();
-    if (results == nullptr) return "the Quick Scan of P: did not reach the results page: " + Narrow(failedStep_);
-    list = FindDescendantById(results, kResultListId);
-    pane = FindDescendantById(results, kPreviewPaneId);
-    HWND tree = FindDescendantById(results, kResultTreeId);
-    if (list == nullptr || pane == nullptr || tree == nullptr) return "the results page lacks its list, tree or pane";
+    HWND tree = nullptr;
+    if (std::string failed = ScanToResults(list, tree, pane); !failed.empty()) return failed;
     return OpenRootFolder(tree, list, L"photos", L"photo12.jpg");
   }
 
   // The decoders the program started that are alive now.
   static std::vector<DWORD> DecodersOf(DWORD programId) {
-    std::vector<DWORD> alive;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return alive;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
-      if (entry.th32ParentProcessID == programId && _wcsicmp(entry.szExeFile, L"PelmoPictureDecoder.exe") == 0)
-        alive.push_back(entry.th32ProcessID);
-    ::CloseHandle(snapshot);
-    return alive;
+    return ProcessIdsNamed(L"PelmoPictureDecoder.exe", programId);
   }
 
   // Whether no decoder of the ended program is left: none within 2 s of its end, and
@@ -2381,13 +2399,6 @@ class PicturePreview : public CraftedFilePreview {
     return !WaitUntil([&] { return !DecodersOf(programId).empty(); }, 1000);
   }
 
-  // How many pictures the preview handed to its decoder so far, as the pane tells.
-  static LRESULT DecodesStarted(HWND pane) {
-    static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
-    DWORD_PTR answer = 0;
-    ::SendMessageTimeoutW(pane, message, 0, 0, SMTO_NORMAL, 5000, &answer);
-    return static_cast<LRESULT>(answer);
-  }
 
   // The colour of the square in the middle of photoNN.jpg (map-preview-drive.sh).
   static constexpr COLORREF kPhotoColours[12] = {RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(0, 0, 255),
@@ -2437,9 +2448,8 @@ TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenI
   ASSERT_GE(RowOf(list, L"lost photo.jpg"), 0) << "the deleted photo is not listed";
   std::optional<BusyLoopBeside> busy(std::in_place, program_->Handle());
   ASSERT_TRUE(busy->Sharing()) << "the program and the busy loop could not be held to one processor";
-  // The decoders run where the system puts them. Held to the busy processor too,
-  // Wine makes each decode wait for that processor at every request to its server:
-  // a photo of 600 x 400 then takes from half a second to ten.
+  // The program's decoders run on any of the machine's processors (held to the
+  // busy one, Wine makes a photo of 600 x 400 take from half a second to ten).
   // The user clicks once the program runs beside the loop, not in the moment it moved there.
   ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
 
@@ -2578,27 +2588,11 @@ class PicturePagePreview : public CraftedFilePreview {
     return shown;
   }
 
-  // The page shown, its status bar saying that at least `count` of its pictures have
-  // come (or all).
-  static std::function<std::string(HWND)> PicturesCome(std::wstring title, int count) {
-    return [=](HWND viewer) -> std::string {
-      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
-      const std::wstring status = StatusText(viewer);
-      int loaded = 0, total = 0;
-      if (status.rfind(L"Ready, items:", 0) == 0) return "";
-      if (std::swscanf(status.c_str(), L"Loaded Image %d of %d", &loaded, &total) == 2 && loaded >= count) return "";
-      return "the page's status says " + Narrow(status);
-    };
-  }
 };
 
 TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPreviewComes) {
-  HWND results = QuickScanOfDriveP();
-  ASSERT_NE(results, nullptr) << "the Quick Scan of P: did not reach the results page: " << Narrow(failedStep_);
-  HWND list = FindDescendantById(results, kResultListId);
-  HWND tree = FindDescendantById(results, kResultTreeId);
-  HWND pane = FindDescendantById(results, kPreviewPaneId);
-  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+  HWND list = nullptr, tree = nullptr, pane = nullptr;
+  ASSERT_EQ(ScanToResults(list, tree, pane), "");
   ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
   ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
   const SIZE_T baseline = WorkingSet();
