@@ -9,20 +9,16 @@
 #include <cstring>
 #include <vector>
 
+#include "ShortNameChecksumOf.h"
 #include "fat/FatDirectoryEntry.h"
 
 namespace {
 
 using engine::SeamFit;
+using testsupport::ChecksumOfShortName;
 using Sector = std::array<uint8_t, 512>;
 
 constexpr uint8_t kChecksum = 0x5C;
-
-uint8_t ChecksumOf(const char* name11) {
-  std::array<uint8_t, 11> bytes{};
-  std::memcpy(bytes.data(), name11, 11);
-  return engine::ShortNameChecksum(bytes);
-}
 
 void ShortEntry(uint8_t* entry, const char* name11) {
   std::memcpy(entry, name11, 11);
@@ -57,7 +53,7 @@ Sector Beginning(First first) {
 }
 
 TEST(DirectorySeam, AClusterFollowsOnlyWhereTheLongNamesAtTheSeamAgree) {
-  const uint8_t fileChecksum = ChecksumOf("FILE20~1BIN");
+  const uint8_t fileChecksum = ChecksumOfShortName("FILE20~1BIN");
   const Sector wholeEnd = Ending([](uint8_t* e) { ShortEntry(e, "LAST    TXT"); });
   const Sector awaitsOrdinal1 = Ending([](uint8_t* e) { LongEntry(e, 2, kChecksum); });
   const Sector awaitsShort = Ending([&](uint8_t* e) { LongEntry(e, 1, fileChecksum); });

@@ -8,16 +8,12 @@
 
 #include "fat/FatDirectoryParser.h"
 #include "MemoryFatVolume.h"
+#include "ShortNameChecksumOf.h"
 
 namespace {
 
+using testsupport::ChecksumOfShortName;
 using testsupport::MemoryFatVolume;
-
-uint8_t ChecksumOfShortName(const char* name11) {
-  std::array<uint8_t, 11> bytes{};
-  std::memcpy(bytes.data(), name11, 11);
-  return engine::ShortNameChecksum(bytes);
-}
 
 // A long-name entry holding characters [13 * (n - 1), 13 * n) of `name`,
 // NUL-terminated and 0xFFFF-padded after its end.
