@@ -81,6 +81,22 @@ expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img"
 expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be read" \
   "$cli" quick "$out/files.img" --list --bad-sectors "$docs_sector"
 expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
+# An option given twice is a mistake: which value was meant cannot be told.
+expect 2 "pelmo-cli: --save is given twice; give it once" \
+  "$cli" quick "$out/files.img" --save "$out/first" --save "$out/second"
+[ ! -e "$out/first" ] && [ ! -e "$out/second" ] || { echo "FAILED: a save folder given twice was made"; failed=$((failed + 1)); }
+# A list whose reader closed its pipe (as head does) is incomplete: exit 1, never
+# the signal's 141; the save asked for with it still goes on. The pipe's reader is
+# closed before the run starts.
+closed_pipe() {
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w).returncode % 256)' "$@"
+}
+expect 1 "what it printed on standard output is incomplete|wrote 3 files into $out/piped (3 whole," \
+  closed_pipe "$cli" quick "$out/files.img" --list --save "$out/piped"
+cmp -s "$out/kept.bin" "$out/piped/kept.bin" || { echo "FAILED: the save beside a closed list lost its file"; failed=$((failed + 1)); }
+expect 1 "what it printed on standard output is incomplete" closed_pipe "$cli" --help
 # Scans read an image at any place: a pipe or a device is no image, and is named as what it is.
 mkfifo "$out/pipe"
 expect 2 "cannot read the image $out/pipe: it is a FIFO (a named pipe), not a file; an image must be a regular file" \
