@@ -85,6 +85,20 @@ expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --v
 expect 2 "pelmo-cli: --save is given twice; give it once" \
   "$cli" quick "$out/files.img" --save "$out/first" --save "$out/second"
 [ ! -e "$out/first" ] && [ ! -e "$out/second" ] || { echo "FAILED: a save folder given twice was made"; failed=$((failed + 1)); }
+# A newline in the save folder's name never splits a line of the report: it is
+# written as \n, and a command suggested with it as a shell word of one line.
+nl_folder="$out/new"$'\n'"line"
+mkdir -p "$nl_folder"
+cp "$out/kept.bin" "$nl_folder/"
+one_line_expect() {
+  expect "$@"
+  ! grep -q "^line" "$out/report" || { echo "FAILED: the folder's name split a line: ${*:3}"; failed=$((failed + 1)); }
+}
+one_line_expect 0 "wrote 3 files into $out/new\\nline (3 whole,|$out/new\\nline/Copy (1 ) of kept.bin" \
+  "$cli" quick "$out/files.img" --save "$nl_folder"
+one_line_expect 2 "cannot save into /proc/self/new\\nline: the folder /proc/self/new\\nline cannot be made" \
+  "$cli" quick "$out/files.img" --save "/proc/self/new"$'\n'"line"
+one_line_expect 1 "--save \$'$out/new\\nline'" "$cli" quick "$out/empty.img" --save "$nl_folder"
 # A list whose reader closed its pipe (as head does) is incomplete: exit 1, never
 # the signal's 141; the save asked for with it still goes on. The pipe's reader is
 # closed before the run starts.
