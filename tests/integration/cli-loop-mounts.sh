@@ -26,8 +26,16 @@ undo=()
 trap 'for ((i = ${#undo[@]} - 1; i >= 0; i--)); do eval "${undo[i]}" >/dev/null 2>&1 || true; done; rm -rf "$out"' EXIT
 
 attach() {  # [losetup options] BACKING: the loop device made, in $device
-  device=$(losetup -f --show "$@") || return 1
-  undo+=("losetup -d $device")
+  # Another user of the machine may take the free device between the kernel's
+  # answer and the attach: a few tries.
+  local try
+  for try in 1 2 3 4 5; do
+    if device=$(losetup -f --show "$@"); then
+      undo+=("losetup -d $device")
+      return 0
+    fi
+  done
+  return 1
 }
 mount_fuse() {  # DRIVER SOURCE MOUNTPOINT
   mkdir -p "$3"
