@@ -5,7 +5,8 @@
 # before anything is read, and the image is unchanged. The roads: fusefat and
 # ntfs-3g on a loop device backed by the image; fusefat on a loop device backed
 # by that loop device; fusefat on a loop device backed by a file that lies inside
-# a FUSE mount of the image; fusefat on a loop device that begins at the
+# a FUSE mount of the image; fusefat on a loop device made through a name of the
+# image since removed; fusefat on a loop device that begins at the
 # partition of a whole-disk image. A FUSE mount of a loop device backed by
 # another image takes the save.
 # Usage: cli-loop-mounts.sh PELMO_CLI (exit 77, said loudly, where the machine
@@ -76,6 +77,13 @@ mount_fuse fusefat card.img cmnt
 attach cmnt/INNER.IMG
 nested=$device
 mount_fuse fusefat "$nested" nmnt
+# A loop device made through another name of the image, since removed: sysfs
+# names its backing file "... (deleted)".
+ln card.img card-link.img
+attach card-link.img
+unlinked=$device
+rm card-link.img
+mount_fuse fusefat "$unlinked" ulmnt
 attach ntfs.img
 ntfs_loop=$device
 mount_fuse ntfs-3g "$ntfs_loop" ntmnt
@@ -106,6 +114,7 @@ quick card.img - lmnt/rec served by fusefat (process
 quick card.img - lmnt/rec which has open $loop, which is backed by the image being read
 quick card.img - lolmnt/rec $loop_of_loop, which is backed by $loop, which is backed by the image being read
 quick card.img - nmnt/rec $nested, which is backed by $out/cmnt/INNER.IMG, which lies on a file system served by fusefat
+quick card.img - ulmnt/rec which has open $unlinked, which is backed by the image being read
 quick ntfs.img - ntmnt/rec it lies on $ntfs_loop, which is backed by the image being read
 extensive disk.img --fs%fat16 pmnt/rec it lies on a file system served by fusefat (process
 EOF

@@ -1,6 +1,8 @@
 #include "MountedImage.h"
 
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -285,7 +287,7 @@ class ImageRoads {
     if (const auto known = blockDevices_.find(device); known != blockDevices_.end()) return known->second;
     blockDevices_[device] = std::nullopt;
     std::optional<std::string> road;
-    if (const std::optional<fs::path> folder = BlockDeviceFolder(device)) road = BlockDeviceRoad(*folder);
+    if (const std::optional<fs::path> folder = BlockDeviceFolder(device)) road = BlockDeviceRoad(*folder, device);
     blockDevices_[device] = road;
     return road;
   }
@@ -307,7 +309,7 @@ class ImageRoads {
     return std::nullopt;
   }
 
-  std::optional<std::string> BlockDeviceRoad(const fs::path& folder) {
+  std::optional<std::string> BlockDeviceRoad(const fs::path& folder, dev_t device) {
     const std::string name = "/dev/" + folder.filename().string();
     // A partition (its folder inside its disk's) takes its bytes from its disk.
     const fs::path disk = folder.parent_path();
@@ -318,6 +320,9 @@ class ImageRoads {
     }
     const std::string backing = FirstLine(folder / "loop" / "backing_file");
     if (!backing.empty()) {
+      if (const std::optional<std::string> road = OfLoopBacking(name, device, backing)) {
+        return name + ", which is backed by " + *road;
+      }
       struct stat info {};
       if (::stat(backing.c_str(), &info) == 0) {
         if (const std::optional<std::string> road = OfFile(backing, info)) return name + ", which is backed by " + *road;
@@ -329,6 +334,28 @@ class ImageRoads {
       if (const std::optional<dev_t> number = ParseDeviceNumber(FirstLine(lower.path() / "dev"))) {
         if (const std::optional<std::string> road = OfBlockDevice(*number)) return name + ", which is built on " + *road;
       }
+    }
+    return std::nullopt;
+  }
+
+  // The loop device's backing file as the kernel holds it (its device and
+  // inode), which no name can hide: sysfs names it by the path it was opened
+  // with, which another mount namespace, or an unlinked name ("(deleted)"),
+  // leaves pointing elsewhere or nowhere. Only the device node of that number
+  // is asked.
+  std::optional<std::string> OfLoopBacking(const std::string& name, dev_t device, const std::string& backing) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat node {};
+    loop_info64 info{};
+    const bool known = ::fstat(fd, &node) == 0 && S_ISBLK(node.st_mode) && node.st_rdev == device &&
+                       ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+    ::close(fd);
+    if (!known) return std::nullopt;
+    if (info.lo_device == image_.st_dev && info.lo_inode == image_.st_ino) return kTheImage;
+    if (info.lo_rdevice != 0) return OfBlockDevice(static_cast<dev_t>(info.lo_rdevice));
+    if (const std::optional<std::string> road = OfFileSystem(static_cast<dev_t>(info.lo_device))) {
+      return backing + ", which lies on " + *road;
     }
     return std::nullopt;
   }
