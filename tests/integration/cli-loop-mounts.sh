@@ -25,6 +25,8 @@ source "$(dirname "$0")/cli-test-prelude.sh"
 # that holds that device's backing file.
 undo=()
 trap 'for ((i = ${#undo[@]} - 1; i >= 0; i--)); do eval "${undo[i]}" >/dev/null 2>&1 || true; done; rm -rf "$out"' EXIT
+# A test stopped from outside undoes its mounts and loop devices too.
+trap 'exit 1' INT TERM HUP
 
 attach() {  # [losetup options] BACKING: the loop device made, in $device
   # Another user of the machine may take the free device between the kernel's
