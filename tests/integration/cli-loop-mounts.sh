@@ -28,13 +28,30 @@ trap 'for ((i = ${#undo[@]} - 1; i >= 0; i--)); do eval "${undo[i]}" >/dev/null 
 # A test stopped from outside undoes its mounts and loop devices too.
 trap 'exit 1' INT TERM HUP
 
+# A FUSE server and a detached loop device let go of what they hold only when
+# the server has ended: each undo waits for that (boundedly), so that the mount
+# holding a loop device's backing file can then be unmounted.
+unmount() {  # MOUNTPOINT
+  for _ in $(seq 50); do
+    fusermount -u "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fusermount -uz "$1"
+}
+detach() {  # LOOP DEVICE
+  losetup -d "$1"
+  for _ in $(seq 50); do
+    [ -e "/sys/block/${1#/dev/}/loop/backing_file" ] || return 0
+    sleep 0.1
+  done
+}
 attach() {  # [losetup options] BACKING: the loop device made, in $device
   # Another user of the machine may take the free device between the kernel's
   # answer and the attach: a few tries.
   local try
   for try in 1 2 3 4 5; do
     if device=$(losetup -f --show "$@"); then
-      undo+=("losetup -d $device")
+      undo+=("detach $device")
       return 0
     fi
   done
@@ -46,7 +63,7 @@ mount_fuse() {  # DRIVER SOURCE MOUNTPOINT
     fusefat) fusefat -o rw+ "$2" "$3" >/dev/null 2>&1 ;;
     ntfs-3g) ntfs-3g "$2" "$3" ;;
   esac
-  undo+=("fusermount -u '$3'")
+  undo+=("unmount '$3'")
 }
 
 # A card with a photo, a deleted note, and inside it a second card image; an
