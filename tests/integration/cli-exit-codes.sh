@@ -99,6 +99,18 @@ one_line_expect 0 "wrote 3 files into $out/new\\nline (3 whole,|$out/new\\nline/
 one_line_expect 2 "cannot save into /proc/self/new\\nline: the folder /proc/self/new\\nline cannot be made" \
   "$cli" quick "$out/files.img" --save "/proc/self/new"$'\n'"line"
 one_line_expect 1 "--save \$'$out/new\\nline'" "$cli" quick "$out/empty.img" --save "$nl_folder"
+# So does a newline in a name on the disk (a long name whose entry was
+# damaged or made so): the list keeps one line a file, the name written with \n.
+mcopy -i "$out/live.img" "$out/kept.bin" "::/aXbcdefghij.txt"
+python3 -c 'import sys
+path = sys.argv[1]
+disk = bytearray(open(path, "rb").read())
+at = disk.find("aXb".encode("utf-16-le"))
+disk[at + 2:at + 4] = b"\n\0"
+open(path, "wb").write(disk)' "$out/live.img"
+expect 0 "found 2 files" "$cli" quick "$out/live.img" --list
+grep -qxF "$(printf 'F\tlive\t70000\t/a\\nbcdefghij.txt')" "$out/stdout" && [ "$(wc -l <"$out/stdout")" -eq 2 ] ||
+  { echo "FAILED: a newline in a name split the list: $(cat -A "$out/stdout")"; failed=$((failed + 1)); }
 # A list whose reader closed its pipe (as head does) is incomplete: exit 1, never
 # the signal's 141; the save asked for with it still goes on. The pipe's reader is
 # closed before the run starts.
