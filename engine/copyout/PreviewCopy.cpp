@@ -18,6 +18,7 @@ std::u16string PreviewCopyRefusal(const SaveTally& tally) {
   if (!tally.OverwrittenFiles.empty()) return tally.OverwrittenFiles.front().Why;
   if (!tally.CouldNotGoOn.empty()) return tally.CouldNotGoOn;
   if (!tally.CutFiles.empty()) return tally.CutFiles.front().Why;
+  if (!tally.UnkeptFiles.empty()) return tally.UnkeptFiles.front().Why;
   for (const std::u16string& note : tally.FailureNotes)
     if (!note.empty()) return note;
   if (!tally.SkippedFiles.empty()) return tally.SkippedFiles.front().Why;

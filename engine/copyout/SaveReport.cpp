@@ -43,6 +43,11 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
   }
 }
 
+void SaveTally::RecordCutNothingKept(const std::u16string& path, const std::u16string& why) {
+  ++Partial;
+  UnkeptFiles.push_back({path, why});
+}
+
 void SaveTally::RecordSkippedByChoice(const std::u16string& why, uint64_t files) {
   Skipped += files;
   for (SkippedCount& counted : SkippedByChoice) {
@@ -141,6 +146,12 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
     AppendLine(text, FileCount(tally.CutFiles.size()) + u" cut short by Stop or Skip or by a failed write, "
                                                          u"what was written kept with the ending \".partial\":");
     AppendNoted(text, namesPerList, tally.CutFiles);
+  }
+  if (!tally.UnkeptFiles.empty()) {
+    AppendLine(text, FileCount(tally.UnkeptFiles.size()) + u" cut short by Stop or Skip or by a failed write, " +
+                         (tally.UnkeptFiles.size() == 1 ? u"nothing of it" : u"nothing of them") +
+                         u" kept with the ending \".partial\":");
+    AppendNoted(text, namesPerList, tally.UnkeptFiles);
   }
   if (tally.Failed != 0) {
     AppendLine(text, FileCount(tally.Failed) + u" could not be saved:");

@@ -83,7 +83,8 @@ struct SaveTally {
   std::vector<std::u16string> DamagedFiles;   // paths as written
   std::vector<std::u16string> DamageNotes;    // beside each damaged path: what is wrong with it
   std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
-  std::vector<NotedFile> CutFiles;            // the path kept, or the path meant, and why when not Stop or Skip
+  std::vector<NotedFile> CutFiles;            // the path kept, and why when not Stop or Skip
+  std::vector<NotedFile> UnkeptFiles;         // cut short with nothing kept as ".partial": the path meant, and why
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
   std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known
@@ -94,6 +95,10 @@ struct SaveTally {
   // Counts the file's outcome and names it where the report lists that outcome:
   // `note` says why (damage, what was kept, why it was skipped).
   void Record(FileSaveOutcome outcome, const std::u16string& path, const std::u16string& note = {});
+  // A file cut short of which nothing is kept as ".partial" (stopped before it
+  // was written, or the partial file could not be kept): counted as cut short,
+  // never listed with the files kept.
+  void RecordCutNothingKept(const std::u16string& path, const std::u16string& why);
   // Files the filters or the deleted-files policy left out, counted by why; also
   // the live files a scan for a save of deleted files only counted.
   void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);

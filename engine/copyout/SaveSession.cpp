@@ -261,6 +261,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   }
   std::u16string listed = path;
   std::u16string note;
+  bool nothingKept = false;
   if (outcome == FileSaveOutcome::Damaged) {
     // Each damage by its own name: the report heads the files by what is wrong with them.
     const auto add = [&](const std::u16string& what) { note += (note.empty() ? u"" : u"; ") + what; };
@@ -290,19 +291,20 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     if (kept) {
       session.Tally.PartialFiles.push_back(*kept);
       session.Created.AddKeptPartial(*kept);
+      listed = *kept;
+      if (writeFailed) note = kWriteFailed;
     }
-    listed = kept.value_or(path);
-    if (writeFailed) {
-      note = kept ? kWriteFailed : kWriteFailedNothingKept;
-    } else {
-      note = kept ? u"" : u"nothing could be kept";
-    }
+    nothingKept = !kept;
   } else if (!session.TargetRenamedWhy.empty()) {
     session.Tally.NoteRenamed(path, session.TargetRenamedWhy);
   }
   session.TargetRenamedWhy.clear();
   session.OpenFile.reset();
-  session.Tally.Record(outcome, listed, note);
+  if (nothingKept) {
+    session.Tally.RecordCutNothingKept(path, writeFailed ? kWriteFailedNothingKept : u"nothing could be kept");
+  } else {
+    session.Tally.Record(outcome, listed, note);
+  }
   if (writeFailed && !diskFull && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
   return outcome;
 }
@@ -325,8 +327,11 @@ void KeepUnfinishedFile(EngineContext& ctx, SaveSession& session) {
     session.Tally.PartialFiles.push_back(*kept);
     session.Created.AddKeptPartial(*kept);
   }
-  session.Tally.Record(FileSaveOutcome::Partial, kept.value_or(path),
-                       kept ? u"the save could not go on" : u"the save could not go on; it may be left unfinished");
+  if (kept) {
+    session.Tally.Record(FileSaveOutcome::Partial, *kept, u"the save could not go on");
+  } else {
+    session.Tally.RecordCutNothingKept(path, u"the save could not go on; it may be left unfinished");
+  }
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     return false;
   }
   if (request.VisibleSave && SaveStopRequested(ctx)) {
-    session.Tally.Record(FileSaveOutcome::Partial, target->Path, kStoppedBeforeWriting);
+    session.Tally.RecordCutNothingKept(target->Path, kStoppedBeforeWriting);
     return false;
   }
   return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,

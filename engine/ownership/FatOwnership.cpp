@@ -1,6 +1,7 @@
 #include "ownership/FatOwnership.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -45,17 +46,44 @@ struct ListedEntry {
   bool LayoutGuessed = false;  // its clusters after the first are a guess
 };
 
+// The first cluster of the folder whose directory holds a deleted file's
+// entry, where it lies after the file's first: never one of the file's
+// clusters. The folder held it from before the entry was written into it until
+// after the entry was marked deleted, and while the entry was live its clusters
+// were the file's (a file moved into the folder was live then too). Only that
+// folder tells this: one above it may have been moved there after the file was
+// gone. A Quick Scan lists each entry under the directory it lies in; the
+// Extensive Scan places some by inference, which is no such evidence.
+std::optional<uint64_t> HoldingFolderCluster(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
+                                             uint32_t asker, uint64_t firstCluster) {
+  if (asker == ClusterOwners::kNobody || ctx.RecoveryMode != kModeQuickScan) return std::nullopt;
+  const ClaimantFacts& facts = owners.Facts(asker);
+  if (facts.Live || (facts.Key & kFolderKeyBit) != 0) return std::nullopt;
+  const FatFileEntry* file = ctx.Results.FindFatFile(static_cast<uint32_t>(facts.Key));
+  if (file == nullptr || file->ParentCluster <= firstCluster || !IsDataCluster(layout, file->ParentCluster)) {
+    return std::nullopt;
+  }
+  return file->ParentCluster;
+}
+
 // Walks the clusters after a file's first that its layout reads, a stretch at
 // a time, until it has `clusters` in all: `take(first, count)` for those it
 // reads. It passes over the clusters a live record holds that may have been
 // there before the file (its writing went around them; a live chain is never a
-// deleted file's), and those the FAT gives to a file no listed entry names.
+// deleted file's), those the FAT gives to a file no listed entry names, and the
+// first cluster of the folder that holds a deleted file's entry, which was that
+// folder's while the file was written.
 template <class Take>
 void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners, uint32_t asker,
                     uint64_t firstCluster, uint64_t clusters, Take take) {
+  const std::optional<uint64_t> folder = HoldingFolderCluster(ctx, layout, owners, asker, firstCluster);
   uint64_t needed = clusters - 1;
   uint64_t cluster = firstCluster + 1;
   while (needed > 0 && cluster <= layout.MaxCluster) {
+    if (cluster == folder) {
+      ++cluster;
+      continue;
+    }
     ClusterOwners::Hold hold = ClusterOwners::Hold::None;
     uint64_t stretch = owners.HoldStretch(asker, cluster, layout.MaxCluster - cluster + 1, true, hold);
     if (hold == ClusterOwners::Hold::None) {
@@ -67,7 +95,8 @@ void WalkAfterFirst(EngineContext& ctx, const FatLayout& layout, const ClusterOw
       cluster += stretch;
       continue;
     }
-    const uint64_t count = std::min(stretch, needed);
+    uint64_t count = std::min(stretch, needed);
+    if (folder && *folder > cluster) count = std::min(count, *folder - cluster);
     take(cluster, count);
     needed -= count;
     cluster += count;

@@ -6,7 +6,8 @@
 // cluster, which its entry records, and, as a guess, the clusters its saved
 // layout reads after it, which the disk no longer records: the clusters that
 // follow it, passing over those a live chain holds (a live chain is never a
-// deleted file's). A deleted file whose size the volume cannot hold claims only
+// deleted file's) and the first cluster of the folder that holds its entry
+// (that folder's while the file was written). A deleted file whose size the volume cannot hold claims only
 // its first cluster: its entry is damaged. A deleted folder claims its first
 // cluster. No entry is taken for written after another: FAT dates tell when
 // the data was made, not when the entry was written.
@@ -32,7 +33,9 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx);
 // The clusters a guessed layout of `clusters` clusters from `firstCluster` reads
 // for `asker` (a deleted file, or a live one whose chain the FAT no longer
 // holds): those that follow its first, passing over clusters a live record of
-// `owners` holds or that the FAT gives to a file no listed entry names.
+// `owners` holds or that the FAT gives to a file no listed entry names, and, of
+// a deleted file a Quick Scan listed, the first cluster of the folder that holds
+// its entry.
 std::vector<LayoutRun> GuessFatLayout(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                       uint32_t asker, uint64_t firstCluster, uint64_t clusters);
 

@@ -81,6 +81,48 @@ expect 0 "wrote 3 files into $out/saved (3 whole," "$cli" quick "$out/files.img"
 expect 1 "found 2 files (1 deleted), 1 folder|1 sector of the drive could not be read" \
   "$cli" quick "$out/files.img" --list --bad-sectors "$docs_sector"
 expect 2 "there is no volume 3" "$cli" extensive "$out/files.img" --fs fat16 --volume 3
+# An option given twice is a mistake: which value was meant cannot be told.
+expect 2 "pelmo-cli: --save is given twice; give it once" \
+  "$cli" quick "$out/files.img" --save "$out/first" --save "$out/second"
+[ ! -e "$out/first" ] && [ ! -e "$out/second" ] || { echo "FAILED: a save folder given twice was made"; failed=$((failed + 1)); }
+# A newline in the save folder's name never splits a line of the report: it is
+# written as \n, and a command suggested with it as a shell word of one line.
+nl_folder="$out/new"$'\n'"line"
+mkdir -p "$nl_folder"
+cp "$out/kept.bin" "$nl_folder/"
+one_line_expect() {
+  expect "$@"
+  ! grep -q "^line" "$out/report" || { echo "FAILED: the folder's name split a line: ${*:3}"; failed=$((failed + 1)); }
+}
+one_line_expect 0 "wrote 3 files into $out/new\\nline (3 whole,|$out/new\\nline/Copy (1 ) of kept.bin" \
+  "$cli" quick "$out/files.img" --save "$nl_folder"
+one_line_expect 2 "cannot save into /proc/self/new\\nline: the folder /proc/self/new\\nline cannot be made" \
+  "$cli" quick "$out/files.img" --save "/proc/self/new"$'\n'"line"
+one_line_expect 1 "--save \$'$out/new\\nline'" "$cli" quick "$out/empty.img" --save "$nl_folder"
+# So does a newline in a name on the disk (a long name whose entry was
+# damaged or made so): the list keeps one line a file, the name written with \n.
+mcopy -i "$out/live.img" "$out/kept.bin" "::/aXbcdefghij.txt"
+python3 -c 'import sys
+path = sys.argv[1]
+disk = bytearray(open(path, "rb").read())
+at = disk.find("aXb".encode("utf-16-le"))
+disk[at + 2:at + 4] = b"\n\0"
+open(path, "wb").write(disk)' "$out/live.img"
+expect 0 "found 2 files" "$cli" quick "$out/live.img" --list
+grep -qxF "$(printf 'F\tlive\t70000\t/a\\nbcdefghij.txt')" "$out/stdout" && [ "$(wc -l <"$out/stdout")" -eq 2 ] ||
+  { echo "FAILED: a newline in a name split the list: $(cat -A "$out/stdout")"; failed=$((failed + 1)); }
+# A list whose reader closed its pipe (as head does) is incomplete: exit 1, never
+# the signal's 141; the save asked for with it still goes on. The pipe's reader is
+# closed before the run starts.
+closed_pipe() {
+  python3 -c 'import os, subprocess, sys
+r, w = os.pipe(); os.close(r)
+sys.exit(subprocess.run(sys.argv[1:], stdout=w).returncode % 256)' "$@"
+}
+expect 1 "what it printed on standard output is incomplete|wrote 3 files into $out/piped (3 whole," \
+  closed_pipe "$cli" quick "$out/files.img" --list --save "$out/piped"
+cmp -s "$out/kept.bin" "$out/piped/kept.bin" || { echo "FAILED: the save beside a closed list lost its file"; failed=$((failed + 1)); }
+expect 1 "what it printed on standard output is incomplete" closed_pipe "$cli" --help
 # Scans read an image at any place: a pipe or a device is no image, and is named as what it is.
 mkfifo "$out/pipe"
 expect 2 "cannot read the image $out/pipe: it is a FIFO (a named pipe), not a file; an image must be a regular file" \

@@ -55,6 +55,17 @@ set -e
 cat "$out/refused"
 [ "$status" -eq 2 ] && grep -q "backed by the image being read" "$out/refused" || { echo "not refused"; exit 1; }
 [ ! -e "$out/mounted/here" ] || { echo "written although refused"; exit 1; }
+# So is one on a partition of that loop device (partition scanning in the kernel).
+mkdir -p "$sysfs/block/loop7/loop7p1"
+mv "$sysfs/block/loop7/dev" "$sysfs/block/loop7/loop7p1/dev"
+echo 7:7 >"$sysfs/block/loop7/dev"
+set +e
+PELMO_CLI_SYSFS="$sysfs" "$cli" quick "$image" --save "$out/mounted/here" 2>"$out/refused" >/dev/null
+status=$?
+set -e
+cat "$out/refused"
+[ "$status" -eq 2 ] && grep -q "/dev/loop7p1, a partition of /dev/loop7, which is backed by the image being read" \
+  "$out/refused" || { echo "a partition of the loop device not refused"; exit 1; }
 
 # A file system mounted straight from the image file (FUSE names the file as the
 # mount's source) is refused too (a fake mount table stands for the kernel's).

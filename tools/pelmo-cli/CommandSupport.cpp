@@ -1,5 +1,6 @@
 #include "CommandSupport.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,18 @@ std::string ShellWord(const std::string& text) {
   const bool plain = !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                              "0123456789/._-+,:@%") == std::string::npos;
   if (plain) return text;
+  if (std::any_of(text.begin(), text.end(), IsControl)) {
+    // Bash's $'...' takes the escapes a report shows, so the command stays one line and runs as shown.
+    std::string quoted = "$'";
+    for (char c : text) {
+      if (IsControl(c)) {
+        quoted += ControlEscape(c);
+      } else {
+        quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+      }
+    }
+    return quoted + "'";
+  }
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
@@ -121,7 +134,7 @@ bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int s
   std::fprintf(stderr,
                "wrote %s into %s (%llu whole, %llu along a guessed layout, %s%llu with damage, %llu cut short; "
                "%llu overwritten, %llu failed, %llu skipped)\n",
-               Counted(tally.Written(), "file", "files").c_str(), folder.c_str(), count(tally.Saved),
+               Counted(tally.Written(), "file", "files").c_str(), OnOneLine(folder).c_str(), count(tally.Saved),
                count(tally.LayoutGuessed), chosenSize.c_str(), count(tally.Damaged), count(tally.Partial),
                count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
   // A save that broke is told so even when a signal had come before.

@@ -11,14 +11,43 @@ namespace cli {
 
 std::string ToUtf8(const std::u16string& text) { return engine::Utf16ToUtf8(text); }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
+
+std::string ControlEscape(char c) {
+  switch (c) {
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: {
+      constexpr char kHex[] = "0123456789abcdef";
+      const auto byte = static_cast<unsigned char>(c);
+      return std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    }
+  }
+}
+
+std::string OnOneLine(const std::string& text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) shown += IsControl(c) ? ControlEscape(c) : std::string(1, c);
+  return shown;
+}
+
 std::string ForConsole(const std::u16string& text) {
   const std::string shown = ConsolePath(text);
-  // One pass: a report names every file, tens of thousands of lines.
+  // One pass: a report names every file, tens of thousands of lines. The
+  // engine ends its lines with "\r\n"; every other control character is a name's.
   std::string lines;
   lines.reserve(shown.size());
   for (size_t at = 0; at < shown.size(); ++at) {
-    if (shown[at] == '\r' && at + 1 < shown.size() && shown[at + 1] == '\n') continue;
-    lines += shown[at];
+    if (shown[at] == '\r' && at + 1 < shown.size() && shown[at + 1] == '\n') {
+      lines += '\n';
+      ++at;
+    } else if (IsControl(shown[at])) {
+      lines += ControlEscape(shown[at]);
+    } else {
+      lines += shown[at];
+    }
   }
   return lines;
 }

@@ -14,8 +14,17 @@ namespace cli {
 std::string ToUtf8(const std::u16string& text);
 
 // The engine's paths and texts as this POSIX tool shows them: '/' between the
-// parts of a path, and one '\n' for a line end.
+// parts of a path, one '\n' for a line end, and any other control character (a
+// newline in a folder's name) as OnOneLine writes it.
 std::string ForConsole(const std::u16string& text);
+
+// A name or path with its control characters written as C escapes ("\n", "\t",
+// "\r", "\x1b"): a name never splits or garbles a line of a report.
+std::string OnOneLine(const std::string& text);
+
+// The C escape of a control character.
+std::string ControlEscape(char c);
+bool IsControl(char c);
 
 class ConsoleHost final : public toolsupport::QuietHost {
  public:

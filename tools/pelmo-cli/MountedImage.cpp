@@ -1,6 +1,8 @@
 #include "MountedImage.h"
 
 #include <fcntl.h>
+#include <linux/loop.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The image itself, as every chain of reasons ends.
+constexpr char kTheImage[] = "the image being read";
+
 std::string FirstLine(const fs::path& file) {
   std::ifstream in(file);
   std::string line;
@@ -26,10 +33,7 @@ std::string FirstLine(const fs::path& file) {
   return line;
 }
 
-bool SameFile(const std::string& path, const struct stat& image) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && info.st_dev == image.st_dev && info.st_ino == image.st_ino;
-}
+bool SameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // "major:minor" as in /sys/block/*/dev and in mountinfo.
 std::optional<dev_t> ParseDeviceNumber(const std::string& text) {
@@ -72,7 +76,27 @@ std::string Unescaped(const std::string& field) {
 struct MountEntry {
   std::string Type;
   std::string Source;
+  // The folders an overlay is made of (upperdir, lowerdir, workdir): its files live there.
+  std::vector<std::string> LayerFolders;
 };
+
+// The overlay folders named in a mount's options ("lowerdir=A:B,upperdir=C,...").
+std::vector<std::string> LayerFoldersOf(const std::string& options) {
+  std::vector<std::string> folders;
+  std::istringstream items(options);
+  std::string item;
+  while (std::getline(items, item, ',')) {
+    for (const char* key : {"upperdir=", "lowerdir=", "workdir="}) {
+      if (!item.starts_with(key)) continue;
+      std::istringstream paths(item.substr(std::string(key).size()));
+      std::string path;
+      while (std::getline(paths, path, ':')) {
+        if (!path.empty()) folders.push_back(path);
+      }
+    }
+  }
+  return folders;
+}
 
 // The mount of the file system with device number `device`; a later mount over
 // the same device number hides an earlier one.
@@ -87,30 +111,12 @@ std::optional<MountEntry> MountOf(dev_t device, const std::string& mountInfoPath
     if (!(fields >> id >> parent >> number) || ParseDeviceNumber(number) != device) continue;
     while (fields >> field && field != "-") {
     }
-    MountEntry mount;
-    if (fields >> mount.Type >> mount.Source) found = MountEntry{Unescaped(mount.Type), Unescaped(mount.Source)};
+    std::string type, source, options;
+    if (!(fields >> type >> source)) continue;
+    fields >> options;
+    found = MountEntry{Unescaped(type), Unescaped(source), LayerFoldersOf(Unescaped(options))};
   }
   return found;
-}
-
-// The loop device ("loop0", or a partition of it) backed by the image whose
-// file system has the device number `target`.
-std::optional<std::string> LoopDeviceBackedByImage(const struct stat& image, dev_t target, const std::string& sysRoot) {
-  std::error_code error;
-  for (const fs::directory_entry& block : fs::directory_iterator(fs::path(sysRoot) / "block", error)) {
-    const std::string name = block.path().filename().string();
-    if (!name.starts_with("loop")) continue;
-    const std::string backing = FirstLine(block.path() / "loop" / "backing_file");
-    if (backing.empty() || !SameFile(backing, image)) continue;
-    if (DeviceNumberIs(block.path() / "dev", target)) return name;
-    // Its partitions: loop0p1 and so on.
-    for (const fs::directory_entry& part : fs::directory_iterator(block.path(), error)) {
-      if (part.path().filename().string().starts_with(name + "p") && DeviceNumberIs(part.path() / "dev", target)) {
-        return part.path().filename().string();
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 bool IsFuse(const std::string& type) { return type == "fuse" || type == "fuseblk" || type.starts_with("fuse."); }
@@ -118,15 +124,6 @@ bool IsFuse(const std::string& type) { return type == "fuse" || type == "fuseblk
 // A FUSE connection's number: its file system's device number in the kernel's
 // own form (major << 20 | minor), as the server's /dev/fuse shows it in fdinfo.
 uint64_t ConnectionNumber(dev_t device) { return (uint64_t{major(device)} << 20) | minor(device); }
-
-// A process that has /dev/fuse open, and what it holds of the image.
-struct FuseServer {
-  std::string Pid;
-  std::string Name;
-  bool HoldsImage = false;
-  bool WritesImage = false;
-  std::vector<uint64_t> Connections;  // empty where the kernel does not show them
-};
 
 // The value of "NAME:\tVALUE" in an fdinfo file; empty when it has none.
 std::string FdInfoField(const fs::path& fdinfo, const std::string& name) {
@@ -143,27 +140,50 @@ std::string FdInfoField(const fs::path& fdinfo, const std::string& name) {
   return {};
 }
 
+// A file a FUSE server holds open: only files, folders and block devices can
+// carry a file system's bytes.
+struct OpenFile {
+  std::string Name;  // where its link points
+  struct stat Info {};
+  bool ForWriting = false;
+};
+
+// A process that has /dev/fuse open, and what else it holds open.
+struct FuseServer {
+  std::string Pid;
+  std::string Name;
+  std::vector<uint64_t> Connections;  // empty where the kernel does not show them
+  std::vector<OpenFile> Files;
+};
+
 // The FUSE servers among the processes whose open files can be read.
-std::vector<FuseServer> FuseServers(const std::string& procRoot, const struct stat& image) {
+std::vector<FuseServer> FuseServers(const std::string& procRoot) {
   std::vector<FuseServer> servers;
   std::error_code error;
   for (const fs::directory_entry& process : fs::directory_iterator(procRoot, error)) {
-    FuseServer server{process.path().filename().string()};
+    FuseServer server;
+    server.Pid = process.path().filename().string();
     if (server.Pid.find_first_not_of("0123456789") != std::string::npos) continue;
     bool fuse = false;
     std::error_code unreadable;  // another user's process, or one that ended meanwhile
     for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
       const fs::path info = process.path() / "fdinfo" / fd.path().filename();
       std::error_code noLink;
-      if (fs::read_symlink(fd.path(), noLink) == "/dev/fuse") {
+      const fs::path target = fs::read_symlink(fd.path(), noLink);
+      if (target == "/dev/fuse") {
         fuse = true;
         const std::string connection = FdInfoField(info, "fuse_connection");
         if (!connection.empty()) server.Connections.push_back(std::strtoull(connection.c_str(), nullptr, 10));
-      } else if (SameFile(fd.path().string(), image)) {
-        server.HoldsImage = true;
-        const unsigned long flags = std::strtoul(FdInfoField(info, "flags").c_str(), nullptr, 8);
-        server.WritesImage = server.WritesImage || (flags & O_ACCMODE) != O_RDONLY;
+        continue;
       }
+      // The link's own target, even when its name no longer resolves (deleted, or in another mount namespace).
+      OpenFile file;
+      file.Name = target.string();
+      if (::stat(fd.path().c_str(), &file.Info) != 0) continue;
+      if (!S_ISREG(file.Info.st_mode) && !S_ISDIR(file.Info.st_mode) && !S_ISBLK(file.Info.st_mode)) continue;
+      const unsigned long flags = std::strtoul(FdInfoField(info, "flags").c_str(), nullptr, 8);
+      file.ForWriting = (flags & O_ACCMODE) != O_RDONLY;
+      server.Files.push_back(std::move(file));
     }
     if (!fuse) continue;
     server.Name = FirstLine(process.path() / "comm");
@@ -174,29 +194,178 @@ std::vector<FuseServer> FuseServers(const std::string& procRoot, const struct st
 
 std::string Named(const FuseServer& server) { return server.Name + " (process " + server.Pid + ")"; }
 
-// The FUSE file system with device number `target` lives in the image when its
-// server holds the image open. Where no server shows which connection it serves
-// (older kernels), any FUSE server that has the image open for writing may be it.
-std::optional<std::string> FuseServerHoldingImage(const struct stat& image, dev_t target, const std::string& procRoot) {
-  const std::vector<FuseServer> servers = FuseServers(procRoot, image);
-  const uint64_t connection = ConnectionNumber(target);
-  bool serverKnown = false;
-  for (const FuseServer& server : servers) {
-    if (std::find(server.Connections.begin(), server.Connections.end(), connection) == server.Connections.end()) {
-      continue;
-    }
-    serverKnown = true;
-    if (server.HoldsImage) return "its file system is served by " + Named(server) + ", which has the image being read open";
-  }
-  if (serverKnown) return std::nullopt;
-  for (const FuseServer& server : servers) {
-    if (server.WritesImage) {
-      return "it lies on a FUSE file system, and the FUSE server " + Named(server) +
-             " has the image being read open for writing";
-    }
-  }
-  return std::nullopt;
+// "has the image being read open", or "has open X, which ..." where X leads to it.
+std::string HasOpen(const std::string& what, const char* how = "") {
+  if (what == kTheImage) return std::string("has ") + kTheImage + " open" + how;
+  return std::string("has open") + how + " " + what;
 }
+
+// Follows every road by which a file, a block device or a file system can take
+// its bytes from the image: a loop device's backing file (itself perhaps a file
+// on a file system on another loop device, or a device), a partition of such a
+// device or a device built on it (device mapper, RAID), a mount whose source is
+// the image, an overlay whose folders lie on it, a FUSE file system whose server
+// holds open anything that reads it. Each answer is a phrase naming the road, to
+// the image itself. Every device and file system is weighed once; one met again
+// on its own road (a loop through the mounts) adds nothing.
+class ImageRoads {
+ public:
+  ImageRoads(const struct stat& image, const SystemTables& tables) : image_(image), tables_(tables) {}
+
+  // The file system with device number `device`: the road from it to the image.
+  std::optional<std::string> OfFileSystem(dev_t device) {
+    if (const auto known = fileSystems_.find(device); known != fileSystems_.end()) return known->second;
+    fileSystems_[device] = std::nullopt;  // while it is weighed, a road back to it leads nowhere new
+    const std::optional<std::string> road = FileSystemRoad(device);
+    fileSystems_[device] = road;
+    return road;
+  }
+
+ private:
+  std::optional<std::string> FileSystemRoad(dev_t device) {
+    if (const std::optional<std::string> block = OfBlockDevice(device)) return block;
+    const std::optional<MountEntry> mount = MountOf(device, tables_.MountInfo);
+    if (!mount) return std::nullopt;
+    if (mount->Source.starts_with("/")) {
+      struct stat source {};
+      if (::stat(mount->Source.c_str(), &source) == 0) {
+        if (SameInode(source, image_)) return "a file system mounted from " + mount->Source + ", " + kTheImage;
+        if (const std::optional<std::string> road = OfFile(mount->Source, source)) {
+          return "a file system mounted from " + *road;
+        }
+      }
+    }
+    for (const std::string& folder : mount->LayerFolders) {
+      struct stat layer {};
+      if (::stat(folder.c_str(), &layer) != 0) continue;
+      if (const std::optional<std::string> road = OfFile(folder, layer)) return "an overlay of " + *road;
+    }
+    if (IsFuse(mount->Type)) return OfFuseFileSystem(device);
+    return std::nullopt;
+  }
+
+  // Its server is told by the connection number its /dev/fuse shows. Where no
+  // server shows which connection it serves (older kernels), any FUSE server
+  // that has open for writing something that reads the image may be it.
+  std::optional<std::string> OfFuseFileSystem(dev_t device) {
+    if (!servers_) servers_ = FuseServers(tables_.ProcRoot);
+    const uint64_t connection = ConnectionNumber(device);
+    bool serverKnown = false;
+    for (const FuseServer& server : *servers_) {
+      if (std::find(server.Connections.begin(), server.Connections.end(), connection) == server.Connections.end()) {
+        continue;
+      }
+      serverKnown = true;
+      for (const OpenFile& file : server.Files) {
+        if (const std::optional<std::string> road = OfFile(file.Name, file.Info)) {
+          return "a file system served by " + Named(server) + ", which " + HasOpen(*road);
+        }
+      }
+    }
+    if (serverKnown) return std::nullopt;
+    for (const FuseServer& server : *servers_) {
+      for (const OpenFile& file : server.Files) {
+        if (!file.ForWriting) continue;
+        if (const std::optional<std::string> road = OfFile(file.Name, file.Info)) {
+          return "a FUSE file system, and the FUSE server " + Named(server) + " " + HasOpen(*road, " for writing");
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  // A file, folder or device named `name`: the image, a device that reads it, or
+  // something on a file system that does.
+  std::optional<std::string> OfFile(const std::string& name, const struct stat& info) {
+    if (SameInode(info, image_)) return kTheImage;
+    if (S_ISBLK(info.st_mode)) return OfBlockDevice(info.st_rdev);
+    if (const std::optional<std::string> road = OfFileSystem(info.st_dev)) return name + ", which lies on " + *road;
+    return std::nullopt;
+  }
+
+  std::optional<std::string> OfBlockDevice(dev_t device) {
+    if (const auto known = blockDevices_.find(device); known != blockDevices_.end()) return known->second;
+    blockDevices_[device] = std::nullopt;
+    std::optional<std::string> road;
+    if (const std::optional<fs::path> folder = BlockDeviceFolder(device)) road = BlockDeviceRoad(*folder, device);
+    blockDevices_[device] = road;
+    return road;
+  }
+
+  // The sysfs folder of the block device with that number: a disk's under
+  // block/, a partition's inside its disk's.
+  std::optional<fs::path> BlockDeviceFolder(dev_t device) const {
+    std::error_code error;
+    for (const fs::directory_entry& block : fs::directory_iterator(fs::path(tables_.SysRoot) / "block", error)) {
+      if (DeviceNumberIs(block.path() / "dev", device)) return block.path();
+      const std::string name = block.path().filename().string();
+      std::error_code unreadable;
+      for (const fs::directory_entry& part : fs::directory_iterator(block.path(), unreadable)) {
+        if (part.path().filename().string().starts_with(name) && DeviceNumberIs(part.path() / "dev", device)) {
+          return part.path();
+        }
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> BlockDeviceRoad(const fs::path& folder, dev_t device) {
+    const std::string name = "/dev/" + folder.filename().string();
+    // A partition (its folder inside its disk's) takes its bytes from its disk.
+    const fs::path disk = folder.parent_path();
+    if (disk.parent_path() == fs::path(tables_.SysRoot) / "block") {
+      if (const std::optional<dev_t> parent = ParseDeviceNumber(FirstLine(disk / "dev"))) {
+        if (const std::optional<std::string> road = OfBlockDevice(*parent)) return name + ", a partition of " + *road;
+      }
+    }
+    const std::string backing = FirstLine(folder / "loop" / "backing_file");
+    if (!backing.empty()) {
+      if (const std::optional<std::string> road = OfLoopBacking(name, device, backing)) {
+        return name + ", which is backed by " + *road;
+      }
+      struct stat info {};
+      if (::stat(backing.c_str(), &info) == 0) {
+        if (const std::optional<std::string> road = OfFile(backing, info)) return name + ", which is backed by " + *road;
+      }
+    }
+    // Device mapper and RAID devices read the devices they are built on.
+    std::error_code error;
+    for (const fs::directory_entry& lower : fs::directory_iterator(folder / "slaves", error)) {
+      if (const std::optional<dev_t> number = ParseDeviceNumber(FirstLine(lower.path() / "dev"))) {
+        if (const std::optional<std::string> road = OfBlockDevice(*number)) return name + ", which is built on " + *road;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The loop device's backing file as the kernel holds it (its device and
+  // inode), which no name can hide: sysfs names it by the path it was opened
+  // with, which another mount namespace, or an unlinked name ("(deleted)"),
+  // leaves pointing elsewhere or nowhere. Only the device node of that number
+  // is asked.
+  std::optional<std::string> OfLoopBacking(const std::string& name, dev_t device, const std::string& backing) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    struct stat node {};
+    loop_info64 info{};
+    const bool known = ::fstat(fd, &node) == 0 && S_ISBLK(node.st_mode) && node.st_rdev == device &&
+                       ::ioctl(fd, LOOP_GET_STATUS64, &info) == 0;
+    ::close(fd);
+    if (!known) return std::nullopt;
+    if (info.lo_device == image_.st_dev && info.lo_inode == image_.st_ino) return kTheImage;
+    if (info.lo_rdevice != 0) return OfBlockDevice(static_cast<dev_t>(info.lo_rdevice));
+    if (const std::optional<std::string> road = OfFileSystem(static_cast<dev_t>(info.lo_device))) {
+      return backing + ", which lies on " + *road;
+    }
+    return std::nullopt;
+  }
+
+  const struct stat image_;
+  const SystemTables tables_;
+  std::map<dev_t, std::optional<std::string>> fileSystems_;
+  std::map<dev_t, std::optional<std::string>> blockDevices_;
+  std::optional<std::vector<FuseServer>> servers_;  // read when a FUSE file system is first weighed
+};
 
 }  // namespace
 
@@ -206,13 +375,8 @@ std::optional<std::string> TargetOnImage(const std::string& imagePath, const std
   if (::stat(imagePath.c_str(), &image) != 0) return std::nullopt;
   const std::optional<dev_t> target = DeviceOfFolder(targetFolder);
   if (!target) return std::nullopt;
-  if (const std::optional<std::string> loop = LoopDeviceBackedByImage(image, *target, tables.SysRoot)) {
-    return "it lies on /dev/" + *loop + ", which is backed by the image being read";
-  }
-  const std::optional<MountEntry> mount = MountOf(*target, tables.MountInfo);
-  if (!mount) return std::nullopt;
-  if (SameFile(mount->Source, image)) return "its file system is mounted from " + mount->Source + ", the image being read";
-  if (IsFuse(mount->Type)) return FuseServerHoldingImage(image, *target, tables.ProcRoot);
+  ImageRoads roads(image, tables);
+  if (const std::optional<std::string> road = roads.OfFileSystem(*target)) return "it lies on " + *road;
   return std::nullopt;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// Saving onto a file system that lives in the very image being read would
-// overwrite the data being recovered. Linux tells three ways a file system can
-// live there: a loop device backed by the image (sysfs names its backing file),
-// a mount whose source is the image file, and a FUSE server (fusefat, ntfs-3g)
-// that keeps the image open, whatever its mount is called.
+// Saving onto a file system that reads from the very image being read would
+// overwrite the data being recovered. Linux tells the roads by which a file
+// system can read from it: loop devices (sysfs names their backing files), the
+// sources of mounts, and FUSE servers (fusefat, ntfs-3g) that keep the image, or
+// a loop device of it, open, whatever their mounts are called.
 
 #include <optional>
 #include <string>
@@ -17,9 +17,9 @@ struct SystemTables {
   std::string ProcRoot = "/proc";
 };
 
-// Why `targetFolder` (or its nearest existing parent) lies on a file system held
-// in `imagePath`, as a clause for "cannot save into DIR: ..."; nothing when it
-// does not, or when the image cannot be found.
+// Why `targetFolder` (or its nearest existing parent) lies on a file system that
+// reads from `imagePath`, every step of the road named, as a clause for "cannot
+// save into DIR: ..."; nothing when it does not, or when the image cannot be found.
 std::optional<std::string> TargetOnImage(const std::string& imagePath, const std::string& targetFolder,
                                          const SystemTables& tables = {});
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "ConsoleHost.h"
+
 #ifndef _WIN32
 #include "MountedImage.h"
 #endif
@@ -105,7 +107,9 @@ std::optional<std::string> SaveFolderProblem(const std::string& folder, const st
 
 bool RefusedSaveFolder(const std::string& folder, const std::string& imagePath) {
   const std::optional<std::string> problem = SaveFolderProblem(folder, imagePath);
-  if (problem) std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", folder.c_str(), problem->c_str());
+  if (problem) {
+    std::fprintf(stderr, "pelmo-cli: cannot save into %s: %s\n", OnOneLine(folder).c_str(), OnOneLine(*problem).c_str());
+  }
   return problem.has_value();
 }
 

@@ -154,8 +154,9 @@ ResultCounts CountResults(engine::EngineContext& ctx) {
 
 std::string FormatListedItem(const ListedItem& item) {
   const char* state = item.Carved ? "carved" : item.Deleted ? "deleted" : "live";
+  // A name on a damaged or crafted disk may hold a tab or a newline: never a field or a line of its own.
   return std::string(item.IsFolder ? "D" : "F") + "\t" + state + "\t" +
-         std::to_string(item.Size) + "\t" + item.Path;
+         std::to_string(item.Size) + "\t" + OnOneLine(item.Path);
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 // benchmarks and integration tests. Not part of the program's user interface.
 
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,8 @@ class Options {
       const std::string name = argv[i];
       const bool flag = known.contains(name + "!");
       if (!flag && !known.contains(name)) throw UsageError("unknown option or argument \"" + name + "\"");
+      // Taking the last of two would act on a value the user may not have meant.
+      if (!flag && values_.contains(name)) throw UsageError(name + " is given twice; give it once");
       if (flag) {
         values_[name] = "";
       } else if (i + 1 < argc) {
@@ -183,9 +186,7 @@ int Run(int argc, char** argv) {
   return cli::RunPartitionSearch(image);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunReportingErrors(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const UsageError& error) {
@@ -195,4 +196,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pelmo-cli: %s\n", error.what());
     return 2;
   }
+}
+
+// Standard output that could not take all of the list or the table (a reader
+// that closed its pipe, as `head` does; a full disk) leaves it incomplete: not
+// everything asked for was done, which is exit code 1 unless the run ended
+// worse. A closed pipe would otherwise end the process by SIGPIPE (status 141),
+// which says nothing of the scan or the save; they go on without the reader.
+int WithOutputWritten(int status) {
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return status;
+  std::fputs("pelmo-cli: what it printed on standard output is incomplete: the output could not be written "
+             "(its reader closed it, or its disk is full)\n",
+             stderr);
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef SIGPIPE
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
+  return WithOutputWritten(RunReportingErrors(argc, argv));
 }

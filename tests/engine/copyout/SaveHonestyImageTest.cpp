@@ -470,11 +470,13 @@ TEST_F(DamagedImageSave, NtfsStopEndsTheSaveWithThePartialFileMarked) {
   // The end of the stopped save names the file it cut short, and the files it skipped.
   const std::u16string end = engine::StoppedSaveEndText(tally);
   EXPECT_TRUE(end.starts_with(u"The save was stopped.\r\n")) << ToUtf8(end);
-  EXPECT_NE(end.find(u"1 file cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+  EXPECT_NE(end.find(u"1 file cut short by Stop or Skip or by a failed write, nothing of it kept with the ending "
                      u"\".partial\":\r\n"
                      u"    C:\\out\\big-300k.bin (stopped before it was written; nothing kept)"),
             std::u16string::npos)
       << ToUtf8(end);
+  // Nothing of it is on the disk: it is never listed among the files kept.
+  EXPECT_EQ(end.find(u"what was written kept"), std::u16string::npos) << ToUtf8(end);
   if (tally.Skipped != 0) {
     EXPECT_NE(end.find(u"files skipped (no data to save):\r\n    C:\\out\\$"), std::u16string::npos) << ToUtf8(end);
   }

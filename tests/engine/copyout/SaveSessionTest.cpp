@@ -205,7 +205,7 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\t", u"record damaged");
   tally.Record(engine::FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken);
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\d.partial");
-  tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\e", engine::kStoppedBeforeWriting);
+  tally.RecordCutNothingKept(u"C:\\out\\e", engine::kStoppedBeforeWriting);
   tally.Record(engine::FileSaveOutcome::Partial, u"C:\\out\\w.partial", engine::kWriteFailed);
   tally.Record(engine::FileSaveOutcome::Failed, u"C:\\out\\f");
   tally.RecordSkippedByChoice(engine::kSkippedByFilters);
@@ -226,11 +226,13 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
       u"    C:\\out\\t\r\n"
       u"1 file overwritten on the disk, not saved:\r\n"
       u"    C:\\out\\o (its first cluster now belongs to another file)\r\n"
-      u"3 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+      u"2 files cut short by Stop or Skip or by a failed write, what was written kept with the ending "
       u"\".partial\":\r\n"
       u"    C:\\out\\d.partial\r\n"
-      u"    C:\\out\\e (stopped before it was written; nothing kept)\r\n"
       u"    C:\\out\\w.partial (a write failed)\r\n"
+      // A file of which nothing was kept is never listed with those kept.
+      u"1 file cut short by Stop or Skip or by a failed write, nothing of it kept with the ending \".partial\":\r\n"
+      u"    C:\\out\\e (stopped before it was written; nothing kept)\r\n"
       u"1 file could not be saved:\r\n"
       u"    C:\\out\\f\r\n"
       u"1 written under a new name (a file of that name was there):\r\n"

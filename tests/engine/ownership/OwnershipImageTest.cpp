@@ -197,6 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
             // merely lies within its reach: a guess to check, not damage.
             FatOutcomeCase{"past-live", "/Big/BIG.BIN", true, Outcome::Damaged, kShared},
             FatOutcomeCase{"past-live", "/One/ONE.BIN", true, Outcome::Guessed},
+            // A layout read on past the first cluster of the folder that holds
+            // the file's entry (that folder's while the file was written) is
+            // read past another file's: the deleted file it then reaches lies
+            // within its reach, a guess to check, not damage. The layout itself
+            // reads that file's first cluster, which its entry names.
+            FatOutcomeCase{"own-folder", "/Near/NEAR.BIN", true, Outcome::Guessed},
+            FatOutcomeCase{"own-folder", "/Dir/OVER.BIN", true, Outcome::Damaged, kShared},
             // The entry a move left behind names the moved file's clusters.
             FatOutcomeCase{"moved", "/A/MOVED.BIN", true, Outcome::OldPlace},
             FatOutcomeCase{"moved", "/B/MOVED.BIN", false, Outcome::Whole},
