@@ -180,9 +180,15 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
                                    WICBitmapPaletteTypeCustom)))
     return FailedPicture(DecodeFailure::kDamaged);
   // Averaged down as the bands come: only the kept pixels and a band are ever held.
-  const BudgetCharge shrinking(budget, std::uint64_t{kept.width} * 4 * sizeof(std::uint64_t) + std::uint64_t{width} * 4);
-  if (!shrinking) return FailedPicture(DecodeFailure::kTooLarge);
-  PixelShrinker shrinker(own, kept);
+  // A picture kept whole is copied as it comes.
+  const bool whole = kept.width == width && kept.height == height;
+  const BudgetCharge shrinking(
+      budget, whole ? 0 : std::uint64_t{kept.width} * 4 * sizeof(std::uint64_t) + std::uint64_t{width} * 4);
+  if (!whole && !shrinking) return FailedPicture(DecodeFailure::kTooLarge);
+  std::optional<PixelShrinker> shrinker;
+  DecodedPicture picture;
+  if (whole) picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  else shrinker.emplace(own, kept);
   std::vector<std::uint32_t> band(static_cast<std::size_t>(std::min<std::uint64_t>(bandRows, height)) * width);
   const UINT rowsInBand = static_cast<UINT>(band.size() / width);
   for (UINT top = 0; top < height; top += rowsInBand) {
@@ -192,12 +198,12 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
       return FailedPicture(DecodeFailure::kDamaged);
     for (UINT y = 0; y < rows; ++y) {
       std::uint32_t* row = band.data() + static_cast<std::size_t>(y) * width;
-      for (UINT x = 0; x < width; ++x) row[x] = LaidOverWhite(row[x]);
-      shrinker.AddRow(top + y, row);
+      std::uint32_t* to = whole ? picture.pixels.data() + static_cast<std::size_t>(top + y) * width : row;
+      for (UINT x = 0; x < width; ++x) to[x] = LaidOverWhite(row[x]);
+      if (!whole) shrinker->AddRow(top + y, row);
     }
   }
-  DecodedPicture picture;
-  picture.pixels = shrinker.Take();
+  if (!whole) picture.pixels = shrinker->Take();
   picture.width = kept.width;
   picture.height = kept.height;
   picture.leftOut = kept.width < asked.width || kept.height < asked.height;
