@@ -2659,7 +2659,8 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
 // line before a picture stays above it, where it is on a page without the picture;
 // an album of sixty photos of 1600 x 1200 shown at 200 x 150 is shown whole, every
 // photo drawn, within 10 s; and a page of three hundred ordinary photos is shown
-// whole too: a photo is held at the size the page shows it, not at its own.
+// whole too: a photo is held at the size the page shows it, not at its own; and a
+// page saved with its "_files" folder shows that folder's pictures.
 class AlbumPagePreview : public CraftedFilePreview {
  protected:
   // The program of the test, at the results of the scan of P:, the folder "pages"
@@ -2800,7 +2801,7 @@ TEST_F(AlbumPagePreview, AnAlbumOfSixtyLargePhotosIsShownWholeWithinTenSeconds) 
   HWND list = nullptr, pane = nullptr;
   ASSERT_EQ(OpenPages(list, pane), "");
   const SIZE_T baseline = ProgramAndDecoders();
-  const Watched seen = ClickAndWatch(list, pane, L"album.html", PageDone(L"Holiday album"), baseline);
+  const Watched seen = ClickAndWatch(list, pane, L"album.html", PageDone(L"Sixty photos"), baseline);
   Judge("album.html", seen);
   HWND viewer = TopViewer(pane);
   ASSERT_NE(viewer, nullptr);
@@ -2835,3 +2836,23 @@ TEST_F(AlbumPagePreview, APageOfThreeHundredOrdinaryPhotosIsShownWhole) {
   program_->Terminate();
 }
 
+// A page saved with its pictures in its folder "Holiday album_files", which it names
+// relative to itself (escaped, "Holiday%20album_files/", and plain): shown from its
+// temporary copy, its pictures are the recovered files of that folder, every one drawn.
+TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  const Watched seen = ClickAndWatch(list, pane, L"Holiday album.html", PageDone(L"Holiday album"), baseline);
+  Judge("Holiday album.html", seen);
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  const std::wstring status = StatusText(viewer);
+  std::printf("Holiday album.html: %ls\n", status.c_str());
+  const std::vector<COLORREF> colours = {RGB(0xE0, 0x20, 0x20), RGB(0x20, 0xE0, 0x20), RGB(0x20, 0x20, 0xE0),
+                                         RGB(0xE0, 0xE0, 0x20), RGB(0x20, 0xE0, 0xE0), RGB(0xE0, 0x20, 0xE0)};
+  const std::set<int> drawn = PhotosDrawn(viewer, colours, 200 * 150 * 4 / 10, L"album-saved-page");
+  EXPECT_EQ(drawn.size(), colours.size()) << "of the 6 photos of the page's folder " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}

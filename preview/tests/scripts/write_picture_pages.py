@@ -15,6 +15,10 @@ Wine's root):
   its own, MANY_COLOURS) shown at 48 x 32;
 - line.html: a paragraph before a photo of 400 x 300 (line.jpg, LINE_COLOUR), and
   line-alone.html the same paragraph alone;
+- "Holiday album.html", a page saved with its folder "Holiday album_files" of six
+  photos of 800 x 600 (each one solid colour of its own, SAVED_COLOURS), which it
+  names relative to itself, escaped as browsers save them ("Holiday%20album_files/")
+  and plain ("./Holiday album_files/");
 - small.txt, the plain file previewed after each page.
 
     write_picture_pages.py FOLDER"""
@@ -36,6 +40,8 @@ MANY_PHOTOS = 300
 MANY_LEVELS = (0x10, 0x38, 0x60, 0x88, 0xB0, 0xD8, 0xFF)
 MANY_COLOURS = [(r, g, b) for r in MANY_LEVELS for g in MANY_LEVELS for b in MANY_LEVELS][:MANY_PHOTOS]
 LINE_COLOUR = (0x30, 0x60, 0xC0)
+SAVED_COLOURS = [(0xE0, 0x20, 0x20), (0x20, 0xE0, 0x20), (0x20, 0x20, 0xE0), (0xE0, 0xE0, 0x20),
+                 (0x20, 0xE0, 0xE0), (0xE0, 0x20, 0xE0)]
 
 
 def address(folder, name):
@@ -65,7 +71,7 @@ def album(folder):
         pictures.append(f'<img src="{address(folder, name)}" width=200 height=150>')
     os.remove(noise)
     with open(os.path.join(folder, "album.html"), "w") as out:
-        out.write(page("Holiday album", "<h1>Holiday album</h1>" + " ".join(pictures) + "<p>After the photos.</p>"))
+        out.write(page("Sixty photos", "<h1>Sixty photos</h1>" + " ".join(pictures) + "<p>After the photos.</p>"))
 
 
 def many(folder):
@@ -93,6 +99,21 @@ def line(folder):
         out.write(page("A line alone", paragraph))
 
 
+def saved_page(folder):
+    """A page saved with its pictures in its "_files" folder, named relative to it."""
+    files = os.path.join(folder, "Holiday album_files")
+    os.makedirs(files, exist_ok=True)
+    pictures = []
+    for i, colour in enumerate(SAVED_COLOURS):
+        name = f"photo{i + 1}.jpg"
+        subprocess.run(["convert", "-size", "800x600", "xc:" + hex_colour(colour), "-quality", "90",
+                        os.path.join(files, name)], check=True)
+        where = "Holiday%20album_files/" if i % 2 == 0 else "./Holiday album_files/"
+        pictures.append(f'<img src="{where}{name}" width=200 height=150>')
+    with open(os.path.join(folder, "Holiday album.html"), "w") as out:
+        out.write(page("Holiday album", "<h1>Holiday album</h1>" + " ".join(pictures) + "<p>Summer by the sea.</p>"))
+
+
 def main(folder):
     os.makedirs(os.path.join(folder, "photos"), exist_ok=True)
     os.makedirs(os.path.join(folder, "slow"), exist_ok=True)
@@ -114,6 +135,7 @@ def main(folder):
     album(folder)
     many(folder)
     line(folder)
+    saved_page(folder)
     name, builder = AFTER_EACH
     with open(os.path.join(folder, name), "w") as out:
         out.write(builder())
