@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "ResultHitTest.h"
 
 class CResultTreeCtrl;
+struct PageNeighbourNames;
 namespace engine {
 struct EngineContext;
 struct FatFileEntry;
@@ -170,9 +172,21 @@ class CResultListCtrl : public CUiListCtrl {
   // (PageNeighbours.cpp); why not, when it could not.
   bool WritePreviewCopy(const FileRecordRef& file, const CString& folder, const CString& copyName,
                         std::u16string* whyNot);
-  // The files the page of a preview names in its own folder, copied when a picture
-  // loader asks (PageNeighbours.cpp): the page's folder, and the preview they belong to.
-  void OfferPageNeighbours(uint32_t pageFolderKey);
+  // The files the page of a preview names in its own folder (of key `pageFolderKey`;
+  // none for a file of no folder), copied when a picture loader asks
+  // (PageNeighbours.cpp); any other preview offers none.
+  void OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName);
+  // A folder or file of a folder of the results.
+  struct FolderChild {
+    const std::u16string* name = nullptr;
+    bool folder = false;
+    uint32_t key = 0;  // a folder's: the key of its children
+    FileRecordRef file;
+    uint64_t size = 0;
+    bool deleted = false;
+  };
+  void VisitFolder(uint32_t key, const std::function<void(const FolderChild&)>& visit);
+  std::shared_ptr<const PageNeighbourNames> NeighbourNames(uint32_t pageFolderKey);
   std::uint64_t previewNumber_ = 0;  // a new one for each page offered, and when the copies go
   uint32_t pageFolderKey_ = 0;
   CString pageCopyFolder_;  // where the page's copy was written, the user's yes given where needed

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_set>
+
+struct PageNeighbourNames;
 
 // What a loader asks: the file at `relative` (folders and name, "\" between them)
 // from the folder of the page of preview number `preview`; `copy` is the path of
@@ -24,6 +27,20 @@ struct PageNeighbourRequest {
 // The list's message for a request (lParam: the request, on the loader's stack).
 UINT PageNeighbourMessage();
 
-// Above this size a file is not copied for the preview (a row's file: the pane shows
-// its large-file view; a file a page names: it is missing).
-constexpr std::uint64_t kLargestPreviewBytes = 5242880;
+// The files of the page's folder and the folders below it, by their paths relative
+// to it (PageNeighbourKey), gathered when the page is shown: a loader asks the list
+// only for a file the scan found, and a page of thousands of names that exist nowhere
+// costs the list's thread nothing. Not `complete` in a folder of more files than it
+// keeps: then every name is asked.
+struct PageNeighbourNames {
+  std::unordered_set<std::wstring> keys;
+  bool complete = true;
+};
+
+// The key of a relative path among the names: its upper case, as the file systems
+// compare names.
+std::wstring PageNeighbourKey(const std::wstring& relative);
+
+// Whether a file of this name is a page whose neighbours are offered: an HTML page
+// (".htm", ".html"); a web archive holds its pictures in itself.
+bool IsPageWithNeighbours(const std::wstring& name);

@@ -14,6 +14,7 @@
 #include "MessageDialogs.h"
 #include "PageNeighbours.h"
 #include "PreviewCopies.h"
+#include "PreviewDispatch.h"
 #include "PreviewSession.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -251,15 +252,19 @@ bool CResultListCtrl::WritePreviewCopy(const FileRecordRef& file, const CString&
   return false;
 }
 
-void CResultListCtrl::OfferPageNeighbours(uint32_t pageFolderKey) {
+void CResultListCtrl::OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName) {
   CPreviewSession* session = Session();
   if (session == nullptr) return;
-  pageFolderKey_ = pageFolderKey;
-  pageCopyFolder_ = TempFolder(ctx_);
   // Each preview's loaders ask for their own page's files: a request of a page left
   // is refused (its loaders are abandoned already).
   const std::uint64_t preview = ++previewNumber_;
-  session->CopyPageNeighbour = [list = GetSafeHwnd(), preview](const std::wstring& relative) -> std::optional<std::wstring> {
+  session->CopyPageNeighbour = nullptr;
+  if (!pageFolderKey || !IsPageWithNeighbours(static_cast<const wchar_t*>(pageName))) return;
+  pageFolderKey_ = *pageFolderKey;
+  pageCopyFolder_ = TempFolder(ctx_);
+  session->CopyPageNeighbour = [list = GetSafeHwnd(), preview, names = NeighbourNames(*pageFolderKey)](
+                                   const std::wstring& relative) -> std::optional<std::wstring> {
+    if (names->complete && names->keys.count(PageNeighbourKey(relative)) == 0) return std::nullopt;
     PageNeighbourRequest request{preview, relative, {}};
     // Sent, not posted: the loader waits for its copy, made on the list's thread,
     // which never waits for a loader. A list gone answers 0.
@@ -326,7 +331,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     LastPreviewText = rowName;
     return;
   }
-  if (!clicked && !fileTrace && size > kLargestPreviewBytes) {
+  if (!clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
     ShowPreviewOfFile(L"largefile", 1);
     LastPreviewText = rowName;
     return;
@@ -378,7 +383,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     LastPreviewText = rowName;
     return;
   }
-  if (clicked && !fileTrace && size > kLargestPreviewBytes) {
+  if (clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
     ShowPreviewOfFile(L"largefile", 1);
     SetFocus();
     LastPreviewText = rowName;
@@ -404,6 +409,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     ShowPreviewRefusal(whyNot);
     return;
   }
-  if (!fileTrace && record.hasParent) OfferPageNeighbours(record.parentKey);
+  OfferPageNeighbours(fileTrace || !record.hasParent ? std::nullopt : std::optional<uint32_t>(record.parentKey),
+                      record.name);
   ShowPreviewOfFile(Lower(JoinPath(folder, tempCopyName_)), 1);
 }
