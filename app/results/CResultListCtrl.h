@@ -168,15 +168,15 @@ class CResultListCtrl : public CUiListCtrl {
   };
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);
-  // Writes the preview copy `copyName` of the file into the temporary folder `folder`
-  // (PageNeighbours.cpp); why not, when it could not.
+  // Writes the preview copy `copyName` of the file into the temporary folder `folder`;
+  // why not, when it could not.
   bool WritePreviewCopy(const FileRecordRef& file, const CString& folder, const CString& copyName,
                         std::u16string* whyNot);
   // The files the page of a preview names in its own folder (of key `pageFolderKey`;
   // none for a file of no folder), copied when a picture loader asks
   // (PageNeighbours.cpp); any other preview offers none.
   void OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName);
-  // A folder or file of a folder of the results.
+  // A folder or file of a folder of the results (PageNeighbours.cpp).
   struct FolderChild {
     const std::u16string* name = nullptr;
     bool folder = false;
