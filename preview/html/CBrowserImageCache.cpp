@@ -122,7 +122,7 @@ void CBrowserImageCache::StartLoad(int index) {
 
 void CBrowserImageCache::ShowImageAt(int index, int width, int height) {
   const CBrowserImage* image = GetImage(index);
-  // A picture already made keeps its pixels: a page names its pictures before it starts their loads.
+  // Heard by its load before a loader takes it: a page's loads are held while it is parsed.
   if (image != nullptr && image->load_ != nullptr && !image->backgroundOnly_) image->load_->ShowAt(width, height);
 }
 
