@@ -12,7 +12,9 @@
 #include "CThirdView_HDD.h"
 #include "EngineContext.h"
 #include "MessageDialogs.h"
+#include "PageNeighbours.h"
 #include "PreviewCopies.h"
+#include "PreviewDispatch.h"
 #include "PreviewSession.h"
 #include "UiText.h"
 #include "WizardLinks.h"
@@ -25,8 +27,6 @@
 
 namespace {
 
-// Above this size a file is not copied: the pane shows its large-file view.
-constexpr uint64_t kLargestPreviewBytes = 5242880;
 constexpr DWORD kOfficeClosePauseMs = 200;
 // A hidden Office window that ignores WM_CLOSE is left after this many tries.
 constexpr int kOfficeCloseTries = 10;
@@ -205,6 +205,7 @@ void CResultListCtrl::DeleteTempCopies() {
   for (const auto& [number, path] : copies_->TempCopyFiles) paths.push_back(ToU16(path));
   engine::DeleteTempPreviewFiles(ctx_, paths);
   previewWriteAnswer_.reset();
+  ++previewNumber_;  // a page's loaders get no copy once the copies are gone
 }
 
 bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
@@ -224,6 +225,52 @@ bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
     previewWriteAnswer_ = wizard::AskQuestionNoByDefault(question);
   }
   return *previewWriteAnswer_;
+}
+
+bool CResultListCtrl::WritePreviewCopy(const FileRecordRef& file, const CString& folder, const CString& copyName,
+                                       std::u16string* whyNot) {
+  // A preview copy is no save: no filters, no policies, no save dialog.
+  // The save routines take the folder without its closing "\"; the carved range
+  // appends the name to the text as it is.
+  CString bare = folder;
+  if (bare.GetLength() > 3 && bare.Right(1) == L"\\") bare = bare.Left(bare.GetLength() - 1);
+  const std::u16string target = ToU16(bare);
+  const std::u16string name = ToU16(copyName);
+  if (file.fat != nullptr) {
+    engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*file.fat, target);
+    request.Name = name;
+    return engine::WriteFatPreviewCopy(ctx_, request, whyNot);
+  }
+  if (file.quick != nullptr || file.extensive != nullptr) {
+    engine::NtfsSaveRequest request = file.quick != nullptr ? engine::NtfsSaveRequestFor(*file.quick, target)
+                                                            : engine::NtfsSaveRequestFor(*file.extensive, target);
+    request.FileName = name;
+    return engine::WriteNtfsPreviewCopy(ctx_, request, whyNot);
+  }
+  if (file.carved != nullptr)
+    return engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), name, file.carved->StartSector) != 0;
+  return false;
+}
+
+void CResultListCtrl::OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName) {
+  CPreviewSession* session = Session();
+  if (session == nullptr) return;
+  // Each preview's loaders ask for their own page's files: a request of a page left
+  // is refused (its loaders are abandoned already).
+  const std::uint64_t preview = ++previewNumber_;
+  session->CopyPageNeighbour = nullptr;
+  if (!pageFolderKey || !IsPageWithNeighbours(static_cast<const wchar_t*>(pageName))) return;
+  pageFolderKey_ = *pageFolderKey;
+  pageCopyFolder_ = TempFolder(ctx_);
+  session->CopyPageNeighbour = [list = GetSafeHwnd(), preview, names = NeighbourNames(*pageFolderKey)](
+                                   const std::wstring& relative) -> std::optional<std::wstring> {
+    if (names->complete && names->keys.count(PageNeighbourKey(relative)) == 0) return std::nullopt;
+    PageNeighbourRequest request{preview, relative, {}};
+    // Sent, not posted: the loader waits for its copy, made on the list's thread,
+    // which never waits for a loader. A list gone answers 0.
+    if (::SendMessageW(list, PageNeighbourMessage(), 0, reinterpret_cast<LPARAM>(&request)) == 0) return std::nullopt;
+    return request.copy;
+  };
 }
 
 void CResultListCtrl::PreviewClickedRow(int row) {
@@ -284,7 +331,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     LastPreviewText = rowName;
     return;
   }
-  if (!clicked && !fileTrace && size > kLargestPreviewBytes) {
+  if (!clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
     ShowPreviewOfFile(L"largefile", 1);
     LastPreviewText = rowName;
     return;
@@ -336,7 +383,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     LastPreviewText = rowName;
     return;
   }
-  if (clicked && !fileTrace && size > kLargestPreviewBytes) {
+  if (clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
     ShowPreviewOfFile(L"largefile", 1);
     SetFocus();
     LastPreviewText = rowName;
@@ -352,34 +399,17 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   CloseOfficeApplications();
   if (!fileTrace && record.hasParent) BuildPreviewItemPath(record.parentKey, record.name);
 
-  // A preview copy is no save: no filters, no policies, no save dialog.
-  // The save routines take the folder without its closing "\"; the carved range
-  // appends the name to the text as it is.
-  CString bare = folder;
-  if (bare.GetLength() > 3 && bare.Right(1) == L"\\") bare = bare.Left(bare.GetLength() - 1);
-  const std::u16string target = ToU16(bare);
-  const std::u16string copyName = ToU16(tempCopyName_);
   // A deleted file's layout may be a guess, and its clusters another file's; a
   // sector may not read: the copy shows what a save would write, for the user
   // to judge (copyout/PreviewCopy.h decides, for every file system).
-  bool written = false;
   std::u16string whyNot;
-  if (fat != nullptr) {
-    engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*fat, target);
-    request.Name = copyName;
-    written = engine::WriteFatPreviewCopy(ctx_, request, &whyNot);
-  } else if (quick != nullptr || extensive != nullptr) {
-    engine::NtfsSaveRequest request =
-        quick != nullptr ? engine::NtfsSaveRequestFor(*quick, target) : engine::NtfsSaveRequestFor(*extensive, target);
-    request.FileName = copyName;
-    written = engine::WriteNtfsPreviewCopy(ctx_, request, &whyNot);
-  } else {
-    written = engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), copyName, carved->StartSector) != 0;
-  }
+  const bool written = WritePreviewCopy({fat, quick, extensive, carved}, folder, tempCopyName_, &whyNot);
   // Never the last file's content under this file's name.
   if (!written) {
     ShowPreviewRefusal(whyNot);
     return;
   }
+  OfferPageNeighbours(fileTrace || !record.hasParent ? std::nullopt : std::optional<uint32_t>(record.parentKey),
+                      record.name);
   ShowPreviewOfFile(Lower(JoinPath(folder, tempCopyName_)), 1);
 }

@@ -32,7 +32,10 @@ enum class DecodeFailure : std::uint32_t {
 // What the decoder is asked to do with the bytes.
 enum class DecodeMode : std::uint32_t {
   kImage = 1,        // an image file of the image views, by its format number
-  kPagePicture = 2,  // a page's picture, through the system's picture loader, at its own size
+  // A page's picture (photos and bitmaps by the imaging component, the rest by the
+  // system's picture loader) no larger than the box the page shows it in: the fit
+  // rectangle, a side of 0 following the picture's proportions, both 0 its own size.
+  kPagePicture = 2,
   // An icon, a cursor, a metafile or anything else the system's picture loader
   // reads, drawn to the size the view draws it (DrawnPictureGeometry).
   kDrawnPicture = 3,

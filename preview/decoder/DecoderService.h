@@ -54,7 +54,8 @@ struct DecodeLimits {
   std::uint32_t milliseconds = 0;     // the deadline, from when the decoder takes the job
 };
 
-// Where a view draws a picture of kDrawnPicture (DecodeRequest tells how).
+// Where a view draws a picture of kDrawnPicture (DecodeRequest tells how); of
+// kPagePicture, `fit` is the box the page shows it in.
 struct DrawnPictureGeometry {
   SIZE fit{0, 0};
   SIZE clip{0, 0};

@@ -14,6 +14,7 @@
 #include "ImageFormat.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
+#include "PixelShrinker.h"
 #include "SharedPixels.h"
 #include "WorkGate.h"
 
@@ -381,15 +382,15 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
   return FailedPicture(DecodeFailure::kDamaged);
 }
 
-DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                 std::uint64_t room) {
+DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, SIZE shown,
+                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   // Photos and bitmaps by the imaging component, as the image view's: the picture
   // loader keeps some of every picture it loads, and a page may hold hundreds.
   if (const std::optional<PictureHeader> header = ReadPictureHeader(bytes)) {
     if (const int type = RasterImageType(header->format); type != kImageUnknown) {
       if (header->width > kMostPagePictureSide || header->height > kMostPagePictureSide)
         return FailedPicture(DecodeFailure::kTooLarge);
-      return DecodeImageBytes(bytes, type, budget, room);
+      return DecodeImageBytes(bytes, type, budget, room, shown);
     }
   }
   DecodeFailure failure = DecodeFailure::kDamaged;
@@ -408,7 +409,10 @@ DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std:
   }
   if (width <= 0 || height <= 0) return FailedPicture(DecodeFailure::kDamaged);
   if (width > kMostPagePictureSide || height > kMostPagePictureSide) return FailedPicture(DecodeFailure::kTooLarge);
-  return DrawOnWhite(*picture, SIZE{width, height}, SIZE{width, height}, budget, room);
+  const PixelSize drawn = ShownPixelSize({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)},
+                                         shown.cx, shown.cy);
+  const SIZE size{static_cast<LONG>(drawn.width), static_cast<LONG>(drawn.height)};
+  return DrawOnWhite(*picture, size, size, budget, room);
 }
 
 }  // namespace preview

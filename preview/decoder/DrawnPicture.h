@@ -43,9 +43,11 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
                                      std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
                                      std::uint64_t room);
 
-// A page's picture as the system's picture loader draws it (bitmaps, icons,
-// metafiles), on white, at its own size at 96 pixels an inch.
-DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                 std::uint64_t room);
+// A page's picture on white, no larger than the box `shown` the page shows it in (a
+// side of 0 follows its proportions, both 0 is its own size, at 96 pixels an inch):
+// photos and bitmaps decoded by the imaging component and averaged down, the rest
+// drawn by the system's picture loader at that size.
+DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, SIZE shown,
+                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
 
 }  // namespace preview

@@ -9,6 +9,7 @@
 #include "ImageFormat.h"
 #include "Jpeg2000Image.h"
 #include "PictureHeader.h"
+#include "PixelShrinker.h"
 #include "RasterImage.h"
 
 namespace preview {
@@ -93,7 +94,7 @@ class WicDecoders {
 };
 
 DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageType,
-                               const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+                               const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room, SIZE shown) {
   RasterImage image;
   RasterResult result = RasterResult::kBadSignature;
   if (imageType == kImagePcx) {
@@ -114,17 +115,26 @@ DecodedPicture DecodeOwnFormat(std::span<const std::uint8_t> bytes, int imageTyp
     return FailedPicture(result == RasterResult::kTooMuchWork ? DecodeFailure::kTooMuchWork
                   : result == RasterResult::kBadSize   ? DecodeFailure::kTooLarge
                                                        : DecodeFailure::kDamaged);
-  if (std::uint64_t{image.width} * image.height * 4 > room) return FailedPicture(DecodeFailure::kTooLarge);
+  const PixelSize own{image.width, image.height};
+  const PixelSize kept = ShownPixelSize(own, shown.cx, shown.cy);
+  if (std::uint64_t{kept.width} * kept.height * 4 > room) return FailedPicture(DecodeFailure::kTooLarge);
   DecodedPicture picture;
-  picture.pixels = std::move(image.pixels);
-  picture.width = image.width;
-  picture.height = image.height;
+  if (kept.width == own.width && kept.height == own.height) {
+    picture.pixels = std::move(image.pixels);
+  } else {
+    PixelShrinker shrinker(own, kept);
+    for (std::uint32_t y = 0; y < own.height; ++y)
+      shrinker.AddRow(y, image.pixels.data() + static_cast<std::size_t>(y) * own.width);
+    picture.pixels = shrinker.Take();
+  }
+  picture.width = kept.width;
+  picture.height = kept.height;
   picture.failure = DecodeFailure::kNone;
   return picture;
 }
 
 DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureHeader& header,
-                             const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+                             const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room, SIZE shown) {
   if (header.decodedBytes > kMostDecodedSampleBytes) return FailedPicture(DecodeFailure::kTooMuchWork);
   // The decoders hold the whole picture in their own format from the moment they
   // open it, before they are asked for a pixel: charged first. Converting it takes
@@ -153,24 +163,32 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
   if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > header.width ||
       height > header.height)
     return FailedPicture(DecodeFailure::kDamaged);
-  // Every n-th pixel of every n-th row where the room cannot keep them all.
-  std::uint32_t step = 1;
-  const auto keptBytes = [&](std::uint64_t n) {
-    return ((width + n - 1) / n) * ((height + n - 1) / n) * std::uint64_t{4};
-  };
+  // The size asked for, made smaller still where the room cannot keep it.
+  const PixelSize own{width, height};
+  const PixelSize asked = ShownPixelSize(own, shown.cx, shown.cy);
   const std::uint64_t keptRoom = std::min(room, kMostDecodedPixels * 4);
-  while (keptBytes(step) > keptRoom && step < std::max(width, height)) ++step;
-  const std::uint32_t keptWidth = (width + step - 1) / step, keptHeight = (height + step - 1) / step;
-  if (keptBytes(step) > keptRoom) return FailedPicture(DecodeFailure::kTooLarge);
-  const BudgetCharge kept(budget, keptBytes(step));
-  if (!kept) return FailedPicture(DecodeFailure::kTooLarge);
+  const auto bytesOf = [](PixelSize size) { return std::uint64_t{size.width} * size.height * 4; };
+  PixelSize kept = asked;
+  for (std::uint32_t step = 2; bytesOf(kept) > keptRoom && step <= std::max(width, height); ++step)
+    kept = {std::min(asked.width, (width + step - 1) / step), std::min(asked.height, (height + step - 1) / step)};
+  if (bytesOf(kept) > keptRoom) return FailedPicture(DecodeFailure::kTooLarge);
+  const BudgetCharge keptCharge(budget, bytesOf(kept));
+  if (!keptCharge) return FailedPicture(DecodeFailure::kTooLarge);
   ComPtr<IWICFormatConverter> converter;
   if (FAILED(factory->CreateFormatConverter(&converter)) ||
       FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                    WICBitmapPaletteTypeCustom)))
     return FailedPicture(DecodeFailure::kDamaged);
+  // Averaged down as the bands come: only the kept pixels and a band are ever held.
+  // A picture kept whole is copied as it comes.
+  const bool whole = kept.width == width && kept.height == height;
+  const BudgetCharge shrinking(
+      budget, whole ? 0 : std::uint64_t{kept.width} * 4 * sizeof(std::uint64_t) + std::uint64_t{width} * 4);
+  if (!whole && !shrinking) return FailedPicture(DecodeFailure::kTooLarge);
+  std::optional<PixelShrinker> shrinker;
   DecodedPicture picture;
-  picture.pixels.resize(static_cast<std::size_t>(keptWidth) * keptHeight);
+  if (whole) picture.pixels.resize(static_cast<std::size_t>(width) * height);
+  else shrinker.emplace(own, kept);
   std::vector<std::uint32_t> band(static_cast<std::size_t>(std::min<std::uint64_t>(bandRows, height)) * width);
   const UINT rowsInBand = static_cast<UINT>(band.size() / width);
   for (UINT top = 0; top < height; top += rowsInBand) {
@@ -178,15 +196,17 @@ DecodedPicture DecodeWithWic(std::span<const std::uint8_t> bytes, const PictureH
     const WICRect rect{0, static_cast<INT>(top), static_cast<INT>(width), static_cast<INT>(rows)};
     if (FAILED(converter->CopyPixels(&rect, width * 4, rows * width * 4, reinterpret_cast<BYTE*>(band.data()))))
       return FailedPicture(DecodeFailure::kDamaged);
-    for (UINT y = top + (step - top % step) % step; y < top + rows; y += step) {
-      const std::uint32_t* from = band.data() + static_cast<std::size_t>(y - top) * width;
-      std::uint32_t* to = picture.pixels.data() + static_cast<std::size_t>(y / step) * keptWidth;
-      for (std::uint32_t x = 0; x < keptWidth; ++x) to[x] = LaidOverWhite(from[static_cast<std::size_t>(x) * step]);
+    for (UINT y = 0; y < rows; ++y) {
+      std::uint32_t* row = band.data() + static_cast<std::size_t>(y) * width;
+      std::uint32_t* to = whole ? picture.pixels.data() + static_cast<std::size_t>(top + y) * width : row;
+      for (UINT x = 0; x < width; ++x) to[x] = LaidOverWhite(row[x]);
+      if (!whole) shrinker->AddRow(top + y, row);
     }
   }
-  picture.width = keptWidth;
-  picture.height = keptHeight;
-  picture.leftOut = step > 1;
+  if (!whole) picture.pixels = shrinker->Take();
+  picture.width = kept.width;
+  picture.height = kept.height;
+  picture.leftOut = kept.width < asked.width || kept.height < asked.height;
   picture.failure = DecodeFailure::kNone;
   return picture;
 }
@@ -223,7 +243,7 @@ void PrepareImageDecoders() {
 }
 
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
-                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room, SIZE shown) {
   if (imageType == kImageUnknown || budget == nullptr) return FailedPicture(DecodeFailure::kDamaged);
   // The bytes themselves are held while they are decoded.
   const BudgetCharge reading(budget, bytes.size());
@@ -232,13 +252,13 @@ DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageTy
   // component finds the other formats by the content.
   if (imageType == kImagePcx || imageType == kImageWbmp || imageType == kImagePnm || imageType == kImageJp2 ||
       imageType == kImageJpc)
-    return DecodeOwnFormat(bytes, imageType, budget, room);
+    return DecodeOwnFormat(bytes, imageType, budget, room, shown);
   // A picture whose header does not tell what decoding it takes is not decoded: as
   // for a format without a codec on this machine.
   // A TGA has no signature at its start: a file named so is read as one first.
   std::optional<PictureHeader> header = imageType == kImageTga ? ReadTargaHeader(bytes) : std::nullopt;
   if (!header) header = ReadPictureHeader(bytes);
-  DecodedPicture picture = header ? DecodeWithWic(bytes, *header, budget, room) : FailedPicture(DecodeFailure::kNoDecoder);
+  DecodedPicture picture = header ? DecodeWithWic(bytes, *header, budget, room, shown) : FailedPicture(DecodeFailure::kNoDecoder);
   // Windows always decodes its core formats, so there a failure is the file's; the
   // others need a codec that may not be installed.
   const bool coreFormat = imageType == kImageBmp || imageType == kImageGif || imageType == kImageJpeg ||

@@ -3,10 +3,12 @@
 // 2000) or the system's imaging component, into top-down rows of 32-bit pixels
 // (blue, green, red, unused), transparent pixels laid over white. What a decoder
 // will hold is charged from the picture's own header before it sees the bytes; the
-// pixels kept are converted a band of rows at a time, and where the room given
-// cannot keep them all, every n-th pixel of every n-th row is kept (the image view
-// draws the picture 200 pixels wide).
+// pixels kept are converted a band of rows at a time and averaged down to the size
+// asked for (a page's box), and further where the room given cannot keep them all
+// (the image view draws the picture 200 pixels wide).
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +26,7 @@ struct DecodedPicture {
   std::vector<std::uint32_t> pixels;
   std::uint32_t width = 0, height = 0;
   DecodeFailure failure = DecodeFailure::kDamaged;
-  bool leftOut = false;  // every n-th pixel kept, or records of a metafile left out
+  bool leftOut = false;  // fewer pixels kept than asked for, or records of a metafile left out
   // A drawn picture (DrawnPicture.h): whether it is drawn between the view's
   // margins, and its own size in pixels.
   bool transparent = false;
@@ -51,8 +53,9 @@ constexpr std::uint64_t kMostDecodedSampleBytes = 96ull * 1024 * 1024;
 void PrepareImageDecoders();
 
 // An image file of the format numbered `imageType` (ImageFormat.h); the pixels take
-// at most `room` bytes. COM is joined by the caller.
+// at most `room` bytes, and are no larger than `shown` (ShownPixelSize: a side of 0
+// follows the picture's proportions, both 0 is its own size). COM is joined by the caller.
 DecodedPicture DecodeImageBytes(std::span<const std::uint8_t> bytes, int imageType,
-                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
+                                const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room, SIZE shown = {0, 0});
 
 }  // namespace preview

@@ -92,6 +92,9 @@ class HtmlImageRegistry {
  public:
   virtual ~HtmlImageRegistry() = default;
   virtual int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) = 0;
+  // The page shows the image in a box of the size its tag gives (a side of 0 not
+  // given): the picture need not be decoded larger than the largest such box.
+  virtual void ShowImageAt(int /*index*/, int /*width*/, int /*height*/) {}
 };
 
 struct TextRunStyle {

@@ -17,6 +17,10 @@ CBrowserImage::CBrowserImage(std::u16string url, bool backgroundOnly, bool mayFe
 void CBrowserImage::Adopt(CBrowserImageCache& store) {
   if (load_ == nullptr || !load_->finished) return;
   bitmap_ = std::move(load_->picture);
+  if (bitmap_) {
+    ownWidth_ = load_->headerWidth;
+    ownHeight_ = load_->headerHeight;
+  }
   load_.reset();
   placeholder_ = !bitmap_;
   if (placeholder_) bitmap_ = store.GetPlaceholder();
@@ -30,6 +34,8 @@ void CBrowserImage::ReleaseBitmap() {
   placeholder_ = false;
   width_ = 0;
   height_ = 0;
+  ownWidth_ = 0;
+  ownHeight_ = 0;
   released_ = true;
 }
 
@@ -38,6 +44,9 @@ void CBrowserImage::FitSize(int& width, int& height) const {
   if (bitmap_ == nullptr && load_ != nullptr) {
     ownWidth = load_->headerWidth;
     ownHeight = load_->headerHeight;
+  } else if (ownWidth_ > 0 && ownHeight_ > 0) {
+    ownWidth = ownWidth_;
+    ownHeight = ownHeight_;
   }
   // Not known yet: the box the placeholder takes, until the picture tells its own.
   if (ownWidth <= 0 || ownHeight <= 0) {
@@ -109,6 +118,12 @@ void CBrowserImageCache::StartLoad(int index) {
     image.width_ = image.bitmap_ ? image.bitmap_->Width() : 0;
     image.height_ = image.bitmap_ ? image.bitmap_->Height() : 0;
   }
+}
+
+void CBrowserImageCache::ShowImageAt(int index, int width, int height) {
+  const CBrowserImage* image = GetImage(index);
+  // Heard by its load before a loader takes it: a page's loads are held while it is parsed.
+  if (image != nullptr && image->load_ != nullptr && !image->backgroundOnly_) image->load_->ShowAt(width, height);
 }
 
 CBrowserImage* CBrowserImageCache::GetImage(int index) {

@@ -34,8 +34,9 @@ class CBrowserImage {
 
   // Whether the picture (decoded, or the placeholder) is there to be drawn.
   bool IsReady() const { return bitmap_ != nullptr; }
-  // Completes a requested size from the picture's own: the decoded picture's, else
-  // the size its header gave, else the placeholder's, which it takes meanwhile.
+  // Completes a requested size from the picture's own: the size its header gave
+  // (its pixels may be made smaller, to the box it is shown in), else the decoded
+  // picture's, else the placeholder's, which it takes meanwhile.
   void FitSize(int& width, int& height) const;
 
   // The address the page first named the picture by.
@@ -63,7 +64,8 @@ class CBrowserImage {
   bool released_ = false;              // dropped for a new page
   std::shared_ptr<HtmlBitmap> bitmap_;
   bool placeholder_ = false;
-  int width_ = 0, height_ = 0;
+  int width_ = 0, height_ = 0;              // of the bitmap
+  int ownWidth_ = 0, ownHeight_ = 0;        // its header's, once decoded
   BudgetCharge entryCharge_;  // the entry itself: its address and its place in the index
 };
 
@@ -83,6 +85,7 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // has none; one released for an earlier page is fetched again. -1 when the budget
   // cannot take another entry. A `mayFetch` false image is never fetched.
   int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) override;
+  void ShowImageAt(int index, int width, int height) override;
 
   CBrowserImage* GetImage(int index);
   int GetCount() const;

@@ -16,6 +16,7 @@ preview::BrowserPolicy OwnRendererPolicy(CPreviewSession& session)
     preview::BrowserPolicy policy;
     policy.budget = session.Budget;
     policy.decoder = session.Decoder;
+    policy.neighbourCopy = session.CopyPageNeighbour;
     if (session.ConfirmWriteInto)
         policy.mayWriteInto = [confirm = session.ConfirmWriteInto](const std::wstring& folder) {
             return confirm(CString(folder.c_str()));

@@ -85,7 +85,7 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
       backButton_(backButton),
       budget_(policy.budget ? std::move(policy.budget) : std::make_shared<PreviewBudget>()),
       mayWriteInto_(std::move(policy.mayWriteInto)), drives_(std::make_shared<LocalDriveCache>()),
-      pictures_(std::make_shared<BrowserPictureFetcher>(drives_)),
+      pictures_(std::make_shared<BrowserPictureFetcher>(drives_, std::move(policy.neighbourCopy))),
       decoder_(std::make_shared<PictureImageDecoder>(policy.decoder ? std::move(policy.decoder)
                                                                     : std::make_shared<DecoderService>())),
       historyCharge_(budget_, 0), document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, budget_)),

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ struct BrowserPolicy {
   // Decodes the pages' pictures: the preview's decoder, kept warm; one of the
   // browser's own when null.
   std::shared_ptr<DecoderService> decoder;
+  // A file a recovered page names in its own folder (a path relative to it), copied
+  // out of the drive being recovered: its copy's path, or nothing. Called on the
+  // picture loaders' threads. Empty: the page's folder is read as it is.
+  std::function<std::optional<std::wstring>(const std::wstring& relativePath)> neighbourCopy;
 };
 
 class CMiniBrowser : public CMiniBrowserCallbacks {

@@ -80,7 +80,8 @@ std::optional<HtmlPictureSize> PictureImageDecoder::SizeOf(const std::vector<std
 
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t> bytes,
                                                         const std::shared_ptr<PreviewBudget>& budget,
-                                                        const std::atomic<bool>& abandon, bool) {
+                                                        const std::atomic<bool>& abandon, bool,
+                                                        HtmlShownSize shown) {
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   // A picture whose header does not tell what its decoding takes, or claims more
   // than the budget has, is not handed to a decoder at all.
@@ -90,6 +91,7 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t
   DecodeJob job;
   job.mode = DecodeMode::kPagePicture;
   job.bytes = std::move(bytes);
+  job.drawn.fit = SIZE{std::max(shown.width, 0), std::max(shown.height, 0)};
   job.limits.mostPixelBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes);
   job.limits.mostMemoryBytes = std::min<std::uint64_t>(budget->Remaining(), kMostDecoderBytes) + kDecoderOwnBytes;
   job.limits.milliseconds = kDecodeMilliseconds;

@@ -57,8 +57,10 @@ class GdiBitmap : public HtmlBitmap {
 
 // Decodes through the system's picture loader (BMP, GIF, JPEG, PNG, icons,
 // metafiles) in the preview's decoder, a process kept warm that serves a queue of
-// jobs (DecoderService.h): it draws the picture on white at its own size and hands
-// back its pixels, which become a 32-bit bitmap. A picture whose header claims more
+// jobs (DecoderService.h): it makes the picture on white no larger than the box the
+// page shows it in (a photo shown small is decoded whole and averaged down there) and
+// hands back those pixels, which become a 32-bit bitmap charged what it holds: a
+// page of a hundred photos shown small holds them small. A picture whose header claims more
 // than the budget is not handed to the decoder; a job is ended at its deadline,
 // past its measured memory, or when the page is left. Runs on the store's loader
 // threads, each of which waits for the job it gave.
@@ -75,7 +77,7 @@ class PictureImageDecoder : public HtmlImageDecoder {
 
   std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override;
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon, bool visible) override;
+                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) override;
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
 
  private:

@@ -274,6 +274,15 @@ std::optional<FetchedImageBytes> BrowserPictureFetcher::FetchImage(const std::u1
                                                                    const std::shared_ptr<PreviewBudget>& budget) {
   const std::wstring url(url16.begin(), url16.end());
   if (StartsWithIgnoringCase(url, L"file://")) {
+    if (neighbourCopy_) {
+      if (const std::optional<std::wstring> relative = PathInPageFolder(url)) {
+        const std::optional<std::wstring> copy = neighbourCopy_(*relative);
+        if (!copy) return std::nullopt;
+        auto file = ReadLocalFileUrl(L"file://" + *copy, drives_.get(), budget);
+        if (!file) return std::nullopt;
+        return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
+      }
+    }
     auto file = ReadLocalFileUrl(url, drives_.get(), budget);
     if (!file) return std::nullopt;
     return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
@@ -296,6 +305,24 @@ std::optional<FetchedImageBytes> BrowserPictureFetcher::FetchImage(const std::u1
   BudgetCharge charge(budget, bytes->size());
   if (!charge) return std::nullopt;
   return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+}
+
+std::optional<std::wstring> BrowserPictureFetcher::PathInPageFolder(const std::wstring& url) {
+  std::wstring page;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    page = pageUrl_;
+  }
+  if (!StartsWithIgnoringCase(page, L"file://")) return std::nullopt;
+  const std::optional<std::wstring> pagePath = ResolvedDrivePathOfUrl(page);
+  const std::optional<std::wstring> path = ResolvedDrivePathOfUrl(url);
+  if (!pagePath || !path) return std::nullopt;
+  const std::size_t slash = pagePath->rfind(L'\\');
+  if (slash == std::wstring::npos) return std::nullopt;
+  const std::wstring folder = pagePath->substr(0, slash + 1);
+  // Folded by the resolving: a ".." that climbs out of the folder is not in it.
+  if (path->size() <= folder.size() || !StartsWithIgnoringCase(*path, folder.c_str())) return std::nullopt;
+  return path->substr(folder.size());
 }
 
 void BrowserPictureFetcher::SetPageUrl(const std::wstring& url) {

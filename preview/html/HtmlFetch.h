@@ -93,18 +93,28 @@ std::optional<std::vector<std::uint8_t>> HttpPost(const std::wstring& url, const
 
 // Reads a browser's pictures for its image store's loaders: local files through the
 // answers of the drives' cache it shares with the browser, resources, and, for a
-// page from the web, HTTP with that page as the Referer. Holds nothing of the
-// browser's window, so a loader may finish a read after the browser is gone.
+// page from the web, HTTP with that page as the Referer. A recovered page is shown
+// from its temporary copy: what it names in its own folder is, where the host can
+// copy it (`neighbourCopy`), the recovered file of that name, not what the
+// temporary folder holds. Holds nothing of the browser's window, so a loader may
+// finish a read after the browser is gone.
 class BrowserPictureFetcher : public HtmlPictureFetcher {
  public:
-  explicit BrowserPictureFetcher(std::shared_ptr<LocalDriveCache> drives) : drives_(std::move(drives)) {}
+  using NeighbourCopy = std::function<std::optional<std::wstring>(const std::wstring& relativePath)>;
+  explicit BrowserPictureFetcher(std::shared_ptr<LocalDriveCache> drives, NeighbourCopy neighbourCopy = {})
+      : drives_(std::move(drives)), neighbourCopy_(std::move(neighbourCopy)) {}
   std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
                                               const std::shared_ptr<PreviewBudget>& budget) override;
   // The address of the page shown, whose pictures are read now.
   void SetPageUrl(const std::wstring& url);
 
  private:
+  // The file the address names in the page's own folder, relative to it; nothing for
+  // any other address.
+  std::optional<std::wstring> PathInPageFolder(const std::wstring& url);
+
   const std::shared_ptr<LocalDriveCache> drives_;
+  const NeighbourCopy neighbourCopy_;
   std::mutex mutex_;
   std::wstring pageUrl_;
 };

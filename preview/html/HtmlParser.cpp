@@ -269,6 +269,12 @@ class TagParser {
       case kTagBr: case kTagP: case kTagDiv: case kTagEndDiv: case kTagHr:
         LineBreakGroup(level, tag, attributes);
         break;
+      case kTagEndP:
+        // A paragraph's end ends its line, as a browser's does: what follows (a
+        // picture above all) starts below it, never beside it, and a tall picture
+        // never pushes the paragraph's last line down to its own bottom.
+        if (!level.out.empty() && level.out.back()->kind != kElementBreak) LineBreakGroup(level, kTagP, attributes);
+        break;
       case kTagImg: Image(level, attributes, text.substr(tagStart, tagEnd - tagStart), mayNest); break;
       case kTagForm: StartForm(attributes); break;
       case kTagEndForm: currentForm_ = -1; break;
@@ -342,9 +348,10 @@ class TagParser {
     return number;
   }
 
-  static void RequestSize(BrowserElement& image, std::optional<int> width, std::optional<int> height) {
+  void RequestSize(BrowserElement& image, std::optional<int> width, std::optional<int> height) {
     if (width) image.width = image.requestedWidth = std::max(*width, 0);
     if (height) image.height = image.requestedHeight = std::max(*height, 0);
+    images_.ShowImageAt(image.image, image.requestedWidth, image.requestedHeight);
   }
 
   void Link(Level& level, const CStringRowArray& attributes) {

@@ -22,6 +22,13 @@ struct HtmlPictureSize {
   int width = 0, height = 0;
 };
 
+// The box a page shows a picture in, as far as it tells it: a side of 0 follows the
+// picture's own proportions, and both 0 is the picture's own size. A picture is
+// decoded no larger than this: a page of photos shown small holds them small.
+struct HtmlShownSize {
+  int width = 0, height = 0;
+};
+
 class HtmlBitmap {
  public:
   virtual ~HtmlBitmap() = default;
@@ -40,10 +47,11 @@ class HtmlImageDecoder {
   // the refusal). The picture keeps its charge until it is freed. Runs on the
   // store's loader threads; once `abandon` is set (the page is left) the decode ends
   // at once, giving nothing. A `visible` picture is on the part of the page shown:
-  // it goes before the others.
+  // it goes before the others. The picture is made no larger than `shown` (never
+  // larger than its own size), and charged what it then holds.
   virtual std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes,
                                              const std::shared_ptr<PreviewBudget>& budget,
-                                             const std::atomic<bool>& abandon, bool visible) = 0;
+                                             const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) = 0;
   // A white 60 by 40 picture, made once per store on the user-interface thread.
   virtual std::shared_ptr<HtmlBitmap> MakePlaceholder() = 0;
 };

@@ -40,6 +40,8 @@ bool MayFetchResource(std::u16string_view url, PageOrigin origin);
 // relative to the current folder or drive, or an empty path. Opening a share sends the
 // user's credentials to its server and tells it the page was opened. Whether the drive
 // is local, and what the path resolves to, the Windows side asks before opening.
+// Escapes in the path ("%20") are the characters they stand for, as UTF-8; an
+// address whose escapes are not, or stand for a control character, gives nothing.
 std::optional<std::u16string> DrivePathOfFileUrl(std::u16string_view url);
 
 // True for a path of the form "X:\..." with an ASCII drive letter.

@@ -13,6 +13,18 @@ constexpr auto kLoaderLinger = std::chrono::milliseconds(500);
 
 }  // namespace
 
+void PictureLoad::ShowAt(int width, int height) {
+  shown_ = true;
+  if (width <= 0 && height <= 0) ownSize_ = true;
+  if (width > shownWidth_) shownWidth_ = width;
+  if (height > shownHeight_) shownHeight_ = height;
+}
+
+HtmlShownSize PictureLoad::Shown() const {
+  if (!shown_ || ownSize_) return {};
+  return {shownWidth_, shownHeight_};
+}
+
 std::shared_ptr<PictureLoaders> PictureLoaders::Make(CMiniBrowserCallbacks* host,
                                                      std::shared_ptr<HtmlPictureFetcher> fetcher,
                                                      std::shared_ptr<HtmlImageDecoder> decoder,
@@ -161,7 +173,7 @@ void PictureLoaders::Load(const std::shared_ptr<PictureLoad>& load) {
     }
     // The bytes, and what they were charged, go when this block ends.
     if (mayHold && !load->abandoned)
-      picture = decoder_->Decode(std::move(fetched->bytes), budget_, load->abandoned, visible);
+      picture = decoder_->Decode(std::move(fetched->bytes), budget_, load->abandoned, visible, load->Shown());
     if (!mayHold) budget_->MarkLeftOut();
     if (mayHold && !picture) {
       std::lock_guard<std::mutex> lock(mutex_);

@@ -36,12 +36,20 @@ struct PictureLoad {
   std::atomic<bool> abandoned{false};
   // The size the picture's header gives, once read; 0 until then.
   std::atomic<int> headerWidth{0}, headerHeight{0};
+  // The largest box the page shows the picture in, told while the page is parsed
+  // (before any loader starts); a use at the picture's own size makes it own size.
+  void ShowAt(int width, int height);
+  HtmlShownSize Shown() const;
   // Written by the loader before `finished` is set; read once it is seen set.
   std::shared_ptr<HtmlBitmap> picture;
   std::atomic<bool> finished{false};
   // Under the loaders' lock.
   bool taken = false;    // a loader has started it
   bool visible = false;  // on the page's visible part: loaded before the others
+
+ private:
+  std::atomic<int> shownWidth_{0}, shownHeight_{0};
+  std::atomic<bool> shown_{false}, ownSize_{false};
 };
 
 class PictureLoaders {

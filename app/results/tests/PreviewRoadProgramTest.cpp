@@ -2653,3 +2653,206 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
   EXPECT_TRUE(program_->Running()) << "the program ended";
   ExitProgram();
 }
+
+// Pages as users lay them out (write_picture_pages.py, in the folder "pages" of P:),
+// each in a program of its own beside a busy loop on the program's processor: a
+// line before a picture stays above it, where it is on a page without the picture;
+// an album of sixty photos of 1600 x 1200 shown at 200 x 150 is shown whole, every
+// photo drawn, within 10 s; and a page of three hundred ordinary photos is shown
+// whole too: a photo is held at the size the page shows it, not at its own; and a
+// page saved with its "_files" folder shows that folder's pictures.
+class AlbumPagePreview : public CraftedFilePreview {
+ protected:
+  // The program of the test, at the results of the scan of P:, the folder "pages"
+  // open; empty when it is, else what went wrong.
+  static std::string OpenPages(HWND& list, HWND& pane) {
+    HWND results = StartProgram();
+    if (results == nullptr) return "the program did not start and show the results of the snapshot of P:";
+    list = FindDescendantById(results, kResultListId);
+    HWND tree = FindDescendantById(results, kResultTreeId);
+    pane = FindDescendantById(results, kPreviewPaneId);
+    if (list == nullptr || tree == nullptr || pane == nullptr) return "the results page has no list, tree or pane";
+    if (std::string failed = OpenRootFolder(tree, list, L"pages", L"small.txt"); !failed.empty()) return failed;
+    return WaitForAnswer(frame_) ? "" : "the program does not answer";
+  }
+
+  // The page's canvas: the window the renderer draws the page in.
+  static HWND Canvas(HWND viewer) { return ::FindWindowExW(viewer, nullptr, L"#32770", nullptr); }
+
+  // The page shown, every picture's loading ended ("Ready"): empty when it is.
+  static std::function<std::string(HWND)> PageDone(std::wstring title) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      return PageReady(viewer);
+    };
+  }
+
+  // The colours of write_picture_pages.py's photos.
+  static std::vector<COLORREF> Colours(std::initializer_list<int> levels, std::size_t count) {
+    std::vector<COLORREF> colours;
+    for (int r : levels)
+      for (int g : levels)
+        for (int b : levels)
+          if (colours.size() < count) colours.push_back(RGB(r, g, b));
+    return colours;
+  }
+
+  // The photos whose colour covers at least `least` pixels of the canvas at one
+  // look, the page scrolled a screen at a time from its top to its end; the
+  // screenshots of the first and the last look are kept.
+  static std::set<int> PhotosDrawn(HWND viewer, const std::vector<COLORREF>& colours, int least,
+                                   const std::wstring& screenshot) {
+    std::set<int> drawn;
+    HWND canvas = Canvas(viewer);
+    if (canvas == nullptr) return drawn;
+    std::vector<uint32_t> last;
+    for (int look = 0; look < 200; ++look) {
+      const std::vector<uint32_t> pixels = ScreenPixels(canvas);
+      if (pixels == last) break;  // the screen did not move: the page's end
+      std::vector<int> counts(colours.size(), 0);
+      for (uint32_t p : pixels) {
+        const int red = (p >> 16) & 0xFF, green = (p >> 8) & 0xFF, blue = p & 0xFF;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+          if (std::abs(red - GetRValue(colours[i])) < 16 && std::abs(green - GetGValue(colours[i])) < 16 &&
+              std::abs(blue - GetBValue(colours[i])) < 16) {
+            ++counts[i];
+            break;
+          }
+      }
+      for (std::size_t i = 0; i < colours.size(); ++i)
+        if (counts[i] >= least) drawn.insert(static_cast<int>(i));
+      if (look == 0) Screenshot(viewer, screenshot + L"-top");
+      last = pixels;
+      DWORD_PTR answer = 0;
+      ::SendMessageTimeoutW(canvas, WM_VSCROLL, SB_PAGEDOWN, 0, SMTO_NORMAL, 5000, &answer);
+      // Drawn once the window has painted what the scroll uncovered; at the end nothing moves.
+      WaitUntil([&] { return ScreenPixels(canvas) != last; }, 3000);
+      ::Sleep(300);  // the rest of the paint
+    }
+    Screenshot(viewer, screenshot + L"-end");
+    return drawn;
+  }
+
+  // The topmost row of the canvas with a pixel of the text (dark), and the topmost
+  // with at least 100 pixels of the colour; -1 where there is none.
+  static int TopRow(const std::vector<uint32_t>& pixels, int width, const std::function<bool(uint32_t)>& sought,
+                    int least) {
+    if (width <= 0) return -1;
+    for (std::size_t row = 0; row * width < pixels.size(); ++row) {
+      const auto begin = pixels.begin() + static_cast<std::ptrdiff_t>(row * width);
+      if (std::count_if(begin, begin + width, sought) >= least) return static_cast<int>(row);
+    }
+    return -1;
+  }
+  static bool Dark(uint32_t p) { return ((p >> 16) & 0xFF) < 96 && ((p >> 8) & 0xFF) < 96 && (p & 0xFF) < 96; }
+  static bool LinePhoto(uint32_t p) {
+    return std::abs(static_cast<int>((p >> 16) & 0xFF) - 0x30) < 24 &&
+           std::abs(static_cast<int>((p >> 8) & 0xFF) - 0x60) < 24 && std::abs(static_cast<int>(p & 0xFF) - 0xC0) < 24;
+  }
+
+  // Judges a page's preview: shown, no step of the window's thread long.
+  static void Judge(const std::string& what, const Watched& seen) {
+    std::printf("%s: shown after %.1f s; longest answer %.2f s, %d unanswered, longest step %.2f s of processor "
+                "time\n",
+                what.c_str(), seen.shownSeconds, seen.longestAnswerSeconds, seen.unanswered,
+                seen.longestStepProcessorSeconds);
+    EXPECT_EQ(seen.shown, "") << what;
+    EXPECT_LE(seen.longestStepProcessorSeconds, kLongestStepSeconds)
+        << what << ": a step of the window's thread took " << seen.longestStepProcessorSeconds << " s of processor time";
+  }
+};
+
+TEST_F(AlbumPagePreview, TheLineBeforeAPictureStaysAboveItWhereItIsWithoutThePicture) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  // Where the line is on the page without the picture.
+  Judge("line-alone.html", ClickAndWatch(list, pane, L"line-alone.html", PageDone(L"A line alone"), baseline));
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  RECT client{};
+  ::GetClientRect(Canvas(viewer), &client);
+  const int alone = TopRow(ScreenPixels(Canvas(viewer)), client.right, Dark, 1);
+  Screenshot(pane, L"album-line-alone");
+  ASSERT_GE(alone, 0) << "the line is not shown on the page without the picture";
+
+  // The page with the picture: the line at the same place, the picture below it.
+  Judge("line.html", ClickAndWatch(list, pane, L"line.html", [](HWND shown) -> std::string {
+    if (std::string done = PageDone(L"A line and a picture")(shown); !done.empty()) return done;
+    RECT area{};
+    ::GetClientRect(Canvas(shown), &area);
+    return TopRow(ScreenPixels(Canvas(shown)), area.right, LinePhoto, 100) >= 0 ? "" : "the picture is not drawn";
+  }, baseline));
+  viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  ::GetClientRect(Canvas(viewer), &client);
+  const std::vector<uint32_t> pixels = ScreenPixels(Canvas(viewer));
+  const int line = TopRow(pixels, client.right, Dark, 1), picture = TopRow(pixels, client.right, LinePhoto, 100);
+  Screenshot(pane, L"album-line-and-picture");
+  std::printf("the line's top: %d without the picture, %d with it; the picture's top %d (a canvas %ld x %ld)\n", alone,
+              line, picture, client.right, client.bottom);
+  EXPECT_EQ(line, alone) << "the line is not where it is without the picture";
+  EXPECT_GT(picture, line + 10) << "the picture is not below the line";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+TEST_F(AlbumPagePreview, AnAlbumOfSixtyLargePhotosIsShownWholeWithinTenSeconds) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  const Watched seen = ClickAndWatch(list, pane, L"album.html", PageDone(L"Sixty photos"), baseline);
+  Judge("album.html", seen);
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  const std::wstring status = StatusText(viewer);
+  std::printf("album.html: %ls; held at most %llu MB above idle\n", status.c_str(),
+              static_cast<unsigned long long>((seen.highestWorkingSet - std::min(seen.highestWorkingSet, baseline)) >> 20));
+  EXPECT_EQ(status.find(L"left out"), std::wstring::npos) << "part of the album was left out: " << Narrow(status);
+  EXPECT_LE(seen.shownSeconds, 10.0) << "the album's photos took more than 10 s";
+  // The square in each photo's middle, 100 x 75 on the page: half of it at least at one look.
+  const std::set<int> drawn =
+      PhotosDrawn(viewer, Colours({0x20, 0x60, 0xA0, 0xE0}, 60), 100 * 75 * 4 / 10, L"album-sixty");
+  EXPECT_EQ(drawn.size(), 60u) << "of the 60 photos " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+TEST_F(AlbumPagePreview, APageOfThreeHundredOrdinaryPhotosIsShownWhole) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  const Watched seen = ClickAndWatch(list, pane, L"many.html", PageDone(L"Three hundred photos"), baseline);
+  Judge("many.html", seen);
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  const std::wstring status = StatusText(viewer);
+  std::printf("many.html: %ls\n", status.c_str());
+  EXPECT_EQ(status.find(L"left out"), std::wstring::npos) << "part of the page was left out: " << Narrow(status);
+  const std::set<int> drawn = PhotosDrawn(viewer, Colours({0x10, 0x38, 0x60, 0x88, 0xB0, 0xD8, 0xFF}, 300),
+                                          48 * 32 * 4 / 10, L"album-three-hundred");
+  EXPECT_EQ(drawn.size(), 300u) << "of the 300 photos " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+// A page saved with its pictures in its folder "Holiday album_files", which it names
+// relative to itself (escaped, "Holiday%20album_files/", and plain): shown from its
+// temporary copy, its pictures are the recovered files of that folder, every one drawn.
+TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  const Watched seen = ClickAndWatch(list, pane, L"Holiday album.html", PageDone(L"Holiday album"), baseline);
+  Judge("Holiday album.html", seen);
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  const std::wstring status = StatusText(viewer);
+  std::printf("Holiday album.html: %ls\n", status.c_str());
+  const std::vector<COLORREF> colours = {RGB(0xE0, 0x20, 0x20), RGB(0x20, 0xE0, 0x20), RGB(0x20, 0x20, 0xE0),
+                                         RGB(0xE0, 0xE0, 0x20), RGB(0x20, 0xE0, 0xE0), RGB(0xE0, 0x20, 0xE0)};
+  const std::set<int> drawn = PhotosDrawn(viewer, colours, 200 * 150 * 4 / 10, L"album-saved-page");
+  EXPECT_EQ(drawn.size(), colours.size()) << "of the 6 photos of the page's folder " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}

@@ -13,7 +13,9 @@
 # previewed after each); its folder "photos" twelve ordinary photos of 600 x 400,
 # each with a square of its own colour, and a deleted photo whose first cluster a
 # file written after it took; and its folder "pages" the pages of many pictures of
-# write_picture_pages.py (fifty photos, fifty pictures slow to decode).
+# write_picture_pages.py (fifty photos, fifty pictures slow to decode, an album of sixty
+# photos of 1600 x 1200, a page of three hundred photos, a line before a picture, a
+# page saved with its "_files" folder).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1

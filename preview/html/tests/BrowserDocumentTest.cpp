@@ -241,7 +241,7 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
 class EndlessDecoder : public FakeImageDecoder {
  public:
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t>, const std::shared_ptr<PreviewBudget>&,
-                                     const std::atomic<bool>& abandon, bool) override {
+                                     const std::atomic<bool>& abandon, bool, HtmlShownSize) override {
     started = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!abandon && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -250,6 +250,81 @@ class EndlessDecoder : public FakeImageDecoder {
   }
   std::atomic<bool> started{false}, abandoned{false};
 };
+
+// A page of photos shown small holds them at the size they are shown: sixty photos
+// of 1600 x 1200 (7.7 MB each decoded whole) in boxes of 200 x 150 fit a budget of
+// 16 MB, each laid out in its box; a photo the page also shows at its own size is
+// decoded whole, and the layout keeps the photo's own proportions where the page
+// gives one side.
+TEST(BrowserDocumentTest, PicturesAreHeldAtTheSizeTheyAreShownAndTheBudgetChargedForThat) {
+  FakeBrowserHost host;
+  std::u16string album;
+  for (int i = 0; i < 60; ++i) {
+    const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
+                                std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u".jpg";
+    host.images[u"file://C:\\site\\" + name] = "1600x1200";
+    album += u"<img src=" + name + u" width=200 height=150>";
+  }
+  host.images[u"file://C:\\site\\own.jpg"] = "1600x1200";
+  host.images[u"file://C:\\site\\wide.jpg"] = "1600x1200";
+  album += u"<img src=own.jpg width=100 height=75><img src=own.jpg><img src=wide.jpg width=400>";
+  auto budget = std::make_shared<PreviewBudget>(16ull << 20);
+  FakeTextMeasurer measurer;
+  auto decoder = std::make_shared<FakeImageDecoder>();
+  CBrowserDocument document(&host, measurer, decoder, budget);
+  document.Load(album, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 2000, 300};
+  ASSERT_TRUE(LayOutWithPictures(document, area));
+  EXPECT_FALSE(document.PartLeftOut()) << "part of the album was left out";
+  int small = 0;
+  for (const auto& e : document.Elements()) {
+    if (e->kind != kElementImage) continue;
+    const CBrowserImage* image = document.Images().GetImage(e->image);
+    ASSERT_NE(image, nullptr);
+    ASSERT_FALSE(image->IsPlaceholder()) << "a photo was not shown";
+    if (e->image < 60) {
+      ++small;
+      EXPECT_EQ(e->width, 200);
+      EXPECT_EQ(e->height, 150);
+      EXPECT_EQ(image->GetBitmap()->Width(), 200);
+      EXPECT_EQ(image->GetBitmap()->Height(), 150);
+    }
+  }
+  EXPECT_EQ(small, 60);
+  const CBrowserImage& own = *document.Images().GetImage(60);
+  EXPECT_EQ(own.GetBitmap()->Width(), 1600) << "a photo shown at its own size was decoded smaller";
+  const auto& wide = *std::find_if(document.Elements().begin(), document.Elements().end(),
+                                   [](const auto& e) { return e->kind == kElementImage && e->image == 61; });
+  EXPECT_EQ(wide->width, 400);
+  EXPECT_EQ(wide->height, 300);
+  EXPECT_EQ(document.Images().GetImage(61)->GetBitmap()->Height(), 300);
+  // The sixty photos hold 60 x 120,000 bytes, the one at its own size 7.7 MB.
+  EXPECT_LT(budget->Used(), 60 * 120'000u + 1600u * 1200 * 4 + 400u * 300 * 4 + 100'000u);
+}
+
+// A line before a picture stays where it is on a page without the picture: a
+// paragraph's end ends its line, so the picture starts below it.
+TEST(BrowserDocumentTest, TheLineBeforeAPictureStaysAboveIt) {
+  const auto lineTop = [](std::u16string_view html) {
+    Page page(html);
+    for (const auto& e : page.document.Elements())
+      if (e->kind == kElementText && e->text == u"Line") return e->y;
+    return -1;
+  };
+  const auto pictureTop = [](std::u16string_view html) {
+    Page page(html);
+    for (const auto& e : page.document.Elements())
+      if (e->kind == kElementImage) return e->y;
+    return -1;
+  };
+  const int alone = lineTop(u"<p>Line before the picture</p>");
+  ASSERT_GE(alone, 0);
+  for (const char16_t* html : {u"<p>Line before the picture</p><img src=a.gif width=400 height=300>",
+                               u"<p>Line before the picture</p><img src=a.gif width=40 height=30>"}) {
+    EXPECT_EQ(lineTop(html), alone);
+    EXPECT_GT(pictureTop(html), alone + 15);
+  }
+}
 
 TEST(BrowserDocumentTest, LeavingAPageEndsTheDecodesOfItsPicturesInsteadOfWaitingForThem) {
   FakeBrowserHost host;
@@ -295,13 +370,13 @@ TEST(BrowserDocumentTest, LeavingAPageWaitsForNoLoaderStillReading) {
 class GatedDecoder : public FakeImageDecoder {
  public:
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon, bool visible) override {
+                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) override {
     ++waiting;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (closed && !abandon && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     --waiting;
-    return FakeImageDecoder::Decode(std::move(bytes), budget, abandon, visible);
+    return FakeImageDecoder::Decode(std::move(bytes), budget, abandon, visible, shown);
   }
   std::atomic<bool> closed{true};
   std::atomic<int> waiting{0};

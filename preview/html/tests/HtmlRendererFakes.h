@@ -17,6 +17,7 @@
 #include "CBrowserImageCache.h"
 #include "CMiniBrowserCallbacks.h"
 #include "HtmlPainter.h"
+#include "PixelShrinker.h"
 
 namespace preview {
 
@@ -32,8 +33,9 @@ class FakeBitmap : public HtmlBitmap {
   BudgetCharge charge_;
 };
 
-// Bytes "WxH" decode to a picture of that size, charged four bytes a pixel; anything
-// else is no picture. Their header is the same text.
+// Bytes "WxH" decode to a picture of that size, or of the box it is shown in where
+// that is smaller, charged four bytes a pixel; anything else is no picture. Their
+// header is the same text.
 class FakeImageDecoder : public HtmlImageDecoder {
  public:
   std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override {
@@ -43,14 +45,16 @@ class FakeImageDecoder : public HtmlImageDecoder {
     return HtmlPictureSize{width, height};
   }
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>&, bool visible) override {
+                                     const std::atomic<bool>&, bool visible, HtmlShownSize shown) override {
     ++decoded;
     if (visible) ++decodedVisible;
-    const std::optional<HtmlPictureSize> size = SizeOf(bytes);
-    if (!size) return nullptr;
-    BudgetCharge charge(budget, 4ull * static_cast<unsigned>(size->width) * static_cast<unsigned>(size->height));
+    const std::optional<HtmlPictureSize> own = SizeOf(bytes);
+    if (!own) return nullptr;
+    const PixelSize size = ShownPixelSize({static_cast<std::uint32_t>(own->width), static_cast<std::uint32_t>(own->height)},
+                                          shown.width, shown.height);
+    BudgetCharge charge(budget, 4ull * size.width * size.height);
     if (!charge) return nullptr;
-    return std::make_shared<FakeBitmap>(size->width, size->height, std::move(charge));
+    return std::make_shared<FakeBitmap>(static_cast<int>(size.width), static_cast<int>(size.height), std::move(charge));
   }
   std::atomic<int> decoded{0}, decodedVisible{0};
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override {

@@ -139,8 +139,13 @@ TEST(HtmlUrlTest, RecoveredPagesFetchOnlyLocalFiles) {
 TEST(HtmlUrlTest, AFileAddressGivesItsDrivePathOnly) {
   EXPECT_EQ(DrivePathOfFileUrl(u"file://C:\\site\\a.gif"), u"C:\\site\\a.gif");
   EXPECT_EQ(DrivePathOfFileUrl(u"FILE:///d:/site/a.gif"), u"d:\\site\\a.gif");
+  // A saved page names its folder of pictures with escapes, as UTF-8.
+  EXPECT_EQ(DrivePathOfFileUrl(u"file:///C:/Holiday%20album_files/caf%C3%A9%2f%f0%9F%98%80.jpg"),
+            u"C:\\Holiday album_files\\caf\u00E9\\\U0001F600.jpg");
   for (std::u16string_view other : {u"file://", u"file://\\", u"file://1:\\a", u"file://\\??\\C:\\a.gif",
-                                    u"http://C:\\a.gif", u"C:\\a.gif"})
+                                    u"http://C:\\a.gif", u"C:\\a.gif", u"file:///C:/a%00.gif", u"file:///C:/a%0A",
+                                    u"file:///C:/a%2", u"file:///C:/a%G0", u"file:///C:/caf%C3", u"file:///C:/caf%C3x",
+                                    u"file:///C:/%C3%28", u"file:///C:/%FF", u"file:///C:/%ED%A0%80", u"file://%5C%5Cserver/share"})
     EXPECT_FALSE(DrivePathOfFileUrl(other).has_value()) << std::string(other.begin(), other.end());
 }
 

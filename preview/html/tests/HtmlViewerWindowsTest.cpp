@@ -982,7 +982,8 @@ TEST(HtmlPictureKeyTest, EverySpellingOfOneFileIsOneKey)
     for (const char16_t* spelling :
          {u"file:///c:/WINDOWS/System32/MSHTML.DLL", u"file://C:\\windows\\.\\system32\\.\\.\\mshtml.dll",
           u"file:///C:/windows/../windows/system32//mshtml.dll", u"file:///C:/./windows/system32/mshtml.dll.",
-          u"file:///C:/windows/temp/../../windows/system32/mshtml.dll"})
+          u"file:///C:/windows/temp/../../windows/system32/mshtml.dll", u"file:///C:/windows/system32/mshtml%2Edll",
+          u"file:///C:/windows/system%33%32/mshtml.dll"})
         EXPECT_EQ(preview::ImageKeyOfUrl(spelling), key) << std::string(spelling, spelling + std::char_traits<char16_t>::length(spelling));
     EXPECT_NE(preview::ImageKeyOfUrl(u"file:///C:/windows/system32/mshtml.dl"), key);
     EXPECT_EQ(preview::ImageKeyOfUrl(u"http://host.example/A.gif"), u"http://host.example/A.gif");
@@ -996,7 +997,8 @@ TEST(HtmlPictureKeyTest, TheGateRefusesPathsThroughDosDevices)
     EXPECT_TRUE(preview::ResolvedDrivePathOfUrl(L"file:///C:/windows/system32/mshtml.dll").has_value());
     for (const wchar_t* refused :
          {L"file:///Z:/root/.wine/dosdevices/unc/host/share/x.bmp", L"file://Z:\\prefix\\DosDevices\\c:\\x.bmp",
-          L"file:///Z:/prefix/drive_c/../dosdevices/z:/x.bmp", L"file:///C:/x/dosdevices", L"file://\\\\host\\share\\x.bmp"})
+          L"file:///Z:/prefix/drive_c/../dosdevices/z:/x.bmp", L"file:///C:/x/dosdevices", L"file://\\\\host\\share\\x.bmp",
+          L"file:///Z:/prefix/%64os%44evices/z:/x.bmp", L"file://%5C%5Chost%5Cshare%5Cx.bmp"})
     {
         EXPECT_FALSE(preview::ResolvedDrivePathOfUrl(refused).has_value()) << std::wstring(refused).size();
         EXPECT_FALSE(preview::LocalFileOfUrl(refused).has_value());
@@ -1059,10 +1061,19 @@ TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
     auto budget = std::make_shared<preview::PreviewBudget>(1 << 20);
     const std::atomic<bool> abandoned{false};
     {
-        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget, abandoned, true);
+        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget, abandoned, true, {});
         ASSERT_NE(picture, nullptr);
         EXPECT_EQ(picture->Width(), 40);
         EXPECT_EQ(budget->Used(), 40u * 30u * 4u);
+    }
+    EXPECT_EQ(budget->Used(), 0u);
+    // Shown in a box of 20 pixels' width: decoded at that size, and charged for it.
+    {
+        std::shared_ptr<preview::HtmlBitmap> picture = decoder.Decode(bytes, budget, abandoned, true, {20, 0});
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Width(), 20);
+        EXPECT_EQ(picture->Height(), 15);
+        EXPECT_EQ(budget->Used(), 20u * 15u * 4u);
     }
     EXPECT_EQ(budget->Used(), 0u);
     EXPECT_FALSE(budget->LeftOut());
@@ -1074,7 +1085,7 @@ TEST(HtmlPictureDecoderTest, PicturesAreDecodedWithinTheBudget)
         bomb[18 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
         bomb[22 + i] = static_cast<std::uint8_t>(16000 >> (8 * i));
     }
-    EXPECT_EQ(decoder.Decode(bomb, budget, abandoned, true), nullptr);
+    EXPECT_EQ(decoder.Decode(bomb, budget, abandoned, true, {}), nullptr);
     EXPECT_TRUE(budget->LeftOut());
     EXPECT_EQ(budget->Used(), 0u);
 }

@@ -8,6 +8,17 @@ Wine's root):
   on the preview pane;
 - slow.html: 50 progressive JPEGs (in slow/), each of many scans that take its
   decoder seconds;
+- album.html: 60 photos of 1600 x 1200 (in album/, a fractal of the camera's
+  noise around a square of a colour of its own, ALBUM_COLOURS) shown at 200 x 150,
+  as an album page shows them;
+- many.html: 300 ordinary photos of 600 x 400 (in many/, each one solid colour of
+  its own, MANY_COLOURS) shown at 48 x 32;
+- line.html: a paragraph before a photo of 400 x 300 (line.jpg, LINE_COLOUR), and
+  line-alone.html the same paragraph alone;
+- "Holiday album.html", a page saved with its folder "Holiday album_files" of six
+  photos of 800 x 600 (each one solid colour of its own, SAVED_COLOURS), which it
+  names relative to itself, escaped as browsers save them ("Holiday%20album_files/")
+  and plain ("./Holiday album_files/");
 - small.txt, the plain file previewed after each page.
 
     write_picture_pages.py FOLDER"""
@@ -22,6 +33,15 @@ PHOTOS = 50
 # Channel values far enough apart that a JPEG's rounding never makes one colour another.
 LEVELS = (0x20, 0x60, 0xA0, 0xE0)
 COLOURS = [(r, g, b) for r in LEVELS for g in LEVELS for b in LEVELS][:PHOTOS]
+ALBUM_PHOTOS = 60
+ALBUM_COLOURS = [(r, g, b) for r in LEVELS for g in LEVELS for b in LEVELS][:ALBUM_PHOTOS]
+MANY_PHOTOS = 300
+# Seven levels 40 apart: 343 colours, none a JPEG's rounding makes another.
+MANY_LEVELS = (0x10, 0x38, 0x60, 0x88, 0xB0, 0xD8, 0xFF)
+MANY_COLOURS = [(r, g, b) for r in MANY_LEVELS for g in MANY_LEVELS for b in MANY_LEVELS][:MANY_PHOTOS]
+LINE_COLOUR = (0x30, 0x60, 0xC0)
+SAVED_COLOURS = [(0xE0, 0x20, 0x20), (0x20, 0xE0, 0x20), (0x20, 0x20, 0xE0), (0xE0, 0xE0, 0x20),
+                 (0x20, 0xE0, 0xE0), (0xE0, 0x20, 0xE0)]
 
 
 def address(folder, name):
@@ -31,6 +51,67 @@ def address(folder, name):
 def photo(path, colour):
     r, g, b = colour
     subprocess.run(["convert", "-size", "600x400", f"xc:#{r:02X}{g:02X}{b:02X}", "-quality", "90", path], check=True)
+
+
+def hex_colour(colour):
+    return "#%02X%02X%02X" % colour
+
+
+def album(folder):
+    """The album of 60 photos of 1600 x 1200: one fractal, a square of each photo's
+    own colour drawn in its middle (half its width and height)."""
+    os.makedirs(os.path.join(folder, "album"), exist_ok=True)
+    noise = os.path.join(folder, "album", "noise.png")
+    subprocess.run(["convert", "-seed", "60", "-size", "1600x1200", "plasma:fractal", noise], check=True)
+    pictures = []
+    for i, colour in enumerate(ALBUM_COLOURS):
+        name = f"album/a{i:02d}.jpg"
+        subprocess.run(["convert", noise, "-fill", hex_colour(colour), "-draw", "rectangle 400,300 1199,899",
+                        "-quality", "85", os.path.join(folder, name)], check=True)
+        pictures.append(f'<img src="{address(folder, name)}" width=200 height=150>')
+    os.remove(noise)
+    with open(os.path.join(folder, "album.html"), "w") as out:
+        out.write(page("Sixty photos", "<h1>Sixty photos</h1>" + " ".join(pictures) + "<p>After the photos.</p>"))
+
+
+def many(folder):
+    """300 ordinary photos of 600 x 400, each one solid colour, shown at 48 x 32."""
+    os.makedirs(os.path.join(folder, "many"), exist_ok=True)
+    pictures = []
+    for i, colour in enumerate(MANY_COLOURS):
+        name = f"many/m{i:03d}.jpg"
+        subprocess.run(["convert", "-size", "600x400", "xc:" + hex_colour(colour), "-quality", "90",
+                        os.path.join(folder, name)], check=True)
+        pictures.append(f'<img src="{address(folder, name)}" width=48 height=32>')
+    with open(os.path.join(folder, "many.html"), "w") as out:
+        out.write(page("Three hundred photos", " ".join(pictures) + "<p>After the photos.</p>"))
+
+
+def line(folder):
+    """A paragraph before a photo of 400 x 300, and the paragraph alone."""
+    subprocess.run(["convert", "-size", "400x300", "xc:" + hex_colour(LINE_COLOUR), "-quality", "90",
+                    os.path.join(folder, "line.jpg")], check=True)
+    paragraph = "<p>Line before the picture</p>"
+    with open(os.path.join(folder, "line.html"), "w") as out:
+        out.write(page("A line and a picture",
+                       paragraph + f'<img src="{address(folder, "line.jpg")}" width=400 height=300>'))
+    with open(os.path.join(folder, "line-alone.html"), "w") as out:
+        out.write(page("A line alone", paragraph))
+
+
+def saved_page(folder):
+    """A page saved with its pictures in its "_files" folder, named relative to it."""
+    files = os.path.join(folder, "Holiday album_files")
+    os.makedirs(files, exist_ok=True)
+    pictures = []
+    for i, colour in enumerate(SAVED_COLOURS):
+        name = f"photo{i + 1}.jpg"
+        subprocess.run(["convert", "-size", "800x600", "xc:" + hex_colour(colour), "-quality", "90",
+                        os.path.join(files, name)], check=True)
+        where = "Holiday%20album_files/" if i % 2 == 0 else "./Holiday album_files/"
+        pictures.append(f'<img src="{where}{name}" width=200 height=150>')
+    with open(os.path.join(folder, "Holiday album.html"), "w") as out:
+        out.write(page("Holiday album", "<h1>Holiday album</h1>" + " ".join(pictures) + "<p>Summer by the sea.</p>"))
 
 
 def main(folder):
@@ -51,6 +132,10 @@ def main(folder):
         slow.append(f'<img src="{address(folder, name)}">')
     with open(os.path.join(folder, "slow.html"), "w") as out:
         out.write(page("Fifty slow pictures", " ".join(slow) + "<p>After the pictures.</p>"))
+    album(folder)
+    many(folder)
+    line(folder)
+    saved_page(folder)
     name, builder = AFTER_EACH
     with open(os.path.join(folder, name), "w") as out:
         out.write(builder())
