@@ -9,6 +9,8 @@
 #include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
+#include "extensive/FoundFatTree.h"
+#include "extensive/FoundVolumeStructures.h"
 #include "fat/FatGeometry.h"
 #include "fat/FatTable.h"
 #include "ownership/FatOwnership.h"
@@ -73,6 +75,18 @@ FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const F
           owners != nullptr, true, tailBasis};
 }
 
+// Whether the file's folder is a piece below "Lost Dir" (directory clusters only
+// the raw scan found, tied to no folder of the volume in work) lying where a found
+// volume of other geometry keeps its files: the entries may be that volume's, and
+// their clusters then name other sectors than the ones read here. Nothing shows
+// damage, but no such file can be called whole.
+bool FolderMayHoldOtherGeometry(EngineContext& ctx, const FatLayout& layout, uint32_t folderKey) {
+  if (ctx.RecoveryMode != kModeExtensiveScan || !IsDataCluster(layout, folderKey)) return false;
+  const FatFolderEntry* folder = ctx.Results.FindFatFolder(folderKey);
+  return folder != nullptr && folder->ParentCluster == kLostDirKey &&
+         OtherGeometryDataAt(ctx, ClusterFirstSector(layout, folderKey));
+}
+
 // Copies the file's clusters, each stretch of clusters that follow each other on
 // the volume as one run: those another file holds now as zeros, never its
 // bytes. A size beyond its clusters or the volume is written only as far as the
@@ -121,9 +135,11 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
     // A live chain another live chain shares is cross-linked: both name the clusters.
     const bool asOwn = !clusters.Guessed || clusters.GuessBasis == ClaimBasis::Recorded;
     known = request.Deleted == 0 && asOwn ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
-  } else if ((clusters.Guessed && available > 1) || otherVolumeData) {
-    // Another found volume may have written there, before or after: no evidence
-    // of damage, no file to call whole either.
+  } else if ((clusters.Guessed && available > 1) || otherVolumeData ||
+             FolderMayHoldOtherGeometry(ctx, layout, request.ParentCluster)) {
+    // Another found volume may have written there, before or after, or written
+    // the entry in its own clusters: no evidence of damage, no file to call
+    // whole either.
     known = KnownDamage::GuessedLayout;
   } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
              owners->MayHaveBeenReached(request.FirstCluster)) {
