@@ -75,16 +75,35 @@ FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const F
           owners != nullptr, true, tailBasis};
 }
 
+// Whether the first file listed in the folder `key` shows the folder's cluster
+// taken in the order the volume's clusters were taken, in the volume's own
+// clusters: a writer that makes the entry first takes the folder's next cluster,
+// then the file's (its file begins at key + 1); one that writes the data first
+// takes the file's clusters, then the folder's (they end at key - 1). Entries
+// another volume wrote name its own clusters, which would rarely fall so.
+bool OrderShowsOwnClusters(EngineContext& ctx, const FatLayout& layout, uint32_t key) {
+  const std::vector<FatFileEntry*>& files = ctx.Results.FatFilesIn(key);
+  if (files.empty() || files.front()->FirstCluster == 0 || files.front()->Size == 0) return false;
+  const FatFileEntry& first = *files.front();
+  const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
+  const uint64_t lastCluster = first.FirstCluster + (uint64_t{first.Size} + clusterBytes - 1) / clusterBytes - 1;
+  return first.FirstCluster == uint64_t{key} + 1 || lastCluster + 1 == key;
+}
+
 // Whether the file's folder is a piece below "Lost Dir" (directory clusters only
-// the raw scan found, tied to no folder of the volume in work) lying where a found
-// volume of other geometry keeps its files: the entries may be that volume's, and
-// their clusters then name other sectors than the ones read here. Nothing shows
-// damage, but no such file can be called whole.
+// the raw scan found, tied to no folder of the volume in work) that may be
+// another volume's: one of other geometry keeps its files there, or nothing
+// shows the piece written in the clusters of the volume in work (a format with
+// other clusters leaves no sign of the volume before it where its own FATs now
+// lie). Its entries then name clusters in another geometry, and a file read here
+// would be another's sectors. Nothing shows damage, but no such file can be
+// called whole.
 bool FolderMayHoldOtherGeometry(EngineContext& ctx, const FatLayout& layout, uint32_t folderKey) {
   if (ctx.RecoveryMode != kModeExtensiveScan || !IsDataCluster(layout, folderKey)) return false;
   const FatFolderEntry* folder = ctx.Results.FindFatFolder(folderKey);
-  return folder != nullptr && folder->ParentCluster == kLostDirKey &&
-         OtherGeometryDataAt(ctx, ClusterFirstSector(layout, folderKey));
+  if (folder == nullptr || folder->ParentCluster != kLostDirKey) return false;
+  return OtherGeometryDataAt(ctx, ClusterFirstSector(layout, folderKey)) ||
+         !OrderShowsOwnClusters(ctx, layout, folderKey);
 }
 
 // Copies the file's clusters, each stretch of clusters that follow each other on
