@@ -9,6 +9,8 @@
 #include "LiveNamesKept.h"
 #include "SavePaths.h"
 #include "SectorReader.h"
+#include "extensive/FoundFatTree.h"
+#include "extensive/FoundVolumeStructures.h"
 #include "fat/FatGeometry.h"
 #include "fat/FatTable.h"
 #include "ownership/FatOwnership.h"
@@ -73,6 +75,37 @@ FileClusters ClustersOfFile(EngineContext& ctx, const FatLayout& layout, const F
           owners != nullptr, true, tailBasis};
 }
 
+// Whether the first file listed in the folder `key` shows the folder's cluster
+// taken in the order the volume's clusters were taken, in the volume's own
+// clusters: a writer that makes the entry first takes the folder's next cluster,
+// then the file's (its file begins at key + 1); one that writes the data first
+// takes the file's clusters, then the folder's (they end at key - 1). Entries
+// another volume wrote name its own clusters, which would rarely fall so.
+bool OrderShowsOwnClusters(EngineContext& ctx, const FatLayout& layout, uint32_t key) {
+  const std::vector<FatFileEntry*>& files = ctx.Results.FatFilesIn(key);
+  if (files.empty() || files.front()->FirstCluster == 0 || files.front()->Size == 0) return false;
+  const FatFileEntry& first = *files.front();
+  const uint64_t clusterBytes = uint64_t{layout.SectorsPerCluster} * kSectorSize;
+  const uint64_t lastCluster = first.FirstCluster + (uint64_t{first.Size} + clusterBytes - 1) / clusterBytes - 1;
+  return first.FirstCluster == uint64_t{key} + 1 || lastCluster + 1 == key;
+}
+
+// Whether the file's folder is a piece below "Lost Dir" (directory clusters only
+// the raw scan found, tied to no folder of the volume in work) that may be
+// another volume's: one of other geometry keeps its files there, or nothing
+// shows the piece written in the clusters of the volume in work (a format with
+// other clusters leaves no sign of the volume before it where its own FATs now
+// lie). Its entries then name clusters in another geometry, and a file read here
+// would be another's sectors. Nothing shows damage, but no such file can be
+// called whole.
+bool FolderMayHoldOtherGeometry(EngineContext& ctx, const FatLayout& layout, uint32_t folderKey) {
+  if (ctx.RecoveryMode != kModeExtensiveScan || !IsDataCluster(layout, folderKey)) return false;
+  const FatFolderEntry* folder = ctx.Results.FindFatFolder(folderKey);
+  if (folder == nullptr || folder->ParentCluster != kLostDirKey) return false;
+  return OtherGeometryDataAt(ctx, ClusterFirstSector(layout, folderKey)) ||
+         !OrderShowsOwnClusters(ctx, layout, folderKey);
+}
+
 // Copies the file's clusters, each stretch of clusters that follow each other on
 // the volume as one run: those another file holds now as zeros, never its
 // bytes. A size beyond its clusters or the volume is written only as far as the
@@ -121,9 +154,11 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
     // A live chain another live chain shares is cross-linked: both name the clusters.
     const bool asOwn = !clusters.Guessed || clusters.GuessBasis == ClaimBasis::Recorded;
     known = request.Deleted == 0 && asOwn ? KnownDamage::ClustersCrossLinked : KnownDamage::ClustersShared;
-  } else if ((clusters.Guessed && available > 1) || otherVolumeData) {
-    // Another found volume may have written there, before or after: no evidence
-    // of damage, no file to call whole either.
+  } else if ((clusters.Guessed && available > 1) || otherVolumeData ||
+             FolderMayHoldOtherGeometry(ctx, layout, request.ParentCluster)) {
+    // Another found volume may have written there, before or after, or written
+    // the entry in its own clusters: no evidence of damage, no file to call
+    // whole either.
     known = KnownDamage::GuessedLayout;
   } else if ((request.Deleted != 0 || clusters.Guessed) && owners != nullptr &&
              owners->MayHaveBeenReached(request.FirstCluster)) {

@@ -45,6 +45,23 @@ bool MeetsFolderStart(const EngineContext& ctx, uint16_t number, uint64_t first,
   return false;
 }
 
+// Whether `test` holds for a found volume other than the one in work, of other
+// geometry (of the same, it reads the same clusters).
+template <typename Test>
+bool AnyVolumeOfOtherGeometry(const EngineContext& ctx, const Test& test) {
+  const std::deque<FoundVolume>& volumes = ctx.Results.FoundVolumes;
+  const VolumeParameters& active = ctx.ActiveVolume;
+  for (size_t i = 0; i < volumes.size(); ++i) {
+    const auto number = static_cast<uint16_t>(i + 1);
+    if (number == ctx.ActiveVolumeNumber) continue;
+    if (volumes[i].ClusterBase == active.ClusterBase && volumes[i].SectorsPerCluster == active.SectorsPerCluster) {
+      continue;
+    }
+    if (test(number, volumes[i])) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool FoundVolumeStructureMeets(const EngineContext& ctx, uint16_t number, uint64_t first, uint64_t end) {
@@ -56,17 +73,16 @@ bool FoundVolumeStructureMeets(const EngineContext& ctx, uint16_t number, uint64
 }
 
 bool OtherFoundVolumeStructureAt(const EngineContext& ctx, uint64_t sector) {
-  const std::deque<FoundVolume>& volumes = ctx.Results.FoundVolumes;
-  const VolumeParameters& active = ctx.ActiveVolume;
-  for (size_t i = 0; i < volumes.size(); ++i) {
-    const auto number = static_cast<uint16_t>(i + 1);
-    if (number == ctx.ActiveVolumeNumber) continue;
-    if (volumes[i].ClusterBase == active.ClusterBase && volumes[i].SectorsPerCluster == active.SectorsPerCluster) {
-      continue;
-    }
-    if (FoundVolumeStructureMeets(ctx, number, sector, sector + 1)) return true;
-  }
-  return false;
+  return AnyVolumeOfOtherGeometry(ctx, [&](uint16_t number, const FoundVolume&) {
+    return FoundVolumeStructureMeets(ctx, number, sector, sector + 1);
+  });
+}
+
+bool OtherGeometryDataAt(const EngineContext& ctx, uint64_t sector) {
+  return AnyVolumeOfOtherGeometry(ctx, [&](uint16_t, const FoundVolume& volume) {
+    const uint64_t dataStart = uint64_t{volume.ClusterBase} + 2ULL * volume.SectorsPerCluster;
+    return IsFatVolume(volume) && sector >= dataStart && (volume.EndSector == 0 || sector <= volume.EndSector);
+  });
 }
 
 }  // namespace engine

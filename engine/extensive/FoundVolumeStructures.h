@@ -21,4 +21,10 @@ bool FoundVolumeStructureMeets(const EngineContext& ctx, uint16_t number, uint64
 // work, of other geometry (of the same, it is the same clusters).
 bool OtherFoundVolumeStructureAt(const EngineContext& ctx, uint64_t sector);
 
+// Whether `sector` lies in the data area of a found FAT volume of other geometry
+// than the one in work (to its end, or on where its end is not known). A folder
+// cluster there that only the raw scan found may be that volume's: its entries
+// then name clusters in that volume's geometry, not in the one in work.
+bool OtherGeometryDataAt(const EngineContext& ctx, uint64_t sector);
+
 }  // namespace engine
