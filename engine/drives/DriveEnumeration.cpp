@@ -154,7 +154,7 @@ VolumeIdentity IdentifyVolume(EngineContext& ctx, const std::u16string& devicePa
 }
 
 uint16_t ClassifyBootSector(std::span<const uint8_t> bootSector) {
-  if (BytesAre(bootSector, 3, "NTFS")) return kFileSystemNtfs;
+  if (NamesNtfs(bootSector)) return kFileSystemNtfs;
   const uint16_t fat = FatTypeOfBootSector(bootSector);
   return fat != 0 ? fat : kFileSystemUnknown;
 }

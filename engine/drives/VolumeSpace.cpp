@@ -24,8 +24,6 @@ namespace {
 
 // The allocation records are read in pieces of this size, never whole.
 constexpr uint32_t kReadChunkBytes = 1u << 20;
-// FAT16 volumes have at least this many clusters; fewer make a FAT12 volume.
-constexpr uint64_t kFirstFat16ClusterCount = 4085;
 
 bool ReadAt(SectorSource& source, uint64_t offset, std::span<uint8_t> buffer) {
   uint64_t position = 0;
@@ -80,8 +78,9 @@ std::optional<VolumeSpace> CountFatSpace(SectorSource& volume, bool fat32) {
   ctx.ActiveVolume = *read;
   const std::optional<FatLayout> layout = CurrentFatLayout(ctx);
   if (!layout || layout->MaxCluster < 2) return std::nullopt;
+  // The type is the boot sector's (FatTypeOfBootSector), whatever the cluster
+  // count: Quick Scan reads the volume as that type, so its space is counted so.
   const uint64_t clusters = layout->MaxCluster - 1;  // numbered from 2
-  if (clusters < kFirstFat16ClusterCount) return std::nullopt;
 
   const uint32_t entriesPerSector = kSectorSize / (layout->Is32 ? 4 : 2);
   const uint64_t fatSectors = (uint64_t{layout->MaxCluster} + entriesPerSector) / entriesPerSector;

@@ -97,10 +97,10 @@ class FatVolumeAnalysis {
   // lists the later sectors of the real one.
   bool IsBackupOfEarlierBootSector(std::span<const uint8_t> sector, uint32_t at) {
     if (FatTypeOfBootSector(sector) != kFileSystemFat32) return false;
-    LeBytes bytes(sector);
-    const uint64_t scale = bytes.U16(11) / kSectorSize;
-    const uint64_t distance = uint64_t{bytes.U16(50)} * scale;
-    if (!bytes.ok() || distance == 0 || distance > at) return false;
+    const std::optional<FatBootFields> fields = ParseFatBootSector(sector, true);
+    if (!fields) return false;
+    const uint64_t distance = fields->BackupBootOffset;
+    if (distance == 0 || distance > at) return false;
     std::array<uint8_t, kSectorSize> primary{};
     if (!ReadSectors(ctx_, at - distance, 1, primary)) return false;
     return std::equal(primary.begin(), primary.end(), sector.begin(), sector.end());

@@ -6,12 +6,13 @@
 #include "extensive/RawScanBatches.h"
 #include "extensive/ScanText.h"
 #include "ntfs/MftRecord.h"
+#include "ntfs/NtfsBootSector.h"
 #include "results/ResultStore.h"
 
 namespace engine {
 
 bool IsNtfsBootCandidate(std::span<const uint8_t> sector) {
-  return HasBootMark(sector) && BytesAre(sector, 3, "NTFS");
+  return HasBootMark(sector) && NamesNtfs(sector);
 }
 
 bool IsRawFileRecord(std::span<const uint8_t> sector) { return ntfs::RecordSizeOf(sector).has_value(); }

@@ -18,6 +18,14 @@ uint16_t FatTypeOfBootSector(std::span<const uint8_t> sector) {
   return fat16 ? kFileSystemFat16 : 0;
 }
 
+std::optional<uint64_t> FatVolumeSectors(std::span<const uint8_t> sector) {
+  LeBytes bytes(sector);
+  const uint32_t bytesPerSector = bytes.U16(11);
+  const uint64_t total = bytes.U16(19) != 0 ? bytes.U16(19) : bytes.U32(32);
+  if (!bytes.ok() || total == 0) return std::nullopt;
+  return IsVolumeSectorSize(bytesPerSector) ? total * (bytesPerSector / kSectorSize) : total;
+}
+
 std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector, bool fat32) {
   if (!HasBootMark(sector)) return std::nullopt;
   LeBytes bytes(sector);
@@ -27,8 +35,8 @@ std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector,
   const uint32_t fatCount = bytes.U8(16);
   const uint32_t rootEntries = bytes.U16(17);
   const uint64_t perFat = fat32 ? bytes.U32(36) : bytes.U16(22);
-  const uint64_t total = bytes.U16(19) != 0 ? bytes.U16(19) : bytes.U32(32);
   const uint32_t rootCluster = fat32 ? bytes.U32(44) : 0;
+  const uint32_t backupBoot = fat32 ? bytes.U16(50) : 0;
   if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector) || !IsValidSectorsPerCluster(perCluster) ||
       reserved == 0 || perFat == 0 || fatCount < 1 || fatCount > 2) {
     return std::nullopt;
@@ -47,7 +55,8 @@ std::optional<FatBootFields> ParseFatBootSector(std::span<const uint8_t> sector,
   const uint32_t rootVolumeSectors = (fields.RootEntries * kDirectoryEntryBytes + bytesPerSector - 1) / bytesPerSector;
   fields.RootSectors = rootVolumeSectors * scale;
   fields.RootCluster = rootCluster;
-  fields.TotalSectors = total * scale;
+  fields.BackupBootOffset = backupBoot * scale;
+  fields.TotalSectors = FatVolumeSectors(sector).value_or(0);
   return fields;
 }
 

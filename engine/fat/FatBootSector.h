@@ -2,7 +2,8 @@
 // The fields of a FAT boot sector and the layout they give: 11 bytes per sector,
 // 13 sectors per cluster, 14 reserved sectors, 16 number of FATs, 17 root entries,
 // 19 total sectors (16-bit), 22 sectors per FAT (FAT16), 32 total sectors (32-bit),
-// 36 sectors per FAT (FAT32), 44 root cluster (FAT32), 510-511 the signature
+// 36 sectors per FAT (FAT32), 44 root cluster (FAT32), 50 the backup boot
+// sector (FAT32), 510-511 the signature
 // 0x55 0xAA. Every place that needs where a FAT volume's regions lie takes them
 // from here, so that the scan, the save, the snapshot check, the space count and
 // the Extensive Scan's analysis agree on one layout.
@@ -38,6 +39,7 @@ struct FatBootFields {
   uint32_t RootEntries = 0;        // FAT16: the count as stored
   uint32_t RootSectors = 0;        // FAT16: the region those entries fill, in whole volume sectors
   uint32_t RootCluster = 0;        // FAT32 only
+  uint32_t BackupBootOffset = 0;   // FAT32: where its backup boot sector lies; 0: none
   uint64_t TotalSectors = 0;       // the 16-bit field, else the 32-bit one
 
   // Offsets from the boot sector.
@@ -50,10 +52,23 @@ struct FatBootFields {
 // The FAT type a boot sector names, kFileSystemFat32 or kFileSystemFat16; 0 when
 // it names none. FAT32's type text "FAT32   " at 82 holds "32" at 85, FAT16's
 // "FAT16   " at 54 "16" at 57; where both stand (one of them in boot code or
-// damage), the 16-bit sectors-per-FAT field at 22 decides, which FAT32 keeps 0.
-// The one reading of the type, for every scan and list; the boot mark is the
-// caller's to ask.
+// damage), the 16-bit sectors-per-FAT field at 22 decides, which FAT32 keeps 0
+// and FAT16 cannot: FAT16's 82 lies in its boot code, FAT32's 54 in a field it
+// keeps zero, and of the two layouts only the one the field names can be read.
+// The cluster count plays no part: mkfs.fat makes no FAT16 volume of fewer than
+// 4,085 clusters but FAT32 ones of fewer (as Linux, which reads the type by the
+// same field, mounts). The one reading of the type, for every scan, list, length
+// and space count; the boot mark is the caller's to ask.
 uint16_t FatTypeOfBootSector(std::span<const uint8_t> sector);
+
+// The volume's sectors as its boot sector counts them (the 16-bit total, else
+// the 32-bit one), in 512-byte sectors; sectors of 512 bytes where the
+// sector-size field holds no size of 512 to 4,096 bytes (a power of two), as
+// the partition search has always counted a boot sector that keeps none.
+// Nothing for a count of 0. Read without the other fields, so that the
+// partition search sizes a volume whose cluster size is damaged in the sectors
+// a scan of it counts.
+std::optional<uint64_t> FatVolumeSectors(std::span<const uint8_t> sector);
 
 // The fields of a FAT16 (fat32 false) or FAT32 boot sector; nothing without the
 // signature, with a sector size other than 512 to 4,096 bytes (a power of two),

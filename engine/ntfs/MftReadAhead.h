@@ -19,6 +19,7 @@
 
 #include "SectorSource.h"
 #include "ntfs/NtfsVolume.h"
+#include "ownership/NtfsClaimLog.h"
 
 namespace engine::ntfs {
 
@@ -28,6 +29,9 @@ struct LoadedPiece {
   std::vector<uint8_t> Bytes;
   std::vector<RecordRead> Verdicts;  // of each record, fixed up where it lies
   std::vector<uint64_t> Glances;     // what the stream's glance saw in each usable record
+  // What its records claim, when the walk logs claims (held by pointer: a piece
+  // moves without copying its bytes only when every member moves without throwing).
+  std::unique_ptr<NtfsClaimLog> Claims;
 };
 
 class MftReadAhead {

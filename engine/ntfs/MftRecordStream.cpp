@@ -41,24 +41,21 @@ void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> rec
   log.Note(record, *header, sector, static_cast<uint32_t>(number), LiveRecords::Together);
 }
 
-void MftRecordStream::PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, std::size_t recordBytes,
-                                     Glance glance) {
+void MftRecordStream::PrepareRecords(LoadedPiece& piece, const Piece& plan) const {
+  const std::size_t recordBytes = RecordBytes();
   const std::size_t records = piece.Bytes.size() / recordBytes;
   piece.Verdicts.resize(records);
-  piece.Glances.assign(glance ? records : 0, 0);
+  piece.Glances.assign(glance_ ? records : 0, 0);
+  if (claims_ && !piece.Claims) piece.Claims = std::make_unique<NtfsClaimLog>();
+  // A piece passed over before the walk took it comes back holding its claims.
+  if (piece.Claims && !piece.Claims->Empty()) piece.Claims->Clear();
   for (std::size_t i = 0; i < records; ++i) {
     const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * recordBytes, recordBytes);
     piece.Verdicts[i] = CheckMftRecord(record);
-    if (glance && Usable(piece.Verdicts[i])) piece.Glances[i] = glance(record, firstRecord + i);
-  }
-}
-
-void MftRecordStream::LogPiece(const Piece& plan) {
-  for (std::size_t i = 0; i < piece_.Verdicts.size(); ++i) {
-    if (piece_.Verdicts[i] == RecordRead::Damaged) claims_->NoteUnread();
-    if (!Usable(piece_.Verdicts[i])) continue;
-    const auto record = std::span<const uint8_t>(piece_.Bytes).subspan(i * RecordBytes(), RecordBytes());
-    NoteClaims(*claims_, record, plan.FirstSector + i * map_.SectorsOfEachRecord(), plan.FirstRecord + i);
+    if (claims_ && piece.Verdicts[i] == RecordRead::Damaged) piece.Claims->NoteUnread();
+    if (!Usable(piece.Verdicts[i])) continue;
+    if (glance_) piece.Glances[i] = glance_(record, plan.FirstRecord + i);
+    if (claims_) NoteClaims(*piece.Claims, record, plan.FirstSector + i * map_.SectorsOfEachRecord(), plan.FirstRecord + i);
   }
 }
 
@@ -85,8 +82,7 @@ MftRecordStream::MftRecordStream(EngineContext& ctx, const MftRunMap& map, bool 
     // The pieces are planned once: the readers read them without a lock.
     readAhead_ = std::make_unique<MftReadAhead>(std::move(sources), std::move(reads),
                                                 [this](std::size_t index, LoadedPiece& piece) {
-                                                  PrepareRecords(piece, pieces_[index].FirstRecord, RecordBytes(),
-                                                                 glance_);
+                                                  PrepareRecords(piece, pieces_[index]);
                                                 });
   } catch (const std::system_error&) {
     // No threads to be had: the pieces are read as they are needed.
@@ -104,9 +100,9 @@ bool MftRecordStream::Load(std::size_t index) {
     piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
                                       static_cast<uint32_t>(piece.Records * map_.SectorsOfEachRecord()), piece_.Bytes);
     if (!piece_.Whole) return false;
-    PrepareRecords(piece_, piece.FirstRecord, RecordBytes(), glance_);
+    PrepareRecords(piece_, piece);
   }
-  if (claims_) LogPiece(piece);
+  if (claims_) claims_->Append(*piece_.Claims);
   return true;
 }
 

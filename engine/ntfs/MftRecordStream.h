@@ -64,10 +64,11 @@ class MftRecordStream {
     uint64_t FirstSector = 0;
   };
   static std::vector<Piece> PlanPieces(const MftRunMap& map);
-  static void PrepareRecords(LoadedPiece& piece, uint64_t firstRecord, std::size_t recordBytes, Glance glance);
+  // Fixes the piece's records up, glances at them and, when the walk logs
+  // claims, notes what they claim in the piece's own log: on a reader's thread
+  // when there are some, so that the walk only joins each piece's log to its own.
+  void PrepareRecords(LoadedPiece& piece, const Piece& plan) const;
   std::size_t RecordBytes() const { return std::size_t{map_.SectorsOfEachRecord()} * kSectorSize; }
-  // Logs the claims of the records of the piece just loaded.
-  void LogPiece(const Piece& plan);
   // Logs the claims of record `number`, fixed up, unless it names another number
   // (a copy met beyond a damaged run).
   static void NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector, uint64_t number);

@@ -34,22 +34,33 @@ bool IsPowerOfTwo(uint64_t value) { return value != 0 && (value & (value - 1)) =
 
 }  // namespace
 
-std::optional<NtfsBootFields> ParseNtfsBootSector(std::span<const uint8_t> sector) {
-  if (!HasBootMark(sector) || !BytesAre(sector, 3, "NTFS")) return std::nullopt;
+bool NamesNtfs(std::span<const uint8_t> sector) { return BytesAre(sector, 3, "NTFS"); }
+
+std::optional<NtfsVolumeSize> NtfsVolumeSizeOf(std::span<const uint8_t> sector) {
+  if (!NamesNtfs(sector)) return std::nullopt;
   LeBytes bytes(sector);
   const uint32_t bytesPerSector = bytes.U16(kBytesPerSectorOffset);
-  const uint32_t perCluster = bytes.U8(kSectorsPerClusterOffset);
   const uint64_t total = bytes.U64(kTotalSectorsOffset);
+  if (!bytes.ok()) return std::nullopt;
+  const uint32_t known = IsVolumeSectorSize(bytesPerSector) ? bytesPerSector : 0;
+  // Past 2^64 bytes no count of 512-byte sectors holds the volume.
+  if (total > UINT64_MAX / (known != 0 ? known : kSectorSize)) return std::nullopt;
+  return NtfsVolumeSize{known, known != 0 ? total * (known / kSectorSize) : total};
+}
+
+std::optional<NtfsBootFields> ParseNtfsBootSector(std::span<const uint8_t> sector) {
+  if (!HasBootMark(sector)) return std::nullopt;
+  const std::optional<NtfsVolumeSize> size = NtfsVolumeSizeOf(sector);
+  if (!size || size->BytesPerSector == 0) return std::nullopt;
+  const uint32_t bytesPerSector = size->BytesPerSector;
+  LeBytes bytes(sector);
+  const uint32_t perCluster = bytes.U8(kSectorsPerClusterOffset);
   const uint64_t mftCluster = bytes.U64(kMftClusterOffset);
   const uint64_t mirrorCluster = bytes.U64(kMirrorClusterOffset);
   const auto recordField = static_cast<int8_t>(bytes.U8(kRecordSizeOffset));
   const auto indexField = static_cast<int8_t>(bytes.U8(kIndexRecordSizeOffset));
-  if (!bytes.ok() || !IsVolumeSectorSize(bytesPerSector) || !IsValidSectorsPerCluster(perCluster)) {
-    return std::nullopt;
-  }
+  if (!bytes.ok() || !IsValidSectorsPerCluster(perCluster)) return std::nullopt;
   const uint32_t scale = bytesPerSector / kSectorSize;
-  // Past 2^64 bytes no count of 512-byte sectors holds the volume.
-  if (total > UINT64_MAX / bytesPerSector) return std::nullopt;
   const uint64_t clusterBytes = uint64_t{perCluster} * bytesPerSector;
   const uint64_t recordBytes = SizeFieldBytes(recordField, clusterBytes);
   const bool recordSizeKnown = recordBytes >= kSmallestMftRecord && recordBytes <= kLargestMftRecord &&
@@ -59,7 +70,7 @@ std::optional<NtfsBootFields> ParseNtfsBootSector(std::span<const uint8_t> secto
   NtfsBootFields fields;
   fields.BytesPerSector = bytesPerSector;
   fields.SectorsPerCluster = perCluster * scale;
-  fields.TotalSectors = total * scale;
+  fields.TotalSectors = size->Sectors;
   fields.MftCluster = mftCluster;
   fields.MirrorCluster = mirrorCluster;
   fields.SectorsPerMftRecord = recordSizeKnown ? static_cast<uint32_t>(recordBytes / kSectorSize) : 0;

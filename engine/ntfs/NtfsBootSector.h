@@ -36,6 +36,24 @@ struct NtfsBootFields {
   uint64_t BackupBootOffset() const { return TotalSectors; }
 };
 
+// Whether the boot sector names NTFS ("NTFS" at 3): the one reading of the
+// name, for the drive page, the partition list and search, and the raw scan.
+bool NamesNtfs(std::span<const uint8_t> sector);
+
+// The volume's sector size and its sectors as its boot sector counts them:
+// nothing without the NTFS name or with a count past 2^64 bytes. Read without
+// the other fields, so that a boot sector whose cluster size is damaged still
+// tells the drive page and the partition search how long its volume is (and so
+// where the backup boot sector lies).
+struct NtfsVolumeSize {
+  // 512 to 4,096 (a power of two); 0 where the field holds no sector size, and
+  // the count is then taken in sectors of 512 bytes, as the partition search
+  // has always counted a boot sector that keeps none.
+  uint32_t BytesPerSector = 0;
+  uint64_t Sectors = 0;  // in 512-byte sectors, the backup boot sector not counted
+};
+std::optional<NtfsVolumeSize> NtfsVolumeSizeOf(std::span<const uint8_t> sector);
+
 // The fields of the NTFS boot sector `sector` (its first 512 bytes are enough);
 // nothing without the signature and the "NTFS" name, with a sector size other
 // than 512 to 4,096 bytes (a power of two), with a sectors-per-cluster byte other

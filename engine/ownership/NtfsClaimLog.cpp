@@ -149,19 +149,21 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placeme
 
 }  // namespace
 
+void NtfsClaimLog::AddLiveRun(const ntfs::ClusterStretch& run) {
+  // Files written one after another lie side by side: their stretches join.
+  if (!liveRuns_.empty() && liveRuns_.back().First + liveRuns_.back().Count == run.First) {
+    liveRuns_.back().Count += run.Count;
+  } else {
+    liveRuns_.push_back(run);
+  }
+}
+
 void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector,
                         uint32_t number, LiveRecords live) {
   read_.clear();
   const ntfs::RecordClaims claims = ntfs::ReadRecordClaims(record, header, read_);
   if (live == LiveRecords::Together && (header.Flags & ntfs::kRecordInUse) != 0) {
-    // Files written one after another lie side by side: their stretches join.
-    for (const ntfs::ClusterStretch& run : read_) {
-      if (!liveRuns_.empty() && liveRuns_.back().First + liveRuns_.back().Count == run.First) {
-        liveRuns_.back().Count += run.Count;
-      } else {
-        liveRuns_.push_back(run);
-      }
-    }
+    for (const ntfs::ClusterStretch& run : read_) AddLiveRun(run);
     return;
   }
   const bool mayLeadToRuns = header.BaseRecord == 0 && claims.HasAttributeList;
@@ -184,6 +186,21 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
   logged.SectorsPerRecord = static_cast<uint8_t>(record.size() / kSectorSize);
   runs_.insert(runs_.end(), read_.begin(), read_.end());
   records_.push_back(logged);
+}
+
+void NtfsClaimLog::Append(NtfsClaimLog& later) {
+  const auto runsBefore = static_cast<uint32_t>(runs_.size());
+  for (LoggedRecord& record : later.records_) {
+    record.FirstRun += runsBefore;
+    records_.push_back(record);
+  }
+  runs_.insert(runs_.end(), later.runs_.begin(), later.runs_.end());
+  for (const ntfs::ClusterStretch& run : later.liveRuns_) AddLiveRun(run);
+  unread_ += later.unread_;
+  later.records_.clear();
+  later.runs_.clear();
+  later.liveRuns_.clear();
+  later.unread_ = 0;
 }
 
 void NtfsClaimLog::Clear() {

@@ -51,6 +51,9 @@ class NtfsClaimLog {
             LiveRecords live);
   // A record of the volume could not be read: what it claims is not known.
   void NoteUnread() { ++unread_; }
+  // Takes what `later` noted (of the records after this log's, noted apart on
+  // another thread) as if noted here, and leaves `later` empty for reuse.
+  void Append(NtfsClaimLog& later);
   void Clear();
 
   const std::deque<LoggedRecord>& Records() const { return records_; }
@@ -58,8 +61,11 @@ class NtfsClaimLog {
   // The runs of the records in use noted Together.
   const std::deque<ntfs::ClusterStretch>& LiveRuns() const { return liveRuns_; }
   uint64_t Unread() const { return unread_; }
+  bool Empty() const { return records_.empty() && runs_.empty() && liveRuns_.empty() && unread_ == 0; }
 
  private:
+  void AddLiveRun(const ntfs::ClusterStretch& run);
+
   // Grown a block at a time: a walk over a large MFT never copies them.
   std::deque<LoggedRecord> records_;
   std::deque<ntfs::ClusterStretch> runs_;

@@ -16,11 +16,6 @@ constexpr std::size_t kEntryTypeOffset = 4;
 constexpr std::size_t kEntryFirstSectorOffset = 8;
 constexpr std::size_t kEntrySectorCountOffset = 12;
 
-// BPB fields the search reads for a volume's size.
-constexpr std::size_t kFatTotalSectors16Offset = 19;
-constexpr std::size_t kFatTotalSectors32Offset = 32;
-constexpr std::size_t kNtfsTotalSectorsOffset = 40;
-
 }  // namespace
 
 bool IsExtendedType(uint8_t type) { return type == kPartitionTypeExtended || type == kPartitionTypeExtendedLba; }
@@ -40,7 +35,7 @@ std::array<PartitionRecordEntry, 4> ParsePartitionEntries(std::span<const uint8_
 
 uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t type, bool inExtendedChain) {
   if (const uint16_t fat = FatTypeOfBootSector(bootSector); fat != 0) return fat;
-  if (BytesAre(bootSector, 3, "NTFS")) return kFileSystemNtfs;
+  if (NamesNtfs(bootSector)) return kFileSystemNtfs;
   switch (type) {
     case 0x01:
       return inExtendedChain ? kFileSystemFat16 : 0;
@@ -59,23 +54,17 @@ uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t ty
 }
 
 FoundBootSector RecogniseBootSector(std::span<const uint8_t> bootSector) {
-  LeBytes bytes(bootSector);
+  // The size as a scan of the volume counts it, also where other fields are
+  // damaged: an Extensive Scan of the range needs no whole boot sector.
   FoundBootSector found;
   if (const uint16_t fat = FatTypeOfBootSector(bootSector); fat != 0) {
     found.FileSystemCode = fat;
-    if (const auto fields = ParseFatBootSector(bootSector, fat == kFileSystemFat32)) {
-      found.SectorCount = fields->TotalSectors;
-    } else {
-      // A FAT volume under 65,536 sectors may keep its size in the 16-bit field instead.
-      found.SectorCount = bytes.U32(kFatTotalSectors32Offset);
-      if (found.SectorCount == 0) found.SectorCount = bytes.U16(kFatTotalSectors16Offset);
-    }
-  } else if (BytesAre(bootSector, 3, "NTFS")) {
+    found.SectorCount = FatVolumeSectors(bootSector).value_or(0);
+  } else if (NamesNtfs(bootSector)) {
     found.FileSystemCode = kFileSystemNtfs;
-    const std::optional<NtfsBootFields> fields = ParseNtfsBootSector(bootSector);
-    found.SectorCount = fields ? fields->TotalSectors : bytes.U64(kNtfsTotalSectorsOffset);
+    const std::optional<NtfsVolumeSize> size = NtfsVolumeSizeOf(bootSector);
+    found.SectorCount = size ? size->Sectors : 0;
   }
-  if (!bytes.ok()) return {};
   return found;
 }
 

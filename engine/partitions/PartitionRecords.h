@@ -23,14 +23,14 @@ bool IsExtendedType(uint8_t type);
 std::array<PartitionRecordEntry, 4> ParsePartitionEntries(std::span<const uint8_t> record);
 
 // The file-system code of a listed partition: by the boot sector's texts (the FAT
-// type FatTypeOfBootSector reads, "NTFS" at 3), else by the entry's type. 0 when the
+// type FatTypeOfBootSector reads, NamesNtfs), else by the entry's type. 0 when the
 // partition is not listed. Type 1 counts as FAT16 only inside the extended chain.
 uint16_t ClassifyListedPartition(std::span<const uint8_t> bootSector, uint8_t type, bool inExtendedChain);
 
 // A volume the lost-partition search recognises by the shorter marks ("32" at
 // 85-86, "16" at 57-58, "NTFS" at 3) with its size from the boot sector, in
-// 512-byte sectors whatever the volume's own (as its boot sector is read for a
-// scan, ParseFatBootSector and ParseNtfsBootSector), 64-bit.
+// 512-byte sectors whatever the volume's own (FatVolumeSectors, NtfsVolumeSizeOf:
+// the count a scan of it reads), 64-bit.
 struct FoundBootSector {
   uint16_t FileSystemCode = 0;  // 0 when nothing was recognised
   uint64_t SectorCount = 0;

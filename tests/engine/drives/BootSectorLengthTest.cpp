@@ -25,16 +25,17 @@ Sector NtfsBoot(uint16_t bytesPerSector, uint64_t counted) {
 }
 
 // A FAT boot sector as Quick Scan reads it: 4 sectors a cluster, one reserved,
-// two FATs of 32 sectors (the FAT16 and the FAT32 field alike).
+// two FATs of 32 sectors (the FAT16 field, and the FAT32 one for FAT32).
 Sector FatBoot(size_t typeOffset, uint16_t small, uint32_t large) {
   Sector sector{};
-  std::memcpy(sector.data() + typeOffset, "FAT", 3);
+  const bool fat32 = typeOffset == 82;
+  std::memcpy(sector.data() + typeOffset, fat32 ? "FAT32   " : "FAT16   ", 8);
   PutLe(sector, 11, 512, 2);
   sector[13] = 4;
   PutLe(sector, 14, 1, 2);
   sector[16] = 2;
   PutLe(sector, 0x13, small, 2);
-  PutLe(sector, 22, 32, 2);
+  PutLe(sector, 22, fat32 ? 0 : 32, 2);
   PutLe(sector, 0x20, large, 4);
   PutLe(sector, 36, 32, 4);
   PutLe(sector, 510, 0xAA55, 2);

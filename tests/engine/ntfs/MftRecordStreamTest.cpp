@@ -1,7 +1,9 @@
 // The MFT walk's reader over a real volume: records read and fixed up ahead on
 // threads of their own, and the glances taken there, are those read one piece at
 // a time as they are needed, also where a sector of the MFT cannot be read (that
-// record alone is lost, and the sector is counted once).
+// record alone is lost, and the sector is counted once). The clusters the records
+// claim, noted piece by piece where the pieces are read and joined in order, are
+// those noted record by record.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,8 @@
 #include "NtfsImageHarness.h"
 #include "ntfs/MftRecordStream.h"
 #include "ntfs/MftRunMap.h"
+#include "ntfs/NtfsVolume.h"
+#include "ownership/NtfsClaimLog.h"
 
 namespace {
 
@@ -31,10 +35,15 @@ uint64_t Checksum(std::span<const uint8_t> record, uint64_t recordNumber) {
   return sum;
 }
 
-std::vector<StreamedRecord> StreamAll(engine::EngineContext& ctx, const engine::ntfs::MftRunMap& map, bool readAhead) {
-  engine::ntfs::MftRecordStream stream(ctx, map, readAhead, Checksum);
+uint64_t RecordsOf(const engine::ntfs::MftRunMap& map) {
+  return map.RecordSectors() / engine::ntfs::kSectorsPerMftRecord;
+}
+
+std::vector<StreamedRecord> StreamAll(engine::EngineContext& ctx, const engine::ntfs::MftRunMap& map, bool readAhead,
+                                      engine::NtfsClaimLog* claims = nullptr) {
+  engine::ntfs::MftRecordStream stream(ctx, map, readAhead, Checksum, claims);
   std::vector<StreamedRecord> records;
-  for (uint64_t j = 0; j < map.RecordSectors() / engine::ntfs::kSectorsPerMftRecord; ++j) {
+  for (uint64_t j = 0; j < RecordsOf(map); ++j) {
     StreamedRecord record;
     std::span<const uint8_t> bytes;
     record.Read = stream.Read(j, bytes, record.Sector);
@@ -66,6 +75,52 @@ void ExpectReadAheadAsReadWhenNeeded(const std::string& image, const std::set<ui
   EXPECT_EQ(lostWhenNeeded, badSectors.size());
   EXPECT_EQ(lostReadAhead, lostWhenNeeded);
   EXPECT_TRUE(readAhead == whenNeeded);
+}
+
+// The claims of every record read alone through the map, noted in one log as they come.
+engine::NtfsClaimLog ClaimsNotedOneByOne(engine::EngineContext& ctx, const engine::ntfs::MftRunMap& map) {
+  engine::NtfsClaimLog log;
+  engine::ntfs::RecordBuffer record{};
+  for (uint64_t j = 0; j < RecordsOf(map); ++j) {
+    uint64_t sector = 0;
+    const engine::ntfs::RecordRead read = engine::ntfs::ReadMappedRecord(ctx, map, j, record, sector);
+    if (read == engine::ntfs::RecordRead::Damaged) log.NoteUnread();
+    if (!engine::ntfs::Usable(read)) continue;
+    const auto header = engine::ntfs::ReadRecordHeader(record);
+    if (!header || engine::ntfs::OwnRecordNumber(record, *header).value_or(static_cast<uint32_t>(j)) != j) continue;
+    log.Note(record, *header, sector, static_cast<uint32_t>(j), engine::LiveRecords::Together);
+  }
+  return log;
+}
+
+std::vector<uint64_t> Fields(const engine::NtfsClaimLog& log) {
+  std::vector<uint64_t> fields{log.Unread(), log.Records().size(), log.Runs().size(), log.LiveRuns().size()};
+  for (const engine::LoggedRecord& r : log.Records()) {
+    fields.insert(fields.end(), {r.Sector, r.LogSequence, r.LatestTime, r.DataSize, r.DataFirstCluster, r.Number,
+                                 r.BaseRecord, r.FirstRun, r.RunCount, r.Sequence, r.BaseSequence, r.InUse,
+                                 r.HoldsDataStart, r.SectorsPerCluster, r.SectorsPerRecord});
+  }
+  for (const auto& run : log.Runs()) fields.insert(fields.end(), {run.First, run.Count});
+  for (const auto& run : log.LiveRuns()) fields.insert(fields.end(), {run.First, run.Count});
+  return fields;
+}
+
+TEST(MftRecordStream, ClaimsNotedWherePiecesAreReadAreThoseNotedRecordByRecord) {
+  ntfstest::ScannedImage scan(fixtures::LoadFixture("ntfs-variant-512").ImagePath);
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const engine::ntfs::MftRunMap map = engine::ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
+  ASSERT_GT(RecordsOf(map), 2 * engine::ntfs::MftRecordStream::kRecordsPerPiece);
+  const std::vector<uint64_t> oneByOne = Fields(ClaimsNotedOneByOne(ctx, map));
+  // Live runs that join across the seams of pieces, and deleted records' own.
+  ASSERT_GT(oneByOne[3], 1u);
+  ASSERT_GT(oneByOne[1], 1u);
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead);
+    engine::NtfsClaimLog streamed;
+    StreamAll(ctx, map, readAhead, &streamed);
+    EXPECT_EQ(Fields(streamed), oneByOne);
+  }
 }
 
 TEST(MftRecordStream, RecordsReadAheadAreTheRecordsReadWhenNeeded) {
