@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DecoderProcess.h"
+#include "ProgramActivity.h"
 #include "ReaderFile.h"
 
 namespace preview {
@@ -20,6 +21,7 @@ struct DecoderService::Job {
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
   bool waitsForDecoder = false;
+  int decodersEnded = 0;  // decoders that ended in the middle of it
   DecodeResult result;
 
   ~Job() {
@@ -286,7 +288,9 @@ bool DecoderService::StartNextJob() {
     wantedId_ = decoder->Id();
     ++jobsStarted_;
     refused = decoder->Begin(request);
-    request.bytes = {};
+    // A file's bytes are read again should the job go to another decoder; bytes
+    // given are kept for that until the job ends.
+    if (!request.path.empty()) request.bytes = {};
     if (refused)
       Keep(std::move(decoder));
     else
@@ -294,7 +298,7 @@ bool DecoderService::StartNextJob() {
   }
   if (refused) {
     wantedId_ = 0;
-    Finish(job, std::move(*refused));
+    if (!refused->decoderEnded || !Retry(job, *refused)) Finish(job, std::move(*refused));
   }
   return true;
 }
@@ -320,7 +324,7 @@ void DecoderService::LookAtWork() {
       continue;
     }
     if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
-    Finish(work->job, std::move(*ended));
+    if (!ended->decoderEnded || !Retry(work->job, *ended)) Finish(work->job, std::move(*ended));
     Keep(std::move(work->decoder));
     work = working_.erase(work);
   }
@@ -338,8 +342,10 @@ void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
 }
 
 void DecoderService::KeepDecoders() {
+  const ProgramActivity activity;
   for (;;) {
     DWORD wait = INFINITE;
+    bool jobWaits = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
@@ -350,12 +356,16 @@ void DecoderService::KeepDecoders() {
         // window while the user browses.
         const ULONGLONG quiet = ::GetTickCount64() - lastJobAt_;
         wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
+        jobWaits = ready_.empty() && (!queues_[0].empty() || !queues_[1].empty());
       }
     }
     if (wait != 0) {
       ::WaitForSingleObject(starterWake_, wait);
       continue;
     }
+    // A decoder kept in reserve waits until the program is quiet; one a job waits
+    // for is made at once.
+    if (!jobWaits && !activity.Quiet(starterWake_)) continue;
     bool noProgram = false;
     std::unique_ptr<DecoderProcess> started = DecoderProcess::Start(
         program_, jobObject_, kStartMilliseconds, starterWake_,
@@ -378,6 +388,23 @@ void DecoderService::KeepDecoders() {
     }
     ::SetEvent(wake_);
   }
+}
+
+bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job->cancelled || ending_) return false;
+    if (++job->decodersEnded < 2) {
+      job->waitsForDecoder = false;
+      job->failedStarts = 0;
+      queues_[QueueOf(job->request.priority)].push_front(job);
+      return true;
+    }
+  }
+  result.failure = DecodeFailure::kEndedDecoders;
+  result.detail = "it made the decoder fail twice";
+  result.pixels.Reset();
+  return false;
 }
 
 void DecoderService::Finish(const std::shared_ptr<Job>& job, DecodeResult result) {

@@ -43,9 +43,10 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
                                      std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
                                      std::uint64_t room);
 
-// A page's picture as the system's picture loader draws it (bitmaps, icons,
-// metafiles), on white, at its own size at 96 pixels an inch.
+// A page's picture at its own size (at 96 pixels an inch), on white: photos and
+// bitmaps by the imaging component, metafiles from their bounded copies within a
+// share of `milliseconds`, the rest (icons) as the system's picture loader draws them.
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                 std::uint64_t room);
+                                 std::uint64_t room, std::uint32_t milliseconds);
 
 }  // namespace preview

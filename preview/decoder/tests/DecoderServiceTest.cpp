@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "DecoderService.h"
 #include "DrawnPicture.h"
 #include "ImageFormat.h"
+#include "PixelBytes.h"
 
 namespace preview {
 namespace {
@@ -136,6 +138,37 @@ TEST(DecoderServiceTest, PicturesComeBackAsTheirPixelsFromOneDecoderKeptWarm) {
                 static_cast<unsigned long long>(memory.WorkingSetSize >> 10));
     ::CloseHandle(warm);
   }
+}
+
+// A decoder's answer is its word: a size whose pixels do not lie within the section
+// is refused, also where width x height x 4 would wrap in 64 bits to a small number.
+TEST(DecoderServiceTest, AnAnsweredSizeIsHeldAgainstItsSectionWithoutOverflow) {
+  constexpr std::uint64_t kRoom = 64ull << 20;
+  struct Case {
+    std::uint32_t width, height;
+    std::uint64_t room;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {40, 30, kRoom, 4800},
+      {4096, 4096, kRoom, kRoom},  // exactly the room
+      {4096, 4097, kRoom, std::nullopt},
+      // 1,073,758,201 x 4,294,901,789 x 4 wraps to 3.7 MB in 64 bits.
+      {1073758201u, 4294901789u, kRoom, std::nullopt},
+      {4294901789u, 1073758201u, ~0ull, std::nullopt},
+      {0xFFFFFFFFu, 1, ~0ull, std::nullopt},  // past a signed 32-bit side
+      {0x7FFFFFFFu, 0x7FFFFFFFu, ~0ull, 0x7FFFFFFFull * 0x7FFFFFFF * 4},
+      {0, 30, kRoom, std::nullopt},
+      {40, 0, kRoom, std::nullopt},
+      {1, 1, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(PixelBytesWithin(c.width, c.height, c.room), c.bytes);
+  }
+  // Pixels adopted are held against the view they came in.
+  EXPECT_EQ(SharedPixels(nullptr, nullptr, kRoom, 1073758201u, 4294901789u).Bytes(), std::nullopt);
+  EXPECT_EQ(SharedPixels(nullptr, nullptr, kRoom, 40, 30).Bytes(), std::optional<std::uint64_t>(4800));
 }
 
 // A TGA, as most are written, without the footer that would name it: known by its
