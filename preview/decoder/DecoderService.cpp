@@ -132,7 +132,9 @@ std::optional<DecodeResult> DecoderService::Take(DecodeJobId id) {
   return result;
 }
 
-DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag) {
+DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag,
+                                  ULONGLONG milliseconds) {
+  const ULONGLONG since = ::GetTickCount64();
   std::shared_ptr<Job> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -151,18 +153,20 @@ DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::a
       return Stopped();
     }
     if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED ||
-        (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire))) {
+        (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire)) ||
+        (milliseconds != kWaitsOn && ::GetTickCount64() - since >= milliseconds)) {
       Cancel(id);
       return Stopped();
     }
   }
 }
 
-DecodeResult DecoderService::Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag) {
+DecodeResult DecoderService::Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag,
+                                    ULONGLONG milliseconds) {
   if ((stopEvent != nullptr && ::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) ||
       (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire)))
     return Stopped();
-  return Wait(Submit(std::move(job)), stopEvent, stopFlag);
+  return Wait(Submit(std::move(job)), stopEvent, stopFlag, milliseconds);
 }
 
 void DecoderService::Cancel(DecodeJobId id) {

@@ -132,10 +132,15 @@ class DecoderService {
   // for a job cancelled or taken before.
   std::optional<DecodeResult> Take(DecodeJobId id);
   // Waits, on a worker thread, for the job's result; a stopped result once
-  // `stopEvent` (may be null) or `stopFlag` (may be null) is set, the job cancelled.
-  DecodeResult Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr);
+  // `stopEvent` (may be null) or `stopFlag` (may be null) is set, or `milliseconds`
+  // have passed (waiting for a decoder included), the job cancelled.
+  DecodeResult Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr,
+                    ULONGLONG milliseconds = kWaitsOn);
   // Submit and Wait in one.
-  DecodeResult Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr);
+  DecodeResult Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr,
+                      ULONGLONG milliseconds = kWaitsOn);
+  // A wait with no time of its own: the job's deadline and its decoder's start bound it.
+  static constexpr ULONGLONG kWaitsOn = ~0ull;
 
   // The job is no longer wanted: dropped before it starts, its decoder ended if it
   // works on past a moment, its result (if any) forgotten. Nothing is posted for it

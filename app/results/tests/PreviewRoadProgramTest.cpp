@@ -2142,6 +2142,9 @@ class CraftedFilePreview : public HugePagePreview {
         {L"slowpictures.html", PicturesCome(L"Fifty slow pictures", 0)},
         // A photo of 7000 x 7000 between words: the photo left out, said so, the words shown.
         {L"photo7000.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A photo that takes its decoder past the document's time, between words: the
+        // photo left out, said so, the words shown.
+        {L"slowphoto.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
         // A Windows metafile of 92 bytes whose set of polygons claims 65,535 polygons of
         // 65,535 points: the record left out, which the picture says.
         {L"polypolygon.emf", PictureInPart},

@@ -628,6 +628,13 @@ def rtf_of_a_7000_pixel_photo(side=7000):
             "}\\par Last words of the document\\par}").encode("ascii")
 
 
+def rtf_of_a_slow_photo(side=4096, scans=20_000):
+    """Words, then a grey progressive JPEG of `side` x `side` whose `scans` scans take
+    a decoder past any deadline, then words again."""
+    return (RTF_HEAD + "First words of the document\\par {\\pict\\jpegblip " +
+            progressive_jpeg_of_many_scans(side, scans).hex() + "}\\par Last words of the document\\par}").encode("ascii")
+
+
 def windows_metafile_of_a_polypolygon_claim(polygons=65_535, points=65_535, counts=19):
     """A placeable Windows metafile of 92 bytes, named as an enhanced one, whose one
     META_POLYPOLYGON claims `polygons` polygons of `points` points each: it holds
@@ -868,9 +875,11 @@ CRAFTED = [
     ("picture196.rtf", rtf_of_a_196_mb_picture, {"side": 64}, "preview_rtf_fuzzer"),
     ("fs288.rtf", rtf_of_one_paragraph_at_288_half_points, {"size": 16384}, "preview_rtf_fuzzer"),
     ("slowpictures.html", page_of_slow_progressive_jpegs, {"folder": "/crafted"}, "preview_html_parser_fuzzer"),
-    # A photo of 7000 x 7000 between words, and a Windows metafile of 92 bytes whose
-    # set of polygons claims 65,535 polygons of 65,535 points.
+    # A photo of 7000 x 7000 between words, a photo that takes its decoder past any
+    # deadline between words, and a Windows metafile of 92 bytes whose set of
+    # polygons claims 65,535 polygons of 65,535 points.
     ("photo7000.rtf", rtf_of_a_7000_pixel_photo, {"side": 64}, "preview_rtf_fuzzer"),
+    ("slowphoto.rtf", rtf_of_a_slow_photo, {"scans": 20}, "preview_rtf_fuzzer"),
     ("polypolygon.emf", windows_metafile_of_a_polypolygon_claim, {}, "preview_metafile_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
