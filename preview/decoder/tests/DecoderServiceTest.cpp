@@ -345,6 +345,37 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
   }
 }
 
+// A decoder ended from outside in the middle of a job (as its own crash would end
+// it) says nothing of the picture: the job goes to a fresh decoder; only a picture
+// that ends two is said to have done so.
+TEST(DecoderServiceTest, AJobWhoseDecoderEndsGoesToAFreshOneAndOnlyOneThatEndsTwoFails) {
+  DecoderService service;
+  // Ends the decoder at work once the service has started `count` jobs.
+  const auto endTheWorkingDecoder = [&](std::uint64_t count) {
+    while (service.JobsStarted() < count) ::Sleep(1);
+    HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
+    ASSERT_NE(decoder, nullptr);
+    ::TerminateProcess(decoder, 1);
+    ::WaitForSingleObject(decoder, 5000);
+    ::CloseHandle(decoder);
+  };
+  const std::vector<std::uint8_t> slow = JpegOfManyScans(2000);
+  const DecodeJobId once = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
+  endTheWorkingDecoder(1);
+  const DecodeResult shown = service.Wait(once, nullptr);
+  EXPECT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
+  EXPECT_EQ(shown.pixels.Width(), 4096u);
+  EXPECT_EQ(service.JobsStarted(), 2u);
+
+  const DecodeJobId twice = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
+  endTheWorkingDecoder(3);
+  endTheWorkingDecoder(4);
+  const DecodeResult failed = service.Wait(twice, nullptr);
+  EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders);
+  EXPECT_EQ(failed.detail, "it made the decoder fail twice");
+  EXPECT_TRUE(failed.pixels.Empty());
+}
+
 TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
   const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
   DecoderService service;
