@@ -879,7 +879,7 @@ CRAFTED = [
     # deadline between words, and a Windows metafile of 92 bytes whose set of
     # polygons claims 65,535 polygons of 65,535 points.
     ("photo7000.rtf", rtf_of_a_7000_pixel_photo, {"side": 64}, "preview_rtf_fuzzer"),
-    ("slowphoto.rtf", rtf_of_a_slow_photo, {"scans": 20}, "preview_rtf_fuzzer"),
+    ("slowphoto.rtf", rtf_of_a_slow_photo, {"side": 1024, "scans": 20}, "preview_rtf_fuzzer"),
     ("polypolygon.emf", windows_metafile_of_a_polypolygon_claim, {}, "preview_metafile_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
