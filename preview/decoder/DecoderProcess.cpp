@@ -2,12 +2,12 @@
 
 #include <psapi.h>
 
-#include "PixelBytes.h"
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
+
+#include "PixelBytes.h"
 
 namespace preview {
 

@@ -395,6 +395,7 @@ void DecoderService::KeepDecoders() {
 }
 
 bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
+  ++decodersFallen_;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (job->cancelled || ending_) return false;

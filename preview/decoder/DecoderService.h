@@ -153,6 +153,9 @@ class DecoderService {
   // Jobs handed to a decoder so far, and decoders started.
   std::uint64_t JobsStarted() const { return jobsStarted_.load(); }
   std::uint64_t DecodersStarted() const { return decodersStarted_.load(); }
+  // Decoders that ended in the middle of a job, by their own fault or ended from
+  // outside, not by the service.
+  std::uint64_t DecodersFallen() const { return decodersFallen_.load(); }
   // The decoder that works on the wanted job, else the one that takes the next; 0
   // when none is there.
   DWORD DecoderProcessId() const;
@@ -199,7 +202,7 @@ class DecoderService {
   bool lastStartHadNoProgram_ = false;  // the last that failed: the program could not be started
 
   std::vector<Working> working_;  // the service thread's alone
-  std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0};
+  std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0}, decodersFallen_{0};
   std::atomic<DWORD> wantedId_{0};  // the decoder at work on the wanted job
   std::thread starter_;
   std::thread thread_;

@@ -1613,6 +1613,8 @@ class CraftedFilePreview : public HugePagePreview {
   }
   // The decoders the preview keeps, come ready.
   static LRESULT DecodersReady(HWND pane) { return DecodesStarted(pane, 1); }
+  // The decoders that ended in the middle of a job without the preview ending them.
+  static LRESULT DecodersFallen(HWND pane) { return DecodesStarted(pane, 2); }
 
   // The page shown, its status bar saying that at least `count` of its pictures have
   // come (or all).
@@ -2359,6 +2361,7 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     // The highest the program itself ever held, between the polls too.
     EXPECT_LE(peak, std::max(peakBefore, programIdle + kMostAbove)) << "the program's peak passed the bound";
     EXPECT_TRUE(program_->Running()) << "the program ended";
+    EXPECT_EQ(DecodersFallen(pane), 0) << "a picture decoder fell over " << name;
     ExitProgram();
     // Its picture decoders end with it.
     if (!WaitUntil([] { return ProcessIdsNamed(L"PelmoPictureDecoder.exe").empty(); }, 5000)) {

@@ -374,6 +374,7 @@ TEST(DecoderServiceTest, AJobWhoseDecoderEndsGoesToAFreshOneAndOnlyOneThatEndsTw
   EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders);
   EXPECT_EQ(failed.detail, "it made the decoder fail twice");
   EXPECT_TRUE(failed.pixels.Empty());
+  EXPECT_EQ(service.DecodersFallen(), 3u);
 }
 
 TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
