@@ -272,6 +272,64 @@ std::vector<std::uint8_t> GreenSquareWindowsMetafile(bool textPastItsRecord) {
   return bytes;
 }
 
+// A Windows metafile as a file holds one: its placeable header (a box of 100 x 100
+// units, 96 of them an inch) before the metafile's own.
+std::vector<std::uint8_t> Placeable(const std::vector<std::uint8_t>& metafile) {
+  std::vector<std::uint8_t> out;
+  Put32(out, 0x9AC6CDD7);
+  for (unsigned word : {0u, 0u, 0u, 100u, 100u, 96u, 0u, 0u}) Put16(out, word);
+  unsigned checksum = 0;
+  for (std::size_t at = 0; at < out.size(); at += 2) checksum ^= out[at] | out[at + 1] << 8;
+  Put16(out, checksum);
+  out.insert(out.end(), metafile.begin(), metafile.end());
+  return out;
+}
+
+// A placeable Windows metafile is played from its bounded copy (the system's picture
+// loader would play it unchecked), its box onto the pixels; one whose set of
+// polygons claims 65,535 polygons of 65,535 points in 92 bytes is drawn without it,
+// and says so.
+TEST(DecoderServiceTest, APlaceableWindowsMetafileIsPlayedFromItsBoundedCopy) {
+  std::vector<std::uint8_t> polygons;
+  for (unsigned word : {1u, 9u, 0x0300u}) Put16(polygons, word);
+  Put32(polygons, 35);  // words in all
+  Put16(polygons, 0);
+  Put32(polygons, 23);  // the largest record
+  Put16(polygons, 0);
+  Put32(polygons, 23);
+  Put16(polygons, 0x0538);
+  for (int count = 0; count < 20; ++count) Put16(polygons, 65535);
+  Put32(polygons, 3);
+  Put16(polygons, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool leftOut;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {"a green square", Placeable(GreenSquareWindowsMetafile(false)), false, 0x00FF00},
+      {"65,535 polygons claimed in 92 bytes", Placeable(polygons), true, 0xFFFFFF},
+  };
+  DecoderService service;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.bytes.size(), c.leftOut ? 92u : c.bytes.size());
+    DecodeJob job = Job(DecodeMode::kDrawnPicture, 0, c.bytes);
+    job.drawn.fit = SIZE{40, 30};
+    job.drawn.clip = SIZE{400, 300};
+    const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+    ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+    EXPECT_TRUE(drawn.transparent);
+    EXPECT_EQ(drawn.leftOut, c.leftOut);
+    EXPECT_EQ(drawn.pictureWidth, 100);
+    ASSERT_EQ(drawn.pixels.Width(), 40u);
+    ASSERT_EQ(drawn.pixels.Height(), 30u);
+    EXPECT_EQ(drawn.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, c.colour);
+  }
+  EXPECT_EQ(service.DecodersFallen(), 0u);
+}
+
 TEST(DecoderServiceTest, ADocumentsPictureIsDrawnOverExactlyTheBitmapAsked) {
   DecoderService service;
   struct Case {
