@@ -27,6 +27,10 @@ enum class DecodeFailure : std::uint32_t {
   kNoDecoder,    // this machine has no decoder for the format
   kTooLarge,     // more than the preview may hold (a header's claim, or measured)
   kTooMuchWork,  // more time than the preview may wait (foreseen, or the deadline)
+  // The picture ended two decoders in the middle of their work (the program's own
+  // finding, never a decoder's answer): one that ends once, by its own fault or
+  // ended from outside, says nothing of the picture, which goes to a fresh one.
+  kEndedDecoders,
 };
 
 // What the decoder is asked to do with the bytes.

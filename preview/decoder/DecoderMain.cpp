@@ -82,7 +82,8 @@ void Serve(const DecoderChannel& job) {
     auto budget = std::make_shared<PreviewBudget>(request.mostMemoryBytes);
     DecodedPicture picture;
     if (request.mode == DecodeMode::kPagePicture) {
-      picture = DecodePagePicture(bytes, SIZE{request.fitWidth, request.fitHeight}, budget, request.mostPixelBytes);
+      picture = DecodePagePicture(bytes, SIZE{request.fitWidth, request.fitHeight}, budget, request.mostPixelBytes,
+                                  request.milliseconds);
     } else if (request.mode == DecodeMode::kDrawnPicture) {
       DrawnPictureRequest drawn;
       drawn.fitWidth = request.fitWidth;

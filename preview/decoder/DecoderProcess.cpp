@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "PixelBytes.h"
+
 namespace preview {
 
 namespace {
@@ -258,7 +260,9 @@ std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job) {
   if (channel_->requestSection == 0 || channel_->answerSection == 0) {
     ::CloseHandle(answer);
     End();
-    return Failed(DecodeFailure::kDamaged);  // the decoder is gone
+    DecodeResult gone = Failed(DecodeFailure::kDamaged);
+    gone.decoderEnded = true;  // nothing said of the picture
+    return gone;
   }
   answer_ = answer;
   ::ResetEvent(done_);
@@ -272,7 +276,9 @@ std::optional<DecodeResult> DecoderProcess::Look() {
   DecodeResult result;
   if (::WaitForSingleObject(done_, 0) == WAIT_OBJECT_0) return TakeAnswer();
   if (Ended()) {
-    result.failure = DecodeFailure::kDamaged;  // it fell over the picture
+    // It fell over the picture, or was ended from outside: which, nobody can tell.
+    result.failure = DecodeFailure::kDamaged;
+    result.decoderEnded = true;
   } else {
     const std::uint64_t privateBytes = PrivateBytes();
     mostPrivateBytes_ = std::max(mostPrivateBytes_, privateBytes);
@@ -312,15 +318,16 @@ DecodeResult DecoderProcess::TakeAnswer() {
   result.transparent = said.transparent != 0;
   result.pictureWidth = std::max(said.pictureWidth, 0);
   result.pictureHeight = std::max(said.pictureHeight, 0);
-  const std::uint64_t pixelBytes = std::uint64_t{said.width} * said.height * 4;
   if (view == nullptr || said.finished != 1) {
     result.failure = DecodeFailure::kDamaged;
   } else if (said.failure != DecodeFailure::kNone) {
     result.failure = said.failure <= DecodeFailure::kTooMuchWork ? said.failure : DecodeFailure::kDamaged;
-  } else if (pixelBytes == 0 || pixelBytes > limits_.mostPixelBytes) {
+  } else if (!PixelBytesWithin(said.width, said.height, limits_.mostPixelBytes)) {
+    // Pixels its section cannot hold: no picture, whatever the decoder says.
     result.failure = DecodeFailure::kDamaged;
+    result.detail = "its decoder answered a size its pixels cannot have";
   } else {
-    result.pixels = SharedPixels(answer, view, said.width, said.height);
+    result.pixels = SharedPixels(answer, view, limits_.mostPixelBytes, said.width, said.height);
     result.leftOut = said.leftOut != 0;
     result.failure = DecodeFailure::kNone;
     return result;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DecoderProcess.h"
+#include "ProgramActivity.h"
 #include "ReaderFile.h"
 
 namespace preview {
@@ -20,6 +21,7 @@ struct DecoderService::Job {
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
   bool waitsForDecoder = false;
+  int decodersEnded = 0;  // decoders that ended in the middle of it
   DecodeResult result;
 
   ~Job() {
@@ -130,7 +132,9 @@ std::optional<DecodeResult> DecoderService::Take(DecodeJobId id) {
   return result;
 }
 
-DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag) {
+DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag,
+                                  ULONGLONG milliseconds) {
+  const ULONGLONG since = ::GetTickCount64();
   std::shared_ptr<Job> job;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -149,18 +153,20 @@ DecodeResult DecoderService::Wait(DecodeJobId id, HANDLE stopEvent, const std::a
       return Stopped();
     }
     if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED ||
-        (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire))) {
+        (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire)) ||
+        (milliseconds != kWaitsOn && ::GetTickCount64() - since >= milliseconds)) {
       Cancel(id);
       return Stopped();
     }
   }
 }
 
-DecodeResult DecoderService::Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag) {
+DecodeResult DecoderService::Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag,
+                                    ULONGLONG milliseconds) {
   if ((stopEvent != nullptr && ::WaitForSingleObject(stopEvent, 0) == WAIT_OBJECT_0) ||
       (stopFlag != nullptr && stopFlag->load(std::memory_order_acquire)))
     return Stopped();
-  return Wait(Submit(std::move(job)), stopEvent, stopFlag);
+  return Wait(Submit(std::move(job)), stopEvent, stopFlag, milliseconds);
 }
 
 void DecoderService::Cancel(DecodeJobId id) {
@@ -286,7 +292,9 @@ bool DecoderService::StartNextJob() {
     wantedId_ = decoder->Id();
     ++jobsStarted_;
     refused = decoder->Begin(request);
-    request.bytes = {};
+    // A file's bytes are read again should the job go to another decoder; bytes
+    // given are kept for that until the job ends.
+    if (!request.path.empty()) request.bytes = {};
     if (refused)
       Keep(std::move(decoder));
     else
@@ -294,7 +302,7 @@ bool DecoderService::StartNextJob() {
   }
   if (refused) {
     wantedId_ = 0;
-    Finish(job, std::move(*refused));
+    if (!refused->decoderEnded || !Retry(job, *refused)) Finish(job, std::move(*refused));
   }
   return true;
 }
@@ -320,7 +328,7 @@ void DecoderService::LookAtWork() {
       continue;
     }
     if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
-    Finish(work->job, std::move(*ended));
+    if (!ended->decoderEnded || !Retry(work->job, *ended)) Finish(work->job, std::move(*ended));
     Keep(std::move(work->decoder));
     work = working_.erase(work);
   }
@@ -338,8 +346,10 @@ void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
 }
 
 void DecoderService::KeepDecoders() {
+  const ProgramActivity activity;
   for (;;) {
     DWORD wait = INFINITE;
+    bool jobWaits = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
@@ -350,12 +360,16 @@ void DecoderService::KeepDecoders() {
         // window while the user browses.
         const ULONGLONG quiet = ::GetTickCount64() - lastJobAt_;
         wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
+        jobWaits = ready_.empty() && (!queues_[0].empty() || !queues_[1].empty());
       }
     }
     if (wait != 0) {
       ::WaitForSingleObject(starterWake_, wait);
       continue;
     }
+    // A decoder kept in reserve waits until the program is quiet; one a job waits
+    // for is made at once.
+    if (!jobWaits && !activity.Quiet(starterWake_)) continue;
     bool noProgram = false;
     std::unique_ptr<DecoderProcess> started = DecoderProcess::Start(
         program_, jobObject_, kStartMilliseconds, starterWake_,
@@ -378,6 +392,24 @@ void DecoderService::KeepDecoders() {
     }
     ::SetEvent(wake_);
   }
+}
+
+bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
+  ++decodersFallen_;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job->cancelled || ending_) return false;
+    if (++job->decodersEnded < 2) {
+      job->waitsForDecoder = false;
+      job->failedStarts = 0;
+      queues_[QueueOf(job->request.priority)].push_front(job);
+      return true;
+    }
+  }
+  result.failure = DecodeFailure::kEndedDecoders;
+  result.detail = "it made the decoder fail twice";
+  result.pixels.Reset();
+  return false;
 }
 
 void DecoderService::Finish(const std::shared_ptr<Job>& job, DecodeResult result) {

@@ -5,6 +5,11 @@
 // its result as a posted message (the job's id in wParam), which it takes on its own
 // thread; a worker thread submits and waits, with its stop event or flag.
 //
+// A decoder that ends in the middle of a job, of its own fault or ended from outside,
+// says nothing of the picture: the job goes once more, first in its queue, to a
+// fresh decoder, and only a picture that ends that one too fails, for that reason
+// (kEndedDecoders).
+//
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
 // decoder holds more than its bound while it works (measured), ends that decoder;
 // the job fails for that reason, and the next goes to another. A job no longer
@@ -16,7 +21,9 @@
 // the machine is busy (every step of a new process waits on the system's server,
 // and the program's memory is copied; beside a busy loop on its core it took from a
 // tenth of a second to twenty), so while the user browses a decoder ended is made
-// anew only where none is left; else once no job has come for a while.
+// anew only where none is left; else once no job has come for a while. A decoder
+// no job waits for is started only while the program itself is quiet
+// (ProgramActivity.h), never beside the file the user clicked as it loads.
 //
 // The decoders live in a job object that ends them when the program's handle to it
 // closes, also when the program itself is ended.
@@ -78,6 +85,7 @@ struct DecodeResult {
   bool stopped = false;    // nobody wanted it any more: no result
   bool noDecoder = false;  // the decoder's program could not be started
   bool leftOut = false;    // part of the picture was left out (every n-th pixel, records)
+  bool decoderEnded = false;  // its decoder ended in the middle of the job, by itself or from outside
   bool transparent = false;                   // kDrawnPicture
   int pictureWidth = 0, pictureHeight = 0;    // kDrawnPicture: its own size in pixels
   std::string detail;                         // why it failed, when the decoder could tell
@@ -125,10 +133,15 @@ class DecoderService {
   // for a job cancelled or taken before.
   std::optional<DecodeResult> Take(DecodeJobId id);
   // Waits, on a worker thread, for the job's result; a stopped result once
-  // `stopEvent` (may be null) or `stopFlag` (may be null) is set, the job cancelled.
-  DecodeResult Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr);
+  // `stopEvent` (may be null) or `stopFlag` (may be null) is set, or `milliseconds`
+  // have passed (waiting for a decoder included), the job cancelled.
+  DecodeResult Wait(DecodeJobId id, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr,
+                    ULONGLONG milliseconds = kWaitsOn);
   // Submit and Wait in one.
-  DecodeResult Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr);
+  DecodeResult Decode(DecodeJob job, HANDLE stopEvent, const std::atomic<bool>* stopFlag = nullptr,
+                      ULONGLONG milliseconds = kWaitsOn);
+  // A wait with no time of its own: the job's deadline and its decoder's start bound it.
+  static constexpr ULONGLONG kWaitsOn = ~0ull;
 
   // The job is no longer wanted: dropped before it starts, its decoder ended if it
   // works on past a moment, its result (if any) forgotten. Nothing is posted for it
@@ -141,6 +154,9 @@ class DecoderService {
   // Jobs handed to a decoder so far, and decoders started.
   std::uint64_t JobsStarted() const { return jobsStarted_.load(); }
   std::uint64_t DecodersStarted() const { return decodersStarted_.load(); }
+  // Decoders that ended in the middle of a job, by their own fault or ended from
+  // outside, not by the service.
+  std::uint64_t DecodersFallen() const { return decodersFallen_.load(); }
   // The decoder that works on the wanted job, else the one that takes the next; 0
   // when none is there.
   DWORD DecoderProcessId() const;
@@ -161,6 +177,9 @@ class DecoderService {
   void LookAtWork();
   std::shared_ptr<Job> NextJob();
   void Finish(const std::shared_ptr<Job>& job, DecodeResult result);
+  // A job whose decoder ended under it: queued again, first, when that was its
+  // first decoder to end (true); else its result says that it ended two.
+  bool Retry(const std::shared_ptr<Job>& job, DecodeResult& result);
   // A decoder done with its job, kept when it still runs and holds little.
   void Keep(std::unique_ptr<DecoderProcess> decoder);
   DecodeJobId Enqueue(DecodeJob job, HWND window, UINT message, bool waited);
@@ -184,7 +203,7 @@ class DecoderService {
   bool lastStartHadNoProgram_ = false;  // the last that failed: the program could not be started
 
   std::vector<Working> working_;  // the service thread's alone
-  std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0};
+  std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0}, decodersFallen_{0};
   std::atomic<DWORD> wantedId_{0};  // the decoder at work on the wanted job
   std::thread starter_;
   std::thread thread_;

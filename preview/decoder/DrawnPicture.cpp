@@ -22,6 +22,8 @@ namespace preview {
 
 namespace {
 
+// Why bytes that begin as no picture the preview knows give none.
+constexpr char kNoKnownHeader[] = "it does not begin as any kind of picture the preview reads";
 // The largest side of a page's picture that is drawn.
 constexpr int kMostPagePictureSide = 16384;
 // The share of a job's deadline a metafile's records may take to play: the rest is
@@ -80,19 +82,15 @@ class LoadedPicture {
   // a picture whose header does not tell what that takes is not handed to it, nor
   // one past the budget.
   static std::optional<LoadedPicture> Load(std::span<const std::uint8_t> bytes,
-                                           const std::shared_ptr<PreviewBudget>& budget, DecodeFailure& failure) {
-    failure = DecodeFailure::kDamaged;
+                                           const std::shared_ptr<PreviewBudget>& budget, DecodedPicture& failed) {
+    failed = FailedPicture(DecodeFailure::kDamaged, kNoKnownHeader);
     if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return std::nullopt;
     const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
     if (!header) return std::nullopt;
     BudgetCharge loading(budget, header->PictureLoaderBytes());
-    if (!loading) {
-      failure = DecodeFailure::kTooLarge;
-      return std::nullopt;
-    }
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    HGLOBAL block = loading ? ::GlobalAlloc(GMEM_MOVEABLE, bytes.size()) : nullptr;
     if (block == nullptr) {
-      failure = DecodeFailure::kTooLarge;
+      failed = FailedPicture(DecodeFailure::kTooLarge);
       return std::nullopt;
     }
     if (void* memory = ::GlobalLock(block)) {
@@ -106,7 +104,10 @@ class LoadedPicture {
       stream->Release();
     }
     ::GlobalFree(block);
-    if (picture == nullptr) return std::nullopt;
+    if (picture == nullptr) {
+      failed = FailedPicture(DecodeFailure::kDamaged, "the system's picture loader cannot read it");
+      return std::nullopt;
+    }
     return LoadedPicture(picture, std::move(loading));
   }
   ~LoadedPicture() {
@@ -225,9 +226,11 @@ DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint
 }
 
 // A Windows metafile, checked whole and bounded, played over the canvas of `size`:
-// its window (set by its own records, or the canvas's size) onto the whole canvas.
+// its window (set by its own records, else `window`, else the canvas's size) onto
+// the whole canvas.
 DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE size, std::uint32_t milliseconds,
-                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+                                   const std::optional<RECT>& window = std::nullopt) {
   const std::string defect = WindowsMetafileDefect(bytes);
   if (!defect.empty()) return FailedPicture(DecodeFailure::kDamaged, defect);
   BudgetCharge copying;
@@ -245,7 +248,12 @@ DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE siz
     return FailedPicture(DecodeFailure::kTooLarge);
   }
   ::SetMapMode(target.Dc(), MM_ANISOTROPIC);
-  ::SetWindowExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  if (window) {
+    ::SetWindowOrgEx(target.Dc(), window->left, window->top, nullptr);
+    ::SetWindowExtEx(target.Dc(), window->right - window->left, window->bottom - window->top, nullptr);
+  } else {
+    ::SetWindowExtEx(target.Dc(), size.cx, size.cy, nullptr);
+  }
   ::SetViewportExtEx(target.Dc(), size.cx, size.cy, nullptr);
   MetafilePlay play;
   play.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds / kPlayShare);
@@ -253,6 +261,42 @@ DecodedPicture DrawWindowsMetafile(std::span<const std::uint8_t> bytes, SIZE siz
   ::DeleteMetaFile(metafile);
   DecodedPicture picture = target.Taken();
   picture.leftOut = bounded.Bounded() || play.cut;
+  return picture;
+}
+
+// A placeable Windows metafile's bounding box, in its own units, and its units an
+// inch; none when the box has no size.
+std::optional<RECT> PlaceableBox(std::span<const std::uint8_t> bytes, int& unitsAnInch) {
+  constexpr std::size_t kBoxAt = 6, kInchAt = 14, kPlaceableBytes = 22;
+  if (PlaceableHeaderBytes(bytes) == 0 || bytes.size() < kPlaceableBytes) return std::nullopt;
+  const auto field = [&](std::size_t at) { return static_cast<std::int16_t>(bytes[at] | bytes[at + 1] << 8); };
+  const RECT box{field(kBoxAt), field(kBoxAt + 2), field(kBoxAt + 4), field(kBoxAt + 6)};
+  unitsAnInch = static_cast<std::uint16_t>(field(kInchAt));
+  if (unitsAnInch == 0 || box.right <= box.left || box.bottom <= box.top) return std::nullopt;
+  return box;
+}
+
+// A whole placeable Windows metafile, as a file or a page holds it: checked whole,
+// bounded and played as a document's are (the system's picture loader would play
+// it unchecked), its bounding box onto pixels no larger than `fit` (its own size at
+// `dpiX` x `dpiY` when none is given).
+DecodedPicture DrawPlaceableMetafile(std::span<const std::uint8_t> bytes, SIZE fit, int dpiX, int dpiY,
+                                     std::uint32_t milliseconds, const std::shared_ptr<PreviewBudget>& budget,
+                                     std::uint64_t room) {
+  int unitsAnInch = 0;
+  const std::optional<RECT> box = PlaceableBox(bytes, unitsAnInch);
+  if (!box) return FailedPicture(DecodeFailure::kDamaged, "the picture has no size to show");
+  const auto pixels = [&](LONG units, int dpi) {
+    return static_cast<std::int32_t>((std::int64_t{units} * dpi + unitsAnInch / 2) / unitsAnInch);
+  };
+  const std::int32_t width = pixels(box->right - box->left, dpiX), height = pixels(box->bottom - box->top, dpiY);
+  if (width <= 0 || height <= 0) return FailedPicture(DecodeFailure::kDamaged, "the picture has no size to show");
+  const SIZE size{std::clamp<LONG>(width, 1, fit.cx > 0 ? fit.cx : width),
+                  std::clamp<LONG>(height, 1, fit.cy > 0 ? fit.cy : height)};
+  DecodedPicture picture = DrawWindowsMetafile(bytes, size, milliseconds, budget, room, box);
+  picture.transparent = true;
+  picture.pictureWidth = width;
+  picture.pictureHeight = height;
   return picture;
 }
 
@@ -335,9 +379,12 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (header && header->format == PictureFormat::kEnhancedMetafile) return DrawMetafile(bytes, request, budget, room);
-  DecodeFailure failure = DecodeFailure::kDamaged;
-  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
-  if (!picture) return FailedPicture(failure);
+  if (header && header->format == PictureFormat::kPlaceableMetafile)
+    return DrawPlaceableMetafile(bytes, SIZE{std::max(request.fitWidth, 1), std::max(request.fitHeight, 1)},
+                                 request.dpiX, request.dpiY, request.milliseconds, budget, room);
+  DecodedPicture failed;
+  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failed);
+  if (!picture) return failed;
   DecodedPicture sized;
   sized.pictureWidth = HimetricToPixels(picture->HimetricWidth(), request.dpiX);
   sized.pictureHeight = HimetricToPixels(picture->HimetricHeight(), request.dpiY);
@@ -383,19 +430,30 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
 }
 
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, SIZE shown,
-                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
-  // Photos and bitmaps by the imaging component, as the image view's: the picture
-  // loader keeps some of every picture it loads, and a page may hold hundreds.
+                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+                                 std::uint32_t milliseconds) {
   if (const std::optional<PictureHeader> header = ReadPictureHeader(bytes)) {
+    // Photos and bitmaps by the imaging component, as the image view's: the picture
+    // loader keeps some of every picture it loads, and a page may hold hundreds.
     if (const int type = RasterImageType(header->format); type != kImageUnknown) {
       if (header->width > kMostPagePictureSide || header->height > kMostPagePictureSide)
         return FailedPicture(DecodeFailure::kTooLarge);
       return DecodeImageBytes(bytes, type, budget, room, shown);
     }
+    // A metafile from its bounded copy, at its own size at 96 pixels an inch.
+    const SIZE most{kMostPagePictureSide, kMostPagePictureSide};
+    if (header->format == PictureFormat::kPlaceableMetafile)
+      return DrawPlaceableMetafile(bytes, most, 96, 96, milliseconds, budget, room);
+    if (header->format == PictureFormat::kEnhancedMetafile) {
+      DrawnPictureRequest request;
+      request.fitWidth = request.fitHeight = request.clipWidth = request.clipHeight = kMostPagePictureSide;
+      request.milliseconds = milliseconds;
+      return DrawMetafile(bytes, request, budget, room);
+    }
   }
-  DecodeFailure failure = DecodeFailure::kDamaged;
-  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failure);
-  if (!picture) return FailedPicture(failure);
+  DecodedPicture failed;
+  std::optional<LoadedPicture> picture = LoadedPicture::Load(bytes, budget, failed);
+  if (!picture) return failed;
   // At its own size: a bitmap's pixels, anything else at 96 pixels an inch.
   int width = ::MulDiv(picture->HimetricWidth(), 96, 2540);
   int height = ::MulDiv(picture->HimetricHeight(), 96, 2540);

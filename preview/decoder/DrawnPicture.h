@@ -45,9 +45,11 @@ DecodedPicture DecodeDocumentPicture(std::span<const std::uint8_t> bytes, RtfPic
 
 // A page's picture on white, no larger than the box `shown` the page shows it in (a
 // side of 0 follows its proportions, both 0 is its own size, at 96 pixels an inch):
-// photos and bitmaps decoded by the imaging component and averaged down, the rest
+// photos and bitmaps decoded by the imaging component and averaged down, metafiles
+// from their bounded copies within a share of `milliseconds`, the rest (icons)
 // drawn by the system's picture loader at that size.
 DecodedPicture DecodePagePicture(std::span<const std::uint8_t> bytes, SIZE shown,
-                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room);
+                                 const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room,
+                                 std::uint32_t milliseconds);
 
 }  // namespace preview

@@ -7,10 +7,12 @@ SharedPixels& SharedPixels::operator=(SharedPixels&& other) noexcept {
     Reset();
     section_ = other.section_;
     view_ = other.view_;
+    room_ = other.room_;
     width_ = other.width_;
     height_ = other.height_;
     other.section_ = nullptr;
     other.view_ = nullptr;
+    other.room_ = 0;
     other.width_ = other.height_ = 0;
   }
   return *this;
@@ -21,6 +23,7 @@ void SharedPixels::Reset() {
   if (section_ != nullptr) ::CloseHandle(section_);
   view_ = nullptr;
   section_ = nullptr;
+  room_ = 0;
   width_ = height_ = 0;
 }
 

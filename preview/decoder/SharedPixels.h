@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "DecodeProtocol.h"
+#include "PixelBytes.h"
 
 namespace preview {
 
@@ -25,8 +26,9 @@ inline BITMAPINFO TopDownPixelsFormat(int width, int height) {
 class SharedPixels {
  public:
   SharedPixels() = default;
-  SharedPixels(HANDLE section, void* view, std::uint32_t width, std::uint32_t height)
-      : section_(section), view_(view), width_(width), height_(height) {}
+  // `room`: the bytes the view holds from kDecodePixelsAt on.
+  SharedPixels(HANDLE section, void* view, std::uint64_t room, std::uint32_t width, std::uint32_t height)
+      : section_(section), view_(view), room_(room), width_(width), height_(height) {}
   ~SharedPixels() { Reset(); }
   SharedPixels(SharedPixels&& other) noexcept { *this = static_cast<SharedPixels&&>(other); }
   SharedPixels& operator=(SharedPixels&& other) noexcept;
@@ -40,12 +42,15 @@ class SharedPixels {
   }
   std::uint32_t Width() const { return width_; }
   std::uint32_t Height() const { return height_; }
+  // The bytes of its pixels, none when its size does not lie within its view.
+  std::optional<std::uint64_t> Bytes() const { return PixelBytesWithin(width_, height_, room_); }
   bool Empty() const { return view_ == nullptr; }
   void Reset();
 
  private:
   HANDLE section_ = nullptr;
   void* view_ = nullptr;
+  std::uint64_t room_ = 0;
   std::uint32_t width_ = 0, height_ = 0;
 };
 

@@ -401,7 +401,10 @@ LRESULT CMainPreviewView::OnDecodesStarted(WPARAM wParam, LPARAM)
     CPreviewSession* pSession = GetSession();
     if (pSession == nullptr || pSession->Decoder == nullptr)
         return 0;
-    return static_cast<LRESULT>(wParam == 1 ? pSession->Decoder->DecodersStarted() : pSession->Decoder->JobsStarted());
+    const preview::DecoderService& decoder = *pSession->Decoder;
+    return static_cast<LRESULT>(wParam == 1   ? decoder.DecodersStarted()
+                                : wParam == 2 ? decoder.DecodersFallen()
+                                              : decoder.JobsStarted());
 }
 
 void CMainPreviewView::ShowNoPreview(UINT nBitmapId, const CString& strReason)

@@ -28,7 +28,8 @@ public:
     static constexpr unsigned kGiveBackMilliseconds = 400;
     // Answered with the number of pictures handed to the preview's decoder so far,
     // for whoever watches the program from outside ("PelmoPreviewDecodesStarted");
-    // with wParam 1, the number of decoders that have come ready.
+    // with wParam 1, the number of decoders that have come ready; with wParam 2, the
+    // number that ended in the middle of a job without the preview ending them.
     static const UINT kDecodesStartedMessage;
 
     CMainPreviewView();

@@ -29,6 +29,13 @@ bool WorkGate::ContinueNow() {
   return Look();
 }
 
+std::chrono::milliseconds WorkGate::Left() const {
+  if (!timed_) return std::chrono::milliseconds::max();
+  const Clock::time_point now = clock_();
+  return now >= deadline_ ? std::chrono::milliseconds(0)
+                          : std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now);
+}
+
 bool WorkGate::Look() {
   if (!timed_ && !probe_) return true;
   const Clock::time_point now = clock_();

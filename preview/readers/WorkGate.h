@@ -45,6 +45,9 @@ class WorkGate {
   // text): looks at the clock and the memory now.
   bool ContinueNow();
   WorkEnd Ended() const { return end_.load(std::memory_order_relaxed); }
+  // The time left until the deadline (none once past it); the most a duration
+  // holds when the gate has none.
+  std::chrono::milliseconds Left() const;
 
   // A record of a few bytes is cheaper than a look at the clock.
   static constexpr unsigned kQuestionsPerLook = 64;

@@ -146,6 +146,10 @@ TEST(WindowsMetafileTest, EveryCountAndObjectNumberIsProvenInsideTheRecord) {
       {"a polygon of more points than it holds", 0x0324, {3, 0, 0, 5, 5}, RecordVerdict::kMalformed},
       {"polygons counting more points than held", 0x0538, {2, 2, 2, 0, 0, 1, 1, 2, 2}, RecordVerdict::kMalformed},
       {"polygons holding their points", 0x0538, {2, 2, 2, 0, 0, 1, 1, 2, 2, 3, 3}, RecordVerdict::kFits},
+      // The 92-byte file's record: 65,535 polygons claimed, 19 of their counts held.
+      {"65,535 polygons of 65,535 points in 19 counts", 0x0538, Concat({65535}, Words(19, 65535)),
+       RecordVerdict::kMalformed},
+      {"counts held, 65,535 points each not", 0x0538, {2, 65535, 65535, 0, 0}, RecordVerdict::kMalformed},
       {"a palette of more entries than it holds", 0x00F7, {0x0300, 3, 0, 0, 0, 0}, RecordVerdict::kMalformed},
       {"palette entries held", 0x0037, {0, 2, 0, 0, 0, 0}, RecordVerdict::kFits},
       {"a palette grown past any", 0x0139, {5000}, RecordVerdict::kMalformed},

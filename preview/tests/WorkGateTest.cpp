@@ -61,6 +61,17 @@ TEST(WorkGate, TheDeadlineIsSeenAtTheNextLook) {
   EXPECT_FALSE(now.Continue());
 }
 
+// The time left, by the gate's clock: none past the deadline, all there is without one.
+TEST(WorkGate, TheTimeLeftIsTheDeadlinesByTheGatesClock) {
+  SteppingClock clock(seconds(1));
+  WorkGate gate(seconds(3), clock.Reading());  // started at 1 s, due at 4 s
+  EXPECT_EQ(gate.Left(), seconds(2));           // read at 2 s
+  EXPECT_EQ(gate.Left(), seconds(1));
+  EXPECT_EQ(gate.Left(), seconds(0));
+  EXPECT_EQ(gate.Left(), seconds(0));  // past it
+  EXPECT_EQ(WorkGate().Left(), std::chrono::milliseconds::max());
+}
+
 // The memory is measured at most every 10 ms of the gate's clock, and the work ends
 // at the first measure past the most.
 TEST(WorkGate, TheMemoryIsMeasuredAtMostEveryTenMillisecondsAndEndsTheWork) {

@@ -87,6 +87,9 @@ void CImage_View::ReportFailure()
     case CxImage::Failure::kTooMuchWork:
         pSession->ReportBeyondBudget(L"The picture would take too long to decode for a preview.");
         break;
+    case CxImage::Failure::kEndedDecoders:
+        pSession->ReportFailure(L"The image is damaged: it made the decoder fail twice.");
+        break;
     default:
         pSession->ReportFailure(L"The image could not be decoded.");
         break;

@@ -28,6 +28,7 @@ int CTextView::OnCreate(LPCREATESTRUCT lpcs)
         return 0;
     m_path = pSession->PreviewFilePath;
     m_decoder = pSession->Decoder;
+    m_notice.Create(this);
     RequestDrawing(CSize(lpcs->cx, lpcs->cy));
     return 0;
 }
@@ -68,6 +69,7 @@ CSize CTextView::DrawnSize(CSize client) const
 void CTextView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
+    m_notice.LayOut(*this, nullptr);
     // Drawn anew where the new size needs other pixels than those held.
     if (m_shown && m_image.IsValid() && cx > 0 && cy > 0 &&
         DrawnSize(CSize(cx, cy)) != CSize(static_cast<int>(m_image.GetWidth()), static_cast<int>(m_image.GetHeight())))
@@ -114,8 +116,13 @@ LRESULT CTextView::OnDrawn(WPARAM wParam, LPARAM)
     }
     m_pictureSize = CSize(result.pictureWidth, result.pictureHeight);
     m_transparent = result.transparent;
-    if (result.leftOut && pSession->Budget != nullptr)
-        pSession->Budget->MarkLeftOut();
+    if (result.leftOut)
+    {
+        if (pSession->Budget != nullptr)
+            pSession->Budget->MarkLeftOut();
+        if (!m_notice.IsSaying())
+            m_notice.Say(L"Part of the picture is left out: it is more than the preview can hold.");
+    }
     m_loading.End(*this);
     m_shown = true;
     Invalidate(TRUE);
@@ -141,13 +148,16 @@ void CTextView::ReportFailure(const preview::DecodeResult& result)
         pSession->ReportFailureLate(this, L"This machine has no decoder for pictures of this format.");
         break;
     default:
-        if (metafile)
-            pSession->ReportFailureLate(this, (L"The metafile is damaged: " + detail + L".").c_str());
-        else if (!detail.empty())
-            pSession->ReportFailureLate(this, (L"The picture could not be loaded: " + detail + L".").c_str());
-        else
-            pSession->ReportFailureLate(this, L"The picture could not be loaded.");
+    {
+        // Every failure says why: the decoder's words when it could tell, else the
+        // view's own.
+        const bool damaged = metafile || result.failure == preview::DecodeFailure::kEndedDecoders;
+        const std::wstring what = metafile ? L"The metafile" : L"The picture";
+        const std::wstring why = !detail.empty() ? detail : std::wstring(L"the system could not read it");
+        pSession->ReportFailureLate(
+            this, (what + (damaged ? L" is damaged: " : L" could not be loaded: ") + why + L".").c_str());
         break;
+    }
     }
 }
 
@@ -171,6 +181,9 @@ void CTextView::OnDraw(CDC* pDC)
 {
     CRect client;
     GetClientRect(&client);
+    // The notice's line is not the picture's.
+    if (m_notice.IsSaying())
+        client.bottom = std::max(client.top, client.bottom - CLeftOutNotice::kHeight);
     if (!m_image.IsValid())
     {
         // The window answers while the decoder draws the picture; it says so meanwhile.

@@ -3,13 +3,15 @@
 // of the size this view draws it (DrawnPicture.h), and the view only shows them:
 // a transparent picture stretched between 200-pixel margins, an opaque one at its
 // own size from the top left. Until the decoder answers the view says that the
-// picture is loading, and answers every input; a new size is drawn anew.
+// picture is loading, and answers every input; a new size is drawn anew. A picture
+// drawn without part of it says so on a line under it; one not drawn says why.
 #pragma once
 
 #include "Framework.h"
 
 #include <memory>
 
+#include "CLeftOutNotice.h"
 #include "CLoadingNotice.h"
 #include "CxImage.h"
 #include "DecoderService.h"
@@ -55,4 +57,7 @@ private:
     preview::DecodeJobId m_job = 0;
     CString m_path;
     CLoadingNotice m_loading;
+    // Says that part of the picture is left out (a metafile's records, bounded or
+    // past the clock), under it.
+    CLeftOutNotice m_notice;
 };

@@ -23,9 +23,11 @@ void CxImage::Destroy()
 bool CxImage::Adopt(preview::SharedPixels pixels, std::shared_ptr<preview::PreviewBudget> budget)
 {
     Destroy();
-    m_pixelsCharge =
-        preview::BudgetCharge(std::move(budget), uint64_t{pixels.Width()} * pixels.Height() * sizeof(uint32_t));
-    if (!m_pixelsCharge || pixels.Empty())
+    // Pixels whose size does not lie within their section are refused before any charge.
+    const std::optional<uint64_t> bytes = pixels.Bytes();
+    if (bytes)
+        m_pixelsCharge = preview::BudgetCharge(std::move(budget), *bytes);
+    if (!bytes || !m_pixelsCharge || pixels.Empty())
     {
         m_pixelsCharge = preview::BudgetCharge();
         m_failure = Failure::kTooLarge;

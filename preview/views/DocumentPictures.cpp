@@ -1,6 +1,7 @@
 #include "DocumentPictures.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "CxImage.h"
 
@@ -20,9 +21,14 @@ preview::RtfPictureDecoder DocumentPictureDecoder(std::shared_ptr<preview::Decod
         // The decoder's own, what decoding the picture takes (charged to the budget
         // meanwhile), and the canvas it is drawn on.
         job.limits.mostMemoryBytes = CxImage::kDecoderOwnBytes + decode.decodingBytes + pixelBytes;
-        // As the image view's; the proof's own deadline bounds all of them together.
+        // As the image view's; and a picture is waited for at most half the time the
+        // document's proof has left, so that its words are always proven after it:
+        // a picture that takes longer (or waits that long for a decoder) is left out.
         job.limits.milliseconds = CxImage::kDecodeMilliseconds;
-        const preview::DecodeResult result = decoder->Decode(std::move(job), nullptr, gate.StopFlag());
+        const auto left = gate.Left();
+        const ULONGLONG most = left == std::chrono::milliseconds::max() ? preview::DecoderService::kWaitsOn
+                                                                        : static_cast<ULONGLONG>(left.count() / 2);
+        const preview::DecodeResult result = decoder->Decode(std::move(job), nullptr, gate.StopFlag(), most);
         // A picture drawn in part is no picture of the document.
         if (result.stopped || result.failure != preview::DecodeFailure::kNone || result.leftOut ||
             result.pixels.Empty() || result.pixels.Width() != decode.width || result.pixels.Height() != decode.height)

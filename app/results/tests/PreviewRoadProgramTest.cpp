@@ -1576,9 +1576,9 @@ class CraftedFilePreview : public HugePagePreview {
   void SetUp() override {}
 
   // A program of its own for the next file, its copies numbered afresh, showing the
-  // results of the scan, its preview's decoders ready; then held to one processor
+  // results of the scan, its preview's decoders ready (unless not asked); then held to one processor
   // with a busy loop (and the processes it starts after). Their page, or null.
-  static HWND StartProgram() {
+  static HWND StartProgram(bool decodersReady = true) {
     delete busyLoop_;
     busyLoop_ = nullptr;
     delete program_;
@@ -1593,8 +1593,9 @@ class CraftedFilePreview : public HugePagePreview {
     });
     // The decoders the preview starts with it count in what the program holds idle.
     HWND pane = results != nullptr ? FindDescendantById(results, kPreviewPaneId) : nullptr;
-    EXPECT_TRUE(pane != nullptr && WaitUntil([&] { return DecodersReady(pane) >= 2; }, 30000))
-        << "the preview's two decoders did not come ready";
+    if (decodersReady)
+      EXPECT_TRUE(pane != nullptr && WaitUntil([&] { return DecodersReady(pane) >= 2; }, 30000))
+          << "the preview's two decoders did not come ready";
     busyLoop_ = new BusyLoopBeside(program_->Handle());
     EXPECT_TRUE(busyLoop_->Sharing()) << "the program and the busy loop could not be held to one processor";
     return results;
@@ -1612,6 +1613,8 @@ class CraftedFilePreview : public HugePagePreview {
   }
   // The decoders the preview keeps, come ready.
   static LRESULT DecodersReady(HWND pane) { return DecodesStarted(pane, 1); }
+  // The decoders that ended in the middle of a job without the preview ending them.
+  static LRESULT DecodersFallen(HWND pane) { return DecodesStarted(pane, 2); }
 
   // The page shown, its status bar saying that at least `count` of its pictures have
   // come (or all).
@@ -1901,6 +1904,16 @@ class CraftedFilePreview : public HugePagePreview {
     return Near(ScreenPixel(viewer, client.right / 2, client.bottom / 2), 0, 0, 0) ? "" : "no picture drawn";
   }
 
+  // The picture view's picture drawn in part: the notice under it says so.
+  static std::string PictureInPart(HWND viewer) {
+    const std::wstring text = WindowText(viewer);
+    if (!text.empty()) return "the pane shows " + Narrow(text);
+    const std::wstring said = Notice(viewer);
+    return said == L"Part of the picture is left out: it is more than the preview can hold."
+               ? ""
+               : "the notice says \"" + Narrow(said) + "\"";
+  }
+
   // The document whole, and the notice that its pictures are left out.
   static std::function<std::string(HWND)> DocumentWithoutPictures(std::wstring first, std::wstring last) {
     return [=](HWND viewer) -> std::string {
@@ -2129,6 +2142,14 @@ class CraftedFilePreview : public HugePagePreview {
         // A page of 50 slow progressive JPEGs: the page shows while they are decoded
         // one after another, each to its deadline.
         {L"slowpictures.html", PicturesCome(L"Fifty slow pictures", 0)},
+        // A photo of 7000 x 7000 between words: the photo left out, said so, the words shown.
+        {L"photo7000.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A photo that takes its decoder past the document's time, between words: the
+        // photo left out, said so, the words shown.
+        {L"slowphoto.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A Windows metafile of 92 bytes whose set of polygons claims 65,535 polygons of
+        // 65,535 points: the record left out, which the picture says.
+        {L"polypolygon.emf", PictureInPart},
     };
   }
 
@@ -2340,6 +2361,7 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     // The highest the program itself ever held, between the polls too.
     EXPECT_LE(peak, std::max(peakBefore, programIdle + kMostAbove)) << "the program's peak passed the bound";
     EXPECT_TRUE(program_->Running()) << "the program ended";
+    EXPECT_EQ(DecodersFallen(pane), 0) << "a picture decoder fell over " << name;
     ExitProgram();
     // Its picture decoders end with it.
     if (!WaitUntil([] { return ProcessIdsNamed(L"PelmoPictureDecoder.exe").empty(); }, 5000)) {
@@ -2855,4 +2877,114 @@ TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
   EXPECT_EQ(drawn.size(), colours.size()) << "of the 6 photos of the page's folder " << drawn.size() << " were drawn";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
+// A decoder that ends in the middle of a photo, ended from outside as its own crash
+// would end it, says nothing of the photo: the photo goes to a fresh decoder and is
+// shown. Only a picture that ends two decoders is called damaged, in words that say
+// why. The program beside a busy loop on its core.
+class DecoderEndedPreview : public CraftedFilePreview {
+ protected:
+  // Clicks the picture's row and ends every decoder of the program each time a
+  // decode starts, `times` times, each while the picture still loads; empty when
+  // it did, else what went wrong.
+  static std::string ClickAndEndDecoders(HWND list, HWND pane, const wchar_t* name, int times) {
+    LRESULT started = DecodesStarted(pane);
+    const int row = RowOf(list, name);
+    if (row < 0) return Narrow(name) + " is not listed";
+    if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty())
+      return Narrow(clicked);
+    for (int end = 0; end < times; ++end) {
+      LRESULT now = started;
+      if (!WaitUntil([&] { return (now = DecodesStarted(pane)) > started; }, 30000))
+        return "decode " + std::to_string(end + 1) + " did not start";
+      started = now;
+      const std::vector<DWORD> decoders = ProcessIdsNamed(L"PelmoPictureDecoder.exe", Id());
+      for (DWORD id : decoders)
+        if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+          ::TerminateProcess(decoder, 1);
+          ::WaitForSingleObject(decoder, 5000);
+          ::CloseHandle(decoder);
+        }
+      if (decoders.empty()) return "no decoder ran";
+      // Ended in the middle of the job: the view still says that it loads.
+      HWND viewer = TopViewer(pane);
+      if (viewer == nullptr || WindowText(viewer) != L"Loading the picture...")
+        return "the decode had ended before its decoder was ended: the pane shows \"" +
+               Narrow(viewer != nullptr ? WindowText(viewer) : L"") + "\"";
+    }
+    return "";
+  }
+};
+
+TEST_F(DecoderEndedPreview, APhotoWhoseDecoderEndsIsShownByAFreshOneAndOneThatEndsTwoIsSaidToBeDamaged) {
+  HWND results = StartProgram();
+  ASSERT_NE(results, nullptr) << "the program did not start and show the results of the snapshot of P:";
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+
+  // A valid photo (a progressive JPEG that takes a decoder about a second), its
+  // decoder ended once while it works: the photo is shown all the same.
+  ASSERT_EQ(ClickAndEndDecoders(list, pane, L"slow00.jpg", 1), "");
+  const auto picture = Picture(true);
+  std::string shown;
+  WaitUntil([&] { return (shown = picture(TopViewer(pane))).empty(); }, 60000);
+  EXPECT_EQ(shown, "") << "the photo whose decoder was ended is not shown";
+  Screenshot(pane, L"decoder-ended-once");
+
+  // Another, ended twice: the picture is said to be damaged, and why.
+  ASSERT_EQ(ClickAndEndDecoders(list, pane, L"slow01.jpg", 2), "");
+  const auto said = Corrupted(L"The image is damaged: it made the decoder fail twice.");
+  WaitUntil([&] { return (shown = said(TopViewer(pane))).empty(); }, 60000);
+  EXPECT_EQ(shown, "") << "the picture that ended two decoders does not say so";
+  Screenshot(pane, L"decoder-ended-twice");
+
+  // The next photo goes to the decoders made anew.
+  const auto grey = Picture(true);
+  const Watched next = ClickAndWatch(list, pane, L"slow02.jpg", grey, ProgramAndDecoders());
+  EXPECT_EQ(next.shown, "") << "the next photo was not shown";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  ExitProgram();
+}
+
+// An ordinary text of 5 MB clicked as soon as the program shows its results, beside
+// a busy loop on its core: what the preview keeps ready for pictures (its decoders)
+// never holds up the file the user clicked. Its first lines within 2 s of the click,
+// 1.5 million characters within 15 s.
+class TextBesideDecodersPreview : public CraftedFilePreview {};
+
+TEST_F(TextBesideDecodersPreview, AnOrdinaryTextClickedAtOnceShowsItsFirstLinesSoonAndMostOfItWithin15s) {
+  HWND results = StartProgram(false);
+  ASSERT_NE(results, nullptr) << "the program did not start and show the results of the snapshot of P:";
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  HWND previous = TopViewer(pane);
+  const int row = RowOf(list, L"big.txt");
+  ASSERT_GE(row, 0);
+  const LRESULT readyAtClick = DecodersReady(pane);
+  ASSERT_EQ(ClickRowName(list, row, true), L"");
+  const ULONGLONG clicked = ::GetTickCount64();
+  HWND edit = nullptr;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        HWND viewer = TopViewer(pane);
+        edit = viewer != nullptr && viewer != previous ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        return edit != nullptr && TextRange(edit, 0, 28) == L"First line of the large text";
+      },
+      60000))
+      << "the text was not shown";
+  const ULONGLONG firstLines = ::GetTickCount64() - clicked;
+  const ULONGLONG due = clicked + 15000;
+  if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+  const LONG characters = TextLength(edit);
+  std::printf("the first lines shown %llu ms after the click; %ld characters 15 s after it; decoders ready at the "
+              "click %d, alive 15 s after it %d\n",
+              static_cast<unsigned long long>(firstLines), static_cast<long>(characters), static_cast<int>(readyAtClick),
+              static_cast<int>(ProcessIdsNamed(L"PelmoPictureDecoder.exe", Id()).size()));
+  EXPECT_LE(firstLines, 2000u) << "the first lines took more than 2 s to show";
+  EXPECT_GE(characters, 1500000) << "less than 1.5 million characters were shown 15 s after the click";
+  Screenshot(pane, L"text-beside-decoders");
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  ExitProgram();
 }

@@ -10,6 +10,7 @@
 #include <psapi.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "DecoderService.h"
 #include "DrawnPicture.h"
 #include "ImageFormat.h"
+#include "PixelBytes.h"
 
 namespace preview {
 namespace {
@@ -138,6 +140,37 @@ TEST(DecoderServiceTest, PicturesComeBackAsTheirPixelsFromOneDecoderKeptWarm) {
   }
 }
 
+// A decoder's answer is its word: a size whose pixels do not lie within the section
+// is refused, also where width x height x 4 would wrap in 64 bits to a small number.
+TEST(DecoderServiceTest, AnAnsweredSizeIsHeldAgainstItsSectionWithoutOverflow) {
+  constexpr std::uint64_t kRoom = 64ull << 20;
+  struct Case {
+    std::uint32_t width, height;
+    std::uint64_t room;
+    std::optional<std::uint64_t> bytes;
+  };
+  const Case cases[] = {
+      {40, 30, kRoom, 4800},
+      {4096, 4096, kRoom, kRoom},  // exactly the room
+      {4096, 4097, kRoom, std::nullopt},
+      // 1,073,758,201 x 4,294,901,789 x 4 wraps to 3.7 MB in 64 bits.
+      {1073758201u, 4294901789u, kRoom, std::nullopt},
+      {4294901789u, 1073758201u, ~0ull, std::nullopt},
+      {0xFFFFFFFFu, 1, ~0ull, std::nullopt},  // past a signed 32-bit side
+      {0x7FFFFFFFu, 0x7FFFFFFFu, ~0ull, 0x7FFFFFFFull * 0x7FFFFFFF * 4},
+      {0, 30, kRoom, std::nullopt},
+      {40, 0, kRoom, std::nullopt},
+      {1, 1, 3, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    EXPECT_EQ(PixelBytesWithin(c.width, c.height, c.room), c.bytes);
+  }
+  // Pixels adopted are held against the view they came in.
+  EXPECT_EQ(SharedPixels(nullptr, nullptr, kRoom, 1073758201u, 4294901789u).Bytes(), std::nullopt);
+  EXPECT_EQ(SharedPixels(nullptr, nullptr, kRoom, 40, 30).Bytes(), std::optional<std::uint64_t>(4800));
+}
+
 // A TGA, as most are written, without the footer that would name it: known by its
 // name, it is decoded.
 TEST(DecoderServiceTest, ATgaWithoutItsFooterComesBackAsItsPixels) {
@@ -239,6 +272,64 @@ std::vector<std::uint8_t> GreenSquareWindowsMetafile(bool textPastItsRecord) {
   return bytes;
 }
 
+// A Windows metafile as a file holds one: its placeable header (a box of 100 x 100
+// units, 96 of them an inch) before the metafile's own.
+std::vector<std::uint8_t> Placeable(const std::vector<std::uint8_t>& metafile) {
+  std::vector<std::uint8_t> out;
+  Put32(out, 0x9AC6CDD7);
+  for (unsigned word : {0u, 0u, 0u, 100u, 100u, 96u, 0u, 0u}) Put16(out, word);
+  unsigned checksum = 0;
+  for (std::size_t at = 0; at < out.size(); at += 2) checksum ^= out[at] | out[at + 1] << 8;
+  Put16(out, checksum);
+  out.insert(out.end(), metafile.begin(), metafile.end());
+  return out;
+}
+
+// A placeable Windows metafile is played from its bounded copy (the system's picture
+// loader would play it unchecked), its box onto the pixels; one whose set of
+// polygons claims 65,535 polygons of 65,535 points in 92 bytes is drawn without it,
+// and says so.
+TEST(DecoderServiceTest, APlaceableWindowsMetafileIsPlayedFromItsBoundedCopy) {
+  std::vector<std::uint8_t> polygons;
+  for (unsigned word : {1u, 9u, 0x0300u}) Put16(polygons, word);
+  Put32(polygons, 35);  // words in all
+  Put16(polygons, 0);
+  Put32(polygons, 23);  // the largest record
+  Put16(polygons, 0);
+  Put32(polygons, 23);
+  Put16(polygons, 0x0538);
+  for (int count = 0; count < 20; ++count) Put16(polygons, 65535);
+  Put32(polygons, 3);
+  Put16(polygons, 0);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool leftOut;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {"a green square", Placeable(GreenSquareWindowsMetafile(false)), false, 0x00FF00},
+      {"65,535 polygons claimed in 92 bytes", Placeable(polygons), true, 0xFFFFFF},
+  };
+  DecoderService service;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.bytes.size(), c.leftOut ? 92u : c.bytes.size());
+    DecodeJob job = Job(DecodeMode::kDrawnPicture, 0, c.bytes);
+    job.drawn.fit = SIZE{40, 30};
+    job.drawn.clip = SIZE{400, 300};
+    const DecodeResult drawn = service.Decode(std::move(job), nullptr);
+    ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
+    EXPECT_TRUE(drawn.transparent);
+    EXPECT_EQ(drawn.leftOut, c.leftOut);
+    EXPECT_EQ(drawn.pictureWidth, 100);
+    ASSERT_EQ(drawn.pixels.Width(), 40u);
+    ASSERT_EQ(drawn.pixels.Height(), 30u);
+    EXPECT_EQ(drawn.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, c.colour);
+  }
+  EXPECT_EQ(service.DecodersFallen(), 0u);
+}
+
 TEST(DecoderServiceTest, ADocumentsPictureIsDrawnOverExactlyTheBitmapAsked) {
   DecoderService service;
   struct Case {
@@ -310,6 +401,38 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
     EXPECT_TRUE(EndsWithin(decoder, 2000)) << "the decoder past its memory still runs";
     if (decoder != nullptr) ::CloseHandle(decoder);
   }
+}
+
+// A decoder ended from outside in the middle of a job (as its own crash would end
+// it) says nothing of the picture: the job goes to a fresh decoder; only a picture
+// that ends two is said to have done so.
+TEST(DecoderServiceTest, AJobWhoseDecoderEndsGoesToAFreshOneAndOnlyOneThatEndsTwoFails) {
+  DecoderService service;
+  // Ends the decoder at work once the service has started `count` jobs.
+  const auto endTheWorkingDecoder = [&](std::uint64_t count) {
+    while (service.JobsStarted() < count) ::Sleep(1);
+    HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
+    ASSERT_NE(decoder, nullptr);
+    ::TerminateProcess(decoder, 1);
+    ::WaitForSingleObject(decoder, 5000);
+    ::CloseHandle(decoder);
+  };
+  const std::vector<std::uint8_t> slow = JpegOfManyScans(2000);
+  const DecodeJobId once = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
+  endTheWorkingDecoder(1);
+  const DecodeResult shown = service.Wait(once, nullptr);
+  EXPECT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
+  EXPECT_EQ(shown.pixels.Width(), 4096u);
+  EXPECT_EQ(service.JobsStarted(), 2u);
+
+  const DecodeJobId twice = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
+  endTheWorkingDecoder(3);
+  endTheWorkingDecoder(4);
+  const DecodeResult failed = service.Wait(twice, nullptr);
+  EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders);
+  EXPECT_EQ(failed.detail, "it made the decoder fail twice");
+  EXPECT_TRUE(failed.pixels.Empty());
+  EXPECT_EQ(service.DecodersFallen(), 3u);
 }
 
 TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {

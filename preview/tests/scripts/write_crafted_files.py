@@ -621,6 +621,34 @@ def rtf_of_a_196_mb_picture(side=7000, kind="emf"):
             "}\\par Last words of the document\\par}").encode("ascii")
 
 
+def rtf_of_a_7000_pixel_photo(side=7000):
+    """Words, then a PNG photo of `side` x `side` grey pixels (147 MB of samples for
+    7000, some 300 KB of hexadecimal digits), then words again."""
+    return (RTF_HEAD + "First words of the document\\par {\\pict\\pngblip " + png(side, side, 8, 2, b"\x80" * 3).hex() +
+            "}\\par Last words of the document\\par}").encode("ascii")
+
+
+def rtf_of_a_slow_photo(side=4096, scans=20_000):
+    """Words, then a grey progressive JPEG of `side` x `side` whose `scans` scans take
+    a decoder past any deadline, then words again."""
+    return (RTF_HEAD + "First words of the document\\par {\\pict\\jpegblip " +
+            progressive_jpeg_of_many_scans(side, scans).hex() + "}\\par Last words of the document\\par}").encode("ascii")
+
+
+def windows_metafile_of_a_polypolygon_claim(polygons=65_535, points=65_535, counts=19):
+    """A placeable Windows metafile of 92 bytes, named as an enhanced one, whose one
+    META_POLYPOLYGON claims `polygons` polygons of `points` points each: it holds
+    `counts` of the counts and none of the points."""
+    record = struct.pack("<IHH", 4 + counts, 0x0538, polygons) + struct.pack("<H", points) * counts
+    body = record + struct.pack("<IH", 3, 0)
+    header = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 0, len(record) // 2, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 1000, 1000, 1440, 0)
+    checksum = 0
+    for (word,) in struct.iter_unpack("<H", placeable):
+        checksum ^= word
+    return placeable + struct.pack("<H", checksum) + header + body
+
+
 def array_of_points(points, side):
     """`points` 16-bit points going to and fro across a square of `side`."""
     corner = struct.pack("<hhhh", 0, 0, side, side)
@@ -847,6 +875,12 @@ CRAFTED = [
     ("picture196.rtf", rtf_of_a_196_mb_picture, {"side": 64}, "preview_rtf_fuzzer"),
     ("fs288.rtf", rtf_of_one_paragraph_at_288_half_points, {"size": 16384}, "preview_rtf_fuzzer"),
     ("slowpictures.html", page_of_slow_progressive_jpegs, {"folder": "/crafted"}, "preview_html_parser_fuzzer"),
+    # A photo of 7000 x 7000 between words, a photo that takes its decoder past any
+    # deadline between words, and a Windows metafile of 92 bytes whose set of
+    # polygons claims 65,535 polygons of 65,535 points.
+    ("photo7000.rtf", rtf_of_a_7000_pixel_photo, {"side": 64}, "preview_rtf_fuzzer"),
+    ("slowphoto.rtf", rtf_of_a_slow_photo, {"side": 1024, "scans": 20}, "preview_rtf_fuzzer"),
+    ("polypolygon.emf", windows_metafile_of_a_polypolygon_claim, {}, "preview_metafile_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 # Files a crafted page shows, written beside it.
