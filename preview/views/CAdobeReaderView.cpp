@@ -228,6 +228,7 @@ void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile>
                         {
                             // A rich edit reads what is no RTF as text of the ANSI code page:
                             // so does the text road, in pieces and with long lines broken.
+                            pReading->isText = true;
                             pReading->text->ansiBytes = std::move(bytes);
                             PrepareTextReading(*pReading->text, gate);
                             return;
@@ -254,10 +255,13 @@ LRESULT CAdobeReaderView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
     if (std::shared_ptr<DocumentReading> pDocument = m_reading.TakeEnded(wParam, m_pPendingDocument))
     {
-        if (pDocument->proof != nullptr)
-            ShowProvenDocument(std::move(pDocument->proof));
-        else
+        // A work that could not run, or ran out of memory, proved nothing: the
+        // document could not be read.
+        if (pDocument->isText)
             ShowReadText(*pDocument->text);
+        else
+            ShowProvenDocument(pDocument->proof != nullptr ? std::move(pDocument->proof)
+                                                           : std::make_shared<preview::RtfProof>());
     }
     else if (std::shared_ptr<TextReading> pText = m_reading.TakeEnded(wParam, m_pPendingText))
         ShowReadText(*pText);

@@ -243,8 +243,9 @@ private:
     // A document file read, then proven as RTF, or, when it is no RTF, read as text.
     struct DocumentReading
     {
-        std::shared_ptr<preview::RtfProof> proof;  // null: no RTF
+        std::shared_ptr<preview::RtfProof> proof;
         std::shared_ptr<TextReading> text;
+        bool isText = false;  // no RTF: read as text
     };
     void ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile> file, uint64_t length,
                               std::filesystem::path removeAfter);

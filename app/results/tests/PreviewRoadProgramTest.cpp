@@ -567,12 +567,13 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
-          // The viewer is made whole first: its text is read without asking its
-          // thread, which may still be making it.
+          // Its text is read without asking its thread: once the thread has made the
+          // viewer, and again once it has done what followed the end of the loading.
           DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           // A viewer that reads its file on a worker says so until it is shown.
           if (WindowText(top).rfind(L"Loading", 0) == 0) return false;
+          if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
           viewer = TopViewer(pane);
           // A picture is settled once its decoder has answered.
