@@ -361,23 +361,11 @@ void CMainPreviewView::CreateThumbView(CString strFolder)
 {
     auto* pView = dynamic_cast<CThumbView*>(CreateViewer(PreviewSlot::kThumb, &strFolder));
     const std::vector<CString> names = CThumbView::ListImageFolder(strFolder);
+    // The export folder lives only until its pictures are read: the view removes it.
     if (pView != nullptr)
         pView->BuildThumbnails(strFolder, names);
-    ::Sleep(500);
-    // The export folder lives only until the thumbnails are made: everything
-    // PowerPoint wrote there goes with it, pictures or not.
-    WIN32_FIND_DATAW found{};
-    HANDLE search = ::FindFirstFileW(strFolder + L"\\*", &found);
-    if (search != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                ::DeleteFileW(strFolder + L"\\" + found.cFileName);
-        } while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(strFolder);
+    else
+        CThumbView::RemoveExportFolder(strFolder);
 }
 
 LRESULT CMainPreviewView::OnViewerFailedLate(WPARAM, LPARAM lParam)

@@ -197,6 +197,12 @@ void CBrowserDocument::InvalidateLink(std::u16string_view target) {
   });
 }
 
+void CBrowserDocument::ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made) {
+  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
+    if (e.control != kNoControl) e.control = made(e.control);
+  });
+}
+
 void CBrowserDocument::GetStats(int& items, int& images, int& links, int& level) const {
   items = elementCount_;
   images = images_.GetCount();

@@ -4,6 +4,7 @@
 // pointer questions find links and mark selections. Portable: the window layer
 // supplies the measurer, the picture decoder and the canvas.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,9 @@ class CBrowserDocument : private LayoutImageSizer {
   // The pictures of the part of the page shown (document coordinates) are loaded first.
   void PreferVisiblePictures(const HtmlRect& shown);
   void InvalidateLink(std::u16string_view target);
+  // Gives each form field the control `made` returns for the one it has (a page
+  // parsed on a worker has its controls made on the window's thread after).
+  void ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }
   // True once anything of the pages shown was left out to keep within the budget

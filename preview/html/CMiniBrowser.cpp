@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <tuple>
 
 #include "BrowserWndProc.h"
 #include "HtmlFetch.h"
@@ -88,14 +89,104 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
       pictures_(std::make_shared<BrowserPictureFetcher>(drives_, std::move(policy.neighbourCopy))),
       decoder_(std::make_shared<PictureImageDecoder>(policy.decoder ? std::move(policy.decoder)
                                                                     : std::make_shared<DecoderService>())),
-      historyCharge_(budget_, 0), document_(std::make_unique<CBrowserDocument>(this, measurer_, decoder_, budget_)),
-      optionsCharge_(budget_, 0) {}
+      historyCharge_(budget_, 0), optionsCharge_(budget_, 0) {
+  std::tie(pageHost_, document_) = NewDocument();
+  pageHost_->Attach(*this);
+}
 
 CMiniBrowser::~CMiniBrowser() {
+  pageWork_.Abandon();
   ClearControls();
   if (backBuffer_ != nullptr) ::DeleteObject(backBuffer_);
-  document_.reset();  // its picture loads are abandoned; no loader tells this object anything after it
+  // Its picture loads are abandoned (no loader tells this object anything after),
+  // and it is freed off the window's thread.
+  ReplaceDocument(nullptr, nullptr);
   BrowserWndProc(nullptr, 0, 0, 0);
+}
+
+std::pair<std::unique_ptr<DeferredPageHost>, std::unique_ptr<CBrowserDocument>> CMiniBrowser::NewDocument() {
+  auto host = std::make_unique<DeferredPageHost>(pictures_);
+  auto document = std::make_unique<CBrowserDocument>(host.get(), host->Measurer(), decoder_, budget_);
+  return {std::move(host), std::move(document)};
+}
+
+void CMiniBrowser::ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::unique_ptr<CBrowserDocument> document) {
+  struct Retired {
+    std::unique_ptr<DeferredPageHost> host;
+    std::unique_ptr<CBrowserDocument> document;  // goes first: it asks its host
+  };
+  auto retired = std::make_shared<Retired>();
+  if (document_ != nullptr) document_->Images().Stop();
+  retired->document = std::move(document_);
+  retired->host = std::move(pageHost_);
+  document_ = std::move(document);
+  pageHost_ = std::move(host);
+  if (retired->document == nullptr) return;
+  // Its elements and pictures are freed on a worker of their own; nothing there
+  // touches a window.
+  constexpr std::chrono::milliseconds kFreeingTime{60000};
+  retiring_.Start(canvas_, "page left", kFreeingTime, budget_->Limit(),
+                  [retired](WorkGate&) mutable { retired.reset(); });
+}
+
+struct CMiniBrowser::PageLoad {
+  std::wstring url;  // the address asked for; the page's own once fetched
+  std::wstring referer;
+  std::optional<std::u16string> page;
+  std::unique_ptr<DeferredPageHost> host;
+  std::unique_ptr<CBrowserDocument> document;  // goes first: it asks its host
+};
+
+void CMiniBrowser::StartPageLoad(const std::wstring& url) {
+  auto load = std::make_shared<PageLoad>();
+  load->url = url;
+  // Only a page from the web tells the next server where the user came from.
+  load->referer = IsHttp(currentUrl_) ? currentUrl_ : std::wstring();
+  std::tie(load->host, load->document) = NewDocument();
+  // Its pictures wait until the page is taken: no loader asks anything of this
+  // browser before, nor of one left meanwhile.
+  load->document->Images().HoldDownloads();
+  pendingPage_ = load;
+  loading_.Begin(*CWnd::FromHandle(hostWindow_), CLoadingNotice::What::kPage);
+  ::InvalidateRect(canvas_, nullptr, FALSE);
+  constexpr std::chrono::milliseconds kPageTime{30000};
+  pageWork_.Start(canvas_, "page", kPageTime, budget_->Limit(),
+                  [load, drives = drives_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
+                    load->page = FetchPageText(load->url, load->referer, true, drives.get(), budget, nullptr);
+                    if (load->page && !gate.ContinueNow()) load->page.reset();
+                    if (!load->page) return;
+                    // The text is held while the page loads (the parse reads a copy of it).
+                    const BudgetCharge loading(budget, 2 * load->page->size() * sizeof(char16_t));
+                    load->document->Load(loading ? std::u16string_view(*load->page) : std::u16string_view(), face,
+                                         fontHeight, kBlack, Utf16(load->url),
+                                         IsHttp(load->url) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
+                  });
+}
+
+void CMiniBrowser::TakeLoadedPage(WPARAM work) {
+  const std::shared_ptr<PageLoad> load = pageWork_.TakeEnded(work, pendingPage_);
+  if (load == nullptr) return;
+  loading_.End(*CWnd::FromHandle(hostWindow_));
+  // The title shown stays until a page that has one comes.
+  if (hostWindow_ != nullptr) ::SetWindowTextW(hostWindow_, shownTitle_.c_str());
+  ::InvalidateRect(canvas_, nullptr, FALSE);
+  currentUrl_ = load->url;
+  ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+  if (!load->page || load->document->IsLoading()) return;  // not fetched, or left unparsed: the page shown stays
+  RememberPage(currentUrl_, *load->page);
+  if (backButton_ != nullptr) ::EnableWindow(backButton_, history_.GetCount() > 1);
+  DumpPageText(*load->page);
+  load->page.reset();
+  ClearControls();
+  pictures_->SetPageUrl(currentUrl_);
+  ReplaceDocument(std::move(load->host), std::move(load->document));
+  // The forms, controls and title the parse asked for, made here.
+  pageHost_->Attach(*this);
+  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
+  document_->Images().ReleaseDownloads();
+  if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, currentUrl_.c_str());
+  ShowLoadedPage();
+  TakeArrivedPictures();
 }
 
 void CMiniBrowser::SetStatus(const std::wstring& text) {
@@ -143,7 +234,8 @@ void CMiniBrowser::OnLinkHover(bool over, std::u16string_view target) {
 }
 
 void CMiniBrowser::SetPageTitle(std::u16string_view text) {
-  if (hostWindow_ != nullptr) ::SetWindowTextW(hostWindow_, Wide(text).c_str());
+  shownTitle_ = Wide(text);
+  if (hostWindow_ != nullptr) ::SetWindowTextW(hostWindow_, shownTitle_.c_str());
 }
 
 void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
@@ -162,19 +254,11 @@ void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
   }
   if (!IsImageAddress(target)) {
     SetStatus(L"From Internet");
-    navigating_ = 1;
-    std::optional<std::u16string> page = FetchPage(target16);
-    navigating_ = 0;
-    if (!page) return;
-    // The text is held while the page loads (the parse reads a copy of it).
-    const BudgetCharge loading(budget_, 2 * page->size() * sizeof(char16_t));
-    RememberPage(currentUrl_, *page);
-    if (backButton_ != nullptr) ::EnableWindow(backButton_, history_.GetCount() > 1);
-    DumpPageText(*page);
-    ClearControls();
-    LoadPage(loading ? std::u16string_view(*page) : std::u16string_view(), currentUrl_);
-    if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, currentUrl_.c_str());
-  } else {
+    // Fetched and parsed on a worker: the page comes in TakeLoadedPage.
+    StartPageLoad(target);
+    return;
+  }
+  {
     if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, target.c_str());
     const std::wstring page = L"<body bgcolor=ffff00><img src=\"" + target + L"\"></body>";
     RememberPage(target, Utf16(page));
@@ -231,30 +315,39 @@ void CMiniBrowser::DumpPageText(std::u16string_view page) {
 
 std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16) {
   std::wstring url = Wide(url16);
+  // Only a page from the web tells the next server where the user came from.
+  const std::wstring referer = IsHttp(currentUrl_) ? currentUrl_ : std::wstring();
+  std::optional<std::u16string> page =
+      FetchPageText(url, referer, navigating_ != 0, drives_.get(), budget_,
+                    [this](long long bytes, const std::wstring& total) { ShowReadProgress(bytes, total); });
+  if (navigating_) currentUrl_ = url;
+  return page;
+}
+
+std::optional<std::u16string> CMiniBrowser::FetchPageText(std::wstring& url, const std::wstring& referer,
+                                                          bool navigating, LocalDriveCache* drives,
+                                                          const std::shared_ptr<PreviewBudget>& budget,
+                                                          const ReadProgress& progress) {
   for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
     if (StartsWithIgnoringCase(url, L"res://")) {
       auto bytes = ReadHtmlResource(url);
       if (!bytes) return std::nullopt;
-      if (navigating_) currentUrl_ = url;
       std::u16string page(bytes->size() / 2, u'\0');
       std::copy_n(bytes->data(), page.size() * 2, reinterpret_cast<std::uint8_t*>(page.data()));
       return page;
     }
-    // Only a page from the web tells the next server where the user came from.
-    const std::wstring referer = IsHttp(currentUrl_) ? currentUrl_ : std::wstring();
-    if (navigating_) currentUrl_ = url;
     std::optional<FetchedBytes> fetched;
     if (StartsWithIgnoringCase(url, L"file://")) {
-      if (auto file = ReadLocalFileUrl(url, drives_.get(), budget_)) fetched = FetchedBytes{std::move(file->bytes), {}};
+      if (auto file = ReadLocalFileUrl(url, drives, budget)) fetched = FetchedBytes{std::move(file->bytes), {}};
     } else if (IsHttp(url)) {
-      fetched = HttpGet(url, referer, [this](long long bytes, const std::wstring& total) { ShowReadProgress(bytes, total); });
+      fetched = HttpGet(url, referer, progress ? progress : ReadProgress([](long long, const std::wstring&) {}));
     }
     if (!fetched) return std::nullopt;
-    if (navigating_ && !fetched->location.empty()) {
+    if (navigating && !fetched->location.empty()) {
       url = Wide(ResolveUrl(Utf16(fetched->location), Utf16(url)));
       continue;
     }
-    if (navigating_) std::replace(fetched->bytes.begin(), fetched->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
+    if (navigating) std::replace(fetched->bytes.begin(), fetched->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
     return Utf16(AnsiToWide(fetched->bytes));
   }
   return std::nullopt;  // a redirect loop
@@ -553,6 +646,14 @@ void CMiniBrowser::Paint() {
     document_->Paint(canvas, HtmlRect{client.left, client.top, client.right, client.bottom},
                      ScrollPosition(SHM_GETHPOS), ScrollPosition(SHM_GETVPOS));
   }
+  if (loading_.IsShown()) {
+    // Where the page will come, while it is fetched and parsed.
+    ::FillRect(memory, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    CDC notice;
+    notice.Attach(memory);
+    loading_.Draw(notice, CRect(client));
+    notice.Detach();
+  }
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);
   ::DeleteDC(memory);
@@ -613,6 +714,9 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case BWM_IMAGESLOADED:
       OnPicturesArrived();
+      return TRUE;
+    case CViewerWork::kEndedMessage:
+      TakeLoadedPage(wParam);
       return TRUE;
     case SHM_SCROLLED:
       PreferVisiblePictures();

@@ -1,6 +1,7 @@
 #pragma once
-// A small browser inside a host window: it owns the document, fetches pages and
-// images, keeps the navigation history, makes real controls for form fields and
+// A small browser inside a host window: it owns the document, fetches and parses
+// pages on a worker (the viewers' road, CViewerWork, while the host says "Loading
+// the page..."), fetches images, keeps the navigation history, makes real controls for form fields and
 // submits forms, paints through a back buffer the size of its canvas, selects text
 // by dragging, and scrolls through BrowserWndProc. The host routes every message of
 // its canvas (a control-less child dialog) to DialogProc.
@@ -16,7 +17,10 @@
 #include <vector>
 
 #include "CBrowserDocument.h"
+#include "CLoadingNotice.h"
 #include "CMiniBrowserCallbacks.h"
+#include "CViewerWork.h"
+#include "DeferredPageHost.h"
 #include "CStringRowArray.h"
 #include "GdiHtmlRendering.h"
 #include "HtmlFetch.h"
@@ -79,6 +83,12 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void OnLinkHover(bool over, std::u16string_view target) override;
   void SetPageTitle(std::u16string_view text) override;
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
+  // The page at `url` (which becomes the address redirects lead to, when
+  // `navigating`), read from a file, a resource or the web; any thread.
+  static std::optional<std::u16string> FetchPageText(std::wstring& url, const std::wstring& referer, bool navigating,
+                                                     LocalDriveCache* drives,
+                                                     const std::shared_ptr<PreviewBudget>& budget,
+                                                     const ReadProgress& progress);
   std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures_; }
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
@@ -96,7 +106,10 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void MoveControl(HtmlControlHandle control, int x, int y) override;
   void Redraw(const HtmlRect& rectangle) override;
 
+  // The document of the page shown: another once a page followed has come.
   CBrowserDocument& Document() { return *document_; }
+  // Whether a page followed is still fetched or parsed.
+  bool LoadingPage() const { return pendingPage_ != nullptr; }
   const std::wstring& CurrentUrl() const { return currentUrl_; }
   const CStringRowArray& History() const { return history_; }
   const CStringRowArray& Controls() const { return controls_; }
@@ -108,6 +121,16 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
                      bool withValue, int stockFont);
   void SetStatus(const std::wstring& text);
   void LoadPage(std::u16string_view page, const std::wstring& baseUrl);
+  // A page fetched and parsed on a worker into a document of its own, and taken on
+  // the window's thread when the work ends.
+  struct PageLoad;
+  void StartPageLoad(const std::wstring& url);
+  void TakeLoadedPage(WPARAM work);
+  // The page shown is replaced by `document`, of `host`; the one replaced is let
+  // go off the window's thread (a page of hundreds of photos took over a second to free).
+  void ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::unique_ptr<CBrowserDocument> document);
+  // A document of its own for a page, with the host that answers its parse.
+  std::pair<std::unique_ptr<DeferredPageHost>, std::unique_ptr<CBrowserDocument>> NewDocument();
   void ShowLoadedPage();
   // Appends a history row; the page's text is kept in it while the budget takes it.
   void RememberPage(const std::wstring& url, std::u16string_view page);
@@ -142,8 +165,14 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   std::wstring currentUrl_;
   std::wstring savedStatus_;
   CStringRowArray history_;
-  GdiTextMeasurer measurer_;
+  // The document shown and the host that answers it; the host goes after the document.
+  std::unique_ptr<DeferredPageHost> pageHost_;
   std::unique_ptr<CBrowserDocument> document_;
+  CViewerWork pageWork_;
+  std::shared_ptr<PageLoad> pendingPage_;
+  CLoadingNotice loading_;
+  std::wstring shownTitle_;  // the host's text once no page loads
+  CViewerWork retiring_;
   HBITMAP backBuffer_ = nullptr;
   POINT dragAnchor_{}, dragPoint_{};
   CStringRowArray controls_;

@@ -16,7 +16,10 @@ constexpr size_t kFormattingPerGroup = 64;
 // of bytes (a row of megabytes is no table a reader wrote).
 constexpr size_t kLongestRowPieces = 4;
 // A header longer than this (a font table of megabytes) is not repeated in every
-// piece: the later pieces then start with the plain RTF header.
+// piece: the later pieces then start with the plain RTF header. A table of the
+// header longer than this is left out of the first piece too: the rich edit read
+// a font table of 150,000 fonts for over a second of the window's thread, and the
+// viewer shows every piece in its own font.
 constexpr size_t kLongestRepeatedHeader = 64 * 1024;
 constexpr std::string_view kPlainHeader = "{\\rtf1\\ansi ";
 // Control words are at most 32 letters and their parameters 10 digits.
@@ -433,6 +436,13 @@ bool RtfPieces::ReadToken(std::string& out) {
       // paragraphs, and it ends nothing.
       position_ = GroupEnd(position_ + 1);
       return true;
+    }
+    if (!headerFound_ && depth_ == 1 && OpensDestination(position_ + 1)) {
+      const size_t end = GroupEnd(position_ + 1);
+      if (end - position_ > kLongestRepeatedHeader) {
+        position_ = end;
+        return true;
+      }
     }
     if (pictureHandler_ && OpensStarredGroup("objdata")) {
       // An embedded object's data, from which a rich edit loads the object's own

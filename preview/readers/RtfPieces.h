@@ -8,7 +8,8 @@
 //
 // The first piece is the document's beginning. Each later piece is a document of
 // its own, to be inserted at the end of what came before: it carries the document's
-// header (the font, colour and style tables before the first text) and, for every
+// header (the font, colour and style tables before the first text; a table of more
+// than 64 KB is left out of every piece, the first too) and, for every
 // group open where it starts, the formatting in force there. Pieces end only after
 // a paragraph mark outside destinations (pictures, fields) and outside table rows
 // (a row is never cut), and a paragraph longer than the bound is broken with a

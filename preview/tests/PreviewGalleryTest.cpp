@@ -961,7 +961,11 @@ TEST_F(PreviewGalleryTest, SlidePicturesBecomeNumberedThumbnailsAndAreDeleted)
     EXPECT_STREQ(ListText(hList, 0, 0).GetString(), L"1");
     EXPECT_STREQ(ListText(hList, 1, 0).GetString(), L"2");
     EXPECT_EQ(::ImageList_GetImageCount(pView->GetImages()), 2);
-    // The export folder is gone with everything in it, pictures or not.
+    // The pictures are read by the decoder service, off the window's thread; the
+    // export folder goes once both were read, with everything in it, pictures or not.
+    const ULONGLONG shown = ::GetTickCount64();
+    while (std::filesystem::exists(folder) && ::GetTickCount64() - shown < 30000)
+        Pump();
     EXPECT_FALSE(std::filesystem::exists(folder / L"slide1.bmp"));
     EXPECT_FALSE(std::filesystem::exists(folder / L"notes.txt"));
     EXPECT_FALSE(std::filesystem::exists(folder));

@@ -166,6 +166,28 @@ TEST(RtfPieces, ALongLineIsBrokenIntoParagraphsAndCutIntoDocuments) {
 
 // A line of formatted words: a cut inside a group opens the group again, with its
 // formatting, in the next piece; the runs are counted.
+// A font table of megabytes reaches no piece, the first neither: the rich edit
+// would read it on the window's thread for each. The text after it is given whole.
+TEST(RtfPieces, AHeaderTableOfMegabytesIsLeftOutOfEveryPiece) {
+  std::string fonts;
+  for (int i = 0; fonts.size() < 2 * 1024 * 1024; ++i)
+    fonts += "{\\f" + std::to_string(i) + " Font " + std::to_string(i) + ";}";
+  const std::string text = Words(100000);
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl" + fonts + "}{\\colortbl;\\red255\\green0\\blue0;}\\f7 " + text + "}";
+  const std::vector<std::string> pieces = Pieces(rtf);
+  ASSERT_GT(pieces.size(), 1u);
+  std::string shown;
+  for (const std::string& piece : pieces) {
+    EXPECT_EQ(piece.find("Font 1;"), std::string::npos) << "a piece carries the font table";
+    EXPECT_LT(piece.size(), 512u * 1024) << "a piece carries the font table";
+    shown += ShownText(piece);
+  }
+  EXPECT_NE(pieces.front().find("\\colortbl"), std::string::npos) << "a small table is kept";
+  size_t gammas = 0;
+  for (size_t at = shown.find("gamma"); at != std::string::npos; at = shown.find("gamma", at + 1)) ++gammas;
+  EXPECT_EQ(gammas, 25000u) << "the text is given whole";
+}
+
 TEST(RtfPieces, GroupsOpenAtACutAreOpenedAgainWithTheirFormatting) {
   std::string body;
   for (int i = 0; i < 3000; ++i) body += i % 2 == 0 ? "{\\b bold} " : "plain ";

@@ -173,57 +173,75 @@ void CAdobeReaderView::ShowRtf(const CString& strPath)
     ContinueAfterFirstPiece();
 }
 
-BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath)
+BOOL CAdobeReaderView::StreamInRtfFile(const CString& strPath, bool temporary)
 {
-    preview::ReaderFile file(ToPath(strPath));
-    if (!file.IsOpen())
+    // A copy the view made is removed once read, whatever becomes of the reading.
+    const std::filesystem::path path = ToPath(strPath);
+    auto file = std::make_unique<preview::ReaderFile>(path);
+    const auto giveUp = [&] {
+        file.reset();
+        if (temporary)
+            ::DeleteFileW(path.c_str());
         return FALSE;
+    };
+    if (!file->IsOpen())
+        return giveUp();
     CPreviewSession* pSession = FindPreviewSession(this);
-    const uint64_t length = std::min(file.Length(), kLargestDocumentBytes);
+    const uint64_t length = std::min(file->Length(), kLargestDocumentBytes);
     m_heldCharge = preview::BudgetCharge(pSession != nullptr ? pSession->Budget : nullptr, length);
     if (!m_heldCharge)
     {
         if (pSession != nullptr)
             pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
-        return FALSE;
+        return giveUp();
     }
-    std::string bytes(static_cast<size_t>(length), '\0');
-    bytes.resize(file.Read(bytes.data(), bytes.size()));
-    file.Close();
-    if (!preview::IsRtfDocument(bytes))
-    {
-        // A rich edit reads what is no RTF as text of the ANSI code page: so does the
-        // text road, in pieces and with long lines broken.
-        auto reading = std::make_shared<TextReading>();
-        reading->ansiBytes = std::move(bytes);
-        ReadTextOnWorker(std::move(reading));
-        return TRUE;
-    }
-    ProveRtfOnWorker(std::move(bytes));
+    ReadDocumentOnWorker(std::move(file), length, temporary ? path : std::filesystem::path());
     return TRUE;
 }
 
-void CAdobeReaderView::ProveRtfOnWorker(std::string bytes)
+void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile> file, uint64_t length,
+                                            std::filesystem::path removeAfter)
 {
     const CPreviewSession* pSession = FindPreviewSession(this);
     std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     const uint64_t memoryMost = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
     // The document's pictures reach the rich edit only as bitmaps the decoder made.
     preview::RtfPictureDecoder pictures = DocumentPictureDecoder(pSession != nullptr ? pSession->Decoder : nullptr);
-    auto pProof = std::make_shared<preview::RtfProof>();
-    m_pPendingProof = pProof;
+    auto pReading = std::make_shared<DocumentReading>();
+    // What is no RTF goes the text road, measured in the rich edit's font, here:
+    // the worker touches no window.
+    pReading->text = std::make_shared<TextReading>();
+    pReading->text->cost = TextCost();
+    m_pPendingDocument = pReading;
     m_nextRtfPiece = 0;
     m_loading.Begin(*this, CLoadingNotice::What::kDocument);
+    // The file is read there too: a document may be 64 MB.
     m_reading.Start(GetSafeHwnd(), "RTF document", kReadingTime, memoryMost,
-                    [pProof, budget, pictures = std::move(pictures), bytes = std::move(bytes)](preview::WorkGate& gate) {
-                        *pProof = preview::ProveRtf(bytes, kRtfPieces, budget, gate, pictures);
+                    [pReading, budget, pictures = std::move(pictures), file = std::shared_ptr<preview::ReaderFile>(
+                         std::move(file)), length, removeAfter](preview::WorkGate& gate) {
+                        std::string bytes(static_cast<size_t>(length), '\0');
+                        bytes.resize(file->Read(bytes.data(), bytes.size()));
+                        file->Close();
+                        if (!removeAfter.empty())
+                            ::DeleteFileW(removeAfter.c_str());
+                        if (!preview::IsRtfDocument(bytes))
+                        {
+                            // A rich edit reads what is no RTF as text of the ANSI code page:
+                            // so does the text road, in pieces and with long lines broken.
+                            pReading->isText = true;
+                            pReading->text->ansiBytes = std::move(bytes);
+                            PrepareTextReading(*pReading->text, gate);
+                            return;
+                        }
+                        pReading->proof = std::make_shared<preview::RtfProof>(
+                            preview::ProveRtf(bytes, kRtfPieces, budget, gate, pictures));
                     });
 }
 
 void CAdobeReaderView::StopReading()
 {
     m_reading.Abandon();
-    m_pPendingProof.reset();
+    m_pPendingDocument.reset();
     m_pPendingText.reset();
     m_pProof.reset();
 }
@@ -235,8 +253,16 @@ bool CAdobeReaderView::RtfPiecesPending() const
 
 LRESULT CAdobeReaderView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
-    if (std::shared_ptr<preview::RtfProof> pProof = m_reading.TakeEnded(wParam, m_pPendingProof))
-        ShowProvenDocument(std::move(pProof));
+    if (std::shared_ptr<DocumentReading> pDocument = m_reading.TakeEnded(wParam, m_pPendingDocument))
+    {
+        // A work that could not run, or ran out of memory, proved nothing: the
+        // document could not be read.
+        if (pDocument->isText)
+            ShowReadText(*pDocument->text);
+        else
+            ShowProvenDocument(pDocument->proof != nullptr ? std::move(pDocument->proof)
+                                                           : std::make_shared<preview::RtfProof>());
+    }
     else if (std::shared_ptr<TextReading> pText = m_reading.TakeEnded(wParam, m_pPendingText))
         ShowReadText(*pText);
     return 0;
@@ -302,7 +328,7 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
     if (m_richEdit.GetSafeHwnd() == nullptr)
         return;
     // An RTF document's first piece comes once it is proven.
-    if (m_pPendingProof != nullptr)
+    if (m_pPendingDocument != nullptr)
         return;
     // The view's font, given to the first piece after it went in, is given to each
     // later piece the same way.
@@ -439,18 +465,20 @@ void CAdobeReaderView::ShowWordDocument(const CString& strPath)
     {
         if (CreateRichEdit())
         {
-            if (!StreamInRtfFile(rtfPath))
+            if (!StreamInRtfFile(rtfPath, true))
                 ReportFailure(this, L"Word's RTF copy of the document could not be read.");
             FinishRichEdit();
             ContinueAfterFirstPiece();
+        }
+        else if (!rtfPath.IsEmpty())
+        {
+            ::DeleteFileW(rtfPath);
         }
     }
     else
     {
         ShowThroughConverters(strPath, rtfPath);
     }
-    if (!rtfPath.IsEmpty())
-        ::DeleteFileW(rtfPath);
 }
 
 void CAdobeReaderView::ShowThroughConverters(const CString& strPath, const CString& rtfPath)
@@ -463,8 +491,12 @@ void CAdobeReaderView::ShowThroughConverters(const CString& strPath, const CStri
         ConvertFile(context, "MSWord8", "MSWord6RTFExp", input.c_str(), output.c_str(), &outcome);
     }
     if (!CreateRichEdit())
+    {
+        if (!rtfPath.IsEmpty())
+            ::DeleteFileW(rtfPath);
         return;
-    if (!StreamInRtfFile(rtfPath))
+    }
+    if (!StreamInRtfFile(rtfPath, true))
     {
         if (!outcome.convertersFound)
             ReportMissingComponent(this, L"Word documents are shown through Word or the Office text converters; "
@@ -489,7 +521,7 @@ void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& ex
     }
     if (CreateRichEdit())
     {
-        if (!StreamInRtfFile(rtfPath))
+        if (!StreamInRtfFile(rtfPath, true))
         {
             if (!outcome.convertersFound)
                 ReportMissingComponent(this, L"Excel workbooks are shown here through the Office text converters, "
@@ -500,8 +532,10 @@ void CAdobeReaderView::ShowSpreadsheet(const CString& strPath, const CString& ex
         FinishRichEdit();
         ContinueAfterFirstPiece();
     }
-    if (!rtfPath.IsEmpty())
+    else if (!rtfPath.IsEmpty())
+    {
         ::DeleteFileW(rtfPath);
+    }
 }
 
 void CAdobeReaderView::ShowCompressedFile(const CString& strPath)
@@ -557,25 +591,29 @@ void CAdobeReaderView::ReadTextOnWorker(std::shared_ptr<TextReading> reading)
                                     : preview::PreviewBudget::kDefaultMemoryBytes;
     m_pPendingText = reading;
     m_loading.Begin(*this, CLoadingNotice::What::kText);
-    m_reading.Start(GetSafeHwnd(), "text", kReadingTime, memoryMost, [reading](preview::WorkGate& gate) {
-        std::u16string text;
-        if (reading->reader != nullptr)
-            reading->reader->ReadAll(text, u"\r\n");
-        else
-            text = preview::AnsiToWide(reading->ansiBytes);
-        reading->reader.reset();
-        reading->ansiBytes = std::string();
-        preview::PreparedText prepared =
-            preview::PrepareText(text, reading->cost, kLongestDisplayLine, kShorterDisplayLine, gate);
-        text = std::u16string();
-        reading->ended = gate.Ended();
-        if (prepared.stopped)
-            return;
-        reading->shown.assign(prepared.shown.begin(), prepared.shown.end());
-        reading->modelled = prepared.modelled;
-        reading->modelledShorter = prepared.modelledShorter;
-        reading->read = true;
-    });
+    m_reading.Start(GetSafeHwnd(), "text", kReadingTime, memoryMost,
+                    [reading](preview::WorkGate& gate) { PrepareTextReading(*reading, gate); });
+}
+
+void CAdobeReaderView::PrepareTextReading(TextReading& reading, preview::WorkGate& gate)
+{
+    std::u16string text;
+    if (reading.reader != nullptr)
+        reading.reader->ReadAll(text, u"\r\n");
+    else
+        text = preview::AnsiToWide(reading.ansiBytes);
+    reading.reader.reset();
+    reading.ansiBytes = std::string();
+    preview::PreparedText prepared =
+        preview::PrepareText(text, reading.cost, kLongestDisplayLine, kShorterDisplayLine, gate);
+    text = std::u16string();
+    reading.ended = gate.Ended();
+    if (prepared.stopped)
+        return;
+    reading.shown.assign(prepared.shown.begin(), prepared.shown.end());
+    reading.modelled = prepared.modelled;
+    reading.modelledShorter = prepared.modelledShorter;
+    reading.read = true;
 }
 
 void CAdobeReaderView::ShowReadText(TextReading& reading)

@@ -6,6 +6,7 @@
 
 #include "Framework.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "PreviewBudget.h"
 #include "RichEditTextCost.h"
 #include "RtfPieces.h"
+#include "ReaderFile.h"
 #include "RtfProof.h"
 #include "CViewerWork.h"
 
@@ -139,10 +141,11 @@ private:
     void ShowSpreadsheet(const CString& strPath, const CString& extension);
     void ShowCompressedFile(const CString& strPath);
     int ShowText(const CString& strPath);
-    // Reads an RTF file (charged to the budget) and has a worker prove it; its first
+    // Has a worker read an RTF file (charged to the budget) and prove it; its first
     // piece goes in when it is proven, the rest on timer ticks after. A file that is
-    // no RTF goes in as text. FALSE when the file cannot be read.
-    BOOL StreamInRtfFile(const CString& strPath);
+    // no RTF goes in as text. FALSE when the file cannot be opened or the budget
+    // cannot take it. A `temporary` file (a copy a converter made) is removed once read.
+    BOOL StreamInRtfFile(const CString& strPath, bool temporary = false);
     // The first proven piece in; FALSE when it gives nothing.
     BOOL StreamInFirstPiece();
     // Starts adding the rest of an RTF document or a plain text on timer ticks.
@@ -237,8 +240,18 @@ private:
         preview::WorkEnd ended = preview::WorkEnd::kNone;
         bool read = false;  // the work ran to its end
     };
-    void ProveRtfOnWorker(std::string bytes);
+    // A document file read, then proven as RTF, or, when it is no RTF, read as text.
+    struct DocumentReading
+    {
+        std::shared_ptr<preview::RtfProof> proof;
+        std::shared_ptr<TextReading> text;
+        bool isText = false;  // no RTF: read as text
+    };
+    void ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile> file, uint64_t length,
+                              std::filesystem::path removeAfter);
     void ReadTextOnWorker(std::shared_ptr<TextReading> reading);
+    // On the worker: the text read, decoded, broken for display and modelled.
+    static void PrepareTextReading(TextReading& reading, preview::WorkGate& gate);
     void ShowProvenDocument(std::shared_ptr<preview::RtfProof> proof);
     void ShowReadText(TextReading& reading);
     // Leaves the reading and whatever of the document is still to go in.
@@ -247,7 +260,7 @@ private:
     bool RtfPiecesPending() const;
     CViewerWork m_reading;
     CLoadingNotice m_loading;
-    std::shared_ptr<preview::RtfProof> m_pPendingProof;
+    std::shared_ptr<DocumentReading> m_pPendingDocument;
     std::shared_ptr<TextReading> m_pPendingText;
     // The proven document whose pieces go in on timer ticks.
     std::shared_ptr<preview::RtfProof> m_pProof;

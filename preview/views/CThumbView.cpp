@@ -4,7 +4,6 @@
 #include "ImageFormat.h"
 #include "PreviewSession.h"
 
-#include "ReaderFile.h"
 
 #include <algorithm>
 #include <optional>
@@ -118,12 +117,18 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     SendMessage(WM_SETREDRAW, TRUE);
     Invalidate(TRUE);
 
-    // The pictures are read now (the folder goes as soon as this returns) and decoded
-    // one at a time by the decoder's process, in their order; each thumbnail comes in
-    // as its decoder answers, and leaving the preview drops the rest.
+    // The pictures are read by the decoder service, off the window's thread (a slide
+    // may be 64 MB), and decoded one at a time by the decoder's process, in their
+    // order; each thumbnail comes in as its decoder answers, and leaving the preview
+    // drops the rest. The folder is the view's from now on: it goes once every
+    // picture was read, or the preview is left.
     StopDecoding();
+    m_folder = strFolder;
     if (budget == nullptr || pSession->Decoder == nullptr)
+    {
+        RemoveFolder();
         return;
+    }
     m_decoder = pSession->Decoder;
     m_group = m_decoder->NewGroup();
     const preview::DecodeLimits limits = CxImage::DecodeLimits(*budget);
@@ -131,15 +136,41 @@ void CThumbView::BuildThumbnails(const CString& strFolder, const std::vector<CSt
     {
         preview::DecodeJob job;
         job.imageType = FormatOf(names[i]);
-        if (job.imageType == preview::kImageUnknown ||
-            !preview::ReadFileBytes(std::filesystem::path((strFolder + L"\\" + names[i]).GetString()),
-                                    preview::DecoderService::kLargestFile, job.bytes))
+        if (job.imageType == preview::kImageUnknown)
             continue;  // the slot stays blank
+        job.path = (strFolder + L"\\" + names[i]).GetString();
         job.mode = preview::DecodeMode::kImage;
         job.limits = limits;
         job.group = m_group;
         m_slots[m_decoder->Submit(std::move(job), GetSafeHwnd(), kThumbDecodedMessage)] = static_cast<int>(i);
     }
+    if (m_slots.empty())
+        RemoveFolder();
+}
+
+void CThumbView::RemoveFolder()
+{
+    if (m_folder.IsEmpty())
+        return;
+    RemoveExportFolder(m_folder);
+    m_folder.Empty();
+}
+
+void CThumbView::RemoveExportFolder(const CString& strFolder)
+{
+    // Everything the export wrote there goes with it, pictures or not.
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW(strFolder + L"\\*", &found);
+    if (search != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+                ::DeleteFileW(strFolder + L"\\" + found.cFileName);
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+    ::RemoveDirectoryW(strFolder);
 }
 
 void CThumbView::StopDecoding()
@@ -153,6 +184,7 @@ void CThumbView::StopDecoding()
 void CThumbView::OnDestroy()
 {
     StopDecoding();
+    RemoveFolder();
     CListView::OnDestroy();
 }
 
@@ -163,6 +195,10 @@ LRESULT CThumbView::OnThumbDecoded(WPARAM wParam, LPARAM)
         return 0;
     const int index = slot->second;
     m_slots.erase(slot);
+    // The service read each picture before it decoded it: the last one's answer
+    // leaves nothing in the folder to read.
+    if (m_slots.empty())
+        RemoveFolder();
     std::optional<preview::DecodeResult> result = m_decoder->Take(wParam);
     if (result && result->failure == preview::DecodeFailure::kNone)
         ShowThumbnail(index, std::move(result->pixels));

@@ -28,7 +28,11 @@ public:
     static std::vector<CString> ListImageFolder(const CString& strFolder);
     // Where a w x h picture lies in its 160 x 120 frame.
     static CRect ThumbRect(uint32_t width, uint32_t height);
+    // Shows the folder's pictures; the folder is the view's from then on, removed
+    // once every picture was read or the view is left.
     void BuildThumbnails(const CString& strFolder, const std::vector<CString>& names);
+    // Removes a folder of exported pictures with all it holds.
+    static void RemoveExportFolder(const CString& strFolder);
     HIMAGELIST GetImages() const { return m_hImages; }
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
@@ -46,6 +50,9 @@ private:
     // Drops the pictures not yet decoded, and ends the decoder should one run on.
     void StopDecoding();
     void ShowThumbnail(int index, preview::SharedPixels pixels);
+    // Removes the export's folder with all it holds, once nothing is read from it.
+    void RemoveFolder();
+    CString m_folder;
     std::shared_ptr<preview::DecoderService> m_decoder;
     preview::DecodeGroupId m_group = 0;
     // The slot each job's picture fills.

@@ -567,9 +567,12 @@ TEST_F(EveryKindPreview, EveryRoutedExtensionShowsItsViewAndNoValidFileIsCorrupt
           }
           HWND top = TopViewer(pane);
           if (top == previous || top == nullptr) return false;
+          // Its text is read without asking its thread: once the thread has made the
+          // viewer, and again once it has done what followed the end of the loading.
+          DWORD_PTR answer = 0;
+          if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           // A viewer that reads its file on a worker says so until it is shown.
           if (WindowText(top).rfind(L"Loading", 0) == 0) return false;
-          DWORD_PTR answer = 0;
           if (::SendMessageTimeoutW(pane, WM_NULL, 0, 0, SMTO_BLOCK, 5000, &answer) == 0) return false;
           if (FindTopLevel(Id(), nullptr, L"#32770") != nullptr) return false;
           viewer = TopViewer(pane);
@@ -2672,6 +2675,48 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
   judge("pictures130k.html", ClickAndWatch(list, pane, L"pictures130k.html", PageReady, baseline));
   Screenshot(pane, L"picture-pages-130k");
   smallTextAfter("pictures130k.html");
+
+  // The same page left while it loads, for the small text: the page is fetched and
+  // parsed off the window's thread, the viewer saying meanwhile that it loads, as
+  // the viewers of the road say it, so the click after it is the window's next
+  // step, not the end of the page's parse.
+  HANDLE windowThread =
+      ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(frame_, nullptr));
+  ASSERT_NE(windowThread, nullptr);
+  const auto windowThreadSeconds = [&] {
+    FILETIME created{}, exited{}, kernel{}, user{};
+    ::GetThreadTimes(windowThread, &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& time) {
+      return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+  };
+  HWND before = TopViewer(pane);
+  ASSERT_EQ(ClickRowName(list, RowOf(list, L"pictures130k.html"), false), L"");
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        HWND viewer = TopViewer(pane);
+        return viewer != nullptr && viewer != before && WindowText(viewer) == L"Loading the page...";
+      },
+      30000))
+      << "the page's viewer did not say that the page loads";
+  const double beforeNextClick = windowThreadSeconds();
+  ASSERT_EQ(ClickRowName(list, RowOf(list, L"small.txt"), true), L"");
+  const bool smallTextShown = WaitUntil(
+      [&] {
+        HWND viewer = TopViewer(pane);
+        HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+        return edit != nullptr && RichText(edit).find(L"A small text") == 0;
+      },
+      90000);
+  const double spent = windowThreadSeconds() - beforeNextClick;
+  ::CloseHandle(windowThread);
+  std::printf("small.txt clicked while pictures130k.html loads: shown after %.2f s of the window thread's "
+              "processor time\n", spent);
+  EXPECT_TRUE(smallTextShown) << "the small text was not shown after a page left while it loads";
+  EXPECT_LE(spent, kLongestStepSeconds) << "the click after a page that loads waited for the page: the window's "
+                                           "thread spent "
+                                        << spent << " s of processor time until the small text was shown";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   ExitProgram();
 }

@@ -210,6 +210,7 @@ protected:
         ASSERT_TRUE(s_viewer->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, client, s_parent, 0xE900, &context));
         s_viewer->SendMessage(WM_SIZE, 0, MAKELPARAM(client.Width(), client.Height()));
         Pump(200);
+        WaitFor([] { return !Browser().LoadingPage(); });
     }
 
     static void TearDownTestSuite()
@@ -224,6 +225,13 @@ protected:
 
     static preview::CMiniBrowser& Browser() { return *s_viewer->GetBrowser(); }
     static HWND Canvas() { return ::GetWindow(s_viewer->GetSafeHwnd(), GW_CHILD); }
+    // Follows the address as a link, and waits until the page it leads to is
+    // fetched and parsed (on the browser's worker) and shown, or given up.
+    static void Follow(const std::wstring& url)
+    {
+        Browser().OnLinkClicked(std::u16string(url.begin(), url.end()));
+        EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); })) << "the page did not come";
+    }
 
     static std::wstring s_folder;
     static CWnd* s_parent;
@@ -345,6 +353,7 @@ TEST_F(HtmlViewerWindowsTest, HitTestingFindsTheLinkAndAClickNavigates)
 
     ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onLink);
     ::SendMessageW(canvas, WM_LBUTTONUP, 0, onLink);
+    EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
     Pump(200);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Second page");
     EXPECT_EQ(Browser().History().GetCount(), 2);
@@ -365,7 +374,7 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     EXPECT_EQ(preview::CMiniBrowser::UrlEncode(L"\x20ac"), L"%20ac");
 
     const std::wstring page = L"file://" + s_folder + L"\\page.html";
-    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    Follow(page);
     HWND canvas = Canvas();
     HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
     HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
@@ -375,12 +384,13 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
     // A GET form navigates to its action with the query; the push button is left out.
     Browser().SubmitForm(0);
+    EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
     EXPECT_EQ(Browser().CurrentUrl(), L"file://" + s_folder + L"\\find?q=a+b%26c&c=on");
 
     // A link to a picture shows it alone on a yellow page.
     const std::wstring picture = L"file://" + s_folder + L"\\photo.PNG";
     const int rows = Browser().History().GetCount();
-    Browser().OnLinkClicked(std::u16string(picture.begin(), picture.end()));
+    Follow(picture);
     ASSERT_EQ(Browser().History().GetCount(), rows + 1);
     EXPECT_EQ(std::u16string(Browser().History().GetRow(rows).Get(1)).rfind(u"<body bgcolor=ffff00><img src=\"", 0), 0u);
     ::UpdateWindow(canvas);
@@ -403,6 +413,7 @@ TEST_F(HtmlViewerWindowsTest, WithoutTheBrowserControlHtmlFilesUseTheOwnRenderer
     if (!view->IsBrowserAvailable())
     {
         ASSERT_NE(view->GetOwnRenderer(), nullptr);
+        EXPECT_TRUE(WaitFor([&] { return !view->GetOwnRenderer()->LoadingPage(); }));
         EXPECT_EQ(TextOf(view->GetSafeHwnd()), L"Old page");
         EXPECT_EQ(document.m_session.PreviewOk, 1);
     }
@@ -638,9 +649,9 @@ TEST_F(HtmlViewerWindowsTest, WebPagesAreFetchedWithoutAFileRefererAndRedirectsA
     ASSERT_FALSE(server.Url("").empty());
     // From the recovered file to the web: the server learns nothing of the file.
     const std::wstring page = L"file://" + s_folder + L"\\page.html";
-    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    Follow(page);
     const std::wstring web = server.Url("/page.html");
-    Browser().OnLinkClicked(std::u16string(web.begin(), web.end()));
+    Follow(web);
     Pump(100);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page");
     std::vector<std::string> requests = server.Requests();
@@ -650,7 +661,7 @@ TEST_F(HtmlViewerWindowsTest, WebPagesAreFetchedWithoutAFileRefererAndRedirectsA
 
     // A redirect that leads to itself is followed a bounded number of times, then given up.
     const std::wstring loop = server.Url("/loop");
-    Browser().OnLinkClicked(std::u16string(loop.begin(), loop.end()));
+    Follow(loop);
     Pump(100);
     requests = server.Requests();
     EXPECT_EQ(requests.size(), 1u + preview::kMaxRedirects + 1);
@@ -821,7 +832,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
             "<a href=\"file://\\??\\UNC\\pelmohost\\share\\page.html\">away</a>";
     WriteText(s_folder + L"\\roads.html", page);
     const std::wstring roads = L"file://" + s_folder + L"\\roads.html";
-    Browser().OnLinkClicked(std::u16string(roads.begin(), roads.end()));
+    Follow(roads);
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
@@ -838,7 +849,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     // the link itself: the page stays.
     const int rows = Browser().History().GetCount();
     for (const std::string& address : ShareAddresses("page.html", networkDrive, shares.UnixShare()))
-        Browser().OnLinkClicked(std::u16string(address.begin(), address.end()));
+        Follow(std::wstring(address.begin(), address.end()));
     HWND canvas = Canvas();
     const preview::BrowserElement* imageButton = nullptr;
     for (const auto& e : Browser().Document().Elements())
@@ -848,6 +859,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     const LPARAM onButton = MAKELPARAM(imageButton->x + 1, imageButton->y + 1);
     ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
     ::SendMessageW(canvas, WM_LBUTTONUP, 0, onButton);
+    EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
     HWND post = ::FindWindowExW(canvas, nullptr, L"button", L"Post");
     ASSERT_NE(post, nullptr);
     ClickWithMouse(post);
@@ -856,6 +868,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     const LPARAM onLink = MAKELPARAM(away->x + 2, away->y + away->height / 2);
     ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onLink);
     ::SendMessageW(canvas, WM_LBUTTONUP, 0, onLink);
+    EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
     Pump(200);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
     EXPECT_EQ(Browser().History().GetCount(), rows);
@@ -868,11 +881,11 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
                           "<title>Web page with a shared picture</title>"
                           "<img src=\"file://\\??\\UNC\\pelmohost\\share\\.\\secret.bmp\">");
     const std::wstring redirect = server.Url("/toshare");
-    Browser().OnLinkClicked(std::u16string(redirect.begin(), redirect.end()));
+    Follow(redirect);
     Pump(100);
     EXPECT_NE(TextOf(s_viewer->GetSafeHwnd()), L"Leaked page");
     const std::wstring web = server.Url("/shared-picture.html");
-    Browser().OnLinkClicked(std::u16string(web.begin(), web.end()));
+    Follow(web);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page with a shared picture");
     int webPictures = 0;
@@ -917,7 +930,7 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
                   "\" method=post>Words <input name=q value=\"a b\"> <input type=button value=Nothing> "
                   "<input type=submit value=Send></form>");
     const std::wstring page = L"file://" + s_folder + L"\\post.html";
-    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    Follow(page);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Post form");
     HWND canvas = Canvas();
 
@@ -948,7 +961,7 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
         fields += "<input name=f" + std::to_string(i) + ">";
     WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option>two</select></form>");
     const std::wstring page = L"file://" + s_folder + L"\\fields.html";
-    Browser().OnLinkClicked(std::u16string(page.begin(), page.end()));
+    Follow(page);
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     const std::wstring said = StatusText(status);
@@ -965,7 +978,7 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
     EXPECT_EQ(drawn, 101);  // the last hundred text fields and the list
 
     const std::wstring first = L"file://" + s_folder + L"\\page.html";
-    Browser().OnLinkClicked(std::u16string(first.begin(), first.end()));
+    Follow(first);
     EXPECT_EQ(Browser().Controls().GetCount(), 3);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(StatusText(status).find(notice), std::wstring::npos) << StatusText(status);
@@ -1033,6 +1046,7 @@ TEST(HtmlPageDumpTest, ThePageTextIsWrittenBesideTheProgramOnlyWhenThePreviewMay
         };
         preview::HtmlRendererPane pane;
         ASSERT_TRUE(pane.Open(host.GetSafeHwnd(), preview::FileUrlOf(page), policy));
+        EXPECT_TRUE(WaitFor([&] { return !pane.Browser()->LoadingPage(); }));
         Pump(100);
         EXPECT_EQ(TextOf(host.GetSafeHwnd()), L"Dumped");
         ASSERT_EQ(asked.size(), 1u);

@@ -1,0 +1,81 @@
+#pragma once
+// What a page asks of its browser while it is parsed on a worker, and after. The
+// browser fetches and parses a page off its window's thread (a page of 130,000
+// pictures held that thread over a second): the page's document is made with this
+// host, which answers the parse there without any window (the keys of images, the
+// picture fetcher, text measured on a context of its own) and keeps what only the
+// window's thread may do (the form controls, the title) until the browser takes the
+// page on its thread. From then on it passes every question on to the browser.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CMiniBrowserCallbacks.h"
+#include "CStringRowArray.h"
+#include "GdiHtmlRendering.h"
+
+namespace preview {
+
+class DeferredPageHost : public CMiniBrowserCallbacks {
+ public:
+  explicit DeferredPageHost(std::shared_ptr<HtmlPictureFetcher> pictures) : pictures_(std::move(pictures)) {}
+
+  HtmlTextMeasurer& Measurer() { return measurer_; }
+  // On the window's thread, once the page's parse has ended: the forms and
+  // controls the page asked for are made by `browser` (each control of the page's
+  // elements takes the handle made for it, through `replace`), the title given, and
+  // every later question passed on to it.
+  void Attach(CMiniBrowserCallbacks& browser);
+  // The handle made for a control the parse was given in its place.
+  HtmlControlHandle MadeControl(HtmlControlHandle given) const;
+
+  int OnParseProgress(int phase, int position, int total) override;
+  void KeepAnswering() override;
+  void OnLinkClicked(std::u16string_view target) override;
+  void OnLinkHover(bool over, std::u16string_view target) override;
+  void SetPageTitle(std::u16string_view text) override;
+  std::optional<std::u16string> FetchPage(std::u16string_view url) override;
+  std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures_; }
+  std::u16string ImageKey(std::u16string_view url) override;
+  void OnImagesLoaded(int finished, int total) override;
+  int AddForm(std::u16string_view action, std::u16string_view method) override;
+  HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height, std::u16string_view text,
+                                      bool multiline, std::u16string_view name, int form, bool password) override;
+  HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
+                                     int form) override;
+  HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
+                                      int form) override;
+  HtmlControlHandle CreateCheckBox(int width, int height, std::u16string_view value, std::u16string_view name,
+                                   int form) override;
+  HtmlControlHandle CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
+                                   std::u16string_view name, int form) override;
+  void MoveControl(HtmlControlHandle control, int x, int y) override;
+  void Redraw(const HtmlRect& rectangle) override;
+
+ private:
+  // A control the parse asked for, made once the browser takes the page.
+  struct Control {
+    enum class Kind { kEdit, kPush, kRadio, kCheck, kCombo };
+    explicit Control(Kind made) : kind(made) {}
+    Kind kind;
+    int limit = 0, maximumLength = 0, width = 0, height = 0, selected = 0, form = 0;
+    bool multiline = false, password = false;
+    std::u16string text, name;
+    std::shared_ptr<CStringRowArray> options;
+  };
+  // Keeps the control asked for; the handle the parse is given in its place.
+  HtmlControlHandle Defer(Control::Kind kind, int width, int height, std::u16string_view text,
+                          std::u16string_view name, int form);
+
+  const std::shared_ptr<HtmlPictureFetcher> pictures_;
+  GdiTextMeasurer measurer_;
+  CMiniBrowserCallbacks* browser_ = nullptr;  // once attached
+  std::vector<std::pair<std::u16string, std::u16string>> forms_;
+  std::vector<Control> controls_;
+  std::vector<HtmlControlHandle> made_;  // by the index of the control given in its place
+  std::optional<std::u16string> title_;
+};
+
+}  // namespace preview
