@@ -12,8 +12,11 @@
 # of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
 # previewed after each); its folder "photos" twelve ordinary photos of 600 x 400,
 # each with a square of its own colour, and a deleted photo whose first cluster a
-# file written after it took; and its folder "pages" the pages of many pictures of
-# write_picture_pages.py (fifty photos, fifty pictures slow to decode).
+# file written after it took; its folder "pages" the pages of many pictures of
+# write_picture_pages.py (fifty photos, fifty pictures slow to decode); and its
+# folder "mixed" sixteen files of fifteen kinds a user clicks through (two photos
+# of 800 x 600, each with a square of its own colour, two pages with titles, and
+# a picture, text, document, archive or table of every other kind).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -77,12 +80,20 @@ for i in $(seq 1 12); do
     -quality 85 "photos/photo$(printf %02d "$i").jpg"
 done
 convert -seed 13 -size 600x400 plasma:fractal -fill '#FF80C0' -draw 'rectangle 150,100 450,300' -quality 85 lost.jpg
+mkdir -p mixed
+convert -seed 21 -size 800x600 plasma:fractal -fill '#FF6000' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m01.jpg
+convert -seed 22 -size 800x600 plasma:fractal -fill '#00A0FF' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m16.jpg
+for pair in 02:txt 03:rtf 04:png 06:zip 07:bmp 08:gif 09:xml 10:dbf 11:psd 12:emf 13:tif 14:cab; do
+  cp "kinds/first.${pair#*:}" "mixed/m${pair%%:*}.${pair#*:}"
+done
+printf '<html><head><title>Page five</title></head><body><p>The fifth file</p></body></html>' > mixed/m05.htm
+printf '<html><head><title>Page fifteen</title></head><body><p>The last file</p></body></html>' > mixed/m15.html
 head -c 200000 /dev/urandom > taker.bin
 truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages mixed ::/
 # Written last, so that its clusters are the first free ones once it is deleted:
 # the file written next begins on its first cluster.
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"
