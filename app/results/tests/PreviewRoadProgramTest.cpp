@@ -2660,7 +2660,8 @@ TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFil
   ASSERT_EQ(ClickRow(list, RowOf(list, kMixedFiles[1])), L"");
 
   // The files in an order no two alike in a row, the other photo among the last,
-  // and m01.jpg last.
+  // and m01.jpg last, not clicked in the 30 clicks before: its own preview, not
+  // one left from before, is what the pane must show.
   constexpr int kClicks = 300;
   constexpr ULONGLONG kApart = 100;
   constexpr size_t kTail[] = {15, 4, 0};
@@ -2670,8 +2671,8 @@ TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFil
   for (int i = 0; i < kClicks - 3; ++i) {
     seed = seed * 1103515245u + 12345u;
     size_t next = (seed >> 16) % std::size(kMixedFiles);
-    if (next == previous) next = (next + 1) % std::size(kMixedFiles);
-    if (i == kClicks - 4 && next == kTail[0]) next = 3;
+    while (next == previous || (next == kTail[2] && i >= kClicks - 33) || (i == kClicks - 4 && next == kTail[0]))
+      next = (next + 1) % std::size(kMixedFiles);
     order.push_back(previous = next);
   }
   order.insert(order.end(), std::begin(kTail), std::end(kTail));
