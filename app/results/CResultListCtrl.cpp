@@ -30,6 +30,7 @@ int SmallIconOfName(const CString& name, bool folder) {
 
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_KEYUP()
+  ON_WM_TIMER()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()

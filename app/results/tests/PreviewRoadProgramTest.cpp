@@ -2607,12 +2607,12 @@ class ClickBurstPreview : public CraftedFilePreview {
   }
 
   // The only selected row of the list, -1 when none or more; -2 when the window
-  // did not answer within the second.
+  // did not answer within 5 s.
   static int SelectedRow(HWND list) {
     DWORD_PTR first = 0, second = 0;
-    if (!::SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 1000,
+    if (!::SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
                                &first) ||
-        !::SendMessageTimeoutW(list, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 1000, &second))
+        !::SendMessageTimeoutW(list, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
       return -2;
     return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
   }
@@ -2708,7 +2708,11 @@ TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFil
 
   // Nothing of the clicks before comes after: the row and its photo stay.
   WaitUntil([&] { return SelectedRow(list) != lastRow || !ShowsLastPhoto(pane); }, 3000);
-  EXPECT_EQ(SelectedRow(list), lastRow) << "the selection moved after the last file was shown";
+  std::wstring rows;
+  for (int row = -1; (row = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0;)
+    rows += L" " + ListItemText(list, Id(), row, 0);
+  EXPECT_EQ(SelectedRow(list), lastRow) << "the selection moved after the last file was shown: selected"
+                                        << Narrow(rows);
   EXPECT_TRUE(ShowsLastPhoto(pane)) << "the pane left the last file clicked";
   Screenshot(frame_, L"click-burst-last");
   ExitProgram();

@@ -83,11 +83,27 @@ convert -seed 13 -size 600x400 plasma:fractal -fill '#FF80C0' -draw 'rectangle 1
 mkdir -p mixed
 convert -seed 21 -size 800x600 plasma:fractal -fill '#FF6000' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m01.jpg
 convert -seed 22 -size 800x600 plasma:fractal -fill '#00A0FF' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m16.jpg
-for pair in 02:txt 03:rtf 04:png 06:zip 07:bmp 08:gif 09:xml 10:dbf 11:psd 12:emf 13:tif 14:cab; do
+for pair in 04:png 06:zip 07:bmp 08:gif 09:xml 10:dbf 11:psd 12:emf 13:tif 14:cab; do
   cp "kinds/first.${pair#*:}" "mixed/m${pair%%:*}.${pair#*:}"
 done
-printf '<html><head><title>Page five</title></head><body><p>The fifth file</p></body></html>' > mixed/m05.htm
-printf '<html><head><title>Page fifteen</title></head><body><p>The last file</p></body></html>' > mixed/m15.html
+# A letter, a text and two saved articles of ordinary sizes (40-200 KB).
+python3 - mixed <<'MIXED'
+import random, sys
+rng = random.Random(92)
+words = ["recovered", "holiday", "invoice", "garden", "meeting", "photo", "letter", "account", "summer", "report"]
+def sentence(count):
+    return " ".join(rng.choice(words) for _ in range(count)).capitalize() + "."
+folder = sys.argv[1]
+open(folder + "/m02.txt", "w", newline="").write("".join(sentence(12) + "\r\n" for _ in range(2500)))
+runs = "".join("{\\b %s} {\\i %s} {\\cf2 %s}\\par\n" % (sentence(4), sentence(6), sentence(5)) for _ in range(400))
+open(folder + "/m03.rtf", "w").write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                                     "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;}\\f0\\fs22 " + runs + "}")
+for name, title in [("m05.htm", "Page five"), ("m15.html", "Page fifteen")]:
+    body = "".join("<h2>%s</h2><p>%s <b>%s</b> <i>%s</i></p>" % (sentence(3), sentence(30), sentence(5), sentence(8))
+                   for _ in range(120))
+    table = "<table border=1>" + "".join("<tr>" + "<td>%s</td>" % sentence(2) * 5 + "</tr>" for _ in range(40)) + "</table>"
+    open(folder + "/" + name, "w").write("<html><head><title>%s</title></head><body>%s%s</body></html>" % (title, body, table))
+MIXED
 head -c 200000 /dev/urandom > taker.bin
 truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
