@@ -2552,10 +2552,11 @@ TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenI
 
 // A user clicking through a folder faster than the previews come, as one looks
 // for a file: 300 clicks 100 ms apart over the folder "mixed" of P: (sixteen files
-// of fifteen kinds), the program beside a busy loop on its processor. The hand does
-// not wait for the program, so the clicks are made without asking it anything;
-// the last click wins: its row stays selected and its photo is shown within 2 s,
-// and no step of the window's thread is long while the clicks come.
+// of fifteen kinds), then 100 to and fro between its two pages, the program beside
+// a busy loop on its processor. The hand does not wait for the program, so the
+// clicks are made without asking it anything; the last click wins: its row stays
+// selected and its file is shown within 2 s, and no step of the window's thread is
+// long while the clicks come.
 class ClickBurstPreview : public CraftedFilePreview {
  protected:
   static constexpr const wchar_t* kMixedFiles[] = {
@@ -2628,6 +2629,56 @@ class ClickBurstPreview : public CraftedFilePreview {
                 GetBValue(kLastPhotoColour));
   }
 
+  // The files of `order` clicked 100 ms apart, the window's answers probed meanwhile;
+  // then the wait (at most 20 s) until the last file's row alone is selected and
+  // `shown` holds. The milliseconds from the last click (-1: never), with the probe.
+  struct Burst {
+    long long shownMs = -1;
+    double threadSeconds = 0;
+    int unanswered = 0;
+    double longestAnswerSeconds = 0;
+    double longestStepProcessorSeconds = 0;
+  };
+  static Burst ClickInTurn(HWND list, const std::vector<POINT>& points, const std::vector<size_t>& order,
+                           const std::function<bool()>& shown) {
+    constexpr ULONGLONG kApart = 100;
+    const int lastRow = RowOf(list, kMixedFiles[order.back()]);
+    Burst burst;
+    AnswerProbe probe(frame_);
+    const double threadBefore = ThreadSeconds(frame_);
+    const ULONGLONG start = ::GetTickCount64();
+    ULONGLONG lastClick = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const ULONGLONG due = start + i * kApart;
+      if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+      lastClick = ::GetTickCount64();
+      ClickAt(points[order[i]]);
+    }
+    if (WaitUntil([&] { return SelectedRow(list) == lastRow && shown(); }, 20000))
+      burst.shownMs = static_cast<long long>(::GetTickCount64() - lastClick);
+    burst.threadSeconds = ThreadSeconds(frame_) - threadBefore;
+    probe.Stop();
+    burst.unanswered = probe.unanswered;
+    burst.longestAnswerSeconds = probe.longestAnswerSeconds;
+    burst.longestStepProcessorSeconds = probe.longestStepProcessorSeconds;
+    std::printf("%zu clicks in %llu ms: the last file shown %lld ms after its click; the window's thread spent %.2f s "
+                "of processor time; %d probes unanswered, the longest answer %.2f s, the longest step %.2f s\n",
+                order.size(), static_cast<unsigned long long>(lastClick - start), burst.shownMs, burst.threadSeconds,
+                burst.unanswered, burst.longestAnswerSeconds, burst.longestStepProcessorSeconds);
+    return burst;
+  }
+
+  // Whether the last file stays: its row alone selected and `shown` holding for 3 s.
+  static std::string Stays(HWND list, int row, const std::function<bool()>& shown) {
+    WaitUntil([&] { return SelectedRow(list) != row || !shown(); }, 3000);
+    if (!shown()) return "the pane left the last file clicked";
+    if (SelectedRow(list) == row) return "";
+    std::string rows;
+    for (int other = -1; (other = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) >= 0;)
+      rows += " " + Narrow(ListItemText(list, Id(), other, 0));
+    return "the selection moved after the last file was shown: selected" + rows;
+  }
+
   // The processor time the thread of the window has used, in seconds.
   static double ThreadSeconds(HWND window) {
     HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(window, nullptr));
@@ -2644,7 +2695,7 @@ class ClickBurstPreview : public CraftedFilePreview {
   }
 };
 
-TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFileShown) {
+TEST_F(ClickBurstPreview, ClicksFasterThanPreviewsEndOnTheLastClickedFileShownAndSelected) {
   HWND results = StartProgram();
   ASSERT_NE(results, nullptr) << "the program did not come to its results";
   HWND list = FindDescendantById(results, kResultListId);
@@ -2663,7 +2714,6 @@ TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFil
   // and m01.jpg last, not clicked in the 30 clicks before: its own preview, not
   // one left from before, is what the pane must show.
   constexpr int kClicks = 300;
-  constexpr ULONGLONG kApart = 100;
   constexpr size_t kTail[] = {15, 4, 0};
   std::vector<size_t> order;
   unsigned seed = 92;
@@ -2677,44 +2727,33 @@ TEST_F(ClickBurstPreview, ThreeHundredClicksOverMixedFilesEndOnTheLastClickedFil
   }
   order.insert(order.end(), std::begin(kTail), std::end(kTail));
 
-  AnswerProbe probe(frame_);
-  const double threadBefore = ThreadSeconds(frame_);
-  const ULONGLONG start = ::GetTickCount64();
-  ULONGLONG lastClick = 0;
-  for (int i = 0; i < kClicks; ++i) {
-    const ULONGLONG due = start + i * kApart;
-    if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
-    lastClick = ::GetTickCount64();
-    ClickAt(points[order[i]]);
-  }
-  long long shown = -1;
-  if (WaitUntil([&] { return SelectedRow(list) == lastRow && ShowsLastPhoto(pane); }, 20000))
-    shown = static_cast<long long>(::GetTickCount64() - lastClick);
-  const double threadSeconds = ThreadSeconds(frame_) - threadBefore;
-  probe.Stop();
-  const int selected = SelectedRow(list);
-  std::printf("%d clicks in %llu ms: the last file shown %lld ms after its click; the window's thread spent %.2f s "
-              "of processor time; %d probes unanswered, the longest answer %.2f s, the longest step %.2f s\n",
-              kClicks, static_cast<unsigned long long>(lastClick - start), shown, threadSeconds, probe.unanswered,
-              probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
-  if (shown < 0) Screenshot(frame_, L"click-burst-failed");
-  EXPECT_EQ(selected, lastRow) << "another row is selected: "
-                               << (selected >= 0 ? Narrow(ListItemText(list, Id(), selected, 0))
-                                                 : std::to_string(selected));
-  EXPECT_GE(shown, 0) << "the last file clicked was not shown";
-  EXPECT_LE(shown, 2000) << "the last file clicked took more than 2 s to show";
-  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
-      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
-
+  const auto showsPhoto = [&] { return ShowsLastPhoto(pane); };
+  const Burst mixed = ClickInTurn(list, points, order, showsPhoto);
+  if (mixed.shownMs < 0) Screenshot(frame_, L"click-burst-failed");
+  EXPECT_GE(mixed.shownMs, 0) << "the last file clicked was not shown, its row alone selected";
+  EXPECT_LE(mixed.shownMs, 2000) << "the last file clicked took more than 2 s to show";
+  EXPECT_LE(mixed.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << mixed.longestStepProcessorSeconds << " s of processor time";
   // Nothing of the clicks before comes after: the row and its photo stay.
-  WaitUntil([&] { return SelectedRow(list) != lastRow || !ShowsLastPhoto(pane); }, 3000);
-  std::wstring rows;
-  for (int row = -1; (row = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, row, LVNI_SELECTED))) >= 0;)
-    rows += L" " + ListItemText(list, Id(), row, 0);
-  EXPECT_EQ(SelectedRow(list), lastRow) << "the selection moved after the last file was shown: selected"
-                                        << Narrow(rows);
-  EXPECT_TRUE(ShowsLastPhoto(pane)) << "the pane left the last file clicked";
+  EXPECT_EQ(Stays(list, lastRow, showsPhoto), "");
   Screenshot(frame_, L"click-burst-last");
+
+  // 100 clicks to and fro between the two pages end on the second: its page is
+  // shown, and the first is not selected again.
+  std::vector<size_t> pages;
+  for (int i = 0; i < 100; ++i) pages.push_back(i % 2 == 0 ? 4 : 14);
+  const auto showsSecondPage = [&] {
+    HWND viewer = TopViewer(pane);
+    return viewer != nullptr && WindowText(viewer) == L"Page fifteen";
+  };
+  const Burst twoPages = ClickInTurn(list, points, pages, showsSecondPage);
+  if (twoPages.shownMs < 0) Screenshot(frame_, L"click-burst-pages-failed");
+  EXPECT_GE(twoPages.shownMs, 0) << "the last page clicked was not shown, its row alone selected";
+  EXPECT_LE(twoPages.shownMs, 2000) << "the last page clicked took more than 2 s to show";
+  EXPECT_LE(twoPages.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << twoPages.longestStepProcessorSeconds << " s of processor time";
+  EXPECT_EQ(Stays(list, RowOf(list, kMixedFiles[14]), showsSecondPage), "");
+  Screenshot(frame_, L"click-burst-pages");
   ExitProgram();
 }
 
