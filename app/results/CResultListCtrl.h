@@ -160,10 +160,12 @@ class CResultListCtrl : public CUiListCtrl {
     CString name;
     std::optional<uint64_t> id;
   };
+  // Keeps the row as the one to preview and sets the timer that makes the preview.
   void AskForPreview(int row, bool clicked);
   // The preview asked for, if its row still holds the file it held (the list may
   // have been filled anew since).
   void MakePendingPreview();
+  // The preview of the row: by the click's road or by the keys' (`clicked` false).
   void PreviewRow(int row, bool clicked);
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);

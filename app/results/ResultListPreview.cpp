@@ -260,13 +260,15 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
 
 void CResultListCtrl::MakePendingPreview() {
   const std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
-  if (!pending || pending->row >= GetItemCount() || GetItemText(pending->row, 0) != pending->name ||
-      RowId(pending->row) != pending->id)
+  // A list left since (Back hides the results page) previews nothing more.
+  if (!pending || !IsWindowVisible() || pending->row >= GetItemCount() ||
+      GetItemText(pending->row, 0) != pending->name || RowId(pending->row) != pending->id)
     return;
   PreviewRow(pending->row, pending->clicked);
 }
 
 void CResultListCtrl::PreviewRow(int row, bool clicked) {
+  // The keys' road: the way up and folders show the placeholder, files their copy.
   if (!clicked) {
     if (IsParentRow(row) || IsFolderRow(row)) {
       LastPreviewText.Empty();
