@@ -107,8 +107,9 @@ class CResultListCtrl : public CUiListCtrl {
   // ---- The preview road (ResultListPreview.cpp) ----
   // A click on a row away from its box: the file is copied to the temporary folder
   // and shown in the preview pane; folders and the way up show the placeholder.
-  // Asked for here, made once the window has no input waiting: of clicks that come
-  // faster than previews, only the last is previewed.
+  // Asked for here, made once no input waits and no other row was asked for within
+  // 0.15 s: of clicks that come faster, or faster than previews, only the last is
+  // previewed.
   void PreviewClickedRow(int row);
   // The Up and Down keys: the same for the row of the selection mark.
   void PreviewMarkedRow();
