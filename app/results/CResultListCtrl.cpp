@@ -33,6 +33,7 @@ const UINT kPageNeighbourMessage = PageNeighbourMessage();
 
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_KEYUP()
+  ON_WM_TIMER()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()

@@ -113,6 +113,9 @@ class CResultListCtrl : public CUiListCtrl {
   // ---- The preview road (ResultListPreview.cpp) ----
   // A click on a row away from its box: the file is copied to the temporary folder
   // and shown in the preview pane; folders and the way up show the placeholder.
+  // Asked for here, made once no input waits and no other row was asked for within
+  // 0.15 s: of clicks that come faster, or faster than previews, only the last is
+  // previewed.
   void PreviewClickedRow(int row);
   // The Up and Down keys: the same for the row of the selection mark.
   void PreviewMarkedRow();
@@ -146,6 +149,7 @@ class CResultListCtrl : public CUiListCtrl {
 
  protected:
   afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+  afx_msg void OnTimer(UINT_PTR id);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
@@ -166,6 +170,20 @@ class CResultListCtrl : public CUiListCtrl {
     const engine::NtfsFileNode* extensive = nullptr;
     const engine::CarvedFile* carved = nullptr;
   };
+  // The preview asked for last, waiting for the window's input to be taken.
+  struct PendingPreview {
+    int row = -1;
+    bool clicked = false;
+    CString name;
+    std::optional<uint64_t> id;
+  };
+  // Keeps the row as the one to preview and sets the timer that makes the preview.
+  void AskForPreview(int row, bool clicked);
+  // The preview asked for, if its row still holds the file it held (the list may
+  // have been filled anew since).
+  void MakePendingPreview();
+  // The preview of the row: by the click's road or by the keys' (`clicked` false).
+  void PreviewRow(int row, bool clicked);
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);
   // Writes the preview copy `copyName` of the file into the temporary folder `folder`;
@@ -200,6 +218,7 @@ class CResultListCtrl : public CUiListCtrl {
   CString tempCopyName_;
   TempCopyRecord ownCopies_;
   TempCopyRecord* copies_ = &ownCopies_;
+  std::optional<PendingPreview> pendingPreview_;
   // The user's answer to writing the preview's files onto the source drive, asked
   // once until the copies are deleted (a new scan, Back, exit).
   std::optional<bool> previewWriteAnswer_;

@@ -3,6 +3,7 @@
 // copy is handed to the pane; rows without a file show the pane's placeholder.
 #include <cwctype>
 #include <string>
+#include <utility>
 
 #include "CMainFrame.h"
 #include "CMainPreviewView.h"
@@ -27,6 +28,13 @@
 
 namespace {
 
+// The timer of the preview asked for last. A timer's message is the last a window
+// is given: it comes once no input, posted message or painting waits, so clicks
+// queued behind a slow step are all taken (each only changes what is asked for)
+// before the one preview they end on is made. Clicks that come faster than this
+// apart are a search for the file: only the last one's viewer is made.
+constexpr UINT_PTR kPreviewTimerId = 0x5056;
+constexpr UINT kPreviewSettleMs = 150;
 constexpr DWORD kOfficeClosePauseMs = 200;
 // A hidden Office window that ignores WM_CLOSE is left after this many tries.
 constexpr int kOfficeCloseTries = 10;
@@ -273,8 +281,51 @@ void CResultListCtrl::OfferPageNeighbours(std::optional<uint32_t> pageFolderKey,
   };
 }
 
-void CResultListCtrl::PreviewClickedRow(int row) {
+void CResultListCtrl::PreviewClickedRow(int row) { AskForPreview(row, true); }
+
+void CResultListCtrl::PreviewMarkedRow() {
+  AskForPreview(static_cast<int>(SendMessage(LVM_GETSELECTIONMARK, 0, 0)), false);
+}
+
+void CResultListCtrl::AskForPreview(int row, bool clicked) {
   if (row < 0 || row >= GetItemCount()) return;
+  pendingPreview_ = PendingPreview{row, clicked, GetItemText(row, 0), RowId(row)};
+  // Set again, the timer starts its time again: one message for the last request.
+  SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
+}
+
+void CResultListCtrl::OnTimer(UINT_PTR id) {
+  if (id != kPreviewTimerId) {
+    CUiListCtrl::OnTimer(id);
+    return;
+  }
+  // A press or a key still waiting asks for another preview: this one waits for it.
+  if (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0) return;
+  KillTimer(kPreviewTimerId);
+  MakePendingPreview();
+}
+
+void CResultListCtrl::MakePendingPreview() {
+  const std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
+  // A list left since (Back hides the results page) previews nothing more.
+  if (!pending || !IsWindowVisible() || pending->row >= GetItemCount() ||
+      GetItemText(pending->row, 0) != pending->name || RowId(pending->row) != pending->id)
+    return;
+  PreviewRow(pending->row, pending->clicked);
+}
+
+void CResultListCtrl::PreviewRow(int row, bool clicked) {
+  // The keys' road: the way up and folders show the placeholder, files their copy.
+  if (!clicked) {
+    if (IsParentRow(row) || IsFolderRow(row)) {
+      LastPreviewText.Empty();
+      SetNothingToPreview(1, 0);
+      ShowPreviewOfFile(CString(), 1);
+      return;
+    }
+    CopyAndShow(row, false);
+    return;
+  }
   SetPreviewItemPath(CString());
   if (IsParentRow(row)) {
     LastPreviewText.Empty();
@@ -295,20 +346,6 @@ void CResultListCtrl::PreviewClickedRow(int row) {
       CopyAndShow(row, true);
     }
   }
-  Invalidate(TRUE);
-  UpdateWindow();
-}
-
-void CResultListCtrl::PreviewMarkedRow() {
-  const int row = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK, 0, 0));
-  if (row < 0 || row >= GetItemCount()) return;
-  if (IsParentRow(row) || IsFolderRow(row)) {
-    LastPreviewText.Empty();
-    SetNothingToPreview(1, 0);
-    ShowPreviewOfFile(CString(), 1);
-    return;
-  }
-  CopyAndShow(row, false);
 }
 
 void CResultListCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags) {

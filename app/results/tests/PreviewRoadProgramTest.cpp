@@ -2575,6 +2575,213 @@ TEST_F(PicturePreview, APhotoShowsSoonABurstEndsOnItsLastFileNothingOverwrittenI
   EXPECT_TRUE(NoDecoderLeftOf(exited)) << DecodersOf(exited).size() << " decoders outlived the program";
 }
 
+// A user clicking through a folder faster than the previews come, as one looks
+// for a file: 300 clicks 100 ms apart over the folder "mixed" of P: (sixteen files
+// of fifteen kinds), then 100 to and fro between its two pages, the program beside
+// a busy loop on its processor. The hand does not wait for the program, so the
+// clicks are made without asking it anything; the last click wins: its row stays
+// selected and its file is shown within 2 s, and no step of the window's thread is
+// long while the clicks come.
+class ClickBurstPreview : public CraftedFilePreview {
+ protected:
+  static constexpr const wchar_t* kMixedFiles[] = {
+      L"m01.jpg", L"m02.txt", L"m03.rtf", L"m04.png", L"m05.htm", L"m06.zip", L"m07.bmp", L"m08.gif",
+      L"m09.xml", L"m10.dbf", L"m11.psd", L"m12.emf", L"m13.tif", L"m14.cab", L"m15.html", L"m16.jpg"};
+  // The colour of the square in the middle of m01.jpg (map-preview-drive.sh).
+  static constexpr COLORREF kLastPhotoColour = RGB(255, 96, 0);
+
+  // The screen point of each file's name in the list, every row on show (the list
+  // scrolled to its last row: the way up may go out of view); empty when one is not.
+  static std::vector<POINT> NamePoints(HWND list) {
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) - 1, FALSE);
+    std::vector<POINT> points;
+    RECT client{};
+    ::GetClientRect(list, &client);
+    RemoteMemory memory(Id(), sizeof(RECT));
+    for (const wchar_t* name : kMixedFiles) {
+      const int row = RowOf(list, name);
+      RECT label{};
+      label.left = LVIR_LABEL;
+      memory.Write(&label, sizeof(label));
+      if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return {};
+      memory.Read(&label, sizeof(label));
+      POINT point{label.left + 12, (label.top + label.bottom) / 2};
+      if (!::PtInRect(&client, point)) {
+        std::printf("%ls at %ld,%ld outside %ldx%ld\n", name, point.x, point.y, client.right, client.bottom);
+        Screenshot(frame_, L"click-burst-rows");
+        return {};
+      }
+      ::ClientToScreen(list, &point);
+      points.push_back(point);
+    }
+    return points;
+  }
+
+  // A click of the left button at the screen point, as the hand makes it: the mouse
+  // moved there, pressed and released, without a look at the program first.
+  static void ClickAt(POINT screen) {
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    const DWORD flags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+      inputs[i].type = INPUT_MOUSE;
+      inputs[i].mi.dwFlags = flags[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      inputs[i].mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
+      inputs[i].mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
+    }
+    ::SendInput(3, inputs, sizeof(INPUT));
+  }
+
+  // The only selected row of the list, -1 when none or more; -2 when the window
+  // did not answer within 5 s.
+  static int SelectedRow(HWND list) {
+    DWORD_PTR first = 0, second = 0;
+    if (!::SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
+                               &first) ||
+        !::SendMessageTimeoutW(list, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
+      return -2;
+    return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
+  }
+
+  // Whether the pane shows m01.jpg: the image view on top, its picture drawn (no
+  // text of loading), the middle of it the square's colour.
+  static bool ShowsLastPhoto(HWND pane) {
+    HWND viewer = TopViewer(pane);
+    if (viewer == nullptr || !WindowText(viewer).empty()) return false;
+    RECT client{};
+    ::GetClientRect(viewer, &client);
+    return Near(ScreenPixel(viewer, client.right / 2, 110), GetRValue(kLastPhotoColour), GetGValue(kLastPhotoColour),
+                GetBValue(kLastPhotoColour));
+  }
+
+  // The files of `order` clicked 100 ms apart, the window's answers probed meanwhile;
+  // then the wait (at most 20 s) until the last file's row alone is selected and
+  // `shown` holds. The milliseconds from the last click (-1: never), with the probe.
+  struct Burst {
+    long long shownMs = -1;
+    double threadSeconds = 0;
+    int unanswered = 0;
+    double longestAnswerSeconds = 0;
+    double longestStepProcessorSeconds = 0;
+  };
+  static Burst ClickInTurn(HWND list, const std::vector<POINT>& points, const std::vector<size_t>& order,
+                           const std::function<bool()>& shown) {
+    constexpr ULONGLONG kApart = 100;
+    const int lastRow = RowOf(list, kMixedFiles[order.back()]);
+    Burst burst;
+    AnswerProbe probe(frame_);
+    const double threadBefore = ThreadSeconds(frame_);
+    const ULONGLONG start = ::GetTickCount64();
+    ULONGLONG lastClick = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+      const ULONGLONG due = start + i * kApart;
+      if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+      lastClick = ::GetTickCount64();
+      ClickAt(points[order[i]]);
+    }
+    if (WaitUntil([&] { return SelectedRow(list) == lastRow && shown(); }, 20000))
+      burst.shownMs = static_cast<long long>(::GetTickCount64() - lastClick);
+    burst.threadSeconds = ThreadSeconds(frame_) - threadBefore;
+    probe.Stop();
+    burst.unanswered = probe.unanswered;
+    burst.longestAnswerSeconds = probe.longestAnswerSeconds;
+    burst.longestStepProcessorSeconds = probe.longestStepProcessorSeconds;
+    std::printf("%zu clicks in %llu ms: the last file shown %lld ms after its click; the window's thread spent %.2f s "
+                "of processor time; %d probes unanswered, the longest answer %.2f s, the longest step %.2f s\n",
+                order.size(), static_cast<unsigned long long>(lastClick - start), burst.shownMs, burst.threadSeconds,
+                burst.unanswered, burst.longestAnswerSeconds, burst.longestStepProcessorSeconds);
+    return burst;
+  }
+
+  // Whether the last file stays: its row alone selected and `shown` holding for 3 s.
+  static std::string Stays(HWND list, int row, const std::function<bool()>& shown) {
+    WaitUntil([&] { return SelectedRow(list) != row || !shown(); }, 3000);
+    if (!shown()) return "the pane left the last file clicked";
+    if (SelectedRow(list) == row) return "";
+    std::string rows;
+    for (int other = -1; (other = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) >= 0;)
+      rows += " " + Narrow(ListItemText(list, Id(), other, 0));
+    return "the selection moved after the last file was shown: selected" + rows;
+  }
+
+  // The processor time the thread of the window has used, in seconds.
+  static double ThreadSeconds(HWND window) {
+    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(window, nullptr));
+    FILETIME created{}, ended{}, kernel{}, user{};
+    double seconds = 0;
+    if (thread != nullptr && ::GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
+      const auto ticks = [](const FILETIME& time) {
+        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+      };
+      seconds = static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
+    }
+    if (thread != nullptr) ::CloseHandle(thread);
+    return seconds;
+  }
+};
+
+TEST_F(ClickBurstPreview, ClicksFasterThanPreviewsEndOnTheLastClickedFileShownAndSelected) {
+  HWND results = StartProgram();
+  ASSERT_NE(results, nullptr) << "the program did not come to its results";
+  HWND list = FindDescendantById(results, kResultListId);
+  HWND tree = FindDescendantById(results, kResultTreeId);
+  HWND pane = FindDescendantById(results, kPreviewPaneId);
+  ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr) << "the results page lacks its list, tree or pane";
+  ASSERT_EQ(OpenRootFolder(tree, list, L"mixed", L"m16.jpg"), "");
+  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  const std::vector<POINT> points = NamePoints(list);
+  ASSERT_EQ(points.size(), std::size(kMixedFiles)) << "not every file of the folder is on show in the list";
+  const int lastRow = RowOf(list, kMixedFiles[0]);
+  // The first click as the user's first: once the program can take it.
+  ASSERT_EQ(ClickRow(list, RowOf(list, kMixedFiles[1])), L"");
+
+  // The files in an order no two alike in a row, the other photo among the last,
+  // and m01.jpg last, not clicked in the 30 clicks before: its own preview, not
+  // one left from before, is what the pane must show.
+  constexpr int kClicks = 300;
+  constexpr size_t kTail[] = {15, 4, 0};
+  std::vector<size_t> order;
+  unsigned seed = 92;
+  size_t previous = 1;
+  for (int i = 0; i < kClicks - 3; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    size_t next = (seed >> 16) % std::size(kMixedFiles);
+    while (next == previous || (next == kTail[2] && i >= kClicks - 33) || (i == kClicks - 4 && next == kTail[0]))
+      next = (next + 1) % std::size(kMixedFiles);
+    order.push_back(previous = next);
+  }
+  order.insert(order.end(), std::begin(kTail), std::end(kTail));
+
+  const auto showsPhoto = [&] { return ShowsLastPhoto(pane); };
+  const Burst mixed = ClickInTurn(list, points, order, showsPhoto);
+  if (mixed.shownMs < 0) Screenshot(frame_, L"click-burst-failed");
+  EXPECT_GE(mixed.shownMs, 0) << "the last file clicked was not shown, its row alone selected";
+  EXPECT_LE(mixed.shownMs, 2000) << "the last file clicked took more than 2 s to show";
+  EXPECT_LE(mixed.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << mixed.longestStepProcessorSeconds << " s of processor time";
+  // Nothing of the clicks before comes after: the row and its photo stay.
+  EXPECT_EQ(Stays(list, lastRow, showsPhoto), "");
+  Screenshot(frame_, L"click-burst-last");
+
+  // 100 clicks to and fro between the two pages end on the second: its page is
+  // shown, and the first is not selected again.
+  std::vector<size_t> pages;
+  for (int i = 0; i < 100; ++i) pages.push_back(i % 2 == 0 ? 4 : 14);
+  const auto showsSecondPage = [&] {
+    HWND viewer = TopViewer(pane);
+    return viewer != nullptr && WindowText(viewer) == L"Page fifteen";
+  };
+  const Burst twoPages = ClickInTurn(list, points, pages, showsSecondPage);
+  if (twoPages.shownMs < 0) Screenshot(frame_, L"click-burst-pages-failed");
+  EXPECT_GE(twoPages.shownMs, 0) << "the last page clicked was not shown, its row alone selected";
+  EXPECT_LE(twoPages.shownMs, 2000) << "the last page clicked took more than 2 s to show";
+  EXPECT_LE(twoPages.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << twoPages.longestStepProcessorSeconds << " s of processor time";
+  EXPECT_EQ(Stays(list, RowOf(list, kMixedFiles[14]), showsSecondPage), "");
+  Screenshot(frame_, L"click-burst-pages");
+  ExitProgram();
+}
+
 // Pages of many pictures (write_picture_pages.py, in the folder "pages" of P:, and
 // the crafted page of 130,000 pictures), one program run beside a busy loop on the
 // program's processor: no step of the window's thread is long while the pictures

@@ -1396,16 +1396,22 @@ TEST_F(FatResults, AClickOnAPartlyShownRowActsOnThatRow) {
 }
 
 // A file in a folder below Root: a click on its Type, Size or Date cell previews it
-// and leaves the row, its folder and Root unticked. (A click on the way up first
-// lets the file be previewed anew each time.)
+// and leaves the row, its folder and Root unticked. (A click on the way up first,
+// its placeholder shown, lets the file be previewed anew each time.)
 TEST_F(FatResults, AClickOnAFileCellInAFolderTicksNeitherTheFolderNorRoot) {
   ResultsSession& s = *session_;
   const HTREEITEM documents = s.Item(L"Documents"), root = s.Item(L"Root");
   s.Choose(documents);
   ASSERT_GE(s.Row(L"notes.txt"), 0);
   ASSERT_EQ(s.State(documents), 0);
+  HWND pane = FindDescendantById(s.Page(), kPreviewPaneId);
   for (int column = 1; column <= 4; ++column) {
+    HWND before = FindDescendantById(pane, kPreviewViewerId);
     ASSERT_TRUE(ClickRowIcon(s, s.Row(L"Parent...")));
+    ASSERT_TRUE(WaitUntil([&] {
+      HWND viewer = FindDescendantById(pane, kPreviewViewerId);
+      return viewer != nullptr && viewer != before && ::IsWindowVisible(viewer);
+    }, 10000)) << "the way up's placeholder did not come; column " << column;
     const int row = s.Row(L"notes.txt");
     const PreviewWatch watch(s.Page());
     ASSERT_TRUE(ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), row, column)));

@@ -12,10 +12,13 @@
 # of decoding or gigabytes of pixels, a ZIP of 40,000 members, and the small text
 # previewed after each); its folder "photos" twelve ordinary photos of 600 x 400,
 # each with a square of its own colour, and a deleted photo whose first cluster a
-# file written after it took; and its folder "pages" the pages of many pictures of
+# file written after it took; its folder "pages" the pages of many pictures of
 # write_picture_pages.py (fifty photos, fifty pictures slow to decode, an album of sixty
 # photos of 1600 x 1200, a page of three hundred photos, a line before a picture, a
-# page saved with its "_files" folder).
+# page saved with its "_files" folder); and its folder "mixed" sixteen files of
+# fifteen kinds a user clicks through (two photos of 800 x 600, each with a square of
+# its own colour, two pages with titles, and a picture, text, document, archive or
+# table of every other kind).
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -79,12 +82,36 @@ for i in $(seq 1 12); do
     -quality 85 "photos/photo$(printf %02d "$i").jpg"
 done
 convert -seed 13 -size 600x400 plasma:fractal -fill '#FF80C0' -draw 'rectangle 150,100 450,300' -quality 85 lost.jpg
+mkdir -p mixed
+convert -seed 21 -size 800x600 plasma:fractal -fill '#FF6000' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m01.jpg
+convert -seed 22 -size 800x600 plasma:fractal -fill '#00A0FF' -draw 'rectangle 200,150 600,450' -quality 85 mixed/m16.jpg
+for pair in 04:png 06:zip 07:bmp 08:gif 09:xml 10:dbf 11:psd 12:emf 13:tif 14:cab; do
+  cp "kinds/first.${pair#*:}" "mixed/m${pair%%:*}.${pair#*:}"
+done
+# A letter, a text and two saved articles of ordinary sizes (40-200 KB).
+python3 - mixed <<'MIXED'
+import random, sys
+rng = random.Random(92)
+words = ["recovered", "holiday", "invoice", "garden", "meeting", "photo", "letter", "account", "summer", "report"]
+def sentence(count):
+    return " ".join(rng.choice(words) for _ in range(count)).capitalize() + "."
+folder = sys.argv[1]
+open(folder + "/m02.txt", "w", newline="").write("".join(sentence(12) + "\r\n" for _ in range(2500)))
+runs = "".join("{\\b %s} {\\i %s} {\\cf2 %s}\\par\n" % (sentence(4), sentence(6), sentence(5)) for _ in range(400))
+open(folder + "/m03.rtf", "w").write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                                     "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;}\\f0\\fs22 " + runs + "}")
+for name, title in [("m05.htm", "Page five"), ("m15.html", "Page fifteen")]:
+    body = "".join("<h2>%s</h2><p>%s <b>%s</b> <i>%s</i></p>" % (sentence(3), sentence(30), sentence(5), sentence(8))
+                   for _ in range(120))
+    table = "<table border=1>" + "".join("<tr>" + "<td>%s</td>" % sentence(2) * 5 + "</tr>" for _ in range(40)) + "</table>"
+    open(folder + "/" + name, "w").write("<html><head><title>%s</title></head><body>%s%s</body></html>" % (title, body, table))
+MIXED
 head -c 200000 /dev/urandom > taker.bin
 truncate -s 160M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages mixed ::/
 # Written last, so that its clusters are the first free ones once it is deleted:
 # the file written next begins on its first cluster.
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"
