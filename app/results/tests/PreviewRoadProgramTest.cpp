@@ -3129,6 +3129,8 @@ TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
   EXPECT_EQ(drawn.size(), colours.size()) << "of the 6 photos of the page's folder " << drawn.size() << " were drawn";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
+}
+
 // A decoder that ends in the middle of a photo, ended from outside as its own crash
 // would end it, says nothing of the photo: the photo goes to a fresh decoder and is
 // shown. Only a picture that ends two decoders is called damaged, in words that say
