@@ -79,6 +79,25 @@ std::vector<uint32_t> DirectoryClusterOwners::OpenFolders() const {
   return folders;
 }
 
+void DirectoryClusterOwners::Merge(uint32_t pieceKey, uint32_t folderKey) {
+  if (const auto names = names_.find(pieceKey); names != names_.end()) {
+    ShortNameSet moved = std::move(names->second);
+    names_.erase(names);
+    names_[folderKey].insert(moved.begin(), moved.end());
+  }
+  if (const auto folder = open_.find(folderKey); folder != open_.end()) {
+    Forget(folderKey, folder->second);
+    open_.erase(folder);
+  }
+  const auto piece = open_.find(pieceKey);
+  if (piece == open_.end()) return;
+  const OpenFolder end = piece->second;
+  Forget(pieceKey, end);
+  open_.erase(piece);
+  open_[folderKey] = end;
+  Index(folderKey, end);
+}
+
 std::optional<SeamEnd> DirectoryClusterOwners::EndOf(uint32_t folderKey) const {
   const auto found = open_.find(folderKey);
   if (found == open_.end()) return std::nullopt;
@@ -95,7 +114,7 @@ std::vector<uint32_t> DirectoryClusterOwners::FoldersAwaitingEntries() const {
 }
 
 void DirectoryClusterOwners::NoteSubfolders(std::span<const uint32_t> firstClusters) {
-  subfolders_.insert(subfolders_.end(), firstClusters.begin(), firstClusters.end());
+  subfolders_.insert(firstClusters.begin(), firstClusters.end());
 }
 
 bool DirectoryClusterOwners::EverySubfolderRead() const {

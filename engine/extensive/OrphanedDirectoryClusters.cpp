@@ -62,13 +62,17 @@ std::vector<uint32_t> UnreadDirectoryClusters(const EngineContext& ctx, const Fa
 }
 
 // The clusters of the file of the short entry at `offset`, live or deleted (its
-// entry was written when it was, whatever came after); nothing for a folder, a
-// label, an empty file or a long-name entry.
+// entry was written when it was, whatever came after): none beside it for an
+// empty file or a folder (whose clusters lie apart); nothing for a label, a
+// long-name entry, "." or "..".
 std::optional<FileClusters> FileOfEntry(std::span<const uint8_t> entries, size_t offset, bool fat32,
                                         uint32_t clusterBytes) {
   const auto entry = DecodeShortEntry(entries, offset, fat32);
-  if (!entry || entry->FirstByte == 0 || entry->Attributes == kAttrLongName) return std::nullopt;
-  if ((entry->Attributes & (kAttrDirectory | kAttrVolumeLabel)) != 0 || entry->Size == 0) return std::nullopt;
+  if (!entry || entry->FirstByte == 0 || entry->FirstByte == '.' || entry->Attributes == kAttrLongName) {
+    return std::nullopt;
+  }
+  if ((entry->Attributes & kAttrVolumeLabel) != 0) return std::nullopt;
+  if ((entry->Attributes & kAttrDirectory) != 0 || entry->Size == 0) return FileClusters{entry->FirstCluster, 0};
   if (entry->FirstCluster < 2) return std::nullopt;
   const uint32_t count = static_cast<uint32_t>((uint64_t{entry->Size} + clusterBytes - 1) / clusterBytes);
   return FileClusters{entry->FirstCluster, count};
@@ -121,6 +125,7 @@ class OrphanAttachment {
     // of it names, else the one the order the clusters were taken in shows,
     // every other ruled out, else a piece of its own.
     orderTells_ = OrderMayTell();
+    liveSubfolders_.insert(live_.Subfolders.begin(), live_.Subfolders.end());
     for (size_t i = 0; i < orphans_.size() && !StopRequested(ctx_); ++i) {
       if (orphans_[i].Taken) continue;
       const uint32_t cluster = orphans_[i].Cluster;
@@ -139,7 +144,10 @@ class OrphanAttachment {
       }
       Take(i, *owner);
     }
-    // 3. Each chain of pieces is a folder of its own below "Lost Dir": nothing
+    // 3. A piece no folder was shown for when it was weighed may be shown for
+    // now: the folders that went on past it since are ruled out.
+    if (!StopRequested(ctx_)) PlacePiecesByOrder();
+    // 4. Each chain of pieces is a folder of its own below "Lost Dir": nothing
     // showed whose it is.
     for (const uint32_t piece : pieces_) {
       FatFolderEntry folder;
@@ -177,12 +185,34 @@ class OrphanAttachment {
       lastFiles_.emplace(cluster, LastFileOf(last));
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) untakenAwaiting_[*key].insert(orphans_.size());
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
+      NoteDeletedSubfolders(piece);
       orphan.FirstName = live_.Names.size();
       AppendLiveEntries(piece, layout_.Is32, live_);
       orphan.NameCount = live_.Names.size() - orphan.FirstName;
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
       orphans_.push_back(orphan);
     }
+  }
+
+  // The first clusters the deleted subfolder entries of a piece give.
+  void NoteDeletedSubfolders(std::span<const uint8_t> piece) {
+    for (size_t offset = 0; offset + kDirEntrySize <= piece.size(); offset += kDirEntrySize) {
+      const auto entry = DecodeShortEntry(piece, offset, layout_.Is32);
+      if (!entry || entry->FirstByte == 0) return;
+      if (entry->Deleted && entry->Attributes != kAttrLongName && (entry->Attributes & kAttrDirectory) != 0) {
+        deletedSubfolders_.insert(entry->FirstCluster);
+      }
+    }
+  }
+
+  // A folder deleted before the format: its entry says so, or its only entries
+  // read, in clusters no walk reached yet, are deleted ones.
+  bool DeletedFolder(uint32_t key) const {
+    if (key == 0 || IsLostFolder(key)) return false;
+    const FatFolderEntry* folder = ctx_.Results.FindFatFolder(key);
+    if (folder == nullptr) return false;
+    if (folder->Deleted != 0) return true;
+    return deletedSubfolders_.contains(key) && !owners_.NamesLiveSubfolder(key) && !liveSubfolders_.contains(key);
   }
 
   std::span<const ShortName> NamesOf(size_t i) const {
@@ -224,7 +254,7 @@ class OrphanAttachment {
     return std::nullopt;
   }
 
-  // The file of the last entry of the directory cluster `cluster`, read once.
+  // The file of the last whole entry of the directory cluster `cluster`, read once.
   std::optional<FileClusters> LastFileOfCluster(uint32_t cluster) {
     if (const auto known = lastFiles_.find(cluster); known != lastFiles_.end()) return known->second;
     std::optional<FileClusters> file;
@@ -236,6 +266,31 @@ class OrphanAttachment {
     }
     lastFiles_.emplace(cluster, file);
     return file;
+  }
+
+  // The files listed so far by their first clusters, for those written between
+  // a folder's last file and a cluster weighed.
+  void IndexFilesListed() {
+    const RecordList<FatFileEntry>& files = ctx_.Results.FatFiles;
+    for (; filesIndexed_ < files.size(); ++filesIndexed_) {
+      const FatFileEntry& file = files[filesIndexed_];
+      if (file.Size == 0 || file.FirstCluster < 2) continue;
+      const uint32_t count = static_cast<uint32_t>((uint64_t{file.Size} + ClusterBytes() - 1) / ClusterBytes());
+      // Two entries naming one cluster tell no one file there.
+      const auto [at, added] = filesByCluster_.try_emplace(file.FirstCluster, ListedFile{{file.FirstCluster, count},
+                                                                                         file.ParentCluster});
+      if (!added) at->second.Folder = kLostDirKey;
+    }
+  }
+
+  // The file a folder that ended (its end mark read) lists at `cluster`.
+  std::optional<FileClusters> ClosedFolderFileAt(uint32_t cluster) const {
+    const auto found = filesByCluster_.find(cluster);
+    if (found == filesByCluster_.end() || found->second.Folder == kLostDirKey) return std::nullopt;
+    if (owners_.EndOf(found->second.Folder).has_value() || !owners_.WasWalked(found->second.Folder)) {
+      return std::nullopt;
+    }
+    return found->second.File;
   }
 
   // The order tells among the folders read only: not while a live folder is
@@ -253,7 +308,7 @@ class OrphanAttachment {
 
   // The open folder or piece the order the clusters were taken in shows the
   // orphan `i` went on, every other open one ruled out (extensive/FolderGrowthOrder.h).
-  std::optional<uint32_t> OwnerByOrder(size_t i) {
+  std::optional<uint32_t> OwnerByOrder(size_t i, std::optional<uint32_t> ownPiece = std::nullopt) {
     const Orphan& orphan = orphans_[i];
     if (!orderTells_ || !orphan.FirstFile) return std::nullopt;
     const std::vector<uint32_t> open = owners_.OpenFolders();
@@ -261,6 +316,7 @@ class OrphanAttachment {
     const std::span<const ShortName> names = NamesOf(i);
     std::vector<GrowthCandidate> candidates;
     for (const uint32_t key : open) {
+      if (key == ownPiece) continue;
       GrowthCandidate candidate;
       candidate.Key = key;
       candidate.LastCluster = owners_.LastDirectoryCluster(key);
@@ -269,13 +325,39 @@ class OrphanAttachment {
       candidate.SharesAName = held != nullptr && std::any_of(names.begin(), names.end(), [&](const ShortName& name) {
                                 return held->contains(name);
                               });
+      candidate.DeletedBeforeIt = !names.empty() && DeletedFolder(key);
       // Its last file is read only where nothing cheaper ruled it out.
-      if (!candidate.SeamBreaks && !candidate.SharesAName && candidate.LastCluster < orphan.Cluster) {
+      if (!candidate.SeamBreaks && !candidate.SharesAName && !candidate.DeletedBeforeIt &&
+          candidate.LastCluster < orphan.Cluster) {
         candidate.LastFile = LastFileOfCluster(candidate.LastCluster);
       }
       candidates.push_back(candidate);
     }
-    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates);
+    IndexFilesListed();
+    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates,
+                           [this](uint32_t cluster) { return ClosedFolderFileAt(cluster); });
+  }
+
+  // Each piece, in cluster order, that the order now shows the folder or piece
+  // of, goes on it: what was read of it is that one's.
+  void PlacePiecesByOrder() {
+    std::unordered_map<uint32_t, size_t> headOf;
+    for (size_t i = 0; i < orphans_.size(); ++i) {
+      if (pieceKeys_.contains(orphans_[i].Cluster)) headOf.emplace(orphans_[i].Cluster, i);
+    }
+    std::vector<uint32_t> left;
+    for (const uint32_t piece : pieces_) {
+      const std::optional<uint32_t> owner = OwnerByOrder(headOf.at(piece), piece);
+      if (!owner) {
+        left.push_back(piece);
+        continue;
+      }
+      MoveFatChildren(ctx_, piece, *owner);
+      owners_.Merge(piece, *owner);
+      pieceKeys_.erase(piece);
+      if (!IsLostFolder(*owner)) NoteGrownByOrder(*owner);
+    }
+    pieces_ = std::move(left);
   }
 
   // A found folder a later cluster went on by the order alone, for the report.
@@ -361,9 +443,20 @@ class OrphanAttachment {
   // go on it, by the first one's number, in cluster order.
   std::vector<uint32_t> pieces_;
   std::unordered_set<uint32_t> pieceKeys_;
-  // The file of each directory cluster's last entry read so far, by cluster.
+  // The file of each directory cluster's last whole entry read so far, by cluster.
   std::unordered_map<uint32_t, std::optional<FileClusters>> lastFiles_;
+  // The files listed so far by their first clusters, with their folders
+  // (kLostDirKey where two entries name the cluster).
+  struct ListedFile {
+    FileClusters File;
+    uint32_t Folder = 0;
+  };
+  std::unordered_map<uint32_t, ListedFile> filesByCluster_;
+  size_t filesIndexed_ = 0;
   bool orderTells_ = false;
+  // The first clusters the deleted and the live subfolder entries of the orphans give.
+  std::unordered_set<uint32_t> deletedSubfolders_;
+  std::unordered_set<uint32_t> liveSubfolders_;
   // The untaken orphans that go on each long name's set, by their place in orphans_.
   std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
   // The untaken orphans that end inside each long name's set, by their place in orphans_.

@@ -105,6 +105,24 @@ void ResultStore::RekeyFatFolder(FatFolderEntry& folder, uint32_t key) {
   FatFolderByCluster.try_emplace(key, &folder);
 }
 
+template <class Record>
+static void MoveChildren(std::unordered_map<uint32_t, std::vector<Record*>>& index, uint32_t fromKey,
+                         uint32_t toKey) {
+  auto moved = index.extract(fromKey);
+  if (moved.empty()) return;
+  std::vector<Record*>& children = index[toKey];
+  for (Record* child : moved.mapped()) {
+    child->ParentCluster = toKey;
+    children.push_back(child);
+  }
+}
+
+void ResultStore::MoveFatChildren(uint32_t fromKey, uint32_t toKey) {
+  if (fromKey == toKey) return;
+  MoveChildren(FatFilesByParent, fromKey, toKey);
+  MoveChildren(FatFoldersByParent, fromKey, toKey);
+}
+
 uint32_t ResultStore::FreeOldPlaceKey() {
   while (FatFolderByCluster.count(NextOldPlaceKey) != 0) ++NextOldPlaceKey;
   return NextOldPlaceKey++;
@@ -207,6 +225,11 @@ FatFileEntry& AddFatFile(EngineContext& ctx, FatFileEntry entry) {
 void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder) {
   ResultStore& store = ctx.Results;
   RunOrExitOutOfMemory(ctx, [&] { store.RekeyFatFolder(folder, store.FreeOldPlaceKey()); });
+}
+
+void MoveFatChildren(EngineContext& ctx, uint32_t fromKey, uint32_t toKey) {
+  ResultStore& store = ctx.Results;
+  RunOrExitOutOfMemory(ctx, [&] { store.MoveFatChildren(fromKey, toKey); });
 }
 
 FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry) {

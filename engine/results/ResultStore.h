@@ -148,6 +148,7 @@ class ResultStore {
   friend FatFileEntry& AddFatFile(EngineContext&, FatFileEntry);
   friend FatFolderEntry* AddFatFolder(EngineContext&, FatFolderEntry);
   friend void ListFatFolderAsOldPlace(EngineContext&, FatFolderEntry&);
+  friend void MoveFatChildren(EngineContext&, uint32_t, uint32_t);
   friend TreeFolderNode* AddTreeFolderUnique(EngineContext&, TreeFolderNode);
   friend TreeFolderNode* AddTreeFolder(EngineContext&, TreeFolderNode);
   friend TreeFileNode& AddTreeFile(EngineContext&, TreeFileNode);
@@ -163,6 +164,7 @@ class ResultStore {
   FatFolderEntry& PushFatFolder(FatFolderEntry&& entry);
   // Gives a listed folder (that has nothing below it) another key.
   void RekeyFatFolder(FatFolderEntry& folder, uint32_t key);
+  void MoveFatChildren(uint32_t fromKey, uint32_t toKey);
   // A key from kOldPlaceKeys on that no listed folder has.
   uint32_t FreeOldPlaceKey();
   TreeFolderNode& PushTreeFolder(TreeFolderNode&& node);
@@ -209,6 +211,9 @@ FatFolderEntry* AddFatFolder(EngineContext& ctx, FatFolderEntry entry);
 // Lists a deleted folder with nothing below it as an old place (under a key of
 // its own from kOldPlaceKeys on): another entry of its cluster is the folder.
 void ListFatFolderAsOldPlace(EngineContext& ctx, FatFolderEntry& folder);
+// Gives the files and folders listed under the key `fromKey` to the folder of
+// `toKey`, after its own: what was read of a folder before its place was known.
+void MoveFatChildren(EngineContext& ctx, uint32_t fromKey, uint32_t toKey);
 // In Extensive Scan mode hands over to AddTreeFolderUnique; otherwise appends
 // (an id may then occur twice). Adds 1 to FolderCount when it appends; null when not.
 TreeFolderNode* AddTreeFolder(EngineContext& ctx, TreeFolderNode node);

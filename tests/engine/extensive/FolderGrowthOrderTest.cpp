@@ -29,6 +29,16 @@ TEST(FolderGrowthOrder, TheFilesBesideTheClusterInEitherWritingOrder) {
   EXPECT_FALSE(engine::TakenAfterLastFile(kCluster, FileClusters{90, 5}, kMtoolsFirst));
   EXPECT_FALSE(engine::TakenAfterLastFile(kCluster, kDriverLast, FileClusters{102, 3}));
   EXPECT_FALSE(engine::TakenAfterLastFile(kCluster, FileClusters{}, kDriverFirst));
+  // Between them, files of folders that ended (which took no cluster then).
+  const engine::ClosedFolderFileAt between = [](uint32_t cluster) -> std::optional<FileClusters> {
+    if (cluster == 85) return FileClusters{85, 11};
+    if (cluster == 93) return FileClusters{93, 7};
+    return std::nullopt;
+  };
+  EXPECT_TRUE(engine::TakenAfterLastFile(kCluster, FileClusters{80, 5}, kMtoolsFirst, between));
+  EXPECT_TRUE(engine::TakenAfterLastFile(kCluster, FileClusters{88, 5}, FileClusters{101, 1}, between));
+  EXPECT_FALSE(engine::TakenAfterLastFile(kCluster, FileClusters{80, 5}, kMtoolsFirst));
+  EXPECT_FALSE(engine::TakenAfterLastFile(kCluster, FileClusters{79, 5}, kMtoolsFirst, between));
 }
 
 TEST(FolderGrowthOrder, ACandidateOnlyWhereTheOrderShowsItAndRulesOutEveryOther) {
@@ -45,6 +55,17 @@ TEST(FolderGrowthOrder, ACandidateOnlyWhereTheOrderShowsItAndRulesOutEveryOther)
   lastFileAfter.LastFile = FileClusters{kCluster + 1, 1};
   GrowthCandidate lastFileUnknown = notShown;
   lastFileUnknown.LastFile.reset();
+  GrowthCandidate deleted = shown;
+  deleted.DeletedBeforeIt = true;
+  // Taken together with the folder's last cluster (one mcopy of many files): right
+  // after it, the first file written right after its last, or its last entry a
+  // subfolder's; the files of any other folder do not matter.
+  const FileClusters batchFirst{60, 5};
+  const GrowthCandidate together{4, kCluster - 1, FileClusters{50, 10}, false, false};
+  GrowthCandidate togetherAfterFolder = together;
+  togetherAfterFolder.LastFile = FileClusters{20, 0};  // a subfolder's entry
+  GrowthCandidate besideNotInTurn = together;
+  besideNotInTurn.LastFile = FileClusters{40, 10};
 
   struct Case {
     const char* Name;
@@ -64,6 +85,10 @@ TEST(FolderGrowthOrder, ACandidateOnlyWhereTheOrderShowsItAndRulesOutEveryOther)
       {"every one ruled out", {seamBreaks, sharesAName}, kMtoolsFirst, std::nullopt},
       {"no first file to tell by", {shown}, std::nullopt, std::nullopt},
       {"none may go on", {}, kMtoolsFirst, std::nullopt},
+      {"the one the order shows a deleted folder", {deleted}, kMtoolsFirst, std::nullopt},
+      {"taken together, another not ruled out", {notShown, together}, batchFirst, 4u},
+      {"taken together after a subfolder's entry", {notShown, togetherAfterFolder}, batchFirst, 4u},
+      {"right after, its files not in turn", {notShown, besideNotInTurn}, batchFirst, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(engine::FolderGrownInto(kCluster, c.First, c.Candidates), c.Folder) << c.Name;
