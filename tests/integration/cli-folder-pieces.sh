@@ -15,7 +15,8 @@
 #    Instagram's first cluster ends on a whole entry;
 #  - DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots written
 #    folder by folder, formatted, then two small files written (over the old
-#    DCIM and Camera's first cluster): each folder's files in one saved folder.
+#    DCIM and Camera's first cluster): each folder's files in one saved folder,
+#    and the report names the folders whose later clusters the order placed.
 # The counts of files at their path, below "Lost Dir" and in another folder are
 # printed for each card.
 # Usage: cli-folder-pieces.sh PELMO_CLI
@@ -219,6 +220,10 @@ folder_by_folder() {
   for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
   check_folders "$dir/files" "$dir/saved" "$label" together
+  # WhatsApp Images went on by the order its clusters were taken in, and the report says so.
+  grep -q "were placed by the order the volume's clusters were taken in" "$dir/report" &&
+    grep -q "^    /Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
+    fail "$label: the report does not name WhatsApp Images as placed by inference: $(head -5 "$dir/report")"
 }
 
 for writer in mtools fusefat; do
