@@ -321,14 +321,17 @@ class OrphanAttachment {
       candidate.Key = key;
       candidate.LastCluster = owners_.LastDirectoryCluster(key);
       candidate.SeamBreaks = FitOfSeam(*owners_.EndOf(key), orphan.Start) == SeamFit::Breaks;
+      // What costs more is weighed only where nothing cheaper ruled it out.
+      if (candidate.SeamBreaks || candidate.LastCluster > orphan.Cluster) {
+        candidates.push_back(candidate);
+        continue;
+      }
       const ShortNameSet* held = owners_.NamesOf(key);
       candidate.SharesAName = held != nullptr && std::any_of(names.begin(), names.end(), [&](const ShortName& name) {
                                 return held->contains(name);
                               });
       candidate.DeletedBeforeIt = !names.empty() && DeletedFolder(key);
-      // Its last file is read only where nothing cheaper ruled it out.
-      if (!candidate.SeamBreaks && !candidate.SharesAName && !candidate.DeletedBeforeIt &&
-          candidate.LastCluster < orphan.Cluster) {
+      if (!candidate.SharesAName && !candidate.DeletedBeforeIt && candidate.LastCluster < orphan.Cluster) {
         candidate.LastFile = LastFileOfCluster(candidate.LastCluster);
       }
       candidates.push_back(candidate);

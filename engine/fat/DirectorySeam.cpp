@@ -1,5 +1,6 @@
 #include "fat/DirectorySeam.h"
 
+#include <algorithm>
 #include <array>
 
 #include "EngineRecords.h"

@@ -96,7 +96,8 @@ check_folders() {
     place_of_file[$original]=$place
     count[$place/$folder]=$((${count[$place/$folder]:-0} + 1))
     if [ "${count[$place/$folder]}" -gt "${most[$place]:-0}" ]; then most[$place]=${count[$place/$folder]}; fi
-    if [ "$together" = together ] && [ -n "${place_of_folder[$folder]:-}" ] && [ "${place_of_folder[$folder]}" != "$place" ]; then
+    if [ "$together" = together ] && [ -n "${place_of_folder[$folder]:-}" ] &&
+       [ "${place_of_folder[$folder]}" != "$place" ]; then
       fail "$label: the files of /$folder are split between /${place_of_folder[$folder]} and /$place"
       together=reported  # one line per card tells it
     fi
@@ -122,7 +123,9 @@ check_folders() {
 
 # Long names as a phone gives its photos: 26 characters, two long-name entries
 # and the 8.3 alias each.
-photo_name() { printf 'IMG_20240%d%02d_%06d%03d.jpg' $((1 + $1 / 700 % 9)) $((1 + $1 % 28)) $(($1 * 37 % 240000)) $(($1 % 1000)); }
+photo_name() {
+  printf 'IMG_20240%d%02d_%06d%03d.jpg' $((1 + $1 / 700 % 9)) $((1 + $1 % 28)) $(($1 * 37 % 240000)) $(($1 % 1000))
+}
 
 # WRITER A_FIRST B A_MORE SURVIVING: /A of A_FIRST files, /B of B (with "." and
 # ".." one whole cluster of 512 bytes), /A A_MORE more; formatted again, and a
