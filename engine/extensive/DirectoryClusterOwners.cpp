@@ -50,10 +50,7 @@ void DirectoryClusterOwners::NoteWalk(uint32_t folderKey, std::span<const uint32
 
 void DirectoryClusterOwners::Forget(uint32_t folderKey, const OpenFolder& folder) {
   const std::pair<uint32_t, uint32_t> place = PlaceKey(folder.LastDirectoryCluster, folderKey);
-  if (folder.End.What != SeamEnd::Kind::AwaitsEntries) {
-    whole_.erase(place);
-    return;
-  }
+  if (folder.End.What != SeamEnd::Kind::AwaitsEntries) return;
   const auto set = awaiting_.find(*SetKeyOf(folder.End));
   if (set == awaiting_.end()) return;
   set->second.erase(place);
@@ -62,11 +59,7 @@ void DirectoryClusterOwners::Forget(uint32_t folderKey, const OpenFolder& folder
 
 void DirectoryClusterOwners::Index(uint32_t folderKey, const OpenFolder& folder) {
   const std::pair<uint32_t, uint32_t> place = PlaceKey(folder.LastDirectoryCluster, folderKey);
-  if (folder.End.What == SeamEnd::Kind::AwaitsEntries) {
-    awaiting_[*SetKeyOf(folder.End)].insert(place);
-  } else {
-    whole_.insert(place);
-  }
+  if (folder.End.What == SeamEnd::Kind::AwaitsEntries) awaiting_[*SetKeyOf(folder.End)].insert(place);
 }
 
 std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderAwaiting(uint32_t cluster, const SeamStart& start) const {
@@ -79,22 +72,30 @@ std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderAwaiting(uint32_t clus
   return last;
 }
 
-std::optional<uint32_t> DirectoryClusterOwners::OnlyFolderBefore(uint32_t cluster, const SeamStart& start) const {
-  int count = 0;
-  uint32_t owner = 0;
-  const auto add = [&](const Places& folders) {
-    const auto [before, last] = EndingBefore(folders, cluster);
-    count += before;
-    if (before > 0) owner = last;
-  };
-  if (const std::optional<uint32_t> key = SetKeyOf(start)) {
-    const auto set = awaiting_.find(*key);
-    if (set != awaiting_.end()) add(set->second);
+std::vector<uint32_t> DirectoryClusterOwners::OpenFolders() const {
+  std::vector<uint32_t> folders;
+  folders.reserve(open_.size());
+  for (const auto& [key, folder] : open_) folders.push_back(key);
+  return folders;
+}
+
+void DirectoryClusterOwners::Merge(uint32_t pieceKey, uint32_t folderKey) {
+  if (const auto names = names_.find(pieceKey); names != names_.end()) {
+    ShortNameSet moved = std::move(names->second);
+    names_.erase(names);
+    names_[folderKey].insert(moved.begin(), moved.end());
   }
-  // A cluster that begins inside a long name's set goes on no whole entry.
-  if (start.What != SeamStart::Kind::InsideSet) add(whole_);
-  if (count != 1) return std::nullopt;
-  return owner;
+  if (const auto folder = open_.find(folderKey); folder != open_.end()) {
+    Forget(folderKey, folder->second);
+    open_.erase(folder);
+  }
+  const auto piece = open_.find(pieceKey);
+  if (piece == open_.end()) return;
+  const OpenFolder end = piece->second;
+  Forget(pieceKey, end);
+  open_.erase(piece);
+  open_[folderKey] = end;
+  Index(folderKey, end);
 }
 
 std::optional<SeamEnd> DirectoryClusterOwners::EndOf(uint32_t folderKey) const {
@@ -113,7 +114,7 @@ std::vector<uint32_t> DirectoryClusterOwners::FoldersAwaitingEntries() const {
 }
 
 void DirectoryClusterOwners::NoteSubfolders(std::span<const uint32_t> firstClusters) {
-  subfolders_.insert(subfolders_.end(), firstClusters.begin(), firstClusters.end());
+  subfolders_.insert(firstClusters.begin(), firstClusters.end());
 }
 
 bool DirectoryClusterOwners::EverySubfolderRead() const {

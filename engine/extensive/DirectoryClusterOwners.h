@@ -5,11 +5,9 @@
 // with how its last cluster ends (fat/DirectorySeam.h). The entries at the seam
 // are the evidence: a cluster that completes the long name an open folder's last
 // cluster ends with goes on that folder, and never after a folder whose last long
-// name it does not complete, nor one that ended. A folder grows after its last
-// cluster, where the volume's next free cluster is; which of several open folders
-// grew into a cluster the disk does not tell (folders written in turn fill in
-// turn, files written since into slots of deleted entries move where a folder
-// seems filled), so the place only ever leaves one candidate or none.
+// name it does not complete, nor one that ended. Where the seam tells nothing, the
+// order the clusters were taken in may (extensive/FolderGrowthOrder.h): the open
+// folders are all that may have gone on in a cluster.
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -34,6 +32,8 @@ class DirectoryClusterOwners {
   // Live subfolder entries read elsewhere (a FAT16 root), by their first clusters.
   void NoteSubfolders(std::span<const uint32_t> firstClusters);
   bool WasRead(uint32_t cluster) const { return read_.contains(cluster); }
+  // Whether a walk read clusters of the folder `folderKey`.
+  bool WasWalked(uint32_t folderKey) const { return walked_.contains(folderKey); }
   // The live 8.3 names of the clusters read of a folder that was ever open (a
   // folder read whole at once is never asked); null for another.
   const ShortNameSet* NamesOf(uint32_t folderKey) const;
@@ -43,14 +43,17 @@ class DirectoryClusterOwners {
   std::vector<uint32_t> FoldersReadNothing() const;
   // Whether the first cluster of every live subfolder entry read was read as a folder.
   bool EverySubfolderRead() const;
+  // Whether a live subfolder entry read gives `cluster` as its first.
+  bool NamesLiveSubfolder(uint32_t cluster) const { return subfolders_.contains(cluster); }
   // The only open folder whose last cluster lies before `cluster` and whose last
   // long name a cluster beginning as `start` completes; nothing when none or more
   // than one.
   std::optional<uint32_t> OnlyFolderAwaiting(uint32_t cluster, const SeamStart& start) const;
-  // The only open folder whose last cluster lies before `cluster` that a cluster
-  // beginning as `start` fits on (completing its long name, or after its whole
-  // last entry); nothing when none or more than one.
-  std::optional<uint32_t> OnlyFolderBefore(uint32_t cluster, const SeamStart& start) const;
+  // The open folders, by key, in no order.
+  std::vector<uint32_t> OpenFolders() const;
+  // The clusters read as the piece `pieceKey` are the folder `folderKey`'s, after
+  // its own: the folder ends as the piece does, and holds its names.
+  void Merge(uint32_t pieceKey, uint32_t folderKey);
   // How the open folder `folderKey`'s last cluster ends; nothing when it is not open.
   std::optional<SeamEnd> EndOf(uint32_t folderKey) const;
   // The open folders whose last cluster ends inside a long name.
@@ -70,12 +73,10 @@ class DirectoryClusterOwners {
   std::unordered_set<uint32_t> read_;
   std::unordered_set<uint32_t> walked_;       // folders a walk read clusters of
   std::unordered_set<uint32_t> readNothing_;  // folders walked, none of whose clusters could be read
-  std::vector<uint32_t> subfolders_;          // the first clusters live subfolder entries read give
+  std::unordered_set<uint32_t> subfolders_;   // the first clusters live subfolder entries read give
   // The open folders, by key.
   std::unordered_map<uint32_t, OpenFolder> open_;
-  // Those ending with a whole entry, and those awaiting each long name's other
-  // entries, by (last cluster, key).
-  std::set<std::pair<uint32_t, uint32_t>> whole_;
+  // Those awaiting each long name's other entries, by (last cluster, key).
   std::unordered_map<uint32_t, std::set<std::pair<uint32_t, uint32_t>>> awaiting_;
   // The live 8.3 names the clusters read of each folder ever open hold.
   std::unordered_map<uint32_t, ShortNameSet> names_;

@@ -9,14 +9,16 @@
 //     Each cluster taken may end with a long name of its own, which the next
 //     takes on;
 //  2. the clusters left, in cluster order, where the seam tells nothing: a
-//     cluster goes on the one open folder that was filled before it
-//     (DirectoryClusterOwners::OwnerOf); where more than one was, the place
-//     tells none;
+//     cluster goes on the open folder that the order the volume's clusters were
+//     taken in shows it was taken for, where every other open folder is ruled
+//     out (extensive/FolderGrowthOrder.h), and only while every live folder
+//     named or listed was read (one that was not may be the one that went on);
+//     such folders are listed in ResultStore::FatFoldersGrownByOrder;
 //  3. the clusters still left begin pieces of their own, which the clusters
-//     completing their long names go on; a piece holding a live 8.3 name that
-//     one folder alone of those that may go on holds none of is that folder's
-//     (extensive/LostPieceFolders.h); the others become folders of their own
-//     below "Lost Dir".
+//     completing their long names, or that the order places, go on; each chain
+//     of pieces becomes a folder of its own below "Lost Dir". The names a piece
+//     holds never place it: that one folder found holds none of them leaves
+//     every folder whose clusters were not found.
 // A directory cluster in another found volume's structures is that volume's.
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "fat/DirectorySeam.h"
 
+#include <algorithm>
 #include <array>
 
 #include "EngineRecords.h"
@@ -66,13 +67,12 @@ SeamFit FitOfSeam(const SeamEnd& end, const SeamStart& start) {
     case SeamEnd::Kind::AwaitsEntries:
       break;
   }
-  const bool completes = end.NextOrdinal == 0
-                             ? start.What == SeamStart::Kind::ShortEntry && start.Checksum == end.Checksum
-                             : start.What == SeamStart::Kind::InsideSet && start.Ordinal == end.NextOrdinal &&
-                                   start.Checksum == end.Checksum;
-  return completes ? SeamFit::Completes : SeamFit::Breaks;
+  // The set goes on only in the entry of the next ordinal down and its checksum.
+  return SetKeyOf(start) == SetKeyOf(end) ? SeamFit::Completes : SeamFit::Breaks;
 }
 
+// The one place a set's entries are told to go on: the ordinal (0 for the short
+// entry) and the checksum of the short name.
 std::optional<uint32_t> SetKeyOf(const SeamEnd& end) {
   if (end.What != SeamEnd::Kind::AwaitsEntries) return std::nullopt;
   return uint32_t{end.NextOrdinal} << 8 | end.Checksum;
@@ -80,7 +80,10 @@ std::optional<uint32_t> SetKeyOf(const SeamEnd& end) {
 
 std::optional<uint32_t> SetKeyOf(const SeamStart& start) {
   switch (start.What) {
-    case SeamStart::Kind::InsideSet: return uint32_t{start.Ordinal} << 8 | start.Checksum;
+    // A long-name entry's ordinal is never 0: one that reads 0 goes on no set.
+    case SeamStart::Kind::InsideSet:
+      if (start.Ordinal == 0) break;
+      return uint32_t{start.Ordinal} << 8 | start.Checksum;
     case SeamStart::Kind::ShortEntry: return uint32_t{start.Checksum};
     case SeamStart::Kind::Fresh: break;
   }

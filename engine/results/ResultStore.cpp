@@ -179,6 +179,7 @@ void ResultStore::ClearFatLists() {
   Empty(FatFileByIndex);
   Empty(FatFoldersByParent);
   Empty(FatFilesByParent);
+  Empty(FatFoldersGrownByOrder);
 }
 
 void ResultStore::ClearTreeLists() {

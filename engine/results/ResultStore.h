@@ -59,6 +59,11 @@ class ResultStore {
   // scan order: a volume formatted again with larger clusters keeps its second FAT
   // beyond the new, smaller ones.
   std::vector<uint32_t> FatStartSectors;
+  // The found FAT folders (by first cluster) whose later clusters, the FAT that
+  // chained them gone, were placed by the order the volume's clusters were taken
+  // in (extensive/FolderGrowthOrder.h) rather than by a record of the disk: their
+  // files are at their path by inference. Cleared with the FAT lists.
+  std::vector<uint32_t> FatFoldersGrownByOrder;
   std::deque<FoundVolume> FoundVolumes;
   std::vector<ClusterNode> ClusterChain;
   std::vector<DataRunNode> DataRuns;

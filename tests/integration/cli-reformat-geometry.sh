@@ -31,10 +31,9 @@
 #  - FAT32 at 512-byte clusters whose folders grew in turn into each other's
 #    neighbours, formatted again at 4 KiB: every file comes back at its path;
 #  - the same where no long name runs across a folder's seam and the folders'
-#    names share their bases (HOLIDA~1.BIN in every folder): a later cluster goes
-#    to the one folder holding none of its 8.3 names, and where two or more hold
-#    none, or a folder named in its parent could not be read (its first cluster
-#    overwritten), below "Lost Dir", never to another folder.
+#    names share their bases (HOLIDA~1.BIN in every folder): a later cluster that
+#    one folder alone holds none of the 8.3 names of, nothing else telling, is
+#    below "Lost Dir", never in another folder.
 # In every case no file is counted whole (written and named in no list of the
 # report) with bytes other than those of the file of its name.
 # Usage: cli-reformat-geometry.sh PELMO_CLI NTFS_POPULATE
@@ -408,13 +407,14 @@ fat_folders_spanning_clusters() {
 # Gamma and Delta "holiday 1-4", "picture 1-3"; then
 # their second clusters: Alpha "holiday 1-8", Beta "picture 1-8", Gamma "summer
 # 1-8", Delta "holiday 5-12". Formatted again at 4 KiB. Alpha's second cluster
-# holds HOLIDA~1.BIN, as Beta, Gamma and Delta do: it is Alpha's; Beta's holds
-# PICTUR~1.BIN, as Alpha, Gamma and Delta do: it is Beta's. Of the folders, two
-# or more hold none of the names of Gamma's and Delta's: below "Lost Dir". With
-# Delta's first cluster overwritten after the format (its files are gone), Gamma
-# alone of the folders read holds none of the names of Delta's second cluster:
-# still below "Lost Dir", as is every cluster that could be Delta's, whose names
-# are not known.
+# holds HOLIDA~1.BIN, as Beta, Gamma and Delta do; Beta's holds PICTUR~1.BIN, as
+# Alpha, Gamma and Delta do: the names rule those folders out, but nothing shows
+# the cluster is the one folder's left (the folders were written in turns, and a
+# folder whose clusters were not found may be the one that went on), so each is
+# below "Lost Dir", with Gamma's and Delta's. With Delta's first cluster
+# overwritten after the format (its files are gone), Gamma alone of the folders
+# read holds none of the names of Delta's second cluster: still below "Lost
+# Dir", as is every cluster that could be Delta's, whose names are not known.
 fat_folders_by_names() {
   local label="FAT32 -s 1, seams between names, then -s 8" dir=$out/by-names img base volume
   local folder name i n=0 first
@@ -463,13 +463,11 @@ fat_folders_by_names() {
     check_back_in_folder_or_lost "$dir/files" "$dir/$scan" "$label ($scan)"
     [ "$scan" = overwritten ] || check_back_in_folder_or_lost "$dir/gone" "$dir/$scan" "$label ($scan)"
   done
-  for folder in Alpha Beta; do
-    for name in "$dir/files/$folder"/*; do
-      cmp -s "$name" "$dir/volume/$folder/${name##*/}" ||
-        fail "$label: /$folder/${name##*/} not back at its path"
-    done
+  for name in "$dir/files/Alpha/holiday "*.bin "$dir/files/Beta/picture "*.bin; do
+    [ -z "$(find "$dir/volume/Lost Dir" -name "${name##*/}" -print -quit 2>/dev/null)" ] &&
+      fail "$label: ${name#"$dir/files"} not below Lost Dir"
   done
-  echo "$label: the later clusters the names place back at their paths, the others below Lost Dir"
+  echo "$label: the later clusters nothing places below Lost Dir, never in another folder"
 }
 
 # ORIGINALS SAVED LABEL: every file of ORIGINALS/FOLDER comes back, byte for

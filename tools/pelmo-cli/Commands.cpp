@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CommandSupport.h"
+#include "ConsoleHost.h"
 #include "ImageSession.h"
 #include "ResultSaving.h"
 #include "VolumeTree.h"
@@ -15,6 +16,7 @@
 #include "drives/SectorRange.h"
 #include "extensive/ExtensiveScan.h"
 #include "extensive/FileSystemScan.h"
+#include "extensive/FoundFatTree.h"
 #include "partitions/LostPartitionSearch.h"
 #include "partitions/PartitionTable.h"
 #include "scans/QuickScan.h"
@@ -202,6 +204,32 @@ void ReadFoundVolume(engine::EngineContext& ctx, int number) {
   engine::FileSystemScanThreadProc(ctx, engine::FileFilterTable{});
 }
 
+// The path of a found FAT folder from the volume's root ("Lost Dir" a folder too).
+std::string FoundFatFolderPath(engine::EngineContext& ctx, uint32_t key) {
+  constexpr int kDeepestFolder = 256;  // a damaged volume's folders may name each other
+  std::string path;
+  for (int depth = 0; depth < kDeepestFolder && key != 0; ++depth) {
+    const engine::FatFolderEntry* folder = ctx.Results.FindFatFolder(key);
+    if (folder == nullptr) break;
+    path = "/" + ToUtf8(folder->Name) + path;
+    key = folder->ParentCluster;
+  }
+  return path.empty() ? "/" : path;
+}
+
+// Where a found FAT folder's later clusters were placed by the order the volume's
+// clusters were taken in, not by a record of the disk, the report says so: its
+// files are at their path by inference.
+void SayFoldersGrownByOrder(engine::EngineContext& ctx) {
+  const std::vector<uint32_t>& grown = ctx.Results.FatFoldersGrownByOrder;
+  if (grown.empty()) return;
+  std::fprintf(stderr,
+               "the later clusters of %s, whose chain the FAT no longer holds, were placed by the order the "
+               "volume's clusters were taken in: the files there are at their path by inference\n",
+               Counted(grown.size(), "folder", "folders").c_str());
+  for (const uint32_t key : grown) std::fprintf(stderr, "    %s\n", FoundFatFolderPath(ctx, key).c_str());
+}
+
 // What an Extensive Scan whose chosen volume holds nothing asked for says: the
 // other volumes it found that hold files (deleted ones, where only those are
 // asked for), each read to count them, with the command that reads each.
@@ -309,6 +337,7 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
     return 2;
   }
   ReadFoundVolume(ctx, chosen);
+  SayFoldersGrownByOrder(ctx);
   return Deliver(session, output, [&](const ResultCounts&) {
     return ChosenVolumeEmpty(image, ctx, fileSystemCode, range, chosen, output);
   });

@@ -66,6 +66,8 @@ TEST(DirectorySeam, AClusterFollowsOnlyWhereTheLongNamesAtTheSeamAgree) {
   const Sector startsOrdinal1Other = Beginning([](uint8_t* e) { LongEntry(e, 1, kChecksum + 1); });
   const Sector startsSet = Beginning([](uint8_t* e) { LongEntry(e, 0x41, kChecksum); });
   const Sector startsDeleted = Beginning([](uint8_t* e) { ShortEntry(e, "\xE5THER   TXT"); });
+  // Another file's short entry: only the checksum tells it from the set's own.
+  const Sector startsOtherShort = Beginning([](uint8_t* e) { ShortEntry(e, "FILE20~2BIN"); });
 
   struct Case {
     const char* Name;
@@ -85,11 +87,17 @@ TEST(DirectorySeam, AClusterFollowsOnlyWhereTheLongNamesAtTheSeamAgree) {
       {"a short entry where a set goes on", awaitsOrdinal1, startsShort, SeamFit::Breaks},
       {"the set's own short entry", awaitsShort, startsShort, SeamFit::Completes},
       {"another short entry where the set's is awaited", awaitsShort, startsDeleted, SeamFit::Breaks},
+      {"another file's short entry where the set's is awaited", awaitsShort, startsOtherShort, SeamFit::Breaks},
       {"after a deleted long-name entry", deletedEnd, startsShort, SeamFit::Fits},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::FitOfSeam(engine::EndOfDirectoryCluster(c.End), engine::StartOfDirectoryCluster(c.Start)), c.Fit)
-        << c.Name;
+    const engine::SeamEnd end = engine::EndOfDirectoryCluster(c.End);
+    const engine::SeamStart start = engine::StartOfDirectoryCluster(c.Start);
+    EXPECT_EQ(engine::FitOfSeam(end, start), c.Fit) << c.Name;
+    // The key a cluster awaiting a name and one going on it are found by is one
+    // exactly where the seam completes the name.
+    const bool sameKey = engine::SetKeyOf(end).has_value() && engine::SetKeyOf(end) == engine::SetKeyOf(start);
+    EXPECT_EQ(sameKey, c.Fit == SeamFit::Completes) << c.Name;
   }
 }
 
