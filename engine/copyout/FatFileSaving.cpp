@@ -176,6 +176,11 @@ struct FatFolderTree {
   static uint32_t KeyOf(const FatFolderEntry& folder) { return folder.FirstCluster; }
   static const std::u16string& NameOf(const FatFolderEntry& folder) { return folder.Name; }
   void SaveFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
+    const std::vector<uint32_t>& grown = Ctx.Results.FatFoldersGrownByOrder;
+    if (!grown.empty() && !Ctx.Results.FatFilesIn(key).empty() &&
+        std::find(grown.begin(), grown.end(), key) != grown.end()) {
+      session.Tally.InferredFolders.push_back(path);
+    }
     SaveFatFolderFiles(Ctx, session, key, path);
   }
   void FailFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {

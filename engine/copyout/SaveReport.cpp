@@ -123,6 +123,14 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          (one ? u"its clusters); please check it:" : u"their clusters); please check them:"));
     AppendPaths(text, namesPerList, tally.GuessedFiles);
   }
+  if (!tally.InferredFolders.empty()) {
+    const bool one = tally.InferredFolders.size() == 1;
+    AppendLine(text, (one ? std::u16string(u"The later clusters of 1 folder were")
+                          : u"The later clusters of " + DecimalText(tally.InferredFolders.size()) + u" folders were") +
+                         u" placed by the order the volume's clusters were taken in (no record of the disk chains "
+                         u"them any more): the files there are at their path by inference:");
+    AppendPaths(text, namesPerList, tally.InferredFolders);
+  }
   if (tally.ChosenSize != 0) {
     AppendLine(text, FileCount(tally.ChosenSize) + u" saved at the chosen size of " + DecimalText(tally.ChosenMegabytes) +
                          (tally.ChosenSize == 1 ? u" MB (a longer file is cut, a shorter one padded); please check it:"

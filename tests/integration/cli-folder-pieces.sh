@@ -223,10 +223,14 @@ folder_by_folder() {
   for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
   check_folders "$dir/files" "$dir/saved" "$label" together
-  # WhatsApp Images went on by the order its clusters were taken in, and the report says so.
+  # WhatsApp Images went on by the order its clusters were taken in, and the scan
+  # and the save's report say so, the save's of the folder as written.
   grep -q "were placed by the order the volume's clusters were taken in" "$dir/report" &&
     grep -q "^    /Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
     fail "$label: the report does not name WhatsApp Images as placed by inference: $(head -5 "$dir/report")"
+  grep -q "^The later clusters of [0-9]* folders\? were placed by the order" "$dir/report" &&
+    grep -q "^    $dir/saved/Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
+    fail "$label: the save's report does not name the saved WhatsApp Images as placed by inference"
 }
 
 for writer in mtools fusefat; do
