@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Differential sweep of pelmo-cli against The Sleuth Kit on random volumes.
 
-    differential_sweep.py PELMO_CLI NTFS_POPULATE [--kinds KIND,...] [--volumes N]
-                          [--seed S] [--reformat] [--work DIR]
+    differential_sweep.py PELMO_CLI [NTFS_POPULATE] [--kinds KIND,...] [--volumes N]
+                          [--seed S] [--reformat] [--jobs J] [--work DIR]
 
 Each volume is made by the real tools (mkfs.fat and mtools, mkntfs and the
 ntfs-populate helper of the test fixtures): a random tree of folders and files,
@@ -66,6 +66,14 @@ in a lost folder, elsewhere (each named). It exits 1 when any count that must
 be 0 is not (elsewhere among them), or when, over every volume swept, more than
 one in ten of the deleted files written back exact is reported damaged. The volumes are
 drawn from --seed alone: the same seed makes the same volumes.
+
+The card kinds (card_kinds.py tells them; --kinds cards names them all, and
+shell patterns choose some, card-*-4k-*): memory cards written one file at a
+time, entry first (a driver's order) or data first (mtools'), folder by folder
+or in turns, quick-formatted, then read by the Extensive Scan; they count where
+the files live before the format come back: at their path, in another folder,
+under "Lost Dir", and whether each folder's files came back together. Only the
+NTFS kinds need NTFS_POPULATE.
 """
 
 import argparse
@@ -77,6 +85,8 @@ import shutil
 import subprocess
 import sys
 from pathlib import Path
+
+import card_kinds
 
 CLUSTER = {"fat16": 2048, "fat32": 1024, "ntfs": 4096}
 FAT_SECTORS = {"fat16": 32768, "fat32": 262144}  # 16 MiB, 128 MiB of 512-byte sectors
@@ -839,30 +849,53 @@ def too_many_warnings(c: Counts) -> bool:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("pelmo")
-    parser.add_argument("helper")
-    parser.add_argument("--kinds", default=ALL_KINDS)
-    parser.add_argument("--volumes", type=int, default=10, help="volumes of each kind")
+    parser.add_argument("helper", nargs="?", help="ntfs-populate (the NTFS kinds need it)")
+    parser.add_argument("--kinds", default=ALL_KINDS, help="kinds, comma-separated; \"cards\" names every card "
+                        "kind (card_kinds.py), and card kinds may be shell patterns, card-*-4k-*")
+    parser.add_argument("--volumes", type=int, help="volumes of each kind (10; of a card kind, 1)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--reformat", action="store_true", help="every kind formatted again with its parameters")
     parser.add_argument("--verbose", action="store_true", help="also name the warnings wrong and the files "
                         "written otherwise")
     parser.add_argument("--keep", action="store_true", help="keep every volume, not only those with a finding")
+    parser.add_argument("--jobs", type=int, default=3, help="cards written and read at once")
     parser.add_argument("--work", default="build/sweep")
     args = parser.parse_args()
     work = Path(args.work).resolve()
+    names = args.kinds.split(",")
+    card_patterns = [n for n in names if card_kinds.is_card_kind(n)]
     kinds = []
-    for name in args.kinds.split(","):
+    for name in names:
+        if name in card_patterns:
+            continue
         if args.reformat and "-" not in name:
             name += "-reformat"
         try:
             kinds.append(Kind(name))
         except ValueError as error:
             parser.error(str(error))
+    if any(kind.fs == "ntfs" for kind in kinds) and not args.helper:
+        parser.error("the NTFS kinds need the ntfs-populate helper")
+    try:
+        cards = card_kinds.expand(card_patterns)
+    except ValueError as error:
+        parser.error(str(error))
+    any_failed = False
+    if kinds:
+        any_failed = sweep_kinds(kinds, args, work)
+    if cards:
+        any_failed = not card_kinds.run_cards(cards, args.volumes or 1, args.seed, Path(args.pelmo).resolve(), work,
+                                              args.keep, args.jobs) or any_failed
+    return 1 if any_failed else 0
+
+
+def sweep_kinds(kinds, args, work):
+    """Sweeps the kinds of random volumes; returns whether any count that must be 0 is not."""
     everything = Counts()
     any_failed = False
     for kind in kinds:
         totals = Counts()
-        for n in range(args.volumes):
+        for n in range(args.volumes or 10):
             seed = args.seed * 1000 + n
             # The plain kinds keep the volumes they always drew from a seed.
             rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.prefix}-{seed}")
@@ -878,7 +911,7 @@ def main():
                     findings.append(text)
                 print(f"  {kind.name} seed {seed}: {text}", flush=True)
 
-            volume = Volume(kind, folder / "volume.img", folder, Path(args.helper), rng)
+            volume = Volume(kind, folder / "volume.img", folder, Path(args.helper or ""), rng)
             populate(volume, rng)
             counts = check_volume(Path(args.pelmo), volume.image, folder / "saved", volume, say)
             totals.add(counts)
@@ -889,7 +922,7 @@ def main():
         any_failed = any_failed or failed(totals)
     if len(kinds) > 1:
         print(summary("all kinds", everything, None if any(k.formats_again for k in kinds) else False))
-    return 1 if any_failed or too_many_warnings(everything) else 0
+    return any_failed or too_many_warnings(everything)
 
 
 if __name__ == "__main__":
