@@ -27,7 +27,8 @@ AFTER    after the quick format (mkfs.fat over the card, once with the same
          the old first folders' clusters when the geometry is the same, and a
          photo written into it
 
-Every folder spans two clusters or more. One card of each kind is written per
+Every folder takes more than a cluster of entries, or (one in four) whole
+clusters to their last entry, so that it ends without an end mark. One card of each kind is written per
 --volumes (from the seed alone) and read twice, once for each format; the
 Extensive Scan reads every volume it finds, each saved apart. Counted, over the
 files live before the format: those given back exact, at their path, in their
@@ -57,6 +58,11 @@ AFTERS = ("none", "files", "again")
 # The format over the card with smaller clusters: its FATs grow, and the old
 # volume's root and first folders lie under them.
 SMALLER = {4096: 2048, 16384: 4096, 32768: 16384}
+
+
+def geometries(cluster):
+    """The formats over a card of `cluster`: (what it is called, its cluster size)."""
+    return (("same geometry", cluster), ("smaller clusters", SMALLER[cluster]))
 # FAT32 needs 65,525 clusters at least (mtools reads fewer as FAT16).
 CARD_CLUSTERS = 66000
 ENTRY = 32
@@ -230,20 +236,35 @@ def entries_per_file(name):
     return (len(name) + 12) // 13 + 1
 
 
+# How many clusters of entries a folder's files take, (least, most), by cluster
+# size: a few more at 4 KiB, where they cost little (fusefat's time grows with
+# the cube of a folder's files: 6 clusters of long names are some 250 files).
+FOLDER_CLUSTERS = {4096: (1.1, 6.0), 16384: (1.05, 3.0), 32768: (1.02, 2.0)}
+NAME_SAMPLES = {"camera": "IMG_20230601_120000123.jpg", "whatsapp": "IMG-20230601-WA0001.jpg",
+                "screenshot": "Screenshot_20230601-120000.png", "dsc": "DSC_0001.JPG"}
+
+
 def plan_folders(card):
-    """The folders of the card and how many files each gets: two clusters of
-    entries at least, some three or more."""
+    """The folders of the card and how many files each gets: more than a
+    cluster of entries; one in four fills whole clusters, to the last entry
+    where the names fit (a folder that ends with its cluster has no end mark)."""
     rng, kind = card.rng, card.kind
     if kind.names == "long":
         chosen = [PHONE_FOLDERS[0]] + rng.sample(PHONE_FOLDERS[1:], rng.randrange(1, 3))
     else:
         chosen = [(f, "dsc") for f in CAMERA_FOLDERS[:rng.randrange(2, 4)]]
     per_cluster = kind.cluster // ENTRY
+    least, most = FOLDER_CLUSTERS[kind.cluster]
     plan = []
     for folder, naming in chosen:
-        sample = {"camera": "IMG_20230601_120000123.jpg", "whatsapp": "IMG-20230601-WA0001.jpg",
-                  "screenshot": "Screenshot_20230601-120000.png", "dsc": "DSC_0001.JPG"}[naming]
-        files = int((per_cluster - 2) / entries_per_file(sample) * rng.uniform(1.15, 2.6))
+        width = entries_per_file(NAME_SAMPLES[naming])
+        clusters = rng.uniform(least, most)
+        if rng.random() < 0.25:
+            # Whole clusters: "." and ".." and files to the last entry.
+            entries = per_cluster * max(1, round(clusters))
+            files = (entries - 2) // width
+        else:
+            files = int(clusters * per_cluster / width)
         plan.append((folder, naming, files))
     return plan
 
@@ -335,6 +356,10 @@ def folder_of(path):
     return path.rsplit("/", 1)[0]
 
 
+# Files named in one finding, the rest counted.
+NAMED = 5
+
+
 def check_card(pelmo, image, out, card, geometry, say):
     counts = CardCounts()
     counts.cards = 1
@@ -344,6 +369,7 @@ def check_card(pelmo, image, out, card, geometry, say):
         by_name.setdefault(path.rsplit("/", 1)[1].lower(), set()).add(dig)
     every_digest = {dig for _, dig, _ in written}
     copies = {}  # digest -> [(saved folder with its volume, folder parts, name)]
+    wrong = []
     found, number = 1, 1
     while number <= found:
         saved = out / f"volume{number}"
@@ -364,18 +390,20 @@ def check_card(pelmo, image, out, card, geometry, say):
             counts.whole += 1
             same_name = by_name.get(name.lower())
             if (same_name is not None and dig not in same_name) or (same_name is None and dig not in every_digest):
-                counts.wrong += 1
-                say(f"{geometry}: counted whole with other bytes: volume{number}{vpath}")
+                wrong.append(f"volume{number}{vpath}")
         number += 1
-    # A folder whose name was lost ("DirN") stands for the one old folder most
-    # of its files came from.
+    counts.wrong = len(wrong)
+    if wrong:
+        more = f" and {len(wrong) - NAMED} more" if len(wrong) > NAMED else ""
+        say(f"{geometry}: {len(wrong)} files counted whole with other bytes: {', '.join(wrong[:NAMED])}{more}")
+    # A folder whose name was lost ("DirN") stands for one old folder only.
     origins = {}
     for path, dig, _ in card.files:
         for where, _, _ in copies.get(dig, []):
             origins.setdefault(where, {}).setdefault(folder_of(path), 0)
             origins[where][folder_of(path)] += 1
-    holders = {}  # old folder -> {saved folder: files of it there}
-    split_named = set()
+    holders = {}  # old folder -> {saved folder: digests of its files there}
+    strays = {}   # (old folder, saved folder) -> names of its files there, in another folder
     for path, dig, _ in card.files:
         counts.old += 1
         here = copies.get(dig, [])
@@ -385,18 +413,17 @@ def check_card(pelmo, image, out, card, geometry, say):
         folder, name = folder_of(path), path.rsplit("/", 1)[1]
         places = set()
         for where, parts, saved_name in here:
-            holders.setdefault(folder, {}).setdefault(where, 0)
-            holders[folder][where] += 1
+            holders.setdefault(folder, {}).setdefault(where, set()).add(dig)
             if parts[:1] == ["Lost Dir"]:
                 places.add("lost")
                 continue
-            counted = origins[where]
+            # Of the old folders whose names it can have, the one most of its files came from.
+            counted = {f: n for f, n in origins[where].items() if sweep.folder_can_be(parts, f.split("/")[1:])}
             unnamed = any(sweep.UNNAMED_FOLDER.match(part) for part in parts)
-            own = sweep.folder_can_be(parts, folder.split("/")[1:]) and (
-                not unnamed or counted[folder] == max(counted.values()))
+            own = folder in counted and (not unnamed or counted[folder] == max(counted.values()))
             if not own:
                 places.add("other")
-                say(f"{geometry}: in another folder: {path} at {where}/{saved_name}")
+                strays.setdefault((folder, where), []).append(name)
             elif saved_name.lower() == name.lower():
                 places.add("at")
             else:
@@ -409,20 +436,24 @@ def check_card(pelmo, image, out, card, geometry, say):
             counts.lost_dir += 1
         if "other" in places:
             counts.other_folder += 1
+    for (folder, where), names in sorted(strays.items()):
+        more = f" and {len(names) - NAMED} more" if len(names) > NAMED else ""
+        say(f"{geometry}: {len(names)} files of {folder} in another folder, {where}: "
+            f"{', '.join(names[:NAMED])}{more}")
     if card.kind.pattern == "folders":
         survivors = {}
         for path, dig, _ in card.files:
             if dig in copies:
-                survivors.setdefault(folder_of(path), 0)
-                survivors[folder_of(path)] += 1
-        for folder, alive in survivors.items():
+                survivors.setdefault(folder_of(path), set()).add(dig)
+        for folder, alive in sorted(survivors.items()):
             counts.folders += 1
-            if max(holders[folder].values()) == alive:
+            if any(len(there) == len(alive) for there in holders[folder].values()):
                 counts.together += 1
-            elif folder not in split_named:
-                split_named.add(folder)
-                spread = ", ".join(f"{w} ({n})" for w, n in sorted(holders[folder].items(), key=lambda x: -x[1]))
-                say(f"{geometry}: {folder}'s {alive} surviving files in {len(holders[folder])} saved folders: {spread}")
+                continue
+            spread = ", ".join(f"{w} ({len(d)})" for w, d in
+                               sorted(holders[folder].items(), key=lambda x: -len(x[1]))[:NAMED])
+            say(f"{geometry}: {folder}'s {len(alive)} surviving files in {len(holders[folder])} saved folders: "
+                f"{spread}")
     return counts
 
 
@@ -438,13 +469,13 @@ def sweep_card(base, afters, seed, pelmo, work, keep):
     write_card(card, written, folder)
     results = {}
     any_finding = False
-    for geometry, cluster in (("same geometry", kind.cluster), ("smaller clusters", SMALLER[kind.cluster])):
+    for geometry, cluster in geometries(kind.cluster):
         for after in afters:
-            name = f"{base}-{after}"
+            name = (f"{base}-{after}", geometry)
             lines = []
 
             def say(text, name=name):
-                lines.append(f"  {name} seed {seed}: {text}")
+                lines.append(f"  {name[0]} seed {seed}: {text}")
 
             image = folder / f"{after}-{cluster}.img"
             sweep.run(["cp", "--sparse=always", written, image])
@@ -492,7 +523,7 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
     for kind in kinds:
         bases.setdefault(kind.base, []).append(kind.after)
     tasks = [(base, afters, seed * 1000 + n) for base, afters in bases.items() for n in range(volumes)]
-    totals = {kind.name: CardCounts() for kind in kinds}
+    totals = {(kind.name, geometry): CardCounts() for kind in kinds for geometry, _ in geometries(kind.cluster)}
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(sweep_card, base, afters, s, pelmo, work, keep) for base, afters, s in tasks]
         for future in futures:
@@ -502,10 +533,10 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
                 totals[name].add(counts)
     everything = CardCounts()
     ok = True
-    for kind in kinds:
-        print(summary(kind.name, totals[kind.name]), flush=True)
-        everything.add(totals[kind.name])
-        ok = ok and not failed(totals[kind.name])
+    for (name, geometry), counts in totals.items():
+        print(summary(f"{name} ({geometry})", counts), flush=True)
+        everything.add(counts)
+        ok = ok and not failed(counts)
     if len(kinds) > 1:
         print(summary("all card kinds", everything), flush=True)
     return ok
