@@ -337,6 +337,66 @@ def after_format(card, image, work, after, cluster):
             card.new_files.append((path, sweep.digest(data), len(data)))
 
 
+# -- the order a card was written in
+
+def later_cluster_seams(image):
+    """For each later cluster X of every folder of a FAT32 image: (the first
+    file whose short entry lies in X, as (first cluster, last cluster), and X).
+    Written entry first, that file begins at X + 1; data first, it ends at X - 1."""
+    data = Path(image).read_bytes()
+    sector = int.from_bytes(data[11:13], "little")
+    per_cluster = data[13]
+    reserved = int.from_bytes(data[14:16], "little")
+    fats = data[16]
+    fat_sectors = int.from_bytes(data[36:40], "little")
+    root = int.from_bytes(data[44:48], "little")
+    fat = data[reserved * sector:(reserved + fat_sectors) * sector]
+    base = (reserved + fats * fat_sectors) * sector
+    size = sector * per_cluster
+    limit = len(fat) // 4
+
+    def chain(cluster):
+        out = []
+        while 2 <= cluster < limit and len(out) < limit:
+            out.append(cluster)
+            cluster = int.from_bytes(fat[4 * cluster:4 * cluster + 4], "little") & 0x0FFFFFFF
+        return out
+
+    def short_entries(cluster):
+        start = base + (cluster - 2) * size
+        for at in range(start, start + size, ENTRY):
+            entry = data[at:at + ENTRY]
+            if entry[0] == 0:
+                return
+            if entry[0] == 0xE5 or entry[11] & 0x0F == 0x0F or entry[0] == 0x2E:
+                continue
+            first = int.from_bytes(entry[20:22], "little") << 16 | int.from_bytes(entry[26:28], "little")
+            yield entry[11] & 0x10 != 0, first
+
+    seams, folders = [], [root]
+    while folders:
+        clusters = chain(folders.pop())
+        for n, cluster in enumerate(clusters):
+            entries = list(short_entries(cluster))
+            folders += [first for is_folder, first in entries if is_folder and first]
+            files = [first for is_folder, first in entries if not is_folder and first]
+            if n and files:
+                file_chain = chain(files[0])
+                seams.append(((file_chain[0], file_chain[-1]), cluster))
+    return seams
+
+
+def order_held(kind, image):
+    """How many of the card's later folder clusters sit where its writing order
+    puts them, of how many."""
+    seams = later_cluster_seams(image)
+    if kind.order == "entry":
+        held = sum(1 for (first, _), x in seams if first == x + 1)
+    else:
+        held = sum(1 for (_, last), x in seams if last == x - 1)
+    return held, len(seams)
+
+
 # -- what comes back
 
 class CardCounts:
@@ -459,7 +519,7 @@ def check_card(pelmo, image, out, card, geometry, say):
 
 def sweep_card(base, afters, seed, pelmo, work, keep):
     """Writes one card, then for each format and each AFTER reads a copy of it:
-    {kind name: (counts, lines said)}."""
+    ({(kind name, format): (counts, lines said)}, lines on how it was written)."""
     kind = CardKind(f"{base}-none")
     folder = work / f"{base}-{seed}"
     shutil.rmtree(folder, ignore_errors=True)
@@ -467,8 +527,12 @@ def sweep_card(base, afters, seed, pelmo, work, keep):
     card = Card(kind, random.Random(f"{base}-{seed}"))
     written = folder / "written.img"
     write_card(card, written, folder)
+    held, seams = order_held(kind, written)
+    order = ("entry first: the first file of a folder's later cluster X begins at X + 1" if kind.order == "entry"
+             else "data first: the first file of a folder's later cluster X ends at X - 1")
     results = {}
-    any_finding = False
+    any_finding = held != seams
+    notes = [f"  {base} seed {seed}: written {order}: {held} of {seams} later folder clusters"]
     for geometry, cluster in geometries(kind.cluster):
         for after in afters:
             name = (f"{base}-{after}", geometry)
@@ -496,7 +560,7 @@ def sweep_card(base, afters, seed, pelmo, work, keep):
             results[name] = (total, said + lines)
     if not any_finding and not keep:
         shutil.rmtree(folder, ignore_errors=True)
-    return results
+    return results, notes
 
 
 def summary(name, c):
@@ -527,7 +591,10 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(sweep_card, base, afters, s, pelmo, work, keep) for base, afters, s in tasks]
         for future in futures:
-            for name, (counts, lines) in future.result().items():
+            results, notes = future.result()
+            for line in notes:
+                print(line, flush=True)
+            for name, (counts, lines) in results.items():
                 for line in lines:
                     print(line, flush=True)
                 totals[name].add(counts)
