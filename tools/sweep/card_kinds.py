@@ -399,17 +399,11 @@ def order_held(kind, image):
 
 # -- what comes back
 
-class CardCounts:
+class CardCounts(sweep.Counts):
+    """What the sweep counts for one card kind and format."""
+
     FIELDS = ("cards", "whole", "wrong", "old", "back", "at_path", "renamed", "other_folder", "lost_dir",
               "folders", "together", "timeouts")
-
-    def __init__(self):
-        for field in self.FIELDS:
-            setattr(self, field, 0)
-
-    def add(self, other):
-        for field in self.FIELDS:
-            setattr(self, field, getattr(self, field) + getattr(other, field))
 
 
 def folder_of(path):
