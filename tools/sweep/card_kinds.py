@@ -517,7 +517,7 @@ def sweep_card(base, afters, seed, pelmo, work, keep):
     kind = CardKind(f"{base}-none")
     folder = work / f"{base}-{seed}"
     shutil.rmtree(folder, ignore_errors=True)
-    folder.mkdir(parents=True)
+    folder.mkdir(parents=True, exist_ok=True)
     card = Card(kind, random.Random(f"{base}-{seed}"))
     written = folder / "written.img"
     write_card(card, written, folder)
@@ -582,10 +582,17 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
         bases.setdefault(kind.base, []).append(kind.after)
     tasks = [(base, afters, seed * 1000 + n) for base, afters in bases.items() for n in range(volumes)]
     totals = {(kind.name, geometry): CardCounts() for kind in kinds for geometry, _ in geometries(kind.cluster)}
+    ok = True
     with ProcessPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(sweep_card, base, afters, s, pelmo, work, keep) for base, afters, s in tasks]
-        for future in futures:
-            results, notes = future.result()
+        for (base, _, s), future in zip(tasks, futures):
+            try:
+                results, notes = future.result()
+            except (OSError, RuntimeError, subprocess.SubprocessError) as error:
+                # A card the tools could not write is no finding on the engine, but the sweep did not hold.
+                print(f"  {base} seed {s}: the card could not be written or read: {error}", flush=True)
+                ok = False
+                continue
             for line in notes:
                 print(line, flush=True)
             for name, (counts, lines) in results.items():
@@ -593,7 +600,6 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
                     print(line, flush=True)
                 totals[name].add(counts)
     everything = CardCounts()
-    ok = True
     for (name, geometry), counts in totals.items():
         print(summary(f"{name} ({geometry})", counts), flush=True)
         everything.add(counts)
