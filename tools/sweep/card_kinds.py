@@ -8,8 +8,9 @@ ORDER    entry: each file's directory entry is made before its data is written,
          cluster is taken before the clusters of the file that needed it. Long
          names at 4 KiB clusters go through fusefat, a FUSE driver; elsewhere
          mtools makes the empty file, then writes the file into that entry
-         (fusefat's time grows with the cube of a folder's files, and it gives
-         every name a long one: a camera's bare 8.3 entries need mtools)
+         (fusefat's time grows faster than the square of a folder's files, 58 s
+         for 600, and it gives every name a long one: a camera's bare 8.3
+         entries need mtools)
          data: mcopy writes each file's data, then its entry (mtools' order)
 PATTERN  folders: folder by folder, each folder made before its files
          turns: every folder made first, files written into them in turns
@@ -28,9 +29,11 @@ AFTER    after the quick format (mkfs.fat over the card, once with the same
          photo written into it
 
 Every folder takes more than a cluster of entries, or (one in four) whole
-clusters to their last entry, so that it ends without an end mark. One card of each kind is written per
---volumes (from the seed alone) and read twice, once for each format; the
-Extensive Scan reads every volume it finds, each saved apart. Counted, over the
+clusters to their last entry, so that it ends without an end mark. Each card
+tells whether its writing order holds at every later folder cluster. --volumes
+cards of each kind are written (from the seed alone), each read twice, once
+for each format; the Extensive Scan reads every volume it finds, each saved
+apart. Counted, over the
 files live before the format: those given back exact, at their path, in their
 own folder under another name, in ANOTHER folder (a folder not its own, "Lost
 Dir" aside), and under "Lost Dir"; on cards written folder by folder, the old
@@ -42,6 +45,7 @@ folder, any folder split fail the sweep.
 import fnmatch
 import os
 import random
+import re
 import shutil
 import subprocess
 import time
@@ -58,11 +62,6 @@ AFTERS = ("none", "files", "again")
 # The format over the card with smaller clusters: its FATs grow, and the old
 # volume's root and first folders lie under them.
 SMALLER = {4096: 2048, 16384: 4096, 32768: 16384}
-
-
-def geometries(cluster):
-    """The formats over a card of `cluster`: (what it is called, its cluster size)."""
-    return (("same geometry", cluster), ("smaller clusters", SMALLER[cluster]))
 # FAT32 needs 65,525 clusters at least (mtools reads fewer as FAT16).
 CARD_CLUSTERS = 66000
 ENTRY = 32
@@ -72,6 +71,11 @@ PHONE_FOLDERS = [("/DCIM/Camera", "camera"), ("/Pictures/Instagram", "camera"),
 CAMERA_FOLDERS = ["/DCIM/100CAMERA", "/DCIM/101CAMERA", "/DCIM/102CAMERA"]
 FIRST_CLOCK = 1685606400  # 2023-06-01
 MOUNT_TIMEOUT = 20
+
+
+def geometries(cluster):
+    """The formats over a card of `cluster`: (what it is called, its cluster size)."""
+    return (("same geometry", cluster), ("smaller clusters", SMALLER[cluster]))
 
 
 def all_card_kinds():
@@ -96,6 +100,8 @@ def is_card_kind(name):
 
 
 class CardKind:
+    """A card kind's name taken apart; `base` names the card its AFTERs share."""
+
     def __init__(self, name):
         _, self.order, self.pattern, cluster, self.names, self.after = name.split("-")
         self.name = name
@@ -231,14 +237,14 @@ class Card:
 
 
 def entries_per_file(name):
-    if sweep.re.fullmatch(r"[A-Z0-9_]{1,8}\.[A-Z0-9]{1,3}", name):
+    if re.fullmatch(r"[A-Z0-9_]{1,8}\.[A-Z0-9]{1,3}", name):
         return 1
     return (len(name) + 12) // 13 + 1
 
 
 # How many clusters of entries a folder's files take, (least, most), by cluster
-# size: a few more at 4 KiB, where they cost little (fusefat's time grows with
-# the cube of a folder's files: 6 clusters of long names are some 250 files).
+# size: a few more at 4 KiB, where they cost little (6 clusters of long names
+# are some 250 files, which fusefat writes in seconds).
 FOLDER_CLUSTERS = {4096: (1.1, 6.0), 16384: (1.05, 3.0), 32768: (1.02, 2.0)}
 NAME_SAMPLES = {"camera": "IMG_20230601_120000123.jpg", "whatsapp": "IMG-20230601-WA0001.jpg",
                 "screenshot": "Screenshot_20230601-120000.png", "dsc": "DSC_0001.JPG"}
