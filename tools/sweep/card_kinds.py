@@ -606,10 +606,16 @@ def run_cards(names, volumes, seed, pelmo, work, keep, jobs):
                     print(line, flush=True)
                 totals[name].add(counts)
     everything = CardCounts()
+    groups = {}  # the sums by AFTER, and by ORDER and PATTERN, each by format
     for (name, geometry), counts in totals.items():
         print(summary(f"{name} ({geometry})", counts), flush=True)
         everything.add(counts)
         ok = ok and not failed(counts)
+        kind = CardKind(name)
+        for group in (f"card-*-{kind.after}", f"card-{kind.order}-{kind.pattern}-*"):
+            groups.setdefault((group, geometry), CardCounts()).add(counts)
     if len(kinds) > 1:
+        for (group, geometry), counts in sorted(groups.items()):
+            print(summary(f"{group} ({geometry})", counts), flush=True)
         print(summary("all card kinds", everything), flush=True)
     return ok
