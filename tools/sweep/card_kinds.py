@@ -409,7 +409,7 @@ class CardCounts(sweep.Counts):
     """What the sweep counts for one card kind and format."""
 
     FIELDS = ("cards", "whole", "wrong", "old", "back", "at_path", "renamed", "other_folder", "lost_dir",
-              "folders", "together", "timeouts")
+              "folders", "together", "timeouts", "crashes")
 
 
 def folder_of(path):
@@ -438,7 +438,10 @@ def check_card(pelmo, image, out, card, geometry, say):
             counts.timeouts += 1
             say(f"{geometry}: pelmo-cli took longer than {sweep.PELMO_TIMEOUT} s on volume {number}")
             return counts
-        named, _, found = report
+        named, _, found, crash = report
+        if crash:
+            counts.crashes += 1
+            say(f"{geometry}: pelmo-cli crashed on volume {number}: {crash}")
         for file in sorted(p for p in saved.rglob("*") if p.is_file()):
             relative = str(file.relative_to(saved))
             vpath = sweep.volume_path(relative)
@@ -572,11 +575,14 @@ def summary(name, c):
         text += f"; {c.together} of {c.folders} old folders' surviving files in one saved folder"
     if c.timeouts:
         text += f"; {c.timeouts} runs past {sweep.PELMO_TIMEOUT} s"
+    if c.crashes:
+        text += f"; {c.crashes} runs crashed"
     return text
 
 
 def failed(c):
-    return c.wrong != 0 or c.other_folder != 0 or c.together != c.folders or c.timeouts != 0
+    return c.wrong != 0 or c.other_folder != 0 or c.together != c.folders or c.timeouts != 0 \
+        or c.crashes != 0
 
 
 def run_cards(names, volumes, seed, pelmo, work, keep, jobs):

@@ -86,8 +86,6 @@ import subprocess
 import sys
 from pathlib import Path
 
-import card_kinds
-
 CLUSTER = {"fat16": 2048, "fat32": 1024, "ntfs": 4096}
 FAT_SECTORS = {"fat16": 32768, "fat32": 262144}  # 16 MiB, 128 MiB of 512-byte sectors
 FAT16_TO_FAT32_SECTORS = 131072  # 64 MiB: FAT16 at 2 KiB clusters, FAT32 at 512 bytes
@@ -574,9 +572,9 @@ FOUND_VOLUME = re.compile(r"^volume (\d+): ", re.M)
 
 
 def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: bool, volume: int = 1):
-    """pelmo-cli's report of a save into `out`: (named, notes, volumes found),
-    or None when it ran too long. After a format the Extensive Scan reads the
-    found volume `volume`."""
+    """pelmo-cli's report of a save into `out`: (named, notes, volumes found,
+    how it crashed or None), or None when it ran too long. After a format the
+    Extensive Scan reads the found volume `volume`."""
     shutil.rmtree(out, ignore_errors=True)
     args = [pelmo, "extensive", image, "--fs", fs, "--volume", volume] if formatted_again else [pelmo, "quick", image]
     try:
@@ -586,7 +584,19 @@ def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: boo
         return None
     named, notes = parse_report(result.stdout + result.stderr, out)
     found = [int(n) for n in FOUND_VOLUME.findall(result.stderr)]
-    return named, notes, max(found, default=1)
+    return named, notes, max(found, default=1), crash_of(result)
+
+
+SANITIZER = re.compile(r"^(?:==\d+==ERROR: \w+Sanitizer|.*runtime error: ).*$", re.M)
+
+
+def crash_of(result):
+    """How pelmo-cli crashed (a signal, a sanitizer's report), or None: a crash
+    is a finding whatever it saved before."""
+    if result.returncode < 0:
+        return f"ended by signal {-result.returncode}"
+    report = SANITIZER.search(result.stderr)
+    return report.group(0)[:200] if report else None
 
 
 # -- The Sleuth Kit
@@ -619,7 +629,7 @@ class Counts:
 
     FIELDS = ("volumes", "whole", "wrong", "intact", "refused", "altered", "exact_deleted", "warned", "may_hold",
               "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "old_at_path",
-              "old_lost", "old_elsewhere", "timeouts")
+              "old_lost", "old_elsewhere", "timeouts", "crashes")
 
     def __init__(self):
         for field in self.FIELDS:
@@ -702,7 +712,10 @@ def check_volume(pelmo, image, out, volume, say):
             counts.timeouts += 1
             say(f"pelmo-cli took longer than {PELMO_TIMEOUT} s" + (f" on volume {number}" if formatted_again else ""))
             return counts
-        named, notes, volumes = report
+        named, notes, volumes, crash = report
+        if crash:
+            counts.crashes += 1
+            say("pelmo-cli crashed" + (f" on volume {number}" if formatted_again else "") + f": {crash}")
         if formatted_again:
             found = volumes
         check_saved(saved, named, notes)
@@ -835,11 +848,14 @@ def summary(kind: str, c: Counts, formats_again) -> str:
         text += f"; {c.crosslinked} cross-linked files, {c.crosslinked_whole} counted whole"
     if c.timeouts:
         text += f"; {c.timeouts} runs past {PELMO_TIMEOUT} s"
+    if c.crashes:
+        text += f"; {c.crashes} runs crashed"
     return text
 
 
 def failed(c: Counts) -> bool:
-    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.old_elsewhere != 0 or c.timeouts != 0
+    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.old_elsewhere != 0 or c.timeouts != 0 \
+        or c.crashes != 0
 
 
 def too_many_warnings(c: Counts) -> bool:
@@ -847,6 +863,8 @@ def too_many_warnings(c: Counts) -> bool:
 
 
 def main():
+    # The card kinds build on this module's helpers: imported once it is whole.
+    import card_kinds
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("pelmo")
     parser.add_argument("helper", nargs="?", help="ntfs-populate (the NTFS kinds need it)")
