@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Differential sweep of pelmo-cli against The Sleuth Kit on random volumes.
 
-    differential_sweep.py PELMO_CLI NTFS_POPULATE [--kinds KIND,...] [--volumes N]
-                          [--seed S] [--reformat] [--work DIR]
+    differential_sweep.py PELMO_CLI [NTFS_POPULATE] [--kinds KIND,...] [--volumes N]
+                          [--seed S] [--reformat] [--jobs J] [--work DIR]
 
 Each volume is made by the real tools (mkfs.fat and mtools, mkntfs and the
 ntfs-populate helper of the test fixtures): a random tree of folders and files,
@@ -66,6 +66,14 @@ in a lost folder, elsewhere (each named). It exits 1 when any count that must
 be 0 is not (elsewhere among them), or when, over every volume swept, more than
 one in ten of the deleted files written back exact is reported damaged. The volumes are
 drawn from --seed alone: the same seed makes the same volumes.
+
+The card kinds (card_kinds.py tells them; --kinds cards names them all, and
+shell patterns choose some, card-*-4k-*): memory cards written one file at a
+time, entry first (a driver's order) or data first (mtools'), folder by folder
+or in turns, quick-formatted, then read by the Extensive Scan; they count where
+the files live before the format come back: at their path, in another folder,
+under "Lost Dir", and whether each folder's files came back together. Only the
+NTFS kinds need NTFS_POPULATE.
 """
 
 import argparse
@@ -564,9 +572,9 @@ FOUND_VOLUME = re.compile(r"^volume (\d+): ", re.M)
 
 
 def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: bool, volume: int = 1):
-    """pelmo-cli's report of a save into `out`: (named, notes, volumes found),
-    or None when it ran too long. After a format the Extensive Scan reads the
-    found volume `volume`."""
+    """pelmo-cli's report of a save into `out`: (named, notes, volumes found,
+    how it crashed or None), or None when it ran too long. After a format the
+    Extensive Scan reads the found volume `volume`."""
     shutil.rmtree(out, ignore_errors=True)
     args = [pelmo, "extensive", image, "--fs", fs, "--volume", volume] if formatted_again else [pelmo, "quick", image]
     try:
@@ -576,7 +584,19 @@ def run_pelmo(pelmo: Path, image: Path, out: Path, fs: str, formatted_again: boo
         return None
     named, notes = parse_report(result.stdout + result.stderr, out)
     found = [int(n) for n in FOUND_VOLUME.findall(result.stderr)]
-    return named, notes, max(found, default=1)
+    return named, notes, max(found, default=1), crash_of(result)
+
+
+SANITIZER = re.compile(r"^(?:==\d+==ERROR: \w+Sanitizer|.*runtime error: ).*$", re.M)
+
+
+def crash_of(result):
+    """How pelmo-cli crashed (a signal, a sanitizer's report), or None: a crash
+    is a finding whatever it saved before."""
+    if result.returncode < 0:
+        return f"ended by signal {-result.returncode}"
+    report = SANITIZER.search(result.stderr)
+    return report.group(0)[:200] if report else None
 
 
 # -- The Sleuth Kit
@@ -609,7 +629,7 @@ class Counts:
 
     FIELDS = ("volumes", "whole", "wrong", "intact", "refused", "altered", "exact_deleted", "warned", "may_hold",
               "guessed_exact", "crosslinked", "crosslinked_whole", "old_live", "old_back", "old_at_path",
-              "old_lost", "old_elsewhere", "timeouts")
+              "old_lost", "old_elsewhere", "timeouts", "crashes")
 
     def __init__(self):
         for field in self.FIELDS:
@@ -692,7 +712,10 @@ def check_volume(pelmo, image, out, volume, say):
             counts.timeouts += 1
             say(f"pelmo-cli took longer than {PELMO_TIMEOUT} s" + (f" on volume {number}" if formatted_again else ""))
             return counts
-        named, notes, volumes = report
+        named, notes, volumes, crash = report
+        if crash:
+            counts.crashes += 1
+            say("pelmo-cli crashed" + (f" on volume {number}" if formatted_again else "") + f": {crash}")
         if formatted_again:
             found = volumes
         check_saved(saved, named, notes)
@@ -825,11 +848,14 @@ def summary(kind: str, c: Counts, formats_again) -> str:
         text += f"; {c.crosslinked} cross-linked files, {c.crosslinked_whole} counted whole"
     if c.timeouts:
         text += f"; {c.timeouts} runs past {PELMO_TIMEOUT} s"
+    if c.crashes:
+        text += f"; {c.crashes} runs crashed"
     return text
 
 
 def failed(c: Counts) -> bool:
-    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.old_elsewhere != 0 or c.timeouts != 0
+    return c.wrong != 0 or c.refused != 0 or c.crosslinked_whole != 0 or c.old_elsewhere != 0 or c.timeouts != 0 \
+        or c.crashes != 0
 
 
 def too_many_warnings(c: Counts) -> bool:
@@ -837,32 +863,57 @@ def too_many_warnings(c: Counts) -> bool:
 
 
 def main():
+    # The card kinds build on this module's helpers: imported once it is whole.
+    import card_kinds
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("pelmo")
-    parser.add_argument("helper")
-    parser.add_argument("--kinds", default=ALL_KINDS)
-    parser.add_argument("--volumes", type=int, default=10, help="volumes of each kind")
+    parser.add_argument("helper", nargs="?", help="ntfs-populate (the NTFS kinds need it)")
+    parser.add_argument("--kinds", default=ALL_KINDS, help="kinds, comma-separated; \"cards\" names every card "
+                        "kind (card_kinds.py), and card kinds may be shell patterns, card-*-4k-*")
+    parser.add_argument("--volumes", type=int, help="volumes of each kind (10; of a card kind, 1)")
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--reformat", action="store_true", help="every kind formatted again with its parameters")
     parser.add_argument("--verbose", action="store_true", help="also name the warnings wrong and the files "
                         "written otherwise")
     parser.add_argument("--keep", action="store_true", help="keep every volume, not only those with a finding")
+    parser.add_argument("--jobs", type=int, default=3, help="cards written and read at once")
     parser.add_argument("--work", default="build/sweep")
     args = parser.parse_args()
     work = Path(args.work).resolve()
+    names = args.kinds.split(",")
+    card_patterns = [n for n in names if card_kinds.is_card_kind(n)]
     kinds = []
-    for name in args.kinds.split(","):
+    for name in names:
+        if name in card_patterns:
+            continue
         if args.reformat and "-" not in name:
             name += "-reformat"
         try:
             kinds.append(Kind(name))
         except ValueError as error:
             parser.error(str(error))
+    if any(kind.fs == "ntfs" for kind in kinds) and not args.helper:
+        parser.error("the NTFS kinds need the ntfs-populate helper")
+    try:
+        cards = card_kinds.expand(card_patterns)
+    except ValueError as error:
+        parser.error(str(error))
+    any_failed = False
+    if kinds:
+        any_failed = sweep_kinds(kinds, args, work)
+    if cards:
+        any_failed = not card_kinds.run_cards(cards, args.volumes or 1, args.seed, Path(args.pelmo).resolve(), work,
+                                              args.keep, args.jobs) or any_failed
+    return 1 if any_failed else 0
+
+
+def sweep_kinds(kinds, args, work):
+    """Sweeps the kinds of random volumes; returns whether any count that must be 0 is not."""
     everything = Counts()
     any_failed = False
     for kind in kinds:
         totals = Counts()
-        for n in range(args.volumes):
+        for n in range(args.volumes or 10):
             seed = args.seed * 1000 + n
             # The plain kinds keep the volumes they always drew from a seed.
             rng = random.Random(f"{kind.name}-{seed}" if kind.scenario != "reformat" else f"{kind.prefix}-{seed}")
@@ -878,7 +929,7 @@ def main():
                     findings.append(text)
                 print(f"  {kind.name} seed {seed}: {text}", flush=True)
 
-            volume = Volume(kind, folder / "volume.img", folder, Path(args.helper), rng)
+            volume = Volume(kind, folder / "volume.img", folder, Path(args.helper or ""), rng)
             populate(volume, rng)
             counts = check_volume(Path(args.pelmo), volume.image, folder / "saved", volume, say)
             totals.add(counts)
@@ -889,7 +940,7 @@ def main():
         any_failed = any_failed or failed(totals)
     if len(kinds) > 1:
         print(summary("all kinds", everything, None if any(k.formats_again for k in kinds) else False))
-    return 1 if any_failed or too_many_warnings(everything) else 0
+    return any_failed or too_many_warnings(everything)
 
 
 if __name__ == "__main__":
