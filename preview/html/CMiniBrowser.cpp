@@ -612,11 +612,19 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
 
 void CMiniBrowser::Relayout() {
   const CThreadCpuStopwatch layoutTime;
-  RECT client{};
-  ::GetClientRect(canvas_, &client);
-  LayoutArea area{0, 0, client.right, client.bottom};
-  document_->Layout(area);
-  ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(area.width), static_cast<LPARAM>(area.height));
+  // A scroll bar the content's size shows or hides changes the width the page
+  // flows in: laid out once more at the new width, or its lines would run under
+  // the bar and its end lie beyond where the page scrolls.
+  for (int pass = 0; pass < 2; ++pass) {
+    RECT client{};
+    ::GetClientRect(canvas_, &client);
+    LayoutArea area{0, 0, client.right, client.bottom};
+    document_->Layout(area);
+    ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(area.width), static_cast<LPARAM>(area.height));
+    RECT after{};
+    ::GetClientRect(canvas_, &after);
+    if (after.right == client.right) break;
+  }
   // Judged by what the layout cost this thread, not by the clock, which a busy
   // machine stretches.
   constexpr ULONGLONG kLeastRelayoutSpacingMs = 100;
