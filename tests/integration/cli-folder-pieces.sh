@@ -27,14 +27,6 @@ export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
 mounts=()
 trap 'for m in "${mounts[@]}"; do fusermount -u "$m" 2>/dev/null || true; done; rm -rf "$out"' EXIT
 
-# FILE SIZE SEED: SIZE pseudo-random bytes (xorshift32).
-random_file() {
-  perl -e 'my ($path, $size, $x) = @ARGV; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f)' "$1" "$2" "$3"
-}
-
 # WRITER IMG FOLDER FILE...: copies the files into FOLDER of the image one at a
 # time, by mtools (data first; one mcopy each, as one mcopy of many files takes
 # its folder's clusters after theirs) or through a fusefat mount (entry first).

@@ -16,14 +16,6 @@ cli=$1
 source "$(dirname "$0")/cli-test-prelude.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
 
-# FILE SIZE SEED: SIZE pseudo-random bytes (xorshift32).
-random_file() {
-  perl -e 'my ($path, $size, $x) = @ARGV; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f)' "$1" "$2" "$3"
-}
-
 # CARD KEEP_FOLDER_STARTS: the card, its originals under $out/originals-CARD.
 # With KEEP_FOLDER_STARTS a first file keeps the folders' first clusters clear of
 # the new volume's larger FATs, so that the old volume is found by them; without,

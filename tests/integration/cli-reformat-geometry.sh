@@ -42,14 +42,6 @@ cli=$1 populate=$2
 source "$(dirname "$0")/cli-test-prelude.sh"
 export LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=UTC MTOOLS_SKIP_CHECK=1 MTOOLSRC=/dev/null
 
-# FILE SIZE SEED: SIZE pseudo-random bytes (xorshift32).
-random_file() {
-  perl -e 'my ($path, $size, $x) = @ARGV; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f)' "$1" "$2" "$3"
-}
-
 u16() { od -An -tu2 -j "$2" -N2 "$1" | tr -d ' '; }
 u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
 u8() { od -An -tu1 -j "$2" -N1 "$1" | tr -d ' '; }
