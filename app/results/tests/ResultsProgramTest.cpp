@@ -817,6 +817,10 @@ TEST_F(FatResults, FileNameAndTypeCarryTheirIconsInTheHeader) {
   }
 }
 
+// The preview pane and the viewer it shows.
+constexpr int kPreviewPaneId = 0xE901;
+constexpr int kPreviewViewerId = 0xE900;
+
 HCURSOR CursorShown() {
   CURSORINFO info{};
   info.cbSize = sizeof(info);
@@ -844,8 +848,16 @@ TEST_F(FatResults, TheHoverCursorShowsOverFileRowsButNotOverTheWayUp) {
   const int up = s.Row(L"Parent...");
   ASSERT_EQ(up, 0);
   const RECT upLabel = s.LabelRect(up);
+  HWND pane = FindDescendantById(s.Page(), kPreviewPaneId);
+  HWND before = FindDescendantById(pane, kPreviewViewerId);
   ASSERT_TRUE(ClickMade(s.List(), {upLabel.left - 8, Middle(upLabel).y}));
   ASSERT_TRUE(WaitUntil([&] { return RowSelected(s.List(), up); }, 5000)) << "the click on the way up was not taken";
+  // The way up's placeholder shown: the preview the click asked for is made, and
+  // the cursor is the one of the way up, not of the preview being prepared.
+  ASSERT_TRUE(WaitUntil([&] {
+    HWND viewer = FindDescendantById(pane, kPreviewViewerId);
+    return viewer != nullptr && viewer != before && ::IsWindowVisible(viewer);
+  }, 10000)) << "the way up's placeholder did not come";
   const HCURSOR overUp = CursorShown();
   ASSERT_NE(overUp, nullptr);
   const RECT file = s.LabelRect(s.Row(L"notes.txt"));
@@ -1054,8 +1066,6 @@ TEST_F(FatResults, TickingAFileShowsTheSelectedSize) {
 
 // ---- Recover from the toolbar and the menu while the preview pane is the active view -------
 
-constexpr int kPreviewPaneId = 0xE901;
-constexpr int kPreviewViewerId = 0xE900;
 
 // A client point of the "Standard" toolbar's button whose prompt the status bar
 // shows while the mouse rests on it; {-1, -1} when no button gives it.
