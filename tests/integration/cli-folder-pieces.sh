@@ -16,7 +16,13 @@
 #  - DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots written
 #    folder by folder, formatted, then two small files written (over the old
 #    DCIM and Camera's first cluster): each folder's files in one saved folder,
-#    and the report names the folders whose later clusters the order placed.
+#    and the report names the folders whose later clusters the order placed;
+#  - a camera's 8.3 DCIM/100CAMERA of one whole cluster (it ends with no end
+#    mark, so it may have gone on), then DCIM/101CAMERA of three clusters:
+#    formatted, then nothing written, or a file written over DCIM (what was read
+#    of the card tells nothing of where an unread folder went on): 101CAMERA's
+#    files together, its later clusters placed by the one stream of writes
+#    through them.
 # The counts of files at their path, below "Lost Dir" and in another folder are
 # printed for each card.
 # Usage: cli-folder-pieces.sh PELMO_CLI
@@ -225,9 +231,43 @@ folder_by_folder() {
     fail "$label: the save's report does not name the saved WhatsApp Images as placed by inference"
 }
 
+# WRITER SECTORS_PER_CLUSTER ENTRIES_PER_FILE: the camera card, formatted, then
+# read as it is and with a file written over DCIM's cluster.
+camera_folders() {
+  local writer=$1 sectors=$2 width=$3 label dir=$out/camera-folders-$1 img i n=0 folder count names
+  local per_cluster=$(($2 * 16 / $3)) first=$((($2 * 16 - 2) / $3))
+  img=$dir/card.img
+  mkdir -p "$dir"
+  truncate -s $((2 * sectors * 40))M "$img"
+  mkfs.fat -F 32 -s "$sectors" -i 1234ABCD "$img" >/dev/null 2>&1
+  make_folders "$writer" "$img" /DCIM /DCIM/100CAMERA
+  for folder in 100CAMERA:$first 101CAMERA:$((first + per_cluster * 3 / 2)); do
+    count=${folder##*:} folder=DCIM/${folder%:*} names=()
+    [ "$folder" = DCIM/101CAMERA ] && make_folders "$writer" "$img" /DCIM/101CAMERA
+    mkdir -p "$dir/files/$folder"
+    for i in $(seq 1 "$count"); do
+      n=$((n + 1))
+      names+=("$dir/files/$folder/$(printf 'DSC_%04d.JPG' "$n")")
+      random_file "${names[-1]}" $((300 + n * 397 % (sectors * 1536))) "$n"
+    done
+    put "$writer" "$img" "/$folder" "${names[@]}"
+  done
+  mkfs.fat -F 32 -s "$sectors" -i 5678ABCD "$img" >/dev/null 2>&1
+  label="camera folders, $writer, nothing written since"
+  "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_folders "$dir/files" "$dir/saved" "$label" together
+  label="camera folders, $writer, a file over DCIM"
+  random_file "$dir/new.bin" 300 7
+  mcopy -i "$img" "$dir/new.bin" ::/new.bin
+  "$cli" extensive "$img" --fs fat32 --save "$dir/saved-over" >/dev/null 2>"$dir/report" || true
+  check_folders "$dir/files" "$dir/saved-over" "$label" together
+}
+
 for writer in mtools fusefat; do
   if [ "$writer" = mtools ]; then eight_three_names mtools 28 14 10 31; else eight_three_names fusefat 14 7 5 16; fi
   camera_made_again "$writer" 600 200
   folder_by_folder "$writer"
 done
+camera_folders mtools 2 1
+camera_folders fusefat 4 2
 finish "a found folder's later clusters in no other folder, each folder's files together"

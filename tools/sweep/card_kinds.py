@@ -36,9 +36,10 @@ for each format; the Extensive Scan reads every volume it finds, each saved
 apart. Counted, over the
 files live before the format: those given back exact, at their path, in their
 own folder under another name, in ANOTHER folder (a folder not its own, "Lost
-Dir" aside), and under "Lost Dir"; on cards written folder by folder, the old
+Dir" aside), and under "Lost Dir", where a folder below it that holds files of
+several old folders counts those of all but the most as MIXED; on cards written folder by folder, the old
 folders whose surviving files all came back in one saved folder. Any file
-counted whole with other bytes, any file in another folder and, folder by
+counted whole with other bytes, any file in another folder or mixed and, folder by
 folder, any folder split fail the sweep.
 """
 
@@ -409,7 +410,7 @@ class CardCounts(sweep.Counts):
     """What the sweep counts for one card kind and format."""
 
     FIELDS = ("cards", "whole", "wrong", "old", "back", "at_path", "renamed", "other_folder", "lost_dir",
-              "folders", "together", "timeouts", "crashes")
+              "mixed", "folders", "together", "timeouts", "crashes")
 
 
 def folder_of(path):
@@ -479,6 +480,10 @@ def check_card(pelmo, image, out, card, geometry, say):
             holders.setdefault(folder, {}).setdefault(where, set()).add(dig)
             if parts[:1] == ["Lost Dir"]:
                 places.add("lost")
+                # A piece below "Lost Dir" stands for one old folder too.
+                if origins[where][folder] < max(origins[where].values()):
+                    places.add("mixed")
+                    strays.setdefault((folder, where), []).append(name)
                 continue
             # Of the old folders whose names it can have, the one most of its files came from.
             counted = {f: n for f, n in origins[where].items() if sweep.folder_can_be(parts, f.split("/")[1:])}
@@ -499,6 +504,8 @@ def check_card(pelmo, image, out, card, geometry, say):
             counts.lost_dir += 1
         if "other" in places:
             counts.other_folder += 1
+        if "mixed" in places:
+            counts.mixed += 1
     for (folder, where), names in sorted(strays.items()):
         more = f" and {len(names) - NAMED} more" if len(names) > NAMED else ""
         say(f"{geometry}: {len(names)} files of {folder} in another folder, {where}: "
@@ -570,7 +577,7 @@ def summary(name, c):
     text = (f"{name}: {c.cards} cards read; {c.whole} files counted whole, {c.wrong} of them with other bytes; "
             f"{c.back} of {c.old} files live before the format given back exact: {c.at_path} at their path, "
             f"{c.renamed} in their folder under another name, {c.other_folder} in another folder, "
-            f"{c.lost_dir} under \"Lost Dir\"")
+            f"{c.lost_dir} under \"Lost Dir\" ({c.mixed} mixed with another folder's)")
     if c.folders:
         text += f"; {c.together} of {c.folders} old folders' surviving files in one saved folder"
     if c.timeouts:
@@ -581,7 +588,7 @@ def summary(name, c):
 
 
 def failed(c):
-    return c.wrong != 0 or c.other_folder != 0 or c.together != c.folders or c.timeouts != 0 \
+    return c.wrong != 0 or c.other_folder != 0 or c.mixed != 0 or c.together != c.folders or c.timeouts != 0 \
         or c.crashes != 0
 
 
