@@ -342,7 +342,8 @@ class OrphanAttachment {
   }
 
   // The open folder or piece the order the clusters were taken in shows the
-  // orphan `i` went on, every other open one ruled out (extensive/FolderGrowthOrder.h).
+  // orphan `i` went on, every other open one ruled out, else the one a stream of
+  // writes through it shows (extensive/FolderGrowthOrder.h).
   std::optional<uint32_t> OwnerByOrder(size_t i, std::optional<uint32_t> ownPiece = std::nullopt) {
     const Orphan& orphan = orphans_[i];
     if (!orphan.FirstFile) return std::nullopt;
@@ -366,7 +367,8 @@ class OrphanAttachment {
                                 return held->contains(name);
                               });
       candidate.DeletedBeforeIt = !names.empty() && DeletedFolder(key);
-      if (!candidate.SharesAName && !candidate.DeletedBeforeIt && candidate.LastCluster < orphan.Cluster) {
+      if (orderTells_ && !candidate.SharesAName && !candidate.DeletedBeforeIt &&
+          candidate.LastCluster < orphan.Cluster) {
         candidate.LastFile = LastFileOfCluster(candidate.LastCluster);
       }
       candidates.push_back(candidate);
