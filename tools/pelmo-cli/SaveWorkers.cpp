@@ -15,6 +15,7 @@
 
 #include "SaveWorkerReport.h"
 #include "StopSignals.h"
+#include "listing/ResultRows.h"
 
 namespace cli {
 namespace {
@@ -269,8 +270,11 @@ size_t SaveTopFoldersInWorkers(engine::EngineContext& ctx, engine::SaveSession& 
     if (!report) {
       // What it wrote below its folders is not known: the save is not reported whole.
       if (session.Tally.CouldNotGoOn.empty()) {
-        session.Tally.CouldNotGoOn = u"the save of " + paths[worker.First] + u" and the folders after it ended "
-                                     u"without saying what it wrote";
+        const size_t others = worker.End - worker.First - 1;
+        session.Tally.CouldNotGoOn =
+            u"the save of " + paths[worker.First] +
+            (others == 0 ? std::u16string() : u" and the " + engine::DecimalText(others) + u" folders after it") +
+            u" ended without telling what it wrote";
       }
       ctx.SaveControl.StopRequested = 1;
       continue;
