@@ -4,6 +4,7 @@
 
 #include "SystemFiles.h"
 #ifndef _WIN32
+#include "ConsoleHost.h"
 #include "SaveWorkers.h"
 #endif
 #include "VolumeTree.h"
@@ -35,7 +36,9 @@ void SaveNtfs(engine::EngineContext& ctx, engine::SaveSession& session, const st
   const std::vector<engine::TreeFolderNode*> folders = ctx.Results.TreeFoldersIn(kNtfsRootId);
   size_t saved = 0;
 #ifndef _WIN32
-  if (const unsigned workers = SaveWorkersWanted(); workers > 1) {
+  // A No to "Continue Recovery ?" in one worker would not stop the others.
+  const auto* console = dynamic_cast<const ConsoleHost*>(ctx.Host);
+  if (const unsigned workers = SaveWorkersWanted(); workers > 1 && console != nullptr && console->AnswerYes) {
     std::vector<TopFolder> tops;
     for (const engine::TreeFolderNode* folder : folders) {
       tops.push_back({folder->Id, folder->Name, engine::CountNtfsFolderFiles(ctx, folder->Id)});

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "SaveWorkerReport.h"
 #include "StopSignals.h"
@@ -175,7 +176,8 @@ void AddRanges(engine::SectorRanges& set, const std::vector<std::pair<uint64_t, 
 
 unsigned SaveWorkersWanted() {
   const char* value = std::getenv("PELMO_CLI_SAVE_WORKERS");
-  if (value == nullptr || *value == '\0') return kDefaultWorkers;
+  // More workers than cores only wait for one.
+  if (value == nullptr || *value == '\0') return std::clamp(std::thread::hardware_concurrency(), 1u, kDefaultWorkers);
   char* end = nullptr;
   const unsigned long wanted = std::strtoul(value, &end, 10);
   if (*end != '\0' || wanted == 0) return 1;

@@ -11,11 +11,13 @@
 // Kept to one process where the order of the walk decides more than the
 // report's order: the top folders are made here, in order, before the workers
 // start (a name taken by an earlier one is known), and a top folder that cannot
-// be made, or that two entries lead to, ends the run the workers take; a stop
-// (a signal, a full disk, a save that cannot go on) in any worker ends the save
-// as it ends one walk. Questions are answered by the console's fixed choice, so
-// asking one in a worker changes nothing that follows. Only a process running
-// one thread forks.
+// be made, or that two entries lead to, ends the run the workers take. A stop
+// signal is passed on to every worker; a worker that stops (also at a full
+// disk or a save that cannot go on) ends the save once the others are done,
+// which may have saved folders the walk in one process would not have reached:
+// the report tells what each did. Questions are answered by the console's fixed
+// choice, so asking one in a worker changes nothing that follows. Only a
+// process running one thread forks.
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +36,7 @@ struct TopFolder {
 };
 
 // Worker processes a save uses: PELMO_CLI_SAVE_WORKERS when set (1 saves in
-// this process alone), else a few.
+// this process alone), else four, or one a core where there are fewer.
 unsigned SaveWorkersWanted();
 
 // Saves the first top folders of `folders` in up to `workers` worker processes,
