@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
+
+#include "DetachedThread.h"
 
 namespace preview {
 
@@ -66,7 +67,10 @@ void PictureLoaders::StartLoadersLocked() {
   work_.notify_all();
   const int waiting = static_cast<int>(std::min<std::size_t>(visibleQueue_.size() + queue_.size(), kMaxImageDownloads));
   // A loader ends when the queue runs dry; it holds this state until then, so none is joined.
-  for (; loaders_ < waiting && !stopping_; ++loaders_) std::thread(Run, self_.lock()).detach();
+  // Where no thread can be had, the loads wait for the next start.
+  for (; loaders_ < waiting && !stopping_; ++loaders_) {
+    if (!StartDetachedThread([self = self_.lock()]() mutable { Run(std::move(self)); })) break;
+  }
 }
 
 void PictureLoaders::PreferVisible(const std::vector<std::shared_ptr<PictureLoad>>& loads) {
