@@ -26,9 +26,10 @@ done
 "$populate" "$out/disk.img" "$out/ops" >/dev/null
 
 # SIGNAL WHOM FOLDER: starts a save in a process group of its own, holds the
-# group once every folder has been begun (every worker is running), sends the
-# signal to the driver (WHOM = driver) or to the group (WHOM = group) and lets
-# the group go on.
+# group once every folder has been begun (every worker is running), notes the
+# folders whose last file was already written whole (a worker that fast had
+# nothing left to stop), sends the signal to the driver (WHOM = driver) or to
+# the group (WHOM = group) and lets the group go on.
 stopped_save() {
   local signal=$1 whom=$2 folder=$3 pid waited=0
   set -m
@@ -41,6 +42,12 @@ stopped_save() {
     sleep 0.01
   done
   kill -STOP -- "-$pid"
+  done_before=""
+  for name in A B C D; do
+    if [ "$(stat -c %s "$folder/$name/big4.bin" 2>/dev/null || echo 0)" -eq $((20 << 20)) ]; then
+      done_before+=" $name"
+    fi
+  done
   if [ "$whom" = group ]; then kill "-$signal" -- "-$pid"; else kill "-$signal" "$pid"; fi
   kill -CONT -- "-$pid"
   status=0
@@ -83,7 +90,8 @@ for case in "TERM driver 143" "INT group 130"; do
         grep -qF "    $file.partial" "$out/report" || fail "$signal: $name/big$n.bin.partial is not named"
       fi
     done
-    [ "$whole" -lt 4 ] || fail "$signal: the worker of $name saved its folder to the end"
+    [ "$whole" -lt 4 ] || [[ " $done_before " == *" $name "* ]] ||
+      fail "$signal: the worker of $name saved its folder to the end"
   done
 done
 
