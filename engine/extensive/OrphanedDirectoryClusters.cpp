@@ -205,6 +205,8 @@ class OrphanAttachment {
       orphan.End = EndOfDirectoryCluster(last);
       orphan.FirstFile = FirstFileOf(piece, layout_.Is32, ClusterBytes());
       lastFiles_.emplace(cluster, LastFileOf(last));
+      // Read whole: the run its files were written in needs no read of its own.
+      if (layout_.SectorsPerCluster <= pieceSectors) runs_.emplace(cluster, RunOfEntries(piece, cluster));
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) untakenAwaiting_[*key].insert(orphans_.size());
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
       NoteDeletedSubfolders(piece);
@@ -322,10 +324,16 @@ class OrphanAttachment {
     if (IsDataCluster(layout_, cluster) && ClusterBytes() <= kMostBytesOfARunRead) {
       std::vector<uint8_t> entries(ClusterBytes());
       ReadSectors(ctx_, ClusterFirstSector(layout_, cluster), layout_.SectorsPerCluster, entries);
-      if (const auto files = FilesOfEntries(entries, layout_.Is32, ClusterBytes())) run = RunOfFiles(*files, cluster);
+      run = RunOfEntries(entries, cluster);
     }
     runs_.emplace(cluster, run);
     return run;
+  }
+
+  // The run the files of the entries of the directory cluster `cluster` were written in.
+  std::optional<FilesInOneRun> RunOfEntries(std::span<const uint8_t> entries, uint32_t cluster) const {
+    const auto files = FilesOfEntries(entries, layout_.Is32, ClusterBytes());
+    return files ? RunOfFiles(*files, cluster) : std::nullopt;
   }
 
   // The order tells among the folders read only: not while a live folder is

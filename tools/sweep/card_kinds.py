@@ -580,11 +580,7 @@ def summary(name, c):
             f"{c.lost_dir} under \"Lost Dir\" ({c.mixed} mixed with another folder's)")
     if c.folders:
         text += f"; {c.together} of {c.folders} old folders' surviving files in one saved folder"
-    if c.timeouts:
-        text += f"; {c.timeouts} runs past {sweep.PELMO_TIMEOUT} s"
-    if c.crashes:
-        text += f"; {c.crashes} runs crashed"
-    return text
+    return text + sweep.troubles(c)
 
 
 def failed(c):

@@ -846,6 +846,12 @@ def summary(kind: str, c: Counts, formats_again) -> str:
         text += f"; {c.intact} intact deleted files, {c.refused} refused, {c.altered} written otherwise"
     if c.crosslinked:
         text += f"; {c.crosslinked} cross-linked files, {c.crosslinked_whole} counted whole"
+    return text + troubles(c)
+
+
+def troubles(c) -> str:
+    """The runs that timed out or crashed, as the end of a summary line."""
+    text = ""
     if c.timeouts:
         text += f"; {c.timeouts} runs past {PELMO_TIMEOUT} s"
     if c.crashes:
