@@ -107,10 +107,6 @@ struct SaveTally {
   void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);
   // The file or folder at `path` is written under another name than the disk's.
   void NoteRenamed(const std::u16string& path, const std::u16string& why);
-  // Takes in the tally of the part of the save that came next (a later folder
-  // saved apart): counts added, its files listed after these, the first reason
-  // the save could not go on kept. Ticked and the sizes stay this tally's.
-  void Append(SaveTally&& later);
   // True when every file that was not skipped was saved whole, no sector failed
   // and the save went on to its end.
   bool AllSaved() const {

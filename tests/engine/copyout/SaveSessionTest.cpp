@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 #include "MemoryOutputFileSystem.h"
 #include "RecordingHost.h"
 #include "FaultySectorSource.h"
@@ -186,57 +183,6 @@ TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
   EXPECT_EQ(written[10], folder + u"\\\u01c5z.txt");
   EXPECT_EQ(files.MadeWithFreeName.count(written[10]), 0u);
   EXPECT_TRUE(files.VouchedButTaken.empty());
-}
-
-// A save told in parts (a later folder's tally appended to the one before)
-// reports what the same records made in one tally, wherever it was split: the
-// counts, every list in order, the files skipped by choice counted by why, and
-// the first reason the save could not go on.
-TEST_F(SaveSessionTest, TallyAppendedFromPartsIsTheTallyOfTheWhole) {
-  using engine::FileSaveOutcome;
-  const std::vector<std::function<void(engine::SaveTally&)>> records = {
-      [](auto& t) { t.Record(FileSaveOutcome::Saved, u"C:\\out\\a"); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedLiveFile, 4); },
-      [](auto& t) { t.Record(FileSaveOutcome::Damaged, u"C:\\out\\c", engine::kDamageUnreadableSectors); },
-      [](auto& t) { t.NoteRenamed(u"C:\\out\\Copy (1 ) of a", engine::kRenamedExistingFile); },
-      [](auto& t) { t.Record(FileSaveOutcome::Skipped, u"C:\\out\\$Secure", engine::kSkippedNoData); },
-      [](auto& t) { t.Record(FileSaveOutcome::Failed, u"C:\\out\\f", u"why"); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedByFilters); },
-      [](auto& t) { t.Record(FileSaveOutcome::LayoutGuessed, u"C:\\out\\g"); },
-      [](auto& t) { t.CouldNotGoOn = engine::kTargetDiskFull; },
-      [](auto& t) { t.Record(FileSaveOutcome::Partial, u"C:\\out\\d.partial", engine::kWriteFailed); },
-      [](auto& t) { t.PartialFiles.push_back(u"C:\\out\\d.partial"); },
-      [](auto& t) { t.RecordCutNothingKept(u"C:\\out\\e", engine::kStoppedBeforeWriting); },
-      [](auto& t) { t.Record(FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedLiveFile, 2); },
-      [](auto& t) { t.CouldNotGoOn = u"a later reason"; },
-      [](auto& t) { t.Record(FileSaveOutcome::ChosenSize, u"C:\\out\\1.jpg"); },
-      [](auto& t) { t.InferredFolders.push_back(u"C:\\out\\inferred"); },
-  };
-  const auto recorded = [&](size_t from, size_t to, engine::SaveTally tally) {
-    for (size_t i = from; i < to; ++i) {
-      // A reason the save could not go on is set once, by the first to meet one.
-      if (i == 14 && !tally.CouldNotGoOn.empty()) continue;
-      records[i](tally);
-    }
-    return tally;
-  };
-  engine::SaveTally whole;
-  whole.Ticked = 40;
-  whole = recorded(0, records.size(), std::move(whole));
-  for (size_t split = 0; split <= records.size(); ++split) {
-    engine::SaveTally first;
-    first.Ticked = 40;
-    first = recorded(0, split, std::move(first));
-    first.Append(recorded(split, records.size(), {}));
-    EXPECT_EQ(engine::SaveEndText(first, 100), engine::SaveEndText(whole, 100)) << "split at " << split;
-    EXPECT_EQ(engine::NotReachedText(first), engine::NotReachedText(whole)) << "split at " << split;
-    EXPECT_EQ(first.Handled(), whole.Handled());
-    EXPECT_EQ(first.SkippedByChoice, whole.SkippedByChoice);
-    EXPECT_EQ(first.PartialFiles, whole.PartialFiles);
-    EXPECT_EQ(first.InferredFolders, whole.InferredFolders);
-    EXPECT_EQ(first.CouldNotGoOn, engine::kTargetDiskFull);
-  }
 }
 
 // Every ending names what is not plainly saved: the success text too lists the
