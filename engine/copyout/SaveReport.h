@@ -49,7 +49,7 @@ inline constexpr char16_t kRenamedAroundLink[] = u"a link stood at the name; it 
 inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Windows";
 inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
 inline constexpr char16_t kWriteFailed[] = u"a write failed";
-inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
+inline constexpr char16_t kNotNamed[] = u"written to its end, but it could not be given its name";
 // Why a save ended before its last file when the disk it writes to filled up.
 inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save folder is full";
 // What is wrong with a file saved with damage besides what its records tell (SaveSession.h).
