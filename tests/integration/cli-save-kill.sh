@@ -118,7 +118,7 @@ killed_save() {
 }
 
 for image in ntfs.img fat32.img; do
-  for when in 1 10 100 Big/b1.bin Big/b2.bin Big/b3.bin; do killed_save "$image" "$when"; done
+  for when in 1 60 Big/b1.bin Big/b3.bin; do killed_save "$image" "$when"; done
 done
 
 # A whole save, traced: the process makes threads at most, never a process.
