@@ -75,9 +75,16 @@ class OutputFileSystem {
   virtual bool RemoveFile(const std::u16string& path) = 0;
   // Gives a file a new name in the same file system; false, changing nothing,
   // when a file or folder already has that name.
+  // A rename keeps the file's times.
   virtual bool RenameFile(const std::u16string& /*from*/, const std::u16string& /*to*/) { return false; }
+  // RenameFile to a name the caller vouches for as CreateFileWithFreeName's:
+  // a system that matches names without case may skip looking for another case of it.
+  virtual bool RenameFileToFreeName(const std::u16string& from, const std::u16string& to) {
+    return RenameFile(from, to);
+  }
   // Puts a file in place of another in one step, so that a reader finds either
-  // the old file or the new one whole; the old one is gone afterwards.
+  // the old file or the new one whole; the old one is gone afterwards. It keeps
+  // the file's times too.
   virtual bool RenameFileOver(const std::u16string& /*from*/, const std::u16string& /*to*/) { return false; }
   // Removes a folder only when it is empty.
   virtual bool RemoveFolder(const std::u16string& path) = 0;

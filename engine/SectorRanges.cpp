@@ -32,11 +32,6 @@ uint64_t SectorRanges::Count() const {
   return count_;
 }
 
-std::vector<std::pair<uint64_t, uint64_t>> SectorRanges::Ranges() const {
-  std::lock_guard lock(mutex_);
-  return {ranges_.begin(), ranges_.end()};
-}
-
 void SectorRanges::Clear() {
   std::lock_guard lock(mutex_);
   ranges_.clear();

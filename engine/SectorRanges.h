@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 namespace engine {
 
@@ -16,9 +14,6 @@ class SectorRanges {
   // Takes in [first, first + count); gives how many of them were not held before.
   uint64_t Add(uint64_t first, uint64_t count);
   uint64_t Count() const;
-  // The ranges held, as (first sector, one past the last), in order: a set kept
-  // elsewhere (a save's worker process) is handed back through them.
-  std::vector<std::pair<uint64_t, uint64_t>> Ranges() const;
   void Clear();
 
  private:

@@ -14,7 +14,7 @@ PACKAGES=(
   wine wine64 xvfb xauth x11-utils imagemagick
   zlib1g-dev libminizip-dev libz-mingw-w64-dev libopenjp2-7-dev
   googletest libgtest-dev libgmock-dev
-  dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev libntfs-3g89 sleuthkit fdisk fusefat
+  dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev libntfs-3g89 sleuthkit fdisk fusefat strace
   dpkg-dev python3 python3-pil python3-reportlab fonts-dejavu-core fonts-wine zip unzip gcab unicode-data
 )
 

@@ -54,7 +54,7 @@ int SaveCarvedFile(EngineContext& ctx, SaveSession& session, const CarvedSaveReq
   const std::optional<SaveTarget> target =
       PrepareSaveTarget(ctx, session, request.TargetFolder, request.DisplayName, request.VisibleSave, std::nullopt);
   if (!target) return 0;
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, target->Path);
+  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, *target);
   if (!out) return 0;
   if (request.VisibleSave) {
     const int processed = ReportSaveFile(ctx, request.TargetFolder, target->Name);
@@ -65,7 +65,7 @@ int SaveCarvedFile(EngineContext& ctx, SaveSession& session, const CarvedSaveReq
   const CopyResult copied = CopyRun(ctx, session, request.StartSector, *out, true);
   // A hit has no size of its own: it is written at the chosen size, never counted whole.
   session.Tally.ChosenMegabytes = static_cast<uint32_t>(CarvedFileBytes(ctx) >> 20);
-  return FinishSaveFile(ctx, session, target->Path, *out, copied, unreadableBefore, KnownDamage::ChosenSize) ==
+  return FinishSaveFile(ctx, session, *out, copied, unreadableBefore, KnownDamage::ChosenSize) ==
                  FileSaveOutcome::ChosenSize
              ? 1
              : 0;
@@ -84,11 +84,12 @@ int SaveCarvedRange(EngineContext& ctx, const std::u16string& folderText, const 
   const std::u16string path = folderText + SanitizeFileName(nameText);
   SaveSession session;
   session.AskAfterFailures = false;
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, path);
+  // In place of a preview copy made before.
+  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, SaveTarget{path, {}, {}, true});
   if (!out) return 0;
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   const CopyResult copied = CopyRun(ctx, session, startSector, *out, false);
-  FinishSaveFile(ctx, session, path, *out, copied, unreadableBefore, KnownDamage::ChosenSize);
+  FinishSaveFile(ctx, session, *out, copied, unreadableBefore, KnownDamage::ChosenSize);
   return PreviewCopyWritten(session.Tally) ? 1 : 0;
 }
 

@@ -256,7 +256,7 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     return 0;
   }
 
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, target->Path);
+  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, *target);
   if (!out) return 0;
   if (request.VisibleSave) {
     ReportSaveFile(ctx, request.TargetFolder, target->Name);
@@ -275,7 +275,7 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     }
     out->SetTimes(FatSavedFileTimes(request.WriteDate, request.AccessDate, times));
   }
-  return FinishSaveFile(ctx, session, target->Path, *out, copied, unreadableBefore, known) == FileSaveOutcome::Saved
+  return FinishSaveFile(ctx, session, *out, copied, unreadableBefore, known) == FileSaveOutcome::Saved
              ? 1
              : 0;
 }

@@ -65,45 +65,6 @@ void SaveTally::NoteRenamed(const std::u16string& path, const std::u16string& wh
 
 namespace {
 
-template <class T>
-void AppendAll(std::vector<T>& to, std::vector<T>&& from) {
-  to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
-}
-
-}  // namespace
-
-void SaveTally::Append(SaveTally&& later) {
-  Saved += later.Saved;
-  LayoutGuessed += later.LayoutGuessed;
-  ChosenSize += later.ChosenSize;
-  Damaged += later.Damaged;
-  Overwritten += later.Overwritten;
-  Partial += later.Partial;
-  Failed += later.Failed;
-  // RecordSkippedByChoice adds these in: the rest are the files listed below.
-  uint64_t skippedByChoice = 0;
-  for (const SkippedCount& counted : later.SkippedByChoice) skippedByChoice += counted.Files;
-  Skipped += later.Skipped - std::min(skippedByChoice, later.Skipped);
-  for (const SkippedCount& counted : later.SkippedByChoice) RecordSkippedByChoice(counted.Why, counted.Files);
-  UnreadableSectors += later.UnreadableSectors;
-  if (CouldNotGoOn.empty()) CouldNotGoOn = std::move(later.CouldNotGoOn);
-  AppendAll(GuessedFiles, std::move(later.GuessedFiles));
-  AppendAll(ChosenSizeFiles, std::move(later.ChosenSizeFiles));
-  AppendAll(DamagedFiles, std::move(later.DamagedFiles));
-  AppendAll(DamageNotes, std::move(later.DamageNotes));
-  AppendAll(PartialFiles, std::move(later.PartialFiles));
-  AppendAll(CutFiles, std::move(later.CutFiles));
-  AppendAll(UnkeptFiles, std::move(later.UnkeptFiles));
-  AppendAll(OverwrittenFiles, std::move(later.OverwrittenFiles));
-  AppendAll(FailedFiles, std::move(later.FailedFiles));
-  AppendAll(FailureNotes, std::move(later.FailureNotes));
-  AppendAll(SkippedFiles, std::move(later.SkippedFiles));
-  AppendAll(RenamedFiles, std::move(later.RenamedFiles));
-  AppendAll(InferredFolders, std::move(later.InferredFolders));
-}
-
-namespace {
-
 void AppendLine(std::u16string& text, const std::u16string& line) {
   if (!text.empty()) text += u"\r\n";
   text += line;

@@ -49,7 +49,7 @@ inline constexpr char16_t kRenamedAroundLink[] = u"a link stood at the name; it 
 inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Windows";
 inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
 inline constexpr char16_t kWriteFailed[] = u"a write failed";
-inline constexpr char16_t kWriteFailedNothingKept[] = u"a write failed; nothing could be kept";
+inline constexpr char16_t kNotNamed[] = u"written to its end, but it could not be given its name";
 // Why a save ended before its last file when the disk it writes to filled up.
 inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save folder is full";
 // What is wrong with a file saved with damage besides what its records tell (SaveSession.h).
@@ -107,10 +107,6 @@ struct SaveTally {
   void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);
   // The file or folder at `path` is written under another name than the disk's.
   void NoteRenamed(const std::u16string& path, const std::u16string& why);
-  // Takes in the tally of the part of the save that came next (a later folder
-  // saved apart): counts added, its files listed after these, the first reason
-  // the save could not go on kept. Ticked and the sizes stay this tally's.
-  void Append(SaveTally&& later);
   // True when every file that was not skipped was saved whole, no sector failed
   // and the save went on to its end.
   bool AllSaved() const {

@@ -11,7 +11,7 @@
 namespace engine {
 namespace {
 
-// "Copy ( n ) of" names tried for a kept partial file before it is removed instead.
+// "Copy ( n ) of" names tried for a file's partial name before the file fails.
 constexpr uint64_t kPartialNameAttempts = 1000;
 
 bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
@@ -59,20 +59,29 @@ void SplitPath(std::u16string_view path, std::u16string_view& folder, std::u16st
   name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Renames a file cut short so that its name says so; the new path, or nothing
-// when it could not be renamed and was removed instead.
-std::optional<std::u16string> KeepAsPartial(OutputFileSystem& files, const std::u16string& path) {
-  std::u16string_view folder, name;
-  SplitPath(path, folder, name);
+struct PartialPath {
+  std::u16string Path;
+  bool SurelyFree = false;  // NameSurelyFree: the file system need not look
+};
+
+// The name a file is written under until it is whole: its partial name, or the
+// first "Copy ( n ) of" it that is free. Never the name it is saved as, which
+// it is longer than.
+std::optional<PartialPath> FreePartialPath(OutputFileSystem& files, SaveSession& session, std::u16string_view folder,
+                                           std::u16string_view name) {
   const std::u16string partialName = PartialFileName(name);
   for (uint64_t n = 0; n < kPartialNameAttempts; ++n) {
-    const std::u16string candidate = JoinPath(folder, n == 0 ? partialName : CopyOfName(partialName, n));
-    if (files.FileExists(candidate)) continue;
-    if (files.RenameFile(path, candidate)) return candidate;
-    break;  // the file system cannot rename it
+    std::u16string candidate = JoinPath(folder, n == 0 ? partialName : CopyOfName(partialName, n));
+    const bool surelyFree = NameSurelyFree(session, folder, candidate);
+    if (surelyFree || !files.FileExists(candidate)) return PartialPath{std::move(candidate), surelyFree};
   }
-  files.RemoveFile(path);
   return std::nullopt;
+}
+
+// Gives a file written whole the name it is saved as.
+bool GiveItsName(OutputFileSystem& files, const SaveSession::FileBeingWritten& file) {
+  if (file.Replaces) return files.RenameFileOver(file.Partial, file.Path);
+  return file.PathFree ? files.RenameFileToFreeName(file.Partial, file.Path) : files.RenameFile(file.Partial, file.Path);
 }
 
 }  // namespace
@@ -117,7 +126,8 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
       return SaveTarget{path, name, std::u16string(inTheWay.empty() ? kRenamedExistingFile : inTheWay)};
     }
   }
-  return target;  // overwrite
+  target.Replaces = somethingThere;  // overwrite
+  return target;
 }
 
 std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
@@ -139,7 +149,8 @@ std::optional<SaveTarget> PrepareSaveTarget(EngineContext& ctx, SaveSession& ses
     }
   }
   const std::u16string safeName = SanitizeFileName(diskName);
-  if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName};
+  // A preview copy takes the plain path, in place of one made before.
+  if (!visibleSave) return SaveTarget{JoinPath(folder, safeName), safeName, {}, true};
   const bool deleted = deletedFlag.has_value() && *deletedFlag != 0;
   std::optional<SaveTarget> target = ChooseSaveTarget(ctx, session, folder, safeName, deleted);
   if (!target) {
@@ -210,18 +221,23 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
   AskWhetherToContinue(ctx, u"Error writing file : " + path + u".  Continue Recovery ? ");
 }
 
-std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path) {
+std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target) {
+  OutputFileSystem& files = *ctx.Files;
   std::u16string_view folder, name;
-  SplitPath(path, folder, name);
-  std::unique_ptr<OutputFile> file = NameSurelyFree(session, folder, path) ? ctx.Files->CreateFileWithFreeName(path)
-                                                                          : ctx.Files->CreateFileForWriting(path);
+  SplitPath(target.Path, folder, name);
+  const bool pathFree = !target.Replaces && NameSurelyFree(session, folder, target.Path);
+  std::optional<PartialPath> partial = FreePartialPath(files, session, folder, name);
+  std::unique_ptr<OutputFile> file;
+  if (partial) {
+    file = partial->SurelyFree ? files.CreateFileWithFreeName(partial->Path) : files.CreateFileForWriting(partial->Path);
+  }
   if (!file) {
-    session.Tally.Record(FileSaveOutcome::Failed, path);
-    if (session.AskAfterFailures) AskAfterCreateFailure(ctx, path);
+    session.Tally.Record(FileSaveOutcome::Failed, target.Path);
+    if (session.AskAfterFailures) AskAfterCreateFailure(ctx, target.Path);
     return nullptr;
   }
-  session.Created.AddFile(path);
-  session.OpenFile = path;
+  session.Created.AddFile(target.Path);
+  session.OpenFile = SaveSession::FileBeingWritten{target.Path, std::move(partial->Path), pathFree, target.Replaces};
   return file;
 }
 
@@ -241,9 +257,11 @@ std::u16string KnownDamageText(KnownDamage damage) {
   return {};
 }
 
-FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
-                               OutputFile& file, CopyResult copied, uint64_t unreadableBefore, KnownDamage known) {
+FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputFile& file, CopyResult copied,
+                               uint64_t unreadableBefore, KnownDamage known) {
   const bool closed = file.Close();
+  const SaveSession::FileBeingWritten open = std::move(*session.OpenFile);
+  session.OpenFile.reset();
   const bool writeFailed = copied == CopyResult::WriteFailed || !closed;
   FileSaveOutcome outcome = FileSaveOutcome::Saved;
   if (writeFailed || copied == CopyResult::Interrupted) {
@@ -259,9 +277,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
   } else if (known == KnownDamage::ChosenSize) {
     outcome = FileSaveOutcome::ChosenSize;
   }
-  std::u16string listed = path;
   std::u16string note;
-  bool nothingKept = false;
   if (outcome == FileSaveOutcome::Damaged) {
     // Each damage by its own name: the report heads the files by what is wrong with them.
     const auto add = [&](const std::u16string& what) { note += (note.empty() ? u"" : u"; ") + what; };
@@ -277,61 +293,44 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const s
     session.Tally.CouldNotGoOn = kTargetDiskFull;
     ctx.SaveControl.StopRequested = 1;
   }
+  const std::u16string renamedWhy = std::move(session.TargetRenamedWhy);
+  session.TargetRenamedWhy.clear();
   if (diskFull && file.BytesWritten() == 0) {
     // Nothing of it is on the disk: no empty file is left, and it counts among
     // the files the save did not reach.
-    ctx.Files->RemoveFile(path);
-    session.TargetRenamedWhy.clear();
-    session.OpenFile.reset();
+    ctx.Files->RemoveFile(open.Partial);
     return FileSaveOutcome::Partial;
+  }
+  const bool unnamed = outcome != FileSaveOutcome::Partial && !GiveItsName(*ctx.Files, open);
+  if (unnamed) {
+    outcome = FileSaveOutcome::Partial;
+    note = kNotNamed;
   }
   if (outcome == FileSaveOutcome::Partial) {
     // One outcome for every file cut short, whatever cut it: named as it is kept.
-    const std::optional<std::u16string> kept = KeepAsPartial(*ctx.Files, path);
-    if (kept) {
-      session.Tally.PartialFiles.push_back(*kept);
-      session.Created.AddKeptPartial(*kept);
-      listed = *kept;
-      if (writeFailed) note = kWriteFailed;
-    }
-    nothingKept = !kept;
-  } else if (!session.TargetRenamedWhy.empty()) {
-    session.Tally.NoteRenamed(path, session.TargetRenamedWhy);
+    session.Tally.PartialFiles.push_back(open.Partial);
+    session.Created.AddKeptPartial(open.Partial);
+    if (writeFailed) note = kWriteFailed;
+  } else if (!renamedWhy.empty()) {
+    session.Tally.NoteRenamed(open.Path, renamedWhy);
   }
-  session.TargetRenamedWhy.clear();
-  session.OpenFile.reset();
-  if (nothingKept) {
-    session.Tally.RecordCutNothingKept(path, writeFailed ? kWriteFailedNothingKept : u"nothing could be kept");
-  } else {
-    session.Tally.Record(outcome, listed, note);
-  }
-  if (writeFailed && !diskFull && session.AskAfterFailures) AskAfterWriteFailure(ctx, path);
+  session.Tally.Record(outcome, outcome == FileSaveOutcome::Partial ? open.Partial : open.Path, note);
+  if ((unnamed || (writeFailed && !diskFull)) && session.AskAfterFailures) AskAfterWriteFailure(ctx, open.Path);
   return outcome;
 }
 
 namespace {
 
 // The file a save that cannot go on was writing: its output object is gone
-// (closed as the walk unwound), what it holds is not the whole file.
-void KeepUnfinishedFile(EngineContext& ctx, SaveSession& session) {
+// (closed as the walk unwound), what it holds under its partial name is not the
+// whole file.
+void KeepUnfinishedFile(SaveSession& session) {
   if (!session.OpenFile) return;
-  const std::u16string path = std::move(*session.OpenFile);
+  const std::u16string partial = std::move(session.OpenFile->Partial);
   session.OpenFile.reset();
-  std::optional<std::u16string> kept;
-  try {
-    kept = KeepAsPartial(*ctx.Files, path);
-  } catch (...) {
-    // The file system that failed the save may fail this too: the file is named all the same.
-  }
-  if (kept) {
-    session.Tally.PartialFiles.push_back(*kept);
-    session.Created.AddKeptPartial(*kept);
-  }
-  if (kept) {
-    session.Tally.Record(FileSaveOutcome::Partial, *kept, u"the save could not go on");
-  } else {
-    session.Tally.RecordCutNothingKept(path, u"the save could not go on; it may be left unfinished");
-  }
+  session.Tally.PartialFiles.push_back(partial);
+  session.Created.AddKeptPartial(partial);
+  session.Tally.Record(FileSaveOutcome::Partial, partial, u"the save could not go on");
 }
 
 }  // namespace
@@ -345,7 +344,7 @@ void RunSave(EngineContext& ctx, SaveSession& session, const std::function<void(
     session.Tally.CouldNotGoOn = CurrentFailureText();
   }
   session.TargetRenamedWhy.clear();
-  KeepUnfinishedFile(ctx, session);
+  KeepUnfinishedFile(session);
 }
 
 bool SaveStopRequested(const EngineContext& ctx) { return ctx.SaveControl.StopRequested.load() == 1; }

@@ -6,12 +6,17 @@
 // the policies, creating the file, the report to the save dialog and the
 // verdict on what was written.
 //
-// A file cut short (a failed write or close, a full disk, Stop or Skip, a save
-// that could not go on) is never left looking complete: what was written stays,
-// renamed with the ending ".partial" (PartialFileName), and the report names it.
-// A file that was written to its end but holds sectors that could not be read
-// (written as zeros) keeps its name; the report names it as damaged and it does
-// not count as saved.
+// No file stands under the name it is saved as until it is whole: it is written
+// under a name of its own in the same folder, its partial name (the name with
+// the ending ".partial", PartialFileName, or "Copy ( n ) of" that where it is
+// taken), and given its name only once written to its end, its times set and
+// closed. So whatever ends the save, also a signal no program can catch, no
+// file under a name the save gives is cut short. A file cut short (a failed
+// write or close, a full disk, Stop or Skip, a save that could not go on) keeps
+// what was written under its partial name, and the report names it. A file that
+// was written to its end but holds sectors that could not be read (written as
+// zeros) gets its name; the report names it as damaged and it does not count as
+// saved.
 
 #include <cstdint>
 #include <functional>
@@ -52,8 +57,15 @@ struct SaveSession {
   // Why the file being saved goes under another name than the disk's (empty when
   // it does not); noted in the tally once the file is written.
   std::u16string TargetRenamedWhy;
-  // The file created and not yet finished: what a save that cannot go on leaves behind.
-  std::optional<std::u16string> OpenFile;
+  // The file created and not yet finished (CreateSaveFile): what a save that
+  // cannot go on leaves behind.
+  struct FileBeingWritten {
+    std::u16string Path;     // the name it is to have
+    std::u16string Partial;  // the name it has until then
+    bool PathFree = false;   // nothing but this file may take Path (a folder this run made)
+    bool Replaces = false;   // it takes the place of the user's file at Path
+  };
+  std::optional<FileBeingWritten> OpenFile;
   // The names (folded) that live files still to come into KeptNamesFolder will
   // take; a deleted file of such a name gives it up (LiveNamesKept.h).
   std::u16string KeptNamesFolder;
@@ -74,6 +86,9 @@ struct SaveTarget {
   std::u16string Path;
   std::u16string Name;  // the name written, after "Copy ( n ) of" when the first was taken
   std::u16string RenamedWhy;  // why the name is not the one asked for (empty when it is)
+  // The user's file at Path is to be replaced (the overwrite policy), or a
+  // preview copy made before.
+  bool Replaces = false;
 };
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
@@ -109,8 +124,9 @@ void AskAfterCreateFailure(EngineContext& ctx, const std::u16string& path);
 // Asks "Error writing file : <path>.  Continue Recovery ? "; No sets Stop.
 void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path);
 
-// Creates the file; on failure asks whether to go on, counts it failed and gives null.
-std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path);
+// Creates the file to be saved at the target's path, under its partial name;
+// on failure asks whether to go on, counts it failed and gives null.
+std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target);
 
 // How copying a file's data into its output file ended.
 enum class CopyResult {
@@ -137,16 +153,17 @@ enum class KnownDamage {
 };
 std::u16string KnownDamageText(KnownDamage damage);
 
-// Closes the file and gives the verdict on it, counted in the session's tally:
-// a failed write or close asks whether to go on; a file cut short (also by a
-// failed write) is renamed with the partial ending (removed when even that
-// fails); a file holding sectors that became unreadable since `unreadableBefore`,
-// or with known damage, is damaged. A write that found the disk full asks
-// nothing: the save could not go on (kTargetDiskFull), Stop is set, and a file
-// of which nothing was written is removed and left uncounted (not reached).
-FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
-                               OutputFile& file, CopyResult copied, uint64_t unreadableBefore,
-                               KnownDamage known = KnownDamage::None);
+// Closes the file CreateSaveFile made and gives the verdict on it, counted in
+// the session's tally: a file written to its end and closed is given its name
+// (its times were set before); a file cut short (also by a failed write or
+// close, or a name it could not be given) keeps its partial name; a failed
+// write, close or naming asks whether to go on; a file holding sectors that
+// became unreadable since `unreadableBefore`, or with known damage, is damaged.
+// A write that found the disk full asks nothing: the save could not go on
+// (kTargetDiskFull), Stop is set, and a file of which nothing was written is
+// removed and left uncounted (not reached).
+FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputFile& file, CopyResult copied,
+                               uint64_t unreadableBefore, KnownDamage known = KnownDamage::None);
 
 bool SaveStopRequested(const EngineContext& ctx);
 bool SaveSkipRequested(const EngineContext& ctx);

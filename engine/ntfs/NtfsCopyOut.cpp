@@ -159,11 +159,11 @@ OutputFileTimes SavedFileTimes(const std::optional<ntfs::RecordTimes>& recordTim
   return {time(recordTimes->Creation), time(recordTimes->LastAccess), time(recordTimes->LastWrite)};
 }
 
-FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
+FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
                                 uint64_t unreadableBefore, FileOwnership* owners) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
-  std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, path);
+  std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, target);
   if (!file) return FileSaveOutcome::Failed;
   StreamCopyResult copy;
   if (stream.Resident) {
@@ -194,7 +194,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     // A record the format replaced may have taken its clusters; nothing tells.
     known = KnownDamage::GuessedLayout;
   }
-  return FinishSaveFile(ctx, session, path, *file, copied, unreadableBefore, known);
+  return FinishSaveFile(ctx, session, *file, copied, unreadableBefore, known);
 }
 
 NtfsSaveRequest NtfsSaveRequestFor(const TreeFileNode& file, const std::u16string& folder) {
@@ -252,7 +252,7 @@ bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveReques
     session.Tally.RecordCutNothingKept(target->Path, kStoppedBeforeWriting);
     return false;
   }
-  return WriteRunsToFile(ctx, session, target->Path, *stream, request.VisibleSave,
+  return WriteRunsToFile(ctx, session, *target, *stream, request.VisibleSave,
                          SavedFileTimes(stored->Times, request.PendingFileTime), unreadableBefore,
                          owners ? &*owners : nullptr) == FileSaveOutcome::Saved;
 }

@@ -46,13 +46,13 @@ NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16strin
 // file is damaged, as it is where another deleted file may hold them.
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
-// Writes the data stream to `path`: resident bytes, or its runs as
+// Writes the data stream to the target's path: resident bytes, or its runs as
 // CopyStreamData gives them (NtfsStreamCopy.h), with the clusters another file
 // holds now (as `owners` tells: a deleted file's; null for a live one) as zeros.
 // A file cut at the volume's end, a compressed unit that did not decode,
 // clusters another file holds or may hold, or sectors unreadable since
 // `unreadableBefore` damage it.
-FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const std::u16string& path,
+FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target,
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
                                 uint64_t unreadableBefore, FileOwnership* owners = nullptr);
 

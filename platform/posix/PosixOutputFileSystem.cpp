@@ -143,8 +143,13 @@ bool PosixOutputFileSystem::RenameFile(const std::u16string& from, const std::u1
   if (errno != EINVAL && errno != ENOSYS) return false;
 #endif
   // Without an exclusive rename: a hard link fails on an existing name too.
-  if (::link(source.c_str(), target.c_str()) != 0) return false;
-  return ::unlink(source.c_str()) == 0;
+  if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0;
+  if (errno == EEXIST) return false;
+  // Nor hard links (FAT, exFAT, most FUSE file systems): the name is looked at
+  // just before, which leaves it to a writer beside the save for that moment.
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return false;
+  return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
 bool PosixOutputFileSystem::RenameFileOver(const std::u16string& from, const std::u16string& to) {

@@ -182,13 +182,55 @@ bool Win32OutputFileSystem::RemoveFile(const std::u16string& path) {
   return DeleteFileW(ApiPath(path).c_str()) != FALSE;
 }
 
+namespace {
+
+// Windows gives a file that takes a name another file left moments before that
+// file's creation time (tunnelling, kept for programs that save by a rename over
+// the old file): a recovered file keeps the creation time it was given.
+bool MoveKeepingTimes(const wchar_t* from, const wchar_t* to, DWORD flags) {
+  WIN32_FILE_ATTRIBUTE_DATA before{};
+  if (!GetFileAttributesExW(from, GetFileExInfoStandard, &before) || !MoveFileExW(from, to, flags)) return false;
+  WIN32_FILE_ATTRIBUTE_DATA after{};
+  if (GetFileAttributesExW(to, GetFileExInfoStandard, &after) &&
+      CompareFileTime(&before.ftCreationTime, &after.ftCreationTime) == 0) {
+    return true;
+  }
+  HANDLE handle = CreateFileW(to, FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    SetFileTime(handle, &before.ftCreationTime, nullptr, nullptr);
+    CloseHandle(handle);
+  }
+  return true;  // named whole; only its creation time may be another's
+}
+
+}  // namespace
+
 bool Win32OutputFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
-  return MoveFileExW(ApiPath(from).c_str(), ApiPath(to).c_str(), 0) != FALSE;
+  return MoveKeepingTimes(ApiPath(from).c_str(), ApiPath(to).c_str(), 0);
+}
+
+bool Win32OutputFileSystem::RenameFileToFreeName(const std::u16string& from, const std::u16string& to) {
+  const size_t fromSlash = from.rfind(u'\\');
+  const size_t toSlash = to.rfind(u'\\');
+  if (fromSlash != std::u16string::npos && toSlash != std::u16string::npos) {
+    const std::u16string fromFolder = UnixFormOfFolder(from.substr(0, fromSlash));
+    const std::u16string toFolder = fromFolder.empty() ? fromFolder : UnixFormOfFolder(to.substr(0, toSlash));
+    if (!toFolder.empty()) {
+      // No flag to replace: whatever stands at the name is left alone and the plain call decides.
+      const std::u16string unixFrom = fromFolder + from.substr(fromSlash);
+      const std::u16string unixTo = toFolder + to.substr(toSlash);
+      if (MoveKeepingTimes(reinterpret_cast<const wchar_t*>(unixFrom.c_str()),
+                           reinterpret_cast<const wchar_t*>(unixTo.c_str()), 0)) {
+        return true;
+      }
+    }
+  }
+  return RenameFile(from, to);
 }
 
 bool Win32OutputFileSystem::RenameFileOver(const std::u16string& from, const std::u16string& to) {
-  return MoveFileExW(ApiPath(from).c_str(), ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
-         FALSE;
+  return MoveKeepingTimes(ApiPath(from).c_str(), ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool Win32OutputFileSystem::RemoveFolder(const std::u16string& path) {

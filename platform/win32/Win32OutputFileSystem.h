@@ -33,6 +33,9 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   std::unique_ptr<engine::OutputFile> CreateFileWithFreeName(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
+  // A rename to a name known to be free goes by the Unix paths as
+  // CreateFileWithFreeName does; elsewhere, or when that fails, it is RenameFile.
+  bool RenameFileToFreeName(const std::u16string& from, const std::u16string& to) override;
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override;
   bool RemoveFolder(const std::u16string& path) override;
   std::vector<std::u16string> FilesInFolder(const std::u16string& path) override;

@@ -31,7 +31,7 @@ stopped_save() {
   "$cli" quick "$out/card.img" --save "$folder" >/dev/null 2>"$out/report" &
   pid=$!
   set +m
-  until [ -e "$folder/video.mp4" ] || [ -e "$folder/VIDEO.MP4" ]; do
+  until [ -e "$folder/video.mp4.partial" ] || [ -e "$folder/VIDEO.MP4.partial" ]; do
     waited=$((waited + 1))
     [ "$waited" -lt 6000 ] && kill -0 "$pid" 2>/dev/null || { fail "the save never began the video"; return; }
     sleep 0.01

@@ -49,6 +49,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   Names Links;        // links planted in the target: neither file nor folder to us
   std::map<std::u16string, std::vector<engine::DiskExtent>> Extents;  // by path prefix
   bool RenamesFail = false;
+  bool ClosesFail = false;  // Close fails (the data may be lost)
   bool ReportsNewFolders = false;  // CreateFolderReportingNew tells which folders it made
   int Creations = 0;
   // Bytes the target still takes: a write that does not fit writes what does and fails (a full disk).
@@ -72,17 +73,22 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     madeNow = ReportsNewFolders && !FileExists(path);
     return CreateFolder(path);
   }
+  // Names a file took while it was still open: a reader could find it there unfinished.
+  std::vector<std::u16string> NamedWhileOpen;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override {
-    if (RenamesFail || Files.count(from) == 0 || FileExists(to)) return false;
-    Files[to] = std::move(Files[from]);
-    Files.erase(from);
-    return true;
+    if (FileExists(to)) return false;
+    return Move(from, to);
+  }
+  // Named through RenameFileToFreeName: vouched for as CreateFileWithFreeName's names are.
+  Names RenamedToFreeName;
+  bool RenameFileToFreeName(const std::u16string& from, const std::u16string& to) override {
+    RenamedToFreeName.insert(to);
+    if (FileExists(to)) VouchedButTaken.push_back(to);
+    return RenameFile(from, to);
   }
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override {
-    if (Files.count(from) == 0) return false;
-    Files[to] = std::move(Files[from]);
-    Files.erase(from);
-    return true;
+    if (Folders.count(to) != 0) return false;
+    return Move(from, to);
   }
   std::vector<engine::DiskExtent> DiskExtentsOf(const std::u16string& path) override {
     const std::vector<engine::DiskExtent>* found = nullptr;
@@ -100,6 +106,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override {
     if (Uncreatable.count(path) != 0 || Folders.count(path) != 0 || Links.count(path) != 0) return nullptr;
     ++Creations;
+    CreatedNames.push_back(path);
     StoredFile& stored = Files[path];  // another case of the name opens the file there
     stored = StoredFile{};
     return std::make_unique<File>(*this, stored, Unwritable.count(path) != 0, !ThrowingPath.empty() && path == ThrowingPath);
@@ -114,11 +121,24 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     return CreateFileForWriting(path);
   }
   bool RemoveFile(const std::u16string& path) override { return Files.erase(path) != 0; }
+  // Files named as they were created: every creation's path, in order.
+  std::vector<std::u16string> CreatedNames;
   bool RemoveFolder(const std::u16string& path) override { return Folders.erase(path) != 0; }
   std::vector<std::u16string> FilesInFolder(const std::u16string&) override { return {}; }
   std::u16string TempFolder() override { return u"T:\\"; }
 
  private:
+  bool Move(const std::u16string& from, const std::u16string& to) {
+    const auto found = Files.find(from);
+    if (RenamesFail || found == Files.end()) return false;
+    if (!found->second.Closed) NamedWhileOpen.push_back(to);
+    StoredFile moved = std::move(found->second);
+    Files.erase(found);
+    Files.erase(to);  // the file that had the name, in a rename over it
+    Files[to] = std::move(moved);
+    return true;
+  }
+
   class File final : public engine::OutputFile {
    public:
     File(MemoryOutputFileSystem& system, StoredFile& stored, bool failing, bool throwing)
@@ -141,6 +161,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
       return true;
     }
     bool Close() override {
+      if (system_.ClosesFail) return false;
       stored_.Closed = true;
       return true;
     }

@@ -73,6 +73,39 @@ TEST(Win32FileSystemTest, FilesAndFoldersAreMadeRenamedAndReplacedOrLeftAlone) {
   EXPECT_FALSE(file->Close());
 }
 
+// A save names a file by a rename once its times are set and it is closed: each
+// rename keeps those times, and one to a name vouched free never replaces a
+// file that is there all the same.
+TEST(Win32FileSystemTest, RenamesKeepTheTimesAndOnlyTheOverwritingOneReplaces) {
+  platform::Win32OutputFileSystem files;
+  platform::Win32InputFileReader reader;
+  const std::u16string root = TempRoot(u"pelmo-w32rename");
+  const engine::OutputFileTimes times{0x01D5000011112222ull, 0x01D6000033334444ull, 0x01D7000055556666ull};
+  const auto value = [](const FILETIME& time) { return (uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime; };
+  ASSERT_TRUE(WriteWhole(files, root + u"\\old.bin", {7}));
+  using Rename = bool (platform::Win32OutputFileSystem::*)(const std::u16string&, const std::u16string&);
+  const std::pair<Rename, std::u16string> renames[] = {{&platform::Win32OutputFileSystem::RenameFile, u"plain.bin"},
+                                                       {&platform::Win32OutputFileSystem::RenameFileToFreeName, u"free.bin"},
+                                                       {&platform::Win32OutputFileSystem::RenameFileOver, u"old.bin"}};
+  for (const auto& [rename, name] : renames) {
+    const std::u16string partial = root + u"\\" + name + u".partial";
+    std::unique_ptr<engine::OutputFile> file = files.CreateFileForWriting(partial);
+    ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{1, 2}) && file->SetTimes(times) && file->Close());
+    const std::u16string named = root + u"\\" + name;
+    const std::string shown(name.begin(), name.end());
+    ASSERT_TRUE((files.*rename)(partial, named)) << shown;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExW(reinterpret_cast<const wchar_t*>(named.c_str()), GetFileExInfoStandard, &data));
+    EXPECT_EQ(value(data.ftLastWriteTime), *times.LastWrite) << shown;
+    EXPECT_EQ(value(data.ftLastAccessTime), *times.LastAccess) << shown;
+    EXPECT_EQ(reader.ReadWholeFile(named, 100), (std::vector<uint8_t>{1, 2})) << shown;
+    EXPECT_FALSE(files.FileExists(partial));
+  }
+  ASSERT_TRUE(WriteWhole(files, root + u"\\x.partial", {3}));
+  EXPECT_FALSE(files.RenameFileToFreeName(root + u"\\x.partial", root + u"\\plain.bin"));
+  EXPECT_EQ(reader.ReadWholeFile(root + u"\\plain.bin", 100), (std::vector<uint8_t>{1, 2}));
+}
+
 // Only the call that made a folder says so; a folder that was there, or a file in
 // the way, is not new.
 TEST(Win32FileSystemTest, OnlyTheCallThatMadeAFolderReportsItNew) {
@@ -172,8 +205,9 @@ TEST(Win32FileSystemTest, AFreeNameIsMadeWholeAndACaseVariantElsewhereIsStillFou
   const auto target = engine::PrepareSaveTarget(ctx, session, root + u"\\made", u"REPORT 1.TXT", true, 0);
   ASSERT_TRUE(target);
   EXPECT_EQ(target->Name, u"Copy (1 ) of REPORT 1.TXT");
-  std::unique_ptr<engine::OutputFile> copy = engine::CreateSaveFile(ctx, session, target->Path);
-  ASSERT_TRUE(copy && copy->Write(std::vector<uint8_t>{4}) && copy->Close());
+  std::unique_ptr<engine::OutputFile> copy = engine::CreateSaveFile(ctx, session, *target);
+  ASSERT_TRUE(copy && copy->Write(std::vector<uint8_t>{4}));
+  ASSERT_EQ(engine::FinishSaveFile(ctx, session, *copy, engine::CopyResult::Complete, 0), engine::FileSaveOutcome::Saved);
   EXPECT_EQ(reader.ReadWholeFile(root + u"\\made\\Report 1.txt", 100), std::vector<uint8_t>{9});
   EXPECT_EQ(reader.ReadWholeFile(target->Path, 100), std::vector<uint8_t>{4});
 }

@@ -3,10 +3,6 @@
 #include <filesystem>
 
 #include "SystemFiles.h"
-#ifndef _WIN32
-#include "ConsoleHost.h"
-#include "SaveWorkers.h"
-#endif
 #include "VolumeTree.h"
 #include "ReadErrorReport.h"
 #include "copyout/CarvedFileSaving.h"
@@ -34,21 +30,8 @@ void SaveFat(engine::EngineContext& ctx, engine::SaveSession& session, const std
 void SaveNtfs(engine::EngineContext& ctx, engine::SaveSession& session, const std::u16string& target) {
   engine::SaveNtfsFolderFiles(ctx, session, kNtfsRootId, target);
   const std::vector<engine::TreeFolderNode*> folders = ctx.Results.TreeFoldersIn(kNtfsRootId);
-  size_t saved = 0;
-#ifndef _WIN32
-  // A No to "Continue Recovery ?" in one worker would not stop the others.
-  const auto* console = dynamic_cast<const ConsoleHost*>(ctx.Host);
-  if (const unsigned workers = SaveWorkersWanted(); workers > 1 && console != nullptr && console->AnswerYes) {
-    std::vector<TopFolder> tops;
-    for (const engine::TreeFolderNode* folder : folders) {
-      tops.push_back({folder->Id, folder->Name, engine::CountNtfsFolderFiles(ctx, folder->Id)});
-    }
-    const auto saveFolder = [&](const TopFolder& top) { engine::SaveNtfsFolder(ctx, session, top.Key, target, top.Name); };
-    saved = SaveTopFoldersInWorkers(ctx, session, target, tops, saveFolder, workers);
-  }
-#endif
-  for (size_t i = saved; i < folders.size(); ++i) {
-    engine::SaveNtfsFolder(ctx, session, folders[i]->Id, target, folders[i]->Name);
+  for (const engine::TreeFolderNode* folder : folders) {
+    engine::SaveNtfsFolder(ctx, session, folder->Id, target, folder->Name);
   }
 }
 

@@ -28,10 +28,6 @@ extern "C" void StopTheSave(int signal) {
   std::signal(signal, SIG_DFL);
 }
 
-extern "C" void StopAsParentSays(int) {
-  if (std::atomic<int32_t>* flag = flagToSet.load()) flag->store(1);
-}
-
 }  // namespace
 
 SaveStopOnSignals::SaveStopOnSignals(std::atomic<int32_t>& stopFlag) {
@@ -53,11 +49,6 @@ SaveStopOnSignals::~SaveStopOnSignals() {
 }
 
 int SaveStopOnSignals::Received() const { return receivedSignal; }
-
-void LeaveStopSignalsToParent(int stopSignal) {
-  for (const int signal : kStopSignals) std::signal(signal, SIG_IGN);
-  std::signal(stopSignal, StopAsParentSays);
-}
 
 int EndBySignal(int signal) {
   std::fflush(nullptr);

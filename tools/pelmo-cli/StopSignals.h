@@ -31,11 +31,6 @@ class SaveStopOnSignals {
   Handler previous_[kMostSignals] = {};
 };
 
-// In a worker process the save runs in beside others (SaveWorkers.h): INT,
-// TERM and HUP are the parent's, which passes a stop on as `stopSignal`; that
-// signal alone sets the flag the SaveStopOnSignals in force was given.
-void LeaveStopSignalsToParent(int stopSignal);
-
 // Ends the process by `signal`, its output flushed; returns 128 + `signal` only
 // where the signal does not end it.
 int EndBySignal(int signal);

@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
-
 #include "MemoryOutputFileSystem.h"
 #include "RecordingHost.h"
 #include "FaultySectorSource.h"
@@ -60,22 +57,68 @@ TEST_F(SaveSessionTest, AFolderOrLinkInTheWayIsNeverOverwrittenNorFollowed) {
   EXPECT_EQ(files.Folders.count(u"C:\\out\\escape"), 0u);
 }
 
-// A file cut short keeps what was written under a name that says so, after any
-// earlier partial file of that name; where it cannot be renamed it is removed.
-TEST_F(SaveSessionTest, AFileCutShortNeverKeepsItsName) {
-  files.Files[u"C:\\out\\a.bin.partial"] = {};
-  for (bool renamesFail : {false, true}) {
-    files.RenamesFail = renamesFail;
-    auto file = files.CreateFileForWriting(u"C:\\out\\a.bin");
-    ASSERT_TRUE(file->Write(std::vector<uint8_t>{1, 2}));
-    EXPECT_EQ(engine::FinishSaveFile(ctx, session, u"C:\\out\\a.bin", *file, engine::CopyResult::Interrupted, 0),
-              engine::FileSaveOutcome::Partial);
-    EXPECT_FALSE(files.FileExists(u"C:\\out\\a.bin"));
+// A file stands under its name only once it is whole: it is written under its
+// partial name (past a partial file of that name already there) and given its
+// name once its times were set and its Close succeeded; the user's file it
+// replaces stays whole until then. A file cut short, or one that could not be
+// closed or named, keeps what was written under its partial name instead.
+TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
+  using engine::CopyResult;
+  using engine::FileSaveOutcome;
+  files.Files[u"C:\\out\\a.bin.partial"].Bytes = {8};  // an earlier save's
+  files.Files[u"C:\\out\\a.bin"].Bytes = {9};          // the user's own
+  ctx.RecoverySettings.ExistingNamePolicy = 2;         // overwrite
+  struct Case {
+    CopyResult copied;
+    bool closes, renames;
+    FileSaveOutcome outcome;
+    std::u16string_view why;
+  };
+  const Case cases[] = {
+      {CopyResult::Complete, true, true, FileSaveOutcome::Saved, u""},
+      {CopyResult::Interrupted, true, true, FileSaveOutcome::Partial, u""},
+      {CopyResult::WriteFailed, true, true, FileSaveOutcome::Partial, engine::kWriteFailed},
+      {CopyResult::Complete, false, true, FileSaveOutcome::Partial, engine::kWriteFailed},
+      {CopyResult::Complete, true, false, FileSaveOutcome::Partial, engine::kNotNamed},
+  };
+  const engine::OutputFileTimes times{11, 22, 33};
+  for (const Case& c : cases) {
+    for (const std::u16string name : {u"a.bin", u"b.bin"}) {
+      const std::u16string path = u"C:\\out\\" + name;
+      using Bytes = std::optional<std::vector<uint8_t>>;
+      const auto atItsName = [&] { return files.Files.count(path) ? Bytes(files.Files.at(path).Bytes) : std::nullopt; };
+      const Bytes before = atItsName();
+      engine::SaveSession save;
+      const auto target = engine::PrepareSaveTarget(ctx, save, u"C:\\out", name, true, std::nullopt);
+      ASSERT_TRUE(target && target->Path == path);
+      auto file = engine::CreateSaveFile(ctx, save, *target);
+      ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{1, 2}) && file->SetTimes(times));
+      EXPECT_EQ(atItsName(), before) << "open: " << &c - cases;
+      files.ClosesFail = !c.closes;
+      files.RenamesFail = !c.renames;
+      EXPECT_EQ(engine::FinishSaveFile(ctx, save, *file, c.copied, 0), c.outcome) << &c - cases;
+      files.ClosesFail = files.RenamesFail = false;
+      if (c.outcome == FileSaveOutcome::Saved) {
+        EXPECT_EQ(atItsName(), Bytes({1, 2}));
+        EXPECT_TRUE(files.Files.at(path).Closed);
+        EXPECT_EQ(files.Files.at(path).Times.LastWrite, times.LastWrite);
+        EXPECT_TRUE(save.Tally.PartialFiles.empty());
+        // As it was, for the next case.
+        if (before) files.Files[path].Bytes = *before;
+        if (!before) files.Files.erase(path);
+      } else {
+        EXPECT_EQ(atItsName(), before) << &c - cases;
+        ASSERT_EQ(save.Tally.PartialFiles.size(), 1u);
+        EXPECT_EQ(files.Files.at(save.Tally.PartialFiles[0]).Bytes, (std::vector<uint8_t>{1, 2}));
+        EXPECT_EQ(save.Tally.CutFiles, (std::vector<engine::NotedFile>{{save.Tally.PartialFiles[0], std::u16string(c.why)}}));
+      }
+    }
   }
-  EXPECT_EQ(files.Files.at(u"C:\\out\\Copy (1 ) of a.bin.partial").Bytes, (std::vector<uint8_t>{1, 2}));
-  EXPECT_EQ(session.Tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\Copy (1 ) of a.bin.partial"});
-  EXPECT_EQ(session.Tally.Partial, 2u);
-  EXPECT_EQ(files.Files.size(), 2u);
+  EXPECT_EQ(files.Files.at(u"C:\\out\\a.bin.partial").Bytes, std::vector<uint8_t>{8});
+  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (4 ) of a.bin.partial"), 1u);
+  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (1 ) of b.bin.partial"), 1u);  // the first cut one took b.bin.partial
+  for (const std::u16string& created : files.CreatedNames) EXPECT_TRUE(created.ends_with(u".partial")) << created.size();
+  EXPECT_TRUE(files.NamedWhileOpen.empty());
 }
 
 // A folder this run made holds only what the run put there, and names there are
@@ -90,8 +133,9 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
   const auto fileIn = [&](const std::u16string& name) {
     const auto target = engine::ChooseSaveTarget(ctx, session, folder, name);
     if (!target) return std::u16string(u"(skipped)");
-    auto file = engine::CreateSaveFile(ctx, session, target->Path);
-    EXPECT_TRUE(file && file->Close());
+    auto file = engine::CreateSaveFile(ctx, session, *target);
+    EXPECT_TRUE(file && engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0) ==
+                            engine::FileSaveOutcome::Saved);
     return target->Path;
   };
   EXPECT_EQ(fileIn(u"a.bin"), u"C:\\out\\new\\a.bin");
@@ -99,9 +143,9 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
   EXPECT_EQ(fileIn(u"A.BIN"), u"C:\\out\\new\\Copy (2 ) of A.BIN");
   EXPECT_EQ(engine::CreateSaveFolder(ctx, session, folder, u"a.bin", 2), u"C:\\out\\new\\Copy (3 ) of a.bin");
 
-  auto cut = engine::CreateSaveFile(ctx, session, u"C:\\out\\new\\b.bin");
+  auto cut = engine::CreateSaveFile(ctx, session, {u"C:\\out\\new\\b.bin"});
   ASSERT_TRUE(cut && cut->Write(std::vector<uint8_t>{7}));
-  engine::FinishSaveFile(ctx, session, u"C:\\out\\new\\b.bin", *cut, engine::CopyResult::Interrupted, 0);
+  engine::FinishSaveFile(ctx, session, *cut, engine::CopyResult::Interrupted, 0);
   ASSERT_EQ(files.Files.count(u"C:\\out\\new\\b.bin.partial"), 1u);
   EXPECT_EQ(fileIn(u"b.bin.partial"), u"C:\\out\\new\\Copy (1 ) of b.bin.partial");
   EXPECT_EQ(files.Files.at(u"C:\\out\\new\\b.bin.partial").Bytes, std::vector<uint8_t>{7});
@@ -109,8 +153,9 @@ TEST_F(SaveSessionTest, AFolderThisRunMadeHoldsOnlyWhatTheRunPutThere) {
 
 // A file system may skip looking for other cases of a name only where the run
 // vouches for it: in a folder the run made, for a name that none of the run's
-// names there folds to. Every other name is the file system's to judge.
-TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
+// names there folds to. Every other name is the file system's to judge, as a
+// file written under its partial name is given its own.
+TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreGivenWithoutTheCaseSearch) {
   files.ReportsNewFolders = true;
   ctx.RecoverySettings.ExistingNamePolicy = 1;  // rename
   files.Folders.insert(u"C:\\out\\old");       // the user's own folder
@@ -121,8 +166,9 @@ TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   const auto create = [&](const std::u16string& folder, const std::u16string& name) {
     const auto target = engine::ChooseSaveTarget(ctx, session, folder, name);
     if (!target) return std::u16string(u"(skipped)");
-    auto file = engine::CreateSaveFile(ctx, session, target->Path);
-    EXPECT_TRUE(file && file->Close());
+    auto file = engine::CreateSaveFile(ctx, session, *target);
+    EXPECT_TRUE(file && engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0) ==
+                            engine::FileSaveOutcome::Saved);
     return target->Path;
   };
   struct Case {
@@ -144,13 +190,18 @@ TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreCreatedWithoutTheCaseSearch) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(create(c.folder, c.name), c.path);
-    EXPECT_EQ(files.MadeWithFreeName.count(c.path), c.freeName ? 1u : 0u) << "case " << &c - cases;
+    EXPECT_EQ(files.RenamedToFreeName.count(c.path), c.freeName ? 1u : 0u) << "case " << &c - cases;
   }
   // A name of the run's, asked for again (as a caller overwriting it would), is never vouched for.
-  auto again = engine::CreateSaveFile(ctx, session, plain + u"\\b.bin");
-  ASSERT_TRUE(again && again->Close());
+  auto again = engine::CreateSaveFile(ctx, session, {plain + u"\\b.bin", u"b.bin", {}, true});
+  ASSERT_TRUE(again);
+  engine::FinishSaveFile(ctx, session, *again, engine::CopyResult::Complete, 0);
   EXPECT_EQ(files.Creations, 12);
-  EXPECT_EQ(files.MadeWithFreeName.size(), 9u);
+  EXPECT_EQ(files.RenamedToFreeName.size(), 9u);
+  // Each file is written under a partial name vouched for, but in the user's folder.
+  for (const std::u16string& made : files.CreatedNames) {
+    EXPECT_EQ(files.MadeWithFreeName.count(made), made.starts_with(old) ? 0u : 1u);
+  }
   EXPECT_TRUE(files.VouchedButTaken.empty());
 }
 
@@ -169,9 +220,9 @@ TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
   for (size_t i = 0; i < std::size(names); ++i) {
     const auto target = engine::ChooseSaveTarget(ctx, session, folder, names[i]);
     ASSERT_TRUE(target) << i;
-    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    auto file = engine::CreateSaveFile(ctx, session, *target);
     ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{static_cast<uint8_t>(i)}));
-    EXPECT_EQ(engine::FinishSaveFile(ctx, session, target->Path, *file, engine::CopyResult::Complete, 0),
+    EXPECT_EQ(engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0),
               engine::FileSaveOutcome::Saved);
     written.push_back(target->Path);
   }
@@ -186,57 +237,6 @@ TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
   EXPECT_EQ(written[10], folder + u"\\\u01c5z.txt");
   EXPECT_EQ(files.MadeWithFreeName.count(written[10]), 0u);
   EXPECT_TRUE(files.VouchedButTaken.empty());
-}
-
-// A save told in parts (a later folder's tally appended to the one before)
-// reports what the same records made in one tally, wherever it was split: the
-// counts, every list in order, the files skipped by choice counted by why, and
-// the first reason the save could not go on.
-TEST_F(SaveSessionTest, TallyAppendedFromPartsIsTheTallyOfTheWhole) {
-  using engine::FileSaveOutcome;
-  const std::vector<std::function<void(engine::SaveTally&)>> records = {
-      [](auto& t) { t.Record(FileSaveOutcome::Saved, u"C:\\out\\a"); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedLiveFile, 4); },
-      [](auto& t) { t.Record(FileSaveOutcome::Damaged, u"C:\\out\\c", engine::kDamageUnreadableSectors); },
-      [](auto& t) { t.NoteRenamed(u"C:\\out\\Copy (1 ) of a", engine::kRenamedExistingFile); },
-      [](auto& t) { t.Record(FileSaveOutcome::Skipped, u"C:\\out\\$Secure", engine::kSkippedNoData); },
-      [](auto& t) { t.Record(FileSaveOutcome::Failed, u"C:\\out\\f", u"why"); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedByFilters); },
-      [](auto& t) { t.Record(FileSaveOutcome::LayoutGuessed, u"C:\\out\\g"); },
-      [](auto& t) { t.CouldNotGoOn = engine::kTargetDiskFull; },
-      [](auto& t) { t.Record(FileSaveOutcome::Partial, u"C:\\out\\d.partial", engine::kWriteFailed); },
-      [](auto& t) { t.PartialFiles.push_back(u"C:\\out\\d.partial"); },
-      [](auto& t) { t.RecordCutNothingKept(u"C:\\out\\e", engine::kStoppedBeforeWriting); },
-      [](auto& t) { t.Record(FileSaveOutcome::Overwritten, u"C:\\out\\o", engine::kFirstClusterTaken); },
-      [](auto& t) { t.RecordSkippedByChoice(engine::kSkippedLiveFile, 2); },
-      [](auto& t) { t.CouldNotGoOn = u"a later reason"; },
-      [](auto& t) { t.Record(FileSaveOutcome::ChosenSize, u"C:\\out\\1.jpg"); },
-      [](auto& t) { t.InferredFolders.push_back(u"C:\\out\\inferred"); },
-  };
-  const auto recorded = [&](size_t from, size_t to, engine::SaveTally tally) {
-    for (size_t i = from; i < to; ++i) {
-      // A reason the save could not go on is set once, by the first to meet one.
-      if (i == 14 && !tally.CouldNotGoOn.empty()) continue;
-      records[i](tally);
-    }
-    return tally;
-  };
-  engine::SaveTally whole;
-  whole.Ticked = 40;
-  whole = recorded(0, records.size(), std::move(whole));
-  for (size_t split = 0; split <= records.size(); ++split) {
-    engine::SaveTally first;
-    first.Ticked = 40;
-    first = recorded(0, split, std::move(first));
-    first.Append(recorded(split, records.size(), {}));
-    EXPECT_EQ(engine::SaveEndText(first, 100), engine::SaveEndText(whole, 100)) << "split at " << split;
-    EXPECT_EQ(engine::NotReachedText(first), engine::NotReachedText(whole)) << "split at " << split;
-    EXPECT_EQ(first.Handled(), whole.Handled());
-    EXPECT_EQ(first.SkippedByChoice, whole.SkippedByChoice);
-    EXPECT_EQ(first.PartialFiles, whole.PartialFiles);
-    EXPECT_EQ(first.InferredFolders, whole.InferredFolders);
-    EXPECT_EQ(first.CouldNotGoOn, engine::kTargetDiskFull);
-  }
 }
 
 // Every ending names what is not plainly saved: the success text too lists the
@@ -325,9 +325,9 @@ TEST_F(SaveSessionTest, RenamedAndSkippedFilesAreNotedWithWhy) {
   auto save = [&](const std::u16string& name, std::optional<uint32_t> deleted = std::nullopt) -> std::u16string {
     const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", name, true, deleted);
     if (!target) return u"(skipped)";
-    auto file = engine::CreateSaveFile(ctx, session, target->Path);
+    auto file = engine::CreateSaveFile(ctx, session, *target);
     if (!file) return u"(failed)";
-    engine::FinishSaveFile(ctx, session, target->Path, *file, engine::CopyResult::Complete, 0);
+    engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0);
     return target->Path;
   };
   EXPECT_EQ(save(u"had.txt"), u"C:\\out\\Copy (1 ) of had.txt");

@@ -46,6 +46,8 @@ class DiscardingFileSystem final : public engine::OutputFileSystem {
     return std::make_unique<Discard>();
   }
   bool RemoveFile(const std::u16string&) override { return false; }
+  bool RenameFile(const std::u16string&, const std::u16string&) override { return true; }
+  bool RenameFileOver(const std::u16string&, const std::u16string&) override { return true; }
   bool RemoveFolder(const std::u16string&) override { return false; }
   std::vector<std::u16string> FilesInFolder(const std::u16string&) override { return {}; }
   std::u16string TempFolder() override { return u"T:\\"; }

@@ -27,11 +27,13 @@ class PosixOutputFileSystemTest : public ::testing::Test {
   platform::PosixOutputFileSystem files{"/unused"};
 };
 
+// Written under a name of its own and given its name by a rename, as a save
+// does: the renames keep the times it was given.
 TEST_F(PosixOutputFileSystemTest, WritesAFileWithItsTimesThroughBackslashPaths) {
   ASSERT_TRUE(files.CreateFolder(At("Recovered")));
   EXPECT_TRUE(files.CreateFolder(At("Recovered")));  // already there counts as created
   const std::u16string path = At("Recovered") + u"\\\u00e9t\u00e9 \U0001F600.txt";
-  auto file = files.CreateFileForWriting(path);
+  auto file = files.CreateFileForWriting(path + u".partial");
   ASSERT_NE(file, nullptr);
   const uint8_t bytes[] = {'a', 'b', 'c'};
   EXPECT_TRUE(file->Write(bytes));
@@ -40,6 +42,11 @@ TEST_F(PosixOutputFileSystemTest, WritesAFileWithItsTimesThroughBackslashPaths) 
   EXPECT_TRUE(file->SetTimes({.LastWrite = fileTime}));
   EXPECT_TRUE(file->Close());
   EXPECT_FALSE(file->Close());
+  // Named by the renames a save makes: over a file that was there, and to a free name.
+  const std::u16string old = At("Recovered") + u"\\old.txt";
+  files.CreateFileForWriting(old)->Close();
+  ASSERT_TRUE(files.RenameFileOver(path + u".partial", old));
+  ASSERT_TRUE(files.RenameFile(old, path));
 
   const std::string onDisk = root + "/Recovered/\xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80.txt";
   std::ifstream in(onDisk, std::ios::binary);

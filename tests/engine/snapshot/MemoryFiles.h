@@ -22,6 +22,9 @@ class MemoryFiles final : public engine::OutputFileSystem, public engine::InputF
   bool CreateFolder(const std::u16string&) override { return true; }
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override { return Files.erase(path) != 0; }
+  bool RenameFile(const std::u16string& from, const std::u16string& to) override {
+    return Files.count(to) == 0 && RenameFileOver(from, to);
+  }
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override {
     if (Files.count(from) == 0) return false;
     Files[to] = std::move(Files[from]);
