@@ -13,7 +13,7 @@ uint32_t SectorsPerCopyRead(const RecoverySettingsRecord& settings) {
   return static_cast<uint32_t>(std::clamp<int32_t>(settings.SectorsPerRead, 1, kMost));
 }
 
-FileDataCopier::FileDataCopier(EngineContext& ctx, CopyBuffer& buffer, OutputFile& out, uint64_t fileSize,
+FileDataCopier::FileDataCopier(EngineContext& ctx, ReusedBuffer& buffer, OutputFile& out, uint64_t fileSize,
                                bool visibleSave, bool honourStop)
     : ctx_(ctx),
       buffer_(buffer),

@@ -31,7 +31,7 @@ class FileDataCopier {
   // `buffer` is reused from file to file (it grows to kCopyBufferBytes once).
   // `fileSize` is what the progress counts against; progress goes to the save
   // dialog only with `visibleSave`; Stop and Skip end the copy only with `honourStop`.
-  FileDataCopier(EngineContext& ctx, CopyBuffer& buffer, OutputFile& out, uint64_t fileSize,
+  FileDataCopier(EngineContext& ctx, ReusedBuffer& buffer, OutputFile& out, uint64_t fileSize,
                  bool visibleSave, bool honourStop = true);
   FileDataCopier(const FileDataCopier&) = delete;
   FileDataCopier& operator=(const FileDataCopier&) = delete;
@@ -54,7 +54,7 @@ class FileDataCopier {
   bool WriteBuffered();
 
   EngineContext& ctx_;
-  CopyBuffer& buffer_;
+  ReusedBuffer& buffer_;
   OutputFile& out_;
   uint64_t fileSize_;
   bool visibleSave_;

@@ -28,7 +28,7 @@
 
 #include "EngineContext.h"
 #include "OutputFileSystem.h"
-#include "copyout/CopyBuffer.h"
+#include "ReusedBuffer.h"
 #include "copyout/CreatedPaths.h"
 #include "copyout/FatEntryTimesLookup.h"
 #include "copyout/SaveReport.h"
@@ -49,7 +49,7 @@ struct SaveSession {
   std::u16string LastFolderAsked;
   bool LastFolderMadeNow = false;
   // The copy loop's buffer, kept from file to file (FileDataCopier.h).
-  engine::CopyBuffer CopyBuffer;
+  engine::ReusedBuffer CopyBuffer;
   // MFT records read by number for the files that follow, the map made once.
   ntfs::MftRecordReader MftRecords;
   // FAT entries read again for times a loaded snapshot does not hold.

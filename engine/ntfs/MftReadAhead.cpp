@@ -39,7 +39,7 @@ void MftReadAhead::Stop() {
 MftReadAhead::~MftReadAhead() { Stop(); }
 
 void MftReadAhead::Recycle(LoadedPiece&& piece) {
-  if (piece.Bytes.capacity() != 0) spare_.push_back(std::move(piece));
+  if (piece.Buffer.size() != 0) spare_.push_back(std::move(piece));
   piece = LoadedPiece{};
 }
 
@@ -56,8 +56,8 @@ void MftReadAhead::ReadEvery(SectorSource& source, std::size_t first, std::size_
         spare_.pop_back();
       }
     }
-    piece.Bytes.resize(std::size_t{pieces_[index].Sectors} * kSectorSize);
-    piece.Whole = TryReadSectorsFrom(source, pieces_[index].FirstSector, pieces_[index].Sectors, piece.Bytes);
+    const std::span<uint8_t> bytes = piece.Resize(std::size_t{pieces_[index].Sectors} * kSectorSize);
+    piece.Whole = TryReadSectorsFrom(source, pieces_[index].FirstSector, pieces_[index].Sectors, bytes);
     if (piece.Whole && prepare_) prepare_(index, piece);
     {
       std::lock_guard lock(mutex_);

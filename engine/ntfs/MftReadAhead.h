@@ -14,9 +14,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
+#include "ReusedBuffer.h"
 #include "SectorSource.h"
 #include "ntfs/NtfsVolume.h"
 #include "ownership/NtfsClaimLog.h"
@@ -26,7 +28,15 @@ namespace engine::ntfs {
 // A piece of the MFT as the walk gets it.
 struct LoadedPiece {
   bool Whole = false;  // read in one call; else nothing below is to be used
-  std::vector<uint8_t> Bytes;
+  // Room for `bytes` bytes, in the buffer the piece keeps (never cleared).
+  std::span<uint8_t> Resize(std::size_t bytes) {
+    Buffer.Reserve(bytes);
+    Size = bytes;
+    return Bytes();
+  }
+  std::span<uint8_t> Bytes() { return {Buffer.data(), Size}; }
+  ReusedBuffer Buffer;
+  std::size_t Size = 0;
   std::vector<RecordRead> Verdicts;  // of each record, fixed up where it lies
   std::vector<uint64_t> Glances;     // what the stream's glance saw in each usable record
   // What its records claim, when the walk logs claims (held by pointer: a piece

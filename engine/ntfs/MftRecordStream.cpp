@@ -43,14 +43,14 @@ void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> rec
 
 void MftRecordStream::PrepareRecords(LoadedPiece& piece, const Piece& plan) const {
   const std::size_t recordBytes = RecordBytes();
-  const std::size_t records = piece.Bytes.size() / recordBytes;
+  const std::size_t records = piece.Size / recordBytes;
   piece.Verdicts.resize(records);
   piece.Glances.assign(glance_ ? records : 0, 0);
   if (claims_ && !piece.Claims) piece.Claims = std::make_unique<NtfsClaimLog>();
   // A piece passed over before the walk took it comes back holding its claims.
   if (piece.Claims && !piece.Claims->Empty()) piece.Claims->Clear();
   for (std::size_t i = 0; i < records; ++i) {
-    const std::span<uint8_t> record = std::span<uint8_t>(piece.Bytes).subspan(i * recordBytes, recordBytes);
+    const std::span<uint8_t> record = piece.Bytes().subspan(i * recordBytes, recordBytes);
     piece.Verdicts[i] = CheckMftRecord(record);
     if (claims_ && piece.Verdicts[i] == RecordRead::Damaged) piece.Claims->NoteUnread();
     if (!Usable(piece.Verdicts[i])) continue;
@@ -96,9 +96,9 @@ bool MftRecordStream::Load(std::size_t index) {
   if (readAhead_) {
     if (!readAhead_->Take(index, piece_)) return false;
   } else {
-    piece_.Bytes.resize(static_cast<std::size_t>(piece.Records * RecordBytes()));
+    const std::span<uint8_t> bytes = piece_.Resize(static_cast<std::size_t>(piece.Records * RecordBytes()));
     piece_.Whole = TryReadSectorsOnce(ctx_, piece.FirstSector,
-                                      static_cast<uint32_t>(piece.Records * map_.SectorsOfEachRecord()), piece_.Bytes);
+                                      static_cast<uint32_t>(piece.Records * map_.SectorsOfEachRecord()), bytes);
     if (!piece_.Whole) return false;
     PrepareRecords(piece_, piece);
   }
@@ -135,7 +135,7 @@ RecordRead MftRecordStream::Read(uint64_t record, std::span<const uint8_t>& byte
   const Piece& piece = pieces_[next_];
   const auto index = static_cast<std::size_t>(record - piece.FirstRecord);
   sector = piece.FirstSector + index * map_.SectorsOfEachRecord();
-  bytes = std::span<const uint8_t>(piece_.Bytes).subspan(index * RecordBytes(), RecordBytes());
+  bytes = std::span<const uint8_t>(piece_.Bytes()).subspan(index * RecordBytes(), RecordBytes());
   const RecordRead read = piece_.Verdicts[index];
   if (glance_ && Usable(read)) glanced_ = piece_.Glances[index];
   return read;

@@ -1,8 +1,9 @@
 #pragma once
-// The copy loop's buffer, kept from file to file of a save. Its bytes are never
-// cleared: the loop hands a file only bytes it read or zeroed, and memory left
-// untouched costs nothing, so a save of small files touches a few pages of it,
-// not the whole megabyte.
+// A buffer kept from read to read (the copy loop's from file to file, a walk's
+// over the MFT from piece to piece). Its bytes are never cleared: its users hand
+// on only bytes they read or zeroed, and memory left untouched costs nothing,
+// so a save of small files touches a few pages of it, not the whole megabyte,
+// and a buffer is not written twice (once with zeros) before it is first read.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 namespace engine {
 
-class CopyBuffer {
+class ReusedBuffer {
  public:
   uint8_t* data() { return bytes_.get(); }
   std::size_t size() const { return size_; }
