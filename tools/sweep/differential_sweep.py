@@ -312,12 +312,14 @@ class Volume:
         if roll < 0.8:
             text = " ".join(self.rng.choice(TEXT_WORDS) for _ in range(size // 4 + 1)).encode()
             return text[:size]
-        # Random bytes first: no two files are alike, none all zeros.
+        # Random bytes first: no two files are alike, none all zeros. Zeros
+        # long enough to fill a unit of 16 clusters now and then.
         data = bytearray(size)
         at = 0
         while at < size:
-            length = min(size - at, self.rng.randrange(1, 16) * self.cluster)
-            if at == 0 or self.rng.random() < 0.5:
+            random_bytes = at == 0 or self.rng.random() < 0.5
+            length = min(size - at, self.rng.randrange(1, 16 if random_bytes else 48) * self.cluster)
+            if random_bytes:
                 data[at:at + length] = self.rng.randbytes(length)
             at += length
         return bytes(data)
