@@ -250,7 +250,7 @@ std::u16string KnownDamageText(KnownDamage damage) {
     case KnownDamage::GuessedLayout: return u"layout guessed";
     case KnownDamage::UndecodableData: return u"compressed data damaged";
     case KnownDamage::ClustersTaken: return u"part of it now belongs to another file";
-    case KnownDamage::ClustersShared: return u"may hold another deleted file's bytes";
+    case KnownDamage::ClustersShared: return u"may hold another file's bytes";
     case KnownDamage::ClustersCrossLinked: return u"shares clusters with another file's chain; may hold its bytes";
     case KnownDamage::ChosenSize: break;
   }

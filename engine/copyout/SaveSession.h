@@ -147,7 +147,7 @@ enum class KnownDamage {
   GuessedLayout,  // its chain was broken: the clusters written were guessed
   UndecodableData,  // a compressed unit did not decode: zeros from its damaged chunk on
   ClustersTaken,  // a deleted file's later clusters are another file's now: written as zeros
-  ClustersShared,  // clusters another deleted file claims too, and which wrote them last cannot be told
+  ClustersShared,  // clusters another file may have written, and which wrote them last cannot be told
   ClustersCrossLinked,  // a live chain that shares clusters with another live chain
   ChosenSize,     // a File Trace hit: written at the size the user chose, not its own
 };

@@ -6,6 +6,12 @@
 //   clusters all the way, no hole     - stored as it is (its data would not shrink);
 //   clusters, then a hole to its end  - LZNT1 chunks in the clusters (Lznt1.h).
 // The last unit of a file may be shorter than the others.
+//
+// A unit may also have been written somewhere its runs no longer name:
+// libntfs-3g writes a unit that is not yet full as it is, into clusters it
+// allocates for it, and compresses it once it fills or the file is closed,
+// freeing the clusters the compressed data does not use. Those keep the unit's
+// bytes as written (FreedUnitClusters).
 
 #include <cstdint>
 #include <span>
@@ -36,5 +42,16 @@ class CompressionUnitWalk {
   std::size_t run_ = 0;     // the run in hand
   uint64_t usedOfRun_ = 0;  // its clusters already given to earlier units
 };
+
+// The clusters the units of a compressed stream may have been written to
+// uncompressed and freed since, as libntfs-3g allocates a unit: from where its
+// clusters begin, as many as the file's data in it takes. For a unit stored
+// compressed, those after its last extent that its compressed data left free;
+// for a unit now a hole (it held only zeros), as many from the cluster after the
+// stream's clusters before it (a stream that begins with holes tells none). The
+// stream's own clusters are left out; sorted and joined. `dataClusters`: the
+// clusters the stream's data takes from the runs' first VCN (a short last unit
+// was written in those only); UINT64_MAX where not known.
+std::vector<DataRun> FreedUnitClusters(std::span<const DataRun> runs, uint64_t unitClusters, uint64_t dataClusters);
 
 }  // namespace engine::ntfs

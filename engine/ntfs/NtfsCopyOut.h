@@ -43,7 +43,7 @@ NtfsSaveRequest NtfsSaveRequestFor(const NtfsFileNode& file, const std::u16strin
 // the volume's ownership map (ownership/VolumeOwnership.h): a file whose first
 // cluster holding its data another file holds now is overwritten, nothing of it
 // written; its later clusters another file holds are written as zeros, and the
-// file is damaged, as it is where another deleted file may hold them.
+// file is damaged, as it is where another file may hold them.
 bool SaveNtfsFile(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request);
 
 // Writes the data stream to the target's path: resident bytes, or its runs as

@@ -23,7 +23,7 @@ struct StreamCopyResult {
   bool UndecodableUnits = false;
   // Clusters of the stream another file holds now were written as zeros.
   bool ClustersTaken = false;
-  // Clusters another deleted file claims too, and which wrote them last cannot be told.
+  // Clusters another file may have written too, and which wrote them last cannot be told.
   bool ClustersShared = false;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ntfs/CompressionUnits.h"
+#include "ntfs/NtfsVolume.h"
 #include "ntfs/RecordFields.h"
 #include "ntfs/RecordTimes.h"
 
@@ -20,10 +22,27 @@ uint64_t LatestStandardTime(const AttributeView& attribute) {
   return view.ok() ? latest : 0;
 }
 
+// The clusters a compressed extent's units may have been written to and freed
+// since. Its units are counted from its first VCN, which begins a unit in every
+// extent NTFS writes; a later extent holds no size, so its last unit is taken
+// as whole.
+void AppendFreedUnitClusters(const NonResidentInfo& info, std::span<const DataRun> runs,
+                             std::vector<ClusterStretch>& freed) {
+  if (info.LowestVcn % kCompressionUnitClusters != 0) return;
+  uint64_t dataClusters = UINT64_MAX;
+  if (const std::optional<uint32_t> sectors = AllocationSectorsPerCluster(info)) {
+    const uint64_t clusterBytes = uint64_t{*sectors} * kSectorSize;
+    dataClusters = info.RealSize / clusterBytes + (info.RealSize % clusterBytes != 0 ? 1 : 0);
+  }
+  for (const DataRun& stretch : FreedUnitClusters(runs, kCompressionUnitClusters, dataClusters)) {
+    freed.push_back({stretch.FirstCluster, stretch.Length});
+  }
+}
+
 }  // namespace
 
 RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeader& header,
-                              std::vector<ClusterStretch>& runs) {
+                              std::vector<ClusterStretch>& runs, std::vector<ClusterStretch>& freed) {
   RecordClaims claims;
   claims.Header = header;
   AttributeWalk walk(record, header);
@@ -58,6 +77,7 @@ RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeade
     for (const DataRun& run : decoded.Runs) {
       if (!run.Sparse) runs.push_back({run.FirstCluster, run.Length});
     }
+    if ((attribute.Flags & kAttrFlagCompressed) != 0) AppendFreedUnitClusters(*info, decoded.Runs, freed);
   }
   if (!claims.HasAttributeList) {
     claims.SectorsPerCluster = dataSectorsPerCluster != 0 ? dataSectorsPerCluster : otherSectorsPerCluster;

@@ -42,8 +42,10 @@ struct RecordClaims {
 };
 
 // Reads the record's claims and appends the clusters of its runs (holes left
-// out) to `runs`. A runlist that does not decode claims nothing.
+// out) to `runs`, and to `freed` the clusters its compressed streams' units may
+// have been written to before they were compressed, which no run names now
+// (FreedUnitClusters). A runlist that does not decode claims nothing.
 RecordClaims ReadRecordClaims(std::span<const uint8_t> record, const RecordHeader& header,
-                              std::vector<ClusterStretch>& runs);
+                              std::vector<ClusterStretch>& runs, std::vector<ClusterStretch>& freed);
 
 }  // namespace engine::ntfs

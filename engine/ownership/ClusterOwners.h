@@ -1,10 +1,11 @@
 #pragma once
 // Who owns each cluster of a volume: one map of every cluster claimed by a record
 // the scan read (live files' chains and runs, live folders, deleted files' runs,
-// a deleted FAT entry's first cluster and the clusters its saved layout reads),
+// a deleted FAT entry's first cluster and the clusters its saved layout reads,
+// where NTFS compressed units were written before they were compressed),
 // each claim with its record and each record with what the disk tells of when it
 // was written. Every outcome of a save (whole, "part of it now belongs to
-// another file", overwritten, "may hold another deleted file's bytes") comes from
+// another file", overwritten, "may hold another file's bytes") comes from
 // here, so that no save has a rule of its own for "is this cluster taken".
 //
 // The rules, for the record that asks about one of its clusters:
@@ -59,8 +60,11 @@ enum class WrittenOrder { Later, Earlier, Unknown };
 WrittenOrder CompareWriteOrder(const WriteOrder& a, const WriteOrder& b);
 
 // Where a claim comes from: the record itself (a chain, a run, a FAT entry's
-// first cluster), or a guess (the clusters after a deleted FAT file's first,
-// which the disk no longer records, as its saved layout reads them).
+// first cluster), or a guess at what the disk no longer records: the clusters
+// after a deleted FAT file's first, as its saved layout reads them; those an
+// NTFS compressed unit was written to before it was compressed and freed them
+// (ntfs::FreedUnitClusters), which hold its bytes until another file's are
+// written there.
 // `GuessedPastOthers`: clusters such a layout reaches only after passing over
 // clusters other files hold, which it takes for files that were there before it;
 // had they come after it, the file never reached that far.

@@ -1,5 +1,6 @@
 #include "ownership/NtfsClaimLog.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "EngineRecords.h"
@@ -128,10 +129,14 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placeme
   ClusterOwners owners;
   for (const ClaimantFacts& claimant : facts) owners.AddClaimant(claimant);
   for (const RecordClaim& claim : claims) {
-    for (uint32_t i = 0; i < claim.Record->RunCount; ++i) {
-      const ntfs::ClusterStretch& run = log.Runs()[claim.Record->FirstRun + i];
+    const LoggedRecord& record = *claim.Record;
+    for (uint32_t i = 0; i < record.RunCount + record.FreedRuns; ++i) {
+      const ntfs::ClusterStretch& run = log.Runs()[record.FirstRun + i];
       const ntfs::ClusterStretch placed = placement.Place(claim.SectorsPerCluster, run.First, run.Count);
-      owners.AddClaim(claim.Claimant, placed.First, placed.Count, ClaimBasis::Recorded);
+      // Where a unit was written before it was compressed the record no longer
+      // tells: a guess, weighed by when it was written.
+      owners.AddClaim(claim.Claimant, placed.First, placed.Count,
+                      i < record.RunCount ? ClaimBasis::Recorded : ClaimBasis::Guessed);
     }
   }
   if (!log.LiveRuns().empty()) {
@@ -158,16 +163,8 @@ void NtfsClaimLog::AddLiveRun(const ntfs::ClusterStretch& run) {
   }
 }
 
-void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector,
-                        uint32_t number, LiveRecords live) {
-  read_.clear();
-  const ntfs::RecordClaims claims = ntfs::ReadRecordClaims(record, header, read_);
-  if (live == LiveRecords::Together && (header.Flags & ntfs::kRecordInUse) != 0) {
-    for (const ntfs::ClusterStretch& run : read_) AddLiveRun(run);
-    return;
-  }
-  const bool mayLeadToRuns = header.BaseRecord == 0 && claims.HasAttributeList;
-  if (read_.empty() && !mayLeadToRuns) return;
+void NtfsClaimLog::Log(const ntfs::RecordClaims& claims, const ntfs::RecordHeader& header, uint64_t sector,
+                       uint32_t number, std::size_t recordBytes, std::span<const ntfs::ClusterStretch> named) {
   LoggedRecord logged;
   logged.Sector = sector;
   logged.LogSequence = header.LogSequence;
@@ -177,15 +174,45 @@ void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeade
   logged.Number = number;
   logged.BaseRecord = header.BaseRecord;
   logged.FirstRun = static_cast<uint32_t>(runs_.size());
-  logged.RunCount = static_cast<uint32_t>(read_.size());
+  logged.RunCount = static_cast<uint32_t>(named.size());
   logged.Sequence = header.Sequence;
   logged.BaseSequence = header.BaseSequence;
   logged.InUse = (header.Flags & ntfs::kRecordInUse) != 0;
   logged.HoldsDataStart = claims.HoldsDataStart;
   logged.SectorsPerCluster = static_cast<uint8_t>(claims.SectorsPerCluster);
-  logged.SectorsPerRecord = static_cast<uint8_t>(record.size() / kSectorSize);
-  runs_.insert(runs_.end(), read_.begin(), read_.end());
+  logged.SectorsPerRecord = static_cast<uint8_t>(recordBytes / kSectorSize);
+  runs_.insert(runs_.end(), named.begin(), named.end());
+  // More freed stretches than an entry counts end in one that spans the rest:
+  // clusters between them are weighed too, none is missed.
+  constexpr std::size_t kMost = UINT8_MAX;
+  const std::size_t kept = std::min(freed_.size(), kMost);
+  runs_.insert(runs_.end(), freed_.begin(), freed_.begin() + static_cast<std::ptrdiff_t>(kept));
+  if (freed_.size() > kMost) {
+    uint64_t first = UINT64_MAX;
+    uint64_t end = 0;
+    for (std::size_t i = kMost - 1; i < freed_.size(); ++i) {
+      first = std::min(first, freed_[i].First);
+      end = std::max(end, freed_[i].First + freed_[i].Count);
+    }
+    runs_.back() = {first, end - first};
+  }
+  logged.FreedRuns = static_cast<uint8_t>(kept);
   records_.push_back(logged);
+}
+
+void NtfsClaimLog::Note(std::span<const uint8_t> record, const ntfs::RecordHeader& header, uint64_t sector,
+                        uint32_t number, LiveRecords live) {
+  read_.clear();
+  freed_.clear();
+  const ntfs::RecordClaims claims = ntfs::ReadRecordClaims(record, header, read_, freed_);
+  if (live == LiveRecords::Together && (header.Flags & ntfs::kRecordInUse) != 0) {
+    for (const ntfs::ClusterStretch& run : read_) AddLiveRun(run);
+    if (!freed_.empty()) Log(claims, header, sector, number, record.size(), {});
+    return;
+  }
+  const bool mayLeadToRuns = header.BaseRecord == 0 && claims.HasAttributeList;
+  if (read_.empty() && freed_.empty() && !mayLeadToRuns) return;
+  Log(claims, header, sector, number, record.size(), read_);
 }
 
 void NtfsClaimLog::Append(NtfsClaimLog& later) {

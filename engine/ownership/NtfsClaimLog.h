@@ -26,12 +26,15 @@ struct LoggedRecord {
   uint64_t DataFirstCluster = UINT64_MAX;
   uint32_t Number = 0;  // its number in its MFT
   uint32_t BaseRecord = 0;
+  // Its runs in the log's: RunCount the record names, then FreedRuns its
+  // compressed units may have been written to before they were compressed.
   uint32_t FirstRun = 0;
   uint32_t RunCount = 0;
   uint16_t Sequence = 0;
   uint16_t BaseSequence = 0;
-  bool InUse = false;
-  bool HoldsDataStart = false;
+  bool InUse : 1 = false;
+  bool HoldsDataStart : 1 = false;
+  uint8_t FreedRuns = 0;
   // The cluster size its runs were written with, as its allocation tells; 0
   // where it tells none.
   uint8_t SectorsPerCluster = 0;
@@ -58,19 +61,25 @@ class NtfsClaimLog {
 
   const std::deque<LoggedRecord>& Records() const { return records_; }
   const std::deque<ntfs::ClusterStretch>& Runs() const { return runs_; }
-  // The runs of the records in use noted Together.
+  // The runs of the records in use noted Together (a record in use whose
+  // compressed units may have been written elsewhere is logged besides, with
+  // those clusters alone: they are weighed by when it was written).
   const std::deque<ntfs::ClusterStretch>& LiveRuns() const { return liveRuns_; }
   uint64_t Unread() const { return unread_; }
   bool Empty() const { return records_.empty() && runs_.empty() && liveRuns_.empty() && unread_ == 0; }
 
  private:
   void AddLiveRun(const ntfs::ClusterStretch& run);
+  // Logs the record with `named` runs (of those read) and the freed ones read.
+  void Log(const ntfs::RecordClaims& claims, const ntfs::RecordHeader& header, uint64_t sector, uint32_t number,
+           std::size_t recordBytes, std::span<const ntfs::ClusterStretch> named);
 
   // Grown a block at a time: a walk over a large MFT never copies them.
   std::deque<LoggedRecord> records_;
   std::deque<ntfs::ClusterStretch> runs_;
   std::deque<ntfs::ClusterStretch> liveRuns_;
-  std::vector<ntfs::ClusterStretch> read_;  // one record's runs, as read
+  std::vector<ntfs::ClusterStretch> read_;   // one record's runs, as read
+  std::vector<ntfs::ClusterStretch> freed_;  // and its freed unit clusters
   uint64_t unread_ = 0;
 };
 

@@ -121,7 +121,7 @@ named_of() {
 heading_of() {
   case $1 in
     cross-linked) echo "2 files saved with damage (shares clusters with another file's chain; may hold its bytes):" ;;
-    copied-date) echo "2 files saved with damage (may hold another deleted file's bytes):" ;;
+    copied-date) echo "2 files saved with damage (may hold another file's bytes):" ;;
     looped) echo "2 files saved along a guessed layout (the disk no longer records their clusters); please check them:" ;;
   esac
 }

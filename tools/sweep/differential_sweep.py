@@ -39,6 +39,12 @@ alone or with what is done to it:
   ntfs-sectors    NTFS quick-formatted again with the other sector size (-s):
                   512 then 4,096 bytes (ntfs4k-sectors: 4,096 then 512), of any
                   cluster size the sector allows, the same one too
+  ntfs-compressed NTFS of the cluster sizes libntfs-3g compresses at (up to 4
+                  KiB), folders marked compressed (the root too, now and then):
+                  their files written LZNT1-compressed by libntfs-3g, of bytes
+                  that do not shrink, text that does and stretches of zeros
+                  (units stored, compressed and left as holes), deleted and
+                  their clusters written over by later files, compressed or not
 
 After a format a few files are written to the new volume and the Extensive
 Scan reads the old one (--fs the old file system): every volume it finds, each
@@ -54,7 +60,7 @@ in no list of its report) must hold the bytes of a file written at its path
 name). A deleted file whose bytes The Sleuth Kit's icat gives back exactly is
 intact; pelmo-cli must write it (never "overwritten" or "could not be saved").
 A deleted file written back exact but named "saved with damage" (whatever the
-note, "may hold another deleted file's bytes" among them) is a warning wrong:
+note, "may hold another file's bytes" among them) is a warning wrong:
 the sweep counts them against the deleted files written back exact.
 
 Per kind the sweep prints the volumes, the files counted whole and those of
@@ -110,6 +116,11 @@ WORDS = ("holiday", "picture", "invoice", "letter", "summer", "garden", "report"
          "meeting", "project", "travel", "birthday", "budget", "museum", "mountain", "harbour", "kitchen", "winter")
 NTFS_CLUSTERS = [1024, 2048, 4096, 8192]
 NTFS_4K_CLUSTERS = [4096, 8192, 16384]
+# libntfs-3g compresses files only on volumes of clusters up to 4 KiB.
+NTFS_COMPRESSED_CLUSTERS = [512, 1024, 2048, 4096]
+# Words of the text written to compressed folders: it shrinks, but not to one repetition.
+TEXT_WORDS = ("the", "disk", "volume", "cluster", "record", "folder", "file", "deleted", "written", "over", "unit",
+              "chunk", "sector", "bitmap", "journal", "index", "stream", "header", "table", "entry")
 # A kind's first word: its file system and the size of its sectors.
 FILE_SYSTEMS = {"fat16": ("fat16", 512), "fat32": ("fat32", 512), "ntfs": ("ntfs", 512), "ntfs4k": ("ntfs", 4096)}
 # The dates copies may keep: from 1981 (FAT counts from 1980) up to the volume's clock.
@@ -135,13 +146,13 @@ class Kind:
         self.prefix, _, self.scenario = name.partition("-")
         self.scenario = self.scenario or "plain"
         known = {"plain", "olddates", "samestep", "crosslink", "reformat", "resize", "fat32", "fats", "reserved",
-                 "generations", "spans", "sectors"}
+                 "generations", "spans", "sectors", "compressed"}
         fat16_only = {"fat32", "fats", "reserved", "generations"}
         if self.prefix not in FILE_SYSTEMS or self.scenario not in known or \
                 (self.scenario == "crosslink" and self.prefix.startswith("ntfs")) or \
                 (self.scenario in fat16_only and self.prefix != "fat16") or \
                 (self.scenario == "spans" and self.prefix != "fat32") or \
-                (self.scenario == "sectors" and not self.prefix.startswith("ntfs")):
+                (self.scenario in ("sectors", "compressed") and not self.prefix.startswith("ntfs")):
             raise ValueError(f"unknown kind {name}")
         self.fs, self.sector = FILE_SYSTEMS[self.prefix]
         self.formats_again = self.scenario in ("reformat", "resize", "fat32", "fats", "reserved", "generations",
@@ -180,6 +191,9 @@ def geometries(kind: Kind, rng: random.Random):
         return Geometry("fat16", 2048, FAT16_TO_FAT32_SECTORS), later
     if kind.scenario == "spans":
         return Geometry("fat32", 512, SPANS_SECTORS), [Geometry("fat32", 4096, SPANS_SECTORS)]
+    if kind.scenario == "compressed":
+        clusters = [c for c in NTFS_COMPRESSED_CLUSTERS if c >= kind.sector]
+        return Geometry("ntfs", rng.choice(clusters), 0, sector=kind.sector), []
     plain = (kind.fs, CLUSTER[kind.fs], FAT_SECTORS.get(kind.fs, 0))
     if kind.scenario == "fats":
         first, again = rng.sample([1, 2], 2)
@@ -284,9 +298,35 @@ class Volume:
             self.mtool("mmd", "::" + path)
         self.folders.append(path)
 
+    def compress(self, folder):
+        self.ops.append(f"compress\t{folder}")
+
+    def file_bytes(self, size):
+        """A new file's bytes: random ones, or in a compressed kind now and then
+        text that shrinks and stretches of zeros (a unit of them is a hole)."""
+        if self.kind.scenario != "compressed":
+            return self.rng.randbytes(size)
+        roll = self.rng.random()
+        if roll < 0.4:
+            return self.rng.randbytes(size)
+        if roll < 0.8:
+            text = " ".join(self.rng.choice(TEXT_WORDS) for _ in range(size // 4 + 1)).encode()
+            return text[:size]
+        # Random bytes first: no two files are alike, none all zeros. Zeros
+        # long enough to fill a unit of 16 clusters now and then.
+        data = bytearray(size)
+        at = 0
+        while at < size:
+            random_bytes = at == 0 or self.rng.random() < 0.5
+            length = min(size - at, self.rng.randrange(1, 16 if random_bytes else 48) * self.cluster)
+            if random_bytes:
+                data[at:at + length] = self.rng.randbytes(length)
+            at += length
+        return bytes(data)
+
     def write(self, path, size, at=None):
         self.count += 1
-        data = self.rng.randbytes(size)
+        data = self.file_bytes(size)
         host = self.work / "files" / f"{self.count}.bin"
         host.parent.mkdir(parents=True, exist_ok=True)
         host.write_bytes(data)
@@ -458,9 +498,14 @@ def populate(volume: Volume, rng: random.Random):
     # A FAT16 volume whose layout before its data area moved keeps one folder:
     # no second folder pairs with it to tell the old geometry.
     lone_folder = volume.kind.scenario in ("fats", "reserved", "generations")
+    compressed = volume.kind.scenario == "compressed"
+    if compressed and rng.random() < 0.3:
+        volume.compress("/")
     for n in range(1 if lone_folder else rng.randrange(4, 9)):
         parent = rng.choice(volume.folders)
         volume.mkdir(parent.rstrip("/") + f"/dir{n:02d}")
+        if compressed and rng.random() < 0.6:
+            volume.compress(volume.folders[-1])
     for _ in range(rng.randrange(40, 90)):
         volume.write(rng.choice(volume.folders).rstrip("/") + "/" + next(names), random_size(rng, volume.cluster))
     for _ in range(rng.randrange(2, 5)):
@@ -828,7 +873,7 @@ def check_paths(old_live, placed, versions, say):
 
 ALL_KINDS = ("fat16,fat32,ntfs,fat16-olddates,fat32-olddates,ntfs-olddates,fat16-samestep,fat32-samestep,"
              "fat16-crosslink,fat32-crosslink,fat32-resize,fat16-resize,fat16-fat32,ntfs-resize,ntfs4k,ntfs4k-olddates,"
-             "ntfs4k-resize,ntfs-sectors,ntfs4k-sectors")
+             "ntfs4k-resize,ntfs-sectors,ntfs4k-sectors,ntfs-compressed")
 
 
 def summary(kind: str, c: Counts, formats_again) -> str:

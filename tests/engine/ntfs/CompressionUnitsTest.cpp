@@ -76,4 +76,55 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"NoRuns", {}, {}}),
     [](const auto& info) { return info.param.label; });
 
+// Where a unit was written before it was compressed: from where its clusters
+// begin (a hole's from the cluster after those before it), as many as its data
+// took; the stream's own clusters left out.
+struct FreedCase {
+  const char* label;
+  std::vector<DataRun> runs;
+  uint64_t dataClusters;
+  std::vector<DataRun> freed;
+};
+
+class FreedUnitClustersTest : public testing::TestWithParam<FreedCase> {};
+
+TEST_P(FreedUnitClustersTest, NamesTheClustersUnitsWereWrittenToBeforeTheyWereCompressed) {
+  const std::vector<DataRun> freed = FreedUnitClusters(GetParam().runs, 16, GetParam().dataClusters);
+  ASSERT_EQ(freed.size(), GetParam().freed.size());
+  for (std::size_t i = 0; i < freed.size(); ++i) {
+    EXPECT_EQ(freed[i].FirstCluster, GetParam().freed[i].FirstCluster) << i;
+    EXPECT_EQ(freed[i].Length, GetParam().freed[i].Length) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, FreedUnitClustersTest,
+    testing::Values(
+        // A short last unit of 10 clusters stored in 2: the 8 after them.
+        FreedCase{"ShortUnitCompressed", {OnDisk(100, 2), HoleOf(14)}, 10, {OnDisk(102, 8)}},
+        // The data size tells nothing: the whole unit.
+        FreedCase{"SizeNotKnown", {OnDisk(100, 2), HoleOf(14)}, UINT64_MAX, {OnDisk(102, 14)}},
+        // Units that do not shrink, and one that fills exactly what it held, free nothing.
+        FreedCase{"StoredAndFull", {OnDisk(100, 16), OnDisk(116, 5), HoleOf(11)}, 21, {}},
+        // Each unit written where the one before ended: what the next units
+        // took again is theirs, the last unit's freed clusters and the reach of
+        // an earlier one's past them are not.
+        FreedCase{"UnitsOneAfterAnother",
+                  {OnDisk(100, 3), HoleOf(13), OnDisk(103, 3), HoleOf(13), OnDisk(106, 1), HoleOf(15)},
+                  36,
+                  {OnDisk(107, 12)}},
+        // Compressed in pieces: after its last extent.
+        FreedCase{"CompressedInPieces", {OnDisk(100, 2), OnDisk(200, 1), HoleOf(13)}, 16, {OnDisk(201, 13)}},
+        // A unit of zeros is a hole: written after the clusters before it. A
+        // stream that begins with one tells nothing of where it went.
+        FreedCase{"HoleAfterClusters", {OnDisk(100, 16), HoleOf(16)}, 20, {OnDisk(116, 4)}},
+        FreedCase{"HoleFirst", {HoleOf(16), OnDisk(300, 2), HoleOf(14)}, 32, {OnDisk(302, 14)}},
+        FreedCase{"OnlyHoles", {HoleOf(32)}, 32, {}},
+        // Another file's clusters between them are not the stream's own.
+        FreedCase{"ClustersBeyondOwn",
+                  {OnDisk(100, 1), HoleOf(15), OnDisk(50, 16)},
+                  32,
+                  {OnDisk(101, 15)}}),
+    [](const auto& info) { return info.param.label; });
+
 }  // namespace

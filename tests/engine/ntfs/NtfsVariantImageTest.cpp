@@ -34,12 +34,22 @@ TEST_P(NtfsVariantImage, ListsAsFlsAndSavesFragmentedFilesWhole) {
 
   engine::EngineContext& ctx = scan.Context();
   const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-variant-save-") + GetParam().name);
-  engine::SaveNtfsFolder(ctx, 5, std::u16string(target.begin(), target.end()), u"Root", {});
+  const engine::SaveTally tally = engine::SaveNtfsFolder(ctx, 5, std::u16string(target.begin(), target.end()), u"Root", {});
+  uint64_t piecesTaken = 0;
   for (const fixtures::ManifestEntry& entry : image.Entries) {
-    // The deleted pieces' clusters went to the fragmented file.
-    if (entry.IsFolder || (entry.Deleted && entry.Path.starts_with("/Frag/"))) continue;
+    if (entry.IsFolder) continue;
+    // The deleted pieces' clusters went to the fragmented files, the live one
+    // and the one deleted since, whose runs the walk read in the MFT's last
+    // piece: each is overwritten, never written with their bytes.
+    if (entry.Deleted && entry.Path.starts_with("/Frag/piece")) {
+      EXPECT_FALSE(std::filesystem::exists(target + "/Root" + entry.Path)) << entry.Path;
+      ++piecesTaken;
+      continue;
+    }
+    if (entry.Deleted && entry.Path.starts_with("/Frag/")) continue;  // saved below "Lost Dir" (next test)
     EXPECT_EQ(ntfstest::ReadHostFile(target + "/Root" + entry.Path), image.ReadOriginal(entry)) << entry.Path;
   }
+  EXPECT_EQ(tally.Overwritten, piecesTaken);
   const fixtures::ManifestEntry* fragmented = image.Find("/Frag/many fragments.bin");
   ASSERT_NE(fragmented, nullptr);
   for (const auto& [record, entry] : ours) {

@@ -48,9 +48,11 @@ std::vector<uint8_t> Finished(ntfstest::RecordBuilder& builder, const Header& he
   return record;
 }
 
-// Unnamed data in one run of `clusters` from `first`, of `clusterBytes` each.
+// Unnamed data in one run of `clusters` from `first`, of `clusterBytes` each
+// (the run's offset in two bytes: one byte past 127 would be a step back).
 void AddData(ntfstest::RecordBuilder& builder, uint8_t first, uint8_t clusters, uint32_t clusterBytes = 4096) {
-  const std::size_t at = builder.NonResident(0x80, {0x11, clusters, first, 0x00}, uint64_t{clusters} * clusterBytes);
+  const std::size_t at =
+      builder.NonResident(0x80, {0x21, clusters, first, 0x00, 0x00}, uint64_t{clusters} * clusterBytes);
   builder.PutHighestVcn(at, clusters - 1u);
 }
 
@@ -102,6 +104,30 @@ TEST(NtfsOwnership, AnExtensionRecordClaimsForTheBaseRecordItNamesAsItIsNow) {
   EXPECT_EQ(owners.VerdictAt(owners.Find(60), 200, ClaimBasis::Recorded), ClusterVerdict::Own);
   // Record 70's live file does not claim cluster 210: record 61 keeps it.
   EXPECT_EQ(owners.VerdictAt(owners.Find(61), 210, ClaimBasis::Recorded), ClusterVerdict::Own);
+}
+
+// The walk notes the records of each piece of the MFT in a log of its own (on
+// the threads that read the pieces ahead) and joins the logs in order: a record
+// of a later piece claims its own runs, never those at its place in its piece's
+// log, and a record no piece could read still counts.
+TEST(NtfsOwnership, ClaimsOfPiecesJoinedInOrderAreEachRecordsOwn) {
+  engine::NtfsClaimLog walk;
+  engine::NtfsClaimLog piece;
+  // The first piece: two deleted files, on clusters 20-21 and 60-61.
+  Note(walk, DataRecord(0, 0, 20, 2, {40, 2, 0, 300}), 80);
+  Note(walk, DataRecord(0, 0, 60, 2, {41, 2, 0, 300}), 82);
+  // The next piece: a deleted file written after them on cluster 60, and a
+  // record that could not be read.
+  Note(piece, DataRecord(0, 0, 60, 1, {1030, 2, 0, 500}), 2060);
+  piece.NoteUnread();
+  walk.Append(piece);
+  EXPECT_TRUE(piece.Empty());
+  EXPECT_EQ(walk.Unread(), 1u);
+
+  const ClusterOwners owners = engine::OwnersByRecordNumber(walk);
+  EXPECT_EQ(owners.VerdictAt(owners.Find(41), 60, ClaimBasis::Recorded), ClusterVerdict::Taken);
+  EXPECT_EQ(owners.VerdictAt(owners.Find(1030), 60, ClaimBasis::Recorded), ClusterVerdict::Own);
+  EXPECT_EQ(owners.VerdictAt(owners.Find(40), 20, ClaimBasis::Recorded), ClusterVerdict::Own);
 }
 
 // A found volume knows its records by the sector they lie at: a record of the

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ namespace {
 using testsupport::ToUtf8;
 
 constexpr char16_t kTaken[] = u"part of it now belongs to another file";
-constexpr char16_t kShared[] = u"may hold another deleted file's bytes";
+constexpr char16_t kShared[] = u"may hold another file's bytes";
 
 // GuessedOther: saved along a guessed layout that is not the file's (another
 // file took clusters it had, and nothing records which): named, never whole.
@@ -343,6 +344,81 @@ INSTANTIATE_TEST_SUITE_P(Shapes, NtfsOwnershipImage,
                            for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return name;
                          });
+
+// libntfs-3g writes the short last unit of a compressed file as it is, then
+// compresses it and frees the clusters the compressed data does not take
+// (recipes/compressed-tail*.recipe): a deleted file there before, which no
+// record names now, may hold the unit's bytes, never counted whole; a file
+// written there after the unit (into those freed clusters) is its own.
+struct CompressedTailCase {
+  const char* Fixture;
+  const char* Path;
+  Outcome Expected;
+};
+
+class CompressedTailImage : public testing::TestWithParam<CompressedTailCase> {};
+
+TEST_P(CompressedTailImage, ClustersAUnitWasWrittenToBeforeItWasCompressedAreWeighedByWhenEachWasWritten) {
+  const CompressedTailCase& c = GetParam();
+  const fixtures::FixtureImage image = fixtures::LoadFixture(c.Fixture);
+  std::map<std::string, uint32_t> inodes;
+  for (const auto& [number, entry] : ntfstest::FlsListing(image.ImagePath)) inodes[entry.Path] = number;
+  // What the recipe is meant to leave: the unit compressed into GAP.TXT's
+  // cluster, written uncompressed over VICTIM.BIN's, which no record names now
+  // (but KEPT.TXT's, written there after).
+  const std::vector<uint64_t> gap = ntfstest::IstatDataClusters(image.ImagePath, inodes.at("/Packed/GAP.TXT"));
+  const std::vector<uint64_t> victim = ntfstest::IstatDataClusters(image.ImagePath, inodes.at("/Packed/VICTIM.BIN"));
+  ASSERT_EQ(gap.size(), 1u);
+  ASSERT_EQ(victim.size(), 9u);
+  EXPECT_EQ(victim.front(), gap.front() + 1);
+  std::vector<uint64_t> notes = ntfstest::IstatDataClusters(image.ImagePath, inodes.at("/Packed/NOTES.TXT"));
+  std::erase(notes, 0u);  // (istat's holes)
+  EXPECT_EQ(notes, gap);
+  EXPECT_NE(ntfstest::IcatBytes(image.ImagePath, inodes.at("/Packed/VICTIM.BIN")),
+            image.ReadOriginal(*image.Find("/Packed/VICTIM.BIN")));
+
+  ntfstest::ScannedImage scan(image.ImagePath);
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const engine::TreeFileNode* listed = nullptr;
+  for (const engine::TreeFileNode& file : ctx.Results.TreeFiles) {
+    listed = file.Id == inodes.at(c.Path) ? &file : listed;
+  }
+  ASSERT_NE(listed, nullptr);
+  testsupport::MemoryOutputFileSystem files;
+  ctx.Files = &files;
+  engine::SaveSession save;
+  engine::SaveNtfsFile(ctx, save, engine::NtfsSaveRequestFor(*listed, u"C:\\out"));
+  const std::u16string path = u"C:\\out\\" + listed->Name;
+  const std::string report = ToUtf8(engine::SaveEndText(save.Tally));
+  switch (c.Expected) {
+    case Outcome::Whole:
+      EXPECT_TRUE(save.Tally.AllSaved()) << report;
+      EXPECT_EQ(files.Files.at(path).Bytes, image.ReadOriginal(*image.Find(c.Path)));
+      break;
+    case Outcome::Damaged:
+      EXPECT_EQ(save.Tally.DamagedFiles, std::vector<std::u16string>{path}) << report;
+      EXPECT_EQ(save.Tally.DamageNotes, std::vector<std::u16string>{kShared}) << report;
+      break;
+    default:
+      EXPECT_EQ(save.Tally.OverwrittenFiles, (std::vector<engine::NotedFile>{{path, engine::kFirstClusterTaken}}))
+          << report;
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CompressedTailImage,
+    testing::Values(CompressedTailCase{"ownership-compressed-tail-ntfs", "/Packed/VICTIM.BIN", Outcome::Damaged},
+                    CompressedTailCase{"ownership-compressed-tail-ntfs", "/Packed/NOTES.TXT", Outcome::Whole},
+                    CompressedTailCase{"ownership-compressed-tail-reused-ntfs", "/Packed/KEPT.TXT", Outcome::Whole},
+                    CompressedTailCase{"ownership-compressed-tail-reused-ntfs", "/Packed/VICTIM.BIN",
+                                       Outcome::Overwritten}),
+    [](const testing::TestParamInfo<CompressedTailCase>& info) {
+      std::string name = std::string(info.param.Fixture).substr(10) + "_" + std::string(info.param.Path).substr(8);
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
 
 // A freed extension record left by an earlier file of the same record number
 // (it names the base record with an older sequence number) gives the deleted
