@@ -83,6 +83,10 @@ void CBrowserDocument::SizeImage(BrowserElement& image) {
 
 void CBrowserDocument::Layout(LayoutArea& area) {
   if (!LayoutDocument(elements_, area, *this)) images_.Budget()->MarkLeftOut();
+  PlaceControls();
+}
+
+void CBrowserDocument::PlaceControls() {
   if (callbacks_ == nullptr) return;
   ForEach(elements_, [this](BrowserElement& e, const BrowserElement*) {
     if (e.control != kNoControl) callbacks_->MoveControl(e.control, e.x, e.y);

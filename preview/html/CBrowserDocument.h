@@ -36,6 +36,9 @@ class CBrowserDocument : private LayoutImageSizer {
   // Lays the page out in the area; afterwards the area holds the page's extent, and
   // every host control has been moved to its field.
   void Layout(LayoutArea& area);
+  // Moves every host control to its field as laid out (a page laid out on a worker,
+  // before its controls were made).
+  void PlaceControls();
   void Paint(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY);
   // Document coordinates.
   void OnMouseMove(int x, int y);

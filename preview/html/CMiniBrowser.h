@@ -53,10 +53,11 @@ struct BrowserPolicy {
   // Decodes the pages' pictures: the preview's decoder, kept warm; one of the
   // browser's own when null.
   std::shared_ptr<DecoderService> decoder;
-  // A file a recovered page names in its own folder (a path relative to it), copied
-  // out of the drive being recovered: its copy's path, or nothing. Called on the
-  // picture loaders' threads. Empty: the page's folder is read as it is.
-  std::function<std::optional<std::wstring>(const std::wstring& relativePath)> neighbourCopy;
+  // The files of the drive being recovered, as the program's results hold them: the
+  // recovered page's place there, and every file it names that is one of them (read
+  // on the picture loaders' and the page fetch's threads). Null: the page lies in
+  // the root of a drive of which no file is found.
+  std::shared_ptr<RecoveredDriveFiles> pageFiles;
 };
 
 class CMiniBrowser : public CMiniBrowserCallbacks {
@@ -69,6 +70,11 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
 
   // The canvas's messages; the result as a dialog procedure returns it.
   INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Shows the recovered page whose temporary copy the preview wrote at `copyPath`:
+  // its bytes come from the copy, and what it names is read where the page lies on
+  // the drive being recovered (BrowserPolicy::pageFiles).
+  void ShowRecoveredPage(const std::wstring& copyPath);
 
   void Relayout();
   void ClearControls();
@@ -84,11 +90,13 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void SetPageTitle(std::u16string_view text) override;
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
   // The page at `url` (which becomes the address redirects lead to, when
-  // `navigating`), read from a file, a resource or the web; any thread.
+  // `navigating`), read from the drive being recovered (`drive`), a resource or the
+  // web; any thread but the window's. Gives up once `abandon` is set.
   static std::optional<std::u16string> FetchPageText(std::wstring& url, const std::wstring& referer, bool navigating,
-                                                     LocalDriveCache* drives,
+                                                     RecoveredDriveFiles* drive,
                                                      const std::shared_ptr<PreviewBudget>& budget,
-                                                     const ReadProgress& progress);
+                                                     const std::atomic<bool>& abandon, const ReadProgress& progress,
+                                                     LeftOutReason* why = nullptr);
   std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures_; }
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
@@ -121,17 +129,26 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
                      bool withValue, int stockFont);
   void SetStatus(const std::wstring& text);
   void LoadPage(std::u16string_view page, const std::wstring& baseUrl);
+  // The picture at `address` alone on a yellow page.
+  void ShowPictureAlone(const std::wstring& address);
   // A page fetched and parsed on a worker into a document of its own, and taken on
   // the window's thread when the work ends.
   struct PageLoad;
-  void StartPageLoad(const std::wstring& url);
+  // From `copyPath` when given (the recovered page's own copy), else from `url`.
+  void StartPageLoad(const std::wstring& url, const std::wstring& copyPath = {});
+  // Whether the page shown is a recovered one (or none is shown yet): then every
+  // address it names is what DecidePageAddress says it is.
+  bool ShowsRecoveredPage() const { return origin_ == PageOrigin::RecoveredFile; }
   void TakeLoadedPage(WPARAM work);
   // The page shown is replaced by `document`, of `host`; the one replaced is let
   // go off the window's thread (a page of hundreds of photos took over a second to free).
   void ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::unique_ptr<CBrowserDocument> document);
   // A document of its own for a page, with the host that answers its parse.
   std::pair<std::unique_ptr<DeferredPageHost>, std::unique_ptr<CBrowserDocument>> NewDocument();
-  void ShowLoadedPage();
+  // Lays the page out at the canvas's width and shows it from its top. A page laid
+  // out on its worker at the width the canvas still has (`laidOutWidth`, with the
+  // extent `extent`) is not laid out again.
+  void ShowLoadedPage(int laidOutWidth = -1, const LayoutArea& extent = {});
   // Appends a history row; the page's text is kept in it while the budget takes it.
   void RememberPage(const std::wstring& url, std::u16string_view page);
   void DumpPageText(std::u16string_view page);
@@ -156,8 +173,12 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   HWND canvas_, hostWindow_, statusBar_, addressEdit_, backButton_;
   const std::shared_ptr<PreviewBudget> budget_;
   const std::function<bool(const std::wstring&)> mayWriteInto_;
-  // Whose drives are local, asked once per drive for the pages and pictures of this browser.
-  const std::shared_ptr<LocalDriveCache> drives_;
+  // The drive being recovered, shared with the picture loaders and the page fetches.
+  const std::shared_ptr<RecoveredDriveFiles> pageFiles_;
+  // Where the page shown came from; a recovered file until a page of the web is shown.
+  PageOrigin origin_ = PageOrigin::RecoveredFile;
+  // Set once a recovered page was asked for: this browser never reaches the web.
+  bool showsRecoveredPages_ = false;
   // Shared with the image loaders, which may finish a read or a decode after this browser is gone.
   const std::shared_ptr<BrowserPictureFetcher> pictures_;
   const std::shared_ptr<PictureImageDecoder> decoder_;
