@@ -9,6 +9,7 @@
 #include "PreviewDispatch.h"
 #include "ResultFolders.h"
 #include "UiText.h"
+#include "copyout/SaveSession.h"
 #include "results/ResultStore.h"
 
 namespace {
@@ -201,16 +202,15 @@ preview::RecoveredFileBytes RecoveredPageFiles::Read(const std::vector<std::u16s
   {
     std::lock_guard<std::mutex> lock(ctx_.ResultsInUse);
     if (Withdrawn() || abandon) return leaveOut(preview::LeftOutReason::kNotCopied);
-    if (std::chrono::steady_clock::now() > until_) return leaveOut(preview::LeftOutReason::kPastPageShare);
-    // The engine's worker reads the drive and the results with no lock of its own.
-    if (engineBusy_ && engineBusy_()) return leaveOut(preview::LeftOutReason::kNotCopied);
     if (!indexCharge_) indexCharge_ = preview::BudgetCharge(budget, 0);
     ResultFolderChild found;
     if (const preview::LeftOutReason why = Find(names, found); why != preview::LeftOutReason::kNone)
       return leaveOut(why);
     if (found.size > preview::kLargeFilePreviewBytes || copies_ >= kMostCopies ||
-        copiedBytes_ + found.size > kMostCopiedBytes)
+        copiedBytes_ + found.size > kMostCopiedBytes || std::chrono::steady_clock::now() > until_)
       return leaveOut(preview::LeftOutReason::kPastPageShare);
+    // The engine's worker reads the drive and the results with no lock of its own.
+    if (engineBusy_ && engineBusy_()) return leaveOut(preview::LeftOutReason::kNotCopied);
     ++copies_;
     copiedBytes_ += found.size;
     const CString extension = CopyExtension(*found.name);
@@ -220,7 +220,8 @@ preview::RecoveredFileBytes RecoveredPageFiles::Read(const std::vector<std::u16s
       copyPath = InFolder(copyFolder_, name);
     } while (::GetFileAttributesW(copyPath) != INVALID_FILE_ATTRIBUTES);
     std::u16string whyNot;
-    if (!WriteResultPreviewCopy(ctx_, found.file, copyFolder_, name, &whyNot)) {
+    if (!copySession_) copySession_ = std::make_unique<engine::SaveSession>();
+    if (!WriteResultPreviewCopy(ctx_, found.file, copyFolder_, name, &whyNot, copySession_.get())) {
       ::DeleteFileW(copyPath);
       return leaveOut(preview::LeftOutReason::kNotCopied);
     }

@@ -24,6 +24,7 @@
 
 namespace engine {
 struct EngineContext;
+struct SaveSession;
 }
 
 // A folder or file of a folder of the results, of whichever kind the scan made.
@@ -104,4 +105,6 @@ class RecoveredPageFiles final : public preview::RecoveredDriveFiles {
   int copies_ = 0;
   uint64_t copiedBytes_ = 0;
   unsigned copyNumber_ = 0;
+  // The copies' session: a folder's entries read once for all its files.
+  std::unique_ptr<engine::SaveSession> copySession_;
 };

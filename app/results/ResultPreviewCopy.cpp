@@ -9,7 +9,7 @@
 #include "results/ResultStore.h"
 
 bool WriteResultPreviewCopy(engine::EngineContext& ctx, const ResultFileRecord& file, const CString& folder,
-                            const CString& copyName, std::u16string* whyNot) {
+                            const CString& copyName, std::u16string* whyNot, engine::SaveSession* session) {
   // The save routines take the folder without its closing "\"; the carved range
   // appends the name to the text as it is.
   CString bare = folder;
@@ -19,13 +19,15 @@ bool WriteResultPreviewCopy(engine::EngineContext& ctx, const ResultFileRecord& 
   if (file.fat != nullptr) {
     engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*file.fat, target);
     request.Name = name;
-    return engine::WriteFatPreviewCopy(ctx, request, whyNot);
+    return session != nullptr ? engine::WriteFatPreviewCopy(ctx, *session, request, whyNot)
+                              : engine::WriteFatPreviewCopy(ctx, request, whyNot);
   }
   if (file.quick != nullptr || file.extensive != nullptr) {
     engine::NtfsSaveRequest request = file.quick != nullptr ? engine::NtfsSaveRequestFor(*file.quick, target)
                                                             : engine::NtfsSaveRequestFor(*file.extensive, target);
     request.FileName = name;
-    return engine::WriteNtfsPreviewCopy(ctx, request, whyNot);
+    return session != nullptr ? engine::WriteNtfsPreviewCopy(ctx, *session, request, whyNot)
+                              : engine::WriteNtfsPreviewCopy(ctx, request, whyNot);
   }
   if (file.carved != nullptr) {
     CString withSlash = folder;

@@ -11,6 +11,7 @@
 
 namespace engine {
 struct EngineContext;
+struct SaveSession;
 struct FatFileEntry;
 struct TreeFileNode;
 struct NtfsFileNode;
@@ -26,6 +27,7 @@ struct ResultFileRecord {
 };
 
 // Writes the preview copy `copyName` of the file into `folder` (no filters, no
-// policies, no save dialog); why not, when it could not.
+// policies, no save dialog); why not, when it could not. With `session`, in that
+// session, kept from copy to copy (a page's files).
 bool WriteResultPreviewCopy(engine::EngineContext& ctx, const ResultFileRecord& file, const CString& folder,
-                            const CString& copyName, std::u16string* whyNot);
+                            const CString& copyName, std::u16string* whyNot, engine::SaveSession* session = nullptr);
