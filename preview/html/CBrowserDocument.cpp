@@ -203,7 +203,11 @@ void CBrowserDocument::InvalidateLink(std::u16string_view target) {
 
 void CBrowserDocument::ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made) {
   ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
-    if (e.control != kNoControl) e.control = made(e.control);
+    if (e.control == kNoControl) return;
+    const HtmlControlHandle control = made(e.control);
+    if (control == e.control) return;
+    e.control = control;
+    if (callbacks_ != nullptr && control != kNoControl) callbacks_->MoveControl(control, e.x, e.y);
   });
 }
 

@@ -53,7 +53,8 @@ class CBrowserDocument : private LayoutImageSizer {
   void PreferVisiblePictures(const HtmlRect& shown);
   void InvalidateLink(std::u16string_view target);
   // Gives each form field the control `made` returns for the one it has (a page
-  // parsed on a worker has its controls made on the window's thread after).
+  // parsed on a worker has its controls made on the window's thread after, a few
+  // at a time), and moves each control it gives to its field.
   void ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }

@@ -67,6 +67,23 @@ HtmlControlHandle HandleOf(HWND control) {
   return control != nullptr ? reinterpret_cast<HtmlControlHandle>(control) : kNoControl;
 }
 
+// The client width a canvas of this size (without bars) has once its scroll bars
+// show content of this extent, as BrowserWndProc shows them.
+int ClientWidthBesideBars(const LayoutArea& content, int width, int height, int barWidth, int barHeight) {
+  bool horizontal = false, vertical = false;
+  for (int round = 0; round < 2; ++round) {
+    if (content.width > width && !horizontal) {
+      height -= barHeight;
+      horizontal = true;
+    }
+    if (content.height > height && !vertical) {
+      width -= barWidth;
+      vertical = true;
+    }
+  }
+  return std::max(width, 0);
+}
+
 bool IsScrollMessage(UINT message) {
   switch (message) {
     case WM_SIZE: case WM_HSCROLL: case WM_VSCROLL: case WM_MOUSEWHEEL: case WM_LBUTTONUP: case WM_CAPTURECHANGED:
@@ -86,9 +103,11 @@ struct CMiniBrowser::PageLoad {
   std::wstring referer;
   std::atomic<bool> abandoned{false};  // another page was asked for, or the browser is gone
   LeftOutReason leftOut = LeftOutReason::kNone;  // why a recovered page could not be had
-  // The canvas's client size when the page was asked for, and the width the worker
-  // laid the page out at (-1: not laid out), with its extent and what it cost.
-  int canvasWidth = 0, canvasHeight = 0, scrollBarWidth = 0;
+  std::wstring dumpPath;  // where the page's text is written once read (empty: nowhere)
+  // The canvas's size without scroll bars when the page was asked for, and the
+  // width the worker laid the page out at (-1: not laid out), with its extent and
+  // what it cost.
+  int canvasWidth = 0, canvasHeight = 0, scrollBarWidth = 0, scrollBarHeight = 0;
   int laidOutWidth = -1;
   LayoutArea extent;
   ULONGLONG layoutMilliseconds = 0;
@@ -180,9 +199,13 @@ void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& co
   load->document->Images().HoldDownloads();
   RECT client{};
   ::GetClientRect(canvas_, &client);
-  load->canvasWidth = client.right;
-  load->canvasHeight = client.bottom;
+  const LONG style = ::GetWindowLongW(canvas_, GWL_STYLE);
   load->scrollBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+  load->scrollBarHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+  load->canvasWidth = client.right + ((style & WS_VSCROLL) ? load->scrollBarWidth : 0);
+  load->canvasHeight = client.bottom + ((style & WS_HSCROLL) ? load->scrollBarHeight : 0);
+  // Asked here, where a question may be asked; written by the worker once read.
+  load->dumpPath = PageDumpPath();
   pendingPage_ = load;
   loading_.Begin(*CWnd::FromHandle(hostWindow_), CLoadingNotice::What::kPage);
   ::InvalidateRect(canvas_, nullptr, FALSE);
@@ -200,21 +223,22 @@ void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& co
                     }
                     if (load->page && !gate.ContinueNow()) load->page.reset();
                     if (!load->page) return;
+                    WritePageDump(load->dumpPath, *load->page);
                     // The text is held while the page loads (the parse reads a copy of it).
                     const BudgetCharge loading(budget, 2 * load->page->size() * sizeof(char16_t));
                     load->document->Load(loading ? std::u16string_view(*load->page) : std::u16string_view(), face,
                                          fontHeight, kBlack, Utf16(load->url),
                                          IsHttp(load->url) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
                     if (!gate.ContinueNow()) return;
-                    // Laid out here too, at the canvas's width (less a scroll bar where
-                    // the page is taller than the canvas): a page of 50,000 elements
-                    // held the window's thread for seconds to be laid out there.
+                    // Laid out here too, at the width the canvas will have once its
+                    // scroll bars show the page, as Relayout lays it out: a page of
+                    // 50,000 elements held the window's thread for seconds there.
                     const CThreadCpuStopwatch layoutTime;
                     LayoutArea area{0, 0, load->canvasWidth, load->canvasHeight};
                     load->document->Layout(area);
-                    int width = load->canvasWidth;
-                    if (area.height > load->canvasHeight && width > load->scrollBarWidth) {
-                      width -= load->scrollBarWidth;
+                    const int width = ClientWidthBesideBars(area, load->canvasWidth, load->canvasHeight,
+                                                            load->scrollBarWidth, load->scrollBarHeight);
+                    if (width != load->canvasWidth) {
                       area = {0, 0, width, load->canvasHeight};
                       load->document->Layout(area);
                     }
@@ -242,19 +266,35 @@ void CMiniBrowser::TakeLoadedPage(WPARAM work) {
   origin_ = IsHttp(currentUrl_) ? PageOrigin::Browsing : PageOrigin::RecoveredFile;
   RememberPage(currentUrl_, *load->page);
   if (backButton_ != nullptr) ::EnableWindow(backButton_, history_.GetCount() > 1);
-  DumpPageText(*load->page);
   load->page.reset();
   ClearControls();
   pictures_->SetPageUrl(currentUrl_);
   ReplaceDocument(std::move(load->host), std::move(load->document));
-  // The forms, controls and title the parse asked for, made here.
+  // The forms and title the parse asked for, made here, and its controls a step at a time.
   pageHost_->Attach(*this);
-  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
+  MakeSomeControls();
   document_->Images().ReleaseDownloads();
   if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, currentUrl_.c_str());
   relayoutSpacingMs_ = std::max<ULONGLONG>(100, 4 * load->layoutMilliseconds);
   ShowLoadedPage(load->laidOutWidth, load->extent);
   TakeArrivedPictures();
+}
+
+void CMiniBrowser::MakeSomeControls() {
+  // Within what one step of the window's thread may take: a text area's window lays
+  // its text out as it is made, a list adds its options one by one.
+  const CThreadCpuStopwatch step;
+  controlStep_ = &step;
+  AddPendingOptions();
+  pageHost_->MakeControls([this] { return !StepOver(); });
+  controlStep_ = nullptr;
+  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
+  if (ControlsPending()) {
+    ::PostMessageW(canvas_, BWM_MAKECONTROLS, 0, 0);
+    return;
+  }
+  // All made: the status tells of the fields drawn without one.
+  if (fieldsDrawn_) ShowImageCounts();
 }
 
 void CMiniBrowser::SetStatus(const std::wstring& text) {
@@ -371,7 +411,7 @@ void CMiniBrowser::RememberPage(const std::wstring& url, std::u16string_view pag
 void CMiniBrowser::ShowLoadedPage(int laidOutWidth, const LayoutArea& extent) {
   RECT client{};
   if (laidOutWidth >= 0) {
-    ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(extent.width), static_cast<LPARAM>(extent.height));
+    SetContentSize(extent);
     ::GetClientRect(canvas_, &client);
   }
   if (laidOutWidth >= 0 && client.right == laidOutWidth) {
@@ -389,18 +429,22 @@ void CMiniBrowser::ShowLoadedPage(int laidOutWidth, const LayoutArea& extent) {
   ShowImageCounts();
 }
 
-void CMiniBrowser::DumpPageText(std::u16string_view page) {
+std::wstring CMiniBrowser::PageDumpPath() const {
   wchar_t program[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return {};
   std::wstring path(program, length);
   const std::size_t dot = path.rfind(L'.');
   const std::size_t slash = path.rfind(L'\\');
   // Writing beside the program may overwrite what is being recovered, when the
   // program runs from that drive: then only with the user's yes.
-  if (mayWriteInto_ && !mayWriteInto_(path.substr(0, slash == std::wstring::npos ? 0 : slash + 1))) return;
+  if (mayWriteInto_ && !mayWriteInto_(path.substr(0, slash == std::wstring::npos ? 0 : slash + 1))) return {};
   if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.erase(dot);
-  path += L".txt";
+  return path + L".txt";
+}
+
+void CMiniBrowser::WritePageDump(const std::wstring& path, std::u16string_view page) {
+  if (path.empty()) return;
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
@@ -596,26 +640,47 @@ HtmlControlHandle CMiniBrowser::CreateComboBox(int width, int height, const CStr
   if (combo == nullptr) return kNoControl;
   // Room for every option at once, rather than a list grown by a few at a time.
   ::SendMessageW(combo, CB_INITSTORAGE, static_cast<WPARAM>(options.GetCount()), 0);
-  for (int i = 0; i < options.GetCount(); ++i) {
-    // A list of hundreds of thousands of options takes seconds to fill.
-    KeepAnswering();
-    const std::wstring text = Entry(options, i, 0);
-    std::wstring value = Entry(options, i, 1);
-    // The list's copy of the text and its item, and the value's copy with its own:
-    // some 500 bytes an option, as Wine's list holds them.
-    constexpr std::uint64_t kItemBytes = 256;
-    if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) break;
-    const LRESULT item = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    if (item < 0) continue;
-    // The item holds a copy of its value; ClearControls frees them.
-    optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
-    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(optionValues_.back().get()));
-  }
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  pendingOptions_.push_back({combo, std::make_shared<const CStringRowArray>(options), 0, selected});
+  AddPendingOptions();
   return reinterpret_cast<HtmlControlHandle>(combo);
 }
 
+bool CMiniBrowser::StepOver() const {
+  return controlStep_ != nullptr && controlStep_->ElapsedMilliseconds() >= kControlStepMilliseconds;
+}
+
+void CMiniBrowser::AddPendingOptions() {
+  while (!pendingOptions_.empty() && !StepOver()) {
+    PendingOptions& list = pendingOptions_.front();
+    bool ended = list.next >= list.options->GetCount();
+    if (!ended) {
+      // A list of hundreds of thousands of options takes seconds to fill.
+      KeepAnswering();
+      const std::wstring text = Entry(*list.options, list.next, 0);
+      std::wstring value = Entry(*list.options, list.next, 1);
+      ++list.next;
+      // The list's copy of the text and its item, and the value's copy with its own:
+      // some 500 bytes an option, as Wine's list holds them.
+      constexpr std::uint64_t kItemBytes = 256;
+      if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) {
+        ended = true;
+      } else if (const LRESULT item = ::SendMessageW(list.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                 item >= 0) {
+        // The item holds a copy of its value; ClearControls frees them.
+        optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
+        ::SendMessageW(list.combo, CB_SETITEMDATA, static_cast<WPARAM>(item),
+                       reinterpret_cast<LPARAM>(optionValues_.back().get()));
+      }
+    }
+    if (ended) {
+      ::SendMessageW(list.combo, CB_SETCURSEL, static_cast<WPARAM>(list.selected), 0);
+      pendingOptions_.pop_front();
+    }
+  }
+}
+
 void CMiniBrowser::MoveControl(HtmlControlHandle control, int x, int y) {
+  if (control <= kNoControl) return;  // still to be made
   HWND window = reinterpret_cast<HWND>(control);
   RECT bounds{};
   ::GetWindowRect(window, &bounds);
@@ -635,6 +700,7 @@ void CMiniBrowser::ClearControls() {
     HWND control = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(Entry(controls_, row, 0).c_str())));
     if (::IsWindow(control)) ::DestroyWindow(control);
   }
+  pendingOptions_.clear();
   optionValues_.clear();
   optionsCharge_ = BudgetCharge(budget_, 0);
   controls_.Clear();
@@ -724,7 +790,7 @@ void CMiniBrowser::Relayout() {
     ::GetClientRect(canvas_, &client);
     LayoutArea area{0, 0, client.right, client.bottom};
     document_->Layout(area);
-    ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(area.width), static_cast<LPARAM>(area.height));
+    SetContentSize(area);
     RECT after{};
     ::GetClientRect(canvas_, &after);
     if (after.right == client.right) break;
@@ -734,6 +800,14 @@ void CMiniBrowser::Relayout() {
   constexpr ULONGLONG kLeastRelayoutSpacingMs = 100;
   relayoutSpacingMs_ = std::max(kLeastRelayoutSpacingMs, 4 * layoutTime.ElapsedMilliseconds());
   laidOutAt_ = ::GetTickCount64();
+}
+
+void CMiniBrowser::SetContentSize(const LayoutArea& extent) {
+  // The scroll bars this shows or hides resize the canvas: its caller lays the page
+  // out again where its width changed, once, rather than at each resize.
+  settingContentSize_ = true;
+  ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(extent.width), static_cast<LPARAM>(extent.height));
+  settingContentSize_ = false;
 }
 
 void CMiniBrowser::ReplaceBackBuffer() {
@@ -818,6 +892,11 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SIZE:
     case BWM_RELAYOUT:
       ReplaceBackBuffer();
+      // A scroll bar the page's extent showed: the page's own layout follows it.
+      if (message == WM_SIZE && settingContentSize_) {
+        BrowserWndProc(window, WM_SIZE, wParam, lParam);
+        return TRUE;
+      }
       Relayout();
       ::InvalidateRect(canvas_, nullptr, FALSE);
       ::UpdateWindow(canvas_);
@@ -863,6 +942,9 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case BWM_SUBMITFORM:
       SubmitForm(-1, reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
+      return TRUE;
+    case BWM_MAKECONTROLS:
+      MakeSomeControls();
       return TRUE;
     case WM_GETDLGCODE:
       return DialogResult(window, DLGC_WANTALLKEYS);

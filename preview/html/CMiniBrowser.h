@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "CStringRowArray.h"
 #include "GdiHtmlRendering.h"
 #include "HtmlFetch.h"
+#include "ThreadCpuTime.h"
 
 namespace preview {
 
@@ -34,13 +36,19 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 // button's control id, lParam its handle. The form is submitted once the button's
 // own click handling has returned, since submitting destroys the button.
 constexpr UINT BWM_SUBMITFORM = 0x418;
+// Posted by the canvas to itself while form controls of the page are still to be
+// made: each message makes those one short step of its thread allows.
+constexpr UINT BWM_MAKECONTROLS = 0x419;
 constexpr int kMaxRedirects = 10;
 // Form fields of one page given real controls: each is a window, a drop-down list
 // two, and a process may own 10,000 (Wine's server gave way under a few pages of
 // tens of thousands). The fields past them are drawn by the renderer, and the
 // status says so.
-constexpr int kMostFormControls = 500;
-constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 500 are drawn, not given controls.";
+constexpr int kMostFormControls = 200;
+constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 200 are drawn, not given controls.";
+// What one step of the window's thread may spend making a page's controls: a text
+// area's window lays its text out as it is made, a list adds its options one by one.
+constexpr ULONGLONG kControlStepMilliseconds = 50;
 
 // What the preview around a browser decides for it.
 struct BrowserPolicy {
@@ -117,7 +125,8 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // The document of the page shown: another once a page followed has come.
   CBrowserDocument& Document() { return *document_; }
   // Whether a page followed is still fetched or parsed.
-  bool LoadingPage() const { return pendingPage_ != nullptr; }
+  // Whether a page followed is still fetched or parsed, or its controls still made.
+  bool LoadingPage() const { return pendingPage_ != nullptr || ControlsPending(); }
   const std::wstring& CurrentUrl() const { return currentUrl_; }
   const CStringRowArray& History() const { return history_; }
   const CStringRowArray& Controls() const { return controls_; }
@@ -149,9 +158,22 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // out on its worker at the width the canvas still has (`laidOutWidth`, with the
   // extent `extent`) is not laid out again.
   void ShowLoadedPage(int laidOutWidth = -1, const LayoutArea& extent = {});
+  // Makes the page's form controls one short step at a time, each placed on its
+  // field as it comes; the fields still without one are not drawn meanwhile.
+  void MakeSomeControls();
+  bool ControlsPending() const { return (pageHost_ && pageHost_->ControlsPending()) || !pendingOptions_.empty(); }
+  // Whether the step making controls has taken its time (never outside one).
+  bool StepOver() const;
+  // Adds the options of the lists made, oldest first, while the step allows.
+  void AddPendingOptions();
   // Appends a history row; the page's text is kept in it while the budget takes it.
   void RememberPage(const std::wstring& url, std::u16string_view page);
-  void DumpPageText(std::u16string_view page);
+  // Where the text of each page is written, beside the program (empty: the user
+  // said no to writing there); and the writing, on the page's worker.
+  std::wstring PageDumpPath() const;
+  static void WritePageDump(const std::wstring& path, std::u16string_view page);
+  // Tells the scroll procedure the page's extent.
+  void SetContentSize(const LayoutArea& extent);
   void ReplaceBackBuffer();
   void Paint();
   void OnMouseMove(int x, int y);
@@ -201,6 +223,15 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // The values of drop-down list options, held as the lists' item data, and what
   // the lists hold of their options.
   std::vector<std::unique_ptr<std::wstring>> optionValues_;
+  // The options of drop-down lists still to be added, and the step adding them.
+  struct PendingOptions {
+    HWND combo;
+    std::shared_ptr<const CStringRowArray> options;
+    int next;
+    int selected;
+  };
+  std::deque<PendingOptions> pendingOptions_;
+  const CThreadCpuStopwatch* controlStep_ = nullptr;
   BudgetCharge optionsCharge_;
   // The form controls of the page, and whether a field was left without one.
   int formControls_ = 0;
@@ -222,6 +253,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   ULONGLONG laidOutAt_ = 0;
   ULONGLONG relayoutSpacingMs_ = 0;
   bool relayoutTimer_ = false;
+  bool settingContentSize_ = false;
 };
 
 }  // namespace preview

@@ -55,9 +55,10 @@ std::u16string Trimmed(std::u16string_view text) {
 
 // A field's text within kMostFieldText, never ending in the first half of a pair;
 // the page then says that part of it is left out.
-std::u16string_view FieldText(std::u16string_view text, const std::shared_ptr<PreviewBudget>& budget) {
-  if (text.size() <= kMostFieldText) return text;
-  std::size_t kept = kMostFieldText;
+std::u16string_view FieldText(std::u16string_view text, const std::shared_ptr<PreviewBudget>& budget,
+                               std::size_t most = kMostFieldText) {
+  if (text.size() <= most) return text;
+  std::size_t kept = most;
   if (text[kept - 1] >= 0xD800 && text[kept - 1] <= 0xDBFF) --kept;
   if (budget) budget->MarkLeftOut();
   return text.substr(0, kept);
@@ -188,7 +189,7 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
 
 std::unique_ptr<BrowserElement> MakeTextAreaField(const CStringRowArray& attributes, std::u16string_view content,
                                                   const FormFieldContext& context) {
-  content = FieldText(content, context.budget);
+  content = FieldText(content, context.budget, kMostTextAreaText);
   const int columns = ClampedAttribute(attributes, u"cols", 15, kMaxFieldCharacters);
   const int rows = ClampedAttribute(attributes, u"rows", 3, kMaxFieldRows);
   auto field = MakeTextElement(u" ", FieldStyle(context, kTextAreaFace, kFieldFontHeight, kEdgeSunken, kWhite),

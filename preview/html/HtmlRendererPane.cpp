@@ -35,6 +35,11 @@ bool HtmlRendererPane::Create(HWND view, BrowserPolicy policy) {
   ::ShowWindow(canvas_, SW_SHOW);
   statusBar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, view, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
+  // At the view's size from the start: a page is laid out on its worker at the
+  // canvas's width, and laid out again on the window's thread if that changed.
+  RECT client{};
+  ::GetClientRect(view, &client);
+  Resize(client.right, client.bottom);
   browser_ = std::make_unique<CMiniBrowser>(canvas_, view, statusBar_, nullptr, nullptr, std::move(policy));
   ::SetWindowLongPtrW(canvas_, DWLP_USER, reinterpret_cast<LONG_PTR>(browser_.get()));
   return true;

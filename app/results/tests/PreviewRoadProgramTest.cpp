@@ -1811,7 +1811,7 @@ class CraftedFilePreview : public HugePagePreview {
   static std::string PageWithDrawnFields(HWND viewer) {
     if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
     const std::wstring status = StatusText(viewer);
-    const std::wstring notice = L"Form fields past the first 500 are drawn, not given controls.";
+    const std::wstring notice = L"Form fields past the first 200 are drawn, not given controls.";
     if (status.size() < notice.size() || status.compare(status.size() - notice.size(), notice.size(), notice) != 0)
       return "the page's status says " + Narrow(status);
     HWND edit = FindDescendantByClass(viewer, L"Edit");
@@ -1820,7 +1820,7 @@ class CraftedFilePreview : public HugePagePreview {
     for (HWND child = canvas != nullptr ? ::GetWindow(canvas, GW_CHILD) : nullptr; child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT))
       ++windows;
-    return windows == 500 ? "" : "the page holds " + std::to_string(windows) + " controls";
+    return windows == 200 ? "" : "the page holds " + std::to_string(windows) + " controls";
   }
 
   // A drawing drawn in part, the notice saying that the rest is left out.
