@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -45,6 +46,12 @@ struct EngineContext {
   // Where recovered files and preview copies are written; set by the application.
   OutputFileSystem* Files = nullptr;
   ResultStore Results;
+  // Held by a thread other than the engine's worker while it copies a file out of
+  // the source or changes a record of the results: the preview copies the files a
+  // recovered page names on threads of its own, while the user interface copies the
+  // file clicked and renames records. The worker is started only under it, and no
+  // such copy is made while the worker runs.
+  std::mutex ResultsInUse;
   PhysicalDriveTableRecord PhysicalDriveTable{};
   int32_t PhysicalDriveCount = 0;
   LogicalDriveTableRecord LogicalDriveTable{};

@@ -6,7 +6,6 @@
 
 #include "CResultTreeCtrl.h"
 #include "EngineContext.h"
-#include "PageNeighbours.h"
 #include "ResourceIds.h"
 #include "ResultFolders.h"
 
@@ -27,8 +26,6 @@ int SmallIconOfName(const CString& name, bool folder) {
   return info.iIcon;
 }
 
-const UINT kPageNeighbourMessage = PageNeighbourMessage();
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
@@ -41,7 +38,6 @@ BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnReflectedCustomDraw)
   ON_NOTIFY_REFLECT_EX(LVN_GETDISPINFOW, OnGetDispInfo)
   ON_MESSAGE(LVM_SETCOLUMNW, OnSetColumn)
-  ON_REGISTERED_MESSAGE(kPageNeighbourMessage, OnCopyPageNeighbour)
 END_MESSAGE_MAP()
 
 CResultListCtrl::CResultListCtrl(engine::EngineContext& ctx) : ctx_(ctx) {

@@ -20,16 +20,10 @@
 #include "Framework.h"
 #include "ResultCheckMaps.h"
 #include "ResultHitTest.h"
+#include "ResultPreviewCopy.h"
 
 class CResultTreeCtrl;
-struct PageNeighbourNames;
-namespace engine {
-struct EngineContext;
-struct FatFileEntry;
-struct TreeFileNode;
-struct NtfsFileNode;
-struct CarvedFile;
-}
+class RecoveredPageFiles;
 
 // Rows kept by the list's owner instead of by the control (a list of owner data):
 // the control holds only how many there are and asks for what it shows, so a
@@ -157,19 +151,10 @@ class CResultListCtrl : public CUiListCtrl {
   afx_msg BOOL OnReflectedCustomDraw(NMHDR* notify, LRESULT* result);
   afx_msg BOOL OnGetDispInfo(NMHDR* notify, LRESULT* result);
   afx_msg LRESULT OnSetColumn(WPARAM column, LPARAM info);
-  // A picture loader of the page in preview asks for a file the page names in its
-  // own folder (PageNeighbours.cpp).
-  afx_msg LRESULT OnCopyPageNeighbour(WPARAM, LPARAM request);
   DECLARE_MESSAGE_MAP()
 
  private:
-  // The record of a file of the results, of whichever kind the scan made.
-  struct FileRecordRef {
-    const engine::FatFileEntry* fat = nullptr;
-    const engine::TreeFileNode* quick = nullptr;
-    const engine::NtfsFileNode* extensive = nullptr;
-    const engine::CarvedFile* carved = nullptr;
-  };
+  using FileRecordRef = ResultFileRecord;
   // The preview asked for last, waiting for the window's input to be taken.
   struct PendingPreview {
     int row = -1;
@@ -186,28 +171,18 @@ class CResultListCtrl : public CUiListCtrl {
   void PreviewRow(int row, bool clicked);
   // The copy of a file row out of the source into the temporary folder, shown when written.
   void CopyAndShow(int row, bool clicked);
-  // Writes the preview copy `copyName` of the file into the temporary folder `folder`;
-  // why not, when it could not.
+  // Writes the preview copy `copyName` of the file into the temporary folder `folder`
+  // (the page shown last copies no more of its files); why not, when it could not.
   bool WritePreviewCopy(const FileRecordRef& file, const CString& folder, const CString& copyName,
                         std::u16string* whyNot);
-  // The files the page of a preview names in its own folder (of key `pageFolderKey`;
-  // none for a file of no folder), copied when a picture loader asks
-  // (PageNeighbours.cpp); any other preview offers none.
-  void OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName);
-  // A folder or file of a folder of the results (PageNeighbours.cpp).
-  struct FolderChild {
-    const std::u16string* name = nullptr;
-    bool folder = false;
-    uint32_t key = 0;  // a folder's: the key of its children
-    FileRecordRef file;
-    uint64_t size = 0;
-    bool deleted = false;
-  };
-  void VisitFolder(uint32_t key, const std::function<void(const FolderChild&)>& visit);
-  std::shared_ptr<const PageNeighbourNames> NeighbourNames(uint32_t pageFolderKey);
-  std::uint64_t previewNumber_ = 0;  // a new one for each page offered, and when the copies go
-  uint32_t pageFolderKey_ = 0;
-  CString pageCopyFolder_;  // where the page's copy was written, the user's yes given where needed
+  // The files of the drive being recovered for the page of a preview, in the folder
+  // of key `pageFolderKey` (none: a file of no folder): what it names is looked up
+  // and copied on the threads that ask (RecoveredPageFiles.h); any other preview
+  // offers none.
+  void OfferPageFiles(std::optional<uint32_t> pageFolderKey, const CString& pageName);
+  // The last page's files: no more is looked up or copied for it.
+  void WithdrawPageFiles();
+  std::shared_ptr<RecoveredPageFiles> pageFiles_;
   int SmallIconOf(const CString& name, bool folder);
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();

@@ -13,17 +13,14 @@
 #include "CThirdView_HDD.h"
 #include "EngineContext.h"
 #include "MessageDialogs.h"
-#include "PageNeighbours.h"
 #include "PreviewCopies.h"
 #include "PreviewDispatch.h"
 #include "PreviewSession.h"
+#include "RecoveredPageFiles.h"
+#include "UiEngineHost.h"
 #include "UiText.h"
 #include "WizardLinks.h"
-#include "copyout/CarvedFileSaving.h"
-#include "copyout/FatFileSaving.h"
-#include "copyout/PreviewCopy.h"
 #include "copyout/SaveCheckedItems.h"
-#include "ntfs/NtfsCopyOut.h"
 #include "results/ResultStore.h"
 
 namespace {
@@ -211,9 +208,16 @@ void CResultListCtrl::DeleteTempCopies() {
   std::vector<std::u16string> paths;
   paths.reserve(copies_->TempCopyFiles.size());
   for (const auto& [number, path] : copies_->TempCopyFiles) paths.push_back(ToU16(path));
+  // The page shown (offered by this list or the Find list) copies nothing more, and
+  // a read of it under way (one lookup or one copy) leaves the results before they go.
+  WithdrawPageFiles();
+  if (CPreviewSession* session = Session(); session != nullptr && session->PageFiles) {
+    session->PageFiles->Withdraw();
+    session->PageFiles = nullptr;
+  }
+  { std::lock_guard<std::mutex> readsLeft(ctx_.ResultsInUse); }
   engine::DeleteTempPreviewFiles(ctx_, paths);
   previewWriteAnswer_.reset();
-  ++previewNumber_;  // a page's loaders get no copy once the copies are gone
 }
 
 bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
@@ -237,48 +241,29 @@ bool CResultListCtrl::ConfirmPreviewWriteInto(const CString& folder) {
 
 bool CResultListCtrl::WritePreviewCopy(const FileRecordRef& file, const CString& folder, const CString& copyName,
                                        std::u16string* whyNot) {
-  // A preview copy is no save: no filters, no policies, no save dialog.
-  // The save routines take the folder without its closing "\"; the carved range
-  // appends the name to the text as it is.
-  CString bare = folder;
-  if (bare.GetLength() > 3 && bare.Right(1) == L"\\") bare = bare.Left(bare.GetLength() - 1);
-  const std::u16string target = ToU16(bare);
-  const std::u16string name = ToU16(copyName);
-  if (file.fat != nullptr) {
-    engine::FatFileSaveRequest request = engine::FatSaveRequestFor(*file.fat, target);
-    request.Name = name;
-    return engine::WriteFatPreviewCopy(ctx_, request, whyNot);
-  }
-  if (file.quick != nullptr || file.extensive != nullptr) {
-    engine::NtfsSaveRequest request = file.quick != nullptr ? engine::NtfsSaveRequestFor(*file.quick, target)
-                                                            : engine::NtfsSaveRequestFor(*file.extensive, target);
-    request.FileName = name;
-    return engine::WriteNtfsPreviewCopy(ctx_, request, whyNot);
-  }
-  if (file.carved != nullptr)
-    return engine::SaveCarvedRange(ctx_, ToU16(JoinPath(folder, CString())), name, file.carved->StartSector) != 0;
-  return false;
+  // A later click wins: the last page copies nothing more, and its copy under way
+  // (one file, at most the size of any preview copy) is all this one waits for.
+  WithdrawPageFiles();
+  std::lock_guard<std::mutex> resultsInUse(ctx_.ResultsInUse);
+  return WriteResultPreviewCopy(ctx_, file, folder, copyName, whyNot);
 }
 
-void CResultListCtrl::OfferPageNeighbours(std::optional<uint32_t> pageFolderKey, const CString& pageName) {
+void CResultListCtrl::WithdrawPageFiles() {
+  if (pageFiles_) pageFiles_->Withdraw();
+  pageFiles_.reset();
+}
+
+void CResultListCtrl::OfferPageFiles(std::optional<uint32_t> pageFolderKey, const CString& pageName) {
+  WithdrawPageFiles();
   CPreviewSession* session = Session();
   if (session == nullptr) return;
-  // Each preview's loaders ask for their own page's files: a request of a page left
-  // is refused (its loaders are abandoned already).
-  const std::uint64_t preview = ++previewNumber_;
-  session->CopyPageNeighbour = nullptr;
-  if (!pageFolderKey || !IsPageWithNeighbours(static_cast<const wchar_t*>(pageName))) return;
-  pageFolderKey_ = *pageFolderKey;
-  pageCopyFolder_ = TempFolder(ctx_);
-  session->CopyPageNeighbour = [list = GetSafeHwnd(), preview, names = NeighbourNames(*pageFolderKey)](
-                                   const std::wstring& relative) -> std::optional<std::wstring> {
-    if (names->complete && names->keys.count(PageNeighbourKey(relative)) == 0) return std::nullopt;
-    PageNeighbourRequest request{preview, relative, {}};
-    // Sent, not posted: the loader waits for its copy, made on the list's thread,
-    // which never waits for a loader. A list gone answers 0.
-    if (::SendMessageW(list, PageNeighbourMessage(), 0, reinterpret_cast<LPARAM>(&request)) == 0) return std::nullopt;
-    return request.copy;
-  };
+  session->PageFiles = nullptr;
+  if (!IsRecoveredPageName(static_cast<const wchar_t*>(pageName))) return;
+  // Copies go where the page's own went, with the user's yes to that.
+  pageFiles_ = std::make_shared<RecoveredPageFiles>(
+      ctx_, RecoveredPageFiles::PlaceOf(ctx_, pageFolderKey.value_or(0), ToU16(pageName)), TempFolder(ctx_),
+      [&host = RecoveryApp().Host()] { return host.WorkerRunning(); });
+  session->PageFiles = pageFiles_;
 }
 
 void CResultListCtrl::PreviewClickedRow(int row) { AskForPreview(row, true); }
@@ -446,7 +431,7 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     ShowPreviewRefusal(whyNot);
     return;
   }
-  OfferPageNeighbours(fileTrace || !record.hasParent ? std::nullopt : std::optional<uint32_t>(record.parentKey),
-                      record.name);
+  OfferPageFiles(fileTrace || !record.hasParent ? std::nullopt : std::optional<uint32_t>(record.parentKey),
+                 record.name);
   ShowPreviewOfFile(Lower(JoinPath(folder, tempCopyName_)), 1);
 }

@@ -38,6 +38,8 @@ void CResultListCtrl::RenameEnded(int row, const wchar_t* text) {
   if (name == renameOldName_) return;
   engine::ResultStore& store = ctx_.Results;
   const std::u16string newName = ToU16(name);
+  // The page in preview may be looking names up on a thread of its own.
+  std::lock_guard<std::mutex> resultsInUse(ctx_.ResultsInUse);
   if (ctx_.RecoveryMode == engine::kModeFileTrace) {
     if (IsTypeRow(row)) return;
     if (const std::optional<uint64_t> id = RowId(row); id && *id <= UINT32_MAX)

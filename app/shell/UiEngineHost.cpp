@@ -61,6 +61,9 @@ Result UiEngineHost::AskPage(int pageNumber, Result fallback, std::function<Resu
 // ---- The worker ------------------------------------------------------------------
 
 bool UiEngineHost::StartWorker(const char* name, std::function<void()> body, EngineWorker::Ended ended) {
+  // No copy of the preview's is under way once the worker runs, and none starts then.
+  std::unique_lock<std::mutex> resultsInUse;
+  if (ctx_ != nullptr) resultsInUse = std::unique_lock<std::mutex>(ctx_->ResultsInUse);
   return worker_.Start(name, std::move(body), std::move(ended));
 }
 

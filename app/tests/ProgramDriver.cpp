@@ -646,14 +646,21 @@ void AnswerProbe::Stop() {
   if (thread_.joinable()) thread_.join();
 }
 
-double AnswerProbe::WindowThreadSeconds() const {
+namespace {
+
+// The processor time a thread has used, in seconds (0 without a handle).
+double ThreadProcessorSeconds(HANDLE thread) {
   FILETIME created{}, exited{}, kernel{}, user{};
-  if (windowThread_ == nullptr || !::GetThreadTimes(windowThread_, &created, &exited, &kernel, &user)) return 0;
+  if (thread == nullptr || !::GetThreadTimes(thread, &created, &exited, &kernel, &user)) return 0;
   const auto ticks = [](const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
   };
   return static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
 }
+
+}  // namespace
+
+double AnswerProbe::WindowThreadSeconds() const { return ThreadProcessorSeconds(windowThread_); }
 
 void AnswerProbe::Run() {
   bool waiting = false;  // an earlier question is still unanswered
@@ -669,6 +676,54 @@ void AnswerProbe::Run() {
     ::Sleep(20);
   }
   if (waiting) longestStepProcessorSeconds = std::max(longestStepProcessorSeconds, WindowThreadSeconds() - stepStart);
+}
+
+QueuedAnswerProbe::QueuedAnswerProbe(HWND list)
+    : list_(list),
+      windowThread_(::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(list, nullptr))),
+      thread_([this] { Run(); }) {}
+
+QueuedAnswerProbe::~QueuedAnswerProbe() {
+  Stop();
+  if (windowThread_ != nullptr) ::CloseHandle(windowThread_);
+}
+
+void QueuedAnswerProbe::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+}
+
+void QueuedAnswerProbe::Run() {
+  DWORD_PTR before = 0;
+  ::SendMessageTimeoutW(list_, LVM_GETHOVERTIME, 0, 0, SMTO_BLOCK, 5000, &before);
+  // Two hover times in turn, so that each question's answer is told from the last one's.
+  constexpr DWORD kFirst = 4000, kSecond = 4001;
+  DWORD asked = static_cast<DWORD>(before) == kFirst ? kSecond : kFirst;
+  while (!stop_ && ::PostMessageW(list_, LVM_SETHOVERTIME, 0, asked)) {
+    const ULONGLONG askedAt = ::GetTickCount64();
+    const double stepStart = ThreadProcessorSeconds(windowThread_);
+    bool counted = false;
+    for (;;) {
+      DWORD_PTR told = 0;
+      const bool answered =
+          ::SendMessageTimeoutW(list_, LVM_GETHOVERTIME, 0, 0, SMTO_BLOCK, 1000, &told) != 0 && told == asked;
+      const double waited = static_cast<double>(::GetTickCount64() - askedAt) / 1000.0;
+      if (!answered && waited > 1.0 && !counted) {
+        ++unanswered;
+        counted = true;
+      }
+      if (answered || stop_) {
+        longestAnswerSeconds = std::max(longestAnswerSeconds, waited);
+        longestStepProcessorSeconds =
+            std::max(longestStepProcessorSeconds, ThreadProcessorSeconds(windowThread_) - stepStart);
+        break;
+      }
+      ::Sleep(5);
+    }
+    asked = asked == kFirst ? kSecond : kFirst;
+    ::Sleep(50);
+  }
+  ::PostMessageW(list_, LVM_SETHOVERTIME, 0, static_cast<LPARAM>(before));
 }
 
 }  // namespace programtest

@@ -225,30 +225,57 @@ class BusyLoopBeside {
   bool sharing_ = false;
 };
 
+// What a probe of the window read, once stopped: the questions not answered within
+// the second, the longest any took, and the most processor time the window's
+// thread spent from a question until an answer came (over the questions before it
+// left unanswered).
+struct ProbeReadings {
+  int unanswered = 0;
+  double longestAnswerSeconds = 0;
+  double longestStepProcessorSeconds = 0;
+};
+
 // Asks the window again and again, each time with a wait of one second, on a thread
 // of its own from its making to Stop, so that neither a click's own pause nor a look
 // at the program hides a window that does not answer. It also reads the processor
 // time the window's thread spends from a question until its answer: a wait the
 // machine's load stretched shows little of it, a long step of the window's all.
-class AnswerProbe {
+class AnswerProbe : public ProbeReadings {
  public:
   explicit AnswerProbe(HWND window);
   ~AnswerProbe();
   AnswerProbe(const AnswerProbe&) = delete;
   AnswerProbe& operator=(const AnswerProbe&) = delete;
   void Stop();
-  // Read once stopped: the questions not answered within the second, the longest
-  // any took, and the most processor time the window's thread spent from a
-  // question until an answer came (over the questions before it left unanswered).
-  int unanswered = 0;
-  double longestAnswerSeconds = 0;
-  double longestStepProcessorSeconds = 0;
 
  private:
   void Run();
   // The processor time the window's thread has used, in seconds.
   double WindowThreadSeconds() const;
   HWND window_;
+  HANDLE windowThread_ = nullptr;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// Asks the window's thread through its message queue, the way input reaches it: a
+// message posted to a list view of the program that sets the list's hover time
+// (which the program does not use), then waits until the list tells that time. A
+// thread that takes the messages other threads send it in the middle of a long step
+// (as a page's layout does, to answer whoever asks whether it still runs) takes no
+// posted message until the step ends: this probe sees such a step, AnswerProbe does
+// not.
+class QueuedAnswerProbe : public ProbeReadings {
+ public:
+  explicit QueuedAnswerProbe(HWND list);
+  ~QueuedAnswerProbe();
+  QueuedAnswerProbe(const QueuedAnswerProbe&) = delete;
+  QueuedAnswerProbe& operator=(const QueuedAnswerProbe&) = delete;
+  void Stop();
+
+ private:
+  void Run();
+  HWND list_;
   HANDLE windowThread_ = nullptr;
   std::atomic<bool> stop_{false};
   std::thread thread_;

@@ -10,6 +10,13 @@ bool Shown(const SaveTally& tally, std::u16string* whyNot) {
   return written;
 }
 
+// A preview copy is no save: no questions, and what the session tallied before is not its.
+void StartPreviewCopy(SaveSession& session) {
+  session.AskAfterFailures = false;
+  session.Tally = SaveTally{};
+  session.TargetRenamedWhy.clear();
+}
+
 }  // namespace
 
 bool PreviewCopyWritten(const SaveTally& tally) { return tally.WrittenToTheEnd() != 0; }
@@ -26,20 +33,28 @@ std::u16string PreviewCopyRefusal(const SaveTally& tally) {
   return {};
 }
 
-bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request, std::u16string* whyNot) {
-  SaveSession session;
-  session.AskAfterFailures = false;
+bool WriteFatPreviewCopy(EngineContext& ctx, SaveSession& session, FatFileSaveRequest request, std::u16string* whyNot) {
+  StartPreviewCopy(session);
   request.VisibleSave = false;
   SaveFatFile(ctx, session, request);
   return Shown(session.Tally, whyNot);
 }
 
-bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request, std::u16string* whyNot) {
-  SaveSession session;
-  session.AskAfterFailures = false;
+bool WriteNtfsPreviewCopy(EngineContext& ctx, SaveSession& session, NtfsSaveRequest request, std::u16string* whyNot) {
+  StartPreviewCopy(session);
   request.VisibleSave = false;
   SaveNtfsFile(ctx, session, request);
   return Shown(session.Tally, whyNot);
+}
+
+bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request, std::u16string* whyNot) {
+  SaveSession session;
+  return WriteFatPreviewCopy(ctx, session, std::move(request), whyNot);
+}
+
+bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request, std::u16string* whyNot) {
+  SaveSession session;
+  return WriteNtfsPreviewCopy(ctx, session, std::move(request), whyNot);
 }
 
 }  // namespace engine

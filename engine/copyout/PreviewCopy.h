@@ -25,5 +25,12 @@ std::u16string PreviewCopyRefusal(const SaveTally& tally);
 // in `whyNot` (when given).
 bool WriteFatPreviewCopy(EngineContext& ctx, FatFileSaveRequest request, std::u16string* whyNot = nullptr);
 bool WriteNtfsPreviewCopy(EngineContext& ctx, NtfsSaveRequest request, std::u16string* whyNot = nullptr);
+// The same in a session the caller keeps from copy to copy (the files a page names):
+// what a save reads once for many files (a FAT folder's entries, the MFT's map) is
+// read once for them too. Each copy is judged by itself.
+bool WriteFatPreviewCopy(EngineContext& ctx, SaveSession& session, FatFileSaveRequest request,
+                         std::u16string* whyNot = nullptr);
+bool WriteNtfsPreviewCopy(EngineContext& ctx, SaveSession& session, NtfsSaveRequest request,
+                          std::u16string* whyNot = nullptr);
 
 }  // namespace engine

@@ -16,6 +16,9 @@
 #include <string>
 
 class CDaoTreeView;
+namespace preview {
+class RecoveredDriveFiles;
+}
 
 // Sent by a viewer to the preview pane when it learns only after its creation (its
 // file read on a worker) that it cannot show its file; lParam is the viewer's window.
@@ -68,13 +71,11 @@ struct CPreviewSession
     // How the pane waits for a viewer's control to load its file before it shows
     // the viewer; a plain sleep when empty.
     std::function<void(DWORD)> Pause;
-    // A file that the page in preview names in its own folder on the drive being
-    // recovered (a saved page's "Holiday album_files\\1.jpg"), which its temporary
-    // copy does not have beside it: the path of a temporary copy of that recovered
-    // file, or nothing. Set by the results list for each page it shows; called on the
-    // page's picture loaders' threads, it has the copy made on the list's own thread.
-    // Empty: what the page names beside it is read where the copy lies.
-    std::function<std::optional<std::wstring>(const std::wstring& relativePath)> CopyPageNeighbour;
+    // The files of the drive being recovered for the page in preview: where the page
+    // lies there, and the recovered file of each address it names that is one
+    // (preview/html/RecoveredDriveFiles.h). Set by the results list for each page it
+    // shows; null: the page lies in the root of a drive of which no file is found.
+    std::shared_ptr<preview::RecoveredDriveFiles> PageFiles;
     // Shows the no-preview view with the reason given, over a viewer whose file
     // turned out not to show after the viewer was made (its decoder answered later);
     // entered by the pane.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HtmlColours.h"
+#include "PageAddress.h"
 
 namespace preview {
 
@@ -86,12 +87,13 @@ class HtmlTextMeasurer {
 };
 
 // The image store as the parser sees it: one index per (address, background-only).
-// `mayFetch` false means the address must never be loaded (a remote resource of a
-// recovered page); the store then keeps it as a missing image.
+// An image `leftOut` for a reason (an address of a recovered page that names no
+// file of the drive being recovered) is never loaded: the store keeps it as a
+// missing image, with its reason.
 class HtmlImageRegistry {
  public:
   virtual ~HtmlImageRegistry() = default;
-  virtual int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) = 0;
+  virtual int FindOrAddImage(std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut) = 0;
   // The page shows the image in a box of the size its tag gives (a side of 0 not
   // given): the picture need not be decoded larger than the largest such box.
   virtual void ShowImageAt(int /*index*/, int /*width*/, int /*height*/) {}

@@ -83,6 +83,10 @@ void CBrowserDocument::SizeImage(BrowserElement& image) {
 
 void CBrowserDocument::Layout(LayoutArea& area) {
   if (!LayoutDocument(elements_, area, *this)) images_.Budget()->MarkLeftOut();
+  PlaceControls();
+}
+
+void CBrowserDocument::PlaceControls() {
   if (callbacks_ == nullptr) return;
   ForEach(elements_, [this](BrowserElement& e, const BrowserElement*) {
     if (e.control != kNoControl) callbacks_->MoveControl(e.control, e.x, e.y);
@@ -199,7 +203,11 @@ void CBrowserDocument::InvalidateLink(std::u16string_view target) {
 
 void CBrowserDocument::ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made) {
   ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
-    if (e.control != kNoControl) e.control = made(e.control);
+    if (e.control == kNoControl) return;
+    const HtmlControlHandle control = made(e.control);
+    if (control == e.control) return;
+    e.control = control;
+    if (callbacks_ != nullptr && control != kNoControl) callbacks_->MoveControl(control, e.x, e.y);
   });
 }
 

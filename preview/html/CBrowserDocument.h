@@ -36,6 +36,9 @@ class CBrowserDocument : private LayoutImageSizer {
   // Lays the page out in the area; afterwards the area holds the page's extent, and
   // every host control has been moved to its field.
   void Layout(LayoutArea& area);
+  // Moves every host control to its field as laid out (a page laid out on a worker,
+  // before its controls were made).
+  void PlaceControls();
   void Paint(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY);
   // Document coordinates.
   void OnMouseMove(int x, int y);
@@ -50,7 +53,8 @@ class CBrowserDocument : private LayoutImageSizer {
   void PreferVisiblePictures(const HtmlRect& shown);
   void InvalidateLink(std::u16string_view target);
   // Gives each form field the control `made` returns for the one it has (a page
-  // parsed on a worker has its controls made on the window's thread after).
+  // parsed on a worker has its controls made on the window's thread after, a few
+  // at a time), and moves each control it gives to its field.
   void ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }

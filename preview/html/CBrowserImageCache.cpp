@@ -11,8 +11,8 @@ constexpr std::uint64_t kEntryOverheadBytes = sizeof(CBrowserImage) + 96;
 
 }  // namespace
 
-CBrowserImage::CBrowserImage(std::u16string url, bool backgroundOnly, bool mayFetch)
-    : url_(std::move(url)), backgroundOnly_(backgroundOnly), mayFetch_(mayFetch) {}
+CBrowserImage::CBrowserImage(std::u16string url, bool backgroundOnly, LeftOutReason decided)
+    : url_(std::move(url)), backgroundOnly_(backgroundOnly), decided_(decided) {}
 
 void CBrowserImage::Adopt(CBrowserImageCache& store) {
   if (load_ == nullptr || !load_->finished) return;
@@ -21,17 +21,22 @@ void CBrowserImage::Adopt(CBrowserImageCache& store) {
     ownWidth_ = load_->headerWidth;
     ownHeight_ = load_->headerHeight;
   }
+  const LeftOutReason why = load_->leftOut;
   load_.reset();
-  placeholder_ = !bitmap_;
-  if (placeholder_) bitmap_ = store.GetPlaceholder();
-  width_ = bitmap_ ? bitmap_->Width() : 0;
-  height_ = bitmap_ ? bitmap_->Height() : 0;
+  if (bitmap_) {
+    placeholder_ = false;
+    width_ = bitmap_->Width();
+    height_ = bitmap_->Height();
+  } else {
+    store.LeaveOut(*this, why == LeftOutReason::kNone ? LeftOutReason::kNotFound : why);
+  }
 }
 
 void CBrowserImage::ReleaseBitmap() {
   bitmap_.reset();
   load_.reset();
   placeholder_ = false;
+  leftOut_ = LeftOutReason::kNone;
   width_ = 0;
   height_ = 0;
   ownWidth_ = 0;
@@ -80,10 +85,10 @@ int CBrowserImageCache::Find(std::u16string_view url, bool backgroundOnly) const
   return found == index_.end() ? -1 : found->second;
 }
 
-int CBrowserImageCache::FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) {
+int CBrowserImageCache::FindOrAddImage(std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut) {
   std::u16string key = KeyOf(url, backgroundOnly);
   const auto found = index_.find(key);
-  if (found == index_.end()) return Add(std::move(key), url, backgroundOnly, mayFetch);
+  if (found == index_.end()) return Add(std::move(key), url, backgroundOnly, leftOut);
   CBrowserImage& image = *images_[static_cast<std::size_t>(found->second)];
   // Dropped for an earlier page and named again: fetched again.
   if (image.released_) {
@@ -93,10 +98,10 @@ int CBrowserImageCache::FindOrAddImage(std::u16string_view url, bool backgroundO
   return found->second;
 }
 
-int CBrowserImageCache::Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch) {
+int CBrowserImageCache::Add(std::u16string key, std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut) {
   BudgetCharge charge(budget_, kEntryOverheadBytes + (key.size() + url.size()) * sizeof(char16_t));
   if (!charge) return -1;
-  auto image = std::make_unique<CBrowserImage>(std::u16string(url), backgroundOnly, mayFetch);
+  auto image = std::make_unique<CBrowserImage>(std::u16string(url), backgroundOnly, leftOut);
   image->entryCharge_ = std::move(charge);
   images_.push_back(std::move(image));
   const int index = static_cast<int>(images_.size() - 1);
@@ -108,16 +113,22 @@ int CBrowserImageCache::Add(std::u16string key, std::u16string_view url, bool ba
 
 void CBrowserImageCache::StartLoad(int index) {
   CBrowserImage& image = *images_[static_cast<std::size_t>(index)];
-  if (image.mayFetch_ && loaders_->CanFetch()) {
+  if (image.MayFetch() && loaders_->CanFetch()) {
     image.load_ = loaders_->Queue(index, image.url_);
     image.Adopt(*this);  // ended at once when the loaders are stopped
   } else {
     // Nothing to fetch: the placeholder stands for it.
-    image.bitmap_ = GetPlaceholder();
-    image.placeholder_ = true;
-    image.width_ = image.bitmap_ ? image.bitmap_->Width() : 0;
-    image.height_ = image.bitmap_ ? image.bitmap_->Height() : 0;
+    LeaveOut(image, image.MayFetch() ? LeftOutReason::kNotFound : image.decided_);
   }
+}
+
+void CBrowserImageCache::LeaveOut(CBrowserImage& image, LeftOutReason reason) {
+  image.bitmap_ = GetPlaceholder();
+  image.placeholder_ = true;
+  image.width_ = image.bitmap_ ? image.bitmap_->Width() : 0;
+  image.height_ = image.bitmap_ ? image.bitmap_->Height() : 0;
+  image.leftOut_ = reason;
+  ++leftOutCounts_[static_cast<std::size_t>(reason)];
 }
 
 void CBrowserImageCache::ShowImageAt(int index, int width, int height) {
@@ -165,6 +176,7 @@ void CBrowserImageCache::PreferVisible(const std::vector<int>& indices) {
 void CBrowserImageCache::ReleaseBitmaps() {
   loaders_->AbandonAll();
   for (auto& image : images_) image->ReleaseBitmap();
+  leftOutCounts_ = {};
 }
 
 void CBrowserImageCache::Stop() { loaders_->Stop(); }

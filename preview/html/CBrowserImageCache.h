@@ -13,6 +13,7 @@
 // part of the page is left out. An image that cannot be had shows a 60 by 40 white
 // placeholder. A new page drops every picture; one it names again is fetched again.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -30,7 +31,7 @@ class CBrowserImageCache;
 
 class CBrowserImage {
  public:
-  CBrowserImage(std::u16string url, bool backgroundOnly, bool mayFetch);
+  CBrowserImage(std::u16string url, bool backgroundOnly, LeftOutReason decided);
 
   // Whether the picture (decoded, or the placeholder) is there to be drawn.
   bool IsReady() const { return bitmap_ != nullptr; }
@@ -44,7 +45,10 @@ class CBrowserImage {
   // Whether its loading has ended and the store has taken what it made.
   bool IsFinished() const { return load_ == nullptr; }
   bool IsBackgroundOnly() const { return backgroundOnly_; }
-  bool MayFetch() const { return mayFetch_; }
+  bool MayFetch() const { return decided_ == LeftOutReason::kNone; }
+  // Why the picture shows the placeholder: decided from its address, or told by its
+  // load once it ended without a picture; kNone while it loads and once it is shown.
+  LeftOutReason LeftOut() const { return leftOut_; }
   int GetWidth() const { return width_; }
   int GetHeight() const { return height_; }
   const HtmlBitmap* GetBitmap() const { return bitmap_.get(); }
@@ -59,7 +63,8 @@ class CBrowserImage {
 
   const std::u16string url_;
   const bool backgroundOnly_;
-  const bool mayFetch_;
+  const LeftOutReason decided_;
+  LeftOutReason leftOut_ = LeftOutReason::kNone;
   std::shared_ptr<PictureLoad> load_;  // while it loads for the page shown
   bool released_ = false;              // dropped for a new page
   std::shared_ptr<HtmlBitmap> bitmap_;
@@ -83,8 +88,8 @@ class CBrowserImageCache : public HtmlImageRegistry {
   int Find(std::u16string_view url, bool backgroundOnly) const;
   // The image of this file and flag, added (and its download queued) when the store
   // has none; one released for an earlier page is fetched again. -1 when the budget
-  // cannot take another entry. A `mayFetch` false image is never fetched.
-  int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) override;
+  // cannot take another entry. An image `leftOut` for a reason is never fetched.
+  int FindOrAddImage(std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut) override;
   void ShowImageAt(int index, int width, int height) override;
 
   CBrowserImage* GetImage(int index);
@@ -92,6 +97,9 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // Images whose loading has ended (fetched, failed, or never to be fetched).
   int GetFinishedCount() const;
   std::shared_ptr<HtmlBitmap> GetPlaceholder();
+  // How many images of the page shown are left out, by their reasons.
+  using LeftOutCounts = std::array<int, static_cast<std::size_t>(LeftOutReason::kCount)>;
+  const LeftOutCounts& LeftOutByReason() const { return leftOutCounts_; }
   // Takes what the loaders made since the last call: each image whose picture
   // arrived has it (or the placeholder) from now on. The indices of the images
   // that changed: their pictures, or the size their headers gave.
@@ -111,7 +119,9 @@ class CBrowserImageCache : public HtmlImageRegistry {
  private:
   friend class CBrowserImage;
   std::u16string KeyOf(std::u16string_view url, bool backgroundOnly) const;
-  int Add(std::u16string key, std::u16string_view url, bool backgroundOnly, bool mayFetch);
+  int Add(std::u16string key, std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut);
+  // The image shows the placeholder for this reason from now on.
+  void LeaveOut(CBrowserImage& image, LeftOutReason reason);
   // Starts the image's load for the page shown; one that can never be fetched has
   // the placeholder at once.
   void StartLoad(int index);
@@ -124,6 +134,7 @@ class CBrowserImageCache : public HtmlImageRegistry {
   // User-interface thread only.
   std::vector<std::unique_ptr<CBrowserImage>> images_;  // indices are stable: only appended
   std::unordered_map<std::u16string, int> index_;       // key -> index
+  LeftOutCounts leftOutCounts_{};
 };
 
 }  // namespace preview

@@ -16,7 +16,7 @@ preview::BrowserPolicy OwnRendererPolicy(CPreviewSession& session)
     preview::BrowserPolicy policy;
     policy.budget = session.Budget;
     policy.decoder = session.Decoder;
-    policy.neighbourCopy = session.CopyPageNeighbour;
+    policy.pageFiles = session.PageFiles;
     if (session.ConfirmWriteInto)
         policy.mayWriteInto = [confirm = session.ConfirmWriteInto](const std::wstring& folder) {
             return confirm(CString(folder.c_str()));
@@ -38,7 +38,7 @@ int CCustomHTMLViewer::OnCreate(LPCREATESTRUCT lpcs)
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
         return 0;
-    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())),
+    m_pane.Open(m_hWnd, std::wstring(pSession->PreviewFilePath.GetString()),
                 OwnRendererPolicy(*pSession));
     return 0;
 }

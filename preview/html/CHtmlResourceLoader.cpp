@@ -15,13 +15,9 @@ std::optional<std::vector<std::uint8_t>> Resource(std::u16string_view url) {
 // Pictures from the program's resources alone.
 class ResourcePictureFetcher : public HtmlPictureFetcher {
  public:
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override {
-    auto bytes = Resource(url);
-    if (!bytes) return std::nullopt;
-    BudgetCharge charge(budget, bytes->size());
-    if (!charge) return std::nullopt;
-    return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+  PictureFetch FetchImage(const std::u16string& url, const std::shared_ptr<PreviewBudget>& budget,
+                          const std::atomic<bool>&) override {
+    return ChargedPicture(Resource(url), budget, LeftOutReason::kNotFound);
   }
 };
 

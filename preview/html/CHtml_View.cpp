@@ -75,7 +75,7 @@ void CHtml_View::OpenOwnRenderer()
         pSession->ReportMissingComponent(L"Showing this file needs the web browser control, which is not installed.");
         return;
     }
-    m_pane.Open(m_hWnd, preview::FileUrlOf(std::wstring(pSession->PreviewFilePath.GetString())),
+    m_pane.Open(m_hWnd, std::wstring(pSession->PreviewFilePath.GetString()),
                 OwnRendererPolicy(*pSession));
     CRect client;
     GetClientRect(&client);

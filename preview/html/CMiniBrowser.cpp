@@ -67,6 +67,23 @@ HtmlControlHandle HandleOf(HWND control) {
   return control != nullptr ? reinterpret_cast<HtmlControlHandle>(control) : kNoControl;
 }
 
+// The client width a canvas of this size (without bars) has once its scroll bars
+// show content of this extent, as BrowserWndProc shows them.
+int ClientWidthBesideBars(const LayoutArea& content, int width, int height, int barWidth, int barHeight) {
+  bool horizontal = false, vertical = false;
+  for (int round = 0; round < 2; ++round) {
+    if (content.width > width && !horizontal) {
+      height -= barHeight;
+      horizontal = true;
+    }
+    if (content.height > height && !vertical) {
+      width -= barWidth;
+      vertical = true;
+    }
+  }
+  return std::max(width, 0);
+}
+
 bool IsScrollMessage(UINT message) {
   switch (message) {
     case WM_SIZE: case WM_HSCROLL: case WM_VSCROLL: case WM_MOUSEWHEEL: case WM_LBUTTONUP: case WM_CAPTURECHANGED:
@@ -80,13 +97,32 @@ bool IsScrollMessage(UINT message) {
 
 }  // namespace
 
+struct CMiniBrowser::PageLoad {
+  std::wstring url;  // the address asked for; the page's own once fetched
+  std::wstring copyPath;  // the recovered page's own copy, read in place of the address
+  std::wstring referer;
+  std::atomic<bool> abandoned{false};  // another page was asked for, or the browser is gone
+  LeftOutReason leftOut = LeftOutReason::kNone;  // why a recovered page could not be had
+  std::wstring dumpPath;  // where the page's text is written once read (empty: nowhere)
+  // The canvas's size without scroll bars when the page was asked for, and the
+  // width the worker laid the page out at (-1: not laid out), with its extent and
+  // what it cost.
+  int canvasWidth = 0, canvasHeight = 0, scrollBarWidth = 0, scrollBarHeight = 0;
+  int laidOutWidth = -1;
+  LayoutArea extent;
+  ULONGLONG layoutMilliseconds = 0;
+  std::optional<std::u16string> page;
+  std::unique_ptr<DeferredPageHost> host;
+  std::unique_ptr<CBrowserDocument> document;  // goes first: it asks its host
+};
+
 CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND addressEdit, HWND backButton,
                            BrowserPolicy policy)
     : canvas_(canvas), hostWindow_(hostWindow), statusBar_(statusBar), addressEdit_(addressEdit),
       backButton_(backButton),
       budget_(policy.budget ? std::move(policy.budget) : std::make_shared<PreviewBudget>()),
-      mayWriteInto_(std::move(policy.mayWriteInto)), drives_(std::make_shared<LocalDriveCache>()),
-      pictures_(std::make_shared<BrowserPictureFetcher>(drives_, std::move(policy.neighbourCopy))),
+      mayWriteInto_(std::move(policy.mayWriteInto)), pageFiles_(std::move(policy.pageFiles)),
+      pictures_(std::make_shared<BrowserPictureFetcher>(pageFiles_)),
       decoder_(std::make_shared<PictureImageDecoder>(policy.decoder ? std::move(policy.decoder)
                                                                     : std::make_shared<DecoderService>())),
       historyCharge_(budget_, 0), optionsCharge_(budget_, 0) {
@@ -95,6 +131,9 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
 }
 
 CMiniBrowser::~CMiniBrowser() {
+  // No file is looked up or copied for a page left; a read under way gives up.
+  if (pageFiles_) pageFiles_->Withdraw();
+  if (pendingPage_) pendingPage_->abandoned = true;
   pageWork_.Abandon();
   ClearControls();
   if (backBuffer_ != nullptr) ::DeleteObject(backBuffer_);
@@ -129,37 +168,83 @@ void CMiniBrowser::ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::
                   [retired](WorkGate&) mutable { retired.reset(); });
 }
 
-struct CMiniBrowser::PageLoad {
-  std::wstring url;  // the address asked for; the page's own once fetched
-  std::wstring referer;
-  std::optional<std::u16string> page;
-  std::unique_ptr<DeferredPageHost> host;
-  std::unique_ptr<CBrowserDocument> document;  // goes first: it asks its host
-};
 
-void CMiniBrowser::StartPageLoad(const std::wstring& url) {
+void CMiniBrowser::ShowRecoveredPage(const std::wstring& copyPath) {
+  const std::size_t slash = copyPath.find_last_of(L"\\/");
+  const std::wstring name = copyPath.substr(slash == std::wstring::npos ? 0 : slash + 1);
+  const std::u16string address =
+      pageFiles_ ? pageFiles_->PageUrl() : RecoveredUrlOf({std::u16string(name.begin(), name.end())}, 0);
+  origin_ = PageOrigin::RecoveredFile;
+  showsRecoveredPages_ = true;
+  // The file's own address is its copy: read there, never looked for again.
+  pictures_->SetOwnCopy(address, copyPath);
+  if (IsImageAddress(copyPath)) {
+    currentUrl_ = Wide(address);
+    ShowPictureAlone(currentUrl_);
+    return;
+  }
+  StartPageLoad(Wide(address), copyPath);
+}
+
+void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& copyPath) {
+  if (pendingPage_) pendingPage_->abandoned = true;
   auto load = std::make_shared<PageLoad>();
   load->url = url;
+  load->copyPath = copyPath;
   // Only a page from the web tells the next server where the user came from.
   load->referer = IsHttp(currentUrl_) ? currentUrl_ : std::wstring();
   std::tie(load->host, load->document) = NewDocument();
   // Its pictures wait until the page is taken: no loader asks anything of this
   // browser before, nor of one left meanwhile.
   load->document->Images().HoldDownloads();
+  RECT client{};
+  ::GetClientRect(canvas_, &client);
+  const LONG style = ::GetWindowLongW(canvas_, GWL_STYLE);
+  load->scrollBarWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+  load->scrollBarHeight = ::GetSystemMetrics(SM_CYHSCROLL);
+  load->canvasWidth = client.right + ((style & WS_VSCROLL) ? load->scrollBarWidth : 0);
+  load->canvasHeight = client.bottom + ((style & WS_HSCROLL) ? load->scrollBarHeight : 0);
+  // Asked here, where a question may be asked; written by the worker once read.
+  load->dumpPath = PageDumpPath();
   pendingPage_ = load;
   loading_.Begin(*CWnd::FromHandle(hostWindow_), CLoadingNotice::What::kPage);
   ::InvalidateRect(canvas_, nullptr, FALSE);
   constexpr std::chrono::milliseconds kPageTime{30000};
   pageWork_.Start(canvas_, "page", kPageTime, budget_->Limit(),
-                  [load, drives = drives_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
-                    load->page = FetchPageText(load->url, load->referer, true, drives.get(), budget, nullptr);
+                  [load, drive = pageFiles_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
+                    if (!load->copyPath.empty()) {
+                      if (auto copy = ReadPreviewCopy(load->copyPath, budget)) {
+                        std::replace(copy->bytes.begin(), copy->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
+                        load->page = Utf16(AnsiToWide(copy->bytes));
+                      }
+                    } else {
+                      load->page = FetchPageText(load->url, load->referer, true, drive.get(), budget, load->abandoned,
+                                                 nullptr, &load->leftOut);
+                    }
                     if (load->page && !gate.ContinueNow()) load->page.reset();
                     if (!load->page) return;
+                    WritePageDump(load->dumpPath, *load->page);
                     // The text is held while the page loads (the parse reads a copy of it).
                     const BudgetCharge loading(budget, 2 * load->page->size() * sizeof(char16_t));
                     load->document->Load(loading ? std::u16string_view(*load->page) : std::u16string_view(), face,
                                          fontHeight, kBlack, Utf16(load->url),
                                          IsHttp(load->url) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
+                    if (!gate.ContinueNow()) return;
+                    // Laid out here too, at the width the canvas will have once its
+                    // scroll bars show the page, as Relayout lays it out: a page of
+                    // 50,000 elements held the window's thread for seconds there.
+                    const CThreadCpuStopwatch layoutTime;
+                    LayoutArea area{0, 0, load->canvasWidth, load->canvasHeight};
+                    load->document->Layout(area);
+                    const int width = ClientWidthBesideBars(area, load->canvasWidth, load->canvasHeight,
+                                                            load->scrollBarWidth, load->scrollBarHeight);
+                    if (width != load->canvasWidth) {
+                      area = {0, 0, width, load->canvasHeight};
+                      load->document->Layout(area);
+                    }
+                    load->extent = area;
+                    load->laidOutWidth = width;
+                    load->layoutMilliseconds = layoutTime.ElapsedMilliseconds();
                   });
 }
 
@@ -172,21 +257,44 @@ void CMiniBrowser::TakeLoadedPage(WPARAM work) {
   ::InvalidateRect(canvas_, nullptr, FALSE);
   currentUrl_ = load->url;
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
-  if (!load->page || load->document->IsLoading()) return;  // not fetched, or left unparsed: the page shown stays
+  if (!load->page || load->document->IsLoading()) {
+    // Not fetched, or left unparsed: the page shown stays, and the status says why.
+    if (!load->page && load->leftOut != LeftOutReason::kNone)
+      SetStatus(L"The page is left out: it is " + Wide(LeftOutText(load->leftOut)) + L".");
+    return;
+  }
+  origin_ = IsHttp(currentUrl_) ? PageOrigin::Browsing : PageOrigin::RecoveredFile;
   RememberPage(currentUrl_, *load->page);
   if (backButton_ != nullptr) ::EnableWindow(backButton_, history_.GetCount() > 1);
-  DumpPageText(*load->page);
   load->page.reset();
   ClearControls();
   pictures_->SetPageUrl(currentUrl_);
   ReplaceDocument(std::move(load->host), std::move(load->document));
-  // The forms, controls and title the parse asked for, made here.
+  // The forms and title the parse asked for, made here, and its controls a step at a time.
   pageHost_->Attach(*this);
-  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
+  MakeSomeControls();
   document_->Images().ReleaseDownloads();
   if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, currentUrl_.c_str());
-  ShowLoadedPage();
+  relayoutSpacingMs_ = std::max<ULONGLONG>(100, 4 * load->layoutMilliseconds);
+  ShowLoadedPage(load->laidOutWidth, load->extent);
   TakeArrivedPictures();
+}
+
+void CMiniBrowser::MakeSomeControls() {
+  // Within what one step of the window's thread may take: a text area's window lays
+  // its text out as it is made, a list adds its options one by one.
+  const CThreadCpuStopwatch step;
+  controlStep_ = &step;
+  AddPendingOptions();
+  pageHost_->MakeControls([this] { return !StepOver(); });
+  controlStep_ = nullptr;
+  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
+  if (ControlsPending()) {
+    ::PostMessageW(canvas_, BWM_MAKECONTROLS, 0, 0);
+    return;
+  }
+  // All made: the status tells of the fields drawn without one.
+  if (fieldsDrawn_) ShowImageCounts();
 }
 
 void CMiniBrowser::SetStatus(const std::wstring& text) {
@@ -239,13 +347,27 @@ void CMiniBrowser::SetPageTitle(std::u16string_view text) {
 }
 
 void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
-  const std::wstring target = Wide(target16);
-  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
-  savedStatus_.clear();
+  std::wstring target = Wide(target16);
   if (StartsWithIgnoringCase(target, L"Submit(")) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    savedStatus_.clear();
     SubmitForm(_wtoi(target.c_str() + 7));
     return;
   }
+  // A browser opened on the web browses it; one of recovered pages leads only to
+  // files of the drive being recovered.
+  const bool openedOnTheWeb = !showsRecoveredPages_ && history_.GetCount() == 0 && !LoadingPage() &&
+                              (IsHttp(target) || StartsWithIgnoringCase(target, L"res://"));
+  if (showsRecoveredPages_ || (ShowsRecoveredPage() && !openedOnTheWeb)) {
+    const PageAddress address = DecidePageAddress(target16, Utf16(currentUrl_));
+    if (address.leftOut != LeftOutReason::kNone) {
+      SetStatus(L"The link is left out: it is " + Wide(LeftOutText(address.leftOut)) + L".");
+      return;
+    }
+    target = Wide(address.url);
+  }
+  ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+  savedStatus_.clear();
   if (history_.GetCount() > 0) {
     const std::wstring position = std::to_wstring(ScrollPosition(SHM_GETVPOS));
     const int last = history_.GetCount() - 1;
@@ -258,14 +380,17 @@ void CMiniBrowser::OnLinkClicked(std::u16string_view target16) {
     StartPageLoad(target);
     return;
   }
-  {
-    if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, target.c_str());
-    const std::wstring page = L"<body bgcolor=ffff00><img src=\"" + target + L"\"></body>";
-    RememberPage(target, Utf16(page));
-    ClearControls();
-    // The user chose this picture: it may come from where the link points.
-    document_->Load(Utf16(page), face_, fontHeight_, kBlack, u"", IsHttp(target) ? PageOrigin::Browsing : PageOrigin::RecoveredFile);
-  }
+  ShowPictureAlone(target);
+}
+
+void CMiniBrowser::ShowPictureAlone(const std::wstring& address) {
+  if (addressEdit_ != nullptr) ::SetWindowTextW(addressEdit_, address.c_str());
+  const std::wstring page = L"<body bgcolor=ffff00><img src=\"" + address + L"\"></body>";
+  RememberPage(address, Utf16(page));
+  ClearControls();
+  // The user chose this picture: it may come from where the link points, a file of
+  // the drive being recovered for a recovered page.
+  document_->Load(Utf16(page), face_, fontHeight_, kBlack, Utf16(currentUrl_), origin_);
   ShowLoadedPage();
 }
 
@@ -283,8 +408,18 @@ void CMiniBrowser::RememberPage(const std::wstring& url, std::u16string_view pag
   history_.AppendToRow(row, page.data(), kept ? static_cast<int>(page.size()) : 0);
 }
 
-void CMiniBrowser::ShowLoadedPage() {
-  Relayout();
+void CMiniBrowser::ShowLoadedPage(int laidOutWidth, const LayoutArea& extent) {
+  RECT client{};
+  if (laidOutWidth >= 0) {
+    SetContentSize(extent);
+    ::GetClientRect(canvas_, &client);
+  }
+  if (laidOutWidth >= 0 && client.right == laidOutWidth) {
+    document_->PlaceControls();
+    laidOutAt_ = ::GetTickCount64();
+  } else {
+    Relayout();
+  }
   ::SendMessageW(canvas_, SHM_SETHPOS, 0, 0);
   ::SendMessageW(canvas_, SHM_SETVPOS, 0, 0);
   ::InvalidateRect(canvas_, nullptr, FALSE);
@@ -294,18 +429,22 @@ void CMiniBrowser::ShowLoadedPage() {
   ShowImageCounts();
 }
 
-void CMiniBrowser::DumpPageText(std::u16string_view page) {
+std::wstring CMiniBrowser::PageDumpPath() const {
   wchar_t program[MAX_PATH] = {};
   const DWORD length = ::GetModuleFileNameW(nullptr, program, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
+  if (length == 0 || length >= MAX_PATH) return {};
   std::wstring path(program, length);
   const std::size_t dot = path.rfind(L'.');
   const std::size_t slash = path.rfind(L'\\');
   // Writing beside the program may overwrite what is being recovered, when the
   // program runs from that drive: then only with the user's yes.
-  if (mayWriteInto_ && !mayWriteInto_(path.substr(0, slash == std::wstring::npos ? 0 : slash + 1))) return;
+  if (mayWriteInto_ && !mayWriteInto_(path.substr(0, slash == std::wstring::npos ? 0 : slash + 1))) return {};
   if (dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash)) path.erase(dot);
-  path += L".txt";
+  return path + L".txt";
+}
+
+void CMiniBrowser::WritePageDump(const std::wstring& path, std::u16string_view page) {
+  if (path.empty()) return;
   HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   DWORD written = 0;
@@ -317,17 +456,19 @@ std::optional<std::u16string> CMiniBrowser::FetchPage(std::u16string_view url16)
   std::wstring url = Wide(url16);
   // Only a page from the web tells the next server where the user came from.
   const std::wstring referer = IsHttp(currentUrl_) ? currentUrl_ : std::wstring();
+  const std::atomic<bool> neverLeft{false};
   std::optional<std::u16string> page =
-      FetchPageText(url, referer, navigating_ != 0, drives_.get(), budget_,
+      FetchPageText(url, referer, navigating_ != 0, pageFiles_.get(), budget_, neverLeft,
                     [this](long long bytes, const std::wstring& total) { ShowReadProgress(bytes, total); });
   if (navigating_) currentUrl_ = url;
   return page;
 }
 
 std::optional<std::u16string> CMiniBrowser::FetchPageText(std::wstring& url, const std::wstring& referer,
-                                                          bool navigating, LocalDriveCache* drives,
+                                                          bool navigating, RecoveredDriveFiles* drive,
                                                           const std::shared_ptr<PreviewBudget>& budget,
-                                                          const ReadProgress& progress) {
+                                                          const std::atomic<bool>& abandon,
+                                                          const ReadProgress& progress, LeftOutReason* why) {
   for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
     if (StartsWithIgnoringCase(url, L"res://")) {
       auto bytes = ReadHtmlResource(url);
@@ -337,8 +478,10 @@ std::optional<std::u16string> CMiniBrowser::FetchPageText(std::wstring& url, con
       return page;
     }
     std::optional<FetchedBytes> fetched;
-    if (StartsWithIgnoringCase(url, L"file://")) {
-      if (auto file = ReadLocalFileUrl(url, drives, budget)) fetched = FetchedBytes{std::move(file->bytes), {}};
+    if (IsRecoveredUrl(Utf16(url))) {
+      RecoveredFileBytes file = ReadRecoveredUrl(url, drive, budget, abandon);
+      if (why != nullptr) *why = file.leftOut;
+      if (file.leftOut == LeftOutReason::kNone) fetched = FetchedBytes{std::move(file.bytes), {}};
     } else if (IsHttp(url)) {
       fetched = HttpGet(url, referer, progress ? progress : ReadProgress([](long long, const std::wstring&) {}));
     }
@@ -419,6 +562,9 @@ void CMiniBrowser::ShowImageCounts() {
     std::swprintf(text, 128, L"Ready, items:%d, images:%d, links:%d, level:%d", items, images, links, level);
     savedStatus_ = text;
     if (document_->PartLeftOut()) savedStatus_ += L" " + Wide(kLeftOutNotice);
+    // Why each picture not shown is missing, counted by reason.
+    const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason());
+    if (!pictures.empty()) savedStatus_ += L" " + Wide(pictures);
     if (fieldsDrawn_) savedStatus_ += L" " + std::wstring(kDrawnFieldsNotice);
     SetStatus(savedStatus_);
   }
@@ -494,26 +640,47 @@ HtmlControlHandle CMiniBrowser::CreateComboBox(int width, int height, const CStr
   if (combo == nullptr) return kNoControl;
   // Room for every option at once, rather than a list grown by a few at a time.
   ::SendMessageW(combo, CB_INITSTORAGE, static_cast<WPARAM>(options.GetCount()), 0);
-  for (int i = 0; i < options.GetCount(); ++i) {
-    // A list of hundreds of thousands of options takes seconds to fill.
-    KeepAnswering();
-    const std::wstring text = Entry(options, i, 0);
-    std::wstring value = Entry(options, i, 1);
-    // The list's copy of the text and its item, and the value's copy with its own:
-    // some 500 bytes an option, as Wine's list holds them.
-    constexpr std::uint64_t kItemBytes = 256;
-    if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) break;
-    const LRESULT item = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-    if (item < 0) continue;
-    // The item holds a copy of its value; ClearControls frees them.
-    optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
-    ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(optionValues_.back().get()));
-  }
-  ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  pendingOptions_.push_back({combo, std::make_shared<const CStringRowArray>(options), 0, selected});
+  AddPendingOptions();
   return reinterpret_cast<HtmlControlHandle>(combo);
 }
 
+bool CMiniBrowser::StepOver() const {
+  return controlStep_ != nullptr && controlStep_->ElapsedMilliseconds() >= kControlStepMilliseconds;
+}
+
+void CMiniBrowser::AddPendingOptions() {
+  while (!pendingOptions_.empty() && !StepOver()) {
+    PendingOptions& list = pendingOptions_.front();
+    bool ended = list.next >= list.options->GetCount();
+    if (!ended) {
+      // A list of hundreds of thousands of options takes seconds to fill.
+      KeepAnswering();
+      const std::wstring text = Entry(*list.options, list.next, 0);
+      std::wstring value = Entry(*list.options, list.next, 1);
+      ++list.next;
+      // The list's copy of the text and its item, and the value's copy with its own:
+      // some 500 bytes an option, as Wine's list holds them.
+      constexpr std::uint64_t kItemBytes = 256;
+      if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) {
+        ended = true;
+      } else if (const LRESULT item = ::SendMessageW(list.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+                 item >= 0) {
+        // The item holds a copy of its value; ClearControls frees them.
+        optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
+        ::SendMessageW(list.combo, CB_SETITEMDATA, static_cast<WPARAM>(item),
+                       reinterpret_cast<LPARAM>(optionValues_.back().get()));
+      }
+    }
+    if (ended) {
+      ::SendMessageW(list.combo, CB_SETCURSEL, static_cast<WPARAM>(list.selected), 0);
+      pendingOptions_.pop_front();
+    }
+  }
+}
+
 void CMiniBrowser::MoveControl(HtmlControlHandle control, int x, int y) {
+  if (control <= kNoControl) return;  // still to be made
   HWND window = reinterpret_cast<HWND>(control);
   RECT bounds{};
   ::GetWindowRect(window, &bounds);
@@ -533,6 +700,7 @@ void CMiniBrowser::ClearControls() {
     HWND control = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(Entry(controls_, row, 0).c_str())));
     if (::IsWindow(control)) ::DestroyWindow(control);
   }
+  pendingOptions_.clear();
   optionValues_.clear();
   optionsCharge_ = BudgetCharge(budget_, 0);
   controls_.Clear();
@@ -591,7 +759,9 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
   }
   const std::wstring action = Entry(forms_, form, 0);
   const std::wstring method = Entry(forms_, form, 1);
-  if (!(method.size() == 3 && StartsWithIgnoringCase(method, L"get"))) {
+  // A recovered page's form posts nowhere: its action is followed as a link, which
+  // leads only to a file of the drive being recovered.
+  if (!ShowsRecoveredPage() && !(method.size() == 3 && StartsWithIgnoringCase(method, L"get"))) {
     savedStatus_.clear();
     const std::wstring bodyText = query.empty() ? std::wstring() : query.substr(1);
     const std::string body(bodyText.begin(), bodyText.end());  // url-encoded: plain ASCII
@@ -620,7 +790,7 @@ void CMiniBrowser::Relayout() {
     ::GetClientRect(canvas_, &client);
     LayoutArea area{0, 0, client.right, client.bottom};
     document_->Layout(area);
-    ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(area.width), static_cast<LPARAM>(area.height));
+    SetContentSize(area);
     RECT after{};
     ::GetClientRect(canvas_, &after);
     if (after.right == client.right) break;
@@ -630,6 +800,14 @@ void CMiniBrowser::Relayout() {
   constexpr ULONGLONG kLeastRelayoutSpacingMs = 100;
   relayoutSpacingMs_ = std::max(kLeastRelayoutSpacingMs, 4 * layoutTime.ElapsedMilliseconds());
   laidOutAt_ = ::GetTickCount64();
+}
+
+void CMiniBrowser::SetContentSize(const LayoutArea& extent) {
+  // The scroll bars this shows or hides resize the canvas: its caller lays the page
+  // out again where its width changed, once, rather than at each resize.
+  settingContentSize_ = true;
+  ::SendMessageW(canvas_, SHM_SETCONTENTSIZE, static_cast<WPARAM>(extent.width), static_cast<LPARAM>(extent.height));
+  settingContentSize_ = false;
 }
 
 void CMiniBrowser::ReplaceBackBuffer() {
@@ -714,6 +892,11 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SIZE:
     case BWM_RELAYOUT:
       ReplaceBackBuffer();
+      // A scroll bar the page's extent showed: the page's own layout follows it.
+      if (message == WM_SIZE && settingContentSize_) {
+        BrowserWndProc(window, WM_SIZE, wParam, lParam);
+        return TRUE;
+      }
       Relayout();
       ::InvalidateRect(canvas_, nullptr, FALSE);
       ::UpdateWindow(canvas_);
@@ -759,6 +942,9 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case BWM_SUBMITFORM:
       SubmitForm(-1, reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
+      return TRUE;
+    case BWM_MAKECONTROLS:
+      MakeSomeControls();
       return TRUE;
     case WM_GETDLGCODE:
       return DialogResult(window, DLGC_WANTALLKEYS);

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "CStringRowArray.h"
 #include "GdiHtmlRendering.h"
 #include "HtmlFetch.h"
+#include "ThreadCpuTime.h"
 
 namespace preview {
 
@@ -34,13 +36,19 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 // button's control id, lParam its handle. The form is submitted once the button's
 // own click handling has returned, since submitting destroys the button.
 constexpr UINT BWM_SUBMITFORM = 0x418;
+// Posted by the canvas to itself while form controls of the page are still to be
+// made: each message makes those one short step of its thread allows.
+constexpr UINT BWM_MAKECONTROLS = 0x419;
 constexpr int kMaxRedirects = 10;
 // Form fields of one page given real controls: each is a window, a drop-down list
 // two, and a process may own 10,000 (Wine's server gave way under a few pages of
 // tens of thousands). The fields past them are drawn by the renderer, and the
 // status says so.
-constexpr int kMostFormControls = 500;
-constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 500 are drawn, not given controls.";
+constexpr int kMostFormControls = 200;
+constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 200 are drawn, not given controls.";
+// What one step of the window's thread may spend making a page's controls: a text
+// area's window lays its text out as it is made, a list adds its options one by one.
+constexpr ULONGLONG kControlStepMilliseconds = 50;
 
 // What the preview around a browser decides for it.
 struct BrowserPolicy {
@@ -53,10 +61,11 @@ struct BrowserPolicy {
   // Decodes the pages' pictures: the preview's decoder, kept warm; one of the
   // browser's own when null.
   std::shared_ptr<DecoderService> decoder;
-  // A file a recovered page names in its own folder (a path relative to it), copied
-  // out of the drive being recovered: its copy's path, or nothing. Called on the
-  // picture loaders' threads. Empty: the page's folder is read as it is.
-  std::function<std::optional<std::wstring>(const std::wstring& relativePath)> neighbourCopy;
+  // The files of the drive being recovered, as the program's results hold them: the
+  // recovered page's place there, and every file it names that is one of them (read
+  // on the picture loaders' and the page fetch's threads). Null: the page lies in
+  // the root of a drive of which no file is found.
+  std::shared_ptr<RecoveredDriveFiles> pageFiles;
 };
 
 class CMiniBrowser : public CMiniBrowserCallbacks {
@@ -69,6 +78,11 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
 
   // The canvas's messages; the result as a dialog procedure returns it.
   INT_PTR DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // Shows the recovered page whose temporary copy the preview wrote at `copyPath`:
+  // its bytes come from the copy, and what it names is read where the page lies on
+  // the drive being recovered (BrowserPolicy::pageFiles).
+  void ShowRecoveredPage(const std::wstring& copyPath);
 
   void Relayout();
   void ClearControls();
@@ -84,11 +98,13 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void SetPageTitle(std::u16string_view text) override;
   std::optional<std::u16string> FetchPage(std::u16string_view url) override;
   // The page at `url` (which becomes the address redirects lead to, when
-  // `navigating`), read from a file, a resource or the web; any thread.
+  // `navigating`), read from the drive being recovered (`drive`), a resource or the
+  // web; any thread but the window's. Gives up once `abandon` is set.
   static std::optional<std::u16string> FetchPageText(std::wstring& url, const std::wstring& referer, bool navigating,
-                                                     LocalDriveCache* drives,
+                                                     RecoveredDriveFiles* drive,
                                                      const std::shared_ptr<PreviewBudget>& budget,
-                                                     const ReadProgress& progress);
+                                                     const std::atomic<bool>& abandon, const ReadProgress& progress,
+                                                     LeftOutReason* why = nullptr);
   std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override { return pictures_; }
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
@@ -109,7 +125,8 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // The document of the page shown: another once a page followed has come.
   CBrowserDocument& Document() { return *document_; }
   // Whether a page followed is still fetched or parsed.
-  bool LoadingPage() const { return pendingPage_ != nullptr; }
+  // Whether a page followed is still fetched or parsed, or its controls still made.
+  bool LoadingPage() const { return pendingPage_ != nullptr || ControlsPending(); }
   const std::wstring& CurrentUrl() const { return currentUrl_; }
   const CStringRowArray& History() const { return history_; }
   const CStringRowArray& Controls() const { return controls_; }
@@ -121,20 +138,42 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
                      bool withValue, int stockFont);
   void SetStatus(const std::wstring& text);
   void LoadPage(std::u16string_view page, const std::wstring& baseUrl);
+  // The picture at `address` alone on a yellow page.
+  void ShowPictureAlone(const std::wstring& address);
   // A page fetched and parsed on a worker into a document of its own, and taken on
   // the window's thread when the work ends.
   struct PageLoad;
-  void StartPageLoad(const std::wstring& url);
+  // From `copyPath` when given (the recovered page's own copy), else from `url`.
+  void StartPageLoad(const std::wstring& url, const std::wstring& copyPath = {});
+  // Whether the page shown is a recovered one (or none is shown yet): then every
+  // address it names is what DecidePageAddress says it is.
+  bool ShowsRecoveredPage() const { return origin_ == PageOrigin::RecoveredFile; }
   void TakeLoadedPage(WPARAM work);
   // The page shown is replaced by `document`, of `host`; the one replaced is let
   // go off the window's thread (a page of hundreds of photos took over a second to free).
   void ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::unique_ptr<CBrowserDocument> document);
   // A document of its own for a page, with the host that answers its parse.
   std::pair<std::unique_ptr<DeferredPageHost>, std::unique_ptr<CBrowserDocument>> NewDocument();
-  void ShowLoadedPage();
+  // Lays the page out at the canvas's width and shows it from its top. A page laid
+  // out on its worker at the width the canvas still has (`laidOutWidth`, with the
+  // extent `extent`) is not laid out again.
+  void ShowLoadedPage(int laidOutWidth = -1, const LayoutArea& extent = {});
+  // Makes the page's form controls one short step at a time, each placed on its
+  // field as it comes; the fields still without one are not drawn meanwhile.
+  void MakeSomeControls();
+  bool ControlsPending() const { return (pageHost_ && pageHost_->ControlsPending()) || !pendingOptions_.empty(); }
+  // Whether the step making controls has taken its time (never outside one).
+  bool StepOver() const;
+  // Adds the options of the lists made, oldest first, while the step allows.
+  void AddPendingOptions();
   // Appends a history row; the page's text is kept in it while the budget takes it.
   void RememberPage(const std::wstring& url, std::u16string_view page);
-  void DumpPageText(std::u16string_view page);
+  // Where the text of each page is written, beside the program (empty: the user
+  // said no to writing there); and the writing, on the page's worker.
+  std::wstring PageDumpPath() const;
+  static void WritePageDump(const std::wstring& path, std::u16string_view page);
+  // Tells the scroll procedure the page's extent.
+  void SetContentSize(const LayoutArea& extent);
   void ReplaceBackBuffer();
   void Paint();
   void OnMouseMove(int x, int y);
@@ -156,8 +195,12 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   HWND canvas_, hostWindow_, statusBar_, addressEdit_, backButton_;
   const std::shared_ptr<PreviewBudget> budget_;
   const std::function<bool(const std::wstring&)> mayWriteInto_;
-  // Whose drives are local, asked once per drive for the pages and pictures of this browser.
-  const std::shared_ptr<LocalDriveCache> drives_;
+  // The drive being recovered, shared with the picture loaders and the page fetches.
+  const std::shared_ptr<RecoveredDriveFiles> pageFiles_;
+  // Where the page shown came from; a recovered file until a page of the web is shown.
+  PageOrigin origin_ = PageOrigin::RecoveredFile;
+  // Set once a recovered page was asked for: this browser never reaches the web.
+  bool showsRecoveredPages_ = false;
   // Shared with the image loaders, which may finish a read or a decode after this browser is gone.
   const std::shared_ptr<BrowserPictureFetcher> pictures_;
   const std::shared_ptr<PictureImageDecoder> decoder_;
@@ -180,6 +223,15 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // The values of drop-down list options, held as the lists' item data, and what
   // the lists hold of their options.
   std::vector<std::unique_ptr<std::wstring>> optionValues_;
+  // The options of drop-down lists still to be added, and the step adding them.
+  struct PendingOptions {
+    HWND combo;
+    std::shared_ptr<const CStringRowArray> options;
+    int next;
+    int selected;
+  };
+  std::deque<PendingOptions> pendingOptions_;
+  const CThreadCpuStopwatch* controlStep_ = nullptr;
   BudgetCharge optionsCharge_;
   // The form controls of the page, and whether a field was left without one.
   int formControls_ = 0;
@@ -201,6 +253,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   ULONGLONG laidOutAt_ = 0;
   ULONGLONG relayoutSpacingMs_ = 0;
   bool relayoutTimer_ = false;
+  bool settingContentSize_ = false;
 };
 
 }  // namespace preview

@@ -4,6 +4,7 @@
 // renderer calls these on the user-interface thread, except OnImagesLoaded, which
 // runs on the image store's loader threads, as does the picture fetcher's work.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "CStringRowArray.h"
+#include "PageAddress.h"
 #include "PreviewBudget.h"
 
 namespace preview {
@@ -32,16 +34,23 @@ struct FetchedImageBytes {
   BudgetCharge charge;
 };
 
+// What a picture's fetch gave: its bytes, or why there are none.
+struct PictureFetch {
+  std::optional<FetchedImageBytes> image;
+  LeftOutReason leftOut = LeftOutReason::kNotFound;
+};
+
 // Reads a page's pictures for the image store's loader threads. Shared with them: a
 // loader may still be reading after the page and its window are gone, so the
 // fetcher holds all it needs itself and nothing of the window's.
 class HtmlPictureFetcher {
  public:
   virtual ~HtmlPictureFetcher() = default;
-  // The image's bytes, charged to `budget` before they are read; nothing when they
-  // cannot be had or the budget cannot take them.
-  virtual std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                                      const std::shared_ptr<PreviewBudget>& budget) = 0;
+  // The image's bytes, charged to `budget` before they are read; or why there are
+  // none (they cannot be had, or the budget cannot take them). Gives up once
+  // `abandon` is set (its page is left).
+  virtual PictureFetch FetchImage(const std::u16string& url, const std::shared_ptr<PreviewBudget>& budget,
+                                  const std::atomic<bool>& abandon) = 0;
 };
 
 class CMiniBrowserCallbacks {

@@ -15,8 +15,17 @@ constexpr HtmlControlHandle kFirstDeferred = kNoControl - 1;
 void DeferredPageHost::Attach(CMiniBrowserCallbacks& browser) {
   browser_ = &browser;
   for (const auto& [action, method] : forms_) browser.AddForm(action, method);
+  forms_.clear();
   made_.reserve(controls_.size());
-  for (const Control& c : controls_) {
+  if (title_) browser.SetPageTitle(*title_);
+  title_.reset();
+}
+
+bool DeferredPageHost::MakeControls(const std::function<bool()>& more) {
+  if (browser_ == nullptr) return ControlsPending();
+  CMiniBrowserCallbacks& browser = *browser_;
+  while (ControlsPending() && more()) {
+    const Control& c = controls_[made_.size()];
     switch (c.kind) {
       case Control::Kind::kEdit:
         made_.push_back(browser.CreateEditControl(c.limit, c.maximumLength, c.width, c.height, c.text, c.multiline,
@@ -36,16 +45,14 @@ void DeferredPageHost::Attach(CMiniBrowserCallbacks& browser) {
         break;
     }
   }
-  forms_.clear();
-  controls_.clear();
-  if (title_) browser.SetPageTitle(*title_);
-  title_.reset();
+  return ControlsPending();
 }
 
 HtmlControlHandle DeferredPageHost::MadeControl(HtmlControlHandle given) const {
   if (given > kFirstDeferred) return given;
   const auto index = static_cast<std::size_t>(kFirstDeferred - given);
-  return index < made_.size() ? made_[index] : kNoControl;
+  if (index < made_.size()) return made_[index];
+  return index < controls_.size() ? given : kNoControl;
 }
 
 HtmlControlHandle DeferredPageHost::Defer(Control::Kind kind, int width, int height, std::u16string_view text,

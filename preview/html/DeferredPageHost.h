@@ -7,6 +7,7 @@
 // window's thread may do (the form controls, the title) until the browser takes the
 // page on its thread. From then on it passes every question on to the browser.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,12 +24,17 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   explicit DeferredPageHost(std::shared_ptr<HtmlPictureFetcher> pictures) : pictures_(std::move(pictures)) {}
 
   HtmlTextMeasurer& Measurer() { return measurer_; }
-  // On the window's thread, once the page's parse has ended: the forms and
-  // controls the page asked for are made by `browser` (each control of the page's
-  // elements takes the handle made for it, through `replace`), the title given, and
-  // every later question passed on to it.
+  // On the window's thread, once the page's parse has ended: the forms the page
+  // asked for are made by `browser`, the title given, and every later question
+  // passed on to it.
   void Attach(CMiniBrowserCallbacks& browser);
-  // The handle made for a control the parse was given in its place.
+  // Has the browser make the controls the page asked for, in order, while `more`
+  // says so (a step of the window's thread at a time: a control's window lays out
+  // its text as it is made); true while some are still to be made.
+  bool MakeControls(const std::function<bool()>& more);
+  bool ControlsPending() const { return made_.size() < controls_.size(); }
+  // The handle made for a control the parse was given in its place (that given
+  // while it is still to be made).
   HtmlControlHandle MadeControl(HtmlControlHandle given) const;
 
   int OnParseProgress(int phase, int position, int total) override;

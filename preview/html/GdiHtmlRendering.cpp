@@ -81,12 +81,16 @@ std::optional<HtmlPictureSize> PictureImageDecoder::SizeOf(const std::vector<std
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t> bytes,
                                                         const std::shared_ptr<PreviewBudget>& budget,
                                                         const std::atomic<bool>& abandon, bool,
-                                                        HtmlShownSize shown) {
+                                                        HtmlShownSize shown, LeftOutReason* why) {
+  LeftOutReason unused = LeftOutReason::kNone;
+  LeftOutReason& reason = why != nullptr ? *why : unused;
+  reason = LeftOutReason::kNotAPicture;
   if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return nullptr;
   // A picture whose header does not tell what its decoding takes, or claims more
   // than the budget has, is not handed to a decoder at all.
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (!header) return nullptr;
+  reason = LeftOutReason::kPastPageShare;
   if (!BudgetCharge(budget, header->PictureLoaderBytes())) return nullptr;
   DecodeJob job;
   job.mode = DecodeMode::kPagePicture;
@@ -102,6 +106,8 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t
   if (decoded.failure != DecodeFailure::kNone) {
     if (decoded.failure == DecodeFailure::kTooLarge || decoded.failure == DecodeFailure::kTooMuchWork)
       budget->MarkLeftOut();
+    else
+      reason = LeftOutReason::kNotAPicture;
     return nullptr;
   }
   const int width = static_cast<int>(decoded.pixels.Width()), height = static_cast<int>(decoded.pixels.Height());
@@ -115,6 +121,7 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t
     return nullptr;
   }
   std::copy_n(decoded.pixels.Data(), static_cast<std::size_t>(width) * height, static_cast<std::uint32_t*>(bits));
+  reason = LeftOutReason::kNone;
   return std::make_shared<GdiBitmap>(copy, width, height, std::move(pixels));
 }
 

@@ -77,7 +77,8 @@ class PictureImageDecoder : public HtmlImageDecoder {
 
   std::optional<HtmlPictureSize> SizeOf(const std::vector<std::uint8_t>& bytes) override;
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) override;
+                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown,
+                                     LeftOutReason* why = nullptr) override;
   std::shared_ptr<HtmlBitmap> MakePlaceholder() override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include "HtmlText.h"
 #include "HtmlUrl.h"
+#include "PageAddress.h"
 
 namespace preview {
 
@@ -55,58 +56,6 @@ std::optional<std::vector<std::uint8_t>> ReadBody(HINTERNET request, const ReadP
   return body;
 }
 
-std::u16string_view View16(const std::wstring& text) {
-  return {reinterpret_cast<const char16_t*>(text.c_str()), text.size()};
-}
-
-// A drive whose files are local: not a network drive, and not a letter defined as a
-// share's path (as "subst X: \\server\share" makes).
-bool IsLocalDrive(wchar_t letter) {
-  const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-  switch (::GetDriveTypeW(root)) {
-    case DRIVE_FIXED: case DRIVE_REMOVABLE: case DRIVE_CDROM: case DRIVE_RAMDISK: break;
-    default: return false;
-  }
-  const wchar_t device[] = {letter, L':', L'\0'};
-  wchar_t target[1024] = {};
-  if (::QueryDosDeviceW(device, target, 1024) == 0) return true;
-  const std::wstring name(target);
-  for (const wchar_t* share : {L"\\??\\UNC\\", L"\\Device\\Mup", L"\\Device\\LanmanRedirector", L"\\Device\\WebDav"})
-    if (StartsWithIgnoringCase(name, share)) return false;
-  return true;
-}
-
-// True when a component of the path is "dosdevices" (in any case).
-bool LeadsThroughDosDevices(const std::wstring& path) {
-  constexpr std::wstring_view kFolder = L"dosdevices";
-  for (std::size_t start = 0; start < path.size();) {
-    std::size_t end = path.find_first_of(L"\\/", start);
-    if (end == std::wstring::npos) end = path.size();
-    if (end - start == kFolder.size() &&
-        ::CompareStringOrdinal(path.c_str() + start, static_cast<int>(kFolder.size()), kFolder.data(),
-                               static_cast<int>(kFolder.size()), TRUE) == CSTR_EQUAL)
-      return true;
-    start = end + 1;
-  }
-  return false;
-}
-
-// The path of an opened file as the system resolved it (links followed), with the
-// "\\?\" of its long form taken off; empty when the system does not say.
-std::wstring FinalPathOf(HANDLE file) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (int tries = 0; tries < 2; ++tries) {
-    const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()), 0);
-    if (length == 0) return {};
-    if (length < path.size()) {
-      path.resize(length);
-      if (path.rfind(L"\\\\?\\", 0) == 0) path.erase(0, 4);
-      return path;
-    }
-    path.resize(length + 1);
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -131,65 +80,29 @@ std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& ur
   return std::vector<std::uint8_t>(bytes, bytes + ::SizeofResource(module, found));
 }
 
-std::optional<std::wstring> ResolvedDrivePathOfUrl(const std::wstring& url) {
-  const std::optional<std::u16string> named = DrivePathOfFileUrl(View16(url));
-  if (!named) return std::nullopt;
-  const std::wstring path(named->begin(), named->end());
-  // Resolving is done on the text alone: ".." and doubled separators fold away, and a
-  // device name ("C:\\x\\COM1") comes back as a device path, which is refused.
-  std::wstring full(MAX_PATH, L'\0');
-  DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {  // a longer path: asked again with the room it needs
-    full.resize(length);
-    length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0 || length >= full.size()) return std::nullopt;
-  full.resize(length);
-  if (!IsFullDrivePath(View16(full)) || LeadsThroughDosDevices(full)) return std::nullopt;
-  return full;
-}
-
 std::u16string ImageKeyOfUrl(std::u16string_view url) {
-  if (!HtmlStartsWithIgnoringCase(url, u"file://")) return std::u16string(url);
-  const std::optional<std::wstring> path = ResolvedDrivePathOfUrl(std::wstring(url.begin(), url.end()));
-  if (!path) return std::u16string(url);
+  if (!IsRecoveredUrl(url)) return std::u16string(url);
   // File names match as the file systems match them: by the system's upper case.
-  std::wstring upper(path->size(), L'\0');
-  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, path->c_str(),
-                                     static_cast<int>(path->size()), upper.data(), static_cast<int>(upper.size()),
-                                     nullptr, nullptr, 0);
+  std::u16string upper(url.size(), u'\0');
+  const int length = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, reinterpret_cast<const wchar_t*>(url.data()),
+                                     static_cast<int>(url.size()), reinterpret_cast<wchar_t*>(upper.data()),
+                                     static_cast<int>(upper.size()), nullptr, nullptr, 0);
   if (length <= 0) return std::u16string(url);
   upper.resize(static_cast<std::size_t>(length));
-  return u"file://" + std::u16string(upper.begin(), upper.end());
+  return upper;
 }
 
-bool LocalDriveCache::IsLocal(wchar_t letter) {
-  const wchar_t upper = letter >= L'a' && letter <= L'z' ? static_cast<wchar_t>(letter - 32) : letter;
-  if (upper < L'A' || upper > L'Z') return false;
-  std::lock_guard<std::mutex> lock(mutex_);
-  signed char& answer = answers_[static_cast<std::size_t>(upper - L'A')];
-  if (answer == 0) answer = IsLocalDrive(upper) ? 1 : -1;
-  return answer > 0;
-}
-
-std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url, LocalDriveCache* drives) {
-  std::optional<std::wstring> path = ResolvedDrivePathOfUrl(url);
-  if (!path) return std::nullopt;
-  const wchar_t letter = (*path)[0];
-  if (!(drives != nullptr ? drives->IsLocal(letter) : IsLocalDrive(letter))) return std::nullopt;
-  return path;
-}
-
-std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives,
-                                               const std::shared_ptr<PreviewBudget>& budget) {
-  const std::optional<std::wstring> path = LocalFileOfUrl(url, drives);
-  if (!path) return std::nullopt;
-  HANDLE file = ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+std::optional<LocalFileBytes> ReadPreviewCopy(const std::wstring& path, const std::shared_ptr<PreviewBudget>& budget) {
+  // The preview writes its copies into a folder of a drive, never onto a share.
+  const bool drivePath = path.size() > 3 && ((path[0] >= L'A' && path[0] <= L'Z') || (path[0] >= L'a' && path[0] <= L'z')) &&
+                         path[1] == L':' && path[2] == L'\\';
+  if (!drivePath) return std::nullopt;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<LocalFileBytes> result;
   LARGE_INTEGER size{};
-  if (!LeadsThroughDosDevices(FinalPathOf(file)) && ::GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
+  if (::GetFileSizeEx(file, &size) && size.QuadPart >= 0 &&
       static_cast<unsigned long long>(size.QuadPart) <= kMaxFetchBytes) {
     LocalFileBytes read;
     read.charge = BudgetCharge(budget, static_cast<std::uint64_t>(size.QuadPart));
@@ -204,6 +117,23 @@ std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDri
   }
   ::CloseHandle(file);
   return result;
+}
+
+RecoveredFileBytes ReadRecoveredUrl(const std::wstring& url, RecoveredDriveFiles* drive,
+                                    const std::shared_ptr<PreviewBudget>& budget, const std::atomic<bool>& abandon) {
+  const std::u16string address(url.begin(), url.end());
+  // Read as an address of its own: the one decision of what it names.
+  const PageAddress file = DecidePageAddress(address, address);
+  RecoveredFileBytes read;
+  if (file.leftOut != LeftOutReason::kNone) {
+    read.leftOut = file.leftOut;
+    return read;
+  }
+  if (drive == nullptr) {
+    read.leftOut = LeftOutReason::kNotFound;
+    return read;
+  }
+  return drive->Read(file.names, budget, abandon);
 }
 
 std::optional<FetchedBytes> HttpGet(const std::wstring& url, const std::wstring& referer, const ReadProgress& progress) {
@@ -270,27 +200,30 @@ std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes) {
   return wide;
 }
 
-std::optional<FetchedImageBytes> BrowserPictureFetcher::FetchImage(const std::u16string& url16,
-                                                                   const std::shared_ptr<PreviewBudget>& budget) {
+PictureFetch BrowserPictureFetcher::FetchImage(const std::u16string& url16, const std::shared_ptr<PreviewBudget>& budget,
+                                               const std::atomic<bool>& abandon) {
   const std::wstring url(url16.begin(), url16.end());
-  if (StartsWithIgnoringCase(url, L"file://")) {
-    if (neighbourCopy_) {
-      if (const std::optional<std::wstring> relative = PathInPageFolder(url)) {
-        const std::optional<std::wstring> copy = neighbourCopy_(*relative);
-        if (!copy) return std::nullopt;
-        auto file = ReadLocalFileUrl(L"file://" + *copy, drives_.get(), budget);
-        if (!file) return std::nullopt;
-        return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
-      }
+  PictureFetch result;
+  if (IsRecoveredUrl(url16)) {
+    std::wstring ownCopy;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!ownKey_.empty() && ImageKeyOfUrl(url16) == ownKey_) ownCopy = ownCopy_;
     }
-    auto file = ReadLocalFileUrl(url, drives_.get(), budget);
-    if (!file) return std::nullopt;
-    return FetchedImageBytes{std::move(file->bytes), std::move(file->charge)};
+    if (!ownCopy.empty()) {
+      auto copy = ReadPreviewCopy(ownCopy, budget);
+      result.leftOut = copy ? LeftOutReason::kNone : LeftOutReason::kPastPageShare;
+      if (copy) result.image = FetchedImageBytes{std::move(copy->bytes), std::move(copy->charge)};
+      return result;
+    }
+    RecoveredFileBytes read = ReadRecoveredUrl(url, drive_.get(), budget, abandon);
+    result.leftOut = read.leftOut;
+    if (read.leftOut == LeftOutReason::kNone) result.image = FetchedImageBytes{std::move(read.bytes), std::move(read.charge)};
+    return result;
   }
-  std::optional<std::vector<std::uint8_t>> bytes;
-  if (StartsWithIgnoringCase(url, L"res://")) {
-    bytes = ReadHtmlResource(url);
-  } else if (StartsWithIgnoringCase(url, L"http://") || StartsWithIgnoringCase(url, L"https://")) {
+  if (StartsWithIgnoringCase(url, L"res://")) return ChargedPicture(ReadHtmlResource(url), budget, LeftOutReason::kNotFound);
+  if (StartsWithIgnoringCase(url, L"http://") || StartsWithIgnoringCase(url, L"https://")) {
+    std::optional<std::vector<std::uint8_t>> bytes;
     std::wstring referer;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -300,29 +233,32 @@ std::optional<FetchedImageBytes> BrowserPictureFetcher::FetchImage(const std::u1
     // A web picture's length is known once it is read (within the fetch limit).
     auto fetched = HttpGet(url, referer, nullptr);
     if (fetched && fetched->location.empty()) bytes = std::move(fetched->bytes);
+    return ChargedPicture(std::move(bytes), budget, LeftOutReason::kWeb);
   }
-  if (!bytes) return std::nullopt;
-  BudgetCharge charge(budget, bytes->size());
-  if (!charge) return std::nullopt;
-  return FetchedImageBytes{std::move(*bytes), std::move(charge)};
+  // No path a page wrote is opened, whatever its form.
+  result.leftOut = LeftOutReason::kElsewhere;
+  return result;
 }
 
-std::optional<std::wstring> BrowserPictureFetcher::PathInPageFolder(const std::wstring& url) {
-  std::wstring page;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    page = pageUrl_;
+PictureFetch ChargedPicture(std::optional<std::vector<std::uint8_t>> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                            LeftOutReason whyNone) {
+  PictureFetch result;
+  result.leftOut = whyNone;
+  if (!bytes) return result;
+  BudgetCharge charge(budget, bytes->size());
+  if (!charge) {
+    result.leftOut = LeftOutReason::kPastPageShare;
+    return result;
   }
-  if (!StartsWithIgnoringCase(page, L"file://")) return std::nullopt;
-  const std::optional<std::wstring> pagePath = ResolvedDrivePathOfUrl(page);
-  const std::optional<std::wstring> path = ResolvedDrivePathOfUrl(url);
-  if (!pagePath || !path) return std::nullopt;
-  const std::size_t slash = pagePath->rfind(L'\\');
-  if (slash == std::wstring::npos) return std::nullopt;
-  const std::wstring folder = pagePath->substr(0, slash + 1);
-  // Folded by the resolving: a ".." that climbs out of the folder is not in it.
-  if (path->size() <= folder.size() || !StartsWithIgnoringCase(*path, folder.c_str())) return std::nullopt;
-  return path->substr(folder.size());
+  result.leftOut = LeftOutReason::kNone;
+  result.image = FetchedImageBytes{std::move(*bytes), std::move(charge)};
+  return result;
+}
+
+void BrowserPictureFetcher::SetOwnCopy(const std::u16string& address, const std::wstring& copyPath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ownKey_ = ImageKeyOfUrl(address);
+  ownCopy_ = copyPath;
 }
 
 void BrowserPictureFetcher::SetPageUrl(const std::wstring& url) {

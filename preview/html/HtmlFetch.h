@@ -1,13 +1,13 @@
 #pragma once
 // Where the browser's pages and images come from: resources of the program
-// ("res://"), local files ("file://" and a drive path; network shares are refused,
-// since opening one would send the user's credentials to its server), and HTTP
-// through WinInet with time limits on connecting, sending and receiving.
+// ("res://"), files of the drive being recovered as the program's results hold them
+// ("recovered:///", PageAddress.h), and, for a page browsed from the web, HTTP
+// through WinInet with time limits on connecting, sending and receiving. No path a
+// page wrote is opened: a recovered page shows only what was recovered.
 
 #include <windows.h>
 
 #include <cstdint>
-#include <array>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,6 +17,7 @@
 
 #include "CMiniBrowserCallbacks.h"
 #include "PreviewBudget.h"
+#include "RecoveredDriveFiles.h"
 
 namespace preview {
 
@@ -37,50 +38,25 @@ bool StartsWithIgnoringCase(const std::wstring& text, const wchar_t* prefix);
 // the text after the last "/"; nothing when neither exists.
 std::optional<std::vector<std::uint8_t>> ReadHtmlResource(const std::wstring& url);
 
-// The path a "file://" address names as the system resolves it, or nothing. The
-// address must have the form of a full drive path (DrivePathOfFileUrl); the path is
-// resolved on its text alone (GetFullPathNameW: "." and ".." fold away, doubled
-// separators and trailing dots go), must keep that form, and must not lead through a
-// folder named "dosdevices": under Wine every drive letter, the network namespace
-// (dosdevices/unc/host/share) among them, lies in the prefix's "dosdevices" folder,
-// which a path on Z: (the Unix root) reaches. Asks no disk, so that the parser may
-// call it for every picture of a page.
-std::optional<std::wstring> ResolvedDrivePathOfUrl(const std::wstring& url);
-
-// The key of the file an image address names (the resolved path, its letters in the
-// system's upper case), so that one file spelled in many ways is one image; other
-// addresses are their own key.
+// The key of the file an image address names, so that one file spelled in many
+// ways is one image: a file of the drive being recovered by its recovered:///
+// address in the system's upper case (names match as the file systems match them);
+// other addresses are their own key.
 std::u16string ImageKeyOfUrl(std::u16string_view url);
 
-// Answers, once per drive letter, whether a drive's files are local: not a network
-// drive, and not a letter defined as a share's path (as "subst X: \\server\share"
-// makes). One browser keeps one, so that a page of many pictures asks the system
-// once per drive. Safe to share between threads.
-class LocalDriveCache {
- public:
-  bool IsLocal(wchar_t letter);
-
- private:
-  std::mutex mutex_;
-  std::array<signed char, 26> answers_{};  // 0 not asked, 1 local, -1 not
-};
-
-// The one answer to "may a page read this file": the resolved path of a file on a
-// local drive named by a "file://" address (ResolvedDrivePathOfUrl, then the drive
-// must be local), or nothing. Nothing is opened to answer.
-std::optional<std::wstring> LocalFileOfUrl(const std::wstring& url, LocalDriveCache* drives = nullptr);
-
-// The bytes of the local file named by a "file://" address (LocalFileOfUrl), charged
-// to `budget` before they are read; nothing for any other address, a
-// missing file, one above the size limit or one the budget cannot take. The file's
-// opened form is checked again (GetFinalPathNameByHandleW), so that a link cannot
-// lead a permitted path into a "dosdevices" folder.
+// The bytes of a file the preview itself wrote (the page's temporary copy), charged
+// to `budget` before they are read; nothing for one missing, above the size limit,
+// or one the budget cannot take. Never a path a page wrote.
 struct LocalFileBytes {
   std::vector<std::uint8_t> bytes;
   BudgetCharge charge;
 };
-std::optional<LocalFileBytes> ReadLocalFileUrl(const std::wstring& url, LocalDriveCache* drives,
-                                               const std::shared_ptr<PreviewBudget>& budget);
+std::optional<LocalFileBytes> ReadPreviewCopy(const std::wstring& path, const std::shared_ptr<PreviewBudget>& budget);
+
+// A picture's bytes read whole (a resource, a web picture), charged to `budget`;
+// none: nothing was read, and why.
+PictureFetch ChargedPicture(std::optional<std::vector<std::uint8_t>> bytes, const std::shared_ptr<PreviewBudget>& budget,
+                            LeftOutReason whyNone);
 
 // One GET through WinInet, redirects not followed (their Location is returned).
 // `referer` empty: no Referer header.
@@ -91,33 +67,33 @@ std::optional<FetchedBytes> HttpGet(const std::wstring& url, const std::wstring&
 std::optional<std::vector<std::uint8_t>> HttpPost(const std::wstring& url, const std::string& body,
                                                   const ReadProgress& progress);
 
-// Reads a browser's pictures for its image store's loaders: local files through the
-// answers of the drives' cache it shares with the browser, resources, and, for a
-// page from the web, HTTP with that page as the Referer. A recovered page is shown
-// from its temporary copy: what it names in its own folder is, where the host can
-// copy it (`neighbourCopy`), the recovered file of that name, not what the
-// temporary folder holds. Holds nothing of the browser's window, so a loader may
-// finish a read after the browser is gone.
+// Reads a browser's pictures for its image store's loaders: files of the drive
+// being recovered through the program's results (RecoveredDriveFiles), resources,
+// and, for a page browsed from the web, HTTP with that page as the Referer. Holds
+// nothing of the browser's window, so a loader may finish a read after the browser
+// is gone.
 class BrowserPictureFetcher : public HtmlPictureFetcher {
  public:
-  using NeighbourCopy = std::function<std::optional<std::wstring>(const std::wstring& relativePath)>;
-  explicit BrowserPictureFetcher(std::shared_ptr<LocalDriveCache> drives, NeighbourCopy neighbourCopy = {})
-      : drives_(std::move(drives)), neighbourCopy_(std::move(neighbourCopy)) {}
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override;
+  explicit BrowserPictureFetcher(std::shared_ptr<RecoveredDriveFiles> drive) : drive_(std::move(drive)) {}
+  PictureFetch FetchImage(const std::u16string& url, const std::shared_ptr<PreviewBudget>& budget,
+                          const std::atomic<bool>& abandon) override;
   // The address of the page shown, whose pictures are read now.
   void SetPageUrl(const std::wstring& url);
+  // The recovered file the browser was opened on is read from its temporary copy.
+  void SetOwnCopy(const std::u16string& address, const std::wstring& copyPath);
 
  private:
-  // The file the address names in the page's own folder, relative to it; nothing for
-  // any other address.
-  std::optional<std::wstring> PathInPageFolder(const std::wstring& url);
-
-  const std::shared_ptr<LocalDriveCache> drives_;
-  const NeighbourCopy neighbourCopy_;
+  const std::shared_ptr<RecoveredDriveFiles> drive_;
   std::mutex mutex_;
   std::wstring pageUrl_;
+  std::u16string ownKey_;
+  std::wstring ownCopy_;
 };
+
+// The bytes of the file of the drive being recovered at a recovered:/// address,
+// through `drive` (none: not found), or why not.
+RecoveredFileBytes ReadRecoveredUrl(const std::wstring& url, RecoveredDriveFiles* drive,
+                                    const std::shared_ptr<PreviewBudget>& budget, const std::atomic<bool>& abandon);
 
 // Bytes in the system's ANSI code page as UTF-16.
 std::wstring AnsiToWide(const std::vector<std::uint8_t>& bytes);

@@ -16,6 +16,14 @@ namespace preview {
 // Field sizes in characters, columns and rows stay within these.
 constexpr int kMaxFieldCharacters = 500;
 constexpr int kMaxFieldRows = 200;
+// The text a field holds (a value, a caption, a text area's content, an option):
+// past this, its rest is left out, as past the budget. A control's window holds
+// and lays out all it is given, on the window's thread (millions of characters took
+// it seconds).
+constexpr std::size_t kMostFieldText = 10000;
+// A text area's: its window lays its lines out at a cost that grows with the square
+// of its text (10,000 characters took Wine's six seconds, 2,000 a twentieth).
+constexpr std::size_t kMostTextAreaText = 2000;
 
 // The options one list holds: more are no list a reader scrolls through, and each
 // costs the list's window memory and time to add. The rest are left out, as past

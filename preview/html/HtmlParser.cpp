@@ -306,7 +306,8 @@ class TagParser {
 
   void StartForm(const CStringRowArray& attributes) {
     if (host_ == nullptr) return;
-    const std::u16string action = ResolveUrl(AttributeOr(attributes, u"action", u""), settings_.baseUrl);
+    const std::u16string action =
+        ResolveResourceUrl(AttributeOr(attributes, u"action", u""), settings_.baseUrl, settings_.origin).url;
     currentForm_ = host_->AddForm(action, AttributeOr(attributes, u"method", u"get"));
   }
 
@@ -324,7 +325,7 @@ class TagParser {
     const std::u16string submit = u"Submit(" + AsciiNumber(currentForm_) + u")";
     const std::int32_t link = LinkIndex(submit);
     const ResourceUrl url = ResolveResourceUrl(AttributeOr(attributes, u"src", u""), settings_.baseUrl, settings_.origin);
-    auto image = MakeImageElement(images_.FindOrAddImage(url.url, false, url.mayFetch), level.CurrentAlignment(), link,
+    auto image = MakeImageElement(images_.FindOrAddImage(url.url, false, url.leftOut), level.CurrentAlignment(), link,
                                   level.preformatted, 0);
     RequestSize(*image, PixelAttribute(attributes, u"width"), PixelAttribute(attributes, u"height"));
     Append(level, std::move(image));
@@ -357,7 +358,7 @@ class TagParser {
   void Link(Level& level, const CStringRowArray& attributes) {
     const char16_t* href = FindHtmlAttribute(attributes, u"href");
     if (href == nullptr) return;  // a named anchor is no link
-    level.linkIndex = LinkIndex(ResolveUrl(href, settings_.baseUrl));
+    level.linkIndex = LinkIndex(ResolveResourceUrl(href, settings_.baseUrl, settings_.origin).url);
     level.link = true;
   }
 
@@ -407,7 +408,7 @@ class TagParser {
     const char16_t* src = FindHtmlAttribute(attributes, u"src");
     if (src == nullptr) return;
     const ResourceUrl url = ResolveResourceUrl(src, settings_.baseUrl, settings_.origin);
-    const int index = images_.FindOrAddImage(url.url, false, url.mayFetch);
+    const int index = images_.FindOrAddImage(url.url, false, url.leftOut);
     auto image = MakeImageElement(index, level.CurrentAlignment(), level.linkIndex, level.preformatted,
                                   ReadHtmlInteger(AttributeOr(attributes, u"border", u"0")));
     RequestSize(*image, width, height);
@@ -718,7 +719,7 @@ class TagParser {
     const char16_t* background = FindHtmlAttribute(attributes, u"background");
     if (background == nullptr || *background == u'\0') return -1;
     const ResourceUrl url = ResolveResourceUrl(background, settings_.baseUrl, settings_.origin);
-    return images_.FindOrAddImage(url.url, true, url.mayFetch);
+    return images_.FindOrAddImage(url.url, true, url.leftOut);
   }
 
   // The next "<li" at the level of this list (nested lists of either kind counted), or `listEnd`.
@@ -752,8 +753,8 @@ ParsedHtmlPage ParseHtmlPage(std::u16string_view page, const HtmlPageSettings& s
   parsed.title = std::move(prepared.title);
   if (prepared.backgroundColour) parsed.backgroundColour = *prepared.backgroundColour;
   if (!prepared.backgroundUrl.empty()) {
-    parsed.backgroundImage =
-        images.FindOrAddImage(prepared.backgroundUrl, true, MayFetchResource(prepared.backgroundUrl, settings.origin));
+    const ResourceUrl background = ResolveResourceUrl(prepared.backgroundUrl, settings.baseUrl, settings.origin);
+    parsed.backgroundImage = images.FindOrAddImage(background.url, true, background.leftOut);
   }
   BaseStyle base{plainText ? std::u16string(kFixedFace) : settings.face, ClampFontHeight(settings.fontHeight),
                  settings.textColour};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "PageAddress.h"
 #include "PreviewBudget.h"
 
 namespace preview {
@@ -48,10 +49,12 @@ class HtmlImageDecoder {
   // store's loader threads; once `abandon` is set (the page is left) the decode ends
   // at once, giving nothing. A `visible` picture is on the part of the page shown:
   // it goes before the others. The picture is made no larger than `shown` (never
-  // larger than its own size), and charged what it then holds.
+  // larger than its own size), and charged what it then holds. Without a picture,
+  // `why` (when given) says why: no picture it can show, or past the budget.
   virtual std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes,
                                              const std::shared_ptr<PreviewBudget>& budget,
-                                             const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) = 0;
+                                             const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown,
+                                             LeftOutReason* why = nullptr) = 0;
   // A white 60 by 40 picture, made once per store on the user-interface thread.
   virtual std::shared_ptr<HtmlBitmap> MakePlaceholder() = 0;
 };

@@ -6,7 +6,6 @@
 #include "HtmlEntities.h"
 #include "HtmlTagTable.h"
 #include "HtmlText.h"
-#include "HtmlUrl.h"
 
 namespace preview {
 
@@ -50,7 +49,7 @@ std::u16string_view TrimTrailingSpace(std::u16string_view text) {
 class PrePass {
  public:
   PrePass(std::u16string_view page, std::u16string_view baseUrl)
-      : page_(page), baseUrl_(baseUrl), plainText_(IsPlainTextPage(baseUrl)) {}
+      : page_(page), plainText_(IsPlainTextPage(baseUrl)) {}
 
   PreparedHtmlPage Run() {
     result_.text.reserve(page_.size());
@@ -111,7 +110,7 @@ class PrePass {
     if (const char16_t* colour = FindHtmlAttribute(attributes, u"bgcolor"))
       result_.backgroundColour = LookupHtmlColour(colour);
     const char16_t* background = FindHtmlAttribute(attributes, u"background");
-    if (background != nullptr && *background != u'\0') result_.backgroundUrl = ResolveUrl(background, baseUrl_);
+    if (background != nullptr && *background != u'\0') result_.backgroundUrl = background;
     pos_ = end;
   }
 
@@ -124,7 +123,6 @@ class PrePass {
   }
 
   std::u16string_view page_;
-  std::u16string_view baseUrl_;
   bool plainText_;
   std::size_t pos_ = 0;
   int preformattedDepth_ = 0;

@@ -15,7 +15,7 @@ struct PreparedHtmlPage {
   std::u16string text;                        // what the parser reads
   std::optional<std::u16string> title;        // trimmed, entities decoded
   std::optional<HtmlColour> backgroundColour;  // the body's "bgcolor"
-  std::u16string backgroundUrl;               // the body's "background", resolved; "" for none
+  std::u16string backgroundUrl;               // the body's "background" as written; "" for none
 };
 
 // True when the page's address names a plain-text file (extension "txt", any case):

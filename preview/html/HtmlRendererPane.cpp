@@ -14,8 +14,6 @@ std::vector<WORD> ControlLessDialogTemplate(short width, short height, DWORD sty
   return words;
 }
 
-std::wstring FileUrlOf(const std::wstring& path) { return L"file://" + path; }
-
 HtmlRendererPane::~HtmlRendererPane() { Close(); }
 
 INT_PTR CALLBACK HtmlRendererPane::CanvasProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -23,7 +21,13 @@ INT_PTR CALLBACK HtmlRendererPane::CanvasProc(HWND window, UINT message, WPARAM 
   return browser != nullptr ? browser->DialogProc(window, message, wParam, lParam) : FALSE;
 }
 
-bool HtmlRendererPane::Open(HWND view, const std::wstring& url, BrowserPolicy policy) {
+bool HtmlRendererPane::Open(HWND view, const std::wstring& pageCopyPath, BrowserPolicy policy) {
+  if (!Create(view, std::move(policy))) return false;
+  browser_->ShowRecoveredPage(pageCopyPath);
+  return true;
+}
+
+bool HtmlRendererPane::Create(HWND view, BrowserPolicy policy) {
   const std::vector<WORD> dialog = ControlLessDialogTemplate(252, 139, WS_CHILD | WS_CLIPCHILDREN | DS_CONTROL);
   canvas_ = ::CreateDialogIndirectParamW(::GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialog.data()),
                                          view, CanvasProc, 0);
@@ -31,9 +35,13 @@ bool HtmlRendererPane::Open(HWND view, const std::wstring& url, BrowserPolicy po
   ::ShowWindow(canvas_, SW_SHOW);
   statusBar_ = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, view, nullptr,
                                  ::GetModuleHandleW(nullptr), nullptr);
+  // At the view's size from the start: a page is laid out on its worker at the
+  // canvas's width, and laid out again on the window's thread if that changed.
+  RECT client{};
+  ::GetClientRect(view, &client);
+  Resize(client.right, client.bottom);
   browser_ = std::make_unique<CMiniBrowser>(canvas_, view, statusBar_, nullptr, nullptr, std::move(policy));
   ::SetWindowLongPtrW(canvas_, DWLP_USER, reinterpret_cast<LONG_PTR>(browser_.get()));
-  browser_->OnLinkClicked(std::u16string(url.begin(), url.end()));
   return true;
 }
 

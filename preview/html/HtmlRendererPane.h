@@ -26,8 +26,11 @@ class HtmlRendererPane {
   HtmlRendererPane(const HtmlRendererPane&) = delete;
   HtmlRendererPane& operator=(const HtmlRendererPane&) = delete;
 
-  // Creates the canvas, the status bar and the browser in `view`, and follows `url`.
-  bool Open(HWND view, const std::wstring& url, BrowserPolicy policy = {});
+  // Creates the canvas, the status bar and the browser in `view`, showing nothing.
+  bool Create(HWND view, BrowserPolicy policy = {});
+  // Creates them and shows the recovered page whose temporary copy the preview wrote
+  // at `pageCopyPath`.
+  bool Open(HWND view, const std::wstring& pageCopyPath, BrowserPolicy policy = {});
   // The status bar takes the bottom 20 pixels, the canvas the rest.
   void Resize(int width, int height);
   void Close();
@@ -43,8 +46,5 @@ class HtmlRendererPane {
   HWND statusBar_ = nullptr;
   std::unique_ptr<CMiniBrowser> browser_;
 };
-
-// The address the own renderer opens for a previewed file.
-std::wstring FileUrlOf(const std::wstring& path);
 
 }  // namespace preview

@@ -161,8 +161,9 @@ void PictureLoaders::Run(std::shared_ptr<PictureLoaders> self) {
 void PictureLoaders::Load(const std::shared_ptr<PictureLoad>& load) {
   std::shared_ptr<HtmlBitmap> picture;
   // A resource a recovered page may not reach is never asked for: it stays missing.
-  if (std::optional<FetchedImageBytes> fetched = fetcher_->FetchImage(load->url, budget_);
-      fetched && !load->abandoned) {
+  PictureFetch fetch = fetcher_->FetchImage(load->url, budget_, load->abandoned);
+  LeftOutReason why = fetch.leftOut;
+  if (std::optional<FetchedImageBytes> fetched = std::move(fetch.image); fetched && !load->abandoned) {
     if (const std::optional<HtmlPictureSize> size = decoder_->SizeOf(fetched->bytes)) {
       load->headerWidth = size->width;
       load->headerHeight = size->height;
@@ -176,9 +177,14 @@ void PictureLoaders::Load(const std::shared_ptr<PictureLoad>& load) {
       visible = load->visible;
     }
     // The bytes, and what they were charged, go when this block ends.
+    // No picture from the decoder: none it can show, unless it tells of the budget.
+    why = LeftOutReason::kNotAPicture;
     if (mayHold && !load->abandoned)
-      picture = decoder_->Decode(std::move(fetched->bytes), budget_, load->abandoned, visible, load->Shown());
-    if (!mayHold) budget_->MarkLeftOut();
+      picture = decoder_->Decode(std::move(fetched->bytes), budget_, load->abandoned, visible, load->Shown(), &why);
+    if (!mayHold) {
+      budget_->MarkLeftOut();
+      why = LeftOutReason::kPastPageShare;
+    }
     if (mayHold && !picture) {
       std::lock_guard<std::mutex> lock(mutex_);
       heldPictures_ = std::max(0, heldPictures_ - 1);  // its page may be gone, and the count with it
@@ -188,6 +194,7 @@ void PictureLoaders::Load(const std::shared_ptr<PictureLoad>& load) {
     std::lock_guard<std::mutex> lock(mutex_);
     running_.erase(std::find(running_.begin(), running_.end(), load));
     if (load->abandoned) return;  // its page is gone: the picture goes with this load
+    load->leftOut = picture ? LeftOutReason::kNone : why;
     load->picture = std::move(picture);
     load->finished = true;
     --pending_;

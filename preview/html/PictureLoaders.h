@@ -40,8 +40,10 @@ struct PictureLoad {
   // (before any loader starts); a use at the picture's own size makes it own size.
   void ShowAt(int width, int height);
   HtmlShownSize Shown() const;
-  // Written by the loader before `finished` is set; read once it is seen set.
+  // Written by the loader before `finished` is set; read once it is seen set: the
+  // picture, or why there is none.
   std::shared_ptr<HtmlBitmap> picture;
+  LeftOutReason leftOut = LeftOutReason::kNone;
   std::atomic<bool> finished{false};
   // Under the loaders' lock.
   bool taken = false;    // a loader has started it

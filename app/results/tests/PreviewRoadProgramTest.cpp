@@ -1811,7 +1811,7 @@ class CraftedFilePreview : public HugePagePreview {
   static std::string PageWithDrawnFields(HWND viewer) {
     if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
     const std::wstring status = StatusText(viewer);
-    const std::wstring notice = L"Form fields past the first 500 are drawn, not given controls.";
+    const std::wstring notice = L"Form fields past the first 200 are drawn, not given controls.";
     if (status.size() < notice.size() || status.compare(status.size() - notice.size(), notice.size(), notice) != 0)
       return "the page's status says " + Narrow(status);
     HWND edit = FindDescendantByClass(viewer, L"Edit");
@@ -1820,7 +1820,7 @@ class CraftedFilePreview : public HugePagePreview {
     for (HWND child = canvas != nullptr ? ::GetWindow(canvas, GW_CHILD) : nullptr; child != nullptr;
          child = ::GetWindow(child, GW_HWNDNEXT))
       ++windows;
-    return windows == 500 ? "" : "the page holds " + std::to_string(windows) + " controls";
+    return windows == 200 ? "" : "the page holds " + std::to_string(windows) + " controls";
   }
 
   // A drawing drawn in part, the notice saying that the rest is left out.
@@ -1989,6 +1989,39 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
+  // The pictures a page's status says are left out, counted over their reasons
+  // ("Pictures left out: 3 not on the drive being recovered, 1 not found by the
+  // scan."), and its count of pictures ("images:N"); -1 each where it says none.
+  static std::pair<int, int> PicturesLeftOutAndAll(const std::wstring& status) {
+    int all = -1, leftOut = -1;
+    if (const size_t images = status.find(L"images:"); images != std::wstring::npos)
+      all = _wtoi(status.c_str() + images + 7);
+    if (size_t at = status.find(L"Pictures left out: "); at != std::wstring::npos) {
+      leftOut = 0;
+      for (at += 19; at < status.size() && status[at] >= L'0' && status[at] <= L'9';) {
+        leftOut += _wtoi(status.c_str() + at);
+        const size_t comma = status.find(L", ", at);
+        at = comma == std::wstring::npos ? status.size() : comma + 2;
+      }
+    }
+    return {all, leftOut};
+  }
+
+  // A page of pictures, ready, whose status gives a reason for every picture but the
+  // `shown` ones it names (-1: as many as the page's share of the preview takes).
+  static std::function<std::string(HWND)> PageLeavingOut(std::wstring title, int shown) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
+      const std::wstring status = StatusText(viewer);
+      const auto [all, leftOut] = PicturesLeftOutAndAll(status);
+      if (all < 0 || leftOut < 0) return "the page's status gives no reasons: " + Narrow(status);
+      if (shown >= 0 ? all - leftOut != shown : all - leftOut <= 0)
+        return std::to_string(all - leftOut) + " pictures have no reason and are not all shown: " + Narrow(status);
+      return "";
+    };
+  }
+
   // The notice that the rest is left out, as far as it is seen: on top where it lies.
   static std::wstring Notice(HWND viewer) {
     HWND notice = FindDescendantById(viewer, kNoticeId);
@@ -2153,6 +2186,22 @@ class CraftedFilePreview : public HugePagePreview {
         // A Windows metafile of 92 bytes whose set of polygons claims 65,535 polygons of
         // 65,535 points: the record left out, which the picture says.
         {L"polypolygon.emf", PictureInPart},
+        // Pages naming what a recovered page may not show or more than it may hold: the
+        // machine's files in every spelling beside its own two pictures, 10,000 absent
+        // pictures, 10,000 of which 1,000 are beside it, 200 of 1 MB (as many shown as
+        // the page's share takes), each one not shown with its reason; a form field of
+        // 2.4 million characters, cut, which the page says.
+        {L"traversal.html", PageLeavingOut(L"Every spelling", 2)},
+        {L"absent10k.html", PageLeavingOut(L"Absent pictures", 0)},
+        {L"img10k.html", PageLeavingOut(L"Present and absent pictures", 1000)},
+        {L"heavy200.html", PageLeavingOut(L"Heavy pictures", -1)},
+        {L"field2m.html", [](HWND viewer) -> std::string {
+           if (WindowText(viewer) != L"A long field") return "the pane shows " + Narrow(WindowText(viewer));
+           if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
+           return StatusText(viewer).find(L"Part of this page is left out") != std::wstring::npos
+                      ? ""
+                      : "the page does not say that part of it is left out";
+         }},
     };
   }
 
@@ -2209,6 +2258,11 @@ class CraftedFilePreview : public HugePagePreview {
     double longestAnswerSeconds = 0;
     int unanswered = 0;
     double longestStepProcessorSeconds = 0;  // of the window's thread (AnswerProbe)
+    // The same through the window's message queue (QueuedAnswerProbe), which a step
+    // that takes the messages sent to it meanwhile still holds.
+    double longestQueuedAnswerSeconds = 0;
+    int queuedUnanswered = 0;
+    double longestQueuedStepProcessorSeconds = 0;
     SIZE_T highestWorkingSet = 0;
     double shownSeconds = 0;  // from the click until the viewer showed what it must
     std::string shown = "the pane did not change";
@@ -2230,6 +2284,7 @@ class CraftedFilePreview : public HugePagePreview {
     SIZE_T peakBefore = 0;
     WorkingSet(&peakBefore);
     AnswerProbe probe(frame_);
+    QueuedAnswerProbe queued(list);
     MemoryProbe memory;
     const ULONGLONG clickTime = ::GetTickCount64();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
@@ -2251,6 +2306,10 @@ class CraftedFilePreview : public HugePagePreview {
         90000);
     seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
     probe.Stop();
+    queued.Stop();
+    seen.longestQueuedAnswerSeconds = queued.longestAnswerSeconds;
+    seen.queuedUnanswered = queued.unanswered;
+    seen.longestQueuedStepProcessorSeconds = queued.longestStepProcessorSeconds;
     seen.highestWorkingSet = memory.Stop();
     seen.unanswered = probe.unanswered;
     seen.longestAnswerSeconds = probe.longestAnswerSeconds;
@@ -2330,6 +2389,15 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
         << seen.unanswered << " questions were not answered within a second";
     EXPECT_LE(seen.highestWorkingSet, baseline + kMostAbove)
         << "the preview took more than the budget, the program and its decoders together";
+    // A page's layout takes the questions sent to the window meanwhile: through the
+    // window's queue, as input comes, no step of a page's may be long either.
+    std::printf("%-18s through the queue: longest answer %.2f s, %d unanswered, step %.2f s of processor time\n",
+                name.c_str(), seen.longestQueuedAnswerSeconds, seen.queuedUnanswered,
+                seen.longestQueuedStepProcessorSeconds);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".html") == 0)
+      EXPECT_LE(seen.longestQueuedStepProcessorSeconds, kLongestStepSeconds)
+          << "a step of the window's thread held its queue for " << seen.longestQueuedStepProcessorSeconds
+          << " s of processor time; " << seen.queuedUnanswered << " posted questions waited more than a second";
     const std::wstring shot = L"crafted-" + std::wstring(crafted.name).substr(0, std::wstring(crafted.name).find(L'.'));
     // The pane was seen drawn: many a picture is black in its middle.
     if (seen.shown.empty() && seen.longestStepProcessorSeconds <= kLongestStepSeconds)
@@ -2838,12 +2906,18 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
   ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
   // The page's preview and the small text's after it: each shown, no step long.
   const auto judge = [](const std::string& what, const Watched& seen) {
-    std::printf("%s: longest answer %.2f s, %d unanswered, longest step %.2f s of processor time\n", what.c_str(),
-                seen.longestAnswerSeconds, seen.unanswered, seen.longestStepProcessorSeconds);
+    std::printf("%s: longest answer %.2f s, %d unanswered, longest step %.2f s of processor time; through the "
+                "queue %.2f s, %d unanswered, step %.2f s\n", what.c_str(), seen.longestAnswerSeconds,
+                seen.unanswered, seen.longestStepProcessorSeconds, seen.longestQueuedAnswerSeconds,
+                seen.queuedUnanswered, seen.longestQueuedStepProcessorSeconds);
     EXPECT_EQ(seen.shown, "") << what;
     EXPECT_LE(seen.longestStepProcessorSeconds, kLongestStepSeconds)
         << what << ": a step of the window's thread took " << seen.longestStepProcessorSeconds
         << " s of processor time; " << seen.unanswered << " questions were not answered within a second";
+    // A step that answers sent questions meanwhile (as a layout does) still holds input.
+    EXPECT_LE(seen.longestQueuedStepProcessorSeconds, kLongestStepSeconds)
+        << what << ": a step of the window's thread held its queue for " << seen.longestQueuedStepProcessorSeconds
+        << " s of processor time; " << seen.queuedUnanswered << " posted questions waited more than a second";
   };
   const auto smallTextAfter = [&](const std::string& page) {
     judge("small.txt after " + page, ClickAndWatch(list, pane, L"small.txt", [](HWND viewer) -> std::string {
@@ -3242,3 +3316,6 @@ TEST_F(TextBesideDecodersPreview, AnOrdinaryTextClickedAtOnceShowsItsFirstLinesS
   EXPECT_TRUE(program_->Running()) << "the program ended";
   ExitProgram();
 }
+
+// The tests of recovered pages, which share the fixtures above.
+#include "PagePreviewProgramTest.cpp"

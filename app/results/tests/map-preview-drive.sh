@@ -107,7 +107,7 @@ for name, title in [("m05.htm", "Page five"), ("m15.html", "Page fifteen")]:
     open(folder + "/" + name, "w").write("<html><head><title>%s</title></head><body>%s%s</body></html>" % (title, body, table))
 MIXED
 head -c 200000 /dev/urandom > taker.bin
-truncate -s 160M "$image"
+truncate -s 420M "$image"
 mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/

@@ -16,7 +16,7 @@
 namespace preview {
 namespace {
 
-constexpr std::u16string_view kBase = u"file://C:\\site\\page.html";
+constexpr std::u16string_view kBase = u"recovered:///C:/site/page.html";
 
 struct Page {
   explicit Page(std::u16string_view html, bool withHost = true)
@@ -38,8 +38,8 @@ TEST(BrowserDocumentTest, FormFieldsBecomeHostControls) {
             u"<option value=2 selected>Two &amp; more</select><textarea name=t cols=4 rows=2>hi</textarea></form>"
             u"<form><input type=image src=go.gif width=20></form><input size=99999>");
   ASSERT_EQ(page.host.forms.size(), 2u);
-  EXPECT_EQ(page.host.forms[0], "file://C:\\site\\find POST");
-  EXPECT_EQ(page.host.forms[1], "file://C:\\site\\ get");
+  EXPECT_EQ(page.host.forms[0], "recovered:///C:/site/find POST");
+  EXPECT_EQ(page.host.forms[1], " get");  // no action: a form that leads nowhere
   const std::vector<std::string> expected = {
       "edit 10 5 78x19 a b q f0",
       "edit 3 0 29x19  password  f0",
@@ -84,10 +84,10 @@ TEST(BrowserDocumentTest, HitTestingFindsTheLinkUnderThePointer) {
   page.document.OnMouseMove(0, 0);
   page.document.OnClick(go->x + go->width - 1, go->y + go->height - 1);
   ASSERT_EQ(page.host.hovered.size(), 2u);
-  EXPECT_EQ(page.host.hovered[0], u"file://C:\\site\\next.html");
+  EXPECT_EQ(page.host.hovered[0], u"recovered:///C:/site/next.html");
   EXPECT_EQ(page.host.hovered[1], u"-");
   ASSERT_EQ(page.host.clicked.size(), 1u);
-  EXPECT_EQ(page.host.clicked[0], u"file://C:\\site\\next.html");
+  EXPECT_EQ(page.host.clicked[0], u"recovered:///C:/site/next.html");
 
   // A link inside a table cell is found through its box.
   const BrowserElement* cell = nullptr;
@@ -97,7 +97,7 @@ TEST(BrowserDocumentTest, HitTestingFindsTheLinkUnderThePointer) {
   const BrowserElement& inner = *cell->children.front();
   page.document.OnClick(inner.x + 1, inner.y + 1);
   ASSERT_EQ(page.host.clicked.size(), 2u);
-  EXPECT_EQ(page.host.clicked[1], u"file://C:\\site\\in.html");
+  EXPECT_EQ(page.host.clicked[1], u"recovered:///C:/site/in.html");
 
   // The hovered link paints red and asks for a redraw of its runs.
   page.document.OnMouseMove(go->x + 1, go->y + 1);
@@ -106,7 +106,7 @@ TEST(BrowserDocumentTest, HitTestingFindsTheLinkUnderThePointer) {
   EXPECT_NE(std::find(canvas.texts.begin(), canvas.texts.end(), "go@" + std::to_string(go->x) + "," +
                                                                     std::to_string(go->y) + " red u"),
             canvas.texts.end());
-  page.document.InvalidateLink(u"file://C:\\site\\next.html");
+  page.document.InvalidateLink(u"recovered:///C:/site/next.html");
   ASSERT_EQ(page.host.redrawn.size(), 1u);
   EXPECT_EQ(page.host.redrawn[0].left, go->x);
 }
@@ -139,7 +139,7 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   std::u16string html;
   for (int i = 0; i < 20; ++i) {
     html += u"<img src=i" + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".gif>";
-    host.images[u"file://C:\\site\\i" + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".gif"] = "4x4";
+    host.images[u"recovered:///C:/site/i" + std::u16string(1, static_cast<char16_t>(u'a' + i)) + u".gif"] = "4x4";
   }
   html += u"<img src=\"http://tracker.example/p.gif\"><img src=\"file://\\\\server\\share\\s.gif\">";
   html += u"<body background=ia.gif><img src=ia.gif>";
@@ -168,6 +168,36 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
   EXPECT_EQ(*std::max_element(host.loaded.begin(), host.loaded.end()), std::make_pair(23, 23));
 }
 
+TEST(BrowserDocumentTest, EveryPictureNotShownIsCountedByItsReason) {
+  FakeBrowserHost host;
+  host.images[u"recovered:///C:/site/here.gif"] = "4x4";
+  host.images[u"recovered:///C:/site/broken.gif"] = "no picture";
+  FakeTextMeasurer measurer;
+  auto decoder = std::make_shared<FakeImageDecoder>();
+  CBrowserDocument document(&host, measurer, decoder);
+  document.Load(u"<img src=here.gif><img src=HERE.GIF><img src=gone.gif><img src=broken.gif>"
+                u"<img src=http://host.example/a.gif><img src=\"file:///D:/a.gif\"><img src=a%00.gif>"
+                u"<body background=\"file:///C:/site/gone.gif\">",
+                u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  LayoutArea area{0, 0, 402, 300};
+  ASSERT_TRUE(LayOutWithPictures(document, area));
+  const auto& counts = document.Images().LeftOutByReason();
+  const auto count = [&](LeftOutReason reason) { return counts[static_cast<std::size_t>(reason)]; };
+  EXPECT_EQ(count(LeftOutReason::kNone), 0);
+  EXPECT_EQ(count(LeftOutReason::kNotFound), 2);  // gone.gif, inline and as the background
+  EXPECT_EQ(count(LeftOutReason::kNotAPicture), 1);
+  EXPECT_EQ(count(LeftOutReason::kWeb), 1);
+  EXPECT_EQ(count(LeftOutReason::kElsewhere), 1);
+  EXPECT_EQ(count(LeftOutReason::kNoFile), 1);
+  EXPECT_EQ(document.Images().GetCount(), 7);  // here.gif once, whatever its letters' case
+  // Nothing of another drive, the web or no file was asked of the fetcher.
+  for (const std::u16string& url : host.fetched) EXPECT_EQ(url.rfind(u"recovered:///C:/site/", 0), 0u);
+  // A new page counts its own.
+  document.Load(u"<img src=here.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  ASSERT_TRUE(LayOutWithPictures(document, area));
+  for (int c : document.Images().LeftOutByReason()) EXPECT_EQ(c, 0);
+}
+
 TEST(BrowserDocumentTest, ABrowsedPageMayFetchRemoteImages) {
   Page page(u"");
   page.document.Load(u"<img src=t.gif>", u"Arial", 15, 0, u"http://host.example/a.html", PageOrigin::Browsing);
@@ -191,7 +221,7 @@ std::vector<std::u16string> Spellings(std::u16string_view name, int count) {
 
 TEST(BrowserDocumentTest, OneFileNamedInManySpellingsIsOneImageReadOnce) {
   FakeBrowserHost host;
-  host.images[u"file://C:\\site\\pictures\\big.gif"] = "40x30";
+  host.images[u"recovered:///C:/site/pictures/big.gif"] = "40x30";
   std::u16string html;
   for (const std::u16string& spelling : Spellings(u"pictures/big.gif", 150))
     html += u"<img src=\"" + spelling + u"\"><table background=\"" + spelling + u"\"><tr><td>x</table>";
@@ -211,7 +241,7 @@ TEST(BrowserDocumentTest, OneFileNamedInManySpellingsIsOneImageReadOnce) {
 TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOnceDecoded) {
   FakeBrowserHost host;
   // Three pictures of 100 x 100 (40,000 bytes decoded): the budget takes two.
-  for (const char16_t* name : {u"a", u"b", u"c"}) host.images[u"file://C:\\site\\" + std::u16string(name) + u".gif"] = "100x100";
+  for (const char16_t* name : {u"a", u"b", u"c"}) host.images[u"recovered:///C:/site/" + std::u16string(name) + u".gif"] = "100x100";
   auto budget = std::make_shared<PreviewBudget>(100'000);
   FakeTextMeasurer measurer;
   std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
@@ -241,7 +271,8 @@ TEST(BrowserDocumentTest, PicturesPastTheBudgetShowThePlaceholderAndTheBytesGoOn
 class EndlessDecoder : public FakeImageDecoder {
  public:
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t>, const std::shared_ptr<PreviewBudget>&,
-                                     const std::atomic<bool>& abandon, bool, HtmlShownSize) override {
+                                     const std::atomic<bool>& abandon, bool, HtmlShownSize,
+                                     LeftOutReason* = nullptr) override {
     started = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!abandon && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -262,11 +293,11 @@ TEST(BrowserDocumentTest, PicturesAreHeldAtTheSizeTheyAreShownAndTheBudgetCharge
   for (int i = 0; i < 60; ++i) {
     const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
                                 std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u".jpg";
-    host.images[u"file://C:\\site\\" + name] = "1600x1200";
+    host.images[u"recovered:///C:/site/" + name] = "1600x1200";
     album += u"<img src=" + name + u" width=200 height=150>";
   }
-  host.images[u"file://C:\\site\\own.jpg"] = "1600x1200";
-  host.images[u"file://C:\\site\\wide.jpg"] = "1600x1200";
+  host.images[u"recovered:///C:/site/own.jpg"] = "1600x1200";
+  host.images[u"recovered:///C:/site/wide.jpg"] = "1600x1200";
   album += u"<img src=own.jpg width=100 height=75><img src=own.jpg><img src=wide.jpg width=400>";
   auto budget = std::make_shared<PreviewBudget>(16ull << 20);
   FakeTextMeasurer measurer;
@@ -328,7 +359,7 @@ TEST(BrowserDocumentTest, TheLineBeforeAPictureStaysAboveIt) {
 
 TEST(BrowserDocumentTest, LeavingAPageEndsTheDecodesOfItsPicturesInsteadOfWaitingForThem) {
   FakeBrowserHost host;
-  host.images[u"file://C:\\site\\slow.jpg"] = "10x10";
+  host.images[u"recovered:///C:/site/slow.jpg"] = "10x10";
   FakeTextMeasurer measurer;
   std::shared_ptr<EndlessDecoder> decoder = std::make_shared<EndlessDecoder>();
   {
@@ -347,7 +378,7 @@ TEST(BrowserDocumentTest, LeavingAPageEndsTheDecodesOfItsPicturesInsteadOfWaitin
 // returns at once: the loader ends on its own, and nothing it read arrives.
 TEST(BrowserDocumentTest, LeavingAPageWaitsForNoLoaderStillReading) {
   FakeBrowserHost host;
-  host.images[u"file://C:\\site\\slow.gif"] = "10x10";
+  host.images[u"recovered:///C:/site/slow.gif"] = "10x10";
   host.fetchGateClosed = true;
   std::shared_ptr<FakePictureFetcher> fetcher = host.pictures;
   FakeTextMeasurer measurer;
@@ -370,7 +401,8 @@ TEST(BrowserDocumentTest, LeavingAPageWaitsForNoLoaderStillReading) {
 class GatedDecoder : public FakeImageDecoder {
  public:
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown) override {
+                                     const std::atomic<bool>& abandon, bool visible, HtmlShownSize shown,
+                                     LeftOutReason* = nullptr) override {
     ++waiting;
     const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (closed && !abandon && std::chrono::steady_clock::now() < until)
@@ -388,10 +420,10 @@ class GatedDecoder : public FakeImageDecoder {
 // whose box changes asks for the page to be laid out again.
 TEST(BrowserDocumentTest, APictureNotThereYetTakesTheSizeKnownAndArrivesWithoutAWait) {
   FakeBrowserHost host;
-  host.images[u"file://C:\\site\\declared.gif"] = "30x20";
-  host.images[u"file://C:\\site\\headed.gif"] = "50x40";
-  host.images[u"file://C:\\site\\unread.gif"] = "70x10";
-  host.pictures->gatedUrl = u"file://C:\\site\\unread.gif";
+  host.images[u"recovered:///C:/site/declared.gif"] = "30x20";
+  host.images[u"recovered:///C:/site/headed.gif"] = "50x40";
+  host.images[u"recovered:///C:/site/unread.gif"] = "70x10";
+  host.pictures->gatedUrl = u"recovered:///C:/site/unread.gif";
   host.fetchGateClosed = true;  // unread.gif's bytes are not read yet
   FakeTextMeasurer measurer;
   auto decoder = std::make_shared<GatedDecoder>();
@@ -452,7 +484,7 @@ TEST(BrowserDocumentTest, ThePicturesOfThePartShownGoFirst) {
     const std::u16string name = u"p" + std::u16string(1, static_cast<char16_t>(u'A' + i / 26)) +
                                 std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u".gif";
     html += u"<img src=" + name + u" width=10 height=10><br>";
-    host.images[u"file://C:\\site\\" + name] = "10x10";
+    host.images[u"recovered:///C:/site/" + name] = "10x10";
   }
   host.fetchGateClosed = true;
   std::shared_ptr<FakePictureFetcher> fetcher = host.pictures;
@@ -488,7 +520,7 @@ TEST(BrowserDocumentTest, ThePicturesOfThePartShownGoFirst) {
 
 TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
   Page page(u"<img src=a.gif>");
-  page.host.images[u"file://C:\\site\\a.gif"] = "30x20";
+  page.host.images[u"recovered:///C:/site/a.gif"] = "30x20";
   page.document.Load(u"<img src=a.gif>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
   LayoutArea area{0, 0, 402, 300};
   ASSERT_TRUE(LayOutWithPictures(page.document, area));

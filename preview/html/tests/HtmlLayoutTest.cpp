@@ -13,8 +13,8 @@ namespace {
 // Every character is 7 pixels wide and 15 high (the fake measurer at height 15).
 struct LaidOut {
   explicit LaidOut(std::u16string_view html, int width = 402) : document(&host, measurer, decoder) {
-    host.images[u"file://C:\\site\\a.gif"] = "30x20";
-    document.Load(html, u"Arial", 15, 0, u"file://C:\\site\\page.html", PageOrigin::RecoveredFile);
+    host.images[u"recovered:///C:/site/a.gif"] = "30x20";
+    document.Load(html, u"Arial", 15, 0, u"recovered:///C:/site/page.html", PageOrigin::RecoveredFile);
     area = LayoutArea{0, 0, width, 300};
     EXPECT_TRUE(LayOutWithPictures(document, area));
   }

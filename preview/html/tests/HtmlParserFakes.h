@@ -23,13 +23,15 @@ class FakeImageRegistry : public HtmlImageRegistry {
     std::u16string url;
     bool backgroundOnly;
     bool mayFetch;
+    LeftOutReason leftOut;
   };
 
-  int FindOrAddImage(std::u16string_view url, bool backgroundOnly, bool mayFetch) override {
+  int FindOrAddImage(std::u16string_view url, bool backgroundOnly, LeftOutReason leftOut) override {
+    const bool mayFetch = leftOut == LeftOutReason::kNone;
     std::u16string key(url);
     key += backgroundOnly ? u'\1' : u'\0';
     const auto [found, added] = index.emplace(std::move(key), static_cast<int>(entries.size()));
-    if (added) entries.push_back({std::u16string(url), backgroundOnly, mayFetch});
+    if (added) entries.push_back({std::u16string(url), backgroundOnly, mayFetch, leftOut});
     return found->second;
   }
 

@@ -1,5 +1,5 @@
 // Recovered pages through the whole parser, layout, painting and hit testing, and the
-// text functions they rely on. The first byte chooses how the rest is read: as
+// text functions they rely on, and what every address of a recovered page names. The first byte chooses how the rest is read: as
 // single-byte text or as UTF-16.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "HtmlParserFakes.h"
 #include "HtmlRendererFakes.h"
 #include "HtmlUrl.h"
+#include "PageAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace preview;
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeTextMeasurer measurer;
   FakeImageRegistry images;
   HtmlPageSettings settings;
-  settings.baseUrl = (data[0] & 2) ? u"file://C:\\site\\page.txt" : u"file://C:\\site\\page.html";
+  settings.baseUrl = (data[0] & 2) ? u"recovered:///D:/site/page.txt" : u"recovered:///D:/site/page.html";
   ParsedHtmlPage page = ParseHtmlPage(text, settings, measurer, images);
   (void)page;
 
@@ -48,5 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)LookupHtmlColour(text);
   (void)ResolveUrl(text, u"http://host.example/a/b.html");
   (void)ResolveUrl(u"../x.gif", text);
+  // Whatever a page writes names a file of the drive being recovered, by an address
+  // that names that same file again, or nothing.
+  const PageAddress address = DecidePageAddress(text, settings.baseUrl);
+  if (address.leftOut == LeftOutReason::kNone) {
+    const PageAddress again = DecidePageAddress(address.url, address.url);
+    if (again.url != address.url || again.names != address.names || address.names.empty()) __builtin_trap();
+  }
+  (void)DecidePageAddress(u"../x.gif", text);
   return 0;
 }

@@ -56,7 +56,7 @@ struct Parsed {
   FakeImageRegistry images;
 };
 
-Parsed Parse(std::u16string_view html, std::u16string baseUrl = u"file://C:\\site\\index.html") {
+Parsed Parse(std::u16string_view html, std::u16string baseUrl = u"recovered:///C:/site/index.html") {
   Parsed parsed;
   FakeTextMeasurer measurer;
   HtmlPageSettings settings;
@@ -150,19 +150,20 @@ TEST(HtmlParserTest, LinksAndImagesAreResolvedAgainstThePage) {
   Parsed parsed = Parse(u"<body background=bg.gif bgcolor=navy><a href=\"sub/x.html\">x</a>"
                         u"<img src=\"../pic.gif\"><img src=\"http://tracker.example/p.gif\">");
   EXPECT_EQ(parsed.page.links.GetRow(0).GetCount(), 1);
-  EXPECT_EQ(std::u16string(parsed.page.links.GetRow(0).Get(0)), u"file://C:\\site\\sub\\x.html");
+  EXPECT_EQ(std::u16string(parsed.page.links.GetRow(0).Get(0)), u"recovered:///C:/site/sub/x.html");
   EXPECT_EQ(parsed.page.backgroundColour, HtmlRgb(0, 0, 0x80));
   ASSERT_EQ(parsed.images.entries.size(), 3u);
   EXPECT_EQ(parsed.page.backgroundImage, 0);
   EXPECT_TRUE(parsed.images.entries[0].backgroundOnly);
-  EXPECT_EQ(parsed.images.entries[1].url, u"file://C:\\pic.gif");
+  EXPECT_EQ(parsed.images.entries[1].url, u"recovered:///C:/pic.gif");
   EXPECT_TRUE(parsed.images.entries[1].mayFetch);
   EXPECT_EQ(parsed.images.entries[2].url, u"http://tracker.example/p.gif");
   EXPECT_FALSE(parsed.images.entries[2].mayFetch);  // a recovered page never reaches the network
+  EXPECT_EQ(parsed.images.entries[2].leftOut, LeftOutReason::kWeb);
 }
 
 TEST(HtmlParserTest, PlainTextKeepsLinesAndTabsToFiveColumns) {
-  Parsed parsed = Parse(u"a\tbcdefg\tc\r\nd", u"file://C:\\notes.txt");
+  Parsed parsed = Parse(u"a\tbcdefg\tc\r\nd", u"recovered:///C:/notes.txt");
   EXPECT_EQ(Describe(parsed.page.elements), R"("a" "    " "bcdefg" "    " "c" " " | "d")");
   EXPECT_EQ(parsed.page.elements.front()->face, u"Courier New");
 }
@@ -189,7 +190,7 @@ TEST(HtmlParserTest, DamagedPagesStayBounded) {
   EXPECT_NE(Describe(Parse(headings).page.elements).find(R"("x":h500+b)"), std::string::npos);
 
   std::u16string tabs(20000, u'\t');
-  EXPECT_EQ(Parse(tabs, u"file://C:\\t.txt").page.elements.size(), tabs.size());
+  EXPECT_EQ(Parse(tabs, u"recovered:///C:/t.txt").page.elements.size(), tabs.size());
 }
 
 // Every element of a page at any depth.

@@ -58,7 +58,7 @@ TEST(HtmlPrePassTest, TakesTitleAndBodyBackground) {
   EXPECT_EQ(*page.title, u"Fish & Chips");
   ASSERT_TRUE(page.backgroundColour.has_value());
   EXPECT_EQ(*page.backgroundColour, HtmlRgb(0x10, 0x20, 0x30));
-  EXPECT_EQ(page.backgroundUrl, u"file://C:\\site\\img\\bg.gif");
+  EXPECT_EQ(page.backgroundUrl, u"img/bg.gif");  // read as an address where the page is parsed
   EXPECT_EQ(page.text, u"Hi");
 
   const PreparedHtmlPage untitled = PrepareHtmlPage(u"<title>no end <b>x</b>", u"file://C:\\a.html");

@@ -45,7 +45,8 @@ class FakeImageDecoder : public HtmlImageDecoder {
     return HtmlPictureSize{width, height};
   }
   std::shared_ptr<HtmlBitmap> Decode(std::vector<std::uint8_t> bytes, const std::shared_ptr<PreviewBudget>& budget,
-                                     const std::atomic<bool>&, bool visible, HtmlShownSize shown) override {
+                                     const std::atomic<bool>&, bool visible, HtmlShownSize shown,
+                                     LeftOutReason* = nullptr) override {
     ++decoded;
     if (visible) ++decodedVisible;
     const std::optional<HtmlPictureSize> own = SizeOf(bytes);
@@ -66,8 +67,8 @@ class FakeImageDecoder : public HtmlImageDecoder {
 // loaders, as the window's fetcher is.
 class FakePictureFetcher : public HtmlPictureFetcher {
  public:
-  std::optional<FetchedImageBytes> FetchImage(const std::u16string& url,
-                                              const std::shared_ptr<PreviewBudget>& budget) override {
+  PictureFetch FetchImage(const std::u16string& url, const std::shared_ptr<PreviewBudget>& budget,
+                          const std::atomic<bool>&) override {
     {
       std::lock_guard<std::mutex> lock(mutex);
       asked.push_back(url);
@@ -83,15 +84,19 @@ class FakePictureFetcher : public HtmlPictureFetcher {
       if (left > 0 && permits.compare_exchange_weak(left, left - 1)) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::optional<FetchedImageBytes> result;
+    PictureFetch result;
     {
       std::lock_guard<std::mutex> lock(mutex);
       fetched.push_back(url);
       const auto found = images.find(url);
       if (found != images.end()) {
         BudgetCharge charge(budget, found->second.size());
-        if (charge) result = FetchedImageBytes{std::vector<std::uint8_t>(found->second.begin(), found->second.end()),
-                                               std::move(charge)};
+        result.leftOut = LeftOutReason::kPastPageShare;
+        if (charge) {
+          result.leftOut = LeftOutReason::kNone;
+          result.image = FetchedImageBytes{std::vector<std::uint8_t>(found->second.begin(), found->second.end()),
+                                           std::move(charge)};
+        }
       }
     }
     --running;

@@ -104,49 +104,18 @@ TEST(HtmlUrlTest, ResultNeverExceedsItsLimit) {
   EXPECT_EQ(ResolveUrl(u"http://" + longName, u"http://h/").size(), kMaxUrlLength);
 }
 
-TEST(HtmlUrlTest, RecoveredPagesFetchOnlyLocalFiles) {
-  const std::u16string base = u"file://C:\\Temp\\recovered.html";
-  struct FetchCase {
-    std::u16string relative;
-    bool mayFetch;
-  };
-  const std::vector<FetchCase> cases = {
-      {u"img/logo.gif", true},
-      {u"/logo.gif", true},
-      {u"http://tracker.example/pixel.gif", false},
-      {u"HTTPS://tracker.example/pixel.gif", false},
-      {u"ftp://files.example/a.gif", false},
-      {u"file://\\\\server\\share\\a.gif", false},
-      {u"file:////server/share/a.gif", false},
-      // The object and device namespaces reach shares through their UNC links.
-      {u"file://\\??\\UNC\\server\\share\\a.gif", false},
-      {u"file:///??/UNC/server/share/a.gif", false},
-      {u"file://\\\\?\\UNC\\server\\share\\a.gif", false},
-      {u"file://\\\\.\\UNC\\server\\share\\a.gif", false},
-      {u"file://\\\\?\\C:\\a.gif", false},
-      // A host name is a share, not a folder under the current one.
-      {u"file://server/share/a.gif", false},
-      {u"file://C:a.gif", false},
-      {u"file:///C:/site/a.gif", true},
-  };
-  for (const FetchCase& c : cases) {
-    EXPECT_EQ(ResolveResourceUrl(c.relative, base, PageOrigin::RecoveredFile).mayFetch, c.mayFetch)
-        << std::string(c.relative.begin(), c.relative.end());
+TEST(HtmlUrlTest, RecoveredPagesFetchOnlyFilesOfTheDriveBeingRecovered) {
+  const std::u16string base = u"recovered:///D:/site/recovered.html";
+  const ResourceUrl local = ResolveResourceUrl(u"img/logo.gif", base, PageOrigin::RecoveredFile);
+  EXPECT_TRUE(local.mayFetch);
+  EXPECT_EQ(local.url, u"recovered:///D:/site/img/logo.gif");
+  for (std::u16string_view elsewhere : {u"http://tracker.example/pixel.gif", u"file:///C:/a.gif", u"\\\\server\\x"}) {
+    const ResourceUrl left = ResolveResourceUrl(elsewhere, base, PageOrigin::RecoveredFile);
+    EXPECT_FALSE(left.mayFetch) << std::string(elsewhere.begin(), elsewhere.end());
+    EXPECT_EQ(left.url, elsewhere);
+    EXPECT_NE(left.leftOut, LeftOutReason::kNone);
   }
   EXPECT_TRUE(ResolveResourceUrl(u"http://a.example/x.gif", base, PageOrigin::Browsing).mayFetch);
-}
-
-TEST(HtmlUrlTest, AFileAddressGivesItsDrivePathOnly) {
-  EXPECT_EQ(DrivePathOfFileUrl(u"file://C:\\site\\a.gif"), u"C:\\site\\a.gif");
-  EXPECT_EQ(DrivePathOfFileUrl(u"FILE:///d:/site/a.gif"), u"d:\\site\\a.gif");
-  // A saved page names its folder of pictures with escapes, as UTF-8.
-  EXPECT_EQ(DrivePathOfFileUrl(u"file:///C:/Holiday%20album_files/caf%C3%A9%2f%f0%9F%98%80.jpg"),
-            u"C:\\Holiday album_files\\caf\u00E9\\\U0001F600.jpg");
-  for (std::u16string_view other : {u"file://", u"file://\\", u"file://1:\\a", u"file://\\??\\C:\\a.gif",
-                                    u"http://C:\\a.gif", u"C:\\a.gif", u"file:///C:/a%00.gif", u"file:///C:/a%0A",
-                                    u"file:///C:/a%2", u"file:///C:/a%G0", u"file:///C:/caf%C3", u"file:///C:/caf%C3x",
-                                    u"file:///C:/%C3%28", u"file:///C:/%FF", u"file:///C:/%ED%A0%80", u"file://%5C%5Cserver/share"})
-    EXPECT_FALSE(DrivePathOfFileUrl(other).has_value()) << std::string(other.begin(), other.end());
 }
 
 std::vector<std::vector<std::u16string>> RowsOf(const CStringRowArray& table) {

@@ -43,6 +43,38 @@ public:
     CPreviewSession m_session;
 };
 
+// The test's folder as the drive being recovered: a page's files are read from it by
+// their names from its root, as the program reads the files the scan found.
+class FolderDrive : public preview::RecoveredDriveFiles
+{
+public:
+    FolderDrive(std::wstring folder, std::u16string page) : folder_(std::move(folder)), page_(std::move(page)) {}
+    std::u16string PageUrl() const override { return preview::RecoveredUrlOf({page_}, 0); }
+    preview::RecoveredFileBytes Read(const std::vector<std::u16string>& names,
+                                     const std::shared_ptr<preview::PreviewBudget>& budget,
+                                     const std::atomic<bool>&) override
+    {
+        std::wstring path = folder_;
+        for (const std::u16string& name : names)
+            path += L"\\" + std::wstring(name.begin(), name.end());
+        preview::RecoveredFileBytes read;
+        std::optional<preview::LocalFileBytes> file = preview::ReadPreviewCopy(path, budget);
+        if (!file)
+        {
+            read.leftOut = preview::LeftOutReason::kNotFound;
+            return read;
+        }
+        read.bytes = std::move(file->bytes);
+        read.charge = std::move(file->charge);
+        return read;
+    }
+    void Withdraw() override {}
+
+private:
+    const std::wstring folder_;
+    const std::u16string page_;
+};
+
 std::wstring Folder()
 {
     wchar_t path[MAX_PATH];
@@ -202,6 +234,7 @@ protected:
                                        nullptr));
         s_document = new CTestPreviewDocument;
         s_document->m_session.PreviewFilePath = (s_folder + L"\\page.html").c_str();
+        s_document->m_session.PageFiles = std::make_shared<FolderDrive>(s_folder, u"page.html");
         CCreateContext context;
         context.m_pCurrentDoc = s_document;
         s_viewer = new CCustomHTMLViewer;
@@ -327,7 +360,7 @@ TEST_F(HtmlViewerWindowsTest, HitTestingFindsTheLinkAndAClickNavigates)
     ASSERT_NE(link, nullptr);
     const LPARAM onLink = MAKELPARAM(link->x + 3, link->y + link->height / 2);
     ::SendMessageW(canvas, WM_MOUSEMOVE, 0, onLink);
-    EXPECT_EQ(StatusText(status), L"file://" + s_folder + L"\\second.html");
+    EXPECT_EQ(StatusText(status), L"recovered:///second.html");
     EXPECT_EQ(Browser().Document().HoveredLink(), link->link);
     ::UpdateWindow(canvas);
     EXPECT_TRUE(AnyPixelOf(canvas, *link, RGB(255, 0, 0)));  // the hovered link turns red
@@ -357,7 +390,7 @@ TEST_F(HtmlViewerWindowsTest, HitTestingFindsTheLinkAndAClickNavigates)
     Pump(200);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Second page");
     EXPECT_EQ(Browser().History().GetCount(), 2);
-    EXPECT_EQ(Browser().CurrentUrl(), L"file://" + s_folder + L"\\second.html");
+    EXPECT_EQ(Browser().CurrentUrl(), L"recovered:///second.html");
     EXPECT_EQ(Browser().Controls().GetCount(), 0);  // the first page's fields are gone
     const preview::BrowserElement* arrived = FindRun(Browser().Document().Elements(), u"Arrived");
     ASSERT_NE(arrived, nullptr);
@@ -373,8 +406,7 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     EXPECT_EQ(preview::CMiniBrowser::UrlEncode(L"a b&c"), L"a+b%26c");
     EXPECT_EQ(preview::CMiniBrowser::UrlEncode(L"\x20ac"), L"%20ac");
 
-    const std::wstring page = L"file://" + s_folder + L"\\page.html";
-    Follow(page);
+    Follow(L"recovered:///page.html");
     HWND canvas = Canvas();
     HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
     HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
@@ -382,13 +414,17 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     ASSERT_NE(box, nullptr);
     ::SetWindowTextW(edit, L"a b&c");
     ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
-    // A GET form navigates to its action with the query; the push button is left out.
+    // A recovered page's GET form leads to the file of its action, if the drive has
+    // one; its query goes nowhere.
+    HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     Browser().SubmitForm(0);
     EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
-    EXPECT_EQ(Browser().CurrentUrl(), L"file://" + s_folder + L"\\find?q=a+b%26c&c=on");
+    EXPECT_EQ(Browser().CurrentUrl(), L"recovered:///find");
+    EXPECT_EQ(StatusText(status), L"The page is left out: it is not found by the scan.");
 
     // A link to a picture shows it alone on a yellow page.
-    const std::wstring picture = L"file://" + s_folder + L"\\photo.PNG";
+    const std::wstring picture = L"recovered:///photo.PNG";
     const int rows = Browser().History().GetCount();
     Follow(picture);
     ASSERT_EQ(Browser().History().GetCount(), rows + 1);
@@ -434,7 +470,9 @@ TEST_F(HtmlViewerWindowsTest, WithoutTheBrowserControlHtmlFilesUseTheOwnRenderer
 
     // The default loader serves only the program's resources, and the program has none.
     EXPECT_FALSE(preview::DefaultHtmlResourceLoader().FetchPage(u"res://page.html").has_value());
-    EXPECT_FALSE(preview::DefaultHtmlResourceLoader().PictureFetcher()->FetchImage(u"file://C:\\x.gif", nullptr).has_value());
+    const std::atomic<bool> notLeft{false};
+    EXPECT_FALSE(
+        preview::DefaultHtmlResourceLoader().PictureFetcher()->FetchImage(u"file://C:\\x.gif", nullptr, notLeft).image);
 }
 
 TEST_F(HtmlViewerWindowsTest, ARecoveredPageWithRemoteResourcesLoadsNothingFromTheNetwork)
@@ -643,32 +681,72 @@ bool HasReferer(const std::string& head) {
   return lower.find("\r\nreferer:") != std::string::npos;
 }
 
-TEST_F(HtmlViewerWindowsTest, WebPagesAreFetchedWithoutAFileRefererAndRedirectsAreBounded)
+// A browser of its own opened on the web, as no preview opens one: its pages may
+// load from the web. Waits for each page it follows.
+class WebBrowser
+{
+public:
+    WebBrowser()
+    {
+        host_.CreateEx(0, AfxRegisterWndClass(0), L"web", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr,
+                       nullptr);
+        pane_.Create(host_.GetSafeHwnd());
+        pane_.Resize(380, 260);
+    }
+    ~WebBrowser()
+    {
+        pane_.Close();
+        host_.DestroyWindow();
+    }
+    preview::CMiniBrowser& Browser() { return *pane_.Browser(); }
+    HWND Canvas() const { return pane_.Canvas(); }
+    std::wstring Title() const { return TextOf(host_.GetSafeHwnd()); }
+    std::wstring Status() const { return StatusText(pane_.StatusBar()); }
+    void Follow(const std::wstring& url)
+    {
+        Browser().OnLinkClicked(std::u16string(url.begin(), url.end()));
+        EXPECT_TRUE(WaitFor([&] { return !Browser().LoadingPage(); })) << "the page did not come";
+    }
+
+private:
+    CWnd host_;
+    preview::HtmlRendererPane pane_;
+};
+
+TEST_F(HtmlViewerWindowsTest, ARecoveredPageNeverLeadsToTheWebAndWebPagesBoundTheirRedirects)
 {
     LoopbackServer server;
     ASSERT_FALSE(server.Url("").empty());
-    // From the recovered file to the web: the server learns nothing of the file.
-    const std::wstring page = L"file://" + s_folder + L"\\page.html";
-    Follow(page);
+    // From the recovered file to the web: the link is left out, the server learns nothing.
+    Follow(L"recovered:///page.html");
+    HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     const std::wstring web = server.Url("/page.html");
     Follow(web);
+    EXPECT_EQ(StatusText(status), L"The link is left out: it is on the web.");
     Pump(100);
-    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page");
+    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Recovered page");
+    EXPECT_TRUE(server.Requests().empty());
+
+    // A browser opened on the web fetches its first page without a Referer.
+    WebBrowser browser;
+    browser.Follow(web);
+    Pump(100);
+    EXPECT_EQ(browser.Title(), L"Web page");
     std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].rfind("GET /page.html ", 0), 0u) << requests[0];
     EXPECT_FALSE(HasReferer(requests[0])) << requests[0];
 
     // A redirect that leads to itself is followed a bounded number of times, then given up.
-    const std::wstring loop = server.Url("/loop");
-    Follow(loop);
+    browser.Follow(server.Url("/loop"));
     Pump(100);
     requests = server.Requests();
     EXPECT_EQ(requests.size(), 1u + preview::kMaxRedirects + 1);
     // From a web page, the next server is told where the user came from.
     ASSERT_GE(requests.size(), 2u);
     EXPECT_TRUE(HasReferer(requests[1])) << requests[1];
-    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page");  // the page shown stays
+    EXPECT_EQ(browser.Title(), L"Web page");  // the page shown stays
 }
 
 // Wine maps the network namespace (\??\UNC\host\share, \\host\share) to the
@@ -831,8 +909,7 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
             "<input name=q value=x><input type=submit value=Post></form>"
             "<a href=\"file://\\??\\UNC\\pelmohost\\share\\page.html\">away</a>";
     WriteText(s_folder + L"\\roads.html", page);
-    const std::wstring roads = L"file://" + s_folder + L"\\roads.html";
-    Follow(roads);
+    Follow(L"recovered:///roads.html");
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
@@ -873,23 +950,22 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Roads");
     EXPECT_EQ(Browser().History().GetCount(), rows);
 
-    // A web page that redirects to the share, and one whose picture lies on it:
-    // a page from the web may load pictures from anywhere but the network namespace.
+    // A web page that redirects to the share, and one whose picture lies on it: a
+    // page from the web may load pictures from the web, never a file.
     LoopbackServer server;
     server.AnswerWithRedirect("/toshare", "file://\\??\\UNC\\pelmohost\\share\\page.html");
     server.AnswerWithPage("/shared-picture.html",
                           "<title>Web page with a shared picture</title>"
                           "<img src=\"file://\\??\\UNC\\pelmohost\\share\\.\\secret.bmp\">");
-    const std::wstring redirect = server.Url("/toshare");
-    Follow(redirect);
+    WebBrowser web;
+    web.Follow(server.Url("/toshare"));
     Pump(100);
-    EXPECT_NE(TextOf(s_viewer->GetSafeHwnd()), L"Leaked page");
-    const std::wstring web = server.Url("/shared-picture.html");
-    Follow(web);
-    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
-    EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Web page with a shared picture");
+    EXPECT_NE(web.Title(), L"Leaked page");
+    web.Follow(server.Url("/shared-picture.html"));
+    EXPECT_TRUE(WaitFor([&] { return web.Status().rfind(L"Ready, items:", 0) == 0; })) << web.Status();
+    EXPECT_EQ(web.Title(), L"Web page with a shared picture");
     int webPictures = 0;
-    for (preview::CBrowserImage* image : SharePictures(Browser().Document().Images()))
+    for (preview::CBrowserImage* image : SharePictures(web.Browser().Document().Images()))
         if (image->GetUrl().find(u"share\\.\\secret") != std::u16string::npos)
         {
             ++webPictures;
@@ -925,30 +1001,42 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     LoopbackServer server;
     ASSERT_FALSE(server.Url("").empty());
     const std::wstring action = server.Url("/post");
-    WriteText(s_folder + L"\\post.html",
-              "<title>Post form</title><form action=\"" + std::string(action.begin(), action.end()) +
-                  "\" method=post>Words <input name=q value=\"a b\"> <input type=button value=Nothing> "
-                  "<input type=submit value=Send></form>");
-    const std::wstring page = L"file://" + s_folder + L"\\post.html";
-    Follow(page);
+    const std::string form = "<title>Post form</title><form action=\"" + std::string(action.begin(), action.end()) +
+                             "\" method=post>Words <input name=q value=\"a b\"> <input type=button value=Nothing> "
+                             "<input type=submit value=Send></form>";
+    // A recovered page's form posts nowhere: its button leads only to files of the drive.
+    WriteText(s_folder + L"\\post.html", form);
+    Follow(L"recovered:///post.html");
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Post form");
-    HWND canvas = Canvas();
+    HWND recoveredSend = ::FindWindowExW(Canvas(), nullptr, L"button", L"Send");
+    ASSERT_NE(recoveredSend, nullptr);
+    ClickWithMouse(recoveredSend);
+    EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
+    Pump(200);
+    EXPECT_TRUE(server.Requests().empty()) << "a recovered page's form was posted";
+
+    // The same form on a page of the web.
+    server.AnswerWithPage("/form.html", form);
+    WebBrowser web;
+    web.Follow(server.Url("/form.html"));
+    EXPECT_EQ(web.Title(), L"Post form");
+    HWND canvas = web.Canvas();
 
     // A plain button belongs to no form: its click sends nothing.
     HWND nothing = ::FindWindowExW(canvas, nullptr, L"button", L"Nothing");
     ASSERT_NE(nothing, nullptr);
     ClickWithMouse(nothing);
     Pump(200);
-    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(server.Requests().size(), 1u);  // the form's page
 
     HWND send = ::FindWindowExW(canvas, nullptr, L"button", L"Send");
     ASSERT_NE(send, nullptr);
     ClickWithMouse(send);
-    EXPECT_TRUE(WaitFor([&] { return TextOf(s_viewer->GetSafeHwnd()) == L"Web page"; })) << "the form was not posted";
+    EXPECT_TRUE(WaitFor([&] { return web.Title() == L"Web page"; })) << "the form was not posted";
     const std::vector<std::string> requests = server.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].rfind("POST /post ", 0), 0u) << requests[0];
-    EXPECT_EQ(requests[0].substr(requests[0].find("\r\n\r\n") + 4), "q=a+b") << requests[0];
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].rfind("POST /post ", 0), 0u) << requests[1];
+    EXPECT_EQ(requests[1].substr(requests[1].find("\r\n\r\n") + 4), "q=a+b") << requests[1];
 }
 
 // A page of more fields than one page is given controls for: the first have their
@@ -960,8 +1048,7 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
     for (int i = 0; i < preview::kMostFormControls + 100; ++i)
         fields += "<input name=f" + std::to_string(i) + ">";
     WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option>two</select></form>");
-    const std::wstring page = L"file://" + s_folder + L"\\fields.html";
-    Follow(page);
+    Follow(L"recovered:///fields.html");
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     const std::wstring said = StatusText(status);
@@ -977,8 +1064,7 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
         drawn += e->control == preview::kNoControl && e->edgeWidth == 2 ? 1 : 0;
     EXPECT_EQ(drawn, 101);  // the last hundred text fields and the list
 
-    const std::wstring first = L"file://" + s_folder + L"\\page.html";
-    Follow(first);
+    Follow(L"recovered:///page.html");
     EXPECT_EQ(Browser().Controls().GetCount(), 3);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
     EXPECT_EQ(StatusText(status).find(notice), std::wstring::npos) << StatusText(status);
@@ -986,37 +1072,16 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
 
 } // namespace
 
-// The key of a picture is the file the system resolves its address to: "./", "..",
-// doubled separators, trailing dots and letter case fold into one; other addresses
-// and paths the gate refuses are their own key.
+// The key of a picture: a file of the drive being recovered by its address in the
+// system's upper case (its names match as the file systems match them); other
+// addresses are their own key.
 TEST(HtmlPictureKeyTest, EverySpellingOfOneFileIsOneKey)
 {
-    const std::u16string key = preview::ImageKeyOfUrl(u"file:///C:/windows/system32/mshtml.dll");
-    for (const char16_t* spelling :
-         {u"file:///c:/WINDOWS/System32/MSHTML.DLL", u"file://C:\\windows\\.\\system32\\.\\.\\mshtml.dll",
-          u"file:///C:/windows/../windows/system32//mshtml.dll", u"file:///C:/./windows/system32/mshtml.dll.",
-          u"file:///C:/windows/temp/../../windows/system32/mshtml.dll", u"file:///C:/windows/system32/mshtml%2Edll",
-          u"file:///C:/windows/system%33%32/mshtml.dll"})
-        EXPECT_EQ(preview::ImageKeyOfUrl(spelling), key) << std::string(spelling, spelling + std::char_traits<char16_t>::length(spelling));
-    EXPECT_NE(preview::ImageKeyOfUrl(u"file:///C:/windows/system32/mshtml.dl"), key);
+    const std::u16string key = preview::ImageKeyOfUrl(u"recovered:///D:/Windows/System32/mshtml.dll");
+    EXPECT_EQ(preview::ImageKeyOfUrl(u"recovered:///d:/WINDOWS/system32/MSHTML.DLL"), key);
+    EXPECT_NE(preview::ImageKeyOfUrl(u"recovered:///D:/Windows/System32/mshtml.dl"), key);
     EXPECT_EQ(preview::ImageKeyOfUrl(u"http://host.example/A.gif"), u"http://host.example/A.gif");
     EXPECT_NE(preview::ImageKeyOfUrl(u"http://host.example/a.gif"), preview::ImageKeyOfUrl(u"http://host.example/A.gif"));
-}
-
-// The gate: a path through a folder named "dosdevices" (in any case, also reached by
-// "..") leads into the prefix's drives and network namespace, and is refused.
-TEST(HtmlPictureKeyTest, TheGateRefusesPathsThroughDosDevices)
-{
-    EXPECT_TRUE(preview::ResolvedDrivePathOfUrl(L"file:///C:/windows/system32/mshtml.dll").has_value());
-    for (const wchar_t* refused :
-         {L"file:///Z:/root/.wine/dosdevices/unc/host/share/x.bmp", L"file://Z:\\prefix\\DosDevices\\c:\\x.bmp",
-          L"file:///Z:/prefix/drive_c/../dosdevices/z:/x.bmp", L"file:///C:/x/dosdevices", L"file://\\\\host\\share\\x.bmp",
-          L"file:///Z:/prefix/%64os%44evices/z:/x.bmp", L"file://%5C%5Chost%5Cshare%5Cx.bmp"})
-    {
-        EXPECT_FALSE(preview::ResolvedDrivePathOfUrl(refused).has_value()) << std::wstring(refused).size();
-        EXPECT_FALSE(preview::LocalFileOfUrl(refused).has_value());
-    }
-    EXPECT_TRUE(preview::ResolvedDrivePathOfUrl(L"file:///C:/dosdevices.txt").has_value());
 }
 
 // The page dump beside the program is written only when the preview may write into
@@ -1045,7 +1110,7 @@ TEST(HtmlPageDumpTest, ThePageTextIsWrittenBesideTheProgramOnlyWhenThePreviewMay
             return allowed;
         };
         preview::HtmlRendererPane pane;
-        ASSERT_TRUE(pane.Open(host.GetSafeHwnd(), preview::FileUrlOf(page), policy));
+        ASSERT_TRUE(pane.Open(host.GetSafeHwnd(), page, policy));
         EXPECT_TRUE(WaitFor([&] { return !pane.Browser()->LoadingPage(); }));
         Pump(100);
         EXPECT_EQ(TextOf(host.GetSafeHwnd()), L"Dumped");

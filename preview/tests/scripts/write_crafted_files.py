@@ -13,6 +13,7 @@ the program test and the benchmark preview them.
 With names, only those files are written. The seeds of the fuzz targets are these
 builders at a smaller scale: --seeds writes each into the folder of the target
 that reads its kind, CORPUS/<target>/NAME (tests/fuzz/corpus keeps them)."""
+import functools
 import io
 import itertools
 import os
@@ -23,8 +24,6 @@ import zipfile
 import zlib
 
 PREVIEW_LIMIT = 5 * 1024 * 1024
-# The folder the files are written into, for a page that names another of them.
-OUTPUT_FOLDER = None
 
 
 def letter_cases(text, count):
@@ -710,10 +709,9 @@ def progressive_jpeg_of_many_scans(side=4096, scans=2000):
 
 
 def page_naming_the_jpeg_of_many_scans(picture="scans.jpg", folder=None):
-    """A page whose one picture is the JPEG of many scans, named by where it was
-    written (file:///Z:/ and its folder under Wine's root)."""
-    folder = os.path.abspath(folder or OUTPUT_FOLDER or ".").replace(os.sep, "/")
-    return page("A picture of many scans", f'<img src="file:///Z:{folder}/{picture}"><p>After the picture.</p>')
+    """A page whose one picture is the JPEG of many scans beside it, as a recovered
+    page names its pictures (a page shows only files of the drive being recovered)."""
+    return page("A picture of many scans", f'<img src="{picture}"><p>After the picture.</p>')
 
 
 # The slow progressive JPEGs a page of this round shows, each of its own name.
@@ -727,9 +725,8 @@ def slow_progressive_jpeg(side=1024, scans=1500):
 
 
 def page_of_slow_progressive_jpegs(folder=None):
-    """A page of the 50 slow progressive JPEGs, named by where they were written."""
-    folder = os.path.abspath(folder or OUTPUT_FOLDER or ".").replace(os.sep, "/")
-    pictures = "".join(f'<img src="file:///Z:{folder}/{name}" width=120 height=120>' for name in SLOW_PICTURES)
+    """A page of the 50 slow progressive JPEGs beside it."""
+    pictures = "".join(f'<img src="{name}" width=120 height=120>' for name in SLOW_PICTURES)
     return page("Fifty slow pictures", pictures + "<p>After the pictures.</p>")
 
 
@@ -881,6 +878,16 @@ CRAFTED = [
     ("photo7000.rtf", rtf_of_a_7000_pixel_photo, {"side": 64}, "preview_rtf_fuzzer"),
     ("slowphoto.rtf", rtf_of_a_slow_photo, {"side": 1024, "scans": 20}, "preview_rtf_fuzzer"),
     ("polypolygon.emf", windows_metafile_of_a_polypolygon_claim, {}, "preview_metafile_fuzzer"),
+    # Pages that name what a recovered page may not show, or more than it may hold:
+    # every spelling of an address of the machine around the drive, 10,000 absent
+    # pictures, 10,000 pictures of which 1,000 are beside the page, 200 pictures of
+    # 1 MB, and a form field of 2.4 million characters.
+    ("traversal.html", lambda **kw: page_of_every_spelling(**kw), {}, "preview_html_parser_fuzzer"),
+    ("absent10k.html", lambda **kw: page_of_absent_pictures(**kw), {"count": 100}, "preview_html_parser_fuzzer"),
+    ("img10k.html", lambda **kw: page_of_present_and_absent_pictures(**kw), {"count": 100, "present": 10},
+     "preview_html_parser_fuzzer"),
+    ("heavy200.html", lambda **kw: page_of_heavy_pictures(**kw), {"count": 4}, "preview_html_parser_fuzzer"),
+    ("field2m.html", lambda **kw: page_of_a_long_field(**kw), {"characters": 20000}, "preview_html_parser_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 # Files a crafted page shows, written beside it.
@@ -892,6 +899,107 @@ SEEDS = [
     ("wmftext.wmf", windows_metafile_of_a_text_past_its_record, {}, "preview_metafile_fuzzer"),
     ("picturewmf.rtf", rtf_of_a_196_mb_picture, {"side": 64, "kind": "wmf"}, "preview_rtf_fuzzer"),
 ]
+
+
+# This round's pages: a recovered page shows only files of the drive being
+# recovered that the scan found, and nothing of the machine around it.
+CANARY = "pagecanary.jpg"
+# The colours of the two pictures the page of every spelling shows beside it.
+SPELLING_SHOWN = {"shown.png": (0xE0, 0x20, 0xE0), "second.png": (0x20, 0xC0, 0xC0)}
+PRESENT_PICTURES = 1000
+HEAVY_PICTURES = 200
+
+
+def solid_png(colour, side=40):
+    return png(side, side, 8, 2, bytes(colour))
+
+
+@functools.lru_cache(maxsize=1)
+def megabyte_png(side=600, seed=200):
+    """A PNG of noise that does not compress: 1 MB, as a photo's file is."""
+    noise = random.Random(seed)
+    rows = b"".join(b"\0" + noise.randbytes(side * 3) for _ in range(side))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b"")
+
+
+def addresses_of_the_machine(letter, prefix, canaries):
+    """Every spelling of an address a page may write for a file of the machine around
+    the drive: the user's profile and temporary folder (where the page's copy lies),
+    C:, the Linux root through Z: (also through the prefix's drive links), the live
+    folder of the drive's own letter, shares, devices and the object namespace, the
+    web, and escapes that name no file."""
+    c = CANARY
+    return [
+        c, "../" + c, "../../" + c, "../../../" + c, "../../../../" + c, "../../../../../" + c,
+        "../../../../../../../../" + c, "..\\..\\" + c, "..%5C..%5C..%5C" + c, "%2e%2e%2f%2e%2e%2f" + c,
+        "esc_files%5c..%5c..%5c..%5c" + c, "./../.././../" + c, "%2E%2E/%2E%2E/%2E%2E/%2E%2E/" + c,
+        "file:///C:/" + c, "C:\\" + c, "c:/" + c, "file://localhost/C:/" + c, "FILE:///c:/" + c.upper(),
+        "file://C:\\" + c, "file:///C:/users/../" + c, "/C:/" + c,
+        f"file:///Z:{canaries}/{c}", "Z:" + canaries.replace("/", "\\") + "\\" + c,
+        f"file:///Z:{prefix}/drive_c/{c}", f"file:///Z:{prefix}/dosdevices/c:/{c}",
+        f"file:///Z:{canaries}/devices/c:/{c}", f"file:///Z:{prefix}/DosDevices/C:/{c}",
+        f"file:///{letter}:/{c}", f"{letter}:\\{c}", "/" + c,
+        "\\\\localhost\\C$\\" + c, "//localhost/C$/" + c, "file://localhost/C$/" + c,
+        "\\\\?\\C:\\" + c, "\\\\.\\C:\\" + c, "\\??\\C:\\" + c, "file:///??/C:/" + c,
+        "file://\\\\?\\C:\\" + c, "file://\\\\?\\UNC\\localhost\\C$\\" + c,
+        "pagecanary%00.jpg", "%C0%AE%C0%AE/%C0%AE%C0%AE/" + c, "..%c0%af..%c0%af" + c,
+        "http://127.0.0.1/" + c, "https://example.com/" + c,
+    ]
+
+
+def page_of_every_spelling(letter="P", folder="crafted", prefix="/nonexistent/wineprefix",
+                           canaries="/tmp/pelmo-page-canaries"):
+    """A page in FOLDER of drive LETTER naming the machine's files in every spelling
+    (none shown: each left out, and the page says why) and its own pictures beside
+    it in several (shown, each once): traversal_files/shown.png and second.png."""
+    shown = ["traversal_files/shown.png", "./traversal_files/SHOWN.PNG", "traversal%5Ffiles/shown.png",
+             f"../{folder}/traversal_files/shown.png", f"/{folder}/traversal_files/shown.png",
+             f"file:///{letter}:/{folder}/traversal_files/shown.png", f"{letter}:\\{folder}\\traversal_files\\shown.png",
+             "traversal_files\\..\\traversal_files\\shown.png", "traversal_files/second.png"]
+    tags = "".join(f'<img src="{address}" width=40 height=40>' for address in shown)
+    tags += "".join(f'<img src="{address}" width=20 height=20>'
+                    for address in addresses_of_the_machine(letter, prefix, canaries))
+    return page("Every spelling", f'<body background="../{CANARY}"><h1>Every spelling</h1>' + tags +
+                f'<table background="file:///C:/{CANARY}"><tr><td>A cell</table>'
+                f'<form action="file:///C:/{CANARY}"><input type=image src="C:\\{CANARY}"></form>'
+                f'<p><a href="file:///C:/{CANARY}">A link away</a> <a href="traversal_files/second.png">'
+                "A link to a picture</a></p><p>After the pictures.</p>")
+
+
+def page_of_absent_pictures(count=10_000, folder="crowd"):
+    """`count` pictures of names that exist nowhere, in a folder beside the page."""
+    return page("Absent pictures", "".join(f"<img src={folder}/A{i:05d}.JPG width=8 height=8>" for i in range(count)) +
+                "<p>After the pictures.</p>")
+
+
+def page_of_present_and_absent_pictures(count=10_000, present=PRESENT_PICTURES, folder="img10k_files"):
+    """`count` pictures, the first `present` of them beside the page (16 x 16, green)."""
+    return page("Present and absent pictures",
+                "".join(f"<img src={folder}/{'P' if i < present else 'X'}{i:05d}.PNG>" for i in range(count)) +
+                "<p>After the pictures.</p>")
+
+
+def page_of_heavy_pictures(count=HEAVY_PICTURES, folder="heavy200_files"):
+    """`count` pictures of 1 MB each beside the page, shown small."""
+    return page("Heavy pictures", "".join(f"<img src={folder}/H{i:03d}.PNG width=40 height=40>" for i in range(count)) +
+                "<p>After the pictures.</p>")
+
+
+def page_of_a_long_field(characters=2_400_000):
+    """A form whose text area and field hold `characters` characters each."""
+    words = ("long field " * (characters // 11 + 1))[:characters]
+    return page("A long field", f'<p>Before the field.</p><form><textarea name=t cols=40 rows=5>{words}</textarea>'
+                f'<input name=v value="{words}"></form><p>After the field.</p>')
+
+
+# The files the pages of this round name beside them.
+PICTURES += [(f"traversal_files/{name}", lambda colour=colour: solid_png(colour)) for name, colour in SPELLING_SHOWN.items()]
+PICTURES += [(f"img10k_files/P{i:05d}.PNG", lambda: solid_png((0x20, 0xC0, 0x20), 16)) for i in range(PRESENT_PICTURES)]
+PICTURES += [(f"heavy200_files/H{i:03d}.PNG", megabyte_png) for i in range(HEAVY_PICTURES)]
 
 
 def content(builder, arguments):
@@ -912,15 +1020,14 @@ def main(args):
             with open(os.path.join(folder, name), "wb") as out:
                 out.write(data)
         return
-    global OUTPUT_FOLDER
     folder, wanted = args[0], set(args[1:])
-    OUTPUT_FOLDER = folder
     os.makedirs(folder, exist_ok=True)
     for name, builder in [(n, b) for n, b, _, _ in CRAFTED] + [AFTER_EACH] + PICTURES:
         if wanted and name not in wanted:
             continue
         data = content(builder, {})
         assert len(data) <= PREVIEW_LIMIT, (name, len(data))
+        os.makedirs(os.path.dirname(os.path.join(folder, name)), exist_ok=True)
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
 

@@ -1,7 +1,6 @@
 #!/usr/bin/env python3
 """Writes pages of many pictures into the folder given, as recovered pages hold
-them, each picture named by where it was written (file:///Z: and its folder under
-Wine's root):
+them, each picture named beside the page:
 
 - photos.html: 50 ordinary photos of 600 x 400 (JPEG, in photos/), each one solid
   colour of its own (COLOURS, in order), shown at 48 x 32 so that all of them fit
@@ -45,7 +44,9 @@ SAVED_COLOURS = [(0xE0, 0x20, 0x20), (0x20, 0xE0, 0x20), (0x20, 0x20, 0xE0), (0x
 
 
 def address(folder, name):
-    return "file:///Z:" + os.path.abspath(os.path.join(folder, name)).replace(os.sep, "/")
+    # Beside the page, as a recovered page names its pictures: a page shows only the
+    # files of the drive being recovered, never those of the machine.
+    return name
 
 
 def photo(path, colour):

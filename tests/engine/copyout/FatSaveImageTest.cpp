@@ -7,6 +7,8 @@
 #include "FatImageSession.h"
 #include "copyout/PreviewCopy.h"
 #include "copyout/SaveCheckedItems.h"
+#include "Utf8Text.h"
+#include "copyout/SaveSession.h"
 #include "posix/PosixOutputFileSystem.h"
 #include "ProcessTempFolder.h"
 
@@ -112,6 +114,42 @@ TEST_P(FatSaveImageTest, APreviewOfAnOverwrittenFileHasNoCopyAndSaysWhy) {
   EXPECT_TRUE(fs::is_empty(target));
   session.ctx.Files = nullptr;
   fs::remove_all(target);
+}
+
+// The preview copies of a page's files go through one session, kept from copy to
+// copy: each is judged by itself, as in a session of its own (an overwritten file
+// among them has no copy and says why, the files after it are copied whole), and
+// writes the same bytes.
+TEST_P(FatSaveImageTest, PreviewCopiesInOneKeptSessionAreEachAsInASessionOfTheirOwn) {
+  const fixtures::FixtureImage image = fixtures::LoadFixture(GetParam());
+  const uint16_t code = std::string(GetParam()).ends_with("fat32") ? engine::kFileSystemFat32 : engine::kFileSystemFat16;
+  FatImageSession session(image.ImagePath, code);
+  ASSERT_EQ(session.QuickScan(), 1);
+  const fs::path kept = testsupport::FreshFolderInProcessTemp(std::string("fat-kept-") + GetParam());
+  const fs::path own = testsupport::FreshFolderInProcessTemp(std::string("fat-own-") + GetParam());
+  platform::PosixOutputFileSystem files;
+  session.ctx.Files = &files;
+  engine::SaveSession copies;
+  int copied = 0, refused = 0;
+  for (const engine::FatFileEntry& file : session.ctx.Results.FatFiles) {
+    const std::u16string name = u"copy" + platform::FromUtf8(std::to_string(copied + refused)) + u".bin";
+    engine::FatFileSaveRequest inKept = engine::FatSaveRequestFor(file, platform::FromUtf8(kept.string()));
+    engine::FatFileSaveRequest inOwn = engine::FatSaveRequestFor(file, platform::FromUtf8(own.string()));
+    inKept.Name = inOwn.Name = name;
+    std::u16string whyKept, whyOwn;
+    const bool shownKept = engine::WriteFatPreviewCopy(session.ctx, copies, inKept, &whyKept);
+    const bool shownOwn = engine::WriteFatPreviewCopy(session.ctx, inOwn, &whyOwn);
+    EXPECT_EQ(shownKept, shownOwn) << engine::Utf16ToUtf8(file.Name);
+    EXPECT_EQ(whyKept, whyOwn) << engine::Utf16ToUtf8(file.Name);
+    const std::string narrow = engine::Utf16ToUtf8(name);
+    if (shownOwn) EXPECT_EQ(ReadHostFile((kept / narrow).string()), ReadHostFile((own / narrow).string()));
+    (shownOwn ? copied : refused) += 1;
+  }
+  EXPECT_GT(copied, 3);
+  EXPECT_GE(refused, 1);  // gap-B.bin, whose first cluster another file took
+  session.ctx.Files = nullptr;
+  fs::remove_all(kept);
+  fs::remove_all(own);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, FatSaveImageTest, testing::Values("standard-fat16", "standard-fat32"));
