@@ -4,8 +4,8 @@
 # on cards written one file at a time by the real tools: mtools, which writes a
 # file's data before its entry, and the fusefat driver, which makes the entry
 # first. Each old folder's files must come back in saved folders that hold no
-# file of another folder, and each folder's surviving files in one saved folder
-# where the cards were written folder by folder:
+# file of another folder, and each folder's files in one saved folder where the
+# cards were written folder by folder and nothing was written since the format:
 #  - 8.3 names, /A of 28 files, /B of 14 (one whole cluster), /A 10 more; a file
 #    written after the format over A's first two clusters: A's third cluster is
 #    none of B's, though B is the one folder found that may go on before it;
@@ -14,15 +14,18 @@
 #    first cluster: Camera's later clusters are none of Instagram's, though
 #    Instagram's first cluster ends on a whole entry;
 #  - DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots written
-#    folder by folder, formatted, then two small files written (over the old
-#    DCIM and Camera's first cluster): each folder's files in one saved folder,
-#    and the report names the folders whose later clusters the order placed;
+#    folder by folder and formatted: each folder's files in one saved folder,
+#    and the report names the folders whose later clusters the order or a long
+#    name placed; then two small files written over the old DCIM and Camera's
+#    first cluster (a folder's cluster may have lain there, which may have gone
+#    on anywhere after): the order places nothing, and the report names the
+#    folders below Lost Dir that long names joined;
 #  - a camera's 8.3 DCIM/100CAMERA of one whole cluster (it ends with no end
 #    mark, so it may have gone on), then DCIM/101CAMERA of three clusters:
-#    formatted, then nothing written, or a file written over DCIM (what was read
-#    of the card tells nothing of where an unread folder went on): 101CAMERA's
-#    files together, its later clusters placed by the one stream of writes
-#    through them.
+#    formatted, then nothing written, or a file written over DCIM: no record
+#    tells 101CAMERA went on rather than 100CAMERA, so its later clusters are
+#    folders of their own below Lost Dir (a writer that turned to 100CAMERA at
+#    the entry that filled 101CAMERA's cluster leaves the same order).
 # The counts of files at their path, below "Lost Dir" and in another folder are
 # printed for each card.
 # Usage: cli-folder-pieces.sh PELMO_CLI
@@ -189,14 +192,14 @@ camera_made_again() {
     [ -e "$dir/saved/DCIM/Camera/$(photo_name "$i")" ] && fail "$label: a Camera photo in the new Camera"
     [ "$i" -le 42 ] && mv "$dir/files/Camera/$(photo_name "$i")" "$dir/gone/"
   done
-  check_folders "$dir/files" "$dir/saved" "$label" together
+  check_folders "$dir/files" "$dir/saved" "$label"
 }
 
 # WRITER: DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots of
-# long-named photos written folder by folder at 4 KiB clusters; formatted, then
-# two small files written.
+# long-named photos written folder by folder at 4 KiB clusters; formatted, and
+# read as it is, then with two small files written since.
 folder_by_folder() {
-  local writer=$1 label="Camera, WhatsApp Images, Screenshots, $1, two files written since" dir=$out/three-$1
+  local writer=$1 label="Camera, WhatsApp Images, Screenshots, $1" dir=$out/three-$1
   local img i folder count n=0 names
   img=$dir/card.img
   mkdir -p "$dir/gone"
@@ -214,21 +217,28 @@ folder_by_folder() {
     put "$writer" "$img" "/$folder" "${names[@]}"
   done
   mkfs.fat -F 32 -s 8 -i 5678ABCD "$img" >/dev/null 2>&1
+  "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
+  check_folders "$dir/files" "$dir/saved" "$label, nothing written since" together
+  # WhatsApp Images went on by the order its clusters were taken in, Screenshots
+  # by the long names that run on into its later clusters: the scan and the
+  # save's report say so, the save's of the folders as written.
+  for folder in "WhatsApp Images" Screenshots; do
+    grep -q "were placed by the long names that run on into them or by the order" "$dir/report" &&
+      grep -q "^    /Dir[0-9]*/$folder$" "$dir/report" ||
+      fail "$label: the report does not name $folder as placed by inference: $(head -5 "$dir/report")"
+    grep -q "^The later clusters of [0-9]* folders\? were placed by the long names" "$dir/report" &&
+      grep -q "^    $dir/saved/Dir[0-9]*/$folder$" "$dir/report" ||
+      fail "$label: the save's report does not name the saved $folder as placed by inference"
+  done
   random_file "$dir/note1.txt" 300 1
   random_file "$dir/note2.txt" 300 2
   mcopy -i "$img" "$dir/note1.txt" "$dir/note2.txt" ::/
   # Camera's first cluster held its first 42 photos' entries.
   for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
-  "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved" "$label" together
-  # WhatsApp Images went on by the order its clusters were taken in, and the scan
-  # and the save's report say so, the save's of the folder as written.
-  grep -q "were placed by the order the volume's clusters were taken in" "$dir/report" &&
-    grep -q "^    /Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
-    fail "$label: the report does not name WhatsApp Images as placed by inference: $(head -5 "$dir/report")"
-  grep -q "^The later clusters of [0-9]* folders\? were placed by the order" "$dir/report" &&
-    grep -q "^    $dir/saved/Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
-    fail "$label: the save's report does not name the saved WhatsApp Images as placed by inference"
+  "$cli" extensive "$img" --fs fat32 --save "$dir/saved-since" >/dev/null 2>"$dir/report" || true
+  check_folders "$dir/files" "$dir/saved-since" "$label, two files written since"
+  grep -q "^    $dir/saved-since/Lost Dir/Dir[0-9]*$" "$dir/report" ||
+    fail "$label, two files written since: the save's report names no folder below Lost Dir that a long name joined"
 }
 
 # WRITER SECTORS_PER_CLUSTER ENTRIES_PER_FILE: the camera card, formatted, then
@@ -255,17 +265,30 @@ camera_folders() {
   mkfs.fat -F 32 -s "$sectors" -i 5678ABCD "$img" >/dev/null 2>&1
   label="camera folders, $writer, nothing written since"
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved" "$label" together
+  check_folders "$dir/files" "$dir/saved" "$label"
+  later_clusters_lost "$dir/saved" "$label" $((2 * first + 1))
   label="camera folders, $writer, a file over DCIM"
   random_file "$dir/new.bin" 300 7
   mcopy -i "$img" "$dir/new.bin" ::/new.bin
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved-over" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved-over" "$label" together
+  check_folders "$dir/files" "$dir/saved-over" "$label"
+  later_clusters_lost "$dir/saved-over" "$label" $((2 * first + 1))
 }
 
+# SAVED LABEL FIRST: the photos of 101CAMERA's later clusters (DSC_FIRST on)
+# are below Lost Dir, none in 101CAMERA.
+later_clusters_lost() {
+  local photo placed
+  photo=$(printf 'DSC_%04d.JPG' "$3")
+  placed=$(find "$1" -name "$photo" -printf '%h\n' | head -1)
+  [[ $placed == "$1/Lost Dir/"* ]] || fail "$2: $photo of 101CAMERA's second cluster placed in ${placed#"$1"}"
+}
+
+# fusefat writes a file in a time that grows with its folder's files: its
+# Camera and Instagram hold fewer, each still of several clusters.
 for writer in mtools fusefat; do
   if [ "$writer" = mtools ]; then eight_three_names mtools 28 14 10 31; else eight_three_names fusefat 14 7 5 16; fi
-  camera_made_again "$writer" 600 200
+  if [ "$writer" = mtools ]; then camera_made_again mtools 600 200; else camera_made_again fusefat 150 50; fi
   folder_by_folder "$writer"
 done
 camera_folders mtools 2 1
