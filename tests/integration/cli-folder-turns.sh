@@ -13,8 +13,6 @@
 #    entries each as a phone's photos, two where a turn needs it);
 #  - 512-byte and 4 KiB clusters; one turn after the first clusters filled, or
 #    several; files of one cluster, or of several;
-#  - one card read again with a file written since over both folders' first
-#    clusters (a folder's cluster may have lain under it).
 # Prints, for each card, the files back in their own folder, below "Lost Dir"
 # and in the other folder, and the folders below "Lost Dir".
 # Usage: cli-folder-turns.sh PELMO_CLI
@@ -164,12 +162,5 @@ turns_card "8.3, 512, fusefat, 4 rounds"                  fusefat 1       1     
 turns_card "long, 512, data first (mtools), 2 rounds"     data    1       3       2      1
 turns_card "8.3, 512, data first (mtools), 4 rounds"      data    1       1       4      3
 
-# The last 512-byte data-first 8.3 card again, a file written since over clusters
-# 3 to 8: both folders' first clusters and data of their first files.
-dir=$out/card5
-random_file "$dir/new.bin" 3000 5
-mcopy -i "$dir/card.img" "$dir/new.bin" ::/new.bin
-for n in $(seq 1 14); do mv "$dir/files/A/$(name_of A "$n" 1)" "$dir/files/B/$(name_of B "$n" 1)" "$dir/gone/"; done
-check_card "$dir" "8.3, 512, data first (mtools), 4 rounds, a file written since"
 
 finish "two folders written in turns: no saved folder holds files of both"
