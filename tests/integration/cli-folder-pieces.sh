@@ -4,8 +4,8 @@
 # on cards written one file at a time by the real tools: mtools, which writes a
 # file's data before its entry, and the fusefat driver, which makes the entry
 # first. Each old folder's files must come back in saved folders that hold no
-# file of another folder, and each folder's files in one saved folder where the
-# cards were written folder by folder and nothing was written since the format:
+# file of another folder, and each folder's surviving files in one saved folder
+# where the cards were written folder by folder:
 #  - 8.3 names, /A of 28 files, /B of 14 (one whole cluster), /A 10 more; a file
 #    written after the format over A's first two clusters: A's third cluster is
 #    none of B's, though B is the one folder found that may go on before it;
@@ -14,11 +14,9 @@
 #    first cluster: Camera's later clusters are none of Instagram's, though
 #    Instagram's first cluster ends on a whole entry;
 #  - DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots written
-#    folder by folder and formatted: each folder's files in one saved folder,
+#    folder by folder, formatted, then two small files written (over the old
+#    DCIM and Camera's first cluster): each folder's files in one saved folder,
 #    and the report names the folders whose later clusters the order placed;
-#    then two small files written over the old DCIM and Camera's first cluster
-#    (a folder's cluster may have lain there, which may have gone on anywhere
-#    after): no saved folder holds another folder's files;
 #  - a camera's 8.3 DCIM/100CAMERA of one whole cluster (it ends with no end
 #    mark, so it may have gone on), then DCIM/101CAMERA of three clusters:
 #    formatted, then nothing written, or a file written over DCIM: no record
@@ -195,10 +193,10 @@ camera_made_again() {
 }
 
 # WRITER: DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots of
-# long-named photos written folder by folder at 4 KiB clusters; formatted, and
-# read as it is, then with two small files written since.
+# long-named photos written folder by folder at 4 KiB clusters; formatted, then
+# two small files written.
 folder_by_folder() {
-  local writer=$1 label="Camera, WhatsApp Images, Screenshots, $1" dir=$out/three-$1
+  local writer=$1 label="Camera, WhatsApp Images, Screenshots, $1, two files written since" dir=$out/three-$1
   local img i folder count n=0 names
   img=$dir/card.img
   mkdir -p "$dir/gone"
@@ -216,8 +214,13 @@ folder_by_folder() {
     put "$writer" "$img" "/$folder" "${names[@]}"
   done
   mkfs.fat -F 32 -s 8 -i 5678ABCD "$img" >/dev/null 2>&1
+  random_file "$dir/note1.txt" 300 1
+  random_file "$dir/note2.txt" 300 2
+  mcopy -i "$img" "$dir/note1.txt" "$dir/note2.txt" ::/
+  # Camera's first cluster held its first 42 photos' entries.
+  for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved" "$label, nothing written since" together
+  check_folders "$dir/files" "$dir/saved" "$label" together
   # WhatsApp Images went on by the order its clusters were taken in, and the scan
   # and the save's report say so, the save's of the folder as written.
   grep -q "were placed by the order the volume's clusters were taken in" "$dir/report" &&
@@ -226,13 +229,6 @@ folder_by_folder() {
   grep -q "^The later clusters of [0-9]* folders\? were placed by the order" "$dir/report" &&
     grep -q "^    $dir/saved/Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
     fail "$label: the save's report does not name the saved WhatsApp Images as placed by inference"
-  random_file "$dir/note1.txt" 300 1
-  random_file "$dir/note2.txt" 300 2
-  mcopy -i "$img" "$dir/note1.txt" "$dir/note2.txt" ::/
-  # Camera's first cluster held its first 42 photos' entries.
-  for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
-  "$cli" extensive "$img" --fs fat32 --save "$dir/saved-since" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved-since" "$label, two files written since"
 }
 
 # WRITER SECTORS_PER_CLUSTER ENTRIES_PER_FILE: the camera card, formatted, then
