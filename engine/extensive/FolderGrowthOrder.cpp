@@ -44,7 +44,7 @@ bool TakenAfterLastFile(uint32_t cluster, const FileClusters& lastFile, const Fi
 }
 
 std::optional<uint32_t> FolderGrownInto(uint32_t cluster, const std::optional<FileClusters>& firstFile,
-                                        std::span<const GrowthCandidate> candidates, bool unreadMayGoOn,
+                                        std::span<const GrowthCandidate> candidates,
                                         const ClosedFolderFileAt& between) {
   if (!firstFile) return std::nullopt;
   const auto ruledOut = [&](const GrowthCandidate& candidate) {
@@ -59,7 +59,6 @@ std::optional<uint32_t> FolderGrownInto(uint32_t cluster, const std::optional<Fi
       return candidate.Key;
     }
   }
-  if (unreadMayGoOn) return std::nullopt;
   std::optional<uint32_t> shown;
   for (const GrowthCandidate& candidate : candidates) {
     if (ruledOut(candidate)) continue;

@@ -75,11 +75,8 @@ bool TakenAfterLastFile(uint32_t cluster, const FileClusters& lastFile, const Fi
 
 // The one folder of `candidates` that the order shows `cluster` was taken for,
 // every other ruled out; nothing when none or where any other is not ruled out.
-// With `unreadMayGoOn` a folder none of whose clusters was read may have gone on
-// in it (extensive/ClustersWrittenOver.h), which nothing rules out: only a
-// folder's clusters taken together tell then.
 std::optional<uint32_t> FolderGrownInto(uint32_t cluster, const std::optional<FileClusters>& firstFile,
-                                        std::span<const GrowthCandidate> candidates, bool unreadMayGoOn,
+                                        std::span<const GrowthCandidate> candidates,
                                         const ClosedFolderFileAt& between = {});
 
 }  // namespace engine

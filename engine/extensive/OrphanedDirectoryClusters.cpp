@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "SectorReader.h"
-#include "extensive/ClustersWrittenOver.h"
 #include "extensive/FoundFatTree.h"
 #include "extensive/FoundVolumeStructures.h"
 #include "extensive/FolderGrowthOrder.h"
@@ -126,9 +125,6 @@ class OrphanAttachment {
     // of it names, else the one the order the clusters were taken in shows,
     // every other ruled out, else a piece of its own.
     orderTells_ = OrderMayTell();
-    if (orderTells_ && !orphans_.empty()) {
-      writtenOver_ = FirstClusterWrittenOver(ctx_, layout_, orphans_.back().Cluster);
-    }
     liveSubfolders_.insert(live_.Subfolders.begin(), live_.Subfolders.end());
     for (size_t i = 0; i < orphans_.size() && !StopRequested(ctx_); ++i) {
       if (orphans_[i].Taken) continue;
@@ -342,8 +338,7 @@ class OrphanAttachment {
       candidates.push_back(candidate);
     }
     IndexFilesListed();
-    const bool unreadMayGoOn = writtenOver_ && *writtenOver_ < orphan.Cluster;
-    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates, unreadMayGoOn,
+    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates,
                            [this](uint32_t cluster) { return ClosedFolderFileAt(cluster); });
   }
 
@@ -463,8 +458,6 @@ class OrphanAttachment {
   std::unordered_map<uint32_t, ListedFile> filesByCluster_;
   size_t filesIndexed_ = 0;
   bool orderTells_ = false;
-  // The first cluster something written since covers, before the last orphan.
-  std::optional<uint32_t> writtenOver_;
   // The first clusters the deleted and the live subfolder entries of the orphans give.
   std::unordered_set<uint32_t> deletedSubfolders_;
   std::unordered_set<uint32_t> liveSubfolders_;

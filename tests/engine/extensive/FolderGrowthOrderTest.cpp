@@ -91,11 +91,7 @@ TEST(FolderGrowthOrder, ACandidateOnlyWhereTheOrderShowsItAndRulesOutEveryOther)
       {"right after, its files not in turn", {notShown, besideNotInTurn}, batchFirst, std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(engine::FolderGrownInto(kCluster, c.First, c.Candidates, false), c.Folder) << c.Name;
-    // A folder not read may have gone on: only clusters taken together tell.
-    const bool together = c.Folder == 4u;
-    EXPECT_EQ(engine::FolderGrownInto(kCluster, c.First, c.Candidates, true), together ? c.Folder : std::nullopt)
-        << c.Name << ", a folder not read";
+    EXPECT_EQ(engine::FolderGrownInto(kCluster, c.First, c.Candidates), c.Folder) << c.Name;
   }
 }
 
