@@ -162,5 +162,4 @@ turns_card "8.3, 512, fusefat, 4 rounds"                  fusefat 1       1     
 turns_card "long, 512, data first (mtools), 2 rounds"     data    1       3       2      1
 turns_card "8.3, 512, data first (mtools), 4 rounds"      data    1       1       4      3
 
-
 finish "two folders written in turns: no saved folder holds files of both"
