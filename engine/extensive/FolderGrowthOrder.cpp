@@ -26,35 +26,7 @@ bool NothingTakenBetween(const FileClusters& lastFile, const FileClusters& first
   return lastFile.Count == 0 || firstFile.Count == 0 || WrittenInTurn(lastFile, firstFile);
 }
 
-// The files of a folder's last cluster that show one writer filling it: fewer
-// tell little, written in turns among folders as easily as alone.
-constexpr size_t kLeastFilesOfAStream = 16;
-
 }  // namespace
-
-std::optional<FilesInOneRun> RunOfFiles(std::span<const FileClusters> files, uint32_t cluster) {
-  std::optional<FilesInOneRun> run;
-  for (const FileClusters& file : files) {
-    if (file.Count == 0) continue;
-    if (!run) {
-      run = FilesInOneRun{file, file, 1};
-      continue;
-    }
-    const uint64_t end = After(run->Last);
-    const bool inTurn = file.First == end || (end == cluster && file.First == uint64_t{cluster} + 1);
-    if (!inTurn) return std::nullopt;
-    run->Last = file;
-    ++run->Files;
-  }
-  return run;
-}
-
-bool OneStreamThrough(uint32_t cluster, const FilesInOneRun& lastCluster, const FilesInOneRun& clusterFiles) {
-  if (lastCluster.Files < kLeastFilesOfAStream) return false;
-  const bool entryFirst = After(lastCluster.Last) == cluster && clusterFiles.First.First == uint64_t{cluster} + 1;
-  const bool dataFirst = clusterFiles.First.First == After(lastCluster.Last) && After(clusterFiles.First) == cluster;
-  return entryFirst || dataFirst;
-}
 
 bool TakenAfterLastFile(uint32_t cluster, const FileClusters& lastFile, const FileClusters& firstFile,
                         const ClosedFolderFileAt& between) {

@@ -27,12 +27,9 @@
 // other folders that ended wrote meanwhile stand between without telling
 // against it: those folders took no cluster then.
 // Where folders that may go on are not all ruled out (one unread, one that
-// ended with its cluster full), one stream of writes may still show the folder:
-// every file of the folder's last cluster written right where the one before
-// ended, a cluster's worth of them, and the cluster's own files going on from
-// the last in either writing order. One writer was filling that folder alone
-// when the cluster was taken; another folder could have taken it only had the
-// writer turned to it at the very entry that filled the cluster.
+// ended with its cluster full), nothing places the cluster: a writer that
+// turned to another folder at the very entry that filled a cluster leaves the
+// same order of writes as one that went on.
 // Clusters freed and taken again break that order: a folder that grew into a
 // freed cluster before its last is not placed by it, and a cluster placed by it
 // is said to be (its files at their path by inference, not by a record).
@@ -52,24 +49,6 @@ struct FileClusters {
   uint32_t First = 0;
   uint32_t Count = 0;
 };
-
-// The files of a directory cluster's entries, in entry order, each written
-// right where the one before ended (past the cluster itself, which a writer of
-// data first takes between its first file and the next).
-struct FilesInOneRun {
-  FileClusters First;  // the first that takes clusters beside it
-  FileClusters Last;
-  size_t Files = 0;
-};
-
-// The run the files of the directory cluster `cluster` were written in, those
-// taking no cluster beside them passed over; nothing where any file begins
-// elsewhere than where the one before ended, or none takes a cluster.
-std::optional<FilesInOneRun> RunOfFiles(std::span<const FileClusters> files, uint32_t cluster);
-
-// The files of a folder's last cluster written in one run, a cluster's worth of
-// them, and those of `cluster` going on from its last in either writing order.
-bool OneStreamThrough(uint32_t cluster, const FilesInOneRun& lastCluster, const FilesInOneRun& clusterFiles);
 
 // The file that begins at a cluster, where its entry was read in a folder that
 // cannot go on (it ended); nothing where no such file is known there.

@@ -23,9 +23,6 @@ namespace engine {
 namespace {
 
 constexpr uint32_t kMostSectorsPerOrphanRead = 8;
-// A directory cluster read whole for the run its files were written in: past
-// this size (no FAT format makes one) its files tell nothing.
-constexpr uint32_t kMostBytesOfARunRead = 256 * 1024;
 // The untaken clusters ending inside a long name weighed against the names of
 // one that goes on it; past these the names tell none of them.
 constexpr size_t kMostOrphansWeighed = 32;
@@ -79,25 +76,6 @@ std::optional<FileClusters> FileOfEntry(std::span<const uint8_t> entries, size_t
   if (entry->FirstCluster < 2) return std::nullopt;
   const uint32_t count = static_cast<uint32_t>((uint64_t{entry->Size} + clusterBytes - 1) / clusterBytes);
   return FileClusters{entry->FirstCluster, count};
-}
-
-// The files of a directory cluster's entries up to its end mark, in entry
-// order; nothing where an entry of a file that has data names no cluster.
-std::optional<std::vector<FileClusters>> FilesOfEntries(std::span<const uint8_t> entries, bool fat32,
-                                                        uint32_t clusterBytes) {
-  std::vector<FileClusters> files;
-  for (size_t offset = 0; offset + kDirEntrySize <= entries.size(); offset += kDirEntrySize) {
-    if (entries[offset] == 0) break;
-    const auto entry = DecodeShortEntry(entries, offset, fat32);
-    if (!entry || entry->FirstByte == '.' || entry->Attributes == kAttrLongName ||
-        (entry->Attributes & kAttrVolumeLabel) != 0) {
-      continue;
-    }
-    const std::optional<FileClusters> file = FileOfEntry(entries, offset, fat32, clusterBytes);
-    if (!file) return std::nullopt;
-    files.push_back(*file);
-  }
-  return files;
 }
 
 // The file of a directory cluster's first short entry, from its first bytes.
@@ -205,8 +183,6 @@ class OrphanAttachment {
       orphan.End = EndOfDirectoryCluster(last);
       orphan.FirstFile = FirstFileOf(piece, layout_.Is32, ClusterBytes());
       lastFiles_.emplace(cluster, LastFileOf(last));
-      // Read whole: the run its files were written in needs no read of its own.
-      if (layout_.SectorsPerCluster <= pieceSectors) runs_.emplace(cluster, RunOfEntries(piece, cluster));
       if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) untakenAwaiting_[*key].insert(orphans_.size());
       orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
       NoteDeletedSubfolders(piece);
@@ -317,25 +293,6 @@ class OrphanAttachment {
     return found->second.File;
   }
 
-  // The run the files of the directory cluster `cluster` were written in, read once.
-  std::optional<FilesInOneRun> RunOfCluster(uint32_t cluster) {
-    if (const auto known = runs_.find(cluster); known != runs_.end()) return known->second;
-    std::optional<FilesInOneRun> run;
-    if (IsDataCluster(layout_, cluster) && ClusterBytes() <= kMostBytesOfARunRead) {
-      std::vector<uint8_t> entries(ClusterBytes());
-      ReadSectors(ctx_, ClusterFirstSector(layout_, cluster), layout_.SectorsPerCluster, entries);
-      run = RunOfEntries(entries, cluster);
-    }
-    runs_.emplace(cluster, run);
-    return run;
-  }
-
-  // The run the files of the entries of the directory cluster `cluster` were written in.
-  std::optional<FilesInOneRun> RunOfEntries(std::span<const uint8_t> entries, uint32_t cluster) const {
-    const auto files = FilesOfEntries(entries, layout_.Is32, ClusterBytes());
-    return files ? RunOfFiles(*files, cluster) : std::nullopt;
-  }
-
   // The order tells among the folders read only: not while a live folder is
   // listed or named by a live entry of which nothing could be read, as it may
   // be the one that went on.
@@ -350,11 +307,10 @@ class OrphanAttachment {
   }
 
   // The open folder or piece the order the clusters were taken in shows the
-  // orphan `i` went on, every other open one ruled out, else the one a stream of
-  // writes through it shows (extensive/FolderGrowthOrder.h).
+  // orphan `i` went on, every other open one ruled out (extensive/FolderGrowthOrder.h).
   std::optional<uint32_t> OwnerByOrder(size_t i, std::optional<uint32_t> ownPiece = std::nullopt) {
     const Orphan& orphan = orphans_[i];
-    if (!orphan.FirstFile) return std::nullopt;
+    if (!orderTells_ || !orphan.FirstFile) return std::nullopt;
     const std::vector<uint32_t> open = owners_.OpenFolders();
     if (open.size() > kMostFoldersWeighed) return std::nullopt;
     const std::span<const ShortName> names = NamesOf(i);
@@ -375,39 +331,15 @@ class OrphanAttachment {
                                 return held->contains(name);
                               });
       candidate.DeletedBeforeIt = !names.empty() && DeletedFolder(key);
-      if (orderTells_ && !candidate.SharesAName && !candidate.DeletedBeforeIt &&
+      if (!candidate.SharesAName && !candidate.DeletedBeforeIt &&
           candidate.LastCluster < orphan.Cluster) {
         candidate.LastFile = LastFileOfCluster(candidate.LastCluster);
       }
       candidates.push_back(candidate);
     }
-    if (orderTells_) {
-      IndexFilesListed();
-      const std::optional<uint32_t> shown = FolderGrownInto(
-          orphan.Cluster, orphan.FirstFile, candidates, [this](uint32_t cluster) { return ClosedFolderFileAt(cluster); });
-      if (shown) return shown;
-    }
-    return OwnerByOneStream(orphan.Cluster, candidates);
-  }
-
-  // The one open folder or piece whose last cluster's files the files of
-  // `cluster` go on from in one stream of writes (extensive/FolderGrowthOrder.h);
-  // nothing when none or more than one.
-  std::optional<uint32_t> OwnerByOneStream(uint32_t cluster, std::span<const GrowthCandidate> candidates) {
-    const std::optional<FilesInOneRun> own = RunOfCluster(cluster);
-    if (!own) return std::nullopt;
-    std::optional<uint32_t> shown;
-    for (const GrowthCandidate& candidate : candidates) {
-      if (candidate.SeamBreaks || candidate.SharesAName || candidate.DeletedBeforeIt ||
-          candidate.LastCluster >= cluster) {
-        continue;
-      }
-      const std::optional<FilesInOneRun> last = RunOfCluster(candidate.LastCluster);
-      if (!last || !OneStreamThrough(cluster, *last, *own)) continue;
-      if (shown) return std::nullopt;
-      shown = candidate.Key;
-    }
-    return shown;
+    IndexFilesListed();
+    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates,
+                           [this](uint32_t cluster) { return ClosedFolderFileAt(cluster); });
   }
 
   // Each piece, in cluster order, that the order now shows the folder or piece
@@ -517,8 +449,6 @@ class OrphanAttachment {
   std::unordered_set<uint32_t> pieceKeys_;
   // The file of each directory cluster's last whole entry read so far, by cluster.
   std::unordered_map<uint32_t, std::optional<FileClusters>> lastFiles_;
-  // The run the files of each directory cluster weighed were written in, by cluster.
-  std::unordered_map<uint32_t, std::optional<FilesInOneRun>> runs_;
   // The files listed so far by their first clusters, with their folders
   // (kLostDirKey where two entries name the cluster).
   struct ListedFile {

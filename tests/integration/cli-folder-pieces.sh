@@ -19,10 +19,10 @@
 #    and the report names the folders whose later clusters the order placed;
 #  - a camera's 8.3 DCIM/100CAMERA of one whole cluster (it ends with no end
 #    mark, so it may have gone on), then DCIM/101CAMERA of three clusters:
-#    formatted, then nothing written, or a file written over DCIM (what was read
-#    of the card tells nothing of where an unread folder went on): 101CAMERA's
-#    files together, its later clusters placed by the one stream of writes
-#    through them.
+#    formatted, then nothing written, or a file written over DCIM: no record
+#    tells 101CAMERA went on rather than 100CAMERA, so its later clusters are
+#    folders of their own below Lost Dir (a writer that turned to 100CAMERA at
+#    the entry that filled 101CAMERA's cluster leaves the same order).
 # The counts of files at their path, below "Lost Dir" and in another folder are
 # printed for each card.
 # Usage: cli-folder-pieces.sh PELMO_CLI
@@ -189,7 +189,7 @@ camera_made_again() {
     [ -e "$dir/saved/DCIM/Camera/$(photo_name "$i")" ] && fail "$label: a Camera photo in the new Camera"
     [ "$i" -le 42 ] && mv "$dir/files/Camera/$(photo_name "$i")" "$dir/gone/"
   done
-  check_folders "$dir/files" "$dir/saved" "$label" together
+  check_folders "$dir/files" "$dir/saved" "$label"
 }
 
 # WRITER: DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots of
@@ -255,17 +255,30 @@ camera_folders() {
   mkfs.fat -F 32 -s "$sectors" -i 5678ABCD "$img" >/dev/null 2>&1
   label="camera folders, $writer, nothing written since"
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved" "$label" together
+  check_folders "$dir/files" "$dir/saved" "$label"
+  later_clusters_lost "$dir/saved" "$label" $((2 * first + 1))
   label="camera folders, $writer, a file over DCIM"
   random_file "$dir/new.bin" 300 7
   mcopy -i "$img" "$dir/new.bin" ::/new.bin
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved-over" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved-over" "$label" together
+  check_folders "$dir/files" "$dir/saved-over" "$label"
+  later_clusters_lost "$dir/saved-over" "$label" $((2 * first + 1))
 }
 
+# SAVED LABEL FIRST: the photos of 101CAMERA's later clusters (DSC_FIRST on)
+# are below Lost Dir, none in 101CAMERA.
+later_clusters_lost() {
+  local photo placed
+  photo=$(printf 'DSC_%04d.JPG' "$3")
+  placed=$(find "$1" -name "$photo" -printf '%h\n' | head -1)
+  [[ $placed == "$1/Lost Dir/"* ]] || fail "$2: $photo of 101CAMERA's second cluster placed in ${placed#"$1"}"
+}
+
+# fusefat writes a file in a time that grows with its folder's files: its
+# Camera and Instagram hold fewer, each still of several clusters.
 for writer in mtools fusefat; do
   if [ "$writer" = mtools ]; then eight_three_names mtools 28 14 10 31; else eight_three_names fusefat 14 7 5 16; fi
-  camera_made_again "$writer" 600 200
+  if [ "$writer" = mtools ]; then camera_made_again mtools 600 200; else camera_made_again fusefat 150 50; fi
   folder_by_folder "$writer"
 done
 camera_folders mtools 2 1

@@ -11,10 +11,11 @@ finish() {
   [ "$failed" -eq 0 ]
 }
 
-# FILE SIZE SEED: SIZE pseudo-random bytes (xorshift32), the same for the same seed.
+# FILE SIZE SEED [FILE SIZE SEED]...: SIZE pseudo-random bytes (xorshift32) in
+# each FILE, the same for the same seed.
 random_file() {
-  perl -e 'my ($path, $size, $x) = @ARGV; my $b = "";
-           for (1 .. int(($size + 3) / 4)) {
-             $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
-           open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f)' "$1" "$2" "$3"
+  perl -e 'while (my ($path, $size, $x) = splice(@ARGV, 0, 3)) { my $b = "";
+             for (1 .. int(($size + 3) / 4)) {
+               $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
+             open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f) }' "$@"
 }

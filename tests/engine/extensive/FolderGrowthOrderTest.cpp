@@ -95,47 +95,4 @@ TEST(FolderGrowthOrder, ACandidateOnlyWhereTheOrderShowsItAndRulesOutEveryOther)
   }
 }
 
-// The files of `count` entries of `clusters` each, the first beginning at `first`.
-std::vector<FileClusters> FilesInTurn(uint32_t first, size_t count, uint32_t clusters = 2) {
-  std::vector<FileClusters> files;
-  for (size_t n = 0; n < count; ++n) files.push_back(FileClusters{first + static_cast<uint32_t>(n) * clusters, clusters});
-  return files;
-}
-
-TEST(FolderGrowthOrder, TheRunAClustersFilesWereWrittenIn) {
-  // Written entry first: the cluster's first file begins right after it.
-  const auto run = engine::RunOfFiles(FilesInTurn(kCluster + 1, 4), kCluster);
-  ASSERT_TRUE(run);
-  EXPECT_EQ(run->First.First, kCluster + 1);
-  EXPECT_EQ(run->Last.First, kCluster + 7);
-  EXPECT_EQ(run->Files, 4u);
-  // Written data first: the first file ends right before the cluster, the next begins past it;
-  // an empty file or a subfolder between takes no cluster beside it.
-  std::vector<FileClusters> dataFirst{{kCluster - 2, 2}, {7, 0}, {kCluster + 1, 3}, {kCluster + 4, 1}};
-  EXPECT_EQ(engine::RunOfFiles(dataFirst, kCluster)->Files, 3u);
-  // Another folder's file written between, or the gap past another cluster.
-  std::vector<FileClusters> between = FilesInTurn(kCluster + 1, 4);
-  between[2].First += 1;
-  EXPECT_FALSE(engine::RunOfFiles(between, kCluster));
-  EXPECT_FALSE(engine::RunOfFiles(std::vector<FileClusters>{{kCluster - 7, 2}, {kCluster + 1, 1}}, kCluster));
-  EXPECT_FALSE(engine::RunOfFiles(std::vector<FileClusters>{{5, 0}}, kCluster));
-}
-
-TEST(FolderGrowthOrder, OneStreamOfWritesThroughTheCluster) {
-  // A folder's last cluster (at 40) of 16 files in one run, in either writing order.
-  const auto driverLast = *engine::RunOfFiles(FilesInTurn(kCluster - 32, 16), 40);
-  const auto driverNext = *engine::RunOfFiles(FilesInTurn(kCluster + 1, 3), kCluster);
-  EXPECT_TRUE(engine::OneStreamThrough(kCluster, driverLast, driverNext));
-  const auto mtoolsLast = *engine::RunOfFiles(FilesInTurn(kCluster - 36, 16), 40);
-  const auto mtoolsNext = *engine::RunOfFiles(
-      std::vector<FileClusters>{{kCluster - 4, 4}, {kCluster + 1, 2}}, kCluster);
-  EXPECT_TRUE(engine::OneStreamThrough(kCluster, mtoolsLast, mtoolsNext));
-  // Fewer than a sector's worth of files tell nothing; nor a file between.
-  const auto fewLast = *engine::RunOfFiles(FilesInTurn(kCluster - 30, 15), 40);
-  EXPECT_FALSE(engine::OneStreamThrough(kCluster, fewLast, driverNext));
-  const auto gapNext = *engine::RunOfFiles(FilesInTurn(kCluster + 2, 3), kCluster);
-  EXPECT_FALSE(engine::OneStreamThrough(kCluster, driverLast, gapNext));
-  EXPECT_FALSE(engine::OneStreamThrough(kCluster, mtoolsLast, driverNext));
-}
-
 }  // namespace
