@@ -281,17 +281,32 @@ void CResultListCtrl::OfferPageNeighbours(std::optional<uint32_t> pageFolderKey,
   };
 }
 
-void CResultListCtrl::PreviewClickedRow(int row) { AskForPreview(row, true); }
-
-void CResultListCtrl::PreviewMarkedRow() {
-  AskForPreview(static_cast<int>(SendMessage(LVM_GETSELECTIONMARK, 0, 0)), false);
+void CResultListCtrl::PreviewClickedRow(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  AskForPreview(PendingPreview{row, true, GetItemText(row, 0), RowId(row)});
 }
 
-void CResultListCtrl::AskForPreview(int row, bool clicked) {
-  if (row < 0 || row >= GetItemCount()) return;
-  pendingPreview_ = PendingPreview{row, clicked, GetItemText(row, 0), RowId(row)};
+void CResultListCtrl::PreviewSelectedRow() { AskForPreview(PendingPreview{}); }
+
+void CResultListCtrl::AskForPreview(PendingPreview request) {
+  pendingPreview_ = std::move(request);
   // Set again, the timer starts its time again: one message for the last request.
   SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
+}
+
+int CResultListCtrl::SelectionRow() const {
+  const int focused = GetNextItem(-1, LVNI_FOCUSED);
+  if (focused >= 0 && (GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED) != 0) return focused;
+  return GetNextItem(-1, LVNI_SELECTED);
+}
+
+BOOL CResultListCtrl::OnItemChanged(NMHDR* notify, LRESULT* result) {
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(notify);
+  // A row's box (its state image) is no move of the selection.
+  const UINT moved = (change->uNewState ^ change->uOldState) & (LVIS_SELECTED | LVIS_FOCUSED);
+  if ((change->uChanged & LVIF_STATE) != 0 && moved != 0) PreviewSelectedRow();
+  *result = 0;
+  return FALSE;  // the owner sees it too
 }
 
 void CResultListCtrl::OnTimer(UINT_PTR id) {
@@ -306,11 +321,17 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
 }
 
 void CResultListCtrl::MakePendingPreview() {
-  const std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
+  std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
   // A list left since (Back hides the results page) previews nothing more.
-  if (!pending || !IsWindowVisible() || pending->row >= GetItemCount() ||
-      GetItemText(pending->row, 0) != pending->name || RowId(pending->row) != pending->id)
+  if (!pending || !IsWindowVisible()) return;
+  if (pending->row < 0) {
+    // The selection's row, by the keys' road; none selected changes nothing.
+    pending->row = SelectionRow();
+    if (pending->row < 0) return;
+  } else if (pending->row >= GetItemCount() || GetItemText(pending->row, 0) != pending->name ||
+             RowId(pending->row) != pending->id) {
     return;
+  }
   PreviewRow(pending->row, pending->clicked);
 }
 
@@ -346,14 +367,6 @@ void CResultListCtrl::PreviewRow(int row, bool clicked) {
       CopyAndShow(row, true);
     }
   }
-}
-
-void CResultListCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-  if (key == VK_UP || key == VK_DOWN) {
-    PreviewMarkedRow();
-    return;
-  }
-  CListCtrl::OnKeyUp(key, repeat, flags);
 }
 
 void CResultListCtrl::CopyAndShow(int row, bool clicked) {
