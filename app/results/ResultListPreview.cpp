@@ -136,8 +136,11 @@ bool CResultListCtrl::ResultsPageBusy() {
 int CResultListCtrl::CheckPreviewable(const CString& name) {
   if (CPreviewSession* session = Session()) session->NothingToPreview = 0;
   const CString lower = Lower(name);
-  if (CMainPreviewView::IsPreviewableExtension(lower, PreviewPathExtension(lower))) return 1;
-  if (CMainFrame* frame = RecoveryApp().MainFrame()) frame->ShowPreview(CString(), CString());
+  const CString extension = PreviewPathExtension(lower);
+  if (CMainPreviewView::IsPreviewableExtension(lower, extension)) return 1;
+  // No file is shown; the pane says why a file of this kind is not.
+  if (CMainFrame* frame = RecoveryApp().MainFrame())
+    frame->ShowPreview(CString(), lower.Find(L'.') >= 0 ? extension : CString());
   return 0;
 }
 
@@ -374,10 +377,10 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   const bool fileTrace = ctx_.RecoveryMode == engine::kModeFileTrace;
   const uint64_t size = fileTrace ? 0 : NumberOfText(GetItemText(row, 2));
 
-  // The key road asks for a viewer first, the click road after the record is found.
+  // The key road asks for a viewer first, the click road after the record is found;
+  // a file of a kind no viewer takes is shown no further: the pane says why.
   if (!clicked && CheckPreviewable(rowName) == 0) {
     SetNothingToPreview(0, 1);
-    ShowPreviewOfFile(CString(), 1);
     LastPreviewText = rowName;
     return;
   }
@@ -429,7 +432,6 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   tempCopyName_ = MakeTempCopyName(record.name);
   if (clicked && CheckPreviewable(rowName) == 0) {
     SetNothingToPreview(0, 1);
-    ShowPreviewOfFile(CString(), 1);
     LastPreviewText = rowName;
     return;
   }
