@@ -2153,6 +2153,17 @@ class CraftedFilePreview : public HugePagePreview {
         // A Windows metafile of 92 bytes whose set of polygons claims 65,535 polygons of
         // 65,535 points: the record left out, which the picture says.
         {L"polypolygon.emf", PictureInPart},
+        // Pictures of 7000 x 7000 between words, as a word processor saves them (a PNG
+        // and a JPEG), as a baseline JPEG, in binary, and of 196 MB of pixels in a
+        // Windows metafile: each left out, said so, the words shown.
+        {L"photo7000word.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"jpeg7000word.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"jpeg7000.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"photo7000bin.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"picturewmf.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A page of a gigabyte compressed with gzip: not unpacked, and said why.
+        {L"page1g.html.gz", Refused(L"A compressed file is not unpacked for a preview: what it holds can be far more "
+                                    L"than the preview can hold.")},
     };
   }
 
