@@ -61,15 +61,7 @@ std::wstring PaneProgram::Start(bool decodersReady) {
 
 std::wstring PaneProgram::OpenRootFolder(const wchar_t* folder, const wchar_t* fileInIt) {
   HTREEITEM item = nullptr;
-  WaitUntil([&] {
-    int depth = INT_MAX;
-    for (const RemoteTreeItem& node : TreeItems(tree_, Id()))
-      if (_wcsicmp(node.text.c_str(), folder) == 0 && node.depth < depth) {
-        item = node.item;
-        depth = node.depth;
-      }
-    return item != nullptr;
-  });
+  WaitUntil([&] { return (item = TreeFolderNearestRoot(tree_, Id(), folder)) != nullptr; });
   if (item == nullptr) return L"no folder " + std::wstring(folder) + L" in the result tree";
   ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
   RECT rect{};
@@ -94,12 +86,7 @@ std::wstring PaneProgram::Exit() {
   return process_->WaitForExit(20000) ? L"" : L"the program did not end";
 }
 
-int PaneProgram::RowOf(const std::wstring& name) const {
-  const int rows = static_cast<int>(::SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row)
-    if (ListItemText(list_, Id(), row, 0) == name) return row;
-  return -1;
-}
+int PaneProgram::RowOf(const std::wstring& name) const { return ListRowNamed(list_, Id(), name); }
 
 int PaneProgram::SelectedRow() const {
   DWORD_PTR first = 0, second = 0;
@@ -110,22 +97,9 @@ int PaneProgram::SelectedRow() const {
   return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
 }
 
-std::wstring PaneProgram::ClickRow(int row, int offset) const {
-  ::SendMessageW(list_, LVM_ENSUREVISIBLE, row, FALSE);
-  RemoteMemory memory(Id(), sizeof(RECT));
-  RECT label{};
-  label.left = LVIR_LABEL;
-  memory.Write(&label, sizeof(label));
-  if (row < 0 || ::SendMessageW(list_, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
-  memory.Read(&label, sizeof(label));
-  return ClickWhenReady(list_, {label.left + offset, (label.top + label.bottom) / 2});
-}
+std::wstring PaneProgram::ClickRow(int row, int offset) const { return ClickListRow(list_, Id(), row, offset); }
 
-HWND PaneProgram::TopViewer() const {
-  for (HWND child = ::GetWindow(pane_, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-    if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
-  return nullptr;
-}
+HWND PaneProgram::TopViewer() const { return TopViewerOf(pane_); }
 
 bool PaneProgram::ShowsPicture(int index) const {
   HWND viewer = TopViewer();
@@ -141,6 +115,41 @@ LRESULT PaneProgram::DecoderCount(WPARAM what) const {
   DWORD_PTR answer = 0;
   ::SendMessageTimeoutW(pane_, message, what, 0, SMTO_NORMAL, 5000, &answer);
   return static_cast<LRESULT>(answer);
+}
+
+HTREEITEM TreeFolderNearestRoot(HWND tree, DWORD programId, const wchar_t* folder) {
+  HTREEITEM item = nullptr;
+  int depth = INT_MAX;
+  for (const RemoteTreeItem& node : TreeItems(tree, programId))
+    if (_wcsicmp(node.text.c_str(), folder) == 0 && node.depth < depth) {
+      item = node.item;
+      depth = node.depth;
+    }
+  return item;
+}
+
+int ListRowNamed(HWND list, DWORD programId, const std::wstring& name) {
+  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    if (ListItemText(list, programId, row, 0) == name) return row;
+  return -1;
+}
+
+std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset) {
+  ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  RemoteMemory memory(programId, sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
+  memory.Read(&label, sizeof(label));
+  return ClickWhenReady(list, {label.left + offset, (label.top + label.bottom) / 2});
+}
+
+HWND TopViewerOf(HWND pane) {
+  for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgCtrlID(child) == PaneProgram::kViewerId && ::IsWindowVisible(child)) return child;
+  return nullptr;
 }
 
 COLORREF ScreenPixelOf(HWND window, int x, int y) {

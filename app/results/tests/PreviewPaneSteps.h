@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -75,6 +76,18 @@ class PaneProgram {
   HWND pane_ = nullptr;
 };
 
+// The result tree's folder named `folder` (in any case) nearest its root: a
+// subfolder elsewhere may bear the name too. nullptr when none.
+HTREEITEM TreeFolderNearestRoot(HWND tree, DWORD programId, const wchar_t* folder);
+// The row of a results list (of the program `programId`) whose name is `name`, -1
+// when none.
+int ListRowNamed(HWND list, DWORD programId, const std::wstring& name);
+// A real click on the row's name, away from its box, `offset` pixels into its label;
+// "" when made, else why not.
+std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset = 12);
+// The viewer on top in a preview pane (the no-preview view lies over a viewer that
+// failed), nullptr when none shows.
+HWND TopViewerOf(HWND pane);
 // The colour of the screen at a client point of the window.
 COLORREF ScreenPixelOf(HWND window, int x, int y);
 // Whether two colours are within `tolerance` in each of red, green and blue.

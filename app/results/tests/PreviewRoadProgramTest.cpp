@@ -29,6 +29,7 @@
 
 #include "DriveSnapshot.h"
 #include "PreviewDispatch.h"
+#include "PreviewPaneSteps.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
 
@@ -76,14 +77,7 @@ bool Near(COLORREF color, int red, int green, int blue) {
          std::abs(GetBValue(color) - blue) < 48;
 }
 
-COLORREF ScreenPixel(HWND window, int x, int y) {
-  POINT point{x, y};
-  ::ClientToScreen(window, &point);
-  HDC screen = ::GetDC(nullptr);
-  const COLORREF color = ::GetPixel(screen, point.x, point.y);
-  ::ReleaseDC(nullptr, screen);
-  return color;
-}
+COLORREF ScreenPixel(HWND window, int x, int y) { return programtest::ScreenPixelOf(window, x, y); }
 
 class PreviewRoad : public testing::Test {
  protected:
@@ -130,19 +124,9 @@ class PreviewRoad : public testing::Test {
   // result tree, until the list shows `fileInIt`. Empty when it did; else what went
   // wrong, with a screenshot.
   static std::string OpenRootFolder(HWND tree, HWND list, const wchar_t* folder, const wchar_t* fileInIt) {
-    // The folder of that name nearest the root: a subfolder elsewhere may bear it too.
     HTREEITEM item = nullptr;
-    if (!WaitUntil([&] {
-          int depth = INT_MAX;
-          for (const RemoteTreeItem& node : TreeItems(tree, Id()))
-            if (_wcsicmp(node.text.c_str(), folder) == 0 && node.depth < depth) {
-              item = node.item;
-              depth = node.depth;
-            }
-          return item != nullptr;
-        })) {
+    if (!WaitUntil([&] { return (item = programtest::TreeFolderNearestRoot(tree, Id(), folder)) != nullptr; }))
       return "no folder \"" + Narrow(folder) + "\" in the result tree";
-    }
     ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RECT clicked{};
     if (!TreeItemRect(tree, Id(), item, clicked)) return "the folder's place in the tree is not known";
@@ -245,35 +229,17 @@ class PreviewRoad : public testing::Test {
     return reinterpret_cast<const wchar_t*>(block.data() + sizeof(GETTEXTEX));
   }
 
-  static int RowOf(HWND list, const std::wstring& name) {
-    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row)
-      if (ListItemText(list, Id(), row, 0) == name) return row;
-    return -1;
-  }
+  static int RowOf(HWND list, const std::wstring& name) { return programtest::ListRowNamed(list, Id(), name); }
 
   // The viewer the results page's pane shows now, if any.
-  static HWND ShownViewer() {
-    HWND pane = FindDescendantById(ShownPage(), kPreviewPaneId);
-    for (HWND child = pane != nullptr ? ::GetWindow(pane, GW_CHILD) : nullptr; child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT))
-      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
-    return nullptr;
-  }
+  static HWND ShownViewer() { return programtest::TopViewerOf(FindDescendantById(ShownPage(), kPreviewPaneId)); }
 
   // A real click on the row's name, away from its box, `offset` pixels into the
   // label; "" when it was made, else why not. The viewer shown before it is kept:
   // the click's preview is another.
   static std::wstring ClickRow(HWND list, int row, int offset = 12) {
     viewerBeforeClick_ = ShownViewer();
-    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-    RemoteMemory memory(Id(), sizeof(RECT));
-    RECT label{};
-    label.left = LVIR_LABEL;
-    memory.Write(&label, sizeof(label));
-    if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
-    memory.Read(&label, sizeof(label));
-    return ClickWhenReady(list, {label.left + offset, (label.top + label.bottom) / 2});
+    return programtest::ClickListRow(list, Id(), row, offset);
   }
 
   // The viewer the pane shows after the last click, once `ready` holds for it: not
@@ -496,11 +462,7 @@ TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
 class EveryKindPreview : public PreviewRoad {
  protected:
   // The viewer on top in the pane: the no-preview view over a viewer that failed.
-  static HWND TopViewer(HWND pane) {
-    for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
-    return nullptr;
-  }
+  static HWND TopViewer(HWND pane) { return programtest::TopViewerOf(pane); }
 
   // What the user sees of a viewer: its window text (the no-preview view's title
   // and reason) and the kinds of its visible child windows.
