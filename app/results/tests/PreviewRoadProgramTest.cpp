@@ -2188,6 +2188,25 @@ class CraftedFilePreview : public HugePagePreview {
     bool ranAway = false;  // memory grew past any budget: the program is stopped
   };
 
+  // The processor time the program has used, all its threads together, in seconds.
+  static double ProgramProcessorSeconds() {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (!::GetProcessTimes(program_->Handle(), &created, &ended, &kernel, &user)) return 0;
+    const auto seconds = [](const FILETIME& time) {
+      return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+  }
+
+  // How long a preview is watched: by the processor time the program spends, not by
+  // the clock, as beside a busy loop on a machine whose every core is busy the
+  // program gets a small share of the clock (a document of 5 MB of runs took over
+  // 90 s by it, and over 60 s of the program's time: a preview may take long, so
+  // long as the window answers). The clock bounds only a program that gets no
+  // processor time at all.
+  static constexpr double kMostPreviewProcessorSeconds = 240;
+  static constexpr DWORD kLongestWatchMilliseconds = 900000;
+
   // Clicks the row of `name` and watches its preview until the viewer shows what it must.
   static Watched ClickAndWatch(HWND list, HWND pane, const wchar_t* name,
                                const std::function<std::string(HWND)>& shows, SIZE_T baseline) {
@@ -2205,6 +2224,7 @@ class CraftedFilePreview : public HugePagePreview {
     AnswerProbe probe(frame_);
     MemoryProbe memory;
     const ULONGLONG clickTime = ::GetTickCount64();
+    const double processorAtClick = ProgramProcessorSeconds();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
@@ -2217,11 +2237,10 @@ class CraftedFilePreview : public HugePagePreview {
             return true;
           }
           HWND viewer = TopViewer(pane);
-          if (viewer == nullptr || viewer == previous) return false;
-          seen.shown = shows(viewer);
-          return seen.shown.empty();
+          if (viewer != nullptr && viewer != previous && (seen.shown = shows(viewer)).empty()) return true;
+          return ProgramProcessorSeconds() - processorAtClick > kMostPreviewProcessorSeconds;
         },
-        90000);
+        kLongestWatchMilliseconds);
     seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
     probe.Stop();
     seen.highestWorkingSet = memory.Stop();
