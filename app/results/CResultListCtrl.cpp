@@ -29,7 +29,6 @@ int SmallIconOfName(const CString& name, bool folder) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
-  ON_WM_KEYUP()
   ON_WM_TIMER()
   ON_WM_MOUSEMOVE()
   ON_WM_LBUTTONDOWN()
@@ -37,6 +36,7 @@ BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_RBUTTONDOWN()
   ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnReflectedCustomDraw)
   ON_NOTIFY_REFLECT_EX(LVN_GETDISPINFOW, OnGetDispInfo)
+  ON_NOTIFY_REFLECT_EX(LVN_ITEMCHANGED, OnItemChanged)
   ON_MESSAGE(LVM_SETCOLUMNW, OnSetColumn)
 END_MESSAGE_MAP()
 
@@ -188,11 +188,42 @@ BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
       case VK_APPS:
         if (contextMenu_ && SendMessage(LVM_GETSELECTIONMARK) >= 0) contextMenu_();
         return TRUE;
+      case VK_UP:
+      case VK_DOWN:
+        if (MoveByQueuedRepeats(*message)) return TRUE;
+        break;
       default:
         break;
     }
   }
   return CListCtrl::PreTranslateMessage(message);
+}
+
+bool CResultListCtrl::MoveByQueuedRepeats(const MSG& message) {
+  // Shift and Ctrl give the keys other meanings; those are left to the list.
+  if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0) return false;
+  int repeats = 0;
+  MSG next{};
+  while (::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) && next.message == WM_KEYDOWN &&
+         next.wParam == message.wParam) {
+    ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+    ++repeats;
+  }
+  if (repeats == 0) return false;
+  // The first as the list takes a key (it may only begin the selection), the rest
+  // in one move from where it left the focus.
+  ::DispatchMessageW(&message);
+  const int focused = GetNextItem(-1, LVNI_FOCUSED);
+  if (focused < 0) return true;
+  const int target =
+      std::clamp(focused + (message.wParam == VK_DOWN ? repeats : -repeats), 0, std::max(0, GetItemCount() - 1));
+  if (target == focused) return true;
+  // As the key leaves it: that row alone selected and focused, the mark on it, in view.
+  SetItemState(-1, 0, LVIS_SELECTED);
+  SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  SendMessage(LVM_SETSELECTIONMARK, 0, target);
+  EnsureVisible(target, FALSE);
+  return true;
 }
 
 int CResultListCtrl::IdColumn() const { return ctx_.RecoveryMode == engine::kModeFileTrace ? 2 : 5; }

@@ -99,7 +99,7 @@ class CResultListCtrl : public CUiListCtrl {
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
-  // F2 and the context-menu key, before the list sees them.
+  // F2 and the context-menu key, before the list sees them; and a held Up or Down key.
   BOOL PreTranslateMessage(MSG* message) override;
   // Where the context-menu key asks for the menu (the page that owns the list).
   void SetContextMenuHandler(std::function<void()> handler) { contextMenu_ = std::move(handler); }
@@ -111,8 +111,10 @@ class CResultListCtrl : public CUiListCtrl {
   // 0.15 s: of clicks that come faster, or faster than previews, only the last is
   // previewed.
   void PreviewClickedRow(int row);
-  // The Up and Down keys: the same for the row of the selection mark.
-  void PreviewMarkedRow();
+  // The selection moved, however (the keys, a click, a typed name, the owner): the
+  // same for the row it rests on once it pauses, found then. Nothing else is done
+  // for a move, so that the selection keeps pace with a held key.
+  void PreviewSelectedRow();
   // Shows the path in the preview pane when `show` is nonzero (an empty path: the placeholder).
   void ShowPreviewOfFile(CString path, int show);
   // A file row with no content to show (nothing of it could be copied): the pane
@@ -142,8 +144,8 @@ class CResultListCtrl : public CUiListCtrl {
   static int ClearPreviewOnPaint;
 
  protected:
-  afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
   afx_msg void OnTimer(UINT_PTR id);
+  afx_msg BOOL OnItemChanged(NMHDR* notify, LRESULT* result);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
@@ -155,15 +157,19 @@ class CResultListCtrl : public CUiListCtrl {
 
  private:
   using FileRecordRef = ResultFileRecord;
-  // The preview asked for last, waiting for the window's input to be taken.
+  // The preview asked for last, waiting for the window's input to be taken: of a
+  // row clicked, or of the row the selection rests on then (`row` -1).
   struct PendingPreview {
     int row = -1;
     bool clicked = false;
     CString name;
     std::optional<uint64_t> id;
   };
-  // Keeps the row as the one to preview and sets the timer that makes the preview.
-  void AskForPreview(int row, bool clicked);
+  // Keeps the request as the one to make and sets the timer that makes it.
+  void AskForPreview(PendingPreview request);
+  // The row the selection rests on: the focused row when selected, else the first
+  // selected; -1 when none is.
+  int SelectionRow() const;
   // The preview asked for, if its row still holds the file it held (the list may
   // have been filled anew since).
   void MakePendingPreview();
@@ -184,6 +190,11 @@ class CResultListCtrl : public CUiListCtrl {
   void WithdrawPageFiles();
   std::shared_ptr<RecoveredPageFiles> pageFiles_;
   int SmallIconOf(const CString& name, bool folder);
+  // The repeats of a held Up or Down key that wait behind `message` are taken with
+  // it: the selection moves by all of them in one step (one scroll, one paint), so
+  // that it keeps pace with the key however long a step takes the window. False
+  // when none waits (or Shift or Ctrl is down): the list takes the key as it is.
+  bool MoveByQueuedRepeats(const MSG& message);
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();
 

@@ -133,8 +133,11 @@ bool CResultListCtrl::ResultsPageBusy() {
 int CResultListCtrl::CheckPreviewable(const CString& name) {
   if (CPreviewSession* session = Session()) session->NothingToPreview = 0;
   const CString lower = Lower(name);
-  if (CMainPreviewView::IsPreviewableExtension(lower, PreviewPathExtension(lower))) return 1;
-  if (CMainFrame* frame = RecoveryApp().MainFrame()) frame->ShowPreview(CString(), CString());
+  const CString extension = PreviewPathExtension(lower);
+  if (CMainPreviewView::IsPreviewableExtension(lower, extension)) return 1;
+  // No file is shown; the pane says why a file of this kind is not.
+  if (CMainFrame* frame = RecoveryApp().MainFrame())
+    frame->ShowPreview(CString(), lower.Find(L'.') >= 0 ? extension : CString());
   return 0;
 }
 
@@ -266,17 +269,32 @@ void CResultListCtrl::OfferPageFiles(std::optional<uint32_t> pageFolderKey, cons
   session->PageFiles = pageFiles_;
 }
 
-void CResultListCtrl::PreviewClickedRow(int row) { AskForPreview(row, true); }
-
-void CResultListCtrl::PreviewMarkedRow() {
-  AskForPreview(static_cast<int>(SendMessage(LVM_GETSELECTIONMARK, 0, 0)), false);
+void CResultListCtrl::PreviewClickedRow(int row) {
+  if (row < 0 || row >= GetItemCount()) return;
+  AskForPreview(PendingPreview{row, true, GetItemText(row, 0), RowId(row)});
 }
 
-void CResultListCtrl::AskForPreview(int row, bool clicked) {
-  if (row < 0 || row >= GetItemCount()) return;
-  pendingPreview_ = PendingPreview{row, clicked, GetItemText(row, 0), RowId(row)};
+void CResultListCtrl::PreviewSelectedRow() { AskForPreview(PendingPreview{}); }
+
+void CResultListCtrl::AskForPreview(PendingPreview request) {
+  pendingPreview_ = std::move(request);
   // Set again, the timer starts its time again: one message for the last request.
   SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
+}
+
+int CResultListCtrl::SelectionRow() const {
+  const int focused = GetNextItem(-1, LVNI_FOCUSED);
+  if (focused >= 0 && (GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED) != 0) return focused;
+  return GetNextItem(-1, LVNI_SELECTED);
+}
+
+BOOL CResultListCtrl::OnItemChanged(NMHDR* notify, LRESULT* result) {
+  const auto* change = reinterpret_cast<const NMLISTVIEW*>(notify);
+  // A row's box (its state image) is no move of the selection.
+  const UINT moved = (change->uNewState ^ change->uOldState) & (LVIS_SELECTED | LVIS_FOCUSED);
+  if ((change->uChanged & LVIF_STATE) != 0 && moved != 0) PreviewSelectedRow();
+  *result = 0;
+  return FALSE;  // the owner sees it too
 }
 
 void CResultListCtrl::OnTimer(UINT_PTR id) {
@@ -291,11 +309,17 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
 }
 
 void CResultListCtrl::MakePendingPreview() {
-  const std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
+  std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
   // A list left since (Back hides the results page) previews nothing more.
-  if (!pending || !IsWindowVisible() || pending->row >= GetItemCount() ||
-      GetItemText(pending->row, 0) != pending->name || RowId(pending->row) != pending->id)
+  if (!pending || !IsWindowVisible()) return;
+  if (pending->row < 0) {
+    // The selection's row, by the keys' road; none selected changes nothing.
+    pending->row = SelectionRow();
+    if (pending->row < 0) return;
+  } else if (pending->row >= GetItemCount() || GetItemText(pending->row, 0) != pending->name ||
+             RowId(pending->row) != pending->id) {
     return;
+  }
   PreviewRow(pending->row, pending->clicked);
 }
 
@@ -333,23 +357,15 @@ void CResultListCtrl::PreviewRow(int row, bool clicked) {
   }
 }
 
-void CResultListCtrl::OnKeyUp(UINT key, UINT repeat, UINT flags) {
-  if (key == VK_UP || key == VK_DOWN) {
-    PreviewMarkedRow();
-    return;
-  }
-  CListCtrl::OnKeyUp(key, repeat, flags);
-}
-
 void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   const CString rowName = GetItemText(row, 0);
   const bool fileTrace = ctx_.RecoveryMode == engine::kModeFileTrace;
   const uint64_t size = fileTrace ? 0 : NumberOfText(GetItemText(row, 2));
 
-  // The key road asks for a viewer first, the click road after the record is found.
+  // The key road asks for a viewer first, the click road after the record is found;
+  // a file of a kind no viewer takes is shown no further: the pane says why.
   if (!clicked && CheckPreviewable(rowName) == 0) {
     SetNothingToPreview(0, 1);
-    ShowPreviewOfFile(CString(), 1);
     LastPreviewText = rowName;
     return;
   }
@@ -401,7 +417,6 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
   tempCopyName_ = MakeTempCopyName(record.name);
   if (clicked && CheckPreviewable(rowName) == 0) {
     SetNothingToPreview(0, 1);
-    ShowPreviewOfFile(CString(), 1);
     LastPreviewText = rowName;
     return;
   }

@@ -31,6 +31,10 @@ enum class DecodeFailure : std::uint32_t {
   // finding, never a decoder's answer): one that ends once, by its own fault or
   // ended from outside, says nothing of the picture, which goes to a fresh one.
   kEndedDecoders,
+  // No decoder could be had for the picture: its program could not be started, or
+  // ended each time it was (the program's own finding; the detail says which).
+  // Nothing is known of the picture.
+  kNoDecoderRunning,
 };
 
 // What the decoder is asked to do with the bytes.

@@ -99,8 +99,9 @@ bool StartRetryingMomentaryFailures(const std::function<bool()>& start, const st
 
 std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& program, HANDLE jobObject,
                                                       DWORD milliseconds, HANDLE wake,
-                                                      const std::function<bool()>& wanted, bool& noProgram) {
-  noProgram = false;
+                                                      const std::function<bool()>& wanted,
+                                                      DecoderStartFailure& failure) {
+  failure = DecoderStartFailure::kNone;
   const ULONGLONG started = ::GetTickCount64();
   const auto timeLeft = [&]() -> DWORD {
     const ULONGLONG spent = ::GetTickCount64() - started;
@@ -132,10 +133,15 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
     waitFor(nullptr, nullptr, pauseMilliseconds);
     return wanted();
   };
-  if (program.empty() || !StartRetryingMomentaryFailures(start, pause)) {
-    noProgram = wanted() && timeLeft() > 0;
+  // Why the start gave up, once its process was made: past its time, no longer
+  // wanted, or the process gone.
+  const auto givenUp = [&](DecoderStartFailure otherwise) {
+    failure = !wanted()          ? DecoderStartFailure::kNotWanted
+              : timeLeft() == 0 ? DecoderStartFailure::kTimedOut
+                                : otherwise;
     return nullptr;
-  }
+  };
+  if (program.empty() || !StartRetryingMomentaryFailures(start, pause)) return givenUp(DecoderStartFailure::kNoProgram);
   decoder->process_ = info.hProcess;
   decoder->id_ = info.dwProcessId;
   ::CloseHandle(info.hThread);
@@ -166,7 +172,7 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   header.workEvent = decoder->work_ != nullptr ? GiveTo(info.hProcess, decoder->work_, SYNCHRONIZE) : 0;
   header.doneEvent = decoder->done_ != nullptr ? GiveTo(info.hProcess, decoder->done_, EVENT_MODIFY_STATE) : 0;
   const bool made = channel != 0 && header.workEvent != 0 && header.doneEvent != 0;
-  if (!made) return nullptr;
+  if (!made) return givenUp(DecoderStartFailure::kEnded);
   std::memcpy(decoder->channel_, &header, sizeof(header));
 
   // The decoder makes its message queue first thing: until then the post fails.
@@ -174,14 +180,15 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
                                static_cast<LPARAM>(kDecoderChannelMagic))) {
     if (timeLeft() == 0 || !wanted() ||
         waitFor(nullptr, info.hProcess, kPostMilliseconds) == WAIT_OBJECT_0)
-      return nullptr;
+      return givenUp(DecoderStartFailure::kEnded);
   }
   // Ready once it has taken its channel and loaded its decoders; whether the start is
   // still wanted is asked at every look, also where no event tells.
   for (;;) {
     const DWORD woke = waitFor(decoder->done_, info.hProcess, kWatchMilliseconds);
     if (woke == WAIT_OBJECT_0) return decoder;
-    if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED || timeLeft() == 0 || !wanted()) return nullptr;
+    if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_FAILED || timeLeft() == 0 || !wanted())
+      return givenUp(DecoderStartFailure::kEnded);
   }
 }
 

@@ -21,10 +21,10 @@ class DecoderProcess {
   // Starts a decoder of `program` in `jobObject` and waits (on the calling worker)
   // until it says it is ready, at most `milliseconds`. `wake` interrupts the waits
   // to ask `wanted`, which ends the start when it turns false; it is asked every
-  // 15 ms besides. Null when no decoder is ready; `noProgram` then tells whether
-  // the program itself could not be started.
+  // 15 ms besides. Null when no decoder is ready; `failure` then tells why.
   static std::unique_ptr<DecoderProcess> Start(const std::wstring& program, HANDLE jobObject, DWORD milliseconds,
-                                               HANDLE wake, const std::function<bool()>& wanted, bool& noProgram);
+                                               HANDLE wake, const std::function<bool()>& wanted,
+                                               DecoderStartFailure& failure);
   // Ends the process, if it has not ended.
   ~DecoderProcess();
   DecoderProcess(const DecoderProcess&) = delete;

@@ -1,5 +1,6 @@
 #include "DecoderService.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "DecoderProcess.h"
@@ -17,9 +18,12 @@ struct DecoderService::Job {
   bool cancelled = false;
   bool done = false;
   ULONGLONG startedAt = 0;  // when its decoder took it
-  // While it waits for a decoder: the starts that had ended, and those that failed since.
+  // While it waits for a decoder: the starts that had ended, and those that took too
+  // long since; the starts whose decoder had ended before it was ready.
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
+  std::uint64_t startsEndedEarlySeen = 0;
+  ULONGLONG waitingSince = 0;
   bool waitsForDecoder = false;
   int decodersEnded = 0;  // decoders that ended in the middle of it
   DecodeResult result;
@@ -232,6 +236,7 @@ bool DecoderService::StartNextJob() {
   std::shared_ptr<Job> job;
   std::unique_ptr<DecoderProcess> decoder;
   bool noDecoder = false;
+  std::string noDecoderWhy;
   bool startWanted = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -248,13 +253,25 @@ bool DecoderService::StartNextJob() {
     if (ready_.empty()) {
       startWanted = true;
       // None ready: one is asked for, and the job waits for it, unless starts fail.
+      // A decoder ended before it was ready, or once ready, is made anew; only
+      // several that end so while the job waits tell that none can run here.
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
         job->startsSeen = startsEnded_;
+        job->startsEndedEarlySeen = startsEndedEarly_;
+        job->waitingSince = ::GetTickCount64();
       } else if (startsEnded_ != job->startsSeen) {
         job->startsSeen = startsEnded_;
         // A start that took too long (a busy machine) is tried once more for the job.
-        noDecoder = lastStartHadNoProgram_ || ++job->failedStarts >= 2;
+        if (lastStartFailure_ == DecoderStartFailure::kTimedOut) ++job->failedStarts;
+        if (lastStartFailure_ == DecoderStartFailure::kNoProgram)
+          noDecoderWhy = "its decoder could not be started";
+        else if (job->failedStarts >= 2)
+          noDecoderWhy = "its decoder did not start in time";
+        else if (startsEndedEarly_ - job->startsEndedEarlySeen >= kMostStartsEnded &&
+                 ::GetTickCount64() - job->waitingSince >= kLongestWaitForStartsEnding)
+          noDecoderWhy = "its decoder ended each time it was started";
+        noDecoder = !noDecoderWhy.empty();
       }
       if (!noDecoder) {
         warm_ = true;
@@ -275,7 +292,8 @@ bool DecoderService::StartNextJob() {
   if (noDecoder) {
     DecodeResult result;
     result.noDecoder = true;
-    result.failure = DecodeFailure::kNoDecoder;
+    result.failure = DecodeFailure::kNoDecoderRunning;
+    result.detail = std::move(noDecoderWhy);
     Finish(job, std::move(result));
     return true;
   }
@@ -358,9 +376,14 @@ void DecoderService::KeepDecoders() {
         // Made at once where none is left; else once no job has come for a while,
         // so that the copy of the program's memory a start takes never holds the
         // window while the user browses.
-        const ULONGLONG quiet = ::GetTickCount64() - lastJobAt_;
+        const ULONGLONG now = ::GetTickCount64();
+        const ULONGLONG quiet = now - lastJobAt_;
         wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
         jobWaits = ready_.empty() && (!queues_[0].empty() || !queues_[1].empty());
+        // One that ended as it started is not started again at once.
+        const ULONGLONG sinceEnded = now - lastStartEndedAt_;
+        if (lastStartFailure_ == DecoderStartFailure::kEnded && sinceEnded < kPauseAfterStartEnded)
+          wait = std::max<DWORD>(wait, static_cast<DWORD>(kPauseAfterStartEnded - sinceEnded));
       }
     }
     if (wait != 0) {
@@ -370,23 +393,27 @@ void DecoderService::KeepDecoders() {
     // A decoder kept in reserve waits until the program is quiet; one a job waits
     // for is made at once.
     if (!jobWaits && !activity.Quiet(starterWake_)) continue;
-    bool noProgram = false;
+    DecoderStartFailure failure = DecoderStartFailure::kNone;
     std::unique_ptr<DecoderProcess> started = DecoderProcess::Start(
         program_, jobObject_, kStartMilliseconds, starterWake_,
         [this] {
           std::lock_guard<std::mutex> lock(mutex_);
           return !ending_;
         },
-        noProgram);
+        failure);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       ++startsEnded_;
+      lastStartFailure_ = failure;
+      if (failure == DecoderStartFailure::kEnded) {
+        ++startsEndedEarly_;
+        lastStartEndedAt_ = ::GetTickCount64();
+      }
       if (started != nullptr) {
         ++decodersStarted_;
         ready_.push_back(std::move(started));
       } else {
         // No start is tried again until a job asks for a decoder.
-        lastStartHadNoProgram_ = noProgram;
         warm_ = false;
       }
     }

@@ -8,7 +8,11 @@
 // A decoder that ends in the middle of a job, of its own fault or ended from outside,
 // says nothing of the picture: the job goes once more, first in its queue, to a
 // fresh decoder, and only a picture that ends that one too fails, for that reason
-// (kEndedDecoders).
+// (kEndedDecoders). Nor does one that ends before its job came, ready or starting:
+// it is made anew, and a job fails for want of a decoder (kNoDecoderRunning) only
+// when the program cannot be started, its starts twice take too long, or starts
+// end before their decoder is ready, again and again, for as long as the job waits
+// (kMostStartsEnded, kLongestWaitForStartsEnding).
 //
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
 // decoder holds more than its bound while it works (measured), ends that decoder;
@@ -69,6 +73,15 @@ struct DrawnPictureGeometry {
   int dpiX = 96, dpiY = 96;
 };
 
+// Why a decoder's start gave none.
+enum class DecoderStartFailure {
+  kNone,
+  kNoProgram,  // the program itself could not be started
+  kTimedOut,   // it was not ready within the time given
+  kEnded,      // its process ended before it was ready (its own fault, or ended from outside)
+  kNotWanted,  // the start was no longer wanted
+};
+
 struct DecodeJob {
   DecodeMode mode = DecodeMode::kImage;
   int imageType = 0;               // kImage: the image views' format number (ImageFormat.h)
@@ -83,7 +96,7 @@ struct DecodeJob {
 struct DecodeResult {
   DecodeFailure failure = DecodeFailure::kDamaged;
   bool stopped = false;    // nobody wanted it any more: no result
-  bool noDecoder = false;  // the decoder's program could not be started
+  bool noDecoder = false;  // no decoder could be had for it (kNoDecoderRunning)
   bool leftOut = false;    // part of the picture was left out (every n-th pixel, records)
   bool decoderEnded = false;  // its decoder ended in the middle of the job, by itself or from outside
   bool transparent = false;                   // kDrawnPicture
@@ -112,6 +125,13 @@ class DecoderService {
   // that a job's bound is its own: a fresh decoder holds some 23 MB under Wine, and
   // gives back what a job took when it is done.
   static constexpr std::uint64_t kMostIdleBytes = 40ull << 20;
+  // A job waiting for a decoder fails for starts whose decoder ended before it was
+  // ready (a decoder that cannot run here) once this many have, and it has waited
+  // this long: decoders ended from outside for a while are waited out.
+  static constexpr std::uint64_t kMostStartsEnded = 4;
+  static constexpr DWORD kLongestWaitForStartsEnding = 10000;
+  // The pause before a start that follows one whose decoder ended as it started.
+  static constexpr DWORD kPauseAfterStartEnded = 500;
 
   // The decoder beside the module that runs (PictureDecoderPath), or the one named.
   DecoderService();
@@ -199,8 +219,12 @@ class DecoderService {
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
   std::size_t atWork_ = 0;                             // decoders at work
   ULONGLONG lastJobAt_ = 0;                            // when the last job came
-  std::uint64_t startsEnded_ = 0;       // starts that ended, ready or not
-  bool lastStartHadNoProgram_ = false;  // the last that failed: the program could not be started
+  std::uint64_t startsEnded_ = 0;  // starts that ended, ready or not
+  // Why the last start gave no decoder (none: it gave one), and the starts whose
+  // decoder's process ended before it was ready.
+  DecoderStartFailure lastStartFailure_ = DecoderStartFailure::kNone;
+  std::uint64_t startsEndedEarly_ = 0;
+  ULONGLONG lastStartEndedAt_ = 0;
 
   std::vector<Working> working_;  // the service thread's alone
   std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0}, decodersFallen_{0};

@@ -164,7 +164,12 @@ void CMainPreviewView::ShowFile(CString strPath, CString strExtension)
             flags.nothingToPreview = pSession->NothingToPreview != 0;
             flags.lastPreviewable = pSession->LastPreviewable != 0;
             flags.previewOk = pSession->PreviewOk != 0;
-            ShowNoPreview(static_cast<UINT>(preview::ChooseNoPreviewBitmap(flags)), CString());
+            const int bitmap = preview::ChooseNoPreviewBitmap(flags);
+            // A file of a kind no viewer takes says so.
+            const std::u16string reason =
+                bitmap == preview::kBitmapNotSupported ? preview::NoViewerReason(ToU16(strExtension)) : u"";
+            ShowNoPreview(static_cast<UINT>(bitmap),
+                          CString(reinterpret_cast<const wchar_t*>(reason.c_str()), static_cast<int>(reason.size())));
         }
     }
     else

@@ -82,6 +82,16 @@ int ChooseNoPreviewBitmap(const PreviewFlags& flags) {
   return kBitmapNotSupported;
 }
 
+std::u16string NoViewerReason(std::u16string_view extension) {
+  if (extension.size() < 2 || extension.front() != u'.') return {};
+  // The archive readers read a gzip file whole, and a few kilobytes can unpack to
+  // gigabytes: no viewer is given one.
+  if (extension == u".gz" || extension == u".tgz")
+    return u"A compressed file is not unpacked for a preview: what it holds can be far more than the preview can "
+           u"hold.";
+  return u"This program shows no preview of " + std::u16string(extension) + u" files.";
+}
+
 std::u16string_view NoPreviewTitle(int bitmapId) {
   switch (bitmapId) {
     case kBitmapCorrupted: return u"File Corrupted";

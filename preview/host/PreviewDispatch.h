@@ -59,6 +59,10 @@ struct PreviewFlags {
   bool previewOk = true;
 };
 int ChooseNoPreviewBitmap(const PreviewFlags& flags);
+// Why a file of this extension (lower case, with the dot) is not previewed, when no
+// group holds it; empty for no extension (a row of no file).
+std::u16string NoViewerReason(std::u16string_view extension);
+
 // The title the picture of the no-preview view carries, which the view also gives
 // as its window text, so that a screen reader (or a test) tells the kinds apart.
 std::u16string_view NoPreviewTitle(int bitmapId);

@@ -92,7 +92,7 @@ bool RtfPieces::AtPieceEnd() const {
   const size_t bytes = position_ - pieceStart_ + pieceGivenBytes_;
   if (inTableRow_ && bytes < kLongestRowPieces * limits_.pieceBytes) return false;
   return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
-         bytes >= limits_.pieceBytes;
+         bytes >= limits_.pieceBytes || runs_ - pieceRunsStart_ >= limits_.pieceRuns;
 }
 
 void RtfPieces::Remember(Group& group, std::string_view word, std::string_view token) {
@@ -135,6 +135,7 @@ bool RtfPieces::Next(std::string& piece) {
   // The rich edit reads each piece's tables anew.
   std::fill(tables_.begin(), tables_.end(), TableLevel{});
   pieceStart_ = position_;
+  pieceRunsStart_ = runs_;
   pieceGivenBytes_ = 0;
   pieceCharacters_ = pieceParagraphs_ = 0;
   atParagraphEnd_ = false;

@@ -60,6 +60,9 @@ struct RtfPieceLimits {
   // piece in a font of its own gives no larger ones, so that the rich edit never
   // lays a piece out at a size it does not show.
   long largestFontHalfPoints = kLargestFontHalfPoints;
+  // A piece ends at the first paragraph mark past this many runs of formatting too:
+  // a rich edit lays out a run of a word several times slower than the word alone.
+  size_t pieceRuns = SIZE_MAX;
 };
 
 // Whether the bytes are an RTF document at all ("{\rtf", blanks before it allowed);
@@ -174,6 +177,7 @@ class RtfPieces {
 
   // Of the piece being made.
   size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;
+  uint64_t pieceRunsStart_ = 0;  // runs_ where the piece began
   size_t pieceGivenBytes_ = 0;  // given beyond the bytes read: pictures' bitmaps
   size_t paragraphCharacters_ = 0;
   bool atParagraphEnd_ = false;

@@ -41,6 +41,7 @@ RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::share
   while (!pieces.Done()) {
     if (!gate.ContinueNow()) {
       proof.cutShort = true;
+      proof.ended = gate.Ended();
       break;
     }
     if (!pieces.Next(piece.bytes)) break;

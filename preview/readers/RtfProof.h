@@ -37,8 +37,10 @@ struct RtfProof {
   uint64_t picturesLeftOut = 0;
   // Cells or table levels given otherwise than the document has them.
   bool simplified = false;
-  // The document's end was not reached: its gate ended it, or the budget did.
+  // The document's end was not reached: its gate ended it (why: `ended`), or the
+  // budget did (`ended` none).
   bool cutShort = false;
+  WorkEnd ended = WorkEnd::kNone;
 };
 
 // Decodes one picture where it can be abandoned (the picture decoder's process),

@@ -97,6 +97,16 @@ TEST(PreviewDispatch, NoPreviewBitmapAndLargeFiles) {
   EXPECT_EQ(PreviewExtensionOf(u"README", 10), u"");
 }
 
+// A file no viewer takes is "not supported", and the pane says why: of a compressed
+// file, that it is not unpacked; of any other kind, that it has no preview here.
+TEST(PreviewDispatch, AFileOfAKindNoViewerTakesSaysWhy) {
+  EXPECT_EQ(NoViewerReason(u".gz"),
+            u"A compressed file is not unpacked for a preview: what it holds can be far more than the preview can hold.");
+  EXPECT_EQ(NoViewerReason(u".exe"), u"This program shows no preview of .exe files.");
+  EXPECT_EQ(NoViewerReason(u"."), u"");
+  EXPECT_EQ(NoViewerReason(u""), u"");
+}
+
 TEST(PreviewDispatch, ImageFormatByTheEndOfTheName) {
   const std::pair<std::u16string_view, int> cases[] = {
       {u"a.WBMP", kImageWbmp}, {u"a.bmp", kImageBmp},      {u"a.Jpeg", kImageJpeg}, {u"a.jpg", kImageJpeg},

@@ -312,5 +312,15 @@ TEST(RtfProof, APictureWhoseDecodingThePreviewCannotHoldIsNeverDecoded) {
   EXPECT_EQ(Joined(proof), "{\\rtf1\\ansi Before  after\\par}");
 }
 
+// A document whose gate ends before its first piece is proven gives nothing, and
+// says why: its time ran out, not that it is damaged.
+TEST(RtfProof, ADocumentCutShortBeforeItsFirstPieceSaysWhy) {
+  WorkGate late(std::chrono::milliseconds(0));
+  const RtfProof proof = ProveRtf("{\\rtf1\\ansi Words\\par}", RtfPieceLimits{}, std::make_shared<PreviewBudget>(), late);
+  EXPECT_TRUE(proof.pieces.empty());
+  EXPECT_TRUE(proof.cutShort);
+  EXPECT_EQ(proof.ended, WorkEnd::kDeadline);
+}
+
 }  // namespace
 }  // namespace preview

@@ -164,6 +164,36 @@ TEST(RtfPieces, ALongLineIsBrokenIntoParagraphsAndCutIntoDocuments) {
   EXPECT_LE(cutter.Runs(), 2u);
 }
 
+// A line of a word a run is cut where its runs reach the bound, as well as its
+// characters: each piece holds about as many runs as the bound, and the text is whole.
+TEST(RtfPieces, ALineOfRunsIsCutByItsRuns) {
+  std::string body;
+  for (int i = 0; i < 4000; ++i) body += i % 2 == 0 ? "{\\b bold} " : "{\\i slanted} ";
+  const std::string rtf = std::string(kHeader) + body + "}";
+  RtfPieceLimits limits{256, 16384, 256, 64 * 1024};
+  limits.pieceRuns = 500;
+  RtfPieces cutter(rtf, limits);
+  std::vector<std::string> pieces;
+  std::vector<uint64_t> runs;
+  std::string piece;
+  while (cutter.Next(piece)) {
+    pieces.push_back(piece);
+    runs.push_back(cutter.Runs());
+  }
+  // Some 8,000 runs (a group and the blank after it), cut every 500 or a paragraph more.
+  ASSERT_GE(pieces.size(), 14u);
+  std::string shown;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    EXPECT_TRUE(BracesBalance(pieces[i]));
+    EXPECT_LE(runs[i] - (i > 0 ? runs[i - 1] : 0), 500u + 256u) << "piece " << i;
+    shown += ShownText(pieces[i]);
+  }
+  shown.erase(std::remove(shown.begin(), shown.end(), '|'), shown.end());
+  std::string words;
+  for (int i = 0; i < 4000; ++i) words += i % 2 == 0 ? "bold " : "slanted ";
+  EXPECT_EQ(shown, words);
+}
+
 // A line of formatted words: a cut inside a group opens the group again, with its
 // formatting, in the next piece; the runs are counted.
 // A font table of megabytes reaches no piece, the first neither: the rich edit

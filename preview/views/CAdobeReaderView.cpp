@@ -255,13 +255,19 @@ LRESULT CAdobeReaderView::OnWorkEnded(WPARAM wParam, LPARAM)
 {
     if (std::shared_ptr<DocumentReading> pDocument = m_reading.TakeEnded(wParam, m_pPendingDocument))
     {
-        // A work that could not run, or ran out of memory, proved nothing: the
-        // document could not be read.
         if (pDocument->isText)
             ShowReadText(*pDocument->text);
+        else if (pDocument->proof != nullptr)
+            ShowProvenDocument(std::move(pDocument->proof));
         else
-            ShowProvenDocument(pDocument->proof != nullptr ? std::move(pDocument->proof)
-                                                           : std::make_shared<preview::RtfProof>());
+        {
+            // A work that could not run, or ran out of memory, proved nothing: the
+            // document is more than the preview could hold.
+            auto pNothing = std::make_shared<preview::RtfProof>();
+            pNothing->cutShort = true;
+            pNothing->ended = preview::WorkEnd::kMemory;
+            ShowProvenDocument(std::move(pNothing));
+        }
     }
     else if (std::shared_ptr<TextReading> pText = m_reading.TakeEnded(wParam, m_pPendingText))
         ShowReadText(*pText);
@@ -279,10 +285,22 @@ void CAdobeReaderView::ShowProvenDocument(std::shared_ptr<preview::RtfProof> pro
         SayPicturesLeftOut();
     else if (m_pProof->simplified)
         SaySimplified();
+    // Nothing shown says why: a document cut short before its first piece is no
+    // damaged document.
+    const bool cutShort = m_pProof->cutShort;
+    const preview::WorkEnd ended = m_pProof->ended;
     if (!StreamInFirstPiece())
     {
-        ReportFailure(this, L"The RTF document could not be read.");
-        EndWithNotice(L"The RTF document could not be read.");
+        CPreviewSession* pSession = FindPreviewSession(this);
+        const CString reason = !cutShort ? CString(L"The RTF document could not be read.")
+                               : ended == preview::WorkEnd::kDeadline
+                                   ? CString(L"The document would take too long to read for a preview.")
+                                   : CString(L"The document is larger than the preview can hold.");
+        if (cutShort && pSession != nullptr)
+            pSession->ReportBeyondBudget(reason);
+        else
+            ReportFailure(this, reason);
+        EndWithNotice(reason);
         return;
     }
     FinishRichEdit();
@@ -296,9 +314,7 @@ BOOL CAdobeReaderView::StreamInFirstPiece()
     m_nextRtfPiece = 1;
     if (pieces.empty())
     {
-        // Nothing proven: the budget could not take even the beginning.
-        if (m_pProof->cutShort && pSession != nullptr)
-            pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
+        // Nothing proven: the budget, the time or the memory could not take even the beginning.
         m_pProof.reset();
         return FALSE;
     }

@@ -104,9 +104,12 @@ public:
     // points held the window 2.5 s a piece).
     static constexpr long kLargestGivenFontHalfPoints = 24;
     // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
-    // RTF ten times slower than text), with paragraphs broken at 256 characters:
-    // the rich edit holds more for each character of a longer paragraph.
-    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, kLargestGivenFontHalfPoints};
+    // RTF ten times slower than text), or of some 1,000 runs of formatting (a line
+    // of a word a run took the window's thread most of a second a piece of 16,000),
+    // with paragraphs broken at 256 characters: the rich edit holds more for each
+    // character of a longer paragraph.
+    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, kLargestGivenFontHalfPoints,
+                                                        1024};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
     // How long the worker may take to prove a document before the rich edit gets the

@@ -64,14 +64,14 @@ LRESULT CImage_View::OnDecoded(WPARAM wParam, LPARAM)
     if (result.failure == CxImage::Failure::kNone)
         m_image.Adopt(std::move(result.pixels), pSession->Budget);
     else
-        m_image.Fail(result.noDecoder ? CxImage::Failure::kNoDecoder : result.failure);
+        m_image.Fail(result.failure);
     if (!m_image.IsValid())
-        ReportFailure();
+        ReportFailure(result.detail);
     Invalidate(TRUE);
     return 0;
 }
 
-void CImage_View::ReportFailure()
+void CImage_View::ReportFailure(const std::string& detail)
 {
     CPreviewSession* pSession = FindPreviewSession(this);
     if (pSession == nullptr)
@@ -89,6 +89,11 @@ void CImage_View::ReportFailure()
         break;
     case CxImage::Failure::kEndedDecoders:
         pSession->ReportFailure(L"The image is damaged: it made the decoder fail twice.");
+        break;
+    case CxImage::Failure::kNoDecoderRunning:
+        // Nothing is known of the picture: the decoder could not be had.
+        pSession->ReportFailure(
+            (L"The picture could not be decoded: " + std::wstring(detail.begin(), detail.end()) + L".").c_str());
         break;
     default:
         pSession->ReportFailure(L"The image could not be decoded.");

@@ -4,6 +4,8 @@
 // answers every input; leaving the preview cancels the job.
 #pragma once
 
+#include <string>
+
 #include "Framework.h"
 
 #include <memory>
@@ -32,7 +34,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void ReportFailure();
+    // Says why the picture is not shown; `detail` is the decoder service's words, if any.
+    void ReportFailure(const std::string& detail = {});
     CxImage m_image;
     std::shared_ptr<preview::DecoderService> m_decoder;
     preview::DecodeJobId m_job = 0;

@@ -147,6 +147,12 @@ void CTextView::ReportFailure(const preview::DecodeResult& result)
         pSession->ComponentMissing = 1;
         pSession->ReportFailureLate(this, L"This machine has no decoder for pictures of this format.");
         break;
+    case preview::DecodeFailure::kNoDecoderRunning:
+        // Nothing is known of the picture: the decoder could not be had.
+        pSession->ReportFailureLate(
+            this, ((metafile ? L"The metafile could not be read: " : L"The picture could not be decoded: ") + detail +
+                   L".").c_str());
+        break;
     default:
     {
         // Every failure says why: the decoder's words when it could tell, else the

@@ -29,6 +29,7 @@
 
 #include "DriveSnapshot.h"
 #include "PreviewDispatch.h"
+#include "PreviewPaneSteps.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
 
@@ -76,14 +77,7 @@ bool Near(COLORREF color, int red, int green, int blue) {
          std::abs(GetBValue(color) - blue) < 48;
 }
 
-COLORREF ScreenPixel(HWND window, int x, int y) {
-  POINT point{x, y};
-  ::ClientToScreen(window, &point);
-  HDC screen = ::GetDC(nullptr);
-  const COLORREF color = ::GetPixel(screen, point.x, point.y);
-  ::ReleaseDC(nullptr, screen);
-  return color;
-}
+COLORREF ScreenPixel(HWND window, int x, int y) { return programtest::ScreenPixelOf(window, x, y); }
 
 class PreviewRoad : public testing::Test {
  protected:
@@ -130,19 +124,9 @@ class PreviewRoad : public testing::Test {
   // result tree, until the list shows `fileInIt`. Empty when it did; else what went
   // wrong, with a screenshot.
   static std::string OpenRootFolder(HWND tree, HWND list, const wchar_t* folder, const wchar_t* fileInIt) {
-    // The folder of that name nearest the root: a subfolder elsewhere may bear it too.
     HTREEITEM item = nullptr;
-    if (!WaitUntil([&] {
-          int depth = INT_MAX;
-          for (const RemoteTreeItem& node : TreeItems(tree, Id()))
-            if (_wcsicmp(node.text.c_str(), folder) == 0 && node.depth < depth) {
-              item = node.item;
-              depth = node.depth;
-            }
-          return item != nullptr;
-        })) {
+    if (!WaitUntil([&] { return (item = programtest::TreeFolderNearestRoot(tree, Id(), folder)) != nullptr; }))
       return "no folder \"" + Narrow(folder) + "\" in the result tree";
-    }
     ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
     RECT clicked{};
     if (!TreeItemRect(tree, Id(), item, clicked)) return "the folder's place in the tree is not known";
@@ -245,35 +229,17 @@ class PreviewRoad : public testing::Test {
     return reinterpret_cast<const wchar_t*>(block.data() + sizeof(GETTEXTEX));
   }
 
-  static int RowOf(HWND list, const std::wstring& name) {
-    const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    for (int row = 0; row < rows; ++row)
-      if (ListItemText(list, Id(), row, 0) == name) return row;
-    return -1;
-  }
+  static int RowOf(HWND list, const std::wstring& name) { return programtest::ListRowNamed(list, Id(), name); }
 
   // The viewer the results page's pane shows now, if any.
-  static HWND ShownViewer() {
-    HWND pane = FindDescendantById(ShownPage(), kPreviewPaneId);
-    for (HWND child = pane != nullptr ? ::GetWindow(pane, GW_CHILD) : nullptr; child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT))
-      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
-    return nullptr;
-  }
+  static HWND ShownViewer() { return programtest::TopViewerOf(FindDescendantById(ShownPage(), kPreviewPaneId)); }
 
   // A real click on the row's name, away from its box, `offset` pixels into the
   // label; "" when it was made, else why not. The viewer shown before it is kept:
   // the click's preview is another.
   static std::wstring ClickRow(HWND list, int row, int offset = 12) {
     viewerBeforeClick_ = ShownViewer();
-    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
-    RemoteMemory memory(Id(), sizeof(RECT));
-    RECT label{};
-    label.left = LVIR_LABEL;
-    memory.Write(&label, sizeof(label));
-    if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
-    memory.Read(&label, sizeof(label));
-    return ClickWhenReady(list, {label.left + offset, (label.top + label.bottom) / 2});
+    return programtest::ClickListRow(list, Id(), row, offset);
   }
 
   // The viewer the pane shows after the last click, once `ready` holds for it: not
@@ -496,11 +462,7 @@ TEST_F(FindPreviewCopies, ACopyPreviewedFromFindFilesGoesAtExit) {
 class EveryKindPreview : public PreviewRoad {
  protected:
   // The viewer on top in the pane: the no-preview view over a viewer that failed.
-  static HWND TopViewer(HWND pane) {
-    for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-      if (::GetDlgCtrlID(child) == kViewerId && ::IsWindowVisible(child)) return child;
-    return nullptr;
-  }
+  static HWND TopViewer(HWND pane) { return programtest::TopViewerOf(pane); }
 
   // What the user sees of a viewer: its window text (the no-preview view's title
   // and reason) and the kinds of its visible child windows.
@@ -2202,6 +2164,17 @@ class CraftedFilePreview : public HugePagePreview {
                       ? ""
                       : "the page does not say that part of it is left out";
          }},
+        // Pictures of 7000 x 7000 between words, as a word processor saves them (a PNG
+        // and a JPEG), as a baseline JPEG, in binary, and of 196 MB of pixels in a
+        // Windows metafile: each left out, said so, the words shown.
+        {L"photo7000word.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"jpeg7000word.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"jpeg7000.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"photo7000bin.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        {L"picturewmf.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A page of a gigabyte compressed with gzip: not unpacked, and said why.
+        {L"page1g.html.gz", Refused(L"A compressed file is not unpacked for a preview: what it holds can be far more "
+                                    L"than the preview can hold.")},
     };
   }
 
@@ -2269,6 +2242,25 @@ class CraftedFilePreview : public HugePagePreview {
     bool ranAway = false;  // memory grew past any budget: the program is stopped
   };
 
+  // The processor time the program has used, all its threads together, in seconds.
+  static double ProgramProcessorSeconds() {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (!::GetProcessTimes(program_->Handle(), &created, &ended, &kernel, &user)) return 0;
+    const auto seconds = [](const FILETIME& time) {
+      return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+  }
+
+  // How long a preview is watched: by the processor time the program spends, not by
+  // the clock, as beside a busy loop on a machine whose every core is busy the
+  // program gets a small share of the clock (a document of 5 MB of runs took over
+  // 90 s by it, and over 60 s of the program's time: a preview may take long, so
+  // long as the window answers). The clock bounds only a program that gets no
+  // processor time at all.
+  static constexpr double kMostPreviewProcessorSeconds = 240;
+  static constexpr DWORD kLongestWatchMilliseconds = 900000;
+
   // Clicks the row of `name` and watches its preview until the viewer shows what it must.
   static Watched ClickAndWatch(HWND list, HWND pane, const wchar_t* name,
                                const std::function<std::string(HWND)>& shows, SIZE_T baseline) {
@@ -2287,6 +2279,7 @@ class CraftedFilePreview : public HugePagePreview {
     QueuedAnswerProbe queued(list);
     MemoryProbe memory;
     const ULONGLONG clickTime = ::GetTickCount64();
+    const double processorAtClick = ProgramProcessorSeconds();
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
@@ -2299,11 +2292,10 @@ class CraftedFilePreview : public HugePagePreview {
             return true;
           }
           HWND viewer = TopViewer(pane);
-          if (viewer == nullptr || viewer == previous) return false;
-          seen.shown = shows(viewer);
-          return seen.shown.empty();
+          if (viewer != nullptr && viewer != previous && (seen.shown = shows(viewer)).empty()) return true;
+          return ProgramProcessorSeconds() - processorAtClick > kMostPreviewProcessorSeconds;
         },
-        90000);
+        kLongestWatchMilliseconds);
     seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
     probe.Stop();
     queued.Stop();

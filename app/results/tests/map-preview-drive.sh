@@ -117,4 +117,10 @@ MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages mixed ::
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"
 MTOOLS_SKIP_CHECK=1 mdel -i "$image" "::/photos/lost photo.jpg"
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" taker.bin ::/
+# Folder "many": 500 small pictures a user runs through with the keys, and folder
+# "burst": twelve valid PNGs of 1200 x 900 clicked in a burst, each of one colour
+# of its own (write_many_pictures.py).
+python3 "$source_root/preview/tests/scripts/write_many_pictures.py" many
+python3 "$source_root/preview/tests/scripts/write_many_pictures.py" burst 12 1200 900 b
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" many burst ::/
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <chrono>
 #include <optional>
@@ -582,11 +583,60 @@ TEST(DecoderServiceTest, AStartThatFailsForAMomentIsTriedAgain) {
     EXPECT_EQ(tries, c.tries);
     EXPECT_LE(paused, 5000u);
   }
-  // A decoder's program that is not there: the job says so at once.
+  // A decoder's program that is not there: the job says so at once, and no more:
+  // nothing is known of the picture.
   DecoderService missing(L"C:\\no such folder\\PelmoPictureDecoder.exe");
   const DecodeResult result = missing.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr);
   EXPECT_TRUE(result.noDecoder);
-  EXPECT_EQ(result.failure, DecodeFailure::kNoDecoder);
+  EXPECT_EQ(result.failure, DecodeFailure::kNoDecoderRunning);
+  EXPECT_EQ(result.detail, "its decoder could not be started");
+}
+
+// Decoders ended from outside before their job came, as they start or once ready,
+// say nothing of the machine or of the picture: each is made anew and the picture
+// is decoded. Only a decoder that ends each time it is started fails the job, saying so.
+TEST(DecoderServiceTest, DecodersEndedBeforeTheirJobAreMadeAnewAndOnlyOneThatAlwaysEndsFailsIt) {
+  // The decoders of this process alive now.
+  const auto decoders = [] {
+    std::vector<DWORD> ids;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+      if (_wcsicmp(entry.szExeFile, L"PelmoPictureDecoder.exe") == 0 &&
+          entry.th32ParentProcessID == ::GetCurrentProcessId())
+        ids.push_back(entry.th32ProcessID);
+    ::CloseHandle(snapshot);
+    return ids;
+  };
+  DecoderService service;
+  // The first three decoders to appear are ended as soon as they are seen, with the
+  // job already waiting for one.
+  int ended = 0;
+  std::thread ender([&] {
+    const ULONGLONG until = ::GetTickCount64() + 60000;
+    while (ended < 3 && ::GetTickCount64() < until) {
+      for (DWORD id : decoders())
+        if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+          if (::TerminateProcess(decoder, 1)) ++ended;
+          ::WaitForSingleObject(decoder, 5000);
+          ::CloseHandle(decoder);
+        }
+      ::Sleep(1);
+    }
+  });
+  const DecodeResult shown = service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(40, 30, 0x20, 0xC0, 0x40)), nullptr);
+  ender.join();
+  std::printf("%d decoders ended, %llu started\n", ended, static_cast<unsigned long long>(service.DecodersStarted()));
+  EXPECT_EQ(ended, 3);
+  EXPECT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
+  EXPECT_EQ(shown.pixels.Width(), 40u);
+
+  // A program that ends at once in place of the decoder: the job fails, and says why.
+  DecoderService ending(L"C:\\windows\\system32\\hostname.exe");
+  const DecodeResult failed = ending.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr);
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning);
+  EXPECT_EQ(failed.detail, "its decoder ended each time it was started");
 }
 
 }  // namespace

@@ -801,6 +801,78 @@ def png_of_compressed_texts(texts=80, text_bytes=7_900_000):
             chunk(b"IEND", b""))
 
 
+def grey_baseline_jpeg(side=7000):
+    """A grey baseline JPEG of `side` x `side` in a few bits a block: each block's DC
+    difference and its end of block, one bit each (a few hundred kilobytes for 7000)."""
+    def segment(marker, content):
+        return bytes([0xFF, marker]) + struct.pack(">H", len(content) + 2) + content
+    blocks = ((side + 7) // 8) ** 2
+    out = b"\xff\xd8" + segment(0xDB, b"\0" + b"\1" * 64)
+    out += segment(0xC0, struct.pack(">BHHB", 8, side, side, 1) + b"\1\x11\0")
+    # One code of one bit in each table: a DC difference of 0, and the end of block.
+    out += segment(0xC4, b"\x00" + bytes([1] + [0] * 15) + b"\x00")
+    out += segment(0xC4, b"\x10" + bytes([1] + [0] * 15) + b"\x00")
+    out += segment(0xDA, b"\1\1\x00\0\x3f\0") + bytes((blocks * 2 + 7) // 8)
+    return out + b"\xff\xd9"
+
+
+def hex_lines(data, width=128):
+    """Bytes as hexadecimal digits in lines of `width`, as a word processor writes them."""
+    digits = data.hex()
+    return "\r\n".join(digits[i:i + width] for i in range(0, len(digits), width))
+
+
+def rtf_of_a_7000_pixel_picture_as_word_writes_it(side=7000, kind="png"):
+    """Words, then a grey picture of `side` x `side` as a word processor saves one: a
+    PNG (`kind` "png") or JPEG ("jpeg") in \\shppict, in lines of hexadecimal
+    digits with its sizes and goals, and a small metafile for older readers in
+    \\nonshppict, then words again."""
+    data = png(side, side, 8, 2, b"\x80" * 3) if kind == "png" else grey_baseline_jpeg(side)
+    blip = "\\pngblip" if kind == "png" else "\\jpegblip"
+    goal = side * 15
+    picture = (f"{{\\*\\shppict{{\\pict{{\\*\\picprop\\shplid1025}}\\picscalex100\\picscaley100\\piccropl0"
+               f"\\piccropr0\\piccropt0\\piccropb0\\picw{side}\\pich{side}\\picwgoal{goal}\\pichgoal{goal}{blip}"
+               f"\\bliptag255{{\\*\\blipuid 0123456789abcdef0123456789abcdef}}\r\n{hex_lines(data)}}}}}")
+    # The older readers' picture: a Windows metafile of one rectangle.
+    record = struct.pack("<IHhhhh", 7, 0x041B, 100, 100, 0, 0)
+    body = record + struct.pack("<IH", 3, 0)
+    wmf = struct.pack("<HHHIHIH", 1, 9, 0x0300, (18 + len(body)) // 2, 0, len(record) // 2, 0) + body
+    older = f"{{\\nonshppict{{\\pict\\picw{side}\\pich{side}\\picwgoal{goal}\\pichgoal{goal}\\wmetafile8\r\n" \
+            f"{hex_lines(wmf)}}}}}"
+    return (RTF_HEAD + "First words of the document\\par " + picture + older +
+            "\\par Last words of the document\\par}").encode("ascii")
+
+
+def rtf_of_a_7000_pixel_jpeg(side=7000):
+    """Words, then a grey baseline JPEG of `side` x `side`, then words again."""
+    return (RTF_HEAD + "First words of the document\\par {\\pict\\jpegblip " + grey_baseline_jpeg(side).hex() +
+            "}\\par Last words of the document\\par}").encode("ascii")
+
+
+def rtf_of_a_7000_pixel_photo_in_binary(side=7000):
+    """Words, then a PNG of `side` x `side` given as \\bin bytes, then words again."""
+    data = png(side, side, 8, 2, b"\x80" * 3)
+    return (RTF_HEAD + "First words of the document\\par {\\pict\\pngblip\\bin" + str(len(data)) + " ").encode(
+        "ascii") + data + b"}\\par Last words of the document\\par}"
+
+
+def gzip_of_a_huge_page(size=1 << 30):
+    """A page of `size` bytes of paragraphs, gzip-compressed into a megabyte or so."""
+    head = b"<html><head><title>A page of a gigabyte</title></head><body>"
+    tail = b"</body></html>"
+    chunk = b"<p>A line of the page that goes on and on.</p>" * 22000
+    packer = zlib.compressobj(9, zlib.DEFLATED, 31)
+    out = [packer.compress(head)]
+    left = size - len(head) - len(tail)
+    while left > 0:
+        part = chunk[:left]
+        out.append(packer.compress(part))
+        left -= len(part)
+    out.append(packer.compress(tail))
+    out.append(packer.flush())
+    return b"".join(out)
+
+
 # The crafted files, in the order they are previewed: name, builder, the builder's
 # arguments for a fuzz seed (small enough to keep in the repository), and the fuzz
 # target that reads the kind.
@@ -888,6 +960,16 @@ CRAFTED = [
      "preview_html_parser_fuzzer"),
     ("heavy200.html", lambda **kw: page_of_heavy_pictures(**kw), {"count": 4}, "preview_html_parser_fuzzer"),
     ("field2m.html", lambda **kw: page_of_a_long_field(**kw), {"characters": 20000}, "preview_html_parser_fuzzer"),
+    # A picture of 7000 x 7000 between words as a word processor saves it (a PNG and
+    # a JPEG), one as a baseline JPEG, one given in binary, and one of 196 MB of
+    # pixels in a Windows metafile; and a page of a gigabyte compressed with gzip.
+    ("photo7000word.rtf", rtf_of_a_7000_pixel_picture_as_word_writes_it, {"side": 64}, "preview_rtf_fuzzer"),
+    ("jpeg7000word.rtf", rtf_of_a_7000_pixel_picture_as_word_writes_it, {"side": 64, "kind": "jpeg"},
+     "preview_rtf_fuzzer"),
+    ("jpeg7000.rtf", rtf_of_a_7000_pixel_jpeg, {"side": 64}, "preview_rtf_fuzzer"),
+    ("photo7000bin.rtf", rtf_of_a_7000_pixel_photo_in_binary, {"side": 64}, "preview_rtf_fuzzer"),
+    ("picturewmf.rtf", rtf_of_a_196_mb_picture, {"side": 64, "kind": "wmf"}, "preview_rtf_fuzzer"),
+    ("page1g.html.gz", gzip_of_a_huge_page, {"size": 4096}, "preview_archive_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 # Files a crafted page shows, written beside it.
@@ -897,7 +979,6 @@ PICTURES = [(name, slow_progressive_jpeg) for name in SLOW_PICTURES]
 SEEDS = [
     ("wmfdib.wmf", windows_metafile_of_a_dib, {}, "preview_metafile_fuzzer"),
     ("wmftext.wmf", windows_metafile_of_a_text_past_its_record, {}, "preview_metafile_fuzzer"),
-    ("picturewmf.rtf", rtf_of_a_196_mb_picture, {"side": 64, "kind": "wmf"}, "preview_rtf_fuzzer"),
 ]
 
 

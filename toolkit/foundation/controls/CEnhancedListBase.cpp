@@ -392,19 +392,29 @@ void CEnhancedListBase::PaintList()
     CPaintDC dc(m_pList);
     CRect client;
     m_pList->GetClientRect(&client);
+    // Only what waits to be painted is drawn: a row whose selection moved, or the row
+    // a scroll by the keys brings in, not every row on show (under Wine each row
+    // drawn costs the window's thread a few milliseconds).
+    CRect update;
+    if (dc.GetClipBox(&update) == NULLREGION || update.IsRectEmpty())
+        return;
     HWND hHeader = GetHeaderWindow();
+    bool headerUpdated = false;
     if (hHeader != nullptr && ::IsWindowVisible(hHeader))
     {
         CRect header;
         ::GetWindowRect(hHeader, &header);
         m_pList->ScreenToClient(&header);
+        headerUpdated = CRect().IntersectRect(&header, &update) != FALSE;
         dc.ExcludeClipRect(&header);
     }
     COLORREF back = (m_bCustomColors && m_clrCustomBack != CLR_NONE) ? m_clrCustomBack : ::GetSysColor(COLOR_WINDOW);
     if (!m_pList->IsWindowEnabled())
         back = ::GetSysColor(COLOR_BTNFACE);
     {
-        CUiMemDC memDC(&dc, client, CStyleGradient(back));
+        // A bitmap of the part to paint alone, drawn on in the list's coordinates.
+        CUiMemDC memDC(&dc, update, CStyleGradient(back));
+        memDC.SetWindowOrg(update.left, update.top);
         if (m_bShadeSortColumn && m_nSortColumn >= 0 && hHeader != nullptr)
         {
             int x = -m_pList->GetScrollPos(SB_HORZ);
@@ -422,8 +432,10 @@ void CEnhancedListBase::PaintList()
             }
         }
         m_pList->DefWindowProc(WM_PAINT, reinterpret_cast<WPARAM>(memDC.GetSafeHdc()), 0);
+        // Copied out from the bitmap's own corner.
+        memDC.SetWindowOrg(0, 0);
     }
-    if (hHeader != nullptr)
+    if (hHeader != nullptr && headerUpdated)
     {
         ::InvalidateRect(hHeader, nullptr, FALSE);
         ::UpdateWindow(hHeader);

@@ -1,0 +1,202 @@
+#include "PreviewPaneSteps.h"
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "DriveSnapshot.h"
+
+namespace programtest {
+namespace {
+
+constexpr wchar_t kCaption[] = L"Pelmo Windows Data Recovery";
+constexpr int kShownPageId = 59648;
+
+std::wstring& SnapshotPath() {
+  static std::wstring path = TempPath(L"Pelmo Preview Pane.vbrx");
+  return path;
+}
+
+}  // namespace
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::wstring PaneProgram::PrepareSnapshot(const std::string& previewDriveUnixFolder) {
+  if (!EnsureDrive(L'P', previewDriveUnixFolder, "preview-fat16.img")) return L"drive P: could not be defined";
+  // What a scan costs is not the preview's, and would be paid by each program.
+  return MakeQuickScanSnapshot(u"P:\\", SnapshotPath());
+}
+
+void PaneProgram::RemoveSnapshot() { ::DeleteFileW(SnapshotPath().c_str()); }
+
+PaneProgram::~PaneProgram() {
+  busyLoop_.reset();
+  process_.reset();
+}
+
+std::wstring PaneProgram::Start(bool decodersReady) {
+  process_ = std::make_unique<ProgramProcess>();
+  if (!process_->Start(L"\"" + SnapshotPath() + L"\"")) return L"the program did not start";
+  frame_ = WaitForWindow([&] { return FindFrame(Id(), kCaption); }, 60000);
+  if (frame_ == nullptr) return L"no main window";
+  HWND page = WaitForWindow([&] {
+    HWND shown = ::GetDlgItem(frame_, kShownPageId);
+    HWND list = shown != nullptr ? FindDescendantById(shown, kResultListId) : nullptr;
+    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
+  });
+  if (page == nullptr) return L"the results of the snapshot were not shown";
+  list_ = FindDescendantById(page, kResultListId);
+  tree_ = FindDescendantById(page, kResultTreeId);
+  pane_ = FindDescendantById(page, kPreviewPaneId);
+  if (tree_ == nullptr || pane_ == nullptr) return L"the results page lacks its tree or pane";
+  // The decoders the preview starts with it are ready before the user's first picture.
+  if (decodersReady && !WaitUntil([&] { return DecoderCount(1) >= 2; }, 30000))
+    return L"the preview's two decoders did not come ready";
+  return L"";
+}
+
+std::wstring PaneProgram::OpenRootFolder(const wchar_t* folder, const wchar_t* fileInIt) {
+  HTREEITEM item = nullptr;
+  WaitUntil([&] { return (item = TreeFolderNearestRoot(tree_, Id(), folder)) != nullptr; });
+  if (item == nullptr) return L"no folder " + std::wstring(folder) + L" in the result tree";
+  ::SendMessageW(tree_, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+  RECT rect{};
+  if (!TreeItemRect(tree_, Id(), item, rect)) return L"the folder's place in the tree is not known";
+  const std::wstring clicked = ClickWhenReady(tree_, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
+  if (!clicked.empty()) return clicked;
+  if (!WaitUntil([&] { return RowOf(fileInIt) >= 0; })) return L"the folder's files are not listed";
+  return WaitForAnswer(frame_) ? L"" : L"the program does not answer";
+}
+
+bool PaneProgram::ShareProcessorWithBusyLoop() {
+  busyLoop_ = std::make_unique<BusyLoopBeside>(process_->Handle());
+  return busyLoop_->Sharing();
+}
+
+std::wstring PaneProgram::Exit() {
+  busyLoop_.reset();
+  ::PostMessageW(frame_, WM_CLOSE, 0, 0);
+  const MessageBoxSeen question = WaitForMessageBox(Id());
+  if (question.window == nullptr) return L"no exit question";
+  PressButton(question.window, IDYES);
+  return process_->WaitForExit(20000) ? L"" : L"the program did not end";
+}
+
+int PaneProgram::RowOf(const std::wstring& name) const { return ListRowNamed(list_, Id(), name); }
+
+int PaneProgram::SelectedRow() const {
+  DWORD_PTR first = 0, second = 0;
+  if (!::SendMessageTimeoutW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
+                             &first) ||
+      !::SendMessageTimeoutW(list_, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
+    return -2;
+  return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
+}
+
+std::wstring PaneProgram::ClickRow(int row, int offset) const { return ClickListRow(list_, Id(), row, offset); }
+
+HWND PaneProgram::TopViewer() const { return TopViewerOf(pane_); }
+
+bool PaneProgram::ShowsPicture(int index) const {
+  HWND viewer = TopViewer();
+  if (viewer == nullptr || !WindowText(viewer).empty()) return false;
+  RECT client{};
+  ::GetClientRect(viewer, &client);
+  const COLORREF colour = RGB(40 + 30 * (index % 8), 40 + 30 * (index / 8 % 8), 40 + 30 * (index / 64));
+  return ColourNear(ScreenPixelOf(viewer, client.right / 2, 110), colour, 12);
+}
+
+LRESULT PaneProgram::DecoderCount(WPARAM what) const {
+  static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
+  DWORD_PTR answer = 0;
+  ::SendMessageTimeoutW(pane_, message, what, 0, SMTO_NORMAL, 5000, &answer);
+  return static_cast<LRESULT>(answer);
+}
+
+HTREEITEM TreeFolderNearestRoot(HWND tree, DWORD programId, const wchar_t* folder) {
+  HTREEITEM item = nullptr;
+  int depth = INT_MAX;
+  for (const RemoteTreeItem& node : TreeItems(tree, programId))
+    if (_wcsicmp(node.text.c_str(), folder) == 0 && node.depth < depth) {
+      item = node.item;
+      depth = node.depth;
+    }
+  return item;
+}
+
+int ListRowNamed(HWND list, DWORD programId, const std::wstring& name) {
+  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row)
+    if (ListItemText(list, programId, row, 0) == name) return row;
+  return -1;
+}
+
+std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset) {
+  ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+  RemoteMemory memory(programId, sizeof(RECT));
+  RECT label{};
+  label.left = LVIR_LABEL;
+  memory.Write(&label, sizeof(label));
+  if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return L"no such row";
+  memory.Read(&label, sizeof(label));
+  return ClickWhenReady(list, {label.left + offset, (label.top + label.bottom) / 2});
+}
+
+HWND TopViewerOf(HWND pane) {
+  for (HWND child = ::GetWindow(pane, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+    if (::GetDlgCtrlID(child) == PaneProgram::kViewerId && ::IsWindowVisible(child)) return child;
+  return nullptr;
+}
+
+COLORREF ScreenPixelOf(HWND window, int x, int y) {
+  POINT point{x, y};
+  ::ClientToScreen(window, &point);
+  HDC screen = ::GetDC(nullptr);
+  const COLORREF color = ::GetPixel(screen, point.x, point.y);
+  ::ReleaseDC(nullptr, screen);
+  return color;
+}
+
+bool ColourNear(COLORREF color, COLORREF wanted, int tolerance) {
+  return std::abs(GetRValue(color) - GetRValue(wanted)) <= tolerance &&
+         std::abs(GetGValue(color) - GetGValue(wanted)) <= tolerance &&
+         std::abs(GetBValue(color) - GetBValue(wanted)) <= tolerance;
+}
+
+std::wstring PaneProgram::ViewerText() const {
+  HWND viewer = TopViewer();
+  HWND edit = viewer != nullptr ? FindDescendantById(viewer, kRichEditId) : nullptr;
+  if (edit == nullptr) return L"";
+  DWORD_PTR length = 0;
+  ::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 5000, &length);
+  // Read in the program's own memory: a rich edit's text is not carried across processes.
+  const size_t chars = static_cast<size_t>(length) + 1;
+  RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+  TEXTRANGEW range{};
+  range.chrg = {0, static_cast<LONG>(length)};
+  range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+  memory.Write(&range, sizeof(range));
+  DWORD_PTR copied = 0;
+  ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
+  std::vector<wchar_t> text(chars, L'\0');
+  memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
+  std::wstring shown = text.data();
+  shown.erase(std::remove_if(shown.begin(), shown.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
+              shown.end());
+  return shown;
+}
+
+std::wstring PaneProgram::Notice() const {
+  HWND viewer = TopViewer();
+  HWND notice = viewer != nullptr ? FindDescendantById(viewer, kNoticeId) : nullptr;
+  if (notice == nullptr || !::IsWindowVisible(notice)) return L"";
+  std::wstring text = WindowText(notice);
+  text.erase(0, text.find_first_not_of(L' '));
+  return text;
+}
+
+}  // namespace programtest

@@ -1,0 +1,196 @@
+// The preview pane follows the results list's selection however it moves, in the
+// real program beside a busy loop on its processor: over the folder "many" of P:
+// (500 small pictures, each of one colour of its own; write_many_pictures.py) the
+// Down key held as a keyboard repeats it, then End, Home, Page Down and a typed
+// name. After each the selected row's file is in the pane within 2 s of the last
+// key, judged by the window's thread (a second of its processor time: 2 s with half
+// a processor; the clock follows whatever else the machine runs), so the selection
+// keeps pace with the held key; and no step of the window's thread is long.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PreviewPaneSteps.h"
+
+namespace {
+
+using namespace programtest;
+
+class SelectionPreview : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(Narrow(PaneProgram::PrepareSnapshot(PREVIEW_DRIVE_UNIX_DIR)), ""); }
+  static void TearDownTestSuite() { PaneProgram::RemoveSnapshot(); }
+
+  // The most processor time one step of the window's thread may take: beside the
+  // busy loop, with half its processor, the window still answers within a second.
+  static constexpr double kLongestStepSeconds = 0.5;
+  // The auto-repeat of a held key: 30 a second, as a keyboard's fastest.
+  static constexpr DWORD kRepeatMilliseconds = 33;
+
+  // A key of the keyboard going down (again, while held: the system marks the
+  // message a repeat) or up, as real input.
+  static void Key(WORD key, bool down) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    ::SendInput(1, &input, sizeof(INPUT));
+  }
+  static void Press(WORD key) {
+    Key(key, true);
+    Key(key, false);
+  }
+
+  // The index of the picture a row's name gives ("p123.png": 123), -1 for another row.
+  int PictureOfRow(int row) const {
+    if (row < 0) return -1;
+    const std::wstring name = ListItemText(program_.List(), program_.Id(), row, 0);
+    int index = -1;
+    wchar_t end[8] = {};
+    return std::swscanf(name.c_str(), L"p%3d.%3ls", &index, end) == 2 && std::wstring(end) == L"png" ? index : -1;
+  }
+
+  // Whether the pane shows its placeholder of no file (the way up chosen).
+  bool ShowsPlaceholder() const {
+    HWND viewer = program_.TopViewer();
+    return viewer != nullptr && WindowText(viewer).rfind(L"Preview Files", 0) == 0;
+  }
+
+  // The moment of the last key: by the clock, and by the processor time the window's
+  // thread had used.
+  struct Moment {
+    ULONGLONG tick = 0;
+    double threadSeconds = 0;
+  };
+  static Moment Now() { return {::GetTickCount64(), WindowThreadSeconds()}; }
+
+  // Whether the selected row is `row` (any row when -1) and the pane shows its file:
+  // its picture, or the placeholder for the way up. "" when it does before the
+  // window's thread has spent a second of processor time after the last key (2 s
+  // beside the busy loop, by the clock of a machine no busier), within 30 s;
+  // else what the list and the pane show.
+  std::string Followed(const Moment& since, int row = -1) const {
+    constexpr double kMostThreadSeconds = 1.0;
+    ULONGLONG selectedAfter = 0;
+    const auto followed = [&] {
+      const int selected = program_.SelectedRow();
+      if (selected < 0 || (row >= 0 && selected != row)) return false;
+      if (selectedAfter == 0) selectedAfter = ::GetTickCount64() - since.tick;
+      const int picture = PictureOfRow(selected);
+      return picture >= 0 ? program_.ShowsPicture(picture) : ShowsPlaceholder();
+    };
+    const bool shown = WaitUntil(followed, 30000);
+    const ULONGLONG after = ::GetTickCount64() - since.tick;
+    const double spent = WindowThreadSeconds() - since.threadSeconds;
+    std::printf("  the row selected %llu ms after the last key, its file %sshown %llu ms after it; the window's "
+                "thread spent %.2f s of processor time meanwhile\n",
+                selectedAfter, shown ? "" : "NOT ", after, spent);
+    if (shown && spent <= kMostThreadSeconds) return "";
+    const int selected = program_.SelectedRow();
+    HWND viewer = program_.TopViewer();
+    Screenshot(program_.Frame(), L"selection-preview-failed");
+    return std::string(shown ? "followed only after " + std::to_string(spent) + " s of the window's processor time"
+                             : "not followed") +
+           ": the selected row is " + std::to_string(selected) + " (" +
+           Narrow(ListItemText(program_.List(), program_.Id(), selected, 0)) + "), wanted " + std::to_string(row) +
+           "; the pane shows \"" + Narrow(viewer != nullptr ? WindowText(viewer) : L"nothing") + "\"";
+  }
+
+  // The processor time the thread of the program's window has used, in seconds.
+  static double WindowThreadSeconds() {
+    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE,
+                                 ::GetWindowThreadProcessId(program_.Frame(), nullptr));
+    FILETIME created{}, ended{}, kernel{}, user{};
+    double seconds = 0;
+    if (thread != nullptr && ::GetThreadTimes(thread, &created, &ended, &kernel, &user))
+      seconds = static_cast<double>((static_cast<ULONGLONG>(kernel.dwHighDateTime) << 32 | kernel.dwLowDateTime) +
+                                    (static_cast<ULONGLONG>(user.dwHighDateTime) << 32 | user.dwLowDateTime)) /
+                1e7;
+    if (thread != nullptr) ::CloseHandle(thread);
+    return seconds;
+  }
+
+  static PaneProgram program_;
+};
+PaneProgram SelectionPreview::program_;
+
+TEST_F(SelectionPreview, HeldDownEndHomePageDownAndATypedNameEndWithTheSelectedRowsPictureShown) {
+  ASSERT_EQ(Narrow(program_.Start()), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"many", L"p499.png")), "");
+  const int rows = static_cast<int>(::SendMessageW(program_.List(), LVM_GETITEMCOUNT, 0, 0));
+  ASSERT_EQ(rows, 501) << "the folder's way up and its 500 pictures";
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+
+  // The first picture (after the way up) clicked, which gives the list the keyboard.
+  const int first = 1;
+  ASSERT_GE(PictureOfRow(first), 0);
+  ASSERT_EQ(Narrow(program_.ClickRow(first)), "");
+  ASSERT_EQ(Followed(Now(), first), "");
+
+  AnswerProbe probe(program_.Frame());
+  const double threadBefore = WindowThreadSeconds();
+  // Down held over 400 rows, then let go: the selection keeps pace with the key, and
+  // the row it ends on is shown.
+  constexpr int kRepeats = 400;
+  ASSERT_LT(first + kRepeats, rows - 1);
+  const ULONGLONG held = ::GetTickCount64();
+  for (int i = 0; i < kRepeats; ++i) {
+    const ULONGLONG due = held + static_cast<ULONGLONG>(i) * kRepeatMilliseconds;
+    if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+    Key(VK_DOWN, true);
+  }
+  Key(VK_DOWN, false);
+  Moment last = Now();
+  std::printf("Down held %llu ms:\n", last.tick - held);
+  EXPECT_EQ(Followed(last, first + kRepeats), "") << "after Down held over " << kRepeats << " rows";
+  std::printf("  the window's thread spent %.1f ms of processor time a row\n",
+              (WindowThreadSeconds() - threadBefore) * 1000 / kRepeats);
+  Screenshot(program_.Frame(), L"selection-held-down");
+
+  // End: the last row.
+  Press(VK_END);
+  last = Now();
+  std::printf("End:\n");
+  EXPECT_EQ(Followed(last, rows - 1), "") << "after End";
+  Screenshot(program_.Frame(), L"selection-end");
+
+  // Home: the way up, whose placeholder the pane shows.
+  Press(VK_HOME);
+  last = Now();
+  std::printf("Home:\n");
+  EXPECT_EQ(Followed(last, 0), "") << "after Home";
+
+  // Page Down: a page further, wherever that is.
+  Press(VK_NEXT);
+  last = Now();
+  std::printf("Page Down:\n");
+  EXPECT_EQ(Followed(last), "") << "after Page Down";
+  EXPECT_GT(program_.SelectedRow(), 1) << "Page Down did not move a page";
+
+  // A name typed: the list selects the row it begins.
+  const int typed = program_.RowOf(L"p123.png");
+  for (WORD key : {WORD{'P'}, WORD{'1'}, WORD{'2'}, WORD{'3'}}) Press(key);
+  last = Now();
+  std::printf("p123 typed:\n");
+  EXPECT_EQ(Followed(last, typed), "") << "after p123 was typed";
+  Screenshot(program_.Frame(), L"selection-typed-name");
+
+  probe.Stop();
+  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
+              "processor time\n",
+              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+}  // namespace

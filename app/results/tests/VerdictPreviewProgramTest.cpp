@@ -1,0 +1,153 @@
+// What the pane says is true, in the real program beside a busy loop on its
+// processor: a valid picture clicked last in a burst while the picture decoders are
+// ended under it is shown (a decoder ended says nothing of the machine or of the
+// picture), and an RTF document whose picture is left out shows its words around it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PreviewPaneSteps.h"
+
+namespace {
+
+using namespace programtest;
+
+class VerdictPreview : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(Narrow(PaneProgram::PrepareSnapshot(PREVIEW_DRIVE_UNIX_DIR)), ""); }
+  static void TearDownTestSuite() { PaneProgram::RemoveSnapshot(); }
+
+  // Ends the program's picture decoders as they come, each as soon as it is seen
+  // (while it starts, as a rule), on a thread of its own, until StopIn's time is up.
+  class DecoderEnder {
+   public:
+    explicit DecoderEnder(DWORD programId) : programId_(programId), thread_([this] { Run(); }) {}
+    ~DecoderEnder() { Stop(); }
+    // Goes on for `milliseconds` more, then stops; how many it ended in all.
+    int StopIn(DWORD milliseconds) {
+      WaitUntil([] { return false; }, milliseconds);
+      Stop();
+      return ended_;
+    }
+
+   private:
+    void Stop() {
+      stop_ = true;
+      if (thread_.joinable()) thread_.join();
+    }
+    void Run() {
+      while (!stop_) {
+        for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe", programId_))
+          if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            if (::TerminateProcess(decoder, 1)) ++ended_;
+            ::WaitForSingleObject(decoder, 5000);
+            ::CloseHandle(decoder);
+          }
+        ::Sleep(10);
+      }
+    }
+
+    const DWORD programId_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> ended_{0};
+    std::thread thread_;
+  };
+
+  static PaneProgram program_;
+};
+PaneProgram VerdictPreview::program_;
+
+TEST_F(VerdictPreview, AValidPictureClickedLastWhileDecodersAreEndedIsShown) {
+  ASSERT_EQ(Narrow(program_.Start()), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"burst", L"b011.png")), "");
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+
+  // 40 clicks 200 ms apart over the pictures, the decoders ended again and again
+  // meanwhile; the last click on b011.png, not clicked in the ten before it. Its
+  // picture waits for a decoder while they go on being ended for 3 s more.
+  constexpr int kClicks = 40;
+  std::vector<int> order;
+  for (int i = 0; i < kClicks - 1; ++i) order.push_back((i * 5) % 11);
+  order.push_back(11);
+  DecoderEnder ender(program_.Id());
+  ULONGLONG last = 0;
+  HWND before = nullptr;
+  for (size_t i = 0; i < order.size(); ++i) {
+    before = program_.TopViewer();
+    if (const ULONGLONG now = ::GetTickCount64(); last != 0 && now < last + 200)
+      ::Sleep(static_cast<DWORD>(last + 200 - now));
+    wchar_t name[16];
+    std::swprintf(name, 16, L"b%03d.png", order[i]);
+    // Two points of the name in turn, so that no two clicks make a double click.
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(name), i % 2 == 0 ? 8 : 30)), "");
+    last = ::GetTickCount64();
+  }
+  const bool loading = WaitUntil(
+      [&] {
+        HWND viewer = program_.TopViewer();
+        return viewer != nullptr && viewer != before && WindowText(viewer) == L"Loading the picture...";
+      },
+      30000);
+  EXPECT_TRUE(loading) << "the last picture was not seen waiting for its decoder";
+  std::printf("%d decoders ended\n", ender.StopIn(3000));
+
+  // The picture is shown: by a fresh decoder, whatever became of the others.
+  std::wstring said;
+  const bool shown = WaitUntil(
+      [&] {
+        HWND viewer = program_.TopViewer();
+        said = viewer != nullptr ? WindowText(viewer) : L"";
+        return program_.ShowsPicture(11) || said.rfind(L"Preview Not Supported", 0) == 0 ||
+               said.rfind(L"File Corrupted", 0) == 0;
+      },
+      60000);
+  Screenshot(program_.Frame(), L"verdict-burst-decoders-ended");
+  EXPECT_TRUE(shown && program_.ShowsPicture(11)) << "the valid picture is not shown; the pane says \"" << Narrow(said)
+                                                  << "\"";
+  EXPECT_EQ(said.find(L"no decoder"), std::wstring::npos) << Narrow(said);
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// Documents whose picture of 7000 x 7000 is left out, clicked one after another as
+// soon as the program shows its results (its decoders still starting), beside the
+// busy loop: each shows its words around the picture and says that it is left out.
+TEST_F(VerdictPreview, AnRtfDocumentShowsItsWordsAroundItsPictureLeftOut) {
+  ASSERT_EQ(Narrow(program_.Start(false)), "");
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"crafted", L"photo7000word.rtf")), "");
+  const std::wstring words = L"First words of the documentLast words of the document";  // paragraphs run together
+  const std::wstring leftOut = L"Pictures of the document are left out: they are more than the preview can hold.";
+  for (const wchar_t* name : {L"photo7000word.rtf", L"photo7000.rtf", L"jpeg7000word.rtf", L"picturewmf.rtf"}) {
+    SCOPED_TRACE(Narrow(name));
+    HWND before = program_.TopViewer();
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(name))), "");
+    std::wstring text, notice, said;
+    WaitUntil(
+        [&] {
+          HWND viewer = program_.TopViewer();
+          if (viewer == nullptr || viewer == before) return false;
+          said = WindowText(viewer);
+          text = program_.ViewerText();
+          notice = program_.Notice();
+          // The no-preview view has no text to wait for.
+          return (text == words && notice == leftOut) || said.rfind(L"File Corrupted", 0) == 0 ||
+                 said.rfind(L"Preview Not Supported", 0) == 0;
+        },
+        60000);
+    EXPECT_EQ(Narrow(text), Narrow(words)) << "the pane says \"" << Narrow(said) << "\"";
+    EXPECT_EQ(Narrow(notice), Narrow(leftOut));
+  }
+  Screenshot(program_.Frame(), L"verdict-rtf-picture-left-out");
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+}  // namespace
