@@ -88,14 +88,7 @@ std::wstring PaneProgram::Exit() {
 
 int PaneProgram::RowOf(const std::wstring& name) const { return ListRowNamed(list_, Id(), name); }
 
-int PaneProgram::SelectedRow() const {
-  DWORD_PTR first = 0, second = 0;
-  if (!::SendMessageTimeoutW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
-                             &first) ||
-      !::SendMessageTimeoutW(list_, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
-    return -2;
-  return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
-}
+int PaneProgram::SelectedRow() const { return SelectedListRow(list_); }
 
 std::wstring PaneProgram::ClickRow(int row, int offset) const { return ClickListRow(list_, Id(), row, offset); }
 
@@ -126,6 +119,15 @@ HTREEITEM TreeFolderNearestRoot(HWND tree, DWORD programId, const wchar_t* folde
       depth = node.depth;
     }
   return item;
+}
+
+int SelectedListRow(HWND list) {
+  DWORD_PTR first = 0, second = 0;
+  if (!::SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
+                             &first) ||
+      !::SendMessageTimeoutW(list, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
+    return -2;
+  return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
 }
 
 int ListRowNamed(HWND list, DWORD programId, const std::wstring& name) {

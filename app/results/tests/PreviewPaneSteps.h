@@ -85,6 +85,9 @@ int ListRowNamed(HWND list, DWORD programId, const std::wstring& name);
 // A real click on the row's name, away from its box, `offset` pixels into its label;
 // "" when made, else why not.
 std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset = 12);
+// The only selected row of the list, -1 when none or more; -2 when the window
+// did not answer within 5 s.
+int SelectedListRow(HWND list);
 // The viewer on top in a preview pane (the no-preview view lies over a viewer that
 // failed), nullptr when none shows.
 HWND TopViewerOf(HWND pane);

@@ -2692,17 +2692,6 @@ class ClickBurstPreview : public CraftedFilePreview {
     ::SendInput(3, inputs, sizeof(INPUT));
   }
 
-  // The only selected row of the list, -1 when none or more; -2 when the window
-  // did not answer within 5 s.
-  static int SelectedRow(HWND list) {
-    DWORD_PTR first = 0, second = 0;
-    if (!::SendMessageTimeoutW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL, 5000,
-                               &first) ||
-        !::SendMessageTimeoutW(list, LVM_GETNEXTITEM, first, LVNI_SELECTED, SMTO_NORMAL, 5000, &second))
-      return -2;
-    return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
-  }
-
   // Whether the pane shows m01.jpg: the image view on top, its picture drawn (no
   // text of loading), the middle of it the square's colour.
   static bool ShowsLastPhoto(HWND pane) {
@@ -2739,7 +2728,7 @@ class ClickBurstPreview : public CraftedFilePreview {
       lastClick = ::GetTickCount64();
       ClickAt(points[order[i]]);
     }
-    if (WaitUntil([&] { return SelectedRow(list) == lastRow && shown(); }, 20000))
+    if (WaitUntil([&] { return SelectedListRow(list) == lastRow && shown(); }, 20000))
       burst.shownMs = static_cast<long long>(::GetTickCount64() - lastClick);
     burst.threadSeconds = ThreadSeconds(frame_) - threadBefore;
     probe.Stop();
@@ -2755,9 +2744,9 @@ class ClickBurstPreview : public CraftedFilePreview {
 
   // Whether the last file stays: its row alone selected and `shown` holding for 3 s.
   static std::string Stays(HWND list, int row, const std::function<bool()>& shown) {
-    WaitUntil([&] { return SelectedRow(list) != row || !shown(); }, 3000);
+    WaitUntil([&] { return SelectedListRow(list) != row || !shown(); }, 3000);
     if (!shown()) return "the pane left the last file clicked";
-    if (SelectedRow(list) == row) return "";
+    if (SelectedListRow(list) == row) return "";
     std::string rows;
     for (int other = -1; (other = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) >= 0;)
       rows += " " + Narrow(ListItemText(list, Id(), other, 0));
