@@ -1598,7 +1598,8 @@ TEST_F(PreviewGalleryTest, UnknownKindGetsPreviewNotSupported)
     Show(L"thing.xyz", L"preview-unknown.bmp");
     ASSERT_NE(NoPreview(), nullptr);
     EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_UNSUPPORTED));
-    EXPECT_TRUE(NoPreview()->GetReason().IsEmpty());
+    // The pane says why, not "not supported" alone.
+    EXPECT_EQ(NoPreview()->GetReason(), CString(L"This program shows no preview of .xyz files."));
     EXPECT_EQ(s_pGallery->GetSession().LastPreviewable, 0);
 }
 
