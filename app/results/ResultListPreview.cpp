@@ -290,9 +290,10 @@ int CResultListCtrl::SelectionRow() const {
 
 BOOL CResultListCtrl::OnItemChanged(NMHDR* notify, LRESULT* result) {
   const auto* change = reinterpret_cast<const NMLISTVIEW*>(notify);
-  // A row's box (its state image) is no move of the selection.
-  const UINT moved = (change->uNewState ^ change->uOldState) & (LVIS_SELECTED | LVIS_FOCUSED);
-  if ((change->uChanged & LVIF_STATE) != 0 && moved != 0) PreviewSelectedRow();
+  // A row newly selected moves the selection; a row's box (its state image), a
+  // row left or the focus alone (the list given the focus by Tab) do not.
+  const UINT selected = change->uNewState & ~change->uOldState & LVIS_SELECTED;
+  if ((change->uChanged & LVIF_STATE) != 0 && selected != 0) PreviewSelectedRow();
   *result = 0;
   return FALSE;  // the owner sees it too
 }
@@ -320,7 +321,11 @@ void CResultListCtrl::MakePendingPreview() {
              RowId(pending->row) != pending->id) {
     return;
   }
+  // A preview the selection asked for leaves the focus where the user has it
+  // (Tab may have taken it on from the list before the preview came).
+  const HWND focus = ::GetFocus();
   PreviewRow(pending->row, pending->clicked);
+  if (!pending->clicked && focus != nullptr && ::GetFocus() != focus && ::IsWindow(focus)) ::SetFocus(focus);
 }
 
 void CResultListCtrl::PreviewRow(int row, bool clicked) {
