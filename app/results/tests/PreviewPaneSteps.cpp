@@ -130,6 +130,20 @@ int SelectedListRow(HWND list) {
   return static_cast<int>(static_cast<LRESULT>(second)) >= 0 ? -1 : static_cast<int>(static_cast<LRESULT>(first));
 }
 
+std::wstring RichEditTextRange(DWORD programId, HWND edit, LONG from, LONG to) {
+  const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
+  RemoteMemory memory(programId, sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
+  TEXTRANGEW range{};
+  range.chrg = {from, to};
+  range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
+  memory.Write(&range, sizeof(range));
+  DWORD_PTR copied = 0;
+  ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
+  std::vector<wchar_t> text(chars, L'\0');
+  memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
+  return text.data();
+}
+
 int ListRowNamed(HWND list, DWORD programId, const std::wstring& name) {
   const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row)
@@ -175,18 +189,7 @@ std::wstring PaneProgram::ViewerText() const {
   if (edit == nullptr) return L"";
   DWORD_PTR length = 0;
   ::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 5000, &length);
-  // Read in the program's own memory: a rich edit's text is not carried across processes.
-  const size_t chars = static_cast<size_t>(length) + 1;
-  RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
-  TEXTRANGEW range{};
-  range.chrg = {0, static_cast<LONG>(length)};
-  range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
-  memory.Write(&range, sizeof(range));
-  DWORD_PTR copied = 0;
-  ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
-  std::vector<wchar_t> text(chars, L'\0');
-  memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
-  std::wstring shown = text.data();
+  std::wstring shown = RichEditTextRange(Id(), edit, 0, static_cast<LONG>(length));
   shown.erase(std::remove_if(shown.begin(), shown.end(), [](wchar_t c) { return c == L'\r' || c == L'\n'; }),
               shown.end());
   return shown;

@@ -88,6 +88,9 @@ std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset = 12);
 // The only selected row of the list, -1 when none or more; -2 when the window
 // did not answer within 5 s.
 int SelectedListRow(HWND list);
+// Characters [from, to) of a rich edit of the program `programId`, read in the
+// program's own memory: a rich edit's text is not carried across processes.
+std::wstring RichEditTextRange(DWORD programId, HWND edit, LONG from, LONG to);
 // The viewer on top in a preview pane (the no-preview view lies over a viewer that
 // failed), nullptr when none shows.
 HWND TopViewerOf(HWND pane);

@@ -2009,19 +2009,7 @@ class CraftedFilePreview : public HugePagePreview {
   }
 
   // Characters [from, to) of a rich edit, read in the program's own memory.
-  static std::wstring TextRange(HWND edit, LONG from, LONG to) {
-    const size_t chars = static_cast<size_t>(std::max<LONG>(0, to - from)) + 1;
-    RemoteMemory memory(Id(), sizeof(TEXTRANGEW) + chars * sizeof(wchar_t));
-    TEXTRANGEW range{};
-    range.chrg = {from, to};
-    range.lpstrText = reinterpret_cast<LPWSTR>(memory.Address() + sizeof(TEXTRANGEW));
-    memory.Write(&range, sizeof(range));
-    DWORD_PTR copied = 0;
-    ::SendMessageTimeoutW(edit, EM_GETTEXTRANGE, 0, memory.Address(), SMTO_BLOCK, 5000, &copied);
-    std::vector<wchar_t> text(chars, L'\0');
-    memory.Read(sizeof(TEXTRANGEW), text.data(), (chars - 1) * sizeof(wchar_t));
-    return text.data();
-  }
+  static std::wstring TextRange(HWND edit, LONG from, LONG to) { return RichEditTextRange(Id(), edit, from, to); }
 
   static std::vector<CraftedFile> CraftedFiles() {
     constexpr wchar_t kFirstWords[] = L"First words of the line", kLastWords[] = L"last words of the line";
