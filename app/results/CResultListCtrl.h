@@ -124,6 +124,8 @@ class CResultListCtrl : public CUiListCtrl {
   int CheckPreviewable(const CString& name);
   // 1 when the folder and name or the ID differ from the last file copied (and remembers them).
   int IsNewPreviewItem(const CString& folder, const CString& name, int64_t fileId);
+  // Forgets the file last shown: the pane shows none, or one it could not copy.
+  static void ForgetLastPreview();
   // A free "tmp<n>.<ext>" name in the temporary folder, recorded among the copies.
   CString MakeTempCopyName(const CString& name);
   // The session's item path: "\" + the tree path of the parent folder + "\" + name.

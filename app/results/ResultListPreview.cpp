@@ -112,6 +112,8 @@ void CResultListCtrl::ShowPreviewOfFile(CString path, int show) {
   if (page != nullptr) page->BeginBusyCursor(); else BeginWaitCursor();
   frame->ShowPreview(path, PreviewPathExtension(path));
   if (page != nullptr) page->EndBusyCursor(); else EndWaitCursor();
+  // The pane shows no file now (a new scan clears it too): any file asked for next is new.
+  if (path.IsEmpty()) ForgetLastPreview();
   if (CPreviewSession* session = Session()) session->LastPreviewable = 0;
 }
 
@@ -123,6 +125,8 @@ void CResultListCtrl::ShowPreviewRefusal(const std::u16string& why) {
   reason += L".";
   frame->ShowPreviewRefusal(reason);
   if (CPreviewSession* session = Session()) session->LastPreviewable = 0;
+  // A file refused may be asked for again (its copy may succeed then).
+  ForgetLastPreview();
 }
 
 bool CResultListCtrl::ResultsPageBusy() {
@@ -147,6 +151,11 @@ int CResultListCtrl::IsNewPreviewItem(const CString& folder, const CString& name
   LastPreviewText = text;
   LastPreviewId = fileId;
   return 1;
+}
+
+void CResultListCtrl::ForgetLastPreview() {
+  LastPreviewText.Empty();
+  LastPreviewId = -1;
 }
 
 CString CResultListCtrl::MakeTempCopyName(const CString& name) {

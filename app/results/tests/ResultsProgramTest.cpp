@@ -1328,6 +1328,13 @@ TEST_F(FatResults, AClickOnAnyCellOfARowPreviewsItAndOnlyTheBoxTicksIt) {
   ASSERT_EQ(s.State(root), 0);
   const int columns = ColumnCount(s.List());
   ASSERT_EQ(columns, 6);
+  // A third file shown first (the pane may still show one of the two), so that the
+  // first click asks for a new preview too.
+  {
+    const PreviewWatch watch(s.Page());
+    ASSERT_TRUE(ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(L"lower.txt"), 1)));
+    ASSERT_EQ(watch.Shows(Original(L"standard-fat16", L"/lower.txt")), "");
+  }
   // Column 0 twice: its name, then its icon.
   for (int cell = 0; cell <= columns; ++cell) {
     const int column = cell == 0 ? 0 : cell - 1;
@@ -1598,8 +1605,15 @@ void ExpectTreeShownAtOnce(ResultsSession& s, const wchar_t* screenshot) {
 // Back leaves the scan page with the drive chosen and its facts shown; Next there scans
 // it again and the results page comes once more.
 void ExpectBackThenNextScansAgain(ResultsSession& s, const wchar_t* screenshot) {
-  // A file of a mebibyte ticked before Back; the results built again hold no tick.
+  // A file shown before Back is shown again when clicked in the results built again.
+  const auto clickShowsReadme = [&s] {
+    const PreviewWatch watch(s.Page());
+    if (!ClickMade(s.List(), ShownMiddle(s.List(), s.Id(), s.Row(L"README.TXT"), 1))) return std::string("no click");
+    return watch.Shows(Original(L"standard-fat16", L"/README.TXT"));
+  };
   s.Choose(s.Item(L"Root"));
+  ASSERT_EQ(clickShowsReadme(), "") << "before Back";
+  // A file of a mebibyte ticked before Back; the results built again hold no tick.
   const int mebibyte = s.Row(L"one-mebibyte.bin");
   ASSERT_GE(mebibyte, 0);
   ASSERT_TRUE(s.ClickRowBox(mebibyte));
@@ -1621,6 +1635,8 @@ void ExpectBackThenNextScansAgain(ResultsSession& s, const wchar_t* screenshot) 
   ExpectTreeShownAtOnce(s, screenshot);
   EXPECT_FALSE(s.RowChecked(s.Row(L"one-mebibyte.bin")));
   EXPECT_EQ(WindowText(sizeLabel), L"Selected Size : 0 MB") << "the size of the ticks made before Back";
+  s.Choose(s.Item(L"Root"));
+  EXPECT_EQ(clickShowsReadme(), "") << "the file shown before Back, clicked in the new results";
 }
 
 TEST(BackFromResults, AfterAQuickScanNextScansTheDriveAgain) {
