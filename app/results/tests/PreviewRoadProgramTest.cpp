@@ -3194,6 +3194,7 @@ class DecoderEndedPreview : public CraftedFilePreview {
       if (!WaitUntil([&] { return (now = DecodesStarted(pane)) > started; }, 30000))
         return "decode " + std::to_string(end + 1) + " did not start";
       started = now;
+      const LRESULT fallen = DecodersFallen(pane);
       const std::vector<DWORD> decoders = ProcessIdsNamed(L"PelmoPictureDecoder.exe", Id());
       for (DWORD id : decoders)
         if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
@@ -3202,11 +3203,13 @@ class DecoderEndedPreview : public CraftedFilePreview {
           ::CloseHandle(decoder);
         }
       if (decoders.empty()) return "no decoder ran";
-      // Ended in the middle of the job: the view still says that it loads.
-      HWND viewer = TopViewer(pane);
-      if (viewer == nullptr || WindowText(viewer) != L"Loading the picture...")
+      // Ended in the middle of the job: the preview counts a decoder fallen under
+      // it (the last end may be told at once, the picture said to be damaged).
+      if (!WaitUntil([&] { return DecodersFallen(pane) > fallen; }, 30000)) {
+        HWND viewer = TopViewer(pane);
         return "the decode had ended before its decoder was ended: the pane shows \"" +
                Narrow(viewer != nullptr ? WindowText(viewer) : L"") + "\"";
+      }
     }
     return "";
   }
