@@ -10,8 +10,9 @@
 #    turn's files made empty and then written into their entries;
 #  - written data first: by mtools, one mcopy per file;
 #  - 8.3 names (one entry each, two through fusefat) and long names (three
-#    entries each as a phone's photos, two where a turn needs it);
-#  - 512-byte and 4 KiB clusters; one turn after the first clusters filled, or
+#    entries each as a phone's photos, two where a turn needs it; thirteen at
+#    32 KiB, where a turn of three-entry names takes a minute of mtools);
+#  - 512-byte, 4 KiB and 32 KiB clusters; one turn after the first clusters filled, or
 #    several; files of one cluster, or of several;
 # Prints, for each card, the files back in their own folder, below "Lost Dir"
 # and in the other folder, and the folders below "Lost Dir".
@@ -161,5 +162,6 @@ turns_card "long, 4 KiB, fusefat, 2 rounds"               fusefat 8       3     
 turns_card "8.3, 512, fusefat, 4 rounds"                  fusefat 1       1       4      3
 turns_card "long, 512, data first (mtools), 2 rounds"     data    1       3       2      1
 turns_card "8.3, 512, data first (mtools), 4 rounds"      data    1       1       4      3
+turns_card "long, 32 KiB, entry first (mtools), 2 rounds" entry   64      13      2      1
 
 finish "two folders written in turns: no saved folder holds files of both"
