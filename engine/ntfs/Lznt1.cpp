@@ -8,6 +8,8 @@ namespace {
 
 constexpr uint16_t kChunkSizeMask = 0x0FFF;
 constexpr uint16_t kChunkCompressed = 0x8000;
+constexpr uint16_t kChunkSignatureMask = 0x7000;
+constexpr uint16_t kChunkSignature = 0x3000;
 
 // Decodes one compressed chunk's data into `out` (at most one chunk's bytes);
 // the bytes written, or nothing when the data is damaged.
@@ -51,6 +53,7 @@ Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8
   while (out < unit.size() && stored.size() - in >= 2) {
     const uint16_t header = static_cast<uint16_t>(stored[in] | (stored[in + 1] << 8));
     if (header == 0) break;
+    if ((header & kChunkSignatureMask) != kChunkSignature) result.Unsigned = true;
     const std::size_t dataBytes = static_cast<std::size_t>(header & kChunkSizeMask) + 1;
     if (dataBytes > stored.size() - in - 2) {
       result.Damaged = true;

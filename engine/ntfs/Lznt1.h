@@ -4,7 +4,8 @@
 // whose data fits in fewer clusters holds a sequence of chunks, each of which
 // decodes to at most 4,096 bytes:
 //   header  u16: bits 0-11 the chunk's data bytes - 1 (the header not counted),
-//           bit 15 set when the data is compressed; a header of 0 ends the unit
+//           bits 12-14 the signature 0b011, bit 15 set when the data is
+//           compressed; a header of 0 ends the unit
 //   data    uncompressed: the bytes as they are;
 //           compressed: groups of a flag byte and 8 tokens, bit i of the flag
 //           telling token i: 0 a literal byte, 1 a u16 back-reference into the
@@ -26,6 +27,11 @@ struct Lznt1Result {
   // The unit holds no chunk, or a chunk ran past the unit's bytes or referred
   // outside what it had decoded: the unit's bytes from that chunk on are zeros.
   bool Damaged = false;
+  // A chunk's header lacks the signature every writer gives it (Windows and
+  // ntfs-3g alike): the unit's clusters hold something else now, such as another
+  // file's bytes written there after this one was deleted. Its bytes are decoded
+  // all the same, but are no proof of the file's.
+  bool Unsigned = false;
   // Chunks decoded whole.
   std::size_t Chunks = 0;
 };

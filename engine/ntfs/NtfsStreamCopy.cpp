@@ -169,7 +169,7 @@ class NtfsStreamWriter {
     }
     const ntfs::Lznt1Result decoded =
         ntfs::DecompressLznt1Unit(std::span<const uint8_t>(stored_).first(filled), decoded_);
-    if (decoded.Damaged) undecodable = true;
+    if (decoded.Damaged || decoded.Unsigned) undecodable = true;
     const uint64_t bytes = BytesOf(unit.Clusters);
     const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
     const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));

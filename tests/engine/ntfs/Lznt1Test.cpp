@@ -64,6 +64,7 @@ TEST_P(Lznt1DecodeTest, DecodesIntoTheWholeUnit) {
   Bytes unit(c.unitBytes, 0xEE);
   const Lznt1Result result = DecompressLznt1Unit(c.stored, unit);
   EXPECT_EQ(result.Damaged, c.damaged);
+  EXPECT_FALSE(result.Unsigned);
   ASSERT_EQ(unit.size(), expected.size());
   for (std::size_t i = 0; i < unit.size(); ++i) {
     if (unit[i] != expected[i]) {
@@ -139,5 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
         Lznt1Case{"LiteralPastTheChunkEnd", MakeChunk({0x08, 'a', 'b', 'c', 0xFA, 0x2F, 'x'}), 8192, {}, true},
         Lznt1Case{"StoredChunkLongerThanTheUnit", MakeChunk(PatternBytes(4096), false), 1024, {}, true}),
     [](const auto& info) { return info.param.label; });
+
+// A chunk header without the signature 0b011 in bits 12-14 is written by no
+// writer: its bytes are decoded as they come, and the unit is no proof of them.
+TEST(Lznt1Decode, AHeaderWithoutTheSignatureIsDecodedButMarked) {
+  for (const uint16_t signatureBits : {0x0000, 0x1000, 0x7000}) {
+    const uint16_t header = static_cast<uint16_t>(signatureBits | 0x8000 | (kRepeatingData.size() - 1));
+    const Bytes stored = Concat({{static_cast<uint8_t>(header), static_cast<uint8_t>(header >> 8)}, kRepeatingData});
+    Bytes unit(4096, 0xEE);
+    const Lznt1Result result = DecompressLznt1Unit(stored, unit);
+    EXPECT_TRUE(result.Unsigned) << signatureBits;
+    EXPECT_FALSE(result.Damaged) << signatureBits;
+    EXPECT_EQ(Bytes(unit.begin(), unit.begin() + 11), Ascii("abcabcabcab")) << signatureBits;
+  }
+}
 
 }  // namespace

@@ -215,6 +215,46 @@ TEST(NtfsCompressedImage, ADeletedFilesClustersInUseNowAreNeverDecodedAsItsOwn) 
   }
 }
 
+// A deleted compressed file whose compressed unit holds, since it was deleted, an
+// attribute list that ntfs-3g wrote to its freed clusters for a record it has
+// given to another file since, so that no record claims them now: the chunk
+// headers lack the signature every writer gives them, and the file is named
+// damaged, never counted whole with the list's bytes.
+TEST(NtfsCompressedImage, ADeletedFilesUnitWrittenOverByOtherBytesIsNamedDamaged) {
+  const fixtures::FixtureImage& image = CompressedImage();
+  testsupport::DamagedImage damaged(image.ImagePath, "ntfs-compressed-unsigned-unit");
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    const engine::ntfs::DataStream stream =
+        StreamOf(pristine.Context(), ListedFile(pristine.Context(), u"deleted words.txt"));
+    engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+    engine::ntfs::CompressionUnit unit;
+    while (walk.Next(unit) && unit.Storage != engine::ntfs::UnitStorage::Compressed) {
+    }
+    ASSERT_EQ(unit.Storage, engine::ntfs::UnitStorage::Compressed);
+    // Entries of an attribute list (standard information, a name, data), as the
+    // sweep found them over such a file's clusters.
+    std::vector<uint8_t> list;
+    for (const uint8_t type : {0x10, 0x30, 0x80}) {
+      const std::vector<uint8_t> entry = {type, 0, 0, 0, 0x20, 0, 0, 0x1A, 0, 0, 0, 0, 0, 0, 0, 0,
+                                          0xAC, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+      list.insert(list.end(), entry.begin(), entry.end());
+    }
+    list.resize(4096, 0);
+    damaged.Write(unit.Extents.front().FirstCluster * 4096, list);
+  }
+  ntfstest::ScannedImage scan(damaged.Path());
+  ASSERT_TRUE(scan.Detected());
+  engine::EngineContext& ctx = scan.Context();
+  const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-unsigned-save");
+  engine::SaveSession session;
+  EXPECT_FALSE(engine::SaveNtfsFile(
+      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"deleted words.txt"), platform::FromUtf8(target))));
+  EXPECT_EQ(session.Tally.Saved, 0u);
+  EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
+}
+
 // The compressed recipe at every cluster size libntfs-3g compresses at. The
 // units it writes (compressed, stored as they are, holes, a short last one) are
 // saved whole; a unit whose clusters begin with a chunk header of 0, and a
