@@ -347,14 +347,15 @@ class ResultsSession {
     // OK only once the browser shows the folder chosen: never save into its default folder.
     const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
     HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    // The browser fills its tree as it goes: the folder is asked for until it is there.
+    // The browser fills its tree as it goes, a level at a time (slowly on a busy
+    // machine): the folder is asked for until it is there.
     const bool chosen = tree != nullptr && WaitUntil([&] {
       ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
       const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
       for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
         if (item.item == selected && item.text == leaf) return true;
       return false;
-    }, 10000);
+    }, 30000);
     PressButton(browser, chosen ? IDOK : IDCANCEL);
     return chosen;
   }
