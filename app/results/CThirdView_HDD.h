@@ -75,6 +75,7 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   BOOL PreTranslateMessage(MSG* message) override;
   void FocusListFromTree();
   afx_msg int OnCreate(LPCREATESTRUCT cs);
+  afx_msg void OnSetFocus(CWnd* oldFocus);
   afx_msg void OnKillFocus(CWnd* newFocus);
   afx_msg void OnShowWindow(BOOL show, UINT status);
   afx_msg void OnSize(UINT type, int cx, int cy);
@@ -131,4 +132,9 @@ class CThirdView_HDD : public CView, public ResultsPageReports, public SaveDialo
   bool shownSortAscending_ = true;
   bool busy_ = false;
   KeyStop highlighted_ = KeyStop::None;
+  // A button's highlight the focus took away to a window outside the page's
+  // round (a preview made meanwhile takes the focus and gives it back): drawn
+  // again once the focus comes back, so that Tab goes on from it.
+  KeyStop highlightToRestore_ = KeyStop::None;
+  bool keyboardLeavingButtons_ = false;  // Tab moving the focus on to the tree or the list
 };

@@ -69,10 +69,13 @@ CThirdView_HDD::KeyStop CThirdView_HDD::NextKeyStop(KeyStop from, bool backwards
 void CThirdView_HDD::MoveKeyboardTo(KeyStop stop) {
   switch (stop) {
     case KeyStop::Tree:
-      tree_.SetFocus();
-      break;
     case KeyStop::List:
-      FocusListFromTree();
+      keyboardLeavingButtons_ = true;
+      if (stop == KeyStop::Tree)
+        tree_.SetFocus();
+      else
+        FocusListFromTree();
+      keyboardLeavingButtons_ = false;
       break;
     case KeyStop::Recover:
     case KeyStop::Back:
@@ -93,7 +96,17 @@ void CThirdView_HDD::ReleaseButtonHighlight() {
   back_.SetState(FALSE);
 }
 
+void CThirdView_HDD::OnSetFocus(CWnd* oldFocus) {
+  CView::OnSetFocus(oldFocus);
+  const KeyStop restore = highlightToRestore_;
+  highlightToRestore_ = KeyStop::None;
+  if (restore != KeyStop::None && highlighted_ == KeyStop::None) MoveKeyboardTo(restore);
+}
+
 void CThirdView_HDD::OnKillFocus(CWnd* newFocus) {
+  // Tab on to the tree or the list leaves the buttons; anything else only borrows
+  // the focus (a preview gives it to the list and back).
+  highlightToRestore_ = keyboardLeavingButtons_ ? KeyStop::None : highlighted_;
   ReleaseButtonHighlight();
   CView::OnKillFocus(newFocus);
 }

@@ -1528,6 +1528,39 @@ TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
   EXPECT_FALSE(pushed(recover)) << "Recover stays drawn pushed after the keyboard left it";
 }
 
+// A preview the keys asked for that comes once Tab took the keyboard on to Recover
+// borrows the focus and gives it back: Recover is still the button drawn pushed,
+// and Tab goes on from it to Back.
+TEST_F(FatResults, APreviewComingAfterTabOnToRecoverLeavesItHighlighted) {
+  ResultsSession& s = *session_;
+  s.Choose(s.Item(L"Root"));
+  HWND recover = FindDescendantById(s.Page(), ID_PAGE_NEXT), back = FindDescendantById(s.Page(), ID_PAGE_BACK);
+  ASSERT_TRUE(recover != nullptr && back != nullptr);
+  auto pushed = [](HWND button) { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
+  auto highlighted = [&](HWND button) {
+    return WaitUntil([&] { return FocusOf(s.Tree()) == s.Page() && pushed(button) && !pushed(button == back ? recover : back); },
+                     5000);
+  };
+  const int readme = s.Row(L"README.TXT");
+  ASSERT_GE(readme, 0);
+  ASSERT_EQ(s.Row(L"lower.txt"), readme + 1) << "the row below README.TXT";
+  {
+    const PreviewWatch watch(s.Page());
+    ASSERT_TRUE(ClickRowIcon(s, readme));
+    ASSERT_EQ(watch.Shows(Original(L"standard-fat16", L"/README.TXT")), "");
+  }
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.List(); }, 5000));
+  const PreviewWatch watch(s.Page());
+  PressKeys({VK_DOWN});
+  PressKeys({VK_TAB});
+  ASSERT_EQ(watch.Shows(Original(L"standard-fat16", L"/lower.txt")), "") << "the row the key moved to is not shown";
+  EXPECT_TRUE(highlighted(recover)) << "Recover lost its highlight to the preview";
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(highlighted(back)) << "Tab did not go on from Recover to Back";
+  PressKeys({VK_TAB});
+  EXPECT_TRUE(WaitUntil([&] { return FocusOf(s.Tree()) == s.Tree(); }, 5000)) << "Tab did not go on to the tree";
+}
+
 // Space ticks and unticks the focused row as its box does; the context-menu key
 // opens the tree's menu as it opens the list's.
 TEST_F(FatResults, SpaceTicksTheFocusedRowAndTheMenuKeyOpensTheTreesMenu) {
