@@ -1042,6 +1042,9 @@ HWND FocusOf(HWND window) {
   return info.hwndFocus;
 }
 
+// A page button drawn pushed: the one holding the keyboard.
+bool ButtonPushed(HWND button) { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }
+
 TEST_F(FatResults, TickingAFileShowsTheSelectedSize) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Root"));
@@ -1488,16 +1491,15 @@ TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
   s.Choose(s.Item(L"Root"));
   HWND recover = FindDescendantById(s.Page(), ID_PAGE_NEXT), back = FindDescendantById(s.Page(), ID_PAGE_BACK);
   ASSERT_TRUE(recover != nullptr && back != nullptr);
-  auto pushed = [](HWND button) { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
   enum Stop { Tree, List, Recover, Back };
   auto at = [&](Stop stop) {
     return WaitUntil([&] {
       HWND focus = FocusOf(s.Tree());
       switch (stop) {
-        case Tree: return focus == s.Tree() && !pushed(recover) && !pushed(back);
-        case List: return focus == s.List() && !pushed(recover) && !pushed(back);
-        case Recover: return focus == s.Page() && pushed(recover) && !pushed(back);
-        case Back: return focus == s.Page() && pushed(back) && !pushed(recover);
+        case Tree: return focus == s.Tree() && !ButtonPushed(recover) && !ButtonPushed(back);
+        case List: return focus == s.List() && !ButtonPushed(recover) && !ButtonPushed(back);
+        case Recover: return focus == s.Page() && ButtonPushed(recover) && !ButtonPushed(back);
+        case Back: return focus == s.Page() && ButtonPushed(back) && !ButtonPushed(recover);
       }
       return false;
     }, 5000);
@@ -1525,7 +1527,7 @@ TEST_F(FatResults, TabReachesRecoverAndBackAndEnterPressesTheOneHighlighted) {
   EXPECT_EQ(seen.text, kNothingTicked);
   PressButton(seen.window, IDOK);
   EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(seen.window); }));
-  EXPECT_FALSE(pushed(recover)) << "Recover stays drawn pushed after the keyboard left it";
+  EXPECT_FALSE(ButtonPushed(recover)) << "Recover stays drawn pushed after the keyboard left it";
 }
 
 // A preview the keys asked for that comes once Tab took the keyboard on to Recover
@@ -1536,10 +1538,10 @@ TEST_F(FatResults, APreviewComingAfterTabOnToRecoverLeavesItHighlighted) {
   s.Choose(s.Item(L"Root"));
   HWND recover = FindDescendantById(s.Page(), ID_PAGE_NEXT), back = FindDescendantById(s.Page(), ID_PAGE_BACK);
   ASSERT_TRUE(recover != nullptr && back != nullptr);
-  auto pushed = [](HWND button) { return (::SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; };
   auto highlighted = [&](HWND button) {
-    return WaitUntil([&] { return FocusOf(s.Tree()) == s.Page() && pushed(button) && !pushed(button == back ? recover : back); },
-                     5000);
+    HWND other = button == back ? recover : back;
+    return WaitUntil(
+        [&] { return FocusOf(s.Tree()) == s.Page() && ButtonPushed(button) && !ButtonPushed(other); }, 5000);
   };
   const int readme = s.Row(L"README.TXT");
   ASSERT_GE(readme, 0);

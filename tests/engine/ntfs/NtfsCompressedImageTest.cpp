@@ -43,6 +43,18 @@ engine::ntfs::DataStream StreamOf(engine::EngineContext& ctx, const engine::Tree
   return engine::ntfs::CollectDataStream(ctx, engine::ntfs::GeometryOf(ctx.ActiveVolume), record, file.Id, records);
 }
 
+// Saves the listed file `name` of the image at `path` into `target`; true when it
+// was written whole, how it ended in `session`.
+bool SaveListedFile(const std::string& path, const std::u16string& name, const std::string& target,
+                    engine::SaveSession& session) {
+  ntfstest::ScannedImage scan(path);
+  EXPECT_TRUE(scan.Detected()) << path;
+  if (!scan.Detected()) return false;
+  engine::EngineContext& ctx = scan.Context();
+  return engine::SaveNtfsFile(ctx, session,
+                              engine::NtfsSaveRequestFor(ListedFile(ctx, name), platform::FromUtf8(target)));
+}
+
 // How the units of the file are stored: what the fixture is meant to hold.
 std::map<engine::ntfs::UnitStorage, int> UnitKindsOf(engine::EngineContext& ctx, const std::u16string& name) {
   const engine::ntfs::DataStream stream = StreamOf(ctx, ListedFile(ctx, name));
@@ -145,13 +157,9 @@ TEST(NtfsCompressedImage, DamagedCompressedUnitIsZerosAndTheFileNamedDamaged) {
     const std::vector<uint8_t> broken = {0x02, 0xB0, 0x01, 0x00, 0x00};
     damaged.Write(stream.Runs.front().FirstCluster * 4096, broken);
   }
-  ntfstest::ScannedImage scan(damaged.Path());
-  ASSERT_TRUE(scan.Detected());
-  engine::EngineContext& ctx = scan.Context();
   const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-damaged-save");
   engine::SaveSession session;
-  EXPECT_FALSE(engine::SaveNtfsFile(
-      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"report words.txt"), platform::FromUtf8(target))));
+  EXPECT_FALSE(SaveListedFile(damaged.Path(), u"report words.txt", target, session));
   ASSERT_EQ(session.Tally.DamagedFiles.size(), 1u);
   EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
 
@@ -244,13 +252,9 @@ TEST(NtfsCompressedImage, ADeletedFilesUnitWrittenOverByOtherBytesIsNamedDamaged
     list.resize(4096, 0);
     damaged.Write(unit.Extents.front().FirstCluster * 4096, list);
   }
-  ntfstest::ScannedImage scan(damaged.Path());
-  ASSERT_TRUE(scan.Detected());
-  engine::EngineContext& ctx = scan.Context();
   const std::string target = ntfstest::FreshTempFolder("ntfs-compressed-unsigned-save");
   engine::SaveSession session;
-  EXPECT_FALSE(engine::SaveNtfsFile(
-      ctx, session, engine::NtfsSaveRequestFor(ListedFile(ctx, u"deleted words.txt"), platform::FromUtf8(target))));
+  EXPECT_FALSE(SaveListedFile(damaged.Path(), u"deleted words.txt", target, session));
   EXPECT_EQ(session.Tally.Saved, 0u);
   EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
 }
