@@ -160,11 +160,16 @@ double CodeBlocks(const Rect& band, uint32_t widthExponent, uint32_t heightExpon
   return across * down;
 }
 
-// The precincts and code-blocks the library sets up for one tile component, as its
-// tile coder divides it.
-double TileComponentBytes(const Rect& area, const Jpeg2000Coding& coding) {
+// The resolutions, precinct bands and code-blocks the library sets up for one tile
+// component, as its tile coder divides it.
+struct TileComponentParts {
+  double resolutions = 0, precinctBands = 0, codeBlocks = 0;
+};
+
+TileComponentParts CountTileComponentParts(const Rect& area, const Jpeg2000Coding& coding) {
   const uint32_t resolutions = coding.levels + 1;
-  double bytes = resolutions * kBytesPerResolution;
+  TileComponentParts parts;
+  parts.resolutions = resolutions;
   for (uint32_t r = 0; r < resolutions; ++r) {
     const uint32_t level = resolutions - 1 - r;
     const Rect res{CeilDivPow2(area.x0, level), CeilDivPow2(area.y0, level), CeilDivPow2(area.x1, level),
@@ -187,10 +192,16 @@ double TileComponentBytes(const Rect& area, const Jpeg2000Coding& coding) {
         band = {CeilDivPow2(area.x0 - (x0b << level), level + 1), CeilDivPow2(area.y0 - (y0b << level), level + 1),
                 CeilDivPow2(area.x1 - (x0b << level), level + 1), CeilDivPow2(area.y1 - (y0b << level), level + 1)};
       }
-      bytes += across * down * kBytesPerPrecinct + CodeBlocks(band, blockWidth, blockHeight) * kBytesPerCodeBlock;
+      parts.precinctBands += across * down;
+      parts.codeBlocks += CodeBlocks(band, blockWidth, blockHeight);
     }
   }
-  return bytes;
+  return parts;
+}
+
+double TileComponentBytes(const TileComponentParts& parts) {
+  return parts.resolutions * kBytesPerResolution + parts.precinctBands * kBytesPerPrecinct +
+         parts.codeBlocks * kBytesPerCodeBlock;
 }
 
 uint64_t ToBytes(double value) {
@@ -253,11 +264,26 @@ uint64_t Jpeg2000BookkeepingBytes(const Jpeg2000Header& h) {
     const Rect area = TileArea(h, t % across, t / across);
     double tile = 0;
     for (const auto& component : h.components)
-      tile += TileComponentBytes(ComponentArea(area, component), component.coding.value_or(Jpeg2000Coding{}));
+      tile += TileComponentBytes(
+          CountTileComponentParts(ComponentArea(area, component), component.coding.value_or(Jpeg2000Coding{})));
     largestTile = std::max(largestTile, tile);
   }
   // The tile coder grows its arrays to the largest tile, old and new side by side.
   return ToBytes(parameters + 2 * largestTile);
+}
+
+uint64_t Jpeg2000BookkeepingParts(const Jpeg2000Header& h) {
+  const uint64_t across = static_cast<uint64_t>(CeilDiv(int64_t{h.right} - h.tileLeft, h.tileWidth));
+  double parts = 0;
+  for (uint64_t t = 0; t < h.tiles; ++t) {
+    const Rect area = TileArea(h, t % across, t / across);
+    for (const auto& component : h.components) {
+      const TileComponentParts counted =
+          CountTileComponentParts(ComponentArea(area, component), component.coding.value_or(Jpeg2000Coding{}));
+      parts += counted.precinctBands + counted.codeBlocks;
+    }
+  }
+  return ToBytes(parts);
 }
 
 uint32_t Jpeg2000LeastLevels(const Jpeg2000Header& h) {
@@ -292,6 +318,10 @@ constexpr double kWorkPerCodedByte = 130;
 constexpr double kWorkPerSample = 8;
 constexpr double kWorkPerPixel = 3;
 constexpr double kWorkPerBookkeepingByte = 0.25;
+// Each precinct band and code-block the tile coder sets up is a handful of small
+// blocks taken one by one, and every tile is set up in turn: with code-blocks and
+// precincts of a sample or two the allocator's time, not the bytes, is the cost.
+constexpr double kWorkPerBookkeepingPart = 3000;
 
 }  // namespace
 
@@ -331,7 +361,8 @@ uint64_t Jpeg2000DecodeWork(const Jpeg2000Header& h, uint32_t reduce) {
   const double codedShare = std::ldexp(1.0, -2 * static_cast<int>(std::min<uint32_t>(reduce, 32)));
   return ToBytes(static_cast<double>(h.codestreamBytes) * codedShare * kWorkPerCodedByte +
                  PictureSamples(h, reduce) * kWorkPerSample + ReducedPixels(h, reduce) * kWorkPerPixel +
-                 static_cast<double>(Jpeg2000BookkeepingBytes(h)) * kWorkPerBookkeepingByte);
+                 static_cast<double>(Jpeg2000BookkeepingBytes(h)) * kWorkPerBookkeepingByte +
+                 static_cast<double>(Jpeg2000BookkeepingParts(h)) * kWorkPerBookkeepingPart);
 }
 
 }  // namespace preview

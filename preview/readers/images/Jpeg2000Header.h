@@ -60,6 +60,10 @@ std::optional<Jpeg2000Header> ReadJpeg2000Header(const uint8_t* data, size_t siz
 // the largest tile, coded as the main header says. Samples are not counted.
 uint64_t Jpeg2000BookkeepingBytes(const Jpeg2000Header& header);
 
+// The precinct bands and code-blocks the library sets up over every tile, one
+// after another, as the main header divides them.
+uint64_t Jpeg2000BookkeepingParts(const Jpeg2000Header& header);
+
 // The decomposition levels every component has (the fewest of them): how many of
 // the highest resolutions a decode may leave out.
 uint32_t Jpeg2000LeastLevels(const Jpeg2000Header& header);

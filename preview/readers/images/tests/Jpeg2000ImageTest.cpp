@@ -273,6 +273,24 @@ TEST(Jpeg2000Image, AHeaderThatForeseesSecondsIsDecodedSmallerOrRefused) {
   EXPECT_EQ(memory.peak, 0u) << "the library took memory";
 }
 
+// Precincts and code-blocks of a sample or two over a quarter of a million samples:
+// little memory for the cap, but the tile coder takes millions of small blocks one
+// by one, seconds of work from a header of a hundred bytes. Refused before the
+// library reads it (leaving resolutions out sets up as many of them).
+TEST(Jpeg2000Image, AHeaderOfSampleSizedPrecinctsIsRefusedForItsWork) {
+  CodestreamClaims claims = CodeBlockPerSample();
+  claims.width = claims.height = claims.tileWidth = claims.tileHeight = 512;
+  const auto bytes = Codestream(claims);
+  const auto header = ReadJpeg2000Header(bytes.data(), bytes.size(), kJpeg2000MaxComponents);
+  ASSERT_TRUE(header.has_value());
+  ASSERT_LT(Jpeg2000DecodeBytes(*header), kJpeg2000MaxDecodeBytes) << "refused for its memory, not its work";
+  RasterImage image;
+  Jpeg2000MemoryUse memory;
+  EXPECT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kTooMuchWork);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(memory.peak, 0u) << "the library took memory";
+}
+
 // Real pictures: one of an ordinary size is decoded whole; one whose coded data
 // foresees more than the bound (lossless, megabytes) is shown at half its size or
 // less, with its colours.
