@@ -234,6 +234,7 @@ bool CResultListCtrl::MoveByPresses(const MSG& message) {
   // so keys that come faster than the window takes them would keep every paint back
   // and the window would show where the selection was when they began.
   ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HurryLongAskedPreview();
   // The key's last release, taken with the presses, reaches the list after them.
   if (release) ::DispatchMessageW(&*release);
   return true;

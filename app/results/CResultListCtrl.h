@@ -109,12 +109,12 @@ class CResultListCtrl : public CUiListCtrl {
   // and shown in the preview pane; folders and the way up show the placeholder.
   // Asked for here, made once no input waits and no other row was asked for within
   // 0.15 s: of clicks that come faster, or faster than previews, only the last is
-  // previewed (at least one each 0.5 s: the pane follows a search that goes on).
+  // previewed.
   void PreviewClickedRow(int row);
   // The selection moved, however (the keys, a click, a typed name, the owner): the
-  // same for the row it rests on once it pauses (or every 0.5 s while it moves on),
-  // found then. Nothing else is done for a move, so that the selection keeps pace
-  // with a held key.
+  // same for the row it rests on once it pauses (or every 0.5 s while Up or Down
+  // moves it on), found then. Nothing else is done for a move, so that the selection
+  // keeps pace with a held key.
   void PreviewSelectedRow();
   // Shows the path in the preview pane when `show` is nonzero (an empty path: the placeholder).
   void ShowPreviewOfFile(CString path, int show);
@@ -170,6 +170,9 @@ class CResultListCtrl : public CUiListCtrl {
   };
   // Keeps the request as the one to make and sets the timer that makes it.
   void AskForPreview(PendingPreview request);
+  // The preview asked for, when its first request has waited 0.5 s (Up or Down
+  // moving the selection on all the while), is made before the next input.
+  void HurryLongAskedPreview();
   // The row the selection rests on: the focused row when selected, else the first
   // selected; -1 when none is.
   int SelectionRow() const;
@@ -210,8 +213,10 @@ class CResultListCtrl : public CUiListCtrl {
   TempCopyRecord ownCopies_;
   TempCopyRecord* copies_ = &ownCopies_;
   std::optional<PendingPreview> pendingPreview_;
-  // When the first request the pending preview answers was made (GetTickCount64).
+  // When the first request the pending preview answers was made (GetTickCount64),
+  // and whether its timer's message was posted to hurry it.
   ULONGLONG previewAskedSince_ = 0;
+  bool previewHurried_ = false;
   // The user's answer to writing the preview's files onto the source drive, asked
   // once until the copies are deleted (a new scan, Back, exit).
   std::optional<bool> previewWriteAnswer_;

@@ -32,8 +32,8 @@ namespace {
 // apart are a search for the file: only the last one's viewer is made.
 constexpr UINT_PTR kPreviewTimerId = 0x5056;
 constexpr UINT kPreviewSettleMs = 150;
-// A selection that keeps moving (a key held, or pressed again and again) is shown
-// at least this often all the same, so that the pane follows it on the way.
+// A selection that Up or Down keeps moving (held, or pressed again and again) is
+// shown at least this often all the same, so that the pane follows it on the way.
 constexpr ULONGLONG kPreviewLongestWaitMs = 500;
 constexpr DWORD kOfficeClosePauseMs = 200;
 // A hidden Office window that ignores WM_CLOSE is left after this many tries.
@@ -289,17 +289,18 @@ void CResultListCtrl::PreviewClickedRow(int row) {
 void CResultListCtrl::PreviewSelectedRow() { AskForPreview(PendingPreview{}); }
 
 void CResultListCtrl::AskForPreview(PendingPreview request) {
-  const ULONGLONG now = ::GetTickCount64();
-  if (!pendingPreview_) previewAskedSince_ = now;
+  if (!pendingPreview_) previewAskedSince_ = ::GetTickCount64();
   pendingPreview_ = std::move(request);
-  if (now < previewAskedSince_ + kPreviewLongestWaitMs) {
-    // Set again, the timer starts its time again: one message for the last request.
-    SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
-  } else {
-    // The selection has moved on for the longest wait: the timer's message, posted,
-    // comes before the next input (its own would wait for the keys to stop).
-    PostMessage(WM_TIMER, kPreviewTimerId, 0);
-  }
+  // Set again, the timer starts its time again: one message for the last request.
+  SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
+}
+
+void CResultListCtrl::HurryLongAskedPreview() {
+  if (!pendingPreview_ || ::GetTickCount64() < previewAskedSince_ + kPreviewLongestWaitMs) return;
+  // The timer's message, posted, comes before the next input (its own would wait
+  // for the keys to stop), and is taken whatever input waits.
+  previewHurried_ = true;
+  PostMessage(WM_TIMER, kPreviewTimerId, 0);
 }
 
 int CResultListCtrl::SelectionRow() const {
@@ -324,10 +325,9 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
     return;
   }
   // A press or a key still waiting asks for another preview: this one waits for it,
-  // unless it has waited its longest (the keys may never stop while it waits).
-  if (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0 &&
-      ::GetTickCount64() < previewAskedSince_ + kPreviewLongestWaitMs)
-    return;
+  // unless hurried.
+  const bool hurried = std::exchange(previewHurried_, false);
+  if (!hurried && HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0) return;
   KillTimer(kPreviewTimerId);
   MakePendingPreview();
 }
