@@ -190,7 +190,7 @@ BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
         return TRUE;
       case VK_UP:
       case VK_DOWN:
-        if (MoveByQueuedRepeats(*message)) return TRUE;
+        if (MoveByPresses(*message)) return TRUE;
         break;
       default:
         break;
@@ -199,30 +199,44 @@ BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
   return CListCtrl::PreTranslateMessage(message);
 }
 
-bool CResultListCtrl::MoveByQueuedRepeats(const MSG& message) {
-  // Shift and Ctrl give the keys other meanings; those are left to the list.
+bool CResultListCtrl::MoveByPresses(const MSG& message) {
+  // Shift and Ctrl give the keys other meanings; those are left to the list, and so
+  // is the first key when no row is focused and selected (it begins the selection).
   if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0) return false;
-  int repeats = 0;
-  MSG next{};
-  while (::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) && next.message == WM_KEYDOWN &&
-         next.wParam == message.wParam) {
-    ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
-    ++repeats;
-  }
-  if (repeats == 0) return false;
-  // The first as the list takes a key (it may only begin the selection), the rest
-  // in one move from where it left the focus.
-  ::DispatchMessageW(&message);
   const int focused = GetNextItem(-1, LVNI_FOCUSED);
-  if (focused < 0) return true;
+  if (focused < 0 || (GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED) == 0) return false;
+  // The presses of this key waiting behind it count too, with the releases between
+  // them, up to any other key; none are taken past a click waiting (it came first).
+  int presses = 1;
+  std::optional<MSG> release;
+  MSG next{};
+  while (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) == 0 &&
+         ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
+         (next.message == WM_KEYDOWN || next.message == WM_KEYUP) && next.wParam == message.wParam) {
+    ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
+    if (next.message == WM_KEYDOWN) {
+      ++presses;
+      release.reset();
+    } else {
+      release = next;
+    }
+  }
   const int target =
-      std::clamp(focused + (message.wParam == VK_DOWN ? repeats : -repeats), 0, std::max(0, GetItemCount() - 1));
-  if (target == focused) return true;
-  // As the key leaves it: that row alone selected and focused, the mark on it, in view.
-  SetItemState(-1, 0, LVIS_SELECTED);
-  SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-  SendMessage(LVM_SETSELECTIONMARK, 0, target);
+      std::clamp(focused + (message.wParam == VK_DOWN ? presses : -presses), 0, std::max(0, GetItemCount() - 1));
+  if (target != focused) {
+    // As the key leaves it: that row alone selected and focused, the mark on it.
+    SetItemState(-1, 0, LVIS_SELECTED);
+    SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    SendMessage(LVM_SETSELECTIONMARK, 0, target);
+  }
   EnsureVisible(target, FALSE);
+  // Painted now, the list and the preview pane with it: a paint waits for the input,
+  // so keys that come faster than the window takes them would keep every paint back
+  // and the window would show where the selection was when they began.
+  ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  HurryLongAskedPreview();
+  // The key's last release, taken with the presses, reaches the list after them.
+  if (release) ::DispatchMessageW(&*release);
   return true;
 }
 

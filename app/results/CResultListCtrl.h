@@ -99,7 +99,7 @@ class CResultListCtrl : public CUiListCtrl {
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
-  // F2 and the context-menu key, before the list sees them; and a held Up or Down key.
+  // F2 and the context-menu key, before the list sees them; and Up and Down.
   BOOL PreTranslateMessage(MSG* message) override;
   // Where the context-menu key asks for the menu (the page that owns the list).
   void SetContextMenuHandler(std::function<void()> handler) { contextMenu_ = std::move(handler); }
@@ -112,8 +112,9 @@ class CResultListCtrl : public CUiListCtrl {
   // previewed.
   void PreviewClickedRow(int row);
   // The selection moved, however (the keys, a click, a typed name, the owner): the
-  // same for the row it rests on once it pauses, found then. Nothing else is done
-  // for a move, so that the selection keeps pace with a held key.
+  // same for the row it rests on once it pauses (or every 0.5 s while Up or Down
+  // moves it on), found then. Nothing else is done for a move, so that the selection
+  // keeps pace with a held key.
   void PreviewSelectedRow();
   // Shows the path in the preview pane when `show` is nonzero (an empty path: the placeholder).
   void ShowPreviewOfFile(CString path, int show);
@@ -169,6 +170,9 @@ class CResultListCtrl : public CUiListCtrl {
   };
   // Keeps the request as the one to make and sets the timer that makes it.
   void AskForPreview(PendingPreview request);
+  // The preview asked for, when its first request has waited 0.5 s (Up or Down
+  // moving the selection on all the while), is made before the next input.
+  void HurryLongAskedPreview();
   // The row the selection rests on: the focused row when selected, else the first
   // selected; -1 when none is.
   int SelectionRow() const;
@@ -192,11 +196,13 @@ class CResultListCtrl : public CUiListCtrl {
   void WithdrawPageFiles();
   std::shared_ptr<RecoveredPageFiles> pageFiles_;
   int SmallIconOf(const CString& name, bool folder);
-  // The repeats of a held Up or Down key that wait behind `message` are taken with
-  // it: the selection moves by all of them in one step (one scroll, one paint), so
-  // that it keeps pace with the key however long a step takes the window. False
-  // when none waits (or Shift or Ctrl is down): the list takes the key as it is.
-  bool MoveByQueuedRepeats(const MSG& message);
+  // Up or Down moves the selection itself, by this press and the presses of the
+  // same key that wait behind it (a held key's repeats, or the key pressed again
+  // and again): one step (one move, one scroll, one paint) however many, so that
+  // the selection keeps pace with the key however long a step takes the window.
+  // False with Shift or Ctrl down, or no row focused and selected: the list takes
+  // the key as it is.
+  bool MoveByPresses(const MSG& message);
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();
 
@@ -207,6 +213,10 @@ class CResultListCtrl : public CUiListCtrl {
   TempCopyRecord ownCopies_;
   TempCopyRecord* copies_ = &ownCopies_;
   std::optional<PendingPreview> pendingPreview_;
+  // When the first request the pending preview answers was made (GetTickCount64),
+  // and whether its timer's message was posted to hurry it.
+  ULONGLONG previewAskedSince_ = 0;
+  bool previewHurried_ = false;
   // The user's answer to writing the preview's files onto the source drive, asked
   // once until the copies are deleted (a new scan, Back, exit).
   std::optional<bool> previewWriteAnswer_;

@@ -32,6 +32,9 @@ namespace {
 // apart are a search for the file: only the last one's viewer is made.
 constexpr UINT_PTR kPreviewTimerId = 0x5056;
 constexpr UINT kPreviewSettleMs = 150;
+// A selection that Up or Down keeps moving (held, or pressed again and again) is
+// shown at least this often all the same, so that the pane follows it on the way.
+constexpr ULONGLONG kPreviewLongestWaitMs = 500;
 constexpr DWORD kOfficeClosePauseMs = 200;
 // A hidden Office window that ignores WM_CLOSE is left after this many tries.
 constexpr int kOfficeCloseTries = 10;
@@ -286,9 +289,18 @@ void CResultListCtrl::PreviewClickedRow(int row) {
 void CResultListCtrl::PreviewSelectedRow() { AskForPreview(PendingPreview{}); }
 
 void CResultListCtrl::AskForPreview(PendingPreview request) {
+  if (!pendingPreview_) previewAskedSince_ = ::GetTickCount64();
   pendingPreview_ = std::move(request);
   // Set again, the timer starts its time again: one message for the last request.
   SetTimer(kPreviewTimerId, kPreviewSettleMs, nullptr);
+}
+
+void CResultListCtrl::HurryLongAskedPreview() {
+  if (!pendingPreview_ || ::GetTickCount64() < previewAskedSince_ + kPreviewLongestWaitMs) return;
+  // The timer's message, posted, comes before the next input (its own would wait
+  // for the keys to stop), and is taken whatever input waits.
+  previewHurried_ = true;
+  PostMessage(WM_TIMER, kPreviewTimerId, 0);
 }
 
 int CResultListCtrl::SelectionRow() const {
@@ -312,8 +324,10 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
     CUiListCtrl::OnTimer(id);
     return;
   }
-  // A press or a key still waiting asks for another preview: this one waits for it.
-  if (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0) return;
+  // A press or a key still waiting asks for another preview: this one waits for it,
+  // unless hurried.
+  const bool hurried = std::exchange(previewHurried_, false);
+  if (!hurried && HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0) return;
   KillTimer(kPreviewTimerId);
   MakePendingPreview();
 }

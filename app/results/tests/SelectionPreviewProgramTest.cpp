@@ -5,13 +5,18 @@
 // name. After each the selected row's file is in the pane within 2 s of the last
 // key, judged by the window's thread (a second of its processor time: 2 s with half
 // a processor; the clock follows whatever else the machine runs), so the selection
-// keeps pace with the held key; and no step of the window's thread is long.
+// keeps pace with the held key; and no step of the window's thread is long. And 500
+// separate presses of Down, 20 ms apart, faster than the window takes them one by
+// one beside the loop: the pane follows the selection on the way, and the last
+// row's file is in the pane as soon.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -55,6 +60,30 @@ class SelectionPreview : public testing::Test {
     int index = -1;
     wchar_t end[8] = {};
     return std::swscanf(name.c_str(), L"p%3d.%3ls", &index, end) == 2 && std::wstring(end) == L"png" ? index : -1;
+  }
+
+  // The picture whose colour a screen pixel has; -1 for any other colour.
+  static int PictureOfColour(COLORREF colour) {
+    int steps[3] = {};
+    const int channels[3] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    for (int c = 0; c < 3; ++c) {
+      steps[c] = (channels[c] - 40 + 15) / 30;
+      if (channels[c] < 28 || steps[c] > 7 || std::abs(channels[c] - (40 + 30 * steps[c])) > 12) return -1;
+    }
+    const int index = steps[0] + 8 * steps[1] + 64 * steps[2];
+    return index < 500 ? index : -1;
+  }
+
+  // The picture the pane shows with its middle at `middle` of the screen, told from
+  // the screen alone (the window is not asked: the keys go on meanwhile): three
+  // points of its square of one colour; -1 for anything else.
+  static int PictureShownAt(POINT middle) {
+    HDC screen = ::GetDC(nullptr);
+    int picture = PictureOfColour(::GetPixel(screen, middle.x, middle.y));
+    for (int dx : {-40, 40})
+      if (PictureOfColour(::GetPixel(screen, middle.x + dx, middle.y)) != picture) picture = -1;
+    ::ReleaseDC(nullptr, screen);
+    return picture;
   }
 
   // Whether the pane shows its placeholder of no file (the way up chosen).
@@ -183,6 +212,79 @@ TEST_F(SelectionPreview, HeldDownEndHomePageDownAndATypedNameEndWithTheSelectedR
   std::printf("p123 typed:\n");
   EXPECT_EQ(Followed(last, typed), "") << "after p123 was typed";
   Screenshot(program_.Frame(), L"selection-typed-name");
+
+  probe.Stop();
+  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
+              "processor time\n",
+              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+TEST_F(SelectionPreview, FiveHundredDownPressesTwentyMillisecondsApartEndWithTheLastRowsPictureShown) {
+  ASSERT_EQ(Narrow(program_.Start()), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"many", L"p499.png")), "");
+  const int rows = static_cast<int>(::SendMessageW(program_.List(), LVM_GETITEMCOUNT, 0, 0));
+  ASSERT_EQ(rows, 501) << "the folder's way up and its 500 pictures";
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+
+  // The first picture clicked gives the list the keyboard; Home takes it to the way up.
+  ASSERT_EQ(Narrow(program_.ClickRow(1)), "");
+  ASSERT_EQ(Followed(Now(), 1), "");
+  RECT viewer{};
+  ::GetClientRect(program_.TopViewer(), &viewer);
+  POINT picturePoint{viewer.right / 2, 110};
+  ::ClientToScreen(program_.TopViewer(), &picturePoint);
+  ASSERT_EQ(PictureShownAt(picturePoint), PictureOfRow(1)) << "the first picture's colour is not where it shows";
+  Press(VK_HOME);
+  ASSERT_EQ(Followed(Now(), 0), "");
+  ASSERT_EQ(PictureShownAt(picturePoint), -1) << "the placeholder looks like a picture";
+
+  // Each press a key down and up of its own, as a user taps the key: no repeat the
+  // list may take together. Every one counts: the 500th ends on the last row. Every
+  // 25th press the pane is looked at: the pictures it shows on the way.
+  constexpr int kPresses = 500;
+  constexpr DWORD kApartMilliseconds = 20;
+  ASSERT_EQ(kPresses, rows - 1);
+  AnswerProbe probe(program_.Frame());
+  const double threadBefore = WindowThreadSeconds();
+  std::vector<int> shownOnTheWay;
+  const ULONGLONG first = ::GetTickCount64();
+  for (int i = 0; i < kPresses; ++i) {
+    const ULONGLONG due = first + static_cast<ULONGLONG>(i) * kApartMilliseconds;
+    if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+    Press(VK_DOWN);
+    if (i % 25 == 24) shownOnTheWay.push_back(PictureShownAt(picturePoint));
+  }
+  const Moment last = Now();
+  std::printf("%d presses of Down in %llu ms, the window's thread spent %.1f ms of processor time a press "
+              "meanwhile; the pane showed on the way (every 25th press):",
+              kPresses, last.tick - first, (last.threadSeconds - threadBefore) * 1000 / kPresses);
+  for (int shown : shownOnTheWay) std::printf(" %d", shown);
+  std::printf("\n");
+  EXPECT_EQ(Followed(last, rows - 1), "") << "after " << kPresses << " presses of Down";
+  // The pane followed the selection while the keys came: the files of several rows
+  // on the way, and in the second half of the presses rows of that half.
+  std::vector<int> rowsShown;
+  for (int shown : shownOnTheWay) {
+    wchar_t name[16] = {};
+    std::swprintf(name, std::size(name), L"p%03d.png", shown);
+    const int row = shown >= 0 ? program_.RowOf(name) : -1;
+    if (row >= 0 && std::find(rowsShown.begin(), rowsShown.end(), row) == rowsShown.end()) rowsShown.push_back(row);
+  }
+  const int furthest = rowsShown.empty() ? -1 : *std::max_element(rowsShown.begin(), rowsShown.end());
+  std::printf("  the pane showed the files of %zu rows on the way, the furthest row %d\n", rowsShown.size(), furthest);
+  EXPECT_GE(rowsShown.size(), 3u) << "the pane did not follow the selection while the keys came";
+  EXPECT_GE(furthest, kPresses / 2) << "the pane did not follow the selection while the keys came";
+  Screenshot(program_.Frame(), L"selection-down-presses");
+
+  // Ten presses of Up at once, all waiting together: each counts once.
+  for (int i = 0; i < 10; ++i) Press(VK_UP);
+  std::printf("10 presses of Up at once:\n");
+  EXPECT_EQ(Followed(Now(), rows - 11), "") << "after 10 presses of Up at once";
 
   probe.Stop();
   std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
