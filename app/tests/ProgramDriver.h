@@ -100,6 +100,16 @@ bool TreeItemPainted(HWND tree, DWORD processId, HTREEITEM item);
 std::wstring StatusText(HWND frame);
 std::wstring ListItemText(HWND list, DWORD processId, int row, int column);
 
+// The program's folder browser (the system's, whose text is `title`) given
+// `folder` through its own message, then OK once its tree shows the folder chosen;
+// Cancel, and false, when the browser does not come or does not show the folder
+// within `milliseconds`: never OK on its default folder. The browser fills its
+// tree a level at a time as it is asked (each drive's, each folder's on the way):
+// on a busy machine the folder is there after a few tries and many seconds, so the
+// bound is wide and each try is made once the last has been answered.
+bool ChooseFolderInBrowser(DWORD processId, const std::wstring& title, const std::wstring& folder,
+                           DWORD milliseconds = 120000);
+
 // Presses the keys in order and releases them in reverse order, as real input,
 // once the window in front answers. It returns at once: the caller waits for
 // what the keys do (PressKeysWhenReady also waits for the focus first).

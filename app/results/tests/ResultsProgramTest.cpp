@@ -333,31 +333,9 @@ class ResultsSession {
   // screenshots named after `screenshot`.
   SaveEnd SaveTickedIntoSeeingTheEnd(const std::wstring& target, const std::wstring& screenshot) const;
 
-  // The folder browser: the folder chosen through its own message, then OK.
+  // The folder browser: the folder chosen through its own message, then OK once it shows it.
   bool ChooseFolder(const std::wstring& folder) const {
-    HWND browser = WaitForWindow([&] {
-      HWND dialog = FindTopLevel(program_.Id(), nullptr, L"#32770");
-      if (dialog == nullptr) return static_cast<HWND>(nullptr);
-      return FindDescendant(dialog, [](HWND w) { return WindowText(w) == kSaveFolderTitle; }) != nullptr ? dialog
-                                                                                                         : nullptr;
-    });
-    if (browser == nullptr) return false;
-    RemoteMemory memory(program_.Id(), (folder.size() + 1) * sizeof(wchar_t));
-    memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
-    // OK only once the browser shows the folder chosen: never save into its default folder.
-    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
-    HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    // The browser fills its tree as it goes, a level at a time (slowly on a busy
-    // machine): the folder is asked for until it is there.
-    const bool chosen = tree != nullptr && WaitUntil([&] {
-      ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
-        if (item.item == selected && item.text == leaf) return true;
-      return false;
-    }, 30000);
-    PressButton(browser, chosen ? IDOK : IDCANCEL);
-    return chosen;
+    return ChooseFolderInBrowser(program_.Id(), kSaveFolderTitle, folder);
   }
 
  private:
