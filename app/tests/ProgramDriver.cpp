@@ -618,6 +618,21 @@ bool ChooseFolderInBrowser(DWORD processId, const std::wstring& title, const std
   return chosen;
 }
 
+bool AnswersThroughItsQueue(HWND list, DWORD milliseconds) {
+  const auto hoverTime = [&] {
+    DWORD_PTR told = 0;
+    return ::SendMessageTimeoutW(list, LVM_GETHOVERTIME, 0, 0, SMTO_BLOCK, milliseconds, &told) != 0
+               ? static_cast<DWORD>(told)
+               : 0;
+  };
+  const DWORD before = hoverTime();
+  const DWORD asked = before == 4000 ? 4001 : 4000;
+  const bool answered = ::PostMessageW(list, LVM_SETHOVERTIME, 0, asked) &&
+                        WaitUntil([&] { return hoverTime() == asked; }, milliseconds);
+  ::PostMessageW(list, LVM_SETHOVERTIME, 0, before);
+  return answered && WaitUntil([&] { return hoverTime() == before; }, milliseconds);
+}
+
 std::wstring ClickMiddleWhenReady(HWND window, DWORD milliseconds) {
   RECT rect{};
   ::GetClientRect(window, &rect);

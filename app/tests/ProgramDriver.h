@@ -210,6 +210,11 @@ bool WaitForAnswer(HWND window, DWORD milliseconds = 10000);
 // The top-level window of `window` brought to the front: true once it is the
 // foreground window, shown and enabled (a modal dialog over it disables it).
 bool WaitInFront(HWND window, DWORD milliseconds = 10000);
+// Whether the thread of a list view of the program took a message posted to it now
+// (one that sets the list's hover time, which the program does not use), within
+// `milliseconds`: the step it was in when asked has ended. A sent message is taken
+// in the middle of a step too, wherever the step sends one to another thread.
+bool AnswersThroughItsQueue(HWND list, DWORD milliseconds = 10000);
 // The milliseconds the window's thread took to answer a sent message; -1 when it
 // did not answer within `milliseconds`.
 long AnswerMilliseconds(HWND window, DWORD milliseconds);
