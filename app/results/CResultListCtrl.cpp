@@ -31,6 +31,7 @@ int SmallIconOfName(const CString& name, bool folder) {
 BEGIN_MESSAGE_MAP(CResultListCtrl, CUiListCtrl)
   ON_WM_TIMER()
   ON_WM_MOUSEMOVE()
+  ON_WM_SETCURSOR()
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONDBLCLK()
   ON_WM_RBUTTONDOWN()
@@ -88,14 +89,32 @@ LRESULT CResultListCtrl::OnSetColumn(WPARAM column, LPARAM) {
   return result;
 }
 
-// The hover cursor over every row but the way up, unless the page shows the busy one.
+// The list's own handling of a move only over the rows the hover cursor shows over.
 void CResultListCtrl::OnMouseMove(UINT flags, CPoint point) {
   LVHITTESTINFO hit{};
   hit.pt = point;
   const int row = HitTest(&hit);
   if (row < 0 || IsParentRow(row)) return;
-  if (hoverCursor_ != nullptr && !ResultsPageBusy()) ::SetCursor(hoverCursor_);
   CUiListCtrl::OnMouseMove(flags, point);
+}
+
+// The hover cursor over every row but the way up, unless the page shows the busy
+// one: given as the system asks for the cursor (each move, and once a busy time
+// ends), so that no other shows in between.
+BOOL CResultListCtrl::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {
+  if (window == this && hitTest == HTCLIENT && hoverCursor_ != nullptr && !ResultsPageBusy()) {
+    CPoint point;
+    ::GetCursorPos(&point);
+    ScreenToClient(&point);
+    LVHITTESTINFO hit{};
+    hit.pt = point;
+    const int row = HitTest(&hit);
+    if (row >= 0 && !IsParentRow(row)) {
+      ::SetCursor(hoverCursor_);
+      return TRUE;
+    }
+  }
+  return CUiListCtrl::OnSetCursor(window, hitTest, message);
 }
 
 BOOL CResultListCtrl::OnReflectedCustomDraw(NMHDR* notify, LRESULT* result) {

@@ -150,6 +150,7 @@ class CResultListCtrl : public CUiListCtrl {
   afx_msg void OnTimer(UINT_PTR id);
   afx_msg BOOL OnItemChanged(NMHDR* notify, LRESULT* result);
   afx_msg void OnMouseMove(UINT flags, CPoint point);
+  afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
   afx_msg void OnLButtonDown(UINT flags, CPoint point);
   afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
   afx_msg void OnRButtonDown(UINT flags, CPoint point);

@@ -242,8 +242,19 @@ void CThirdView_HDD::BeginBusyCursor() {
 }
 
 void CThirdView_HDD::EndBusyCursor() {
-  EndWaitCursor();
   busy_ = false;
+  // The cursor the window under the mouse shows there, as the system asks for it at
+  // the next move (the hover cursor over a file row): not the arrow until then.
+  CPoint point;
+  ::GetCursorPos(&point);
+  HWND under = ::WindowFromPoint(point);
+  if (under == nullptr || ::GetWindowThreadProcessId(under, nullptr) != ::GetCurrentThreadId()) {
+    EndWaitCursor();
+    return;
+  }
+  const LRESULT hitTest = ::SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+  if (!::SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hitTest, WM_MOUSEMOVE)))
+    EndWaitCursor();
 }
 
 BOOL CThirdView_HDD::OnSetCursor(CWnd* window, UINT hitTest, UINT message) {

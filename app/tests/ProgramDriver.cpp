@@ -1,6 +1,7 @@
 #include "ProgramDriver.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -580,6 +581,56 @@ std::wstring PressKeysWhenReady(HWND window, std::initializer_list<WORD> keys, D
 bool WaitForAnswer(HWND window, DWORD milliseconds) {
   DWORD_PTR answer = 0;
   return ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_BLOCK, milliseconds, &answer) != 0;
+}
+
+bool ChooseFolderInBrowser(DWORD processId, const std::wstring& title, const std::wstring& folder,
+                           DWORD milliseconds) {
+  const ULONGLONG start = ::GetTickCount64();
+  const auto left = [&] {
+    const ULONGLONG spent = ::GetTickCount64() - start;
+    return spent < milliseconds ? static_cast<DWORD>(milliseconds - spent) : 0;
+  };
+  HWND browser = WaitForWindow([&] {
+    HWND dialog = FindTopLevel(processId, nullptr, L"#32770");
+    return dialog != nullptr && ::IsWindowVisible(dialog) &&
+                   FindDescendant(dialog, [&](HWND w) { return WindowText(w) == title; }) != nullptr
+               ? dialog
+               : nullptr;
+  }, milliseconds);
+  HWND tree = browser != nullptr ? FindDescendantByClass(browser, L"SysTreeView32") : nullptr;
+  if (tree == nullptr) {
+    if (browser != nullptr) PressButton(browser, IDCANCEL);
+    return false;
+  }
+  RemoteMemory memory(processId, (folder.size() + 1) * sizeof(wchar_t));
+  memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
+  const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
+  const bool chosen = WaitUntil([&] {
+    DWORD_PTR answer = 0;
+    if (::SendMessageTimeoutW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address(), SMTO_BLOCK, left(), &answer) == 0)
+      return false;
+    const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    for (const RemoteTreeItem& item : TreeItems(tree, processId))
+      if (item.item == selected) return item.text == leaf;
+    return false;
+  }, milliseconds);
+  PressButton(browser, chosen ? IDOK : IDCANCEL);
+  return chosen;
+}
+
+bool AnswersThroughItsQueue(HWND list, DWORD milliseconds) {
+  const auto hoverTime = [&] {
+    DWORD_PTR told = 0;
+    return ::SendMessageTimeoutW(list, LVM_GETHOVERTIME, 0, 0, SMTO_BLOCK, milliseconds, &told) != 0
+               ? static_cast<DWORD>(told)
+               : 0;
+  };
+  const DWORD before = hoverTime();
+  const DWORD asked = before == 4000 ? 4001 : 4000;
+  const bool answered = ::PostMessageW(list, LVM_SETHOVERTIME, 0, asked) &&
+                        WaitUntil([&] { return hoverTime() == asked; }, milliseconds);
+  ::PostMessageW(list, LVM_SETHOVERTIME, 0, before);
+  return answered && WaitUntil([&] { return hoverTime() == before; }, milliseconds);
 }
 
 std::wstring ClickMiddleWhenReady(HWND window, DWORD milliseconds) {

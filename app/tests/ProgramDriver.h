@@ -100,6 +100,16 @@ bool TreeItemPainted(HWND tree, DWORD processId, HTREEITEM item);
 std::wstring StatusText(HWND frame);
 std::wstring ListItemText(HWND list, DWORD processId, int row, int column);
 
+// The program's folder browser (the system's, whose text is `title`) given
+// `folder` through its own message, then OK once its tree shows the folder chosen;
+// Cancel, and false, when the browser does not come or does not show the folder
+// within `milliseconds`: never OK on its default folder. The browser fills its
+// tree a level at a time as it is asked (each drive's, each folder's on the way):
+// on a busy machine the folder is there after a few tries and many seconds, so the
+// bound is wide and each try is made once the last has been answered.
+bool ChooseFolderInBrowser(DWORD processId, const std::wstring& title, const std::wstring& folder,
+                           DWORD milliseconds = 120000);
+
 // Presses the keys in order and releases them in reverse order, as real input,
 // once the window in front answers. It returns at once: the caller waits for
 // what the keys do (PressKeysWhenReady also waits for the focus first).
@@ -200,6 +210,11 @@ bool WaitForAnswer(HWND window, DWORD milliseconds = 10000);
 // The top-level window of `window` brought to the front: true once it is the
 // foreground window, shown and enabled (a modal dialog over it disables it).
 bool WaitInFront(HWND window, DWORD milliseconds = 10000);
+// Whether the thread of a list view of the program took a message posted to it now
+// (one that sets the list's hover time, which the program does not use), within
+// `milliseconds`: the step it was in when asked has ended. A sent message is taken
+// in the middle of a step too, wherever the step sends one to another thread.
+bool AnswersThroughItsQueue(HWND list, DWORD milliseconds = 10000);
 // The milliseconds the window's thread took to answer a sent message; -1 when it
 // did not answer within `milliseconds`.
 long AnswerMilliseconds(HWND window, DWORD milliseconds);

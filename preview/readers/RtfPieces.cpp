@@ -35,6 +35,10 @@ constexpr std::string_view kDestinations[] = {
     "subject",   "author",     "operator",   "keywords", "comment",   "doccomm", "company", "userprops",
 };
 
+// Destinations that show something (a picture, an object's picture, a field's
+// result): never a table of the header, however long, even before the first text.
+constexpr std::string_view kShownDestinations[] = {"pict", "shppict", "shp", "shpgrp", "object", "field"};
+
 // Words that are content, not formatting: they are never given again.
 constexpr std::string_view kContentWords[] = {
     "par",   "line",   "tab",     "page",    "sect",      "column",    "cell",      "row",   "nestcell",
@@ -87,9 +91,11 @@ bool RtfPieces::InDestination() const {
   return false;
 }
 
-bool RtfPieces::AtPieceEnd() const {
+bool RtfPieces::AtPieceEnd(const std::string& out) const {
   if (!atParagraphEnd_ || depth_ == 0 || InDestination()) return false;
-  const size_t bytes = position_ - pieceStart_ + pieceGivenBytes_;
+  // What the piece gives, not what was read for it: a picture left out gives
+  // nothing, and its bitmap given in its place gives more than its digits.
+  const size_t bytes = out.size() - pieceOutStart_;
   if (inTableRow_ && bytes < kLongestRowPieces * limits_.pieceBytes) return false;
   return pieceCharacters_ >= limits_.pieceCharacters || pieceParagraphs_ >= limits_.pieceParagraphs ||
          bytes >= limits_.pieceBytes || runs_ - pieceRunsStart_ >= limits_.pieceRuns;
@@ -107,12 +113,14 @@ void RtfPieces::Remember(Group& group, std::string_view word, std::string_view t
       break;
     }
   }
-  if (kept.size() < kFormattingPerGroup) kept.emplace_back(token);
+  if (!token.empty() && kept.size() < kFormattingPerGroup) kept.emplace_back(token);
 }
 
 void RtfPieces::StartPiece(std::string& out) const {
-  if (headerEnd_ <= kLongestRepeatedHeader)
-    out.append(rtf_.substr(0, headerEnd_));
+  // The header as the first piece gave it: its words bounded, nothing of a picture
+  // or an object's data, which only the first piece's reading rewrote or left out.
+  if (header_.size() <= kLongestRepeatedHeader)
+    out.append(header_);
   else
     out.append(kPlainHeader);
   // Every group open here, with the formatting given in it; the outermost (the
@@ -135,13 +143,15 @@ bool RtfPieces::Next(std::string& piece) {
   // The rich edit reads each piece's tables anew.
   std::fill(tables_.begin(), tables_.end(), TableLevel{});
   pieceStart_ = position_;
+  pieceOutStart_ = piece.size();
   pieceRunsStart_ = runs_;
-  pieceGivenBytes_ = 0;
   pieceCharacters_ = pieceParagraphs_ = 0;
   atParagraphEnd_ = false;
   while (!Done()) {
-    if (!ReadToken(piece) || AtPieceEnd()) break;
+    if (!ReadToken(piece) || AtPieceEnd(piece)) break;
   }
+  // The header ends before the first piece can: a piece ends only after text.
+  if (firstPiece_) header_.assign(piece, 0, std::min(headerGivenEnd_, piece.size()));
   // The groups open at the cut are closed here and opened again by the next piece.
   if (!Done()) EndPiece(piece);
   firstPiece_ = false;
@@ -169,6 +179,7 @@ bool RtfPieces::BreakLongParagraph(std::string& out) {
   paragraphCharacters_ = 0;
   ++pieceParagraphs_;
   ++characters_;
+  ++paragraphMarks_;
   lastWasNaturalBreak_ = false;
   atParagraphEnd_ = true;
   return true;
@@ -177,6 +188,7 @@ bool RtfPieces::BreakLongParagraph(std::string& out) {
 void RtfPieces::OpenGroup(std::string& out) {
   ++position_;
   formattingChanged_ = true;
+  faceGiven_ = false;
   skipPending_ = 0;
   midCharacter_ = false;
   atParagraphEnd_ = false;
@@ -204,6 +216,20 @@ bool RtfPieces::OpensDestination(size_t at) const {
   size_t end = at + 1;
   while (end < rtf_.size() && end - at - 1 < kLongestWord && IsLetter(rtf_[end])) ++end;
   return IsOneOf(rtf_.substr(at + 1, end - at - 1), kDestinations);
+}
+
+bool RtfPieces::OpensHeaderTable(size_t at) const {
+  if (!OpensDestination(at)) return false;
+  // The word the group is named by, past "\\*".
+  while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n')) ++at;
+  if (rtf_.substr(at, 2) == "\\*") {
+    at += 2;
+    while (at < rtf_.size() && (rtf_[at] == '\r' || rtf_[at] == '\n' || rtf_[at] == ' ')) ++at;
+  }
+  if (at >= rtf_.size() || rtf_[at] != '\\') return true;
+  size_t end = at + 1;
+  while (end < rtf_.size() && end - at - 1 < kLongestWord && IsLetter(rtf_[end])) ++end;
+  return !IsOneOf(rtf_.substr(at + 1, end - at - 1), kShownDestinations);
 }
 
 size_t RtfPieces::GroupEnd(size_t at) const {
@@ -246,6 +272,7 @@ void RtfPieces::CloseGroup(std::string& out) {
   }
   --depth_;
   formattingChanged_ = true;
+  faceGiven_ = false;
   skipPending_ = 0;
   midCharacter_ = false;
   // A group that ends after a paragraph mark leaves the text at a paragraph's end.
@@ -307,7 +334,25 @@ RtfPieces::Given RtfPieces::TableWord(std::string_view word, std::string_view to
   return Given::AsItIs;
 }
 
+bool RtfPieces::InFontName(char c, std::string& out) {
+  if (limits_.givenFace.empty() || c == ';' ||
+      std::none_of(groups_.begin(), groups_.end(), [](const Group& group) { return group.fontTable; }))
+    return false;
+  if (!faceGiven_) out.append(limits_.givenFace);
+  faceGiven_ = true;
+  return true;
+}
+
 std::string_view RtfPieces::Bounded(std::string_view word, std::string_view token, std::string& storage) {
+  if (limits_.givenFontHalfPoints > 0) {
+    if (word == "b" || word == "i" || word == "strike" || word == "striked" || word.substr(0, 2) == "ul") return {};
+    // "\\plain" sets a size of its own (Wine's rich edit 12 points).
+    if (word == "fs" || word == "plain") {
+      storage = word == "plain" ? "\\plain\\fs" : "\\fs";
+      storage.append(std::to_string(limits_.givenFontHalfPoints));
+      return storage;
+    }
+  }
   // Distances in twips within 22 inches (a page's widest), sizes within what a
   // page shows.
   constexpr long kFarthest = 31680;
@@ -352,6 +397,7 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
   if (group != nullptr) {
     if (group->startsWithToken && IsOneOf(word, kDestinations)) group->destination = true;
     if (group->startsWithToken && word == "nonshppict") group->alternative = true;
+    if (group->startsWithToken && word == "fonttbl") group->fontTable = true;
     if (group->awaitingName) group->nestedTableProperties = word == "nesttableprops";
     group->startsWithToken = group->awaitingName = false;
   }
@@ -383,6 +429,7 @@ void RtfPieces::ControlWord(std::string_view word, bool hasParameter, std::strin
     paragraphCharacters_ = 0;
     ++pieceParagraphs_;
     ++characters_;
+    ++paragraphMarks_;
     lastWasNaturalBreak_ = false;
     atParagraphEnd_ = true;
     return;
@@ -410,6 +457,8 @@ bool RtfPieces::HandlesPicture(std::string& out) {
   if (!pictureHandler_ || !IsRtfPictureGroup(rtf_, position_)) return false;
   const std::string_view group = RtfGroupAt(rtf_, position_);
   position_ += group.size();
+  // A picture is content, whatever becomes of it: the header ends before it.
+  headerFound_ = true;
   // The picture a rich edit shows is the one beside this: this one is not decoded.
   if (std::any_of(groups_.begin(), groups_.end(), [](const Group& open) { return open.alternative; })) return true;
   const std::optional<std::string> given = pictureHandler_(group);
@@ -420,9 +469,7 @@ bool RtfPieces::HandlesPicture(std::string& out) {
   // A picture is one character of the text, in whatever formatting is in force; its
   // bitmap counts to the piece as the bytes given, not those read.
   out.append(*given);
-  if (given->size() > group.size()) pieceGivenBytes_ += given->size() - group.size();
   VisibleCharacter(false);
-  headerFound_ = true;
   return true;
 }
 
@@ -430,7 +477,7 @@ bool RtfPieces::ReadToken(std::string& out) {
   const char c = rtf_[position_];
   // The header ends before the first token after which text may come, at the
   // level of the document's own group.
-  if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
+  if (!headerFound_ && depth_ == 1) headerGivenEnd_ = out.size();
   if (c == '{') {
     if (BeyondDeepestTable() && OpensStarredGroup("nesttableprops")) {
       // The row of a table deeper than the deepest given: its cells were given as
@@ -438,7 +485,7 @@ bool RtfPieces::ReadToken(std::string& out) {
       position_ = GroupEnd(position_ + 1);
       return true;
     }
-    if (!headerFound_ && depth_ == 1 && OpensDestination(position_ + 1)) {
+    if (!headerFound_ && depth_ == 1 && OpensHeaderTable(position_ + 1)) {
       const size_t end = GroupEnd(position_ + 1);
       if (end - position_ > kLongestRepeatedHeader) {
         position_ = end;
@@ -456,7 +503,7 @@ bool RtfPieces::ReadToken(std::string& out) {
   }
   if (c == '}') {
     CloseGroup(out);
-    if (!headerFound_ && depth_ == 1) headerEnd_ = position_;
+    if (!headerFound_ && depth_ == 1) headerGivenEnd_ = out.size();
     return true;
   }
   if (c == '\r' || c == '\n') {  // not text in RTF
@@ -466,11 +513,15 @@ bool RtfPieces::ReadToken(std::string& out) {
   }
   const bool shown = depth_ > 0 && !InDestination();
   if (c != '\\') {
+    if (!shown && InFontName(c, out)) {
+      ++position_;
+      return true;
+    }
     if (shown && skipPending_ > 0) {
       --skipPending_;
     } else if (shown) {
       // A cut after a paragraph mark put here leaves the character to the next piece.
-      if (BreakLongParagraph(out) && AtPieceEnd()) return false;
+      if (BreakLongParagraph(out) && AtPieceEnd(out)) return false;
       headerFound_ = true;
       VisibleCharacter(IsNaturalBreak(c));
     }
@@ -496,7 +547,7 @@ bool RtfPieces::ReadToken(std::string& out) {
     if (!hasParameter) at = parameter;
     const std::string_view token = rtf_.substr(start, at - start);
     if (at < rtf_.size() && rtf_[at] == ' ') ++at;  // the delimiter belongs to the word
-    if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+    if (word == "u" && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd(out)) return false;
     if (word == "itap" && !InDestination()) {
       const long level = std::strtol(std::string(token.substr(5)).c_str(), nullptr, 10);
       documentTableLevel_ = static_cast<size_t>(std::clamp<long>(level, 1, 1L << 30));
@@ -504,7 +555,11 @@ bool RtfPieces::ReadToken(std::string& out) {
     std::string storage;
     const std::string_view given = Bounded(word, token, storage);
     const Given table = TableWord(word, given, out);
-    if (table == Given::AsItIs) {
+    if (!shown && word == "u" && InFontName('u', out)) {
+      position_ = at;
+      return true;
+    }
+    if (table == Given::AsItIs && !given.empty()) {
       out.append(given);
       if (at > start + token.size()) out.push_back(' ');
     } else if (table == Given::AsTab) {
@@ -555,9 +610,13 @@ bool RtfPieces::ReadToken(std::string& out) {
     for (int digits = 0; digits < 2 && at < rtf_.size() && IsHex(rtf_[at]); ++digits, ++at)
       code = code * 16 + static_cast<unsigned>(IsDigit(rtf_[at]) ? rtf_[at] - '0' : (rtf_[at] | 0x20) - 'a' + 10);
   }
+  if (hex && !shown && InFontName('\'', out)) {
+    position_ = at;
+    return true;
+  }
   const bool visible = hex || symbol == '\\' || symbol == '{' || symbol == '}' || symbol == '~' || symbol == '_' ||
                        symbol == '-';
-  if (visible && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd()) return false;
+  if (visible && shown && skipPending_ == 0 && BreakLongParagraph(out) && AtPieceEnd(out)) return false;
   out.append(rtf_.substr(start, at - start));
   position_ = at;
   if (!visible || !shown) {

@@ -8,8 +8,9 @@
 //
 // The first piece is the document's beginning. Each later piece is a document of
 // its own, to be inserted at the end of what came before: it carries the document's
-// header (the font, colour and style tables before the first text; a table of more
-// than 64 KB is left out of every piece, the first too) and, for every
+// header as the first piece gave it (the font, colour and style tables before the
+// first text or picture; a table of more than 64 KB is left out of every piece,
+// the first too) and, for every
 // group open where it starts, the formatting in force there. Pieces end only after
 // a paragraph mark outside destinations (pictures, fields) and outside table rows
 // (a row is never cut), and a paragraph longer than the bound is broken with a
@@ -63,6 +64,14 @@ struct RtfPieceLimits {
   // A piece ends at the first paragraph mark past this many runs of formatting too:
   // a rich edit lays out a run of a word several times slower than the word alone.
   size_t pieceRuns = SIZE_MAX;
+  // The font of a viewer that shows every piece in a font of its own, given in the
+  // pieces in place of the document's, so that the rich edit lays each piece out
+  // once, as it is shown: every font of the font table named `givenFace` (its
+  // character set kept, which tells how its text's codes read), every size
+  // `givenFontHalfPoints`, and nothing bold, slanted, underlined or struck through.
+  // None (0): the document's fonts, their sizes held within the largest.
+  std::string_view givenFace;
+  long givenFontHalfPoints = 0;
 };
 
 // Whether the bytes are an RTF document at all ("{\rtf", blanks before it allowed);
@@ -90,6 +99,8 @@ class RtfPieces {
   // a record for each run besides its characters.
   uint64_t Characters() const { return characters_; }
   uint64_t Runs() const { return runs_; }
+  // The paragraph marks among the characters.
+  uint64_t ParagraphMarks() const { return paragraphMarks_; }
   // Pictures left out of the pieces so far.
   uint64_t PicturesLeftOut() const { return picturesLeftOut_; }
   // Whether cells or table levels were given otherwise than the document has them.
@@ -105,6 +116,7 @@ class RtfPieces {
     bool awaitingName = false;    // after "\*": the next word names the destination
     bool nestedTableProperties = false;
     bool alternative = false;  // \nonshppict: what readers of older RTF show instead
+    bool fontTable = false;
     std::vector<std::string> formatting;
   };
   // A table level of the piece being made (the outer table first): the cells of
@@ -125,6 +137,9 @@ class RtfPieces {
   // is a destination.
   void FlattenGroup();
   bool OpensDestination(size_t at) const;
+  // Whether the group opening here is a destination that shows nothing (a font
+  // table, the document's information): what a header may leave out.
+  bool OpensHeaderTable(size_t at) const;
   size_t GroupEnd(size_t at) const;
   void ControlWord(std::string_view word, bool hasParameter, std::string_view token);
   // How a table word is given: as it is, not at all, or as a TAB (the end of a cell
@@ -133,8 +148,12 @@ class RtfPieces {
   // Follows the rows and boundaries of tables; before a row's end, gives the row
   // the boundaries it lacks.
   Given TableWord(std::string_view word, std::string_view token, std::string& out);
-  // The word as given: its parameter held within the bounds of its kind.
+  // The word as given: its parameter held within the bounds of its kind, or the
+  // given font's in place of the document's; empty when it is not given.
   std::string_view Bounded(std::string_view word, std::string_view token, std::string& storage);
+  // Whether a character of the font table's text is a font's name, given as the
+  // given font's face (in place of the name's first character, the others not).
+  bool InFontName(char c, std::string& out);
   TableLevel& Table(bool nested);
   void VisibleCharacter(bool breakAfter);
   // Puts a paragraph mark into the piece before the next character when the
@@ -144,7 +163,8 @@ class RtfPieces {
   // Whether the handler took the picture group opening here (it is then passed
   // over, and what the handler gave, if anything, is given in its place).
   bool HandlesPicture(std::string& out);
-  bool AtPieceEnd() const;
+  // Whether the piece ends here, `out` being the piece so far.
+  bool AtPieceEnd(const std::string& out) const;
   void StartPiece(std::string& out) const;
   void EndPiece(std::string& out) const;
   void Remember(Group& group, std::string_view word, std::string_view token);
@@ -152,8 +172,10 @@ class RtfPieces {
   std::string_view rtf_;
   RtfPieceLimits limits_;
   size_t position_ = 0;
-  // The header every later piece starts with, once the first text was met.
-  size_t headerEnd_ = 0;
+  // The header every later piece starts with: what the first piece gave before
+  // the first content (text, a paragraph mark, a picture).
+  std::string header_;
+  size_t headerGivenEnd_ = 0;  // of the first piece
   bool headerFound_ = false;
   bool doubleByteCodePage_ = false;
   bool shiftJis_ = false;
@@ -178,13 +200,15 @@ class RtfPieces {
   // Of the piece being made.
   size_t pieceCharacters_ = 0, pieceParagraphs_ = 0, pieceStart_ = 0;
   uint64_t pieceRunsStart_ = 0;  // runs_ where the piece began
-  size_t pieceGivenBytes_ = 0;  // given beyond the bytes read: pictures' bitmaps
+  size_t pieceOutStart_ = 0;  // where its own bytes begin, after the header given again
   size_t paragraphCharacters_ = 0;
   bool atParagraphEnd_ = false;
   bool firstPiece_ = true;
   uint64_t characters_ = 0;
+  uint64_t paragraphMarks_ = 0;
   uint64_t runs_ = 0;
   bool formattingChanged_ = true;  // since the last visible character
+  bool faceGiven_ = false;         // for the font whose name is being read
   PictureHandler pictureHandler_;
   uint64_t picturesLeftOut_ = 0;
   bool simplified_ = false;

@@ -36,7 +36,7 @@ RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::share
   pieces.SetPictureHandler([&](std::string_view group) {
     return PictureInPlace(group, proof, budget, gate, decodePicture);
   });
-  uint64_t characters = 0, runs = 0;
+  uint64_t characters = 0, runs = 0, paragraphMarks = 0;
   RtfProvenPiece piece;
   while (!pieces.Done()) {
     if (!gate.ContinueNow()) {
@@ -51,8 +51,10 @@ RtfProof ProveRtf(std::string_view rtf, const RtfPieceLimits& limits, std::share
     }
     piece.characters = pieces.Characters() - characters;
     piece.runs = pieces.Runs() - runs;
+    piece.paragraphMarks = pieces.ParagraphMarks() - paragraphMarks;
     characters = pieces.Characters();
     runs = pieces.Runs();
+    paragraphMarks = pieces.ParagraphMarks();
     proof.pieces.push_back(std::move(piece));
     piece = RtfProvenPiece{};
   }

@@ -25,9 +25,11 @@ namespace preview {
 
 struct RtfProvenPiece {
   std::string bytes;
-  // The visible characters and runs of formatting it holds (RtfPieces' counts).
+  // The visible characters and runs of formatting it holds, and the paragraph
+  // marks among those characters (RtfPieces' counts).
   uint64_t characters = 0;
   uint64_t runs = 0;
+  uint64_t paragraphMarks = 0;
 };
 
 struct RtfProof {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -525,6 +526,136 @@ TEST(RtfPieces, APictureGivenLargerThanItIsReadCountsToItsPieceAsGiven) {
     for (size_t at = made[i].find("dibitmap"); at != std::string::npos; at = made[i].find("dibitmap", at + 1)) ++bitmaps;
     EXPECT_EQ(bitmaps, i < 3 ? 1u : 0u) << "piece " << i;
   }
+}
+
+// A picture left out gives nothing, wherever it stands: first (the header ends
+// before it, however long it is), between paragraphs or last, with or without a
+// paragraph mark after it, as digits, as a word processor writes it or in binary,
+// large or small. The text around it is given whole, no piece holds a byte of it
+// (nor does the header the later pieces repeat), and it is counted as left out.
+TEST(RtfPieces, APictureLeftOutAnywhereLeavesTheTextWholeAndNoneOfItsBytes) {
+  const std::string marker = "PICTURE-BYTES";
+  const auto data = [&](size_t size) {
+    std::string bytes = PngHeader(7000, 7000) + marker + "}{\\";  // braces, in binary
+    bytes.resize(size, '\x80');
+    return bytes;
+  };
+  struct Form {
+    const char* name;
+    std::string (*group)(const std::string& bytes);
+  };
+  const Form forms[] = {
+      {"digits", [](const std::string& b) { return "{\\pict\\pngblip " + Hex(b) + "}"; }},
+      {"jpeg digits", [](const std::string& b) { return "{\\pict\\jpegblip\\picw7000\\pich7000\r\n" + Hex(b) + "}"; }},
+      {"as a word processor writes it",
+       [](const std::string& b) {
+         return "{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025}\\pngblip\r\n" + Hex(b) +
+                "}}{\\nonshppict{\\pict\\wmetafile8 0100090000}}";
+       }},
+      {"binary", [](const std::string& b) { return "{\\pict\\pngblip\\bin" + std::to_string(b.size()) + " " + b + "}"; }},
+  };
+  struct Place {
+    const char* name;
+    const char* before;
+    const char* after;
+  };
+  const Place places[] = {
+      {"first, then a paragraph mark", "", "\\par Word "},
+      {"first", "", "Word "},
+      {"between paragraphs", "First\\par ", "\\par Last "},
+      {"between words", "First ", " Last "},
+      {"last, then a paragraph mark", "First\\par ", "\\par "},
+      {"last", "First ", ""},
+      {"alone", "", ""},
+  };
+  std::string text;  // several pieces after the picture
+  for (int i = 0; i < 1000; ++i) text += "alpha beta gamma delta\\par ";
+  const RtfPieceLimits limits{256, 4096, 64, 64 * 1024};
+  for (size_t size : {size_t{200}, size_t{150 * 1024}}) {
+    for (const Form& form : forms) {
+      for (const Place& place : places) {
+        SCOPED_TRACE(std::string(form.name) + ", " + place.name + ", " + std::to_string(size) + " bytes");
+        const bool more = *place.after != '\0';
+        const std::string rtf = std::string(kHeader) + "\\f1 " + place.before + form.group(data(size)) + place.after +
+                                (more ? text : "") + "\\par}";
+        RtfPieces pieces(rtf, limits);
+        size_t asked = 0;
+        pieces.SetPictureHandler([&](std::string_view) -> std::optional<std::string> {
+          ++asked;
+          return std::nullopt;
+        });
+        std::string piece, shown;
+        size_t made = 0;
+        while (pieces.Next(piece)) {
+          ++made;
+          EXPECT_TRUE(BracesBalance(piece)) << "piece " << made;
+          EXPECT_EQ(piece.find("blip"), std::string::npos) << "piece " << made << " holds the picture";
+          EXPECT_EQ(piece.find(marker), std::string::npos) << "piece " << made << " holds the picture";
+          EXPECT_EQ(piece.find(Hex(marker)), std::string::npos) << "piece " << made << " holds the picture";
+          if (made > 1) EXPECT_EQ(piece.rfind(kHeader, 0), 0u) << "piece " << made << " lacks the header";
+          shown += ShownText(piece);
+        }
+        EXPECT_EQ(asked, 1u);
+        EXPECT_EQ(pieces.PicturesLeftOut(), 1u);
+        if (more) EXPECT_GT(made, 1u);
+        const std::string expected = ShownText(std::string(kHeader) + place.before + place.after +
+                                               (more ? text : "") + "\\par}");
+        EXPECT_EQ(shown.size(), expected.size());
+        EXPECT_TRUE(shown == expected) << shown.substr(0, 80);
+        EXPECT_EQ(pieces.ParagraphMarks(), static_cast<uint64_t>(std::count(shown.begin(), shown.end(), '|')));
+      }
+    }
+  }
+}
+
+// Given a viewer's font, every piece carries it in place of the document's: each
+// font of the table is named so (its character set kept), each size is the
+// viewer's ("\plain" sets one of its own), nothing is bold, slanted, underlined or
+// struck through; the text, colours and the later pieces' groups are as before.
+TEST(RtfPieces, AViewersFontIsGivenInPlaceOfTheDocumentsInEveryPiece) {
+  std::string body;
+  for (int i = 0; i < 400; ++i)
+    body += i % 4 == 0   ? "{\\b bold} "
+            : i % 4 == 1 ? "{\\i\\fs48 large} "
+            : i % 4 == 2 ? "{\\ul\\f1 under}{\\uldb\\strike  both} "
+                         : "\\plain\\cf1 plain\\par ";
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+      "{\\f1\\fswiss\\fcharset204{\\*\\panose 020b0604020202020204}\\'c0\\'f0\\'e8\\'e0\\'eb;}"
+      "{\\f2\\fnil\\fcharset128 \\u-28275?\\u-26179?;}}{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24\\b " +
+      body + "}";
+  RtfPieceLimits limits{256, 1024, 32, 64 * 1024};
+  limits.givenFace = "Arial";
+  limits.givenFontHalfPoints = 20;
+  RtfPieces pieces(rtf, limits);
+  std::vector<std::string> made;
+  std::string piece, shown;
+  while (pieces.Next(piece)) made.push_back(piece);
+  ASSERT_GT(made.size(), 3u);
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE("piece " + std::to_string(i));
+    const std::string& p = made[i];
+    EXPECT_TRUE(BracesBalance(p));
+    EXPECT_NE(p.find("{\\fonttbl{\\f0\\froman\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset204{\\*\\panose Arial}Arial;}"
+                     "{\\f2\\fnil\\fcharset128 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"),
+              std::string::npos);
+    for (const char* word : {"\\b", "\\i", "\\ul", "\\strike"}) {
+      for (size_t at = p.find(word); at != std::string::npos; at = p.find(word, at + 1)) {
+        const char next = at + std::strlen(word) < p.size() ? p[at + std::strlen(word)] : ' ';
+        EXPECT_TRUE(std::isalpha(static_cast<unsigned char>(next))) << word << " is given: " << p.substr(at, 20);
+      }
+    }
+    for (size_t at = p.find("\\fs"); at != std::string::npos; at = p.find("\\fs", at + 1))
+      if (std::isdigit(static_cast<unsigned char>(p[at + 3]))) EXPECT_EQ(std::atoi(p.c_str() + at + 3), 20);
+    EXPECT_EQ(Count(p, "\\plain"), Count(p, "\\plain\\fs20")) << "a plain text of another size";
+    if (i > 0) EXPECT_NE(p.find("\\cf1 "), std::string::npos) << "the colour in force is lost";
+    shown += ShownText(p);
+  }
+  shown.erase(std::remove(shown.begin(), shown.end(), '|'), shown.end());
+  std::string expected;
+  for (int i = 0; i < 400; ++i)
+    expected += i % 4 == 0 ? "bold " : i % 4 == 1 ? "large " : i % 4 == 2 ? "under both " : "plain";
+  EXPECT_EQ(shown, expected);
 }
 
 }  // namespace

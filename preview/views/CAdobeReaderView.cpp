@@ -85,7 +85,8 @@ int CAdobeReaderView::OnCreate(LPCREATESTRUCT lpcs)
     m_viewStartWorkingSet = preview::ProcessWorkingSetBytes();
 
     m_pFont = new CFont;
-    m_pFont->Attach(::CreateFontW(15, 15, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0, 0, 0x20, L"Arial"));
+    m_pFont->Attach(::CreateFontW(kFontHeightPixels, kFontHeightPixels, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, 0, 0, 0,
+                                  0, 0x20, CString(kFontFace)));
 
     const CString extension = PreviewPathExtension(path);
     pSession->PreviewOk = 1;
@@ -218,7 +219,7 @@ void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile>
     // The file is read there too: a document may be 64 MB.
     m_reading.Start(GetSafeHwnd(), "RTF document", kReadingTime, memoryMost,
                     [pReading, budget, pictures = std::move(pictures), file = std::shared_ptr<preview::ReaderFile>(
-                         std::move(file)), length, removeAfter](preview::WorkGate& gate) {
+                         std::move(file)), length, removeAfter, limits = RtfPiecesInViewFont()](preview::WorkGate& gate) {
                         std::string bytes(static_cast<size_t>(length), '\0');
                         bytes.resize(file->Read(bytes.data(), bytes.size()));
                         file->Close();
@@ -234,7 +235,7 @@ void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile>
                             return;
                         }
                         pReading->proof = std::make_shared<preview::RtfProof>(
-                            preview::ProveRtf(bytes, kRtfPieces, budget, gate, pictures));
+                            preview::ProveRtf(bytes, limits, budget, gate, pictures));
                     });
 }
 
@@ -303,7 +304,9 @@ void CAdobeReaderView::ShowProvenDocument(std::shared_ptr<preview::RtfProof> pro
         EndWithNotice(reason);
         return;
     }
-    FinishRichEdit();
+    // The view's font was given to the rich edit before the document was read, and
+    // to the pieces in the document.
+    m_richEdit.SetReadOnly(TRUE);
     ContinueAfterFirstPiece();
 }
 
@@ -328,9 +331,12 @@ BOOL CAdobeReaderView::StreamInFirstPiece()
         pSession != nullptr)
         pSession->ReportBeyondBudget(L"The document is larger than the preview can hold.");
     std::string().swap(first.bytes);
-    if (read <= 0)
+    // A beginning of text or pictures of which the rich edit took nothing was not
+    // read, and the rest is not read on. One of nothing but paragraph marks gives
+    // nothing (the rich edit drops a document's last one), or nothing at all (a
+    // document that begins with a picture left out, or is one): what follows goes on.
+    if (read <= 0 && first.characters > first.paragraphMarks)
     {
-        // A document whose beginning gives nothing is not read on.
         m_pProof.reset();
         return FALSE;
     }
@@ -346,14 +352,6 @@ void CAdobeReaderView::ContinueAfterFirstPiece()
     // An RTF document's first piece comes once it is proven.
     if (m_pPendingDocument != nullptr)
         return;
-    // The view's font, given to the first piece after it went in, is given to each
-    // later piece the same way.
-    m_pieceFormat = CHARFORMAT2W{};
-    m_pieceFormat.cbSize = sizeof(m_pieceFormat);
-    m_richEdit.SendMessage(EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_pieceFormat));
-    // What a font gives: the rest (colours, links) stays as each piece has it.
-    m_pieceFormat.dwMask = CFM_WEIGHT | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_FACE |
-                           CFM_CHARSET;
     if (RtfPiecesPending() || m_pendingOffset < m_pendingText.size())
         SetTimer(kAppendTextTimer, USER_TIMER_MINIMUM, nullptr);
     else if (m_pProof != nullptr)
@@ -696,6 +694,24 @@ preview::RichEditTextCost CAdobeReaderView::TextCost()
     return cost;
 }
 
+preview::RtfPieceLimits CAdobeReaderView::RtfPiecesInViewFont()
+{
+    preview::RtfPieceLimits limits = kRtfPieces;
+    limits.givenFace = kFontFace;
+    // The height of the font's letters in half points, as RTF gives sizes (its
+    // height of 15 pixels is its cells', letters and the room above them).
+    HDC hDC = ::GetDC(m_richEdit.GetSafeHwnd());
+    HGDIOBJ hOld = ::SelectObject(hDC, m_pFont->GetSafeHandle());
+    TEXTMETRICW metrics{};
+    const int letters = ::GetTextMetricsW(hDC, &metrics) ? metrics.tmHeight - metrics.tmInternalLeading
+                                                         : kFontHeightPixels;
+    const int pixelsPerInch = std::max(1, ::GetDeviceCaps(hDC, LOGPIXELSY));
+    limits.givenFontHalfPoints = std::clamp<long>(::MulDiv(letters, 144, pixelsPerInch), 1, limits.largestFontHalfPoints);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(m_richEdit.GetSafeHwnd(), hDC);
+    return limits;
+}
+
 BOOL CAdobeReaderView::BeginText(std::wstring shown, uint64_t modelled, uint64_t modelledShorter)
 {
     CPreviewSession* pSession = FindPreviewSession(this);
@@ -872,16 +888,9 @@ BOOL CAdobeReaderView::AppendPendingRtf()
     const uint64_t modelled =
         piece.bytes.size() + piece.characters * kRichEditBytesPerCharacter + piece.runs * kRichEditBytesPerRun;
     bool charged = true;
+    // Given in the view's font: nothing is set on it after it went in.
     const BOOL inserted = InsertMeasured(modelled, [&] {
-        CHARRANGE range{};
-        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
         m_richEdit.StreamInBytes(piece.bytes.data(), piece.bytes.size(), SF_RTF | SFF_SELECTION);
-        CHARRANGE after{};
-        m_richEdit.SendMessage(EM_SETSEL, -1, -1);
-        m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&after));
-        range.cpMax = after.cpMax;
-        m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        m_richEdit.SendMessage(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&m_pieceFormat));
     }, charged);
     std::string().swap(piece.bytes);
     if (!inserted || !charged || m_lastPieceMilliseconds > kSlowestPieceMilliseconds)

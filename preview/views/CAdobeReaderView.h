@@ -97,18 +97,16 @@ public:
     // (a document of a bold word in every second one held 290 bytes a character).
     static constexpr uint64_t kRichEditBytesPerCharacter = 100;
     static constexpr uint64_t kRichEditBytesPerRun = 1024;
-    // The largest characters an RTF document's pieces are given, in half points: the
-    // view shows every piece in its own font of 15 pixels (some 11 points), so a
-    // larger size only makes the rich edit lay each piece out a first time at that
-    // size before the view's font takes its place (a paragraph of megabytes at 144
-    // points held the window 2.5 s a piece).
-    static constexpr long kLargestGivenFontHalfPoints = 24;
+    // The view's font: every text is shown in it, an RTF document's pieces given in
+    // it (RtfPiecesInViewFont).
+    static constexpr char kFontFace[] = "Arial";
+    static constexpr int kFontHeightPixels = 15;
     // An RTF document goes in as pieces of some 16,000 characters (a rich edit reads
     // RTF ten times slower than text), or of some 1,000 runs of formatting (a line
     // of a word a run took the window's thread most of a second a piece of 16,000),
     // with paragraphs broken at 256 characters: the rich edit holds more for each
     // character of a longer paragraph.
-    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, kLargestGivenFontHalfPoints,
+    static constexpr preview::RtfPieceLimits kRtfPieces{256, 16384, 256, 64 * 1024, preview::kLargestFontHalfPoints,
                                                         1024};
     // The most of a document's file that is read.
     static constexpr uint64_t kLargestDocumentBytes = 64ull * 1024 * 1024;
@@ -184,6 +182,13 @@ private:
     BOOL AfterSlowPiece();
     // What the rich edit holds for a plain text at its width and in the view's font.
     preview::RichEditTextCost TextCost();
+    // The pieces of an RTF document given in the view's font, in place of the
+    // document's: the rich edit lays each piece out once, as it is shown. (Set in the
+    // view's font after it went in, each piece was laid out twice, and Wine's rich
+    // edit took longer for each piece the more the document held, its heap's free
+    // blocks searched through at every allocation: a third of a second of the
+    // window's thread a piece of 1,000 formatted words, 5 MB into a document.)
+    preview::RtfPieceLimits RtfPiecesInViewFont();
     // Says under the text what is left out, and ends the adding.
     void EndWithNotice(const CString& text);
     void SayLeftOut();
@@ -271,8 +276,6 @@ private:
     uint64_t m_modelledText = 0;
     uint64_t m_modelledShorterText = 0;
     size_t m_nextRtfPiece = 0;
-    // The format the view's font gives the first piece, given to the others as they come.
-    CHARFORMAT2W m_pieceFormat{};
     // What the view holds of the file and what the rich edit holds of it.
     preview::BudgetCharge m_heldCharge;
     CLeftOutNotice m_notice;

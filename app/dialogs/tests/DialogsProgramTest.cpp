@@ -164,27 +164,7 @@ class DialogsSession {
 
   // The folder browser: the folder chosen through its own message, then OK once it shows it.
   bool ChooseFolder(const std::wstring& folder) const {
-    HWND browser = WaitForWindow([&] {
-      HWND dialog = FindTopLevel(program_.Id(), nullptr, L"#32770");
-      if (dialog == nullptr) return static_cast<HWND>(nullptr);
-      return FindDescendant(dialog, [](HWND w) { return WindowText(w) == kSaveFolderTitle; }) != nullptr ? dialog
-                                                                                                         : nullptr;
-    });
-    if (browser == nullptr) return false;
-    RemoteMemory memory(program_.Id(), (folder.size() + 1) * sizeof(wchar_t));
-    memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
-    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
-    HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    // The browser takes the folder once it has set itself up.
-    const bool chosen = tree != nullptr && WaitUntil([&] {
-      ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
-        if (item.item == selected) return item.text == leaf;
-      return false;
-    }, 10000);
-    PressButton(browser, chosen ? IDOK : IDCANCEL);
-    return chosen;
+    return ChooseFolderInBrowser(program_.Id(), kSaveFolderTitle, folder);
   }
   // Waits for the end of a save and closes its message; `whileTold` sees the save
   // dialog, which stays open under the message.

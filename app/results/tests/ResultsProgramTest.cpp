@@ -333,31 +333,9 @@ class ResultsSession {
   // screenshots named after `screenshot`.
   SaveEnd SaveTickedIntoSeeingTheEnd(const std::wstring& target, const std::wstring& screenshot) const;
 
-  // The folder browser: the folder chosen through its own message, then OK.
+  // The folder browser: the folder chosen through its own message, then OK once it shows it.
   bool ChooseFolder(const std::wstring& folder) const {
-    HWND browser = WaitForWindow([&] {
-      HWND dialog = FindTopLevel(program_.Id(), nullptr, L"#32770");
-      if (dialog == nullptr) return static_cast<HWND>(nullptr);
-      return FindDescendant(dialog, [](HWND w) { return WindowText(w) == kSaveFolderTitle; }) != nullptr ? dialog
-                                                                                                         : nullptr;
-    });
-    if (browser == nullptr) return false;
-    RemoteMemory memory(program_.Id(), (folder.size() + 1) * sizeof(wchar_t));
-    memory.Write(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
-    // OK only once the browser shows the folder chosen: never save into its default folder.
-    const std::wstring leaf = folder.substr(folder.find_last_of(L'\\') + 1);
-    HWND tree = FindDescendantByClass(browser, L"SysTreeView32");
-    // The browser fills its tree as it goes, a level at a time (slowly on a busy
-    // machine): the folder is asked for until it is there.
-    const bool chosen = tree != nullptr && WaitUntil([&] {
-      ::SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, memory.Address());
-      const auto selected = reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-      for (const RemoteTreeItem& item : TreeItems(tree, program_.Id()))
-        if (item.item == selected && item.text == leaf) return true;
-      return false;
-    }, 30000);
-    PressButton(browser, chosen ? IDOK : IDCANCEL);
-    return chosen;
+    return ChooseFolderInBrowser(program_.Id(), kSaveFolderTitle, folder);
   }
 
  private:
@@ -841,8 +819,11 @@ HCURSOR CursorChangedOver(HWND window, POINT client, HCURSOR before) {
 bool RowSelected(HWND list, int row) { return ::SendMessageW(list, LVM_GETITEMSTATE, row, LVIS_SELECTED) != 0; }
 
 // The cursor over the way up is taken once a click there has selected its row (the
-// mouse reached it); from there to a file row it turns to the hover cursor, and
-// over the header back to the one of the way up.
+// mouse reached it) and the preview it asked for is made (the list has taken a
+// message posted after its placeholder came: the page's busy cursor is over); from
+// there to a file row it turns to the hover cursor, and over the header back to the
+// one of the way up. A click on the file row leaves the hover cursor over it once
+// its preview is made, as it was before the click.
 TEST_F(FatResults, TheHoverCursorShowsOverFileRowsButNotOverTheWayUp) {
   ResultsSession& s = *session_;
   s.Choose(s.Item(L"Documents"));
@@ -851,23 +832,30 @@ TEST_F(FatResults, TheHoverCursorShowsOverFileRowsButNotOverTheWayUp) {
   const RECT upLabel = s.LabelRect(up);
   HWND pane = FindDescendantById(s.Page(), kPreviewPaneId);
   HWND before = FindDescendantById(pane, kPreviewViewerId);
+  // A preview made, by the viewer that came for it and the list's queue after it.
+  const auto previewMade = [&] {
+    return WaitUntil([&] {
+             HWND viewer = FindDescendantById(pane, kPreviewViewerId);
+             return viewer != nullptr && viewer != before && ::IsWindowVisible(viewer);
+           }, 10000) &&
+           AnswersThroughItsQueue(s.List());
+  };
   ASSERT_TRUE(ClickMade(s.List(), {upLabel.left - 8, Middle(upLabel).y}));
   ASSERT_TRUE(WaitUntil([&] { return RowSelected(s.List(), up); }, 5000)) << "the click on the way up was not taken";
-  // The way up's placeholder shown: the preview the click asked for is made, and
-  // the cursor is the one of the way up, not of the preview being prepared.
-  ASSERT_TRUE(WaitUntil([&] {
-    HWND viewer = FindDescendantById(pane, kPreviewViewerId);
-    return viewer != nullptr && viewer != before && ::IsWindowVisible(viewer);
-  }, 10000)) << "the way up's placeholder did not come";
+  ASSERT_TRUE(previewMade()) << "the way up's placeholder did not come";
   const HCURSOR overUp = CursorShown();
   ASSERT_NE(overUp, nullptr);
-  const RECT file = s.LabelRect(s.Row(L"notes.txt"));
+  const int notes = s.Row(L"notes.txt");
+  const RECT file = s.LabelRect(notes);
   const HCURSOR overFile = CursorChangedOver(s.List(), {file.left + 10, Middle(file).y}, overUp);
-  EXPECT_NE(overFile, nullptr) << "no hover cursor over a file row, or the way up shows it too";
-  if (overFile != nullptr) {
-    EXPECT_EQ(CursorChangedOver(HeaderOf(s), Middle(HeaderItemRect(s, 0)), overFile), overUp)
-        << "the way up shows the hover cursor";
-  }
+  ASSERT_NE(overFile, nullptr) << "no hover cursor over a file row, or the way up shows it too";
+  before = FindDescendantById(pane, kPreviewViewerId);
+  ASSERT_TRUE(ClickMade(s.List(), {file.left + 10, Middle(file).y}));
+  ASSERT_TRUE(WaitUntil([&] { return RowSelected(s.List(), notes); }, 5000)) << "the click on the file was not taken";
+  ASSERT_TRUE(previewMade()) << "the file's preview did not come";
+  EXPECT_EQ(CursorShown(), overFile) << "another cursor than the hover cursor over the file row once its preview came";
+  EXPECT_EQ(CursorChangedOver(HeaderOf(s), Middle(HeaderItemRect(s, 0)), overFile), overUp)
+      << "the way up shows the hover cursor";
   MouseToTree(s);
 }
 

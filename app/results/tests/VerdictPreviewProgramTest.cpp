@@ -1,7 +1,8 @@
 // What the pane says is true, in the real program beside a busy loop on its
 // processor: a valid picture clicked last in a burst while the picture decoders are
 // ended under it is shown (a decoder ended says nothing of the machine or of the
-// picture), and an RTF document whose picture is left out shows its words around it.
+// picture), and an RTF document whose picture is left out shows its words around it,
+// wherever the picture stands.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -118,18 +119,42 @@ TEST_F(VerdictPreview, AValidPictureClickedLastWhileDecodersAreEndedIsShown) {
 
 // Documents whose picture of 7000 x 7000 is left out, clicked one after another as
 // soon as the program shows its results (its decoders still starting), beside the
-// busy loop: each shows its words around the picture and says that it is left out.
+// busy loop: each shows its words around the picture, wherever it stands (between
+// words, first, first in its line, last, alone, or a PNG's header alone before
+// lines of words), as digits, as a word processor saves it, as a metafile or in
+// binary, and says that it is left out.
 TEST_F(VerdictPreview, AnRtfDocumentShowsItsWordsAroundItsPictureLeftOut) {
   ASSERT_EQ(Narrow(program_.Start(false)), "");
   ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
       << "the program and the busy loop could not be held to one processor";
   ASSERT_EQ(Narrow(program_.OpenRootFolder(L"crafted", L"photo7000word.rtf")), "");
-  const std::wstring words = L"First words of the documentLast words of the document";  // paragraphs run together
+  // Paragraphs run together.
+  const std::wstring around = L"First words of the documentLast words of the document";
+  std::wstring lines = L"Only word";
+  for (int n = 1; n <= 300; ++n) lines += L"Line " + std::to_wstring(n);
   const std::wstring leftOut = L"Pictures of the document are left out: they are more than the preview can hold.";
-  for (const wchar_t* name : {L"photo7000word.rtf", L"photo7000.rtf", L"jpeg7000word.rtf", L"picturewmf.rtf"}) {
-    SCOPED_TRACE(Narrow(name));
+  const struct {
+    const wchar_t* name;
+    std::wstring words;
+  } documents[] = {
+      {L"photo7000word.rtf", around},
+      {L"photo7000.rtf", around},
+      {L"jpeg7000word.rtf", around},
+      {L"jpeg7000.rtf", around},
+      {L"photo7000bin.rtf", around},
+      {L"picturewmf.rtf", around},
+      {L"photo7000first.rtf", L"Only word"},
+      {L"word7000first.rtf", L"Only word"},
+      {L"bin7000first.rtf", L"Only word"},
+      {L"jpeg7000inline.rtf", L"Only word"},
+      {L"photo7000last.rtf", L"First words of the document"},
+      {L"jpeg7000alone.rtf", L""},
+      {L"header7000first.rtf", lines},
+  };
+  for (const auto& document : documents) {
+    SCOPED_TRACE(Narrow(document.name));
     HWND before = program_.TopViewer();
-    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(name))), "");
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(document.name))), "");
     std::wstring text, notice, said;
     WaitUntil(
         [&] {
@@ -139,11 +164,11 @@ TEST_F(VerdictPreview, AnRtfDocumentShowsItsWordsAroundItsPictureLeftOut) {
           text = program_.ViewerText();
           notice = program_.Notice();
           // The no-preview view has no text to wait for.
-          return (text == words && notice == leftOut) || said.rfind(L"File Corrupted", 0) == 0 ||
+          return (text == document.words && notice == leftOut) || said.rfind(L"File Corrupted", 0) == 0 ||
                  said.rfind(L"Preview Not Supported", 0) == 0;
         },
         60000);
-    EXPECT_EQ(Narrow(text), Narrow(words)) << "the pane says \"" << Narrow(said) << "\"";
+    EXPECT_EQ(Narrow(text), Narrow(document.words)) << "the pane says \"" << Narrow(said) << "\"";
     EXPECT_EQ(Narrow(notice), Narrow(leftOut));
   }
   Screenshot(program_.Frame(), L"verdict-rtf-picture-left-out");

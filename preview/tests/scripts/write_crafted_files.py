@@ -856,6 +856,40 @@ def rtf_of_a_7000_pixel_photo_in_binary(side=7000):
         "ascii") + data + b"}\\par Last words of the document\\par}"
 
 
+def rtf_of_a_7000_pixel_picture_placed(side=7000, kind="png", place="first", lines=0):
+    """A grey picture of `side` x `side` that a preview leaves out, placed `first`
+    (then a paragraph mark and one word), `first-in-its-line` (the word right after
+    it), `last` (after words, with nothing after it) or `alone`: a PNG or a baseline
+    JPEG (`kind` "png", "jpeg") in hexadecimal digits, a PNG as a word processor
+    saves it ("word") or in binary ("bin"), or the header alone of a PNG ("header":
+    a few dozen bytes). After the word, `lines` paragraphs "Line 1", "Line 2" ..."""
+    if kind == "header":
+        whole = png(side, side, 8, 2, b"\x80" * 3)
+        data = whole[:33] + whole[-12:]  # the signature, IHDR and IEND
+    elif kind == "jpeg":
+        data = grey_baseline_jpeg(side)
+    else:
+        data = png(side, side, 8, 2, b"\x80" * 3)
+    if kind == "word":
+        goal = side * 15
+        picture = (f"{{\\*\\shppict{{\\pict{{\\*\\picprop\\shplid1025}}\\picw{side}\\pich{side}"
+                   f"\\picwgoal{goal}\\pichgoal{goal}\\pngblip\r\n{hex_lines(data)}}}}}"
+                   "{\\nonshppict{\\pict\\wmetafile8 0100090000030c000000000000000000}}").encode("ascii")
+    elif kind == "bin":
+        picture = b"{\\pict\\pngblip\\bin" + str(len(data)).encode("ascii") + b" " + data + b"}"
+    else:
+        blip = "\\jpegblip" if kind == "jpeg" else "\\pngblip"
+        picture = ("{\\pict" + blip + " " + data.hex() + "}").encode("ascii")
+    more = "".join(f"Line {n}\\par " for n in range(1, lines + 1))
+    before, after = {
+        "first": ("", "\\par Only word\\par " + more + "}"),
+        "first-in-its-line": ("", "Only word\\par}"),
+        "last": ("First words of the document\\par ", "}"),
+        "alone": ("", "}"),
+    }[place]
+    return (RTF_HEAD + before).encode("ascii") + picture + after.encode("ascii")
+
+
 def gzip_of_a_huge_page(size=1 << 30):
     """A page of `size` bytes of paragraphs, gzip-compressed into a megabyte or so."""
     head = b"<html><head><title>A page of a gigabyte</title></head><body>"
@@ -964,12 +998,28 @@ CRAFTED = [
     # a JPEG), one as a baseline JPEG, one given in binary, and one of 196 MB of
     # pixels in a Windows metafile; and a page of a gigabyte compressed with gzip.
     ("photo7000word.rtf", rtf_of_a_7000_pixel_picture_as_word_writes_it, {"side": 64}, "preview_rtf_fuzzer"),
-    ("jpeg7000word.rtf", rtf_of_a_7000_pixel_picture_as_word_writes_it, {"side": 64, "kind": "jpeg"},
+    ("jpeg7000word.rtf", functools.partial(rtf_of_a_7000_pixel_picture_as_word_writes_it, kind="jpeg"), {"side": 64},
      "preview_rtf_fuzzer"),
     ("jpeg7000.rtf", rtf_of_a_7000_pixel_jpeg, {"side": 64}, "preview_rtf_fuzzer"),
     ("photo7000bin.rtf", rtf_of_a_7000_pixel_photo_in_binary, {"side": 64}, "preview_rtf_fuzzer"),
-    ("picturewmf.rtf", rtf_of_a_196_mb_picture, {"side": 64, "kind": "wmf"}, "preview_rtf_fuzzer"),
+    ("picturewmf.rtf", functools.partial(rtf_of_a_196_mb_picture, kind="wmf"), {"side": 64}, "preview_rtf_fuzzer"),
     ("page1g.html.gz", gzip_of_a_huge_page, {"size": 4096}, "preview_archive_fuzzer"),
+    # A picture of 7000 x 7000 first, then a paragraph mark and one word (as digits,
+    # as a word processor saves it and in binary), first in the line of its word, last
+    # after words, alone, and as a PNG's header alone before 300 lines.
+    ("photo7000first.rtf", rtf_of_a_7000_pixel_picture_placed, {"side": 64}, "preview_rtf_fuzzer"),
+    ("word7000first.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, kind="word"), {"side": 64},
+     "preview_rtf_fuzzer"),
+    ("bin7000first.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, kind="bin"), {"side": 64},
+     "preview_rtf_fuzzer"),
+    ("jpeg7000inline.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, kind="jpeg", place="first-in-its-line"),
+     {"side": 64}, "preview_rtf_fuzzer"),
+    ("photo7000last.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, place="last"), {"side": 64},
+     "preview_rtf_fuzzer"),
+    ("header7000first.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, kind="header", lines=300),
+     {"side": 64}, "preview_rtf_fuzzer"),
+    ("jpeg7000alone.rtf", functools.partial(rtf_of_a_7000_pixel_picture_placed, kind="jpeg", place="alone"),
+     {"side": 64}, "preview_rtf_fuzzer"),
 ]
 AFTER_EACH = ("small.txt", small_text)
 # Files a crafted page shows, written beside it.
