@@ -103,9 +103,10 @@ class ElementPainter {
       const int y = r.top + ((e.edges & kEdgeTop) ? 2 * e.edgeWidth : 0);
       ++drawn_;
       if (e.fieldLines > 0) {
-        // A text field's lines stay inside its frame; a text area's begin at its top.
+        // A field's lines begin at the top inside its frame and stay inside it (a
+        // field is as high as its lines and its frame).
         const HtmlRect inside{r.left + e.edgeWidth, r.top + e.edgeWidth, r.right - e.edgeWidth, r.bottom - e.edgeWidth};
-        canvas_.DrawFieldLines(e, x, e.fieldLines > 1 ? inside.top : y, inside, colour);
+        canvas_.DrawFieldLines(e, x, inside.top, inside, colour);
       } else {
         canvas_.DrawTextRun(e, x, y, colour, e.edges == kEdgeBottom, (e.edges & kEdgeMiddle) != 0);
       }

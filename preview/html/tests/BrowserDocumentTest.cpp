@@ -74,7 +74,7 @@ TEST(BrowserDocumentTest, WithoutAHostFieldsArePaintedByTheRenderer) {
   EXPECT_EQ(canvas.fills[1].colour, 0xFFFFFFu);    // the field's white background
   EXPECT_EQ(canvas.fills[2].colour, kFrameGrey);   // a sunken frame: grey top and left
   ASSERT_EQ(canvas.texts.size(), 1u);
-  EXPECT_EQ(canvas.texts[0], "typed@2,4");         // inside the two-pixel frame
+  EXPECT_EQ(canvas.texts[0], "typed@2,2");         // inside the two-pixel frame
 }
 
 // A text field and a text area are drawn by the renderer with the lines they show,
@@ -103,8 +103,8 @@ TEST(BrowserDocumentTest, TextFieldsAreDrawnWithTheLinesTheyShow) {
     return text + "@" + std::to_string(x) + "," + std::to_string(y);
   };
   // Inside their two-pixel frames; the area's lines from its top, one under the other.
-  EXPECT_EQ(canvas.texts, (std::vector<std::string>{at("first", e[0]->x + 2, e[0]->y + 4),
-                                                    at("***", e[1]->x + 2, e[1]->y + 4),
+  EXPECT_EQ(canvas.texts, (std::vector<std::string>{at("first", e[0]->x + 2, e[0]->y + 2),
+                                                    at("***", e[1]->x + 2, e[1]->y + 2),
                                                     at("one", e[2]->x + 2, e[2]->y + 2),
                                                     at("two", e[2]->x + 2, e[2]->y + 2 + 15),
                                                     at("one lon", e[3]->x + 2, e[3]->y + 2)}));
