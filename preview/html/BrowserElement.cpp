@@ -14,6 +14,17 @@ std::int32_t ClampSpan(std::int32_t span) { return std::clamp(span, 1, kMaxSpan)
 
 }  // namespace
 
+std::size_t HtmlTextMeasurer::FitText(std::u16string_view face, int height, bool bold, bool italic,
+                                      std::u16string_view text, int width) {
+  std::size_t fits = 0, over = text.size() + 1;
+  while (over - fits > 1) {
+    const std::size_t middle = fits + (over - fits) / 2;
+    if (MeasureText(face, height, bold, italic, text.substr(0, middle)).width <= width) fits = middle;
+    else over = middle;
+  }
+  return fits;
+}
+
 std::unique_ptr<BrowserElement> MakeTextElement(std::u16string_view text, const TextRunStyle& style,
                                                 HtmlTextMeasurer& measurer) {
   auto element = std::make_unique<BrowserElement>();

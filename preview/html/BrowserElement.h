@@ -68,6 +68,12 @@ struct BrowserElement {
   std::int32_t clear = 0;      // breaks: 1 clears floats
   // Images: the size the page asked for (0: none); layout completes it from the image.
   std::int32_t requestedWidth = 0, requestedHeight = 0;
+  // Text fields and text areas: the most lines the field shows (0 for other
+  // elements). The renderer draws them: `text` holds the lines it shows, laid out
+  // when the page is parsed ('\n' between them), clipped to the field.
+  std::int32_t fieldLines = 0;
+  // Their index among the page's text fields, as the host keeps them (-1: none).
+  std::int32_t field = -1;
   BrowserElementList children;
 };
 
@@ -84,6 +90,10 @@ class HtmlTextMeasurer {
                                  std::u16string_view text) = 0;
   // The width of a vertical scroll bar, which a drop-down list reserves for its button.
   virtual int ScrollBarWidth() { return 16; }
+  // How many of the first characters of `text` fit within `width` pixels in that
+  // font (measured prefix by prefix unless the measurer knows better).
+  virtual std::size_t FitText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text,
+                              int width);
 };
 
 // The image store as the parser sees it: one index per (address, background-only).

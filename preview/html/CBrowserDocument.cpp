@@ -94,6 +94,11 @@ void CBrowserDocument::PlaceControls() {
 }
 
 void CBrowserDocument::Paint(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY) {
+  PaintStep(canvas, clip, scrollX, scrollY, 0, PaintRequest().mostDrawn);
+}
+
+int CBrowserDocument::PaintStep(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY, int resumeAt,
+                                int mostDrawn) {
   PaintRequest request;
   request.clip = clip;
   request.scrollX = scrollX;
@@ -101,7 +106,18 @@ void CBrowserDocument::Paint(HtmlCanvas& canvas, const HtmlRect& clip, int scrol
   request.hoveredLink = hoveredLink_;
   request.pageColour = backgroundColour_;
   request.pageImage = backgroundImage_;
-  PaintElements(elements_, canvas, images_, request);
+  request.resumeAt = resumeAt;
+  request.mostDrawn = mostDrawn;
+  return PaintElements(elements_, canvas, images_, request);
+}
+
+BrowserElement* CBrowserDocument::TextFieldAt(int x, int y) {
+  BrowserElement* found = nullptr;
+  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
+    if (found == nullptr && e.field >= 0 && e.fieldLines > 0 && e.control == kNoControl && Contains(e, x, y))
+      found = &e;
+  });
+  return found;
 }
 
 const BrowserElement* CBrowserDocument::HitTest(const BrowserElementList& elements, int x, int y, int depth) const {

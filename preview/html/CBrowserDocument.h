@@ -40,6 +40,12 @@ class CBrowserDocument : private LayoutImageSizer {
   // before its controls were made).
   void PlaceControls();
   void Paint(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY);
+  // One step of a paint (PaintRequest): the element the next step resumes at, or
+  // -1 once the paint is whole.
+  int PaintStep(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY, int resumeAt, int mostDrawn);
+  // The drawn text field at the point (document coordinates) that the host keeps a
+  // record of and has made no control for yet, or null.
+  BrowserElement* TextFieldAt(int x, int y);
   // Document coordinates.
   void OnMouseMove(int x, int y);
   void OnClick(int x, int y);

@@ -17,8 +17,7 @@ class CHtmlResourceLoader : public CMiniBrowserCallbacks {
   std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override;
   void OnImagesLoaded(int, int) override {}
   int AddForm(std::u16string_view, std::u16string_view) override { return -1; }
-  HtmlControlHandle CreateEditControl(int, int, int, int, std::u16string_view, bool, std::u16string_view, int,
-                                      bool) override { return kNoControl; }
+  int AddTextField(const HtmlTextField&) override { return -1; }
   HtmlControlHandle CreatePushButton(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }
   HtmlControlHandle CreateRadioButton(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }
   HtmlControlHandle CreateCheckBox(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }

@@ -21,6 +21,8 @@ namespace {
 constexpr COLORREF kBlack = 0;
 constexpr UINT_PTR kArrivalsTimerId = 0x5101;
 constexpr UINT_PTR kRelayoutTimerId = 0x5102;
+constexpr UINT_PTR kControlsTimerId = 0x5103;
+constexpr UINT_PTR kPaintTimerId = 0x5104;
 
 std::wstring Wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
 std::u16string Utf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
@@ -160,6 +162,7 @@ void CMiniBrowser::ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::
   retired->host = std::move(pageHost_);
   document_ = std::move(document);
   pageHost_ = std::move(host);
+  paintPass_.running = false;  // what it had painted was of the page left
   if (retired->document == nullptr) return;
   // Its elements and pictures are freed on a worker of their own; nothing there
   // touches a window.
@@ -208,7 +211,7 @@ void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& co
   load->dumpPath = PageDumpPath();
   pendingPage_ = load;
   loading_.Begin(*CWnd::FromHandle(hostWindow_), CLoadingNotice::What::kPage);
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
   constexpr std::chrono::milliseconds kPageTime{30000};
   pageWork_.Start(canvas_, "page", kPageTime, budget_->Limit(),
                   [load, drive = pageFiles_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
@@ -254,7 +257,7 @@ void CMiniBrowser::TakeLoadedPage(WPARAM work) {
   loading_.End(*CWnd::FromHandle(hostWindow_));
   // The title shown stays until a page that has one comes.
   if (hostWindow_ != nullptr) ::SetWindowTextW(hostWindow_, shownTitle_.c_str());
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
   currentUrl_ = load->url;
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   if (!load->page || load->document->IsLoading()) {
@@ -290,7 +293,7 @@ void CMiniBrowser::MakeSomeControls() {
   controlStep_ = nullptr;
   document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
   if (ControlsPending()) {
-    ::PostMessageW(canvas_, BWM_MAKECONTROLS, 0, 0);
+    if (!controlsTimer_) controlsTimer_ = ::SetTimer(canvas_, kControlsTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
     return;
   }
   // All made: the status tells of the fields drawn without one.
@@ -409,6 +412,7 @@ void CMiniBrowser::RememberPage(const std::wstring& url, std::u16string_view pag
 }
 
 void CMiniBrowser::ShowLoadedPage(int laidOutWidth, const LayoutArea& extent) {
+  paintPass_.running = false;  // a page of its own now: painted from its beginning
   RECT client{};
   if (laidOutWidth >= 0) {
     SetContentSize(extent);
@@ -422,7 +426,7 @@ void CMiniBrowser::ShowLoadedPage(int laidOutWidth, const LayoutArea& extent) {
   }
   ::SendMessageW(canvas_, SHM_SETHPOS, 0, 0);
   ::SendMessageW(canvas_, SHM_SETVPOS, 0, 0);
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
   ::UpdateWindow(canvas_);
   ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
   PreferVisiblePictures();
@@ -539,7 +543,7 @@ void CMiniBrowser::ScheduleRelayout() {
 
 void CMiniBrowser::RelayoutForPictures() {
   Relayout();
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
   PreferVisiblePictures();
   ShowImageCounts();
 }
@@ -604,15 +608,49 @@ HWND CMiniBrowser::CreateControl(const wchar_t* className, DWORD style, DWORD ex
   return control;
 }
 
-HtmlControlHandle CMiniBrowser::CreateEditControl(int limit, int maximumLength, int width, int height,
-                                                  std::u16string_view text, bool multiline, std::u16string_view name,
-                                                  int form, bool password) {
-  DWORD style = multiline ? (WS_VSCROLL | ES_MULTILINE) : ES_AUTOHSCROLL;
-  if (password) style |= ES_PASSWORD;
-  HWND edit = CreateControl(L"edit", style, WS_EX_CLIENTEDGE, Wide(text), width, height, name, form, L"0", u"", false,
-                            multiline ? ANSI_FIXED_FONT : ANSI_VAR_FONT);
-  if (edit != nullptr && limit != 0) ::SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(std::max(maximumLength, 0)), 0);
-  return HandleOf(edit);
+int CMiniBrowser::AddTextField(const HtmlTextField& field) {
+  // Its row holds what it holds until the user clicks into it: no window is made now.
+  const int row = controls_.AddRow() - 1;
+  controls_.AppendToRow(row, u"0");
+  controls_.AppendToRow(row, field.name.data(), static_cast<int>(field.name.size()));
+  controls_.AppendToRow(row, Row16(std::to_wstring(field.form)));
+  controls_.AppendToRow(row, u"0");
+  controls_.AppendToRow(row, field.text.data(), static_cast<int>(field.text.size()));
+  textFields_.push_back({row, field.maximumLength, field.multiline, field.password, field.wrapped});
+  return static_cast<int>(textFields_.size() - 1);
+}
+
+bool CMiniBrowser::EditTextFieldAt(int x, int y) {
+  BrowserElement* field = document_->TextFieldAt(x, y);
+  // A field whose record its page has not yet handed over takes the click as the page does.
+  if (field == nullptr || static_cast<std::size_t>(field->field) >= textFields_.size()) return false;
+  TextField& record = textFields_[static_cast<std::size_t>(field->field)];
+  // No scroll bar: Wine's takes the window's thread a tenth of a second to make.
+  // Its lines broken as they were drawn (HoldsWordWiderThan).
+  DWORD style = WS_CHILD | WS_TABSTOP | (record.multiline ? ES_MULTILINE | ES_AUTOVSCROLL : 0) |
+                (record.wrapped ? 0 : ES_AUTOHSCROLL);
+  if (record.password) style |= ES_PASSWORD;
+  int length = 0;
+  const char16_t* text = controls_.GetRow(record.row).Get(4, &length);
+  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"edit", std::wstring(text, text + length).c_str(), style, 0, 0,
+                                field->width, field->height, canvas_,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(record.row + 1)),
+                                ::GetModuleHandleW(nullptr), nullptr);
+  if (edit == nullptr) return false;
+  // In the font its field was drawn in, so that its text stays where it was.
+  record.font = CreateRunFont(field->face, field->fontHeight, field->bold != 0, field->italic != 0, false, false);
+  if (record.font != nullptr) ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(record.font), 0);
+  ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+  ::SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(record.maximumLength), 0);
+  controls_.SetInRow(record.row, 0, Row16(std::to_wstring(reinterpret_cast<INT_PTR>(edit))));
+  field->control = reinterpret_cast<HtmlControlHandle>(edit);
+  MoveControl(field->control, field->x, field->y);
+  // The click goes on to the field, which takes the focus and puts its caret there.
+  ::SetFocus(edit);
+  const LPARAM at = MAKELPARAM(x - field->x, y - field->y);
+  ::SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  ::SendMessageW(edit, WM_LBUTTONUP, 0, at);
+  return true;
 }
 
 HtmlControlHandle CMiniBrowser::CreatePushButton(int width, int height, std::u16string_view caption,
@@ -692,7 +730,7 @@ void CMiniBrowser::MoveControl(HtmlControlHandle control, int x, int y) {
 void CMiniBrowser::Redraw(const HtmlRect& r) {
   const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
   const RECT rect{r.left - h, r.top - v, r.right - h, r.bottom - v};
-  ::InvalidateRect(canvas_, &rect, FALSE);
+  Repaint(&rect);
 }
 
 void CMiniBrowser::ClearControls() {
@@ -702,6 +740,10 @@ void CMiniBrowser::ClearControls() {
   }
   pendingOptions_.clear();
   optionValues_.clear();
+  // Their edit controls are gone: so is what they were drawn in.
+  for (const TextField& field : textFields_)
+    if (field.font != nullptr) ::DeleteObject(field.font);
+  textFields_.clear();
   optionsCharge_ = BudgetCharge(budget_, 0);
   controls_.Clear();
   forms_.Clear();
@@ -749,8 +791,8 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
         if (auto* text = reinterpret_cast<std::wstring*>(::SendMessageW(handle, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
             text != nullptr && reinterpret_cast<LRESULT>(text) != CB_ERR)
           value = *text;
-    } else if (type == L"2" || type == L"3") {
-      value = Entry(controls_, row, 4);
+    } else if (type == L"2" || type == L"3" || handle == nullptr) {
+      value = Entry(controls_, row, 4);  // a text field not clicked into holds what the page gave it
     } else {
       value = WindowText(handle);
     }
@@ -817,21 +859,43 @@ void CMiniBrowser::ReplaceBackBuffer() {
   HDC screen = ::GetDC(canvas_);
   backBuffer_ = ::CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
   ::ReleaseDC(canvas_, screen);
+  paintPass_.running = false;  // a new buffer holds nothing of the page
+}
+
+void CMiniBrowser::Repaint(const RECT* rectangle) {
+  if (paintPass_.running) paintStale_ = true;
+  ::InvalidateRect(canvas_, rectangle, FALSE);
 }
 
 void CMiniBrowser::Paint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(canvas_, &ps);
+  PaintStep(dc);
+  ::EndPaint(canvas_, &ps);
+}
+
+void CMiniBrowser::PaintStep(HDC dc) {
   RECT client{};
   ::GetClientRect(canvas_, &client);
   if (backBuffer_ == nullptr) ReplaceBackBuffer();
+  const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
+  // A paint under way goes on where its last step ended, unless the page was
+  // scrolled meanwhile; any other paint begins the page anew.
+  if (!paintPass_.running || paintPass_.scrollX != h || paintPass_.scrollY != v) {
+    paintPass_ = PaintPass{true, 0, h, v};
+    paintStale_ = false;
+  }
   HDC memory = ::CreateCompatibleDC(dc);
   HGDIOBJ old = ::SelectObject(memory, backBuffer_);
+  int next = -1;
   {
     GdiHtmlCanvas canvas(memory);
-    document_->Paint(canvas, HtmlRect{client.left, client.top, client.right, client.bottom},
-                     ScrollPosition(SHM_GETHPOS), ScrollPosition(SHM_GETVPOS));
+    next = document_->PaintStep(canvas, HtmlRect{client.left, client.top, client.right, client.bottom}, h, v,
+                                paintPass_.resumeAt, kMostDrawnInAPaintStep);
   }
+  paintPass_.resumeAt = next;
+  // Whole: done, unless the page changed while it was painted, which another paint shows.
+  paintPass_.running = next >= 0;
   if (loading_.IsShown()) {
     // Where the page will come, while it is fetched and parsed.
     ::FillRect(memory, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -843,7 +907,9 @@ void CMiniBrowser::Paint() {
   ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);
   ::DeleteDC(memory);
-  ::EndPaint(canvas_, &ps);
+  // The next step waits for a timer, after the input and the other painting waiting.
+  if ((next >= 0 || paintStale_) && !paintTimer_)
+    paintTimer_ = ::SetTimer(canvas_, kPaintTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
 void CMiniBrowser::OnMouseMove(int x, int y) {
@@ -868,17 +934,18 @@ void CMiniBrowser::OnMouseMove(int x, int y) {
   const int hNow = ScrollPosition(SHM_GETHPOS), vNow = ScrollPosition(SHM_GETVPOS);
   document_->SelectRect(HtmlRect{std::min(dragAnchor_.x, dragPoint_.x) + hNow, std::min(dragAnchor_.y, dragPoint_.y) + vNow,
                                  std::max(dragAnchor_.x, dragPoint_.x) + hNow, std::max(dragAnchor_.y, dragPoint_.y) + vNow});
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
 }
 
 void CMiniBrowser::OnLeftButtonDown(int x, int y) {
   const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
+  if (EditTextFieldAt(x + h, y + v)) return;
   document_->OnClick(x + h, y + v);  // links are followed on the press
   dragAnchor_ = {x, y};
   dragPoint_ = {x, y};
   const int hNow = ScrollPosition(SHM_GETHPOS), vNow = ScrollPosition(SHM_GETVPOS);
   document_->SelectRect(HtmlRect{x + hNow, y + vNow, x + hNow, y + vNow});
-  ::InvalidateRect(canvas_, nullptr, FALSE);
+  Repaint();
   HWND focus = ::GetFocus();
   if (focus != nullptr && ::GetParent(focus) == canvas_) {
     if (addressEdit_ != nullptr) ::SetFocus(::GetDlgItem(::GetParent(addressEdit_), 1));
@@ -898,7 +965,7 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         return TRUE;
       }
       Relayout();
-      ::InvalidateRect(canvas_, nullptr, FALSE);
+      Repaint();
       ::UpdateWindow(canvas_);
       BrowserWndProc(window, WM_SIZE, wParam, lParam);
       PreferVisiblePictures();
@@ -921,6 +988,18 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         ::KillTimer(window, kRelayoutTimerId);
         relayoutTimer_ = false;
         RelayoutForPictures();
+      } else if (wParam == kControlsTimerId) {
+        ::KillTimer(window, kControlsTimerId);
+        controlsTimer_ = false;
+        MakeSomeControls();
+      } else if (wParam == kPaintTimerId) {
+        ::KillTimer(window, kPaintTimerId);
+        paintTimer_ = false;
+        if (paintPass_.running || paintStale_) {
+          HDC dc = ::GetDC(canvas_);
+          PaintStep(dc);
+          ::ReleaseDC(canvas_, dc);
+        }
       }
       return TRUE;
     case WM_MOUSEMOVE:
@@ -942,9 +1021,6 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case BWM_SUBMITFORM:
       SubmitForm(-1, reinterpret_cast<HWND>(lParam), static_cast<int>(wParam));
-      return TRUE;
-    case BWM_MAKECONTROLS:
-      MakeSomeControls();
       return TRUE;
     case WM_GETDLGCODE:
       return DialogResult(window, DLGC_WANTALLKEYS);

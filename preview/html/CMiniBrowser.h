@@ -1,8 +1,9 @@
 #pragma once
 // A small browser inside a host window: it owns the document, fetches and parses
 // pages on a worker (the viewers' road, CViewerWork, while the host says "Loading
-// the page..."), fetches images, keeps the navigation history, makes real controls for form fields and
-// submits forms, paints through a back buffer the size of its canvas, selects text
+// the page..."), fetches images, keeps the navigation history, makes real controls for
+// form fields (a text field's only once the user clicks into it) and submits forms,
+// paints through a back buffer the size of its canvas, a step at a time, selects text
 // by dragging, and scrolls through BrowserWndProc. The host routes every message of
 // its canvas (a control-less child dialog) to DialogProc.
 
@@ -36,14 +37,11 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 // button's control id, lParam its handle. The form is submitted once the button's
 // own click handling has returned, since submitting destroys the button.
 constexpr UINT BWM_SUBMITFORM = 0x418;
-// Posted by the canvas to itself while form controls of the page are still to be
-// made: each message makes those one short step of its thread allows.
-constexpr UINT BWM_MAKECONTROLS = 0x419;
 constexpr int kMaxRedirects = 10;
-// Form fields of one page given real controls: each is a window, a drop-down list
-// two, and a process may own 10,000 (Wine's server gave way under a few pages of
-// tens of thousands). The fields past them are drawn by the renderer, and the
-// status says so.
+// Buttons, tick boxes and lists of one page given real controls: each is a window,
+// a drop-down list two, and a process may own 10,000 (Wine's server gave way under
+// a few pages of tens of thousands). The fields past them are drawn by the
+// renderer, and the status says so. Text fields are drawn in any case.
 constexpr int kMostFormControls = 200;
 constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 200 are drawn, not given controls.";
 // What one step of the window's thread may spend making a page's controls: a text
@@ -109,8 +107,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
-  HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height, std::u16string_view text,
-                                      bool multiline, std::u16string_view name, int form, bool password) override;
+  int AddTextField(const HtmlTextField& field) override;
   HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
                                      int form) override;
   HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
@@ -129,6 +126,9 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   bool LoadingPage() const { return pendingPage_ != nullptr || ControlsPending(); }
   const std::wstring& CurrentUrl() const { return currentUrl_; }
   const CStringRowArray& History() const { return history_; }
+  // The page's form fields, in its order: each row the field's window (0 for a text
+  // field not clicked into), name, form, kind, and the value of a text field, radio
+  // button or tick box.
   const CStringRowArray& Controls() const { return controls_; }
   const CStringRowArray& Forms() const { return forms_; }
 
@@ -159,8 +159,17 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // extent `extent`) is not laid out again.
   void ShowLoadedPage(int laidOutWidth = -1, const LayoutArea& extent = {});
   // Makes the page's form controls one short step at a time, each placed on its
-  // field as it comes; the fields still without one are not drawn meanwhile.
+  // field as it comes; the fields still without one are not drawn meanwhile. The
+  // next step waits for a timer, which comes only once the input and painting
+  // waiting before it are done: steps posted one after another held back the
+  // user's clicks until the last.
   void MakeSomeControls();
+  // Makes an edit control for the text field at the point (document coordinates),
+  // given the focus and the click; false when no text field is there.
+  bool EditTextFieldAt(int x, int y);
+  // The page's content changed where `rectangle` lies (window coordinates; null: all
+  // of it): that part is painted again.
+  void Repaint(const RECT* rectangle = nullptr);
   bool ControlsPending() const { return (pageHost_ && pageHost_->ControlsPending()) || !pendingOptions_.empty(); }
   // Whether the step making controls has taken its time (never outside one).
   bool StepOver() const;
@@ -176,6 +185,8 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   void SetContentSize(const LayoutArea& extent);
   void ReplaceBackBuffer();
   void Paint();
+  // Paints the next step of the page into the back buffer and shows the buffer in `dc`.
+  void PaintStep(HDC dc);
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
   // The pictures that arrived are shown: a batch at a time, however many come.
@@ -220,6 +231,27 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   POINT dragAnchor_{}, dragPoint_{};
   CStringRowArray controls_;
   CStringRowArray forms_;
+  // The page's text fields, by the elements' `field`.
+  struct TextField {
+    int row = 0;  // in controls_
+    int maximumLength = 0;
+    bool multiline = false, password = false, wrapped = false;
+    HFONT font = nullptr;  // its edit control's, once made
+  };
+  std::vector<TextField> textFields_;
+  // The painting under way: a page is painted into the back buffer a step at a
+  // time (PaintRequest), each next step on a timer, after the input and the other
+  // painting waiting, until it is whole.
+  struct PaintPass {
+    bool running = false;
+    int resumeAt = 0;
+    int scrollX = 0, scrollY = 0;
+  };
+  PaintPass paintPass_;
+  // Set when the page changes while a paint is under way: another follows it.
+  bool paintStale_ = false;
+  bool controlsTimer_ = false;
+  bool paintTimer_ = false;
   // The values of drop-down list options, held as the lists' item data, and what
   // the lists hold of their options.
   std::vector<std::unique_ptr<std::wstring>> optionValues_;

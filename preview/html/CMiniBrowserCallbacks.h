@@ -53,6 +53,20 @@ class HtmlPictureFetcher {
                                   const std::atomic<bool>& abandon) = 0;
 };
 
+// A text field or text area as the page gives it. Its window is made only for the
+// field the user clicks into: an edit control lays out the text it is given on the
+// window's thread as it is made, at a cost that grows with the text (a word of
+// 2,000 letters took Wine's a second), so a page of many fields made one for each
+// field held that thread for seconds.
+struct HtmlTextField {
+  std::u16string text, name;
+  int form = -1;
+  int maximumLength = 0;  // characters the user may type; 0: no bound
+  bool multiline = false, password = false;
+  // A text area's lines broken at its edge (false: each line as far as it goes).
+  bool wrapped = false;
+};
+
 class CMiniBrowserCallbacks {
  public:
   virtual ~CMiniBrowserCallbacks() = default;
@@ -80,9 +94,10 @@ class CMiniBrowserCallbacks {
   // only post to windows; the arrivals are taken on the user-interface thread.
   virtual void OnImagesLoaded(int finished, int total) = 0;
   virtual int AddForm(std::u16string_view action, std::u16string_view method) = 0;
-  virtual HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height,
-                                              std::u16string_view text, bool multiline, std::u16string_view name,
-                                              int form, bool password) = 0;
+  // A text field (a hidden one too) or text area of the page; its index among the
+  // page's text fields. The renderer draws it; the host keeps what it holds for its
+  // form and makes an edit control for it only once the user clicks into it.
+  virtual int AddTextField(const HtmlTextField& field) = 0;
   virtual HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption,
                                              std::u16string_view name, int form) = 0;
   virtual HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value,

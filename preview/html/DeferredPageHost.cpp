@@ -27,9 +27,9 @@ bool DeferredPageHost::MakeControls(const std::function<bool()>& more) {
   while (ControlsPending() && more()) {
     const Control& c = controls_[made_.size()];
     switch (c.kind) {
-      case Control::Kind::kEdit:
-        made_.push_back(browser.CreateEditControl(c.limit, c.maximumLength, c.width, c.height, c.text, c.multiline,
-                                                  c.name, c.form, c.password));
+      case Control::Kind::kText:
+        browser.AddTextField(c.field);
+        made_.push_back(kNoControl);
         break;
       case Control::Kind::kPush:
         made_.push_back(browser.CreatePushButton(c.width, c.height, c.text, c.name, c.form));
@@ -105,18 +105,11 @@ int DeferredPageHost::AddForm(std::u16string_view action, std::u16string_view me
   return static_cast<int>(forms_.size() - 1);
 }
 
-HtmlControlHandle DeferredPageHost::CreateEditControl(int limit, int maximumLength, int width, int height,
-                                                      std::u16string_view text, bool multiline,
-                                                      std::u16string_view name, int form, bool password) {
-  if (browser_ != nullptr)
-    return browser_->CreateEditControl(limit, maximumLength, width, height, text, multiline, name, form, password);
-  const HtmlControlHandle given = Defer(Control::Kind::kEdit, width, height, text, name, form);
-  Control& control = controls_.back();
-  control.limit = limit;
-  control.maximumLength = maximumLength;
-  control.multiline = multiline;
-  control.password = password;
-  return given;
+int DeferredPageHost::AddTextField(const HtmlTextField& field) {
+  if (browser_ != nullptr) return browser_->AddTextField(field);
+  // Taken by the browser in the page's order, so that it holds the same index.
+  controls_.emplace_back(Control::Kind::kText).field = field;
+  return textFields_++;
 }
 
 HtmlControlHandle DeferredPageHost::CreatePushButton(int width, int height, std::u16string_view caption,

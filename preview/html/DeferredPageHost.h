@@ -28,9 +28,10 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   // asked for are made by `browser`, the title given, and every later question
   // passed on to it.
   void Attach(CMiniBrowserCallbacks& browser);
-  // Has the browser make the controls the page asked for, in order, while `more`
-  // says so (a step of the window's thread at a time: a control's window lays out
-  // its text as it is made); true while some are still to be made.
+  // Has the browser make the controls the page asked for, and take its text fields,
+  // in order, while `more` says so (a step of the window's thread at a time: a
+  // control's window lays out its text as it is made); true while some are still to
+  // be made.
   bool MakeControls(const std::function<bool()>& more);
   bool ControlsPending() const { return made_.size() < controls_.size(); }
   // The handle made for a control the parse was given in its place (that given
@@ -47,8 +48,7 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
-  HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height, std::u16string_view text,
-                                      bool multiline, std::u16string_view name, int form, bool password) override;
+  int AddTextField(const HtmlTextField& field) override;
   HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
                                      int form) override;
   HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
@@ -61,15 +61,16 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   void Redraw(const HtmlRect& rectangle) override;
 
  private:
-  // A control the parse asked for, made once the browser takes the page.
+  // A control the parse asked for, made once the browser takes the page, or a
+  // text field, which the browser then takes in its turn.
   struct Control {
-    enum class Kind { kEdit, kPush, kRadio, kCheck, kCombo };
+    enum class Kind { kText, kPush, kRadio, kCheck, kCombo };
     explicit Control(Kind made) : kind(made) {}
     Kind kind;
-    int limit = 0, maximumLength = 0, width = 0, height = 0, selected = 0, form = 0;
-    bool multiline = false, password = false;
+    int width = 0, height = 0, selected = 0, form = 0;
     std::u16string text, name;
     std::shared_ptr<CStringRowArray> options;
+    HtmlTextField field;
   };
   // Keeps the control asked for; the handle the parse is given in its place.
   HtmlControlHandle Defer(Control::Kind kind, int width, int height, std::u16string_view text,
@@ -81,6 +82,7 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   std::vector<std::pair<std::u16string, std::u16string>> forms_;
   std::vector<Control> controls_;
   std::vector<HtmlControlHandle> made_;  // by the index of the control given in its place
+  int textFields_ = 0;                   // the text fields the parse gave
   std::optional<std::u16string> title_;
 };
 

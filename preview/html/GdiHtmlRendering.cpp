@@ -16,14 +16,6 @@ const wchar_t* AsWide(const std::u16string& text) { return reinterpret_cast<cons
 
 int ClampLength(std::size_t length) { return static_cast<int>(std::min<std::size_t>(length, 32767)); }
 
-// A screen-compatible bitmap of the given size, with a memory context selecting it.
-HBITMAP CreateScreenBitmap(int width, int height) {
-  HDC screen = ::GetDC(nullptr);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-  ::ReleaseDC(nullptr, screen);
-  return bitmap;
-}
-
 }  // namespace
 
 HFONT CreateRunFont(std::u16string_view face, int height, bool bold, bool italic, bool underline, bool strike) {
@@ -45,23 +37,41 @@ void GdiTextMeasurer::ReleaseFont() {
   font_ = nullptr;
 }
 
-TextExtent GdiTextMeasurer::MeasureText(std::u16string_view face, int height, bool bold, bool italic,
-                                        std::u16string_view text) {
+HDC GdiTextMeasurer::Select(std::u16string_view face, int height, bool bold, bool italic) {
   if (dc_ == nullptr) dc_ = ::CreateCompatibleDC(nullptr);  // the screen's metrics
-  if (dc_ == nullptr) return {};
+  if (dc_ == nullptr) return nullptr;
   if (font_ == nullptr || face != face_ || height != height_ || bold != bold_ || italic != italic_) {
     ReleaseFont();
     font_ = CreateRunFont(face, height, bold, italic, false, false);
-    if (font_ == nullptr) return {};
+    if (font_ == nullptr) return nullptr;
     originalFont_ = ::SelectObject(dc_, font_);
     face_ = face;
     height_ = height;
     bold_ = bold;
     italic_ = italic;
   }
+  return dc_;
+}
+
+TextExtent GdiTextMeasurer::MeasureText(std::u16string_view face, int height, bool bold, bool italic,
+                                        std::u16string_view text) {
+  HDC dc = Select(face, height, bold, italic);
+  if (dc == nullptr) return {};
   SIZE size{};
-  ::GetTextExtentPoint32W(dc_, reinterpret_cast<const wchar_t*>(text.data()), ClampLength(text.size()), &size);
+  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.data()), ClampLength(text.size()), &size);
   return {size.cx, size.cy};
+}
+
+std::size_t GdiTextMeasurer::FitText(std::u16string_view face, int height, bool bold, bool italic,
+                                     std::u16string_view text, int width) {
+  HDC dc = Select(face, height, bold, italic);
+  if (dc == nullptr) return 0;
+  INT fits = 0;
+  SIZE size{};
+  if (!::GetTextExtentExPointW(dc, reinterpret_cast<const wchar_t*>(text.data()), ClampLength(text.size()),
+                               std::max(width, 0), &fits, nullptr, &size))
+    return HtmlTextMeasurer::FitText(face, height, bold, italic, text, width);
+  return static_cast<std::size_t>(std::max(fits, 0));
 }
 
 int GdiTextMeasurer::ScrollBarWidth() { return ::GetSystemMetrics(SM_CXVSCROLL); }
@@ -126,15 +136,16 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t
 }
 
 std::shared_ptr<HtmlBitmap> PictureImageDecoder::MakePlaceholder() {
-  HBITMAP bitmap = CreateScreenBitmap(kPlaceholderWidth, kPlaceholderHeight);
-  HDC screen = ::GetDC(nullptr);
-  HDC target = ::CreateCompatibleDC(screen);
-  HGDIOBJ old = ::SelectObject(target, bitmap);
-  RECT all{0, 0, kPlaceholderWidth, kPlaceholderHeight};
-  ::FillRect(target, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-  ::SelectObject(target, old);
-  ::DeleteDC(target);
-  ::ReleaseDC(nullptr, screen);
+  // Pixels of the program's own, as the decoded pictures': drawn without a trip to
+  // the display's server.
+  const BITMAPINFO format = TopDownPixelsFormat(kPlaceholderWidth, kPlaceholderHeight);
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) {
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+    return nullptr;
+  }
+  std::fill_n(static_cast<std::uint32_t*>(bits), kPlaceholderWidth * kPlaceholderHeight, 0xFFFFFFu);
   return std::make_shared<GdiBitmap>(bitmap, kPlaceholderWidth, kPlaceholderHeight);
 }
 
@@ -145,8 +156,34 @@ GdiHtmlCanvas::GdiHtmlCanvas(HDC dc) : dc_(dc), source_(::CreateCompatibleDC(dc)
 }
 
 GdiHtmlCanvas::~GdiHtmlCanvas() {
+  if (sourceOriginal_ != nullptr) ::SelectObject(source_, sourceOriginal_);
   ::DeleteDC(source_);
   ::RestoreDC(dc_, savedState_);
+  if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+void GdiHtmlCanvas::SelectFont(const BrowserElement& run, bool underline, bool strike) {
+  const bool bold = run.bold != 0, italic = run.italic != 0;
+  if (font_ != nullptr && run.face == face_ && run.fontHeight == fontHeight_ && bold == bold_ && italic == italic_ &&
+      underline == underline_ && strike == strike_)
+    return;
+  HFONT font = CreateRunFont(run.face, run.fontHeight, bold, italic, underline, strike);
+  ::SelectObject(dc_, font);
+  if (font_ != nullptr) ::DeleteObject(font_);
+  font_ = font;
+  face_ = run.face;
+  fontHeight_ = run.fontHeight;
+  bold_ = bold;
+  italic_ = italic;
+  underline_ = underline;
+  strike_ = strike;
+}
+
+void GdiHtmlCanvas::SelectSource(const GdiBitmap& bitmap) {
+  if (bitmap.Handle() == sourceSelected_) return;
+  HGDIOBJ previous = ::SelectObject(source_, bitmap.Handle());
+  if (sourceOriginal_ == nullptr) sourceOriginal_ = previous;
+  sourceSelected_ = bitmap.Handle();
 }
 
 void GdiHtmlCanvas::FillRect(const HtmlRect& r, HtmlColour colour) {
@@ -156,26 +193,36 @@ void GdiHtmlCanvas::FillRect(const HtmlRect& r, HtmlColour colour) {
 }
 
 void GdiHtmlCanvas::DrawTextRun(const BrowserElement& run, int x, int y, HtmlColour colour, bool underline, bool strike) {
-  HFONT font = CreateRunFont(run.face, run.fontHeight, run.bold != 0, run.italic != 0, underline, strike);
-  HGDIOBJ old = ::SelectObject(dc_, font);
+  SelectFont(run, underline, strike);
   ::SetTextColor(dc_, colour);
   ::TextOutW(dc_, x, y, reinterpret_cast<const wchar_t*>(run.text.c_str()), ClampLength(run.text.size()));
-  ::SelectObject(dc_, old);
-  ::DeleteObject(font);
+}
+
+void GdiHtmlCanvas::DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside,
+                                   HtmlColour colour) {
+  SelectFont(field, false, false);
+  ::SetTextColor(dc_, colour);
+  const RECT clip{inside.left, inside.top, inside.right, inside.bottom};
+  const std::u16string_view text = field.text;
+  const int step = std::max(field.fontHeight, 1);
+  for (std::size_t at = 0; at <= text.size() && y < inside.bottom; y += step) {
+    const std::size_t end = std::min(text.find(u'\n', at), text.size());
+    ::ExtTextOutW(dc_, x, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(text.data() + at),
+                  static_cast<UINT>(ClampLength(end - at)), nullptr);
+    at = end + 1;
+  }
 }
 
 void GdiHtmlCanvas::StretchBitmap(const HtmlBitmap& bitmap, const HtmlRect& d) {
   const auto& gdi = static_cast<const GdiBitmap&>(bitmap);
-  HGDIOBJ old = ::SelectObject(source_, gdi.Handle());
+  SelectSource(gdi);
   ::StretchBlt(dc_, d.left, d.top, d.right - d.left, d.bottom - d.top, source_, 0, 0, gdi.Width(), gdi.Height(), SRCCOPY);
-  ::SelectObject(source_, old);
 }
 
 void GdiHtmlCanvas::DrawBitmapPart(const HtmlBitmap& bitmap, int x, int y, int width, int height) {
   const auto& gdi = static_cast<const GdiBitmap&>(bitmap);
-  HGDIOBJ old = ::SelectObject(source_, gdi.Handle());
+  SelectSource(gdi);
   ::BitBlt(dc_, x, y, width, height, source_, 0, 0, SRCCOPY);
-  ::SelectObject(source_, old);
 }
 
 }  // namespace preview

@@ -26,9 +26,13 @@ class GdiTextMeasurer : public HtmlTextMeasurer {
 
   TextExtent MeasureText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text) override;
   int ScrollBarWidth() override;
+  std::size_t FitText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text,
+                      int width) override;
 
  private:
   void ReleaseFont();
+  // The context with the run's font selected; null when none can be had.
+  HDC Select(std::u16string_view face, int height, bool bold, bool italic);
 
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
@@ -85,6 +89,9 @@ class PictureImageDecoder : public HtmlImageDecoder {
   const std::shared_ptr<DecoderService> service_;
 };
 
+// Paints into a device context. The font and the picture last used stay selected
+// until another is needed: Wine takes a tenth of a millisecond to select a bitmap
+// into a context, and a page of thousands of small pictures drew each in its own.
 class GdiHtmlCanvas : public HtmlCanvas {
  public:
   explicit GdiHtmlCanvas(HDC dc);
@@ -96,11 +103,23 @@ class GdiHtmlCanvas : public HtmlCanvas {
   void DrawTextRun(const BrowserElement& run, int x, int y, HtmlColour colour, bool underline, bool strike) override;
   void StretchBitmap(const HtmlBitmap& bitmap, const HtmlRect& destination) override;
   void DrawBitmapPart(const HtmlBitmap& bitmap, int x, int y, int width, int height) override;
+  void DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside, HtmlColour colour) override;
 
  private:
+  // The run's font, selected into the context.
+  void SelectFont(const BrowserElement& run, bool underline, bool strike);
+  // The bitmap, selected into the source context.
+  void SelectSource(const GdiBitmap& bitmap);
+
   HDC dc_;
   HDC source_;
   int savedState_;
+  HGDIOBJ sourceOriginal_ = nullptr;
+  HBITMAP sourceSelected_ = nullptr;
+  HFONT font_ = nullptr;
+  std::u16string face_;
+  int fontHeight_ = 0;
+  bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
 };
 
 }  // namespace preview

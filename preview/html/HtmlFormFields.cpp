@@ -64,7 +64,79 @@ std::u16string_view FieldText(std::u16string_view text, const std::shared_ptr<Pr
   return text.substr(0, kept);
 }
 
+bool IsLineEnd(char16_t c) { return c == u'\r' || c == u'\n'; }
+
+// Past the line end at `at` ("\r\n" is one).
+std::size_t PastLineEnd(std::u16string_view text, std::size_t at) {
+  if (at < text.size() && text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n') return at + 2;
+  return std::min(at + 1, text.size());
+}
+
+// `count` characters from `at`, one fewer where the last would be the first half of a pair.
+std::size_t WholeCharacters(std::u16string_view text, std::size_t at, std::size_t count) {
+  if (count > 1 && text[at + count - 1] >= 0xD800 && text[at + count - 1] <= 0xDBFF) --count;
+  return count;
+}
+
+// The host's record of a text field: what it holds, for its form and for an edit control.
+void RecordTextField(BrowserElement& field, const FormFieldContext& context, HtmlTextField record) {
+  if (context.host == nullptr) return;
+  record.form = context.form;
+  field.field = context.host->AddTextField(record);
+}
+
 }  // namespace
+
+std::u16string FieldLines(std::u16string_view text, std::u16string_view face, int fontHeight, int width, int rows,
+                          bool wrapped, HtmlTextMeasurer& measurer) {
+  width = std::max(width, 1);
+  std::u16string lines;
+  std::size_t at = 0;
+  for (int line = 0; line < rows && at < text.size(); ++line) {
+    std::size_t end = at;
+    while (end < text.size() && !IsLineEnd(text[end])) ++end;
+    // No character is drawn narrower than a pixel but those that draw nothing: a
+    // line never holds more than the field's pixels, however long the text.
+    const std::u16string_view measured = text.substr(at, std::min<std::size_t>(end - at, width + 1u));
+    const std::size_t fits = measurer.FitText(face, fontHeight, false, false, measured, width);
+    std::size_t taken = 0, next = 0;
+    if (fits >= end - at) {
+      taken = end - at;
+      next = PastLineEnd(text, end);
+    } else if (!wrapped) {
+      // As far as it goes, its last character cut by the field's edge.
+      taken = WholeCharacters(text, at, std::min(fits + 1, measured.size()));
+      next = PastLineEnd(text, end);
+    } else {
+      const std::size_t space = measured.substr(0, std::min(fits + 1, measured.size())).find_last_of(u' ');
+      if (space != std::u16string_view::npos && space > 0) {
+        taken = space;
+        next = at + space + 1;
+      } else {
+        taken = WholeCharacters(text, at, std::max<std::size_t>(fits, 1));
+        next = at + taken;
+      }
+    }
+    if (line > 0) lines += u'\n';
+    lines.append(text.substr(at, taken));
+    at = next;
+  }
+  return lines;
+}
+
+bool HoldsWordWiderThan(std::u16string_view text, std::u16string_view face, int fontHeight, int width,
+                        HtmlTextMeasurer& measurer) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find_first_of(u" \t\r\n", at), text.size());
+    // No character is drawn narrower than a pixel but those that draw nothing.
+    if (end > at && measurer.FitText(face, fontHeight, false, false,
+                                     text.substr(at, std::min<std::size_t>(end - at, std::max(width, 0) + 1u)),
+                                     width) < end - at)
+      return true;
+    at = end + 1;
+  }
+  return false;
+}
 
 std::u16string InputType(const CStringRowArray& attributes) {
   std::u16string type(AttributeOr(attributes, u"type", u"text"));
@@ -86,13 +158,15 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
                                  context.measurer);
     field->width += 8;
     field->height += 4;
-    field->text = value;
-    if (host != nullptr) {
-      const char16_t* maximum = FindHtmlAttribute(attributes, u"maxlength");
-      const int maximumLength = maximum != nullptr ? std::max(ReadHtmlInteger(maximum), 0) : 0;
-      SetControl(*field, host->CreateEditControl(size, maximumLength, field->width, field->height, value, false,
-                                                 name, context.form, password));
-    }
+    const int inside = field->width - 2 * field->edgeWidth;
+    // A password shows a star a character, as far as the field goes.
+    const std::u16string stars(std::min<std::size_t>(value.size(), static_cast<std::size_t>(inside) + 1), u'*');
+    field->text = FieldLines(password ? std::u16string_view(stars) : value, kFieldFace, kFieldFontHeight, inside, 1,
+                             false, context.measurer);
+    field->fieldLines = 1;
+    const char16_t* maximum = FindHtmlAttribute(attributes, u"maxlength");
+    const int maximumLength = maximum != nullptr ? std::max(ReadHtmlInteger(maximum), 0) : 0;
+    RecordTextField(*field, context, {std::u16string(value), std::u16string(name), -1, maximumLength, false, password});
     return field;
   }
   if (type == u"button" || type == u"submit") {
@@ -123,11 +197,10 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
     style.backgroundColour = kWhite;
     style.alignment = context.alignment;
     style.preformatted = context.preformatted;
-    auto field = MakeTextElement(value, style, context.measurer);
+    auto field = MakeTextElement(u"", style, context.measurer);
     field->width = 0;
     field->height = 0;
-    if (host != nullptr)
-      SetControl(*field, host->CreateEditControl(size, 0, 0, 0, value, false, name, context.form, false));
+    RecordTextField(*field, context, {std::u16string(value), std::u16string(name), -1, 0, false, false});
     return field;
   }
   return nullptr;
@@ -196,10 +269,13 @@ std::unique_ptr<BrowserElement> MakeTextAreaField(const CStringRowArray& attribu
                                context.measurer);
   field->width = columns * field->width + 4;
   field->height = rows * field->height + 4;
-  field->text = content;
-  if (context.host != nullptr)
-    SetControl(*field, context.host->CreateEditControl(-1, 0, field->width, field->height, content, true,
-                                                       AttributeOr(attributes, u"name", u""), context.form, false));
+  const int inside = field->width - 2 * field->edgeWidth;
+  const bool wrapped = !HoldsWordWiderThan(content, kTextAreaFace, kFieldFontHeight, inside, context.measurer);
+  field->text = FieldLines(content, kTextAreaFace, kFieldFontHeight, inside, rows, wrapped, context.measurer);
+  field->fieldLines = rows;
+  RecordTextField(*field, context,
+                  {std::u16string(content), std::u16string(AttributeOr(attributes, u"name", u"")), -1, 0, true, false,
+                   wrapped});
   return field;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// Form fields of a page: each becomes one text run that reserves the field's place
-// and, when the page has a host, a real control the host creates for it. Lengths
-// and counts read from the page are clamped, so a hostile "size" cannot make a run
-// of millions of characters.
+// Form fields of a page: each becomes one text run that reserves the field's place.
+// When the page has a host, a button, tick box or list is a real control the host
+// creates for it; a text field or text area is the host's record of what it holds
+// and is drawn by the renderer, its lines laid out here, where the page is parsed
+// (off the window's thread). Lengths and counts read from the page are clamped, so
+// a hostile "size" cannot make a run of millions of characters.
 
 #include <memory>
 #include <string_view>
@@ -19,11 +21,28 @@ constexpr int kMaxFieldRows = 200;
 // The text a field holds (a value, a caption, a text area's content, an option):
 // past this, its rest is left out, as past the budget. A control's window holds
 // and lays out all it is given, on the window's thread (millions of characters took
-// it seconds).
+// it seconds): a text field's edit control, made when the user clicks into it,
+// takes this many characters in a short step.
 constexpr std::size_t kMostFieldText = 10000;
 // A text area's: its window lays its lines out at a cost that grows with the square
 // of its text (10,000 characters took Wine's six seconds, 2,000 a twentieth).
 constexpr std::size_t kMostTextAreaText = 2000;
+
+// The lines a field `width` pixels wide shows of `text` in that font, at most `rows`
+// of them, '\n' between them, at the line ends the text has. `wrapped`, they are
+// broken as an edit control breaks them, at the last space that fits, and inside a
+// word too long for a line at its last character that fits; otherwise each goes as
+// far as the field, its last character cut by the field's edge. Measures no more
+// than the lines shown.
+std::u16string FieldLines(std::u16string_view text, std::u16string_view face, int fontHeight, int width, int rows,
+                          bool wrapped, HtmlTextMeasurer& measurer);
+
+// Whether a word of `text` (characters between spaces and line ends) is wider than
+// `width` pixels in that font. Wine's edit control breaks such a word into lines at
+// a cost that grows with the square of its length (2,000 letters held the window's
+// thread seconds), so a text area holding one is shown with its lines unbroken.
+bool HoldsWordWiderThan(std::u16string_view text, std::u16string_view face, int fontHeight, int width,
+                        HtmlTextMeasurer& measurer);
 
 // The options one list holds: more are no list a reader scrolls through, and each
 // costs the list's window memory and time to add. The rest are left out, as past

@@ -1768,21 +1768,25 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
-  // A page of more form fields than a page is given controls for, ready: the status
-  // says the rest are drawn, and the page holds no more windows than the controls.
+  // A page of more text fields than a process could hold windows for, ready: the
+  // page holds no window, its text fields are drawn.
   static std::string PageWithDrawnFields(HWND viewer) {
     if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
-    const std::wstring status = StatusText(viewer);
-    const std::wstring notice = L"Form fields past the first 200 are drawn, not given controls.";
-    if (status.size() < notice.size() || status.compare(status.size() - notice.size(), notice.size(), notice) != 0)
-      return "the page's status says " + Narrow(status);
-    HWND edit = FindDescendantByClass(viewer, L"Edit");
-    HWND canvas = edit != nullptr ? ::GetParent(edit) : nullptr;
+    HWND canvas = FindDescendantByClass(viewer, L"#32770");
+    if (canvas == nullptr) return "no page";
     int windows = 0;
-    for (HWND child = canvas != nullptr ? ::GetWindow(canvas, GW_CHILD) : nullptr; child != nullptr;
-         child = ::GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = ::GetWindow(canvas, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
       ++windows;
-    return windows == 200 ? "" : "the page holds " + std::to_string(windows) + " controls";
+    return windows == 0 ? "" : "the page holds " + std::to_string(windows) + " windows";
+  }
+
+  // A page of form fields shown: its title, ready, and the fields' text drawn.
+  static std::function<std::string(HWND)> FieldsDrawn(std::wstring title) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
+      return AnyDarkPixel(viewer) ? "" : "the fields' text is not drawn";
+    };
   }
 
   // A drawing drawn in part, the notice saying that the rest is left out.
@@ -1943,6 +1947,14 @@ class CraftedFilePreview : public HugePagePreview {
     return Picture(true)(viewer);
   }
 
+  // The own renderer's page shown, by its title, ready.
+  static std::function<std::string(HWND)> PageTitledAndReady(std::wstring title) {
+    return [=](HWND viewer) -> std::string {
+      if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
+      return PageReady(viewer);
+    };
+  }
+
   // The own renderer's page shown, by its title, whether or not its pictures are in.
   static std::function<std::string(HWND)> PageTitled(std::wstring title) {
     return [=](HWND viewer) -> std::string {
@@ -2081,8 +2093,8 @@ class CraftedFilePreview : public HugePagePreview {
         {L"cells.rtf", Document(L"Before the table", L"After the table.")},
         // Rows of more cells than their boundaries, also in a table in a cell.
         {L"overfull.rtf", Document(L"First row", L"Last row")},
-        // 150,000 fields, one list of 300,000 options and 250,000 lists one in the other,
-        // one after another.
+        // 150,000 text fields, one list of 300,000 options and 250,000 lists one in the
+        // other, one after another.
         {L"inputs.html", PageWithDrawnFields},
         {L"select.html", PageReady},
         {L"lists.html", PageReady},
@@ -2152,6 +2164,14 @@ class CraftedFilePreview : public HugePagePreview {
                       ? ""
                       : "the page does not say that part of it is left out";
          }},
+        // Form fields whose text a control takes long to lay out: 100 fields and 100
+        // text areas of 5,000 letters in words and without a space, and a field and a
+        // text area of 2.4 million letters without one; and 130,000 pictures shown a
+        // pixel each, tens of thousands on the canvas at once.
+        {L"fields200.html", FieldsDrawn(L"Fields of words")},
+        {L"letters200.html", FieldsDrawn(L"Fields of letters")},
+        {L"letters2m.html", FieldsDrawn(L"A long word")},
+        {L"pictures1px.html", PageTitledAndReady(L"Pictures of a pixel")},
         // Pictures of 7000 x 7000 between words, as a word processor saves them (a PNG
         // and a JPEG), as a baseline JPEG, in binary, and of 196 MB of pixels in a
         // Windows metafile: each left out, said so, the words shown.
@@ -2226,9 +2246,20 @@ class CraftedFilePreview : public HugePagePreview {
     double longestQueuedStepProcessorSeconds = 0;
     SIZE_T highestWorkingSet = 0;
     double shownSeconds = 0;  // from the click until the viewer showed what it must
+    double shownWindowSeconds = 0;  // the same, by the window thread's processor time
     std::string shown = "the pane did not change";
     bool ranAway = false;  // memory grew past any budget: the program is stopped
   };
+
+  // The processor time a thread of the program has used, in seconds (0 without a handle).
+  static double ThreadSeconds(HANDLE thread) {
+    FILETIME created{}, ended{}, kernel{}, user{};
+    if (thread == nullptr || !::GetThreadTimes(thread, &created, &ended, &kernel, &user)) return 0;
+    const auto seconds = [](const FILETIME& time) {
+      return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+  }
 
   // The processor time the program has used, all its threads together, in seconds.
   static double ProgramProcessorSeconds() {
@@ -2268,6 +2299,9 @@ class CraftedFilePreview : public HugePagePreview {
     MemoryProbe memory;
     const ULONGLONG clickTime = ::GetTickCount64();
     const double processorAtClick = ProgramProcessorSeconds();
+    HANDLE windowThread =
+        ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(frame_, nullptr));
+    const double windowAtClick = ThreadSeconds(windowThread);
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
@@ -2285,6 +2319,8 @@ class CraftedFilePreview : public HugePagePreview {
         },
         kLongestWatchMilliseconds);
     seen.shownSeconds = static_cast<double>(::GetTickCount64() - clickTime) / 1000.0;
+    seen.shownWindowSeconds = ThreadSeconds(windowThread) - windowAtClick;
+    if (windowThread != nullptr) ::CloseHandle(windowThread);
     probe.Stop();
     queued.Stop();
     seen.longestQueuedAnswerSeconds = queued.longestAnswerSeconds;
@@ -2426,6 +2462,65 @@ TEST_F(CraftedFilePreview, CraftedFilesStayWithinTheBudgetTheWindowAnswersAndThe
     }
   }
   std::printf("the crafted files took %.0f s\n", static_cast<double>(::GetTickCount64() - started) / 1000.0);
+}
+
+// A click on the next file, made as soon as a page of many form fields, or one of
+// tens of thousands of pictures on the canvas at once, is shown, is taken: the
+// small text is shown before the window's thread has spent two seconds of processor
+// time, and no step of that thread is long. The page's controls and its painting go
+// on a short step at a time after the input waiting, not before it.
+class NextClickPreview : public CraftedFilePreview {};
+
+TEST_F(NextClickPreview, AClickOnTheNextFileWhileAPageOfFieldsOrPicturesIsShownIsTaken) {
+  // What the window's thread may spend from the click until the small text shows:
+  // the small text's own preview takes a tenth of it.
+  constexpr double kMostWindowSecondsUntilShown = 2.0;
+  const auto smallText = [](HWND viewer) -> std::string {
+    HWND edit = FindDescendantById(viewer, kRichEditId);
+    return edit != nullptr && RichText(edit).find(L"A small text") == 0 ? "" : "not the small text";
+  };
+  struct ShownPage {
+    const wchar_t* name;
+    const wchar_t* title;
+  };
+  for (const ShownPage& page : {ShownPage{L"fields200.html", L"Fields of words"},
+                                ShownPage{L"letters200.html", L"Fields of letters"},
+                                ShownPage{L"pictures1px.html", L"Pictures of a pixel"}}) {
+    const std::string name = Narrow(page.name);
+    SCOPED_TRACE(name);
+    HWND results = StartProgram();
+    ASSERT_NE(results, nullptr) << "the program did not start and show the results of the snapshot of P:";
+    HWND list = FindDescendantById(results, kResultListId);
+    HWND tree = FindDescendantById(results, kResultTreeId);
+    HWND pane = FindDescendantById(results, kPreviewPaneId);
+    ASSERT_TRUE(list != nullptr && tree != nullptr && pane != nullptr);
+    ASSERT_EQ(OpenRootFolder(tree, list, L"crafted", L"small.txt"), "");
+    ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+    const SIZE_T baseline = ProgramAndDecoders();
+
+    HWND before = TopViewer(pane);
+    ASSERT_EQ(ClickRowName(list, RowOf(list, page.name), (++clicks_ % 2) == 0), L"");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          HWND viewer = TopViewer(pane);
+          return viewer != nullptr && viewer != before && WindowText(viewer) == page.title;
+        },
+        120000))
+        << "the page was not shown";
+    const Watched next = ClickAndWatch(list, pane, L"small.txt", smallText, baseline);
+    std::printf("small.txt clicked once %s is shown: shown after %.1f s and %.2f s of the window thread's processor "
+                "time; longest step %.2f s of processor time, through the queue %.2f s\n",
+                name.c_str(), next.shownSeconds, next.shownWindowSeconds, next.longestStepProcessorSeconds,
+                next.longestQueuedStepProcessorSeconds);
+    EXPECT_EQ(next.shown, "") << "the click on the next file was not taken";
+    EXPECT_LE(next.shownWindowSeconds, kMostWindowSecondsUntilShown)
+        << "the click waited for the page: the window's thread spent " << next.shownWindowSeconds
+        << " s of processor time before the small text was shown";
+    EXPECT_LE(next.longestStepProcessorSeconds, kLongestStepSeconds)
+        << "a step of the window's thread took " << next.longestStepProcessorSeconds << " s of processor time";
+    EXPECT_TRUE(program_->Running()) << "the program ended";
+    ExitProgram();
+  }
 }
 
 // Pictures as a user meets them, the program beside a busy loop on the one processor

@@ -41,18 +41,23 @@ TEST(BrowserDocumentTest, FormFieldsBecomeHostControls) {
   EXPECT_EQ(page.host.forms[0], "recovered:///C:/site/find POST");
   EXPECT_EQ(page.host.forms[1], " get");  // no action: a form that leads nowhere
   const std::vector<std::string> expected = {
-      "edit 10 5 78x19 a b q f0",
-      "edit 3 0 29x19  password  f0",
+      "text 5 a b q f0",
+      "text 0  password  f0",
       "button 22x19 Go s f0",
       "radio 13x13 1 r f0",
       "check 13x13 on  f0",
-      "edit 10 0 0x0 v h f0",
+      "text 0 v h f0",
       "combo 94x19 One=1 Two & more=2 sel1 c f0",
-      "edit -1 0 32x34 hi multi t f0",
-      "edit 500 0 3508x19   f-1",
+      "text 0 hi multi t f0",
+      "text 0   f-1",
   };
   EXPECT_EQ(page.host.controls, expected);
-  EXPECT_EQ(page.host.moved.size(), expected.size());
+  // The host's controls are moved to their fields; text fields have none.
+  EXPECT_EQ(page.host.moved.size(), 4u);
+  std::vector<int> textFields;
+  for (const auto& e : page.document.Elements())
+    if (e->field >= 0) textFields.push_back(e->field);
+  EXPECT_EQ(textFields, (std::vector<int>{0, 1, 2, 3, 4}));
   // The image button of the second form submits it.
   EXPECT_EQ(std::u16string(page.document.Links().GetRow(0).Get(0)), u"Submit(1)");
 }
@@ -69,7 +74,128 @@ TEST(BrowserDocumentTest, WithoutAHostFieldsArePaintedByTheRenderer) {
   EXPECT_EQ(canvas.fills[1].colour, 0xFFFFFFu);    // the field's white background
   EXPECT_EQ(canvas.fills[2].colour, kFrameGrey);   // a sunken frame: grey top and left
   ASSERT_EQ(canvas.texts.size(), 1u);
-  EXPECT_EQ(canvas.texts[0], "typed@2,4");         // inside the two-pixel frame
+  EXPECT_EQ(canvas.texts[0], "typed@2,2");         // inside the two-pixel frame
+}
+
+// A text field and a text area are drawn by the renderer with the lines they show,
+// laid out as the page is read: the field as far as it goes, the area broken at its
+// spaces; the host keeps what each holds.
+TEST(BrowserDocumentTest, TextFieldsAreDrawnWithTheLinesTheyShow) {
+  // Fields of 15 pixels: seven a character (FakeTextMeasurer).
+  Page page(u"<form><input name=q value=\"first second\" size=4><input type=password value=secret size=2>"
+            u"<textarea name=t cols=6 rows=2>one two three four</textarea>"
+            u"<textarea name=u cols=6 rows=2>one longword</textarea></form>");
+  EXPECT_EQ(page.host.controls,
+            (std::vector<std::string>{"text 0 first second q f0", "text 0 secret password  f0",
+                                      "text 0 one two three four multi t f0", "text 0 one longword multi unbroken u f0"}));
+  const auto& e = page.document.Elements();
+  ASSERT_EQ(e.size(), 4u);
+  // Four characters wide inside its frame: the fifth cut by its edge.
+  EXPECT_EQ(e[0]->text, u"first");
+  EXPECT_EQ(e[1]->text, u"***");
+  EXPECT_EQ(e[2]->text, u"one\ntwo");
+  // A word wider than the area: its lines unbroken.
+  EXPECT_EQ(e[3]->text, u"one lon");
+  EXPECT_EQ(page.host.moved.size(), 0u);
+  RecordingCanvas canvas;
+  page.document.Paint(canvas, HtmlRect{0, 0, 400, 300}, 0, 0);
+  const auto at = [](const std::string& text, int x, int y) {
+    return text + "@" + std::to_string(x) + "," + std::to_string(y);
+  };
+  // Inside their two-pixel frames; the area's lines from its top, one under the other.
+  EXPECT_EQ(canvas.texts, (std::vector<std::string>{at("first", e[0]->x + 2, e[0]->y + 2),
+                                                    at("***", e[1]->x + 2, e[1]->y + 2),
+                                                    at("one", e[2]->x + 2, e[2]->y + 2),
+                                                    at("two", e[2]->x + 2, e[2]->y + 2 + 15),
+                                                    at("one lon", e[3]->x + 2, e[3]->y + 2)}));
+  // A click finds the field under it.
+  EXPECT_EQ(page.document.TextFieldAt(e[2]->x + 3, e[2]->y + 3), e[2].get());
+  EXPECT_EQ(page.document.TextFieldAt(e[3]->x + e[3]->width, e[3]->y + 3), nullptr);
+}
+
+// Counts the characters measured.
+class CountingMeasurer : public FakeTextMeasurer {
+ public:
+  TextExtent MeasureText(std::u16string_view face, int height, bool bold, bool italic,
+                         std::u16string_view text) override {
+    measured += text.size();
+    return FakeTextMeasurer::MeasureText(face, height, bold, italic, text);
+  }
+  std::size_t measured = 0;
+};
+
+TEST(BrowserDocumentTest, FieldLinesBreakAsAnEditControlAndMeasureOnlyWhatTheyShow) {
+  CountingMeasurer measurer;  // 7 pixels a character at 14
+  // Line ends kept; a word longer than the line broken at its last character that fits.
+  EXPECT_EQ(FieldLines(u"abcdefghij\r\nxy z\n\nla", u"F", 14, 21, 9, true, measurer), u"abc\ndef\nghi\nj\nxy\nz\n\nla");
+  // Unbroken: each line as far as it goes, with the character the field's edge cuts.
+  EXPECT_EQ(FieldLines(u"abcdefghij\r\nxy z\n\nla", u"F", 14, 21, 9, false, measurer), u"abcd\nxy z\n\nla");
+  // No more lines than the field shows.
+  EXPECT_EQ(FieldLines(u"aa bb cc dd", u"F", 14, 21, 2, true, measurer), u"aa\nbb");
+  // One row: as far as it goes.
+  EXPECT_EQ(FieldLines(u"aa bb cc", u"F", 14, 21, 1, false, measurer), u"aa b");
+  // Millions of letters without a space: only the lines shown are measured.
+  measurer.measured = 0;
+  const std::u16string letters(2'400'000, u'x');
+  EXPECT_EQ(FieldLines(letters, u"F", 14, 700, 5, true, measurer).size(), 5u * 100 + 4);
+  EXPECT_LT(measurer.measured, 20'000u);
+  measurer.measured = 0;
+  EXPECT_EQ(FieldLines(letters, u"F", 14, 700, 1, false, measurer).size(), 101u);
+  EXPECT_LT(measurer.measured, 4'000u);
+}
+
+// A text area is shown unbroken when a word of it is wider than the area, which an
+// edit control would break at a cost that grows with the square of its length.
+TEST(BrowserDocumentTest, AWordWiderThanItsFieldIsFoundMeasuringNoMoreThanTheFieldHolds) {
+  CountingMeasurer measurer;
+  struct Case {
+    std::u16string text;
+    bool wider;
+  };
+  for (const Case& c : {Case{u"", false}, Case{u"abc de\r\nfgh", false}, Case{u"abc defg hi", true},
+                        Case{u"ab\tcd\nefgh", true}, Case{std::u16string(2'400'000, u'x'), true}})
+    EXPECT_EQ(HoldsWordWiderThan(c.text, u"F", 14, 21, measurer), c.wider) << c.text.size();
+  EXPECT_LT(measurer.measured, 1'000u);
+}
+
+// However much of a page the canvas shows, it is painted in steps of a bounded
+// number of drawing calls, which together draw it exactly as one paint does.
+TEST(BrowserDocumentTest, APageIsPaintedInBoundedStepsThatTogetherDrawItWhole) {
+  std::u16string html = u"<body background=tile.gif><table border=1 bgcolor=#00ff00><tr><td>cell <b>bold</b>"
+                        u"<td><img src=in.gif width=3 height=3></table><form><textarea rows=3>a b c</textarea></form>";
+  for (int i = 0; i < 3000; ++i) html += u"<img src=p" + std::u16string(1, u'a' + i % 26) + u".gif width=1 height=1>";
+  html += u"<p>The end.";
+  Page page(html);
+  RecordingCanvas whole;
+  page.document.Paint(whole, HtmlRect{0, 0, 400, 300}, 0, 0);
+  ASSERT_GT(whole.Calls(), 3000);
+
+  constexpr int kMost = 100;
+  RecordingCanvas steps;
+  int resumeAt = 0, count = 0;
+  do {
+    RecordingCanvas step;
+    resumeAt = page.document.PaintStep(step, HtmlRect{0, 0, 400, 300}, 0, 0, resumeAt, kMost);
+    // One element past the bound at most: a table's frame is the most one draws here.
+    EXPECT_LE(step.Calls(), kMost + 8);
+    steps.fills.insert(steps.fills.end(), step.fills.begin(), step.fills.end());
+    steps.texts.insert(steps.texts.end(), step.texts.begin(), step.texts.end());
+    steps.images.insert(steps.images.end(), step.images.begin(), step.images.end());
+    steps.tiles += step.tiles;
+  } while (resumeAt >= 0 && ++count < 1000);
+  EXPECT_GT(count, whole.Calls() / (kMost + 8));
+  EXPECT_EQ(resumeAt, -1);
+  EXPECT_EQ(steps.texts, whole.texts);
+  EXPECT_EQ(steps.images, whole.images);
+  EXPECT_EQ(steps.tiles, whole.tiles);
+  ASSERT_EQ(steps.fills.size(), whole.fills.size());
+  for (std::size_t i = 0; i < whole.fills.size(); ++i) {
+    const auto& a = steps.fills[i].rectangle;
+    const auto& b = whole.fills[i].rectangle;
+    EXPECT_TRUE(a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom &&
+                steps.fills[i].colour == whole.fills[i].colour)
+        << "fill " << i;
+  }
 }
 
 TEST(BrowserDocumentTest, HitTestingFindsTheLinkUnderThePointer) {

@@ -3,6 +3,7 @@
 // renderer asks of it and serves images from a table, a decoder whose pictures are
 // "W x H" text, and a canvas that records what is painted.
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -147,11 +148,12 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
     forms.push_back(Narrow(action) + " " + Narrow(method));
     return static_cast<int>(forms.size() - 1);
   }
-  HtmlControlHandle CreateEditControl(int limit, int maximumLength, int width, int height, std::u16string_view text,
-                                      bool multiline, std::u16string_view name, int form, bool password) override {
-    return Control("edit " + std::to_string(limit) + " " + std::to_string(maximumLength) + " " + Size(width, height) +
-                   " " + Narrow(text) + (multiline ? " multi" : "") + (password ? " password" : "") + " " +
-                   Narrow(name) + " f" + std::to_string(form));
+  int AddTextField(const HtmlTextField& field) override {
+    controls.push_back("text " + std::to_string(field.maximumLength) + " " + Narrow(field.text) +
+                       (field.multiline ? " multi" : "") + (field.multiline && !field.wrapped ? " unbroken" : "") +
+                       (field.password ? " password" : "") + " " +
+                       Narrow(field.name) + " f" + std::to_string(field.form));
+    return textFields++;
   }
   HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
                                      int form) override {
@@ -195,6 +197,7 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
   std::u16string title;
   std::vector<std::u16string> clicked, hovered;
   std::vector<std::string> forms, controls, moved;
+  int textFields = 0;
   std::vector<HtmlRect> redrawn;
 
  private:
@@ -243,6 +246,16 @@ class RecordingCanvas : public HtmlCanvas {
                      std::to_string(d.right - d.left) + "x" + std::to_string(d.bottom - d.top));
   }
   void DrawBitmapPart(const HtmlBitmap&, int, int, int, int) override { ++tiles; }
+  // Each line that begins inside the field as a text of its own, where it is drawn.
+  void DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside, HtmlColour) override {
+    const std::string lines = FakeBrowserHost::Narrow(field.text);
+    for (std::size_t at = 0; at <= lines.size() && y < inside.bottom; y += field.fontHeight) {
+      const std::size_t end = std::min(lines.find('\n', at), lines.size());
+      texts.push_back(lines.substr(at, end - at) + "@" + std::to_string(x) + "," + std::to_string(y));
+      at = end + 1;
+    }
+  }
+  int Calls() const { return static_cast<int>(fills.size() + texts.size() + images.size()) + tiles; }
 
   std::vector<Fill> fills;
   std::vector<std::string> texts, images;

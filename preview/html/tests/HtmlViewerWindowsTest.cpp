@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
@@ -26,9 +27,11 @@
 #include "BrowserWndProc.h"
 #include "CHtmlResourceLoader.h"
 #include "HtmlFetch.h"
+#include "HtmlFormFields.h"
 #include "HtmlRendererPane.h"
 #include "PreviewGallery.h"
 #include "PreviewSession.h"
+#include "ThreadCpuTime.h"
 #include "WindowCapture.h"
 #include "WineMountManager.h"
 
@@ -177,6 +180,35 @@ const preview::BrowserElement* FindRun(const preview::BrowserElementList& list, 
     return nullptr;
 }
 
+// The element of the page's text field `index`.
+const preview::BrowserElement* FindField(const preview::BrowserElementList& list, int index)
+{
+    for (const auto& e : list)
+    {
+        if (e->field == index)
+            return e.get();
+        if (const preview::BrowserElement* inner = FindField(e->children, index))
+            return inner;
+    }
+    return nullptr;
+}
+
+std::wstring WholeText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The window's children.
+int ChildWindows(HWND window)
+{
+    int windows = 0;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
+        ++windows;
+    return windows;
+}
+
 const preview::BrowserElement* FindKind(const preview::BrowserElementList& list, int kind, int n = 0)
 {
     for (const auto& e : list)
@@ -318,11 +350,16 @@ TEST_F(HtmlViewerWindowsTest, ShowsTheRecoveredPageWithItsPictureTableLinkAndFor
     EXPECT_FALSE(remoteImage->MayFetch());
     EXPECT_TRUE(remoteImage->IsPlaceholder());
 
-    // The form's fields are real controls on the canvas, placed on their fields.
-    HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
-    ASSERT_NE(edit, nullptr);
-    EXPECT_EQ(TextOf(edit), L"abc");
-    EXPECT_TRUE(::IsWindowVisible(edit));
+    // The form's tick box and button are real controls on the canvas, placed on
+    // their fields; its text field is drawn, its text inside its frame.
+    EXPECT_EQ(::FindWindowExW(canvas, nullptr, L"edit", nullptr), nullptr);
+    HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(box));
+    const preview::BrowserElement* field = FindField(elements, 0);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text, u"abc");
+    EXPECT_TRUE(AnyPixelOf(canvas, *field, RGB(0, 0, 0)));
     EXPECT_EQ(Browser().Controls().GetCount(), 3);
     EXPECT_EQ(Browser().Forms().GetCount(), 1);
 
@@ -408,6 +445,11 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
 
     Follow(L"recovered:///page.html");
     HWND canvas = Canvas();
+    // The text field is given an edit control where it is clicked.
+    const preview::BrowserElement* field = FindField(Browser().Document().Elements(), 0);
+    ASSERT_NE(field, nullptr);
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(field->x + 3, field->y + 3));
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(field->x + 3, field->y + 3));
     HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
     HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
     ASSERT_NE(edit, nullptr);
@@ -433,6 +475,73 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     CRect client;
     ::GetClientRect(canvas, &client);
     EXPECT_EQ(PixelAt(canvas, client.right - 5, client.bottom - 5), RGB(255, 255, 0));
+}
+
+// Text fields and text areas are drawn by the renderer, with the lines they show
+// inside their frames, and no window; the one clicked into becomes an edit control
+// over its field holding what the field holds, with the focus and its caret.
+TEST_F(HtmlViewerWindowsTest, TextFieldsAreDrawnAndTheOneClickedIntoIsEdited)
+{
+    const std::string words = "First words of the area, and more words after them to wrap its lines";
+    const std::string letters(3000, 'x');
+    WriteText(s_folder + L"\\textfields.html",
+              "<title>Text fields</title><form>Name <input name=n value=\"Ada Lovelace\" size=20><br>"
+              "<textarea name=t cols=30 rows=4>" + words + "</textarea><br>"
+              "<textarea name=w cols=20 rows=3>" + letters + "</textarea></form>");
+    Follow(L"recovered:///textfields.html");
+    HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
+    HWND canvas = Canvas();
+    EXPECT_EQ(ChildWindows(canvas), 0);
+    ::InvalidateRect(canvas, nullptr, FALSE);
+    ::UpdateWindow(canvas);
+    const preview::BrowserElementList& elements = Browser().Document().Elements();
+    const preview::BrowserElement* name = FindField(elements, 0);
+    const preview::BrowserElement* area = FindField(elements, 1);
+    const preview::BrowserElement* word = FindField(elements, 2);
+    ASSERT_TRUE(name != nullptr && area != nullptr && word != nullptr);
+    EXPECT_EQ(name->text, u"Ada Lovelace");
+    // The area's words broken into its lines; the word wider than its area unbroken,
+    // cut by the area's edge.
+    EXPECT_EQ(area->text.rfind(u"First words", 0), 0u);
+    const auto areaLines = std::count(area->text.begin(), area->text.end(), u'\n') + 1;
+    EXPECT_TRUE(areaLines > 1 && areaLines <= 4) << areaLines << " lines";
+    EXPECT_TRUE(word->text.size() > 10 && word->text.size() < 100) << word->text.size();
+    EXPECT_EQ(word->text.find(u'\n'), std::u16string::npos);
+    for (const preview::BrowserElement* field : {name, area, word})
+        EXPECT_TRUE(AnyPixelOf(canvas, *field, RGB(0, 0, 0))) << "a field's text is not drawn";
+    Pump(100);  // lets the display catch up with the window
+    CaptureWindowToBmp(s_parent->GetSafeHwnd(), L"html-preview-text-fields.bmp");
+
+    // A click into the area: an edit control over it, holding its words, with the focus.
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(area->x + 5, area->y + 5));
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(area->x + 5, area->y + 5));
+    HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(WholeText(edit), std::wstring(words.begin(), words.end()));
+    EXPECT_EQ(::GetFocus(), edit);
+    EXPECT_TRUE(::IsWindowVisible(edit));
+    RECT placed{};
+    ::GetWindowRect(edit, &placed);
+    ::MapWindowPoints(nullptr, canvas, reinterpret_cast<POINT*>(&placed), 2);
+    EXPECT_EQ(placed.left, area->x);
+    EXPECT_EQ(placed.top, area->y);
+    EXPECT_EQ(placed.right - placed.left, area->width);
+    // What is typed goes into it.
+    ::SendMessageW(edit, WM_CHAR, L'Z', 0);
+    EXPECT_NE(WholeText(edit).find(L'Z'), std::wstring::npos);
+    // The long word, cut where the page says part of it is left out, is given its
+    // edit control in a short step of the window's thread (broken into lines it held
+    // the thread seconds).
+    const CThreadCpuStopwatch clickTime;
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(word->x + 5, word->y + 5));
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(word->x + 5, word->y + 5));
+    EXPECT_LE(clickTime.ElapsedMilliseconds(), 250u) << "the click into the long word held the window's thread";
+    EXPECT_EQ(ChildWindows(canvas), 2);
+    EXPECT_EQ(WholeText(::GetFocus()), std::wstring(preview::kMostTextAreaText, L'x'));
+    EXPECT_NE(StatusText(status).find(L"Part of this page is left out"), std::wstring::npos) << StatusText(status);
+    Pump(100);
+    CaptureWindowToBmp(s_parent->GetSafeHwnd(), L"html-preview-text-field-edited.bmp");
 }
 
 TEST_F(HtmlViewerWindowsTest, WithoutTheBrowserControlHtmlFilesUseTheOwnRenderer)
@@ -1039,14 +1148,16 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     EXPECT_EQ(requests[1].substr(requests[1].find("\r\n\r\n") + 4), "q=a+b") << requests[1];
 }
 
-// A page of more fields than one page is given controls for: the first have their
-// windows, the others are drawn by the renderer, and the status says so; the next
-// page has them all again.
+// A page of more fields than one page is given controls for: the first tick boxes
+// have their windows, the others are drawn by the renderer, and the status says so;
+// its text fields are drawn whatever their number; the next page has them all again.
 TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
 {
     std::string fields = "<title>Many fields</title><form>";
+    for (int i = 0; i < 300; ++i)
+        fields += "<input name=t" + std::to_string(i) + " value=" + std::to_string(i) + ">";
     for (int i = 0; i < preview::kMostFormControls + 100; ++i)
-        fields += "<input name=f" + std::to_string(i) + ">";
+        fields += "<input type=checkbox name=f" + std::to_string(i) + ">";
     WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option>two</select></form>");
     Follow(L"recovered:///fields.html");
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
@@ -1054,15 +1165,17 @@ TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
     const std::wstring said = StatusText(status);
     const std::wstring notice(preview::kDrawnFieldsNotice);
     EXPECT_EQ(said.substr(said.size() - std::min(said.size(), notice.size())), notice) << said;
-    EXPECT_EQ(Browser().Controls().GetCount(), preview::kMostFormControls);
-    int windows = 0;
-    for (HWND child = ::GetWindow(Canvas(), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT))
-        ++windows;
-    EXPECT_EQ(windows, preview::kMostFormControls);
-    int drawn = 0;
+    // A row for each text field and each control made.
+    EXPECT_EQ(Browser().Controls().GetCount(), 300 + preview::kMostFormControls);
+    EXPECT_EQ(ChildWindows(Canvas()), preview::kMostFormControls);
+    int drawn = 0, textFields = 0;
     for (const auto& e : Browser().Document().Elements())
-        drawn += e->control == preview::kNoControl && e->edgeWidth == 2 ? 1 : 0;
-    EXPECT_EQ(drawn, 101);  // the last hundred text fields and the list
+    {
+        textFields += e->field >= 0 ? 1 : 0;
+        drawn += e->field < 0 && e->control == preview::kNoControl && e->edgeWidth == 2 ? 1 : 0;
+    }
+    EXPECT_EQ(textFields, 300);
+    EXPECT_EQ(drawn, 101);  // the last hundred tick boxes and the list
 
     Follow(L"recovered:///page.html");
     EXPECT_EQ(Browser().Controls().GetCount(), 3);

@@ -788,6 +788,12 @@ def page_of_130000_pictures(count=130_000):
     return many_distinct_pictures(count)
 
 
+def page_of_130000_pictures_of_a_pixel(count=130_000):
+    """130,000 pictures of distinct names, none of which exists, each shown one pixel
+    wide and high: a canvas shows tens of thousands of them at once."""
+    return page("Pictures of a pixel", "".join(f"<img src=p{i} width=1 height=1>" for i in range(count)))
+
+
 def png_of_compressed_texts(texts=80, text_bytes=7_900_000):
     """A grey PNG of 1 x 1 with `texts` compressed text chunks (zTXt and iTXt), each
     inflating to `text_bytes`."""
@@ -994,6 +1000,18 @@ CRAFTED = [
      "preview_html_parser_fuzzer"),
     ("heavy200.html", lambda **kw: page_of_heavy_pictures(**kw), {"count": 4}, "preview_html_parser_fuzzer"),
     ("field2m.html", lambda **kw: page_of_a_long_field(**kw), {"characters": 20000}, "preview_html_parser_fuzzer"),
+    # Pages of form fields whose text a control takes long to lay out: 100 fields and
+    # 100 text areas of 5,000 letters in words and without a space, and a field and
+    # a text area of 2.4 million letters without a space; and 130,000 pictures shown
+    # a pixel each, tens of thousands of them on the canvas at once.
+    ("fields200.html", lambda **kw: page_of_long_fields(**kw), {"count": 3, "letters": 200},
+     "preview_html_parser_fuzzer"),
+    ("letters200.html", lambda **kw: page_of_long_fields(spaces=False, **kw), {"count": 3, "letters": 200},
+     "preview_html_parser_fuzzer"),
+    ("letters2m.html", lambda **kw: page_of_a_long_field(title="A long word", spaces=False, **kw),
+     {"characters": 20000}, "preview_html_parser_fuzzer"),
+    ("pictures1px.html", lambda **kw: page_of_130000_pictures_of_a_pixel(**kw), {"count": 200},
+     "preview_html_parser_fuzzer"),
     # A picture of 7000 x 7000 between words as a word processor saves it (a PNG and
     # a JPEG), one as a baseline JPEG, one given in binary, and one of 196 MB of
     # pixels in a Windows metafile; and a page of a gigabyte compressed with gzip.
@@ -1120,11 +1138,24 @@ def page_of_heavy_pictures(count=HEAVY_PICTURES, folder="heavy200_files"):
                 "<p>After the pictures.</p>")
 
 
-def page_of_a_long_field(characters=2_400_000):
-    """A form whose text area and field hold `characters` characters each."""
-    words = ("long field " * (characters // 11 + 1))[:characters]
-    return page("A long field", f'<p>Before the field.</p><form><textarea name=t cols=40 rows=5>{words}</textarea>'
+def page_of_a_long_field(characters=2_400_000, title="A long field", spaces=True):
+    """A form whose text area and field hold `characters` characters each, in words
+    or (without `spaces`) as one word."""
+    unit = "long field " if spaces else "longfield"
+    words = (unit * (characters // len(unit) + 1))[:characters]
+    return page(title, f'<p>Before the field.</p><form><textarea name=t cols=40 rows=5>{words}</textarea>'
                 f'<input name=v value="{words}"></form><p>After the field.</p>')
+
+
+def page_of_long_fields(count=100, letters=5000, spaces=True):
+    """`count` text fields and `count` text areas, each holding `letters` letters in
+    words of nine, or (without `spaces`) as one word."""
+    unit = "abcdefghi " if spaces else "abcdefghij"
+    text = (unit * (letters // len(unit) + 1))[:letters]
+    title = "Fields of words" if spaces else "Fields of letters"
+    fields = "".join(f'<input name=f{i} size=30 value="{text}"><textarea name=t{i} cols=40 rows=4>{text}</textarea>'
+                     for i in range(count))
+    return page(title, f"<form>{fields}</form><p>After the fields.</p>")
 
 
 # The files the pages of this round name beside them.
