@@ -130,6 +130,11 @@ TEST(PageAddressTest, TheSummaryCountsThePicturesLeftOutByTheirReasons) {
   counts[static_cast<std::size_t>(LeftOutReason::kNotFound)] = 1;
   EXPECT_EQ(LeftOutSummary(counts),
             u"Pictures left out: 12 not on the drive being recovered, 1 not found by the scan.");
+  // A decoder that could not be had says nothing of the picture.
+  counts[static_cast<std::size_t>(LeftOutReason::kNoDecoder)] = 2;
+  EXPECT_EQ(LeftOutSummary(counts),
+            u"Pictures left out: 12 not on the drive being recovered, 1 not found by the scan, 2 not decoded, as the "
+            u"preview could not start a decoder.");
 }
 
 }  // namespace
