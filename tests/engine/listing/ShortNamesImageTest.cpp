@@ -104,7 +104,7 @@ std::vector<std::string> IstatNames(const std::string& image, uint32_t record) {
   return names;
 }
 
-TEST(NtfsDosNamesImageTest, ARecordsDosNameIsReadLiveOrDeletedAndOnlyWhileItIsTheEntryAsked) {
+TEST(NtfsDosNamesImageTest, ARecordsDosNameIsReadAsIstatListsItAndOnlyWhileItIsTheEntryAsked) {
   const fixtures::FixtureImage image = fixtures::LoadFixture("standard-ntfs");
   ntfstest::ScannedImage scan(image.ImagePath);
   ASSERT_TRUE(scan.Detected());
@@ -123,9 +123,15 @@ TEST(NtfsDosNamesImageTest, ARecordsDosNameIsReadLiveOrDeletedAndOnlyWhileItIsTh
     ASSERT_NE(record, 0u);
     EXPECT_EQ(deleted, name == u"Old Projects");
     const std::u16string dos = engine::ReadNtfsDosName(ctx, records, {record, 0}, 5, name);
+    const std::vector<std::string> istat = IstatNames(image.ImagePath, record);
+    // The record's names as istat lists them: its long name, and a DOS name where it has one.
+    if (istat.size() < 2) {
+      EXPECT_EQ(engine::Utf16ToUtf8(dos), "");
+      ++read;
+      continue;
+    }
     ASSERT_FALSE(dos.empty());
     EXPECT_NE(dos.find(u'~'), std::u16string::npos);
-    const std::vector<std::string> istat = IstatNames(image.ImagePath, record);
     EXPECT_NE(std::find(istat.begin(), istat.end(), engine::Utf16ToUtf8(dos)), istat.end());
     // Asked as another entry (another name, another folder), the record gives none.
     EXPECT_EQ(engine::ReadNtfsDosName(ctx, records, {record, 0}, 5, u"Other name.txt"), u"");
