@@ -163,7 +163,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
                                 uint64_t unreadableBefore, FileOwnership* owners) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
-  std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, target);
+  OutputFile* file = CreateSaveFile(ctx, session, target);
   if (!file) return FileSaveOutcome::Failed;
   StreamCopyResult copy;
   if (stream.Resident) {
@@ -337,7 +337,23 @@ struct NtfsFolderTree {
 void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                     const std::u16string& folderName) {
   if (ctx.Files == nullptr) return;
-  SaveFolderTree(ctx, session, NtfsFolderTree{ctx}, folderId, parentPath, folderName);
+  const NtfsFolderTree tree{ctx};
+  if (ctx.RecoveryMode != kModeExtensiveScan) {
+    // The records of the files below, in the order the walk asks for them (those
+    // the scan kept are not read again): read ahead in runs, not one by one.
+    std::vector<uint32_t> records;
+    WalkFolderTree(static_cast<const EngineContext*>(nullptr), tree, folderId, {}, {},
+                   [&](uint32_t folder, const std::u16string&, const std::u16string&,
+                       int depth) -> std::optional<std::u16string> {
+                     if (depth > kMaxSavedFolderDepth) return std::nullopt;
+                     for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folder)) {
+                       if (ctx.Results.KeptRecords.Find(file->Id).empty()) records.push_back(file->Id);
+                     }
+                     return std::u16string();
+                   });
+    session.MftRecords.Expect(std::move(records));
+  }
+  SaveFolderTree(ctx, session, tree, folderId, parentPath, folderName);
 }
 
 uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
