@@ -325,6 +325,10 @@ NamingEnd NameWholeFile(EngineContext& ctx, SaveSession& session, OutputFile& fi
   const NameResult result = file.GiveName(target.Path, how);
   if (result == NameResult::Named) return NamingEnd::Given(target.Path);
   if (result == NameResult::WriteFailed) return NamingEnd::Unfinished();
+  // "Copy ( n ) of" a name may be longer than the output takes where the name is not: shortened.
+  if (result == NameResult::TooLong && target.CopyNumber != 0) {
+    return NameAsCopy(session, file, target, target.CopyNumber, {});
+  }
   if (result != NameResult::Taken) return NotNamedBecause(result);
   OutputFileSystem& files = *ctx.Files;
   if (target.CopyNumber != 0) return NameAsCopy(session, file, target, target.CopyNumber + 1, {});

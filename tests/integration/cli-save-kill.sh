@@ -93,26 +93,49 @@ EOF
   [ -z "$problems" ] || fail "$2: $problems"
 }
 
-# True once the save PID into FOLDER has reached WHEN: a number of files, or
-# the Nth large file of a folder (Big/bN.bin): the N-1 before it there whole and
-# the save holding a file of a mebibyte or more open in that folder (with no
-# name on a Linux file system, so found through the save's descriptors).
-reached() {
-  local folder=$1 when=$2 pid=$3
-  if [[ $when =~ ^[0-9]+$ ]]; then
-    [ "$(find "$folder" -type f 2>/dev/null | wc -l)" -ge "$when" ]
-  else
-    local dir n fd
-    dir=$(dirname "$folder/$when")
-    n=${when##*/b}
-    n=${n%.bin}
-    [ -d "$dir" ] && [ "$(find "$dir" -maxdepth 1 -name 'b*.bin' | wc -l)" -ge $((n - 1)) ] || return 1
-    for fd in /proc/"$pid"/fd/*; do
-      [[ $(readlink "$fd" 2>/dev/null) == "$dir/"* ]] && [ "$(stat -L -c %s "$fd" 2>/dev/null || echo 0)" -ge 1048576 ] &&
-        return 0
-    done
-    return 1
-  fi
+# Holds the save PID into FOLDER (SIGSTOP) once it has reached WHEN: a number
+# of files, or the Nth large file of a folder (Big/bN.bin): the N-1 before it
+# there under their names and the save holding a file open in that folder (with
+# no name on a Linux file system, so found through the save's descriptors).
+# Watched every millisecond or so, without starting a process each time: a
+# file of 24 MiB is written in a few dozen. The save waits for the watcher: it
+# starts once a line comes through GO (a FIFO). Fails when the save ended first.
+hold_when_reached() {
+  python3 - "$1" "$2" "$3" "$4" <<'EOF'
+import os, signal, sys, time
+pid, folder, when, go = int(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+def files():
+    return sum(len(names) for _, _, names in os.walk(folder))
+def writing(directory, before):
+    try:
+        named = [n for n in os.listdir(directory) if n.startswith("b") and n.endswith(".bin")]
+        if len(named) < before:
+            return False
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(directory + "/"):
+                return True
+    except OSError:
+        pass
+    return False
+directory = os.path.join(folder, os.path.dirname(when))
+before = 0 if when.isdigit() else int(os.path.basename(when)[1:-4]) - 1
+with open(go, "w") as release:
+    release.write("go\n")
+deadline = time.monotonic() + 120
+# A process that has ended is a zombie until reaped: its state says so.
+def running():
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] not in ("Z", "X")
+    except OSError:
+        return False
+while time.monotonic() < deadline and running():
+    if (files() >= int(when)) if when.isdigit() else writing(directory, before):
+        os.kill(pid, signal.SIGSTOP)
+        sys.exit(0)
+    time.sleep(0.0005)
+sys.exit(1)
+EOF
 }
 
 # IMAGE WHEN [FOLDER TEMPORARY]: a save into a folder of its own (or FOLDER),
@@ -120,19 +143,16 @@ reached() {
 # files it may leave under its temporary name, 0 by default). Its process group
 # is its own, so that anything it left running is found.
 killed_save() {
-  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid waited=0 label
+  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid label
   [ -n "$folder" ] || folder="$out/saved-$(basename "$image" .img)-${when//\//-}"
   label="$(basename "$image") killed at $when into $folder"
+  rm -f "$out/go"
+  mkfifo "$out/go"
   set -m
-  "$cli" quick "$out/$image" --save "$folder" >/dev/null 2>&1 &
+  (read -r _ <"$out/go"; exec "$cli" quick "$out/$image" --save "$folder" >/dev/null 2>&1) &
   pid=$!
   set +m
-  until reached "$folder" "$when" "$pid"; do
-    waited=$((waited + 1))
-    [ "$waited" -lt 20000 ] && kill -0 "$pid" 2>/dev/null || { fail "$label: the save ended before it"; break; }
-    sleep 0.003
-  done
-  kill -STOP "$pid" 2>/dev/null || true
+  hold_when_reached "$pid" "$folder" "$when" "$out/go" || fail "$label: the save ended before it"
   [ -z "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ] || fail "$label: the save has a process of its own"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
