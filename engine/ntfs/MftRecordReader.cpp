@@ -21,10 +21,10 @@ namespace {
 
 // Records read ahead at a time: KeptMftRecords' most, 64 MiB of 1,024-byte records.
 constexpr std::size_t kBatchRecords = KeptMftRecords::kMostRecords;
-// A run read in one call holds at most this many records (1 MiB), and reads
-// over at most this many records no one asked for between two that were.
+// A run read in one call holds at most this many records (1 MiB), as the
+// listing's pieces do; it reads over the records no one asked for between the
+// first and the last that were.
 constexpr uint64_t kMostRunRecords = 1024;
-constexpr uint64_t kMostGapRecords = 16;
 
 }  // namespace
 
@@ -54,11 +54,9 @@ void MftRecordReader::ReadAhead(EngineContext& ctx, std::size_t position) {
       ++first;  // read by itself when asked for
       continue;
     }
-    // The run: the records after it that lie right after it on the disk, with
-    // few records between them that no one asked for.
+    // The run: the records after it within a piece that lie right after it on the disk.
     std::size_t last = first;
-    while (last + 1 < batch.size() && batch[last + 1] - batch[last] <= kMostGapRecords &&
-           batch[last + 1] - batch[first] < kMostRunRecords) {
+    while (last + 1 < batch.size() && batch[last + 1] - batch[first] < kMostRunRecords) {
       const std::optional<RecordPlace> next = PlaceOfRecord(*map_, batch[last + 1]);
       if (!next || next->First() != start->First() + uint64_t{batch[last + 1] - batch[first]} * start->Count) break;
       ++last;

@@ -7,7 +7,7 @@
 // by side: those are read a window at a time (SectorWindow.h). A walk that
 // says which records it will ask for (Expect) has them read ahead in runs, as
 // the listing reads the MFT: a batch of the records it will ask for next,
-// sorted, read a run of neighbouring records at a time and kept until asked for.
+// sorted, read a piece of the MFT (up to 1 MiB) at a time and kept until asked for.
 
 #include <cstdint>
 #include <optional>

@@ -337,23 +337,28 @@ struct NtfsFolderTree {
 void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                     const std::u16string& folderName) {
   if (ctx.Files == nullptr) return;
-  const NtfsFolderTree tree{ctx};
-  if (ctx.RecoveryMode != kModeExtensiveScan) {
-    // The records of the files below, in the order the walk asks for them (those
-    // the scan kept are not read again): read ahead in runs, not one by one.
-    std::vector<uint32_t> records;
-    WalkFolderTree(static_cast<const EngineContext*>(nullptr), tree, folderId, {}, {},
+  SaveFolderTree(ctx, session, NtfsFolderTree{ctx}, folderId, parentPath, folderName);
+}
+
+void ExpectNtfsRecords(EngineContext& ctx, SaveSession& session, std::span<const uint32_t> folderIds,
+                       std::span<const uint32_t> fileIds) {
+  if (ctx.RecoveryMode == kModeExtensiveScan) return;
+  // The records of the files, in the order the save asks for them; those the scan kept are not read again.
+  std::vector<uint32_t> records;
+  const auto expect = [&](uint32_t id) {
+    if (ctx.Results.KeptRecords.Find(id).empty()) records.push_back(id);
+  };
+  for (uint32_t folderId : folderIds) {
+    WalkFolderTree(static_cast<const EngineContext*>(nullptr), NtfsFolderTree{ctx}, folderId, {}, {},
                    [&](uint32_t folder, const std::u16string&, const std::u16string&,
                        int depth) -> std::optional<std::u16string> {
                      if (depth > kMaxSavedFolderDepth) return std::nullopt;
-                     for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folder)) {
-                       if (ctx.Results.KeptRecords.Find(file->Id).empty()) records.push_back(file->Id);
-                     }
+                     for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folder)) expect(file->Id);
                      return std::u16string();
                    });
-    session.MftRecords.Expect(std::move(records));
   }
-  SaveFolderTree(ctx, session, tree, folderId, parentPath, folderName);
+  for (uint32_t id : fileIds) expect(id);
+  session.MftRecords.Expect(std::move(records));
 }
 
 uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {
