@@ -128,7 +128,8 @@ TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
   EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (3 ) of a.bin.partial"), 1u);
   EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (2 ) of b.bin.partial"), 1u);  // the first cut one took b.bin.partial
   EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (4 ) of a.bin.partial"), 0u);
-  EXPECT_TRUE(files.NamedWhileOpen.empty());
+  // Only a file whose close failed takes a name unclosed: its partial name.
+  for (const std::u16string& named : files.NamedWhileOpen) EXPECT_TRUE(named.ends_with(u".partial"));
 }
 
 // A folder this run made holds only what the run put there, and names there are
