@@ -215,8 +215,10 @@ void RemoveLeftoversOnce(OutputFileSystem& files, SaveSession& session, std::u16
                          std::u16string_view path) {
   if (session.PreviewCopies || NameSurelyFree(session, folder, path)) return;
   if (session.LastFolderMadeNow) return;  // made by this run: nothing was left in it
-  const std::u16string key = FoldedName(folder);
-  if (!session.FoldersCleared.insert(key).second) return;
+  // The files of a folder come one after another: it is looked up once for them.
+  if (session.LastFolderCleared == folder) return;
+  session.LastFolderCleared = folder;
+  if (!session.FoldersCleared.insert(FoldedName(folder)).second) return;
   for (std::u16string& removed : files.RemoveSaveLeftovers(std::u16string(folder))) {
     session.Tally.RemovedLeftovers.push_back(std::move(removed));
   }

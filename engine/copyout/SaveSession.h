@@ -72,8 +72,10 @@ struct SaveSession {
   // cannot go on keeps under its partial name.
   struct FileBeingWritten;
   std::unique_ptr<FileBeingWritten> OpenFile;
-  // Folders the save did not make whose leftovers of a killed save it removed.
+  // Folders the save did not make whose leftovers of a killed save it removed
+  // (folded), and the last of them as it was given.
   std::unordered_set<std::u16string> FoldersCleared;
+  std::u16string LastFolderCleared;
   // The names (folded) that live files still to come into KeptNamesFolder will
   // take; a deleted file of such a name gives it up (LiveNamesKept.h).
   std::u16string KeptNamesFolder;
