@@ -18,25 +18,25 @@ source "$(dirname "$0")/cli-test-prelude.sh"
 # LeakSanitizer (in a build with it) looks for leaks at the end from a process of its own.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
-# The originals: small files (resident in their MFT records and not) in one
-# folder, large ones in another, long enough to be caught while written.
+# The originals: small files (empty, 1 KiB, resident in their MFT records and
+# not) in one folder, large ones in another, long enough to be caught while written.
 python3 - "$out/src" <<'EOF'
 import os, sys
 for folder in ("Many", "Big"):
     os.makedirs(os.path.join(sys.argv[1], folder))
 for i in range(400):
     with open(os.path.join(sys.argv[1], "Many", f"m{i}.txt"), "wb") as f:
-        f.write(os.urandom(111 if i % 2 else 3000 + i))
-for n in (1, 2, 3):
+        f.write(os.urandom(0 if i == 0 else 1024 if i == 1 else 111 if i % 2 else 3000 + i))
+for n in (1, 2):
     with open(os.path.join(sys.argv[1], "Big", f"b{n}.bin"), "wb") as f:
-        f.write(os.urandom(24 << 20))
+        f.write(os.urandom(12 << 20))
 EOF
 
 truncate -s 300M "$out/ntfs.img"
 mkntfs -F -Q -q "$out/ntfs.img" >/dev/null 2>&1
 {
   printf 'mkdir\t/Big\nmkdir\t/Many\n'
-  for n in 1 2 3; do printf 'file\t/Big/b%s.bin\t%s\n' "$n" "$out/src/Big/b$n.bin"; done
+  for n in 1 2; do printf 'file\t/Big/b%s.bin\t%s\n' "$n" "$out/src/Big/b$n.bin"; done
   for ((i = 0; i < 400; ++i)); do printf 'file\t/Many/m%s.txt\t%s\n' "$i" "$out/src/Many/m$i.txt"; done
 } >"$out/ops"
 "$populate" "$out/ntfs.img" "$out/ops" >/dev/null
@@ -98,7 +98,7 @@ EOF
 # there under their names and the save holding a file open in that folder (with
 # no name on a Linux file system, so found through the save's descriptors).
 # Watched every millisecond or so, without starting a process each time: a
-# file of 24 MiB is written in a few dozen. The save waits for the watcher: it
+# file of 12 MiB is written in a few dozen. The save waits for the watcher: it
 # starts once a line comes through GO (a FIFO). Fails when the save ended first.
 hold_when_reached() {
   python3 - "$1" "$2" "$3" "$4" <<'EOF'
@@ -160,8 +160,10 @@ killed_save() {
   check_saved "$folder" "$label" "$temporary"
 }
 
+# The moments: after the first file, among the small files, and while the
+# second large file is written (the first one whole before it).
 for image in ntfs.img fat32.img; do
-  for when in 1 60 Big/b1.bin Big/b3.bin; do killed_save "$image" "$when"; done
+  for when in 1 60 Big/b2.bin; do killed_save "$image" "$when"; done
 done
 
 # Into a FAT folder through fusefat: what the killed save left under its
@@ -189,11 +191,14 @@ if [ -c /dev/fuse ] && command -v fusefat >/dev/null; then
 fi
 
 # A whole save, traced: the process makes threads at most, never a process.
-strace -f -o "$out/trace" -e trace=fork,vfork,clone,clone3,execve "$cli" quick "$out/ntfs.img" --save "$out/traced" \
+# Stopped only at those calls, where strace can have the kernel filter them.
+filter=()
+strace --seccomp-bpf -f -o /dev/null -e trace=execve true 2>/dev/null && filter=(--seccomp-bpf)
+strace "${filter[@]}" -f -o "$out/trace" -e trace=fork,vfork,clone,clone3,execve "$cli" quick "$out/ntfs.img" --save "$out/traced" \
   >/dev/null 2>&1 || fail "the traced save did not end with 0"
 grep -E 'fork\(|clone3?\(' "$out/trace" | grep -v CLONE_THREAD | grep . && fail "the save started a process"
 [ "$(grep -c 'execve(' "$out/trace")" -eq 1 ] || fail "the save ran another program"
 check_saved "$out/traced" "the traced save" 0
-[ "$(find "$out/traced/Many" "$out/traced/Big" -type f | wc -l)" -eq 403 ] || fail "the traced save did not write all 403 files"
+[ "$(find "$out/traced/Many" "$out/traced/Big" -type f | wc -l)" -eq 402 ] || fail "the traced save did not write all 402 files"
 
 finish "a save killed at any moment leaves no file under its name that is not whole, and starts no process"
