@@ -6,6 +6,7 @@
 //
 // Method names keep clear of the CreateFile/DeleteFile macros of <windows.h>.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -29,6 +30,21 @@ struct DiskExtent {
   uint64_t Length = 0;          // bytes
 };
 
+// How a file a save wrote is given its name (OutputFile::GiveName).
+enum class Naming {
+  New,            // only where nothing has that name
+  NewSurelyFree,  // the same, for a name the caller vouches for as CreateFileWithFreeName's
+  Over,           // in place of the file that has it, in one step
+};
+
+enum class NameResult {
+  Named,
+  Taken,        // something has that name: nothing changed
+  TooLong,      // the name is longer than the file system takes
+  WriteFailed,  // the file could not be completed (closing it failed): not named
+  Failed,       // refused for another reason
+};
+
 // One file opened for writing. Destroying it without Close closes it quietly.
 class OutputFile {
  public:
@@ -43,6 +59,20 @@ class OutputFile {
   // Whether a Write or Close failed because the disk the file is on is full: no
   // file after it fits either.
   virtual bool DiskFull() const { return false; }
+  // Whether a Write failed because the file would grow past the largest file
+  // the output takes (its file system's, or a limit set on the process).
+  virtual bool TooLarge() const { return false; }
+
+  // For a file of CreateUnnamedFile, written and its times set: gives it the
+  // name `path` in the folder it was made in, and may be asked again with
+  // another name until it is named. Close follows; a file named whose Close
+  // fails may not hold what was written (the caller takes the name back).
+  virtual NameResult GiveName(const std::u16string& /*path*/, Naming /*how*/) { return NameResult::Failed; }
+  // For a file of CreateUnnamedFile never to be named: nothing of it stays.
+  virtual void Discard() {}
+  // Where a file of CreateUnnamedFile stands before it is named: its temporary
+  // path; empty when it has no name at all (Linux's O_TMPFILE).
+  virtual std::u16string TemporaryPath() const { return {}; }
 };
 
 class OutputFileSystem {
@@ -72,7 +102,22 @@ class OutputFileSystem {
   virtual std::unique_ptr<OutputFile> CreateFileWithFreeName(const std::u16string& path) {
     return CreateFileForWriting(path);
   }
+  // Creates a file only where nothing has its name yet (also no link); null
+  // when something has it or it cannot be made.
+  virtual std::unique_ptr<OutputFile> CreateNewFile(const std::u16string& path) {
+    return FileExists(path) ? nullptr : CreateFileForWriting(path);
+  }
   virtual bool RemoveFile(const std::u16string& path) = 0;
+  // A file for a save to write, to be named `path` once written, that no one can
+  // take for a saved file before it is given its name (OutputFile::GiveName): in
+  // the folder of `path`, with no name at all where the system allows it, so that
+  // nothing of it stays when the process is killed; else under a short temporary
+  // name of the save's own (SaveTemporaryName), created new and held by this
+  // process while it is written. Null when neither can be made.
+  virtual std::unique_ptr<OutputFile> CreateUnnamedFile(const std::u16string& path);
+  // Removes the files under a save's temporary name in `folder` that no running
+  // save holds (left by a save that was killed); the paths removed.
+  virtual std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& /*folder*/) { return {}; }
   // Gives a file a new name in the same file system; false, changing nothing,
   // when a file or folder already has that name.
   // A rename keeps the file's times.
@@ -95,6 +140,16 @@ class OutputFileSystem {
   // Where on the disks the volume holding the path lies; empty when the system
   // cannot tell.
   virtual std::vector<DiskExtent> DiskExtentsOf(const std::u16string& /*path*/) { return {}; }
+
+ protected:
+  // The number CreateUnnamedFile's temporary names carry, so that no two
+  // programs saving at once make the same one: the process's own id.
+  virtual uint64_t ProcessNumber() const { return 0; }
+  // The next temporary name of this process (SaveTemporaryName).
+  std::u16string NextTemporaryName();
+
+ private:
+  std::atomic<uint64_t> temporaryNames_{0};
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ int SaveCarvedFile(EngineContext& ctx, SaveSession& session, const CarvedSaveReq
   const std::optional<SaveTarget> target =
       PrepareSaveTarget(ctx, session, request.TargetFolder, request.DisplayName, request.VisibleSave, std::nullopt);
   if (!target) return 0;
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, *target);
+  OutputFile* out = CreateSaveFile(ctx, session, *target);
   if (!out) return 0;
   if (request.VisibleSave) {
     const int processed = ReportSaveFile(ctx, request.TargetFolder, target->Name);
@@ -83,9 +83,9 @@ int SaveCarvedRange(EngineContext& ctx, const std::u16string& folderText, const 
                     uint32_t startSector) {
   const std::u16string path = folderText + SanitizeFileName(nameText);
   SaveSession session;
-  session.AskAfterFailures = false;
+  session.PreviewCopies = true;
   // In place of a preview copy made before.
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, SaveTarget{path, {}, {}, true});
+  OutputFile* out = CreateSaveFile(ctx, session, SaveTarget{path, {}, {}, true});
   if (!out) return 0;
   const uint64_t unreadableBefore = UnreadableSectorCount(ctx);
   const CopyResult copied = CopyRun(ctx, session, startSector, *out, false);

@@ -256,7 +256,7 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
     return 0;
   }
 
-  std::unique_ptr<OutputFile> out = CreateSaveFile(ctx, session, *target);
+  OutputFile* out = CreateSaveFile(ctx, session, *target);
   if (!out) return 0;
   if (request.VisibleSave) {
     ReportSaveFile(ctx, request.TargetFolder, target->Name);

@@ -12,7 +12,7 @@ bool Shown(const SaveTally& tally, std::u16string* whyNot) {
 
 // A preview copy is no save: no questions, and what the session tallied before is not its.
 void StartPreviewCopy(SaveSession& session) {
-  session.AskAfterFailures = false;
+  session.PreviewCopies = true;
   session.Tally = SaveTally{};
   session.TargetRenamedWhy.clear();
 }

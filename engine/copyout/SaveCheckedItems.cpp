@@ -153,12 +153,20 @@ void SaveFatItems(EngineContext& ctx, SaveSession& session, const SaveSelection&
 
 void SaveNtfsItems(EngineContext& ctx, SaveSession& session, const SaveSelection& selection) {
   const std::u16string& target = ctx.SaveControl.TargetFolder;
+  const std::vector<NtfsSaveRequest> files = TickedNtfsFiles(ctx, selection);
+  std::vector<uint32_t> folderIds, fileIds;
+  for (TreeItem item : selection.TickedFolders) {
+    if (const TreeFolderNode* folder = ctx.Results.FindTreeFolderByTreeItem(item)) folderIds.push_back(folder->Id);
+  }
+  for (const NtfsSaveRequest& request : files) {
+    if (request.RecordNumber != 0) fileIds.push_back(request.RecordNumber);
+  }
+  ExpectNtfsRecords(ctx, session, folderIds, fileIds);
   for (TreeItem item : selection.TickedFolders) {
     if (SaveStopRequested(ctx)) return;
     const TreeFolderNode* folder = ctx.Results.FindTreeFolderByTreeItem(item);
     if (folder != nullptr) SaveNtfsFolder(ctx, session, folder->Id, target, folder->Name);
   }
-  const std::vector<NtfsSaveRequest> files = TickedNtfsFiles(ctx, selection);
   const LiveNamesKept kept(ctx, session, target, files, [](const NtfsSaveRequest& request) {
     return std::pair<std::u16string_view, bool>(request.FileName, request.Deleted != 0);
   });

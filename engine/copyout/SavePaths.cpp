@@ -73,14 +73,51 @@ std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
   return path;
 }
 
-std::u16string CopyOfName(std::u16string_view name, uint64_t n) {
+std::u16string CopyOfName(std::u16string_view name, uint64_t n, size_t limit) {
   const std::u16string prefix = u"Copy (" + DecimalText(n) + u" ) of ";
-  return prefix + FitFileName(name, kMaxFileNameLength - prefix.size());
+  limit = std::clamp<size_t>(limit, prefix.size() + 1, kMaxFileNameLength);
+  return prefix + FitFileName(name, limit - prefix.size());
 }
 
-std::u16string PartialFileName(std::u16string_view name) {
+std::u16string PartialFileName(std::u16string_view name, size_t limit) {
   const std::u16string_view ending = u".partial";
-  return FitFileName(name, kMaxFileNameLength - ending.size()) + std::u16string(ending);
+  limit = std::clamp<size_t>(limit, ending.size() + 1, kMaxFileNameLength);
+  return FitFileName(name, limit - ending.size()) + std::u16string(ending);
+}
+
+namespace {
+
+constexpr std::u16string_view kTemporaryStart = u"~pelmo-";
+constexpr std::u16string_view kTemporaryEnd = u".tmp";
+
+// The decimal number at the start of `text`, and what follows it; nothing when it has no digit or too many.
+std::optional<uint64_t> LeadingNumber(std::u16string_view& text) {
+  uint64_t value = 0;
+  size_t digits = 0;
+  for (; digits < text.size() && text[digits] >= u'0' && text[digits] <= u'9'; ++digits) {
+    if (digits == 19) return std::nullopt;
+    value = value * 10 + (text[digits] - u'0');
+  }
+  if (digits == 0) return std::nullopt;
+  text.remove_prefix(digits);
+  return value;
+}
+
+}  // namespace
+
+std::u16string SaveTemporaryName(uint64_t process, uint64_t number) {
+  return std::u16string(kTemporaryStart) + DecimalText(process) + u"-" + DecimalText(number) +
+         std::u16string(kTemporaryEnd);
+}
+
+std::optional<uint64_t> SaveTemporaryNameProcess(std::u16string_view name) {
+  if (!name.starts_with(kTemporaryStart) || !name.ends_with(kTemporaryEnd)) return std::nullopt;
+  name = name.substr(kTemporaryStart.size(), name.size() - kTemporaryStart.size() - kTemporaryEnd.size());
+  const std::optional<uint64_t> process = LeadingNumber(name);
+  if (!process || name.empty() || name.front() != u'-') return std::nullopt;
+  name.remove_prefix(1);
+  if (!LeadingNumber(name) || !name.empty()) return std::nullopt;
+  return process;
 }
 
 }  // namespace engine

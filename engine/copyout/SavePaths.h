@@ -4,6 +4,7 @@
 // written outside the chosen target folder.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,10 +30,20 @@ std::u16string FitFileName(std::u16string_view name, size_t limit = kMaxFileName
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 
 // "Copy (" n " ) of " name: the names tried when a file's name is taken; the
-// name is shortened so that the whole fits kMaxFileNameLength.
-std::u16string CopyOfName(std::u16string_view name, uint64_t n);
+// name is shortened so that the whole fits `limit` (kMaxFileNameLength).
+std::u16string CopyOfName(std::u16string_view name, uint64_t n, size_t limit = kMaxFileNameLength);
 
 // The name a file cut short is kept under: the name (shortened to fit) and ".partial".
-std::u16string PartialFileName(std::u16string_view name);
+// `limit` shortens it further, for a file system that takes fewer (its names
+// counted in bytes of UTF-8).
+std::u16string PartialFileName(std::u16string_view name, size_t limit = kMaxFileNameLength);
+
+// The name a file stands under while a save writes it, where it cannot be
+// written with no name at all: "~pelmo-" process "-" n ".tmp", short, so that
+// every name the target takes for a file fits beside it, and bearing the
+// process that wrote it.
+std::u16string SaveTemporaryName(uint64_t process, uint64_t number);
+// The process a save's temporary name bears; nothing for any other name.
+std::optional<uint64_t> SaveTemporaryNameProcess(std::u16string_view name);
 
 }  // namespace engine

@@ -31,6 +31,10 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
       ++Partial;
       CutFiles.push_back({path, note});
       break;
+    case FileSaveOutcome::NotNamed:
+      ++NotNamed;
+      NotNamedFiles.push_back({path, note});
+      break;
     case FileSaveOutcome::Failed:
       ++Failed;
       FailedFiles.push_back(path);
@@ -161,6 +165,10 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          u" kept with the ending \".partial\":");
     AppendNoted(text, namesPerList, tally.UnkeptFiles);
   }
+  AppendByReason(text, namesPerList, tally.NotNamedFiles, [](uint64_t count) {
+    return FileCount(count) + (count == 1 ? u" written to its end but not given its name, kept under the name below"
+                                          : u" written to their end but not given their names, kept under the names below");
+  });
   if (tally.Failed != 0) {
     AppendLine(text, FileCount(tally.Failed) + u" could not be saved:");
     AppendPaths(text, namesPerList, tally.FailedFiles, tally.FailureNotes);
@@ -173,6 +181,11 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
   }
   if (tally.UnreadableSectors != 0) {
     AppendLine(text, SectorCountText(tally.UnreadableSectors) + u" could not be read.");
+  }
+  if (!tally.RemovedLeftovers.empty()) {
+    AppendLine(text, FileCount(tally.RemovedLeftovers.size()) +
+                         u" that a save ended by force had left unfinished under a temporary name removed:");
+    AppendPaths(text, namesPerList, tally.RemovedLeftovers);
   }
 }
 

@@ -17,6 +17,7 @@ enum class FileSaveOutcome {
   Damaged,        // written to its end with zeros for unreadable sectors, or only as far as the volume goes
   Overwritten,    // not written: the disk gave its data to another file
   Partial,        // cut short by Stop, Skip or a failed write; what was written kept with the partial ending
+  NotNamed,       // written to its end, but it could not be given its name: kept under another
   Failed,         // not created, its data not found, or its folder could not be made: nothing of it written
   Skipped,        // by the filters or a policy, or nothing to save
 };
@@ -49,7 +50,13 @@ inline constexpr char16_t kRenamedAroundLink[] = u"a link stood at the name; it 
 inline constexpr char16_t kRenamedUnsafeName[] = u"its name is not allowed on Windows";
 inline constexpr char16_t kStoppedBeforeWriting[] = u"stopped before it was written; nothing kept";
 inline constexpr char16_t kWriteFailed[] = u"a write failed";
-inline constexpr char16_t kNotNamed[] = u"written to its end, but it could not be given its name";
+// Why a file written whole could not be given its name.
+inline constexpr char16_t kNameTooLong[] = u"its name is longer than the save folder's file system takes";
+inline constexpr char16_t kNameRefused[] = u"the save folder's file system refused the name";
+inline constexpr char16_t kEveryNameTaken[] = u"every name tried was taken";
+// Why a file was cut short where the output takes no larger file.
+inline constexpr char16_t kFileTooLarge[] =
+    u"larger than the save folder takes, by its file system or by a limit set on this program";
 // Why a save ended before its last file when the disk it writes to filled up.
 inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save folder is full";
 // What is wrong with a file saved with damage besides what its records tell (SaveSession.h).
@@ -69,6 +76,7 @@ struct SaveTally {
   uint64_t Damaged = 0;
   uint64_t Overwritten = 0;
   uint64_t Partial = 0;
+  uint64_t NotNamed = 0;
   uint64_t Failed = 0;
   uint64_t Skipped = 0;
   uint64_t UnreadableSectors = 0;             // sectors of the source read as zeros while saving
@@ -85,6 +93,9 @@ struct SaveTally {
   std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
   std::vector<NotedFile> CutFiles;            // the path kept, and why when not Stop or Skip
   std::vector<NotedFile> UnkeptFiles;         // cut short with nothing kept as ".partial": the path meant, and why
+  std::vector<NotedFile> NotNamedFiles;       // written whole, not given their names: the path kept, and why
+  // Files a save that was killed had left under a save's temporary name, removed.
+  std::vector<std::u16string> RemovedLeftovers;
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
   std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known
@@ -111,18 +122,18 @@ struct SaveTally {
   // and the save went on to its end.
   bool AllSaved() const {
     return LayoutGuessed == 0 && ChosenSize == 0 && Damaged == 0 && Overwritten == 0 && Partial == 0 &&
-           Failed == 0 && UnreadableSectors == 0 && CouldNotGoOn.empty();
+           NotNamed == 0 && Failed == 0 && UnreadableSectors == 0 && CouldNotGoOn.empty();
   }
   // Every file the save handled, whatever became of it.
   uint64_t Handled() const {
-    return Saved + LayoutGuessed + ChosenSize + Damaged + Overwritten + Partial + Failed + Skipped;
+    return Saved + LayoutGuessed + ChosenSize + Damaged + Overwritten + Partial + NotNamed + Failed + Skipped;
   }
   // Files the save was given and never came to (Stop, or a save that could not go on).
   uint64_t NotReached() const { return Ticked > Handled() ? Ticked - Handled() : 0; }
   // Files written to their end, whole or with what they lack named.
   uint64_t WrittenToTheEnd() const { return Saved + LayoutGuessed + ChosenSize + Damaged; }
   // Files now in the target folder: those written to their end and the kept parts.
-  uint64_t Written() const { return WrittenToTheEnd() + PartialFiles.size(); }
+  uint64_t Written() const { return WrittenToTheEnd() + PartialFiles.size() + NotNamed; }
 };
 
 // The text the end of a save shows: " Files successfully saved." when every file

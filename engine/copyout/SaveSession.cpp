@@ -11,8 +11,14 @@
 namespace engine {
 namespace {
 
-// "Copy ( n ) of" names tried for a file's partial name before the file fails.
-constexpr uint64_t kPartialNameAttempts = 1000;
+// "Copy ( n ) of" names tried when a name is found taken as a file is given it,
+// before the file is kept under another.
+constexpr uint64_t kNameAttempts = 10000;
+// A derived name ("Copy ( n ) of", ".partial") the output finds too long is tried
+// this many units shorter, down to kShortestDerivedName: a file system that counts
+// names in bytes of UTF-8 takes fewer characters than Windows.
+constexpr size_t kShorterBy = 12;
+constexpr size_t kShortestDerivedName = 24;
 
 bool TakenByThisRun(const SaveSession& session, const std::u16string& path) {
   const CreatedPaths::Made made = session.Created.Find(path);
@@ -59,31 +65,6 @@ void SplitPath(std::u16string_view path, std::u16string_view& folder, std::u16st
   name = slash == std::u16string_view::npos ? path : path.substr(slash + 1);
 }
 
-struct PartialPath {
-  std::u16string Path;
-  bool SurelyFree = false;  // NameSurelyFree: the file system need not look
-};
-
-// The name a file is written under until it is whole: its partial name, or the
-// first "Copy ( n ) of" it that is free. Never the name it is saved as, which
-// it is longer than.
-std::optional<PartialPath> FreePartialPath(OutputFileSystem& files, SaveSession& session, std::u16string_view folder,
-                                           std::u16string_view name) {
-  const std::u16string partialName = PartialFileName(name);
-  for (uint64_t n = 0; n < kPartialNameAttempts; ++n) {
-    std::u16string candidate = JoinPath(folder, n == 0 ? partialName : CopyOfName(partialName, n));
-    const bool surelyFree = NameSurelyFree(session, folder, candidate);
-    if (surelyFree || !files.FileExists(candidate)) return PartialPath{std::move(candidate), surelyFree};
-  }
-  return std::nullopt;
-}
-
-// Gives a file written whole the name it is saved as.
-bool GiveItsName(OutputFileSystem& files, const SaveSession::FileBeingWritten& file) {
-  if (file.Replaces) return files.RenameFileOver(file.Partial, file.Path);
-  return file.PathFree ? files.RenameFileToFreeName(file.Partial, file.Path) : files.RenameFile(file.Partial, file.Path);
-}
-
 }  // namespace
 
 bool PassesDeletedFilesPolicy(uint16_t policy, std::optional<uint32_t> deletedFlag) {
@@ -106,7 +87,10 @@ bool KeptForLiveFile(const SaveSession& session, const std::u16string& folder, c
 std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& session, const std::u16string& folder,
                                            const std::u16string& sanitizedName, bool deleted) {
   OutputFileSystem& files = *ctx.Files;
-  SaveTarget target{JoinPath(folder, sanitizedName), sanitizedName};
+  SaveTarget target;
+  target.Path = JoinPath(folder, sanitizedName);
+  target.Name = sanitizedName;
+  target.Deleted = deleted;
   const auto keptForLive = [&](const std::u16string& name) {
     return deleted && KeptForLiveFile(session, folder, name);
   };
@@ -123,7 +107,8 @@ std::optional<SaveTarget> ChooseSaveTarget(EngineContext& ctx, SaveSession& sess
       const std::u16string name = CopyOfName(sanitizedName, n);
       const std::u16string path = JoinPath(folder, name);
       if (keptForLive(name) || files.FileExists(path)) continue;
-      return SaveTarget{path, name, std::u16string(inTheWay.empty() ? kRenamedExistingFile : inTheWay)};
+      return SaveTarget{path, name, std::u16string(inTheWay.empty() ? kRenamedExistingFile : inTheWay), false, n,
+                        deleted};
     }
   }
   target.Replaces = somethingThere;  // overwrite
@@ -221,24 +206,43 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
   AskWhetherToContinue(ctx, u"Error writing file : " + path + u".  Continue Recovery ? ");
 }
 
-std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target) {
+namespace {
+
+// A folder the save writes into that it did not make may hold what a killed
+// save left under its temporary name: removed before the first file there, and
+// named in the report.
+void RemoveLeftoversOnce(OutputFileSystem& files, SaveSession& session, std::u16string_view folder,
+                         std::u16string_view path) {
+  if (session.PreviewCopies || NameSurelyFree(session, folder, path)) return;
+  if (session.LastFolderMadeNow) return;  // made by this run: nothing was left in it
+  // The files of a folder come one after another: it is looked up once for them.
+  if (session.LastFolderCleared == folder) return;
+  session.LastFolderCleared = folder;
+  if (!session.FoldersCleared.insert(FoldedName(folder)).second) return;
+  for (std::u16string& removed : files.RemoveSaveLeftovers(std::u16string(folder))) {
+    session.Tally.RemovedLeftovers.push_back(std::move(removed));
+  }
+}
+
+}  // namespace
+
+OutputFile* CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target) {
   OutputFileSystem& files = *ctx.Files;
   std::u16string_view folder, name;
   SplitPath(target.Path, folder, name);
+  RemoveLeftoversOnce(files, session, folder, target.Path);
   const bool pathFree = !target.Replaces && NameSurelyFree(session, folder, target.Path);
-  std::optional<PartialPath> partial = FreePartialPath(files, session, folder, name);
-  std::unique_ptr<OutputFile> file;
-  if (partial) {
-    file = partial->SurelyFree ? files.CreateFileWithFreeName(partial->Path) : files.CreateFileForWriting(partial->Path);
-  }
+  std::unique_ptr<OutputFile> file = files.CreateUnnamedFile(target.Path);
   if (!file) {
     session.Tally.Record(FileSaveOutcome::Failed, target.Path);
-    if (session.AskAfterFailures) AskAfterCreateFailure(ctx, target.Path);
+    if (!session.PreviewCopies) AskAfterCreateFailure(ctx, target.Path);
     return nullptr;
   }
-  session.Created.AddFile(target.Path);
-  session.OpenFile = SaveSession::FileBeingWritten{target.Path, std::move(partial->Path), pathFree, target.Replaces};
-  return file;
+  session.OpenFile = std::make_unique<SaveSession::FileBeingWritten>();
+  session.OpenFile->File = std::move(file);
+  session.OpenFile->Target = target;
+  session.OpenFile->PathFree = pathFree;
+  return session.OpenFile->File.get();
 }
 
 uint64_t UnreadableSectorCount(const EngineContext& ctx) { return ctx.ReadStats.UnreadableSectors.load(); }
@@ -257,12 +261,184 @@ std::u16string KnownDamageText(KnownDamage damage) {
   return {};
 }
 
+namespace {
+
+// How giving a file written whole its name ended.
+struct NamingEnd {
+  enum Kind { Named, SkippedByPolicy, WriteFailed, NotNamed } How = NotNamed;
+  std::u16string Path;        // the name given
+  std::u16string RenamedWhy;  // why it is not the one chosen before (empty when it is)
+  std::u16string WhyNot;      // NotNamed: why
+
+  static NamingEnd Given(std::u16string path, std::u16string_view why = {}) {
+    return {Named, std::move(path), std::u16string(why), {}};
+  }
+  static NamingEnd Skipped(std::u16string path) { return {SkippedByPolicy, std::move(path), {}, {}}; }
+  static NamingEnd Unfinished() { return {WriteFailed, {}, {}, {}}; }
+  static NamingEnd NotGiven(std::u16string_view why) { return {NotNamed, {}, {}, std::u16string(why)}; }
+};
+
+NamingEnd NotNamedBecause(NameResult result) {
+  return NamingEnd::NotGiven(result == NameResult::TooLong ? kNameTooLong : kNameRefused);
+}
+
+// "Copy ( n ) of" the file's own name from `n` on, the first that the file can be
+// given: a name taken (by this run, by a live file still to come, or found taken
+// as it is given) is passed over.
+NamingEnd NameAsCopy(SaveSession& session, OutputFile& file, const SaveTarget& target, uint64_t n,
+                     std::u16string_view why) {
+  std::u16string_view folder, ignored;
+  SplitPath(target.Path, folder, ignored);
+  const std::u16string ownName = target.CopyNumber == 0 ? target.Name : std::u16string();
+  std::u16string_view own = ownName;
+  if (own.empty()) {
+    // The name chosen before was a copy's already: its own name follows " ) of ".
+    const size_t of = target.Name.find(u" ) of ");
+    own = of == std::u16string::npos ? std::u16string_view(target.Name) : std::u16string_view(target.Name).substr(of + 6);
+  }
+  size_t limit = kMaxFileNameLength;
+  for (uint64_t tried = 0; tried < kNameAttempts; ++tried) {
+    const std::u16string name = CopyOfName(own, n, limit);
+    const std::u16string path = JoinPath(folder, name);
+    if ((target.Deleted && KeptForLiveFile(session, std::u16string(folder), name)) || TakenByThisRun(session, path)) {
+      ++n;
+      continue;
+    }
+    const NameResult result = file.GiveName(path, Naming::New);
+    if (result == NameResult::Named) return NamingEnd::Given(path, why);
+    if (result == NameResult::WriteFailed) return NamingEnd::Unfinished();
+    if (result == NameResult::TooLong && limit > kShortestDerivedName) {
+      limit -= kShorterBy;
+      continue;
+    }
+    if (result != NameResult::Taken) return NotNamedBecause(result);
+    ++n;
+  }
+  return NamingEnd::NotGiven(kEveryNameTaken);
+}
+
+// Gives a file written whole the name chosen for it; where that was taken
+// meanwhile (another save into the folder, another program), the existing-name
+// policy decides again, as it did when the name was chosen.
+NamingEnd NameWholeFile(EngineContext& ctx, SaveSession& session, OutputFile& file,
+                        const SaveSession::FileBeingWritten& open) {
+  const SaveTarget& target = open.Target;
+  const Naming how = target.Replaces ? Naming::Over : open.PathFree ? Naming::NewSurelyFree : Naming::New;
+  const NameResult result = file.GiveName(target.Path, how);
+  if (result == NameResult::Named) return NamingEnd::Given(target.Path);
+  if (result == NameResult::WriteFailed) return NamingEnd::Unfinished();
+  // "Copy ( n ) of" a name may be longer than the output takes where the name is not: shortened.
+  if (result == NameResult::TooLong && target.CopyNumber != 0) {
+    return NameAsCopy(session, file, target, target.CopyNumber, {});
+  }
+  if (result != NameResult::Taken) return NotNamedBecause(result);
+  OutputFileSystem& files = *ctx.Files;
+  if (target.CopyNumber != 0) return NameAsCopy(session, file, target, target.CopyNumber + 1, {});
+  std::u16string_view inTheWay = NameInTheWay(files, session, target.Path);
+  if (inTheWay.empty()) {
+    // A file someone else put there: the user's policy for such files.
+    const uint16_t policy = ctx.RecoverySettings.ExistingNamePolicy;
+    if (policy == 3) return NamingEnd::Skipped(target.Path);
+    if (policy == 2) {
+      const NameResult over = file.GiveName(target.Path, Naming::Over);
+      if (over == NameResult::Named) return NamingEnd::Given(target.Path);
+      if (over == NameResult::WriteFailed) return NamingEnd::Unfinished();
+      return NotNamedBecause(over);
+    }
+    inTheWay = kRenamedExistingFile;
+  }
+  return NameAsCopy(session, file, target, 1, inTheWay);
+}
+
+// Gives a file that is not to have its own name its partial name, or the first
+// "Copy ( n ) of" it it can have; empty when none could be given (the file then
+// stays where it is: under its temporary name, or nowhere).
+std::u16string KeepUnderPartialName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
+  std::u16string_view folder, name;
+  SplitPath(target.Path, folder, name);
+  size_t limit = kMaxFileNameLength;
+  uint64_t n = 0;
+  for (uint64_t tried = 0; tried < kNameAttempts; ++tried) {
+    const std::u16string partialName = PartialFileName(name, limit);
+    const std::u16string path = JoinPath(folder, n == 0 ? partialName : CopyOfName(partialName, n, limit));
+    if (TakenByThisRun(session, path)) {
+      ++n;
+      continue;
+    }
+    const NameResult result = file.GiveName(path, NameSurelyFree(session, folder, path) ? Naming::NewSurelyFree : Naming::New);
+    if (result == NameResult::Named) return path;
+    if (result == NameResult::TooLong && limit > kShortestDerivedName) {
+      limit -= kShorterBy;
+      continue;
+    }
+    // Told of a failed close, the file is named as it is when asked again.
+    if (result != NameResult::Taken && result != NameResult::WriteFailed) break;
+    if (result == NameResult::Taken) ++n;
+  }
+  return {};
+}
+
+// Keeps a file that is not whole, or not given its name, under its partial name
+// and records it. Nothing is kept of a preview copy.
+void KeepNotWhole(EngineContext& ctx, SaveSession& session, SaveSession::FileBeingWritten& open,
+                  FileSaveOutcome outcome, const std::u16string& note) {
+  OutputFile& file = *open.File;
+  const std::u16string& meant = open.Target.Path;
+  if (session.PreviewCopies) {
+    file.Discard();
+    session.Tally.RecordCutNothingKept(meant, note);
+    return;
+  }
+  std::u16string kept = KeepUnderPartialName(session, file, open.Target);
+  file.Close();
+  if (kept.empty()) kept = file.TemporaryPath();
+  if (kept.empty()) {
+    // No name could be given to a file that has none: nothing of it stays.
+    if (outcome == FileSaveOutcome::NotNamed) {
+      session.Tally.Record(FileSaveOutcome::Failed, meant, note + u"; nothing of it kept");
+    } else {
+      session.Tally.RecordCutNothingKept(meant, note);
+    }
+    return;
+  }
+  session.Created.AddKeptPartial(kept);
+  if (outcome == FileSaveOutcome::Partial) session.Tally.PartialFiles.push_back(kept);
+  session.Tally.Record(outcome, kept, note);
+  (void)ctx;
+}
+
+// A file named whose Close then failed may not hold what was written: it goes
+// back under its partial name, as a file cut short by a failed write.
+FileSaveOutcome TakeNameBack(EngineContext& ctx, SaveSession& session, const SaveSession::FileBeingWritten& open,
+                             const std::u16string& named) {
+  std::u16string_view folder, name;
+  SplitPath(named, folder, name);
+  const std::u16string partial = JoinPath(folder, PartialFileName(open.Target.Name));
+  if (ctx.Files->RenameFile(named, partial)) {
+    session.Created.AddKeptPartial(partial);
+    session.Tally.PartialFiles.push_back(partial);
+    session.Tally.Record(FileSaveOutcome::Partial, partial, kWriteFailed);
+  } else {
+    session.Created.AddFile(named);
+    session.Tally.Record(FileSaveOutcome::Failed, named,
+                         u"closing it failed once it had its name: it may not hold what was written");
+  }
+  if (!session.PreviewCopies) AskAfterWriteFailure(ctx, open.Target.Path);
+  return session.Tally.FailedFiles.empty() || session.Tally.FailedFiles.back() != named ? FileSaveOutcome::Partial
+                                                                                        : FileSaveOutcome::Failed;
+}
+
+void AskAfterNamingFailure(EngineContext& ctx, const std::u16string& path, const std::u16string& why) {
+  AskWhetherToContinue(ctx, u"The file was written to its end, but it could not be given its name : " + path + u" (" +
+                                why + u").  Continue Recovery ? ");
+}
+
+}  // namespace
+
 FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputFile& file, CopyResult copied,
                                uint64_t unreadableBefore, KnownDamage known) {
-  const bool closed = file.Close();
-  const SaveSession::FileBeingWritten open = std::move(*session.OpenFile);
-  session.OpenFile.reset();
-  const bool writeFailed = copied == CopyResult::WriteFailed || !closed;
+  const std::unique_ptr<SaveSession::FileBeingWritten> open = std::move(session.OpenFile);
+  bool writeFailed = copied == CopyResult::WriteFailed;
   FileSaveOutcome outcome = FileSaveOutcome::Saved;
   if (writeFailed || copied == CopyResult::Interrupted) {
     outcome = FileSaveOutcome::Partial;
@@ -285,52 +461,74 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
     if (copied == CopyResult::CutAtVolumeEnd) add(kDamageCutAtVolumeEnd);
     if (UnreadableSectorCount(ctx) != unreadableBefore) add(kDamageUnreadableSectors);
   }
+  std::u16string renamedWhy = std::move(session.TargetRenamedWhy);
+  session.TargetRenamedWhy.clear();
+  std::u16string namedPath;
+  if (outcome != FileSaveOutcome::Partial) {
+    const NamingEnd named = NameWholeFile(ctx, session, file, *open);
+    switch (named.How) {
+      case NamingEnd::Named:
+        if (file.Close()) {
+          namedPath = named.Path;
+          if (!named.RenamedWhy.empty()) renamedWhy += (renamedWhy.empty() ? u"" : u"; ") + named.RenamedWhy;
+          break;
+        }
+        return TakeNameBack(ctx, session, *open, named.Path);
+      case NamingEnd::SkippedByPolicy:
+        file.Discard();
+        session.Tally.Record(FileSaveOutcome::Skipped, named.Path, kSkippedExistingName);
+        return FileSaveOutcome::Skipped;
+      case NamingEnd::WriteFailed:
+        writeFailed = true;
+        outcome = FileSaveOutcome::Partial;
+        break;
+      case NamingEnd::NotNamed:
+        outcome = FileSaveOutcome::NotNamed;
+        note = named.WhyNot;
+        break;
+    }
+  }
+  if (!namedPath.empty()) {
+    session.Created.AddFile(namedPath);
+    if (!renamedWhy.empty()) session.Tally.NoteRenamed(namedPath, renamedWhy);
+    session.Tally.Record(outcome, namedPath, note);
+    return outcome;
+  }
   // A full disk takes no file after this one either: the save ends here, once,
   // saying why, instead of asking after every file and leaving each one empty.
   // A preview copy only fails.
   const bool diskFull = writeFailed && file.DiskFull();
-  if (diskFull && session.AskAfterFailures) {
+  const bool tooLarge = writeFailed && !diskFull && file.TooLarge();
+  if (diskFull && !session.PreviewCopies) {
     session.Tally.CouldNotGoOn = kTargetDiskFull;
     ctx.SaveControl.StopRequested = 1;
   }
-  const std::u16string renamedWhy = std::move(session.TargetRenamedWhy);
-  session.TargetRenamedWhy.clear();
   if (diskFull && file.BytesWritten() == 0) {
     // Nothing of it is on the disk: no empty file is left, and it counts among
     // the files the save did not reach.
-    ctx.Files->RemoveFile(open.Partial);
+    file.Discard();
     return FileSaveOutcome::Partial;
   }
-  const bool unnamed = outcome != FileSaveOutcome::Partial && !GiveItsName(*ctx.Files, open);
-  if (unnamed) {
-    outcome = FileSaveOutcome::Partial;
-    note = kNotNamed;
+  if (writeFailed) note = tooLarge ? kFileTooLarge : kWriteFailed;
+  KeepNotWhole(ctx, session, *open, outcome, note);
+  if (!session.PreviewCopies) {
+    if (outcome == FileSaveOutcome::NotNamed) {
+      AskAfterNamingFailure(ctx, open->Target.Path, note);
+    } else if (writeFailed && !diskFull && !tooLarge) {
+      AskAfterWriteFailure(ctx, open->Target.Path);
+    }
   }
-  if (outcome == FileSaveOutcome::Partial) {
-    // One outcome for every file cut short, whatever cut it: named as it is kept.
-    session.Tally.PartialFiles.push_back(open.Partial);
-    session.Created.AddKeptPartial(open.Partial);
-    if (writeFailed) note = kWriteFailed;
-  } else if (!renamedWhy.empty()) {
-    session.Tally.NoteRenamed(open.Path, renamedWhy);
-  }
-  session.Tally.Record(outcome, outcome == FileSaveOutcome::Partial ? open.Partial : open.Path, note);
-  if ((unnamed || (writeFailed && !diskFull)) && session.AskAfterFailures) AskAfterWriteFailure(ctx, open.Path);
   return outcome;
 }
 
 namespace {
 
-// The file a save that cannot go on was writing: its output object is gone
-// (closed as the walk unwound), what it holds under its partial name is not the
-// whole file.
-void KeepUnfinishedFile(SaveSession& session) {
+// The file a save that cannot go on was writing: what it holds is not the
+// whole file; it is kept under its partial name.
+void KeepUnfinishedFile(EngineContext& ctx, SaveSession& session) {
   if (!session.OpenFile) return;
-  const std::u16string partial = std::move(session.OpenFile->Partial);
-  session.OpenFile.reset();
-  session.Tally.PartialFiles.push_back(partial);
-  session.Created.AddKeptPartial(partial);
-  session.Tally.Record(FileSaveOutcome::Partial, partial, u"the save could not go on");
+  const std::unique_ptr<SaveSession::FileBeingWritten> open = std::move(session.OpenFile);
+  KeepNotWhole(ctx, session, *open, FileSaveOutcome::Partial, u"the save could not go on");
 }
 
 }  // namespace
@@ -344,7 +542,7 @@ void RunSave(EngineContext& ctx, SaveSession& session, const std::function<void(
     session.Tally.CouldNotGoOn = CurrentFailureText();
   }
   session.TargetRenamedWhy.clear();
-  KeepUnfinishedFile(session);
+  KeepUnfinishedFile(ctx, session);
 }
 
 bool SaveStopRequested(const EngineContext& ctx) { return ctx.SaveControl.StopRequested.load() == 1; }

@@ -6,17 +6,25 @@
 // the policies, creating the file, the report to the save dialog and the
 // verdict on what was written.
 //
-// No file stands under the name it is saved as until it is whole: it is written
-// under a name of its own in the same folder, its partial name (the name with
-// the ending ".partial", PartialFileName, or "Copy ( n ) of" that where it is
-// taken), and given its name only once written to its end, its times set and
-// closed. So whatever ends the save, also a signal no program can catch, no
-// file under a name the save gives is cut short. A file cut short (a failed
-// write or close, a full disk, Stop or Skip, a save that could not go on) keeps
-// what was written under its partial name, and the report names it. A file that
-// was written to its end but holds sectors that could not be read (written as
-// zeros) gets its name; the report names it as damaged and it does not count as
-// saved.
+// No file stands under the name it is saved as until it is whole: it is made
+// with no name at all where the target's system allows it (Linux), else under a
+// short temporary name of the save's own in the same folder
+// (OutputFileSystem::CreateUnnamedFile), and given its name only once written to
+// its end and its times set; the existing-name policy is applied again at that
+// moment, so that a name another program or another save took meanwhile gives
+// the next "Copy ( n ) of" (or a skip or an overwrite, as the policy says). So
+// whatever ends the save, also a signal no program can catch, no file under a
+// name the save gives is cut short; a save killed leaves at most its one file
+// under its temporary name, which the next save into that folder removes
+// (OutputFileSystem::RemoveSaveLeftovers) and names in its report. A file cut
+// short (a failed write or close, a full disk, Stop or Skip, a save that could
+// not go on) keeps what was written under its partial name (the name with the
+// ending ".partial", PartialFileName, or "Copy ( n ) of" that where it is
+// taken), and the report names it; so does a file written whole that could not
+// be given its name, under a heading of its own. A preview copy cut short is
+// removed at once. A file that was written to its end but holds sectors that
+// could not be read (written as zeros) gets its name; the report names it as
+// damaged and it does not count as saved.
 
 #include <cstdint>
 #include <functional>
@@ -40,7 +48,10 @@ namespace engine {
 struct SaveSession {
   FileFilterTable Filters;
   uint64_t TickedFileCount = 0;
-  bool AskAfterFailures = true;  // "Continue Recovery ?" after a file fails (not for preview copies)
+  // Copies a preview reads and deletes: no "Continue Recovery ?" after a file
+  // fails, and a copy cut short is removed at once, so that nothing of a user's
+  // file is left in the temporary folder.
+  bool PreviewCopies = false;
   SaveTally Tally;
   // Paths this run created: files, folders with the key of the folder on the disk
   // they stand for, and files cut short and kept under a new name.
@@ -58,14 +69,13 @@ struct SaveSession {
   // it does not); noted in the tally once the file is written.
   std::u16string TargetRenamedWhy;
   // The file created and not yet finished (CreateSaveFile): what a save that
-  // cannot go on leaves behind.
-  struct FileBeingWritten {
-    std::u16string Path;     // the name it is to have
-    std::u16string Partial;  // the name it has until then
-    bool PathFree = false;   // nothing but this file may take Path (a folder this run made)
-    bool Replaces = false;   // it takes the place of the user's file at Path
-  };
-  std::optional<FileBeingWritten> OpenFile;
+  // cannot go on keeps under its partial name.
+  struct FileBeingWritten;
+  std::unique_ptr<FileBeingWritten> OpenFile;
+  // Folders the save did not make whose leftovers of a killed save it removed
+  // (folded), and the last of them as it was given.
+  std::unordered_set<std::u16string> FoldersCleared;
+  std::u16string LastFolderCleared;
   // The names (folded) that live files still to come into KeptNamesFolder will
   // take; a deleted file of such a name gives it up (LiveNamesKept.h).
   std::u16string KeptNamesFolder;
@@ -89,6 +99,14 @@ struct SaveTarget {
   // The user's file at Path is to be replaced (the overwrite policy), or a
   // preview copy made before.
   bool Replaces = false;
+  uint64_t CopyNumber = 0;  // Name is "Copy ( CopyNumber ) of" the file's own (0: its own)
+  bool Deleted = false;     // a deleted file, which leaves the names live files of its folder keep
+};
+
+struct SaveSession::FileBeingWritten {
+  std::unique_ptr<OutputFile> File;
+  SaveTarget Target;
+  bool PathFree = false;  // nothing but this file may take Target.Path (a folder this run made, the name not in it)
 };
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
@@ -124,9 +142,11 @@ void AskAfterCreateFailure(EngineContext& ctx, const std::u16string& path);
 // Asks "Error writing file : <path>.  Continue Recovery ? "; No sets Stop.
 void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path);
 
-// Creates the file to be saved at the target's path, under its partial name;
-// on failure asks whether to go on, counts it failed and gives null.
-std::unique_ptr<OutputFile> CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target);
+// Creates the file to be saved at the target's path, without that name
+// (OutputFileSystem::CreateUnnamedFile), held by the session until
+// FinishSaveFile; on failure asks whether to go on, counts it failed and gives
+// null. Leftovers of a killed save in the folder go first, once a folder.
+OutputFile* CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveTarget& target);
 
 // How copying a file's data into its output file ended.
 enum class CopyResult {
@@ -153,15 +173,18 @@ enum class KnownDamage {
 };
 std::u16string KnownDamageText(KnownDamage damage);
 
-// Closes the file CreateSaveFile made and gives the verdict on it, counted in
-// the session's tally: a file written to its end and closed is given its name
-// (its times were set before); a file cut short (also by a failed write or
-// close, or a name it could not be given) keeps its partial name; a failed
-// write, close or naming asks whether to go on; a file holding sectors that
-// became unreadable since `unreadableBefore`, or with known damage, is damaged.
-// A write that found the disk full asks nothing: the save could not go on
-// (kTargetDiskFull), Stop is set, and a file of which nothing was written is
-// removed and left uncounted (not reached).
+// Gives the verdict on the file CreateSaveFile made, names and closes it,
+// counted in the session's tally: a file written to its end is given its name
+// (its times were set before), the existing-name policy deciding again where it
+// was taken meanwhile; one that could not be given it is kept under its partial
+// name (NotNamed, asked about as such); a file cut short (also by a failed
+// write or close) keeps its partial name; a failed write or close asks whether
+// to go on; a file holding sectors that became unreadable since
+// `unreadableBefore`, or with known damage, is damaged. A write that found the
+// disk full asks nothing: the save could not go on (kTargetDiskFull), Stop is
+// set, and a file of which nothing was written is removed and left uncounted
+// (not reached). One larger than the output takes is cut short and the save
+// goes on. A preview copy that is not whole is removed.
 FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputFile& file, CopyResult copied,
                                uint64_t unreadableBefore, KnownDamage known = KnownDamage::None);
 

@@ -4,13 +4,19 @@
 // streams): every read goes through the MFT's run map (ReadMappedRecord), made
 // on the first read, so that a record whose sectors lie in different
 // fragments is read from each. Records of neighbouring numbers mostly lie side
-// by side: those are read a window at a time (SectorWindow.h).
+// by side: those are read a window at a time (SectorWindow.h). A walk that
+// says which records it will ask for (Expect) has them read ahead in runs, as
+// the listing reads the MFT: a batch of the records it will ask for next,
+// sorted, read a piece of the MFT (up to 1 MiB) at a time and kept until asked for.
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "EngineContext.h"
 #include "SectorWindow.h"
+#include "results/KeptMftRecords.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsVolume.h"
 
@@ -31,12 +37,22 @@ class MftRecordReader {
   RecordRead ReadFoundAt(EngineContext& ctx, uint64_t sector, RecordBuffer& buffer);
   // The first sector of record `number` through the map; 0 where it places none.
   uint64_t SectorOf(EngineContext& ctx, uint64_t number);
+  // The records a walk will ask for, in the order it will (it may pass over
+  // some): from the first one asked for on, each batch is read ahead.
+  void Expect(std::vector<uint32_t> numbers);
 
  private:
   RecordRead ReadPlaced(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer);
+  // Reads ahead the batch of expected records from the one at `position` on.
+  void ReadAhead(EngineContext& ctx, std::size_t position);
 
   std::optional<MftRunMap> map_;
   SectorWindow window_;
+  std::vector<uint32_t> expected_;                        // in the walk's order
+  std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (number, its place in expected_), sorted
+  std::size_t aheadEnd_ = 0;                              // expected_ up to here was read ahead
+  KeptMftRecords ahead_;                                  // whole, intact records read ahead
+  std::vector<uint8_t> run_;                              // a run's sectors
 };
 
 }  // namespace engine::ntfs

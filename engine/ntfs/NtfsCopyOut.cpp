@@ -163,7 +163,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
                                 const ntfs::DataStream& stream, bool visibleSave, const OutputFileTimes& times,
                                 uint64_t unreadableBefore, FileOwnership* owners) {
   // Skip was cleared when the file started: one pressed since the dialog named it counts.
-  std::unique_ptr<OutputFile> file = CreateSaveFile(ctx, session, target);
+  OutputFile* file = CreateSaveFile(ctx, session, target);
   if (!file) return FileSaveOutcome::Failed;
   StreamCopyResult copy;
   if (stream.Resident) {
@@ -338,6 +338,27 @@ void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId,
                     const std::u16string& folderName) {
   if (ctx.Files == nullptr) return;
   SaveFolderTree(ctx, session, NtfsFolderTree{ctx}, folderId, parentPath, folderName);
+}
+
+void ExpectNtfsRecords(EngineContext& ctx, SaveSession& session, std::span<const uint32_t> folderIds,
+                       std::span<const uint32_t> fileIds) {
+  if (ctx.RecoveryMode == kModeExtensiveScan) return;
+  // The records of the files, in the order the save asks for them; those the scan kept are not read again.
+  std::vector<uint32_t> records;
+  const auto expect = [&](uint32_t id) {
+    if (ctx.Results.KeptRecords.Find(id).empty()) records.push_back(id);
+  };
+  for (uint32_t folderId : folderIds) {
+    WalkFolderTree(static_cast<const EngineContext*>(nullptr), NtfsFolderTree{ctx}, folderId, {}, {},
+                   [&](uint32_t folder, const std::u16string&, const std::u16string&,
+                       int depth) -> std::optional<std::u16string> {
+                     if (depth > kMaxSavedFolderDepth) return std::nullopt;
+                     for (const TreeFileNode* file : ctx.Results.TreeFilesIn(folder)) expect(file->Id);
+                     return std::u16string();
+                   });
+  }
+  for (uint32_t id : fileIds) expect(id);
+  session.MftRecords.Expect(std::move(records));
 }
 
 uint64_t CountNtfsFolderFiles(EngineContext& ctx, uint32_t folderId) {

@@ -3,6 +3,7 @@
 // record itself, non-resident data along its runs, into the target folder.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "EngineContext.h"
@@ -58,6 +59,13 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
 
 // Re-creates the folder below `parentPath` and saves everything below it; the
 // files below a folder that cannot be made count as failed.
+// Tells the session's record reader which records a save of a Quick Scan's
+// files will ask for, in its order: the files below each folder of `folderIds`
+// (a folder's own files first, then its folders', as the save walks them), then
+// `fileIds`. They are then read ahead in runs of the MFT, as the listing reads
+// it, rather than one read each.
+void ExpectNtfsRecords(EngineContext& ctx, SaveSession& session, std::span<const uint32_t> folderIds,
+                       std::span<const uint32_t> fileIds = {});
 void SaveNtfsFolder(EngineContext& ctx, SaveSession& session, uint32_t folderId, const std::u16string& parentPath,
                     const std::u16string& folderName);
 // The same as a save of its own; what it did.

@@ -1,13 +1,17 @@
 #include "PosixOutputFileSystem.h"
 
 #include "Utf8Text.h"
+#include "copyout/SavePaths.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +37,43 @@ timespec ToTimespec(const std::optional<uint64_t>& fileTime) {
   return spec;
 }
 
+// How a name is given: in one step that fails where the name is taken, else 0 or errno.
+int RenameWithoutReplacing(const std::string& source, const std::string& target) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  // Without an exclusive rename: a hard link fails on an existing name too.
+  if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0 ? 0 : errno;
+  if (errno == EEXIST || errno == ENAMETOOLONG) return errno;
+  // Nor hard links (FAT, exFAT, most FUSE file systems): the name is looked at
+  // just before, which leaves it to a writer beside the save for that moment.
+  struct stat info {};
+  if (::lstat(target.c_str(), &info) == 0) return EEXIST;
+  if (errno != ENOENT) return errno;
+  return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+engine::NameResult NameResultOf(int error) {
+  if (error == 0) return engine::NameResult::Named;
+  if (error == EEXIST || error == ENOTEMPTY) return engine::NameResult::Taken;
+  if (error == ENAMETOOLONG) return engine::NameResult::TooLong;
+  return engine::NameResult::Failed;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 class PosixOutputFile final : public engine::OutputFile {
  public:
-  explicit PosixOutputFile(int fd) : fd_(fd) {}
+  // A file opened by its name (`current` empty), with no name (O_TMPFILE, `unnamed`), or
+  // under a temporary name (`current`), locked (flock) while this process holds it.
+  // `nextName` gives the temporary names of the process (OutputFileSystem::NextTemporaryName).
+  PosixOutputFile(int fd, std::string current = {}, bool unnamed = false,
+                  std::function<std::u16string()> nextName = {})
+      : fd_(fd), current_(std::move(current)), unnamed_(unnamed), nextName_(std::move(nextName)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -73,14 +111,74 @@ class PosixOutputFile final : public engine::OutputFile {
 
   uint64_t BytesWritten() const override { return bytesWritten_; }
   bool DiskFull() const override { return diskFull_; }
+  bool TooLarge() const override { return tooLarge_; }
+
+  // Named while still open: a file with no name vanishes when closed, and the
+  // lock on a temporary name keeps another save's clean-up away until then.
+  engine::NameResult GiveName(const std::u16string& path, engine::Naming how) override {
+    if (fd_ < 0 || named_) return engine::NameResult::Failed;
+    const std::string target = ToPosixPath(path);
+    if (unnamed_ && how != engine::Naming::Over) {
+      const int error = LinkUnnamed(target);
+      if (error == 0) named_ = true;
+      return NameResultOf(error);
+    }
+    if (unnamed_) {
+      // No link replaces a name: the file takes a temporary one first, then the place of the file there.
+      const std::string folder = FolderOf(target);
+      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return engine::NameResult::Failed;
+      for (int attempt = 0; unnamed_ && nextName_ && attempt < 100; ++attempt) {
+        const std::string temporary = folder + "/" + engine::Utf16ToUtf8(nextName_());
+        const int error = LinkUnnamed(temporary);
+        if (error == 0) {
+          unnamed_ = false;
+          current_ = temporary;
+        } else if (error != EEXIST) {
+          return NameResultOf(error);
+        }
+      }
+      if (unnamed_) return engine::NameResult::Failed;
+    }
+    const int error = how == engine::Naming::Over
+                          ? (::rename(current_.c_str(), target.c_str()) == 0 ? 0 : errno)
+                          : RenameWithoutReplacing(current_, target);
+    if (error == 0) named_ = true;
+    return NameResultOf(error);
+  }
+
+  void Discard() override {
+    if (!named_ && !unnamed_ && !current_.empty()) ::unlink(current_.c_str());
+    named_ = true;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+  std::u16string TemporaryPath() const override {
+    return named_ || unnamed_ || current_.empty() ? std::u16string() : FromUtf8(current_);
+  }
 
  private:
   // Called right after the failed call, while errno still says why.
-  void NoteFailure() { diskFull_ = diskFull_ || errno == ENOSPC || errno == EDQUOT; }
+  void NoteFailure() {
+    diskFull_ = diskFull_ || errno == ENOSPC || errno == EDQUOT;
+    tooLarge_ = tooLarge_ || errno == EFBIG;
+  }
+
+  // Links the file that has no name yet as `target`: 0 or errno.
+  int LinkUnnamed(const std::string& target) {
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
 
   int fd_;
+  std::string current_;
+  bool unnamed_ = false;
+  bool named_ = false;
+  std::function<std::u16string()> nextName_;
   uint64_t bytesWritten_ = 0;
   bool diskFull_ = false;
+  bool tooLarge_ = false;
 };
 
 }  // namespace
@@ -99,6 +197,64 @@ PosixOutputFileSystem::PosixOutputFileSystem(std::string tempFolder) : tempFolde
     const char* fromEnvironment = std::getenv("TMPDIR");
     tempFolder_ = fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : "/tmp";
   }
+#ifdef O_TMPFILE
+  // A file with no name is given one through its descriptor's link in /proc.
+  unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
+#endif
+}
+
+uint64_t PosixOutputFileSystem::ProcessNumber() const { return static_cast<uint64_t>(::getpid()); }
+
+std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(const std::u16string& path) {
+  const std::string folder = FolderOf(ToPosixPath(path));
+#ifdef O_TMPFILE
+  if (unnamedFiles_ && folder != refusedFolder_) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::string(), true, [this] { return NextTemporaryName(); });
+    // FAT (vfat, FUSE) and others refuse it: their files go under a temporary name.
+    refusedFolder_ = folder;
+  }
+#endif
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = folder + "/" + engine::Utf16ToUtf8(NextTemporaryName());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    // Held while written: another save's clean-up removes only what no process holds.
+    struct stat info {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      return std::make_unique<PosixOutputFile>(fd, std::move(temporary));
+    }
+    ::close(fd);  // a clean-up took it between its creation and the lock
+  }
+  return nullptr;
+}
+
+std::vector<std::u16string> PosixOutputFileSystem::RemoveSaveLeftovers(const std::u16string& path) {
+  std::vector<std::u16string> removed;
+  const std::string folder = ToPosixPath(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return removed;
+  const int dirFd = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::u16string name = FromUtf8(entry->d_name);
+    if (!engine::SaveTemporaryNameProcess(name)) continue;
+    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) continue;
+    struct stat held {}, there {};
+    // Removed only while locked here, so that no save holds it, and only while
+    // the name is still the file that was locked.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(dirFd, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
+        there.st_dev == held.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0) {
+      removed.push_back(path + u"\\" + name);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 // Links count as what they are, not as what they point to: a link planted in the
@@ -136,20 +292,7 @@ std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateFileForWriting(
 }
 
 bool PosixOutputFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
-  const std::string source = ToPosixPath(from);
-  const std::string target = ToPosixPath(to);
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS) return false;
-#endif
-  // Without an exclusive rename: a hard link fails on an existing name too.
-  if (::link(source.c_str(), target.c_str()) == 0) return ::unlink(source.c_str()) == 0;
-  if (errno == EEXIST) return false;
-  // Nor hard links (FAT, exFAT, most FUSE file systems): the name is looked at
-  // just before, which leaves it to a writer beside the save for that moment.
-  struct stat info {};
-  if (::lstat(target.c_str(), &info) == 0 || errno != ENOENT) return false;
-  return ::rename(source.c_str(), target.c_str()) == 0;
+  return RenameWithoutReplacing(ToPosixPath(from), ToPosixPath(to)) == 0;
 }
 
 bool PosixOutputFileSystem::RenameFileOver(const std::u16string& from, const std::u16string& to) {

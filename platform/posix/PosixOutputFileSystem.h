@@ -21,14 +21,26 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem {
   bool CreateFolderReportingNew(const std::u16string& path, bool& madeNow) override;
   std::unique_ptr<engine::OutputFile> CreateFileForWriting(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
+  // With no name (O_TMPFILE) where the folder's file system allows it and /proc
+  // lets it be linked; else under a temporary name, locked (flock) while written.
+  std::unique_ptr<engine::OutputFile> CreateUnnamedFile(const std::u16string& path) override;
+  // Those no process holds locked.
+  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override;
   bool RemoveFolder(const std::u16string& path) override;
   std::vector<std::u16string> FilesInFolder(const std::u16string& path) override;
   std::u16string TempFolder() override;
 
+ protected:
+  uint64_t ProcessNumber() const override;
+
  private:
   std::string tempFolder_;
+  bool unnamedFiles_ = false;
+  // The last folder whose file system refused a file with no name: its files go
+  // under temporary names without asking again.
+  std::string refusedFolder_;
 };
 
 // UTF-16 to UTF-8 with '\' turned into '/'; unpaired surrogates become U+FFFD.

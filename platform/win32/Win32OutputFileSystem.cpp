@@ -4,7 +4,10 @@
 #include <winioctl.h>
 
 #include <mutex>
+#include <optional>
 #include <vector>
+
+#include "copyout/SavePaths.h"
 
 namespace platform {
 namespace {
@@ -72,17 +75,20 @@ class Win32OutputFile final : public engine::OutputFile {
 
   uint64_t BytesWritten() const override { return bytesWritten_; }
   bool DiskFull() const override { return diskFull_; }
+  bool TooLarge() const override { return tooLarge_; }
 
  private:
   // Called right after the failed call, while GetLastError still says why.
   void NoteFailure() {
     const DWORD error = GetLastError();
     diskFull_ = diskFull_ || error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+    tooLarge_ = tooLarge_ || error == ERROR_FILE_TOO_LARGE;
   }
 
   HANDLE handle_;
   uint64_t bytesWritten_ = 0;
   bool diskFull_ = false;
+  bool tooLarge_ = false;
 };
 
 }  // namespace
@@ -151,6 +157,69 @@ std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateFileWithFreeNam
     }
   }
   return CreateFileForWriting(path);
+}
+
+std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateNewFile(const std::u16string& path) {
+  // Share mode 0: while it is written no other program opens it, nor removes it
+  // (RemoveSaveLeftovers). A temporary name is the save's own, so no other case
+  // of it matters: the folder's Unix form spares Wine its search for one.
+  const size_t slash = path.rfind(u'\\');
+  if (slash != std::u16string::npos) {
+    const std::u16string folder = UnixFormOfFolder(path.substr(0, slash));
+    if (!folder.empty()) {
+      const std::u16string unixPath = folder + path.substr(slash);
+      HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t*>(unixPath.c_str()), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle != INVALID_HANDLE_VALUE) return std::make_unique<Win32OutputFile>(handle);
+      if (GetLastError() == ERROR_FILE_EXISTS || GetLastError() == ERROR_ALREADY_EXISTS) return nullptr;
+    }
+  }
+  HANDLE handle =
+      CreateFileW(ApiPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  return std::make_unique<Win32OutputFile>(handle);
+}
+
+uint64_t Win32OutputFileSystem::ProcessNumber() const { return GetCurrentProcessId(); }
+
+namespace {
+
+bool ProcessRunning(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but not ours to ask
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+}  // namespace
+
+std::vector<std::u16string> Win32OutputFileSystem::RemoveSaveLeftovers(const std::u16string& folder) {
+  std::vector<std::u16string> removed;
+  const ApiPath pattern(folder + u"\\~pelmo-*.tmp");
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return removed;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    const std::optional<uint64_t> process = engine::SaveTemporaryNameProcess(name);
+    // A save still running renames its file a moment after closing it: its
+    // process keeps it; one no process holds open and whose process is gone is left.
+    if (!process || *process > UINT32_MAX || *process == GetCurrentProcessId() ||
+        ProcessRunning(static_cast<DWORD>(*process))) {
+      continue;
+    }
+    const std::u16string path = folder + u"\\" + name;
+    HANDLE file = CreateFileW(ApiPath(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    CloseHandle(file);
+    removed.push_back(path);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return removed;
 }
 
 std::u16string Win32OutputFileSystem::UnixFormOfFolder(const std::u16string& folder) {

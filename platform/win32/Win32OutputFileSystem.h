@@ -31,7 +31,11 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   // A name known to be free goes by the folder's Unix path, which Wine takes as
   // it is. Elsewhere, or when that fails, it is CreateFileForWriting.
   std::unique_ptr<engine::OutputFile> CreateFileWithFreeName(const std::u16string& path) override;
+  // CREATE_NEW, held with no sharing while written.
+  std::unique_ptr<engine::OutputFile> CreateNewFile(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
+  // Those of a process no longer running that no program holds open.
+  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   // A rename to a name known to be free goes by the Unix paths as
   // CreateFileWithFreeName does; elsewhere, or when that fails, it is RenameFile.
@@ -43,6 +47,9 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   // The volume holding the path (also one mounted in a folder) asked for its
   // disk extents (IOCTL_VOLUME_GET_VOLUME_DISK_EXTENTS).
   std::vector<engine::DiskExtent> DiskExtentsOf(const std::u16string& path) override;
+
+ protected:
+  uint64_t ProcessNumber() const override;
 
  private:
   // The "\\?\unix\..." form of a folder; empty when there is none (not Wine).

@@ -22,8 +22,9 @@ for i in 1 2 3; do
   mcopy -i "$out/card.img" "$out/photo$i.jpg" ::/
 done
 
-# SIGNAL FOLDER: starts a save, holds it once it has begun the video, sends the
-# signal and lets it go on. Job control gives the save a process group of its
+# SIGNAL FOLDER: starts a save, holds it once it has begun the video (a file
+# it holds open in the folder: with no name yet on a Linux file system), sends
+# the signal and lets it go on. Job control gives the save a process group of its
 # own with INT not ignored, as a command typed at a terminal has.
 stopped_save() {
   local signal=$1 folder=$2 pid waited=0
@@ -31,7 +32,7 @@ stopped_save() {
   "$cli" quick "$out/card.img" --save "$folder" >/dev/null 2>"$out/report" &
   pid=$!
   set +m
-  until [ -e "$folder/video.mp4.partial" ] || [ -e "$folder/VIDEO.MP4.partial" ]; do
+  until [[ $(ls -l /proc/"$pid"/fd/ 2>/dev/null) == *" -> $folder/"* ]]; do
     waited=$((waited + 1))
     [ "$waited" -lt 6000 ] && kill -0 "$pid" 2>/dev/null || { fail "the save never began the video"; return; }
     sleep 0.01

@@ -8,9 +8,11 @@
 // is the same file, and keeps the name it had).
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -18,6 +20,8 @@
 
 #include "NtfsUpcaseTable.h"
 #include "OutputFileSystem.h"
+#include "Utf8Text.h"
+#include "copyout/SavePaths.h"
 #include "listing/FileFilters.h"
 
 namespace testsupport {
@@ -121,6 +125,49 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     return CreateFileForWriting(path);
   }
   bool RemoveFile(const std::u16string& path) override { return Files.erase(path) != 0; }
+  // A save's file is written under a temporary name in its folder (as on a
+  // Windows drive) and renamed once closed. The faults above name the path it
+  // is meant for: Uncreatable, Unwritable, ThrowingPath.
+  std::unique_ptr<engine::OutputFile> CreateUnnamedFile(const std::u16string& meant) override {
+    if (Uncreatable.count(meant) != 0) return nullptr;
+    const size_t slash = meant.rfind(u'\\');
+    const std::u16string temporary =
+        engine::JoinPath(meant.substr(0, slash == std::u16string::npos ? 0 : slash),
+                         engine::SaveTemporaryName(TemporaryProcess, temporaries_++));
+    if (FileExists(temporary)) return nullptr;
+    ++Creations;
+    StoredFile& stored = Files[temporary];
+    stored = StoredFile{};
+    auto file = std::make_unique<File>(*this, stored, Unwritable.count(meant) != 0,
+                                       !ThrowingPath.empty() && meant == ThrowingPath);
+    return std::make_unique<Unnamed>(*this, std::move(file), temporary);
+  }
+  // The process number the temporary names bear.
+  uint64_t TemporaryProcess = 1;
+  // Names longer than this in bytes of UTF-8 are refused as too long (ext4 takes 255).
+  size_t LongestNameBytes = SIZE_MAX;
+  // Called with the path a file is about to be given (another program taking it meanwhile).
+  std::function<void(const std::u16string&)> BeforeNaming;
+  // Every name a file of CreateUnnamedFile was given, in order.
+  std::vector<std::u16string> NamesGiven;
+  // Leftovers no save holds: RemoveSaveLeftovers removes those of processes other
+  // than TemporaryProcess, as a process no longer running.
+  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override {
+    std::vector<std::u16string> removed;
+    for (auto it = Files.begin(); it != Files.end();) {
+      const std::u16string& path = it->first;
+      const size_t slash = path.rfind(u'\\');
+      const auto process = engine::SaveTemporaryNameProcess(std::u16string_view(path).substr(slash + 1));
+      if (slash != std::u16string::npos && engine::UpperCaseText(path.substr(0, slash)) == engine::UpperCaseText(folder) &&
+          process && *process != TemporaryProcess) {
+        removed.push_back(path);
+        it = Files.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    return removed;
+  }
   // Files named as they were created: every creation's path, in order.
   std::vector<std::u16string> CreatedNames;
   bool RemoveFolder(const std::u16string& path) override { return Folders.erase(path) != 0; }
@@ -128,6 +175,22 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::u16string TempFolder() override { return u"T:\\"; }
 
  private:
+  uint64_t temporaries_ = 0;
+
+  engine::NameResult GiveName(const std::u16string& from, const std::u16string& to, engine::Naming how) {
+    if (BeforeNaming) BeforeNaming(to);
+    const size_t slash = to.rfind(u'\\');
+    if (engine::Utf16ToUtf8(to.substr(slash == std::u16string::npos ? 0 : slash + 1)).size() > LongestNameBytes) {
+      return engine::NameResult::TooLong;
+    }
+    if (how != engine::Naming::Over && FileExists(to)) return engine::NameResult::Taken;
+    if (how == engine::Naming::NewSurelyFree) RenamedToFreeName.insert(to);
+    if (how == engine::Naming::Over && (Folders.count(to) != 0 || Links.count(to) != 0)) return engine::NameResult::Failed;
+    if (!Move(from, to)) return engine::NameResult::Failed;
+    NamesGiven.push_back(to);
+    return engine::NameResult::Named;
+  }
+
   bool Move(const std::u16string& from, const std::u16string& to) {
     const auto found = Files.find(from);
     if (RenamesFail || found == Files.end()) return false;
@@ -172,6 +235,52 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     bool failing_;
     bool throwing_;
     bool full_ = false;
+  };
+
+  // Closed, then renamed, as on Windows.
+  class Unnamed final : public engine::OutputFile {
+   public:
+    Unnamed(MemoryOutputFileSystem& system, std::unique_ptr<File> file, std::u16string path)
+        : system_(system), file_(std::move(file)), path_(std::move(path)) {}
+    bool Write(std::span<const uint8_t> bytes) override { return file_->Write(bytes); }
+    uint64_t BytesWritten() const override { return written_ ? *written_ : file_->BytesWritten(); }
+    bool DiskFull() const override { return file_->DiskFull(); }
+    bool SetTimes(const engine::OutputFileTimes& times) override { return file_->SetTimes(times); }
+    bool Close() override { return CloseOnce(); }
+    engine::NameResult GiveName(const std::u16string& path, engine::Naming how) override {
+      if (named_) return engine::NameResult::Failed;
+      if (!CloseOnce() && !failureTold_) {
+        failureTold_ = true;
+        return engine::NameResult::WriteFailed;
+      }
+      const engine::NameResult result = system_.GiveName(path_, path, how);
+      named_ = result == engine::NameResult::Named;
+      return result;
+    }
+    void Discard() override {
+      CloseOnce();
+      if (!named_) system_.Files.erase(path_);
+      named_ = true;
+    }
+    std::u16string TemporaryPath() const override { return named_ ? std::u16string() : path_; }
+
+   private:
+    bool CloseOnce() {
+      if (!closed_) {
+        written_ = file_->BytesWritten();  // the stored file moves when renamed
+        closedWhole_ = file_->Close();
+        closed_ = true;
+      }
+      return closedWhole_;
+    }
+    MemoryOutputFileSystem& system_;
+    std::unique_ptr<File> file_;
+    std::u16string path_;
+    std::optional<uint64_t> written_;
+    bool closed_ = false;
+    bool closedWhole_ = false;
+    bool failureTold_ = false;
+    bool named_ = false;
   };
 };
 

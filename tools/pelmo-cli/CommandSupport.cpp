@@ -127,16 +127,19 @@ const char* SignalName(int signal) {
 // names every file that is not whole, skipped or renamed, however many.
 bool ReportSave(const engine::SaveTally& tally, const std::string& folder, int stoppedBy) {
   const auto count = [](uint64_t value) { return static_cast<unsigned long long>(value); };
+  // Files written whole but not given their names: only a save that had any says so.
+  const std::string notNamed =
+      tally.NotNamed == 0 ? std::string() : ", " + std::to_string(tally.NotNamed) + " whole but not given their names";
   // File Trace hits have their own outcome; other saves never have any.
   const std::string chosenSize = tally.ChosenMegabytes == 0 ? std::string()
                                  : std::to_string(tally.ChosenSize) + " at the chosen size of " +
                                        std::to_string(tally.ChosenMegabytes) + " MB, ";
   std::fprintf(stderr,
-               "wrote %s into %s (%llu whole, %llu along a guessed layout, %s%llu with damage, %llu cut short; "
+               "wrote %s into %s (%llu whole, %llu along a guessed layout, %s%llu with damage, %llu cut short%s; "
                "%llu overwritten, %llu failed, %llu skipped)\n",
                Counted(tally.Written(), "file", "files").c_str(), OnOneLine(folder).c_str(), count(tally.Saved),
                count(tally.LayoutGuessed), chosenSize.c_str(), count(tally.Damaged), count(tally.Partial),
-               count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
+               notNamed.c_str(), count(tally.Overwritten), count(tally.Failed), count(tally.Skipped));
   // A save that broke is told so even when a signal had come before.
   if (!tally.CouldNotGoOn.empty()) {
     std::fprintf(stderr, "The save could not go on: %s.\n%s", ForConsole(tally.CouldNotGoOn).c_str(),

@@ -28,6 +28,8 @@ void SaveFat(engine::EngineContext& ctx, engine::SaveSession& session, const std
 }
 
 void SaveNtfs(engine::EngineContext& ctx, engine::SaveSession& session, const std::u16string& target) {
+  const uint32_t root = kNtfsRootId;
+  engine::ExpectNtfsRecords(ctx, session, {&root, 1});
   engine::SaveNtfsFolderFiles(ctx, session, kNtfsRootId, target);
   const std::vector<engine::TreeFolderNode*> folders = ctx.Results.TreeFoldersIn(kNtfsRootId);
   for (const engine::TreeFolderNode* folder : folders) {

@@ -84,18 +84,21 @@ constexpr char kDetails[] =
     "  1    the scan found nothing (no file, no volume it reads, no partition),\n"
     "       sectors could not be read (also those an image cut short lacks of its\n"
     "       volume), or a file saved is not known to be whole: damaged, saved along\n"
-    "       a guessed layout, cut short, failed, overwritten, or saved at the chosen\n"
-    "       size (File Trace), or what it printed on standard output is incomplete\n"
-    "       (its reader closed it, as head does, or its disk is full: the scan and\n"
-    "       the save go on without it)\n"
+    "       a guessed layout, cut short (also one larger than the save folder takes,\n"
+    "       by its file system or by a limit such as ulimit -f: the save goes on),\n"
+    "       written whole but not given its name, failed, overwritten, or saved at\n"
+    "       the chosen size (File Trace), or what it printed on standard output is\n"
+    "       incomplete (its reader closed it, as head does, or its disk is full: the\n"
+    "       scan and the save go on without it)\n"
     "  2    a mistake in the command line (an unknown option, file type or volume\n"
     "       number, an option given twice, a save folder that is a file or where no\n"
     "       file can be written), an image that cannot be read or that holds a whole\n"
     "       disk where quick wants a volume, or a save folder on the image being read\n"
-    "  130  stopped by Ctrl+C (143: by the signal TERM; 129: by HUP, as when its\n"
-    "       terminal closes); a save that is stopped first says what it wrote and\n"
+    "  129  stopped by the signal HUP (as when its terminal closes), as by Ctrl+C\n"
+    "  130  stopped by Ctrl+C; a save that is stopped first says what it wrote and\n"
     "       how many files it did not reach, and keeps the file it was writing as\n"
-    "       NAME.partial\n";
+    "       NAME.partial\n"
+    "  143  stopped by the signal TERM, as by Ctrl+C\n";
 
 // The names as lines of at most 80 columns, indented as the options' texts are.
 std::string WrappedNames(const std::vector<std::string>& names) {

@@ -217,5 +217,11 @@ int main(int argc, char** argv) {
 #ifdef SIGPIPE
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+  // A file past the size limit of the process (ulimit -f) would end it with no
+  // report: ignored, the write fails (EFBIG) and the save names the file cut
+  // short as larger than the save folder takes, and goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   return WithOutputWritten(RunReportingErrors(argc, argv));
 }

@@ -2216,16 +2216,19 @@ MessageBoxSeen EndAfterYes(const ResultsSession& s, HWND question) {
 }
 
 // Stop holds the save before it asks: inside the file the dialog shows, made
-// under its partial name and none of it written yet (the program may keep it
-// open: its size is asked for), never under its own name before it is whole.
+// under the save's temporary name in its folder and none of it written yet (the
+// program may keep it open: its size is asked for), never under its own name
+// before it is whole.
 ::testing::AssertionResult HeldInsideTheShownFile(HWND dialog, const std::wstring& target) {
   const std::wstring held = ShownSaveFile(dialog);
   if (held.rfind(target + L"\\", 0) != 0) return ::testing::AssertionFailure() << "the dialog shows " << Narrow(held);
   if (::GetFileAttributesW(held.c_str()) != INVALID_FILE_ATTRIBUTES)
     return ::testing::AssertionFailure() << Narrow(held) << " stands under its own name";
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW((held + L".partial").c_str(), GetFileExInfoStandard, &data))
-    return ::testing::AssertionFailure() << Narrow(held) << ".partial is not on the disk";
+  WIN32_FIND_DATAW data{};
+  HANDLE found = ::FindFirstFileW((held.substr(0, held.rfind(L'\\')) + L"\\~pelmo-*.tmp").c_str(), &data);
+  if (found == INVALID_HANDLE_VALUE)
+    return ::testing::AssertionFailure() << "no file under the save's temporary name beside " << Narrow(held);
+  ::FindClose(found);
   if (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0)
     return ::testing::AssertionFailure() << Narrow(held) << " holds " << data.nFileSizeLow << " bytes";
   return ::testing::AssertionSuccess();

@@ -65,7 +65,7 @@ TEST_F(ExtensiveSaveImageTest, OldFoldersAreSavedWholeAndFailuresCounted) {
   ASSERT_TRUE(extensivetest::ScanAndBuildOldVolume(ctx, old, {}));
   const engine::SaveSelection selection = TickOldFolders();
   ASSERT_EQ(selection.TickedFolders.size(), 2u);
-  files.Unwritable = {u"C:\\out\\Alpha\\Beta\\third.dat.partial"};  // as it is written
+  files.Unwritable = {u"C:\\out\\Alpha\\Beta\\third.dat"};
   host.QuestionAnswers = {true};
 
   const engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection);

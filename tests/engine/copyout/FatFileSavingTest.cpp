@@ -219,9 +219,9 @@ TEST_F(FatFileSavingTest, ExistingNamePolicies) {
 
 TEST_F(FatFileSavingTest, FailuresAreAskedAboutAndNeverCountAsSaved) {
   Install();
-  // Written under their partial names until whole.
-  files.Uncreatable = {u"C:\\out\\locked.txt.partial"};
-  files.Unwritable = {u"C:\\out\\full.txt.partial"};
+  // Faults of the files meant for these names.
+  files.Uncreatable = {u"C:\\out\\locked.txt"};
+  files.Unwritable = {u"C:\\out\\full.txt"};
   host.QuestionAnswers = {true, false};
   EXPECT_EQ(Save(2, 10, u"locked.txt"), 0);
   EXPECT_EQ(ctx.MessageRequest.Text, u"Error creating file : C:\\out\\locked.txt.  Continue Recovery ? ");
@@ -385,8 +385,8 @@ TEST(FatFileInterruptionTest, TheStopQuestionHoldsTheSaveInsideTheNextFile) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(holding) << "the save did not hold";
   EXPECT_EQ(files.Files.at(u"C:\\out\\first.bin").Bytes.size(), 100u) << "held inside the first file";
-  ASSERT_TRUE(files.FileExists(u"C:\\out\\second.bin.partial")) << "held before the second file was made";
-  EXPECT_TRUE(files.Files.at(u"C:\\out\\second.bin.partial").Bytes.empty());
+  ASSERT_TRUE(files.FileExists(u"C:\\out\\~pelmo-1-1.tmp")) << "held before the second file was made";
+  EXPECT_TRUE(files.Files.at(u"C:\\out\\~pelmo-1-1.tmp").Bytes.empty());
   EXPECT_FALSE(files.FileExists(u"C:\\out\\second.bin")) << "named before it is whole";
   ctx.SaveControl.SkipRequested = 1;
   ctx.ScanControl.Pause.Open();

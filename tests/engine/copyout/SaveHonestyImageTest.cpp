@@ -342,9 +342,9 @@ TEST_F(DamagedImageSave, NtfsFailuresSkipAndBadSectorsAreCountedAsTheyHappened) 
   opener.Devices[u"\\\\.\\D:"].BadSectors = {firstSector + 9, firstSector + 10, firstSector + 11};
   engine::OpenLogicalVolume(ctx, u'D');  // the bad sectors come with the next open
 
-  // Faults of the files as they are written, under their partial names.
-  files.Uncreatable = {u"C:\\out\\lower.txt.partial"};
-  files.Unwritable = {u"C:\\out\\one-mebibyte.bin.partial"};
+  // Faults of the files meant for these names.
+  files.Uncreatable = {u"C:\\out\\lower.txt"};
+  files.Unwritable = {u"C:\\out\\one-mebibyte.bin"};
   host.SkipAt = u"Long File Name With Spaces.txt";
   host.QuestionAnswers = {true, true};  // go on after both failures
   const engine::SaveTally tally = SaveRoot(5);
@@ -617,7 +617,7 @@ TEST_F(DamagedImageSave, ATargetThatThrowsEndsTheSaveWithWhatItWrote) {
   for (const auto& c : cases) {
     files.Files.clear();
     files.Folders.clear();
-    files.ThrowingPath = u"C:\\out\\big-300k.bin.partial";
+    files.ThrowingPath = u"C:\\out\\big-300k.bin";
     files.ThrowOutOfMemory = c.outOfMemory;
     engine::SaveTally tally;
     ASSERT_NO_THROW(tally = SaveRoot(0));
@@ -684,7 +684,7 @@ TEST_F(DamagedImageSave, CarvedHitsAreTalliedAndCutHitsMarked) {
   for (uint32_t n = 1; n <= 5; ++n) {
     engine::AppendCarvedFile(ctx, {engine::DecimalText(n) + u".jpg", u".jpg", u"JPEG", 2048u * n, n});
   }
-  files.Unwritable = {u"C:\\out\\2.jpg.partial"};
+  files.Unwritable = {u"C:\\out\\2.jpg"};
   host.QuestionAnswers = {true};
   host.SkipAt = u"3.jpg";
   host.StopAt = u"4.jpg";
@@ -706,9 +706,11 @@ TEST_F(DamagedImageSave, CarvedHitsAreTalliedAndCutHitsMarked) {
 
   // A preview copy whose write fails is not left looking whole either.
   ctx.SaveControl.StopRequested = 0;
-  files.Unwritable = {u"T:\\ssss\\tmp1.jpg.partial"};
+  files.Unwritable = {u"T:\\ssss\\tmp1.jpg"};
   EXPECT_EQ(engine::SaveCarvedRange(ctx, u"T:\\ssss\\", u"tmp1.jpg", 2048), 0);
   EXPECT_FALSE(files.FileExists(u"T:\\ssss\\tmp1.jpg"));
+  // Nor kept at all: the program deletes only the copies it shows.
+  for (const auto& [path, stored] : files.Files) EXPECT_FALSE(path.starts_with(u"T:\\ssss\\")) << ToUtf8(path);
   EXPECT_EQ(engine::SaveCarvedRange(ctx, u"T:\\ssss\\", u"tmp2.jpg", 4096), 1);
   // A hit 100 sectors before the drive's end ends with the drive: nothing unreadable.
   const uint64_t before = ctx.ReadStats.UnreadableSectors.load();

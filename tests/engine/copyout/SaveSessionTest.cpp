@@ -57,11 +57,13 @@ TEST_F(SaveSessionTest, AFolderOrLinkInTheWayIsNeverOverwrittenNorFollowed) {
   EXPECT_EQ(files.Folders.count(u"C:\\out\\escape"), 0u);
 }
 
-// A file stands under its name only once it is whole: it is written under its
-// partial name (past a partial file of that name already there) and given its
-// name once its times were set and its Close succeeded; the user's file it
-// replaces stays whole until then. A file cut short, or one that could not be
-// closed or named, keeps what was written under its partial name instead.
+// A file stands under its name only once it is whole: it is written without it
+// (here under a temporary name) and given its name once its times were set and
+// its Close succeeded; the user's file it replaces stays whole until then. A
+// file cut short, or one that could not be closed, keeps what was written under
+// its partial name (past a partial file of that name already there) instead; one
+// written whole that could not be given a name stays where it was written, said
+// as it is.
 TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
   using engine::CopyResult;
   using engine::FileSaveOutcome;
@@ -79,7 +81,7 @@ TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
       {CopyResult::Interrupted, true, true, FileSaveOutcome::Partial, u""},
       {CopyResult::WriteFailed, true, true, FileSaveOutcome::Partial, engine::kWriteFailed},
       {CopyResult::Complete, false, true, FileSaveOutcome::Partial, engine::kWriteFailed},
-      {CopyResult::Complete, true, false, FileSaveOutcome::Partial, engine::kNotNamed},
+      {CopyResult::Complete, true, false, FileSaveOutcome::NotNamed, engine::kNameRefused},
   };
   const engine::OutputFileTimes times{11, 22, 33};
   for (const Case& c : cases) {
@@ -106,6 +108,14 @@ TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
         // As it was, for the next case.
         if (before) files.Files[path].Bytes = *before;
         if (!before) files.Files.erase(path);
+      } else if (c.outcome == FileSaveOutcome::NotNamed) {
+        EXPECT_EQ(atItsName(), before);
+        EXPECT_TRUE(save.Tally.PartialFiles.empty());
+        EXPECT_TRUE(save.Tally.CutFiles.empty());
+        ASSERT_EQ(save.Tally.NotNamedFiles.size(), 1u);
+        EXPECT_TRUE(save.Tally.NotNamedFiles[0].Path.starts_with(u"C:\\out\\~pelmo-1-"));
+        EXPECT_EQ(save.Tally.NotNamedFiles[0].Why, c.why);
+        EXPECT_EQ(files.Files.at(save.Tally.NotNamedFiles[0].Path).Bytes, (std::vector<uint8_t>{1, 2}));
       } else {
         EXPECT_EQ(atItsName(), before) << &c - cases;
         ASSERT_EQ(save.Tally.PartialFiles.size(), 1u);
@@ -115,10 +125,11 @@ TEST_F(SaveSessionTest, AFileTakesItsNameOnlyOnceWrittenTimedAndClosed) {
     }
   }
   EXPECT_EQ(files.Files.at(u"C:\\out\\a.bin.partial").Bytes, std::vector<uint8_t>{8});
-  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (4 ) of a.bin.partial"), 1u);
-  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (1 ) of b.bin.partial"), 1u);  // the first cut one took b.bin.partial
-  for (const std::u16string& created : files.CreatedNames) EXPECT_TRUE(created.ends_with(u".partial")) << created.size();
-  EXPECT_TRUE(files.NamedWhileOpen.empty());
+  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (3 ) of a.bin.partial"), 1u);
+  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (2 ) of b.bin.partial"), 1u);  // the first cut one took b.bin.partial
+  EXPECT_EQ(files.Files.count(u"C:\\out\\Copy (4 ) of a.bin.partial"), 0u);
+  // Only a file whose close failed takes a name unclosed: its partial name.
+  for (const std::u16string& named : files.NamedWhileOpen) EXPECT_TRUE(named.ends_with(u".partial"));
 }
 
 // A folder this run made holds only what the run put there, and names there are
@@ -198,10 +209,6 @@ TEST_F(SaveSessionTest, OnlyNamesSurelyFreeAreGivenWithoutTheCaseSearch) {
   engine::FinishSaveFile(ctx, session, *again, engine::CopyResult::Complete, 0);
   EXPECT_EQ(files.Creations, 12);
   EXPECT_EQ(files.RenamedToFreeName.size(), 9u);
-  // Each file is written under a partial name vouched for, but in the user's folder.
-  for (const std::u16string& made : files.CreatedNames) {
-    EXPECT_EQ(files.MadeWithFreeName.count(made), made.starts_with(old) ? 0u : 1u);
-  }
   EXPECT_TRUE(files.VouchedButTaken.empty());
 }
 
@@ -235,7 +242,7 @@ TEST_F(SaveSessionTest, CaseVariantsInAFolderOfTheRunEachKeepTheirBytes) {
   EXPECT_EQ(written[1], folder + u"\\Copy (1 ) of \uff41bc.txt");
   // Its title case is another letter to NTFS: the file system was asked and said so.
   EXPECT_EQ(written[10], folder + u"\\\u01c5z.txt");
-  EXPECT_EQ(files.MadeWithFreeName.count(written[10]), 0u);
+  EXPECT_EQ(files.RenamedToFreeName.count(written[10]), 0u);
   EXPECT_TRUE(files.VouchedButTaken.empty());
 }
 
@@ -353,6 +360,152 @@ TEST_F(SaveSessionTest, RenamedAndSkippedFilesAreNotedWithWhy) {
   EXPECT_EQ(FolderTarget(u"plain.txt", 3), u"C:\\out\\Copy (1 ) of plain.txt");
   EXPECT_EQ(session.Tally.RenamedFiles.back(),
             (engine::NotedFile{u"C:\\out\\Copy (1 ) of plain.txt", engine::kRenamedTakenByThisSave}));
+}
+
+// The existing-name policy is applied again when a file written whole is given
+// its name: one taken meanwhile (another save into the same folder, another
+// program) gives the next "Copy ( n ) of", is skipped or is overwritten, as the
+// policy says; never is the file left under a temporary or partial name.
+TEST_F(SaveSessionTest, ANameTakenWhileTheFileWasWrittenIsDecidedByThePolicyWhenGiven) {
+  struct Case {
+    uint16_t policy;
+    std::u16string name;  // the file's; "Copy ( 1 ) of" it is taken before it is written
+    std::u16string path;  // where it is saved
+    engine::FileSaveOutcome outcome;
+  };
+  const Case cases[] = {
+      {1, u"a.txt", u"C:\\out\\Copy (1 ) of a.txt", engine::FileSaveOutcome::Saved},
+      {1, u"b.txt", u"C:\\out\\Copy (2 ) of b.txt", engine::FileSaveOutcome::Saved},  // Copy (1) taken too
+      {2, u"c.txt", u"C:\\out\\c.txt", engine::FileSaveOutcome::Saved},
+      {3, u"d.txt", u"", engine::FileSaveOutcome::Skipped},
+  };
+  for (const Case& c : cases) {
+    ctx.RecoverySettings.ExistingNamePolicy = c.policy;
+    engine::SaveSession save;
+    const auto target = engine::PrepareSaveTarget(ctx, save, u"C:\\out", c.name, true, std::nullopt);
+    ASSERT_TRUE(target && target->Path == u"C:\\out\\" + c.name) << &c - cases;
+    engine::OutputFile* file = engine::CreateSaveFile(ctx, save, *target);
+    ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{5}));
+    // Another program takes the name (and, for b.txt, its first copy's) meanwhile.
+    files.Files[u"C:\\out\\" + c.name].Bytes = {0xEE};
+    if (c.name == u"b.txt") files.Files[u"C:\\out\\Copy (1 ) of b.txt"].Bytes = {0xEF};
+    const auto index = &c - cases;
+    EXPECT_EQ(engine::FinishSaveFile(ctx, save, *file, engine::CopyResult::Complete, 0), c.outcome) << index;
+    if (!c.path.empty()) {
+      EXPECT_EQ(files.Files.at(c.path).Bytes, std::vector<uint8_t>{5}) << index;
+    }
+    if (c.policy != 2) {
+      EXPECT_EQ(files.Files.at(u"C:\\out\\" + c.name).Bytes, std::vector<uint8_t>{0xEE}) << index;
+    }
+    if (c.policy == 1) {
+      EXPECT_EQ(save.Tally.RenamedFiles, (std::vector<engine::NotedFile>{{c.path, engine::kRenamedExistingFile}}));
+    }
+    if (c.policy == 3) {
+      EXPECT_EQ(save.Tally.SkippedFiles,
+                (std::vector<engine::NotedFile>{{u"C:\\out\\d.txt", engine::kSkippedExistingName}}));
+    }
+    EXPECT_TRUE(save.Tally.PartialFiles.empty() && save.Tally.NotNamedFiles.empty()) << index;
+  }
+  for (const auto& [path, stored] : files.Files) {
+    EXPECT_FALSE(path.ends_with(u".partial") || path.find(u"~pelmo-") != std::u16string::npos) << path.size();
+  }
+}
+
+// A name the output takes is saved also where its partial or "Copy ( n ) of"
+// name would be too long for it (a file system that counts names in bytes of
+// UTF-8): those are shortened until they fit. A file whose own name the output
+// refuses is written whole and kept under a shorter partial name, said as it is:
+// never as cut short by a failed write, never asked about as "Error writing file".
+TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsItIs) {
+  files.LongestNameBytes = 255;
+  ctx.RecoverySettings.ExistingNamePolicy = 1;
+  const std::u16string accented(83, u'\u00e9');  // 166 bytes of UTF-8
+  const std::u16string names[] = {accented + std::u16string(84, u'a') + u".txt",   // 254 bytes
+                                  accented + std::u16string(80, u'b') + u".txt"};  // 250 bytes
+  host.QuestionAnswers = {true, true, true};
+  for (const std::u16string& name : names) {
+    for (int time = 0; time < 2; ++time) {  // the second time "Copy ( 1 ) of" it, too long as it is
+      const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", name, true, std::nullopt);
+      ASSERT_TRUE(target);
+      engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
+      ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{3}));
+      EXPECT_EQ(engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0),
+                engine::FileSaveOutcome::Saved);
+    }
+    EXPECT_EQ(files.Files.count(u"C:\\out\\" + name), 1u);
+    // Cut short: kept under a partial name the output takes.
+    const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", name, true, std::nullopt);
+    engine::OutputFile* cut = engine::CreateSaveFile(ctx, session, *target);
+    ASSERT_TRUE(cut && cut->Write(std::vector<uint8_t>{4}));
+    EXPECT_EQ(engine::FinishSaveFile(ctx, session, *cut, engine::CopyResult::Interrupted, 0),
+              engine::FileSaveOutcome::Partial);
+    ASSERT_FALSE(session.Tally.PartialFiles.empty());
+    EXPECT_TRUE(session.Tally.PartialFiles.back().ends_with(u".partial"));
+    EXPECT_EQ(files.Files.at(session.Tally.PartialFiles.back()).Bytes, std::vector<uint8_t>{4});
+  }
+  EXPECT_EQ(session.Tally.Saved, 4u);
+  EXPECT_TRUE(host.CallsStartingWith("Question").empty());
+  // A name of 256 bytes: written whole, kept under a partial name, said so.
+  const std::u16string tooLong = accented + std::u16string(86, u'c') + u".txt";
+  const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", tooLong, true, std::nullopt);
+  engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
+  ASSERT_TRUE(file && file->Write(std::vector<uint8_t>{6}));
+  EXPECT_EQ(engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0),
+            engine::FileSaveOutcome::NotNamed);
+  ASSERT_EQ(session.Tally.NotNamedFiles.size(), 1u);
+  EXPECT_EQ(session.Tally.NotNamedFiles[0].Why, engine::kNameTooLong);
+  EXPECT_TRUE(session.Tally.NotNamedFiles[0].Path.ends_with(u".partial"));
+  EXPECT_EQ(files.Files.at(session.Tally.NotNamedFiles[0].Path).Bytes, std::vector<uint8_t>{6});
+  const std::u16string text = engine::SaveEndDetails(session.Tally);
+  EXPECT_NE(text.find(u"1 file written to its end but not given its name, kept under the name below (" +
+                      std::u16string(engine::kNameTooLong) + u"):"),
+            std::u16string::npos);
+  EXPECT_EQ(text.find(u"cut short by Stop or Skip or by a failed write, what was written kept with the ending "
+                      u"\".partial\":\r\n    " + session.Tally.NotNamedFiles[0].Path),
+            std::u16string::npos);
+  const std::vector<std::string> questions = host.CallsStartingWith("Question");
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].find("Error writing file"), std::string::npos);
+  EXPECT_NE(questions[0].find("written to its end, but it could not be given its name"), std::string::npos);
+}
+
+// What a killed save left under its temporary name in a folder the save did not
+// make is removed before the save writes there, and named in the report; one
+// the running process holds stays.
+TEST_F(SaveSessionTest, AKilledSavesLeftoverIsRemovedAndNamed) {
+  files.Files[u"C:\\out\\~pelmo-77-0.tmp"].Bytes = {1};   // a killed process's
+  files.Files[u"C:\\out\\~pelmo-1-900.tmp"].Bytes = {2};  // this process's own, held
+  files.Files[u"C:\\out\\~pelmo-x.tmp"].Bytes = {3};      // not a save's name
+  const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", u"n.txt", true, std::nullopt);
+  engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
+  ASSERT_TRUE(file);
+  engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0);
+  EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-77-0.tmp"), 0u);
+  EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-1-900.tmp"), 1u);
+  EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-x.tmp"), 1u);
+  EXPECT_EQ(session.Tally.RemovedLeftovers, std::vector<std::u16string>{u"C:\\out\\~pelmo-77-0.tmp"});
+  EXPECT_NE(engine::SaveEndText(session.Tally)
+                .find(u"1 file that a save ended by force had left unfinished under a temporary name removed:\r\n"
+                      u"    C:\\out\\~pelmo-77-0.tmp"),
+            std::u16string::npos);
+  EXPECT_TRUE(session.Tally.AllSaved());
+}
+
+// A preview copy cut short (a full temporary disk) is removed at once: nothing
+// of a user's file stays in the temporary folder, and nothing is asked.
+TEST_F(SaveSessionTest, ACutPreviewCopyIsRemovedAtOnce) {
+  files.SpaceLeft = 1;
+  engine::SaveSession preview;
+  preview.PreviewCopies = true;
+  const auto target = engine::PrepareSaveTarget(ctx, preview, u"T:\\", u"tmp1.jpg", false, std::nullopt);
+  engine::OutputFile* copy = engine::CreateSaveFile(ctx, preview, *target);
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(copy->Write(std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(engine::FinishSaveFile(ctx, preview, *copy, engine::CopyResult::WriteFailed, 0),
+            engine::FileSaveOutcome::Partial);
+  EXPECT_TRUE(files.Files.empty());
+  EXPECT_EQ(ctx.SaveControl.StopRequested.load(), 0);
+  EXPECT_TRUE(host.CallsStartingWith("Question").empty());
 }
 
 // A target on the source is found by where the volumes lie, not only by letter.
