@@ -78,23 +78,18 @@ SeamFit SeamAfter(std::span<const uint8_t> joined, bool haveBefore, std::span<co
   return FitOfSeam(EndOfDirectoryCluster(joined.first(kSectorSize)), StartOfDirectoryCluster(piece.first(kSectorSize)));
 }
 
-bool Follows(SeamFit fit, bool readOnto) {
-  return readOnto ? fit == SeamFit::Completes : fit != SeamFit::Breaks;
-}
-
 // Reads the clusters piece by piece and parses them. With `mustBeDirectory` the
 // first piece is parsed only when it begins with "." and "..", from entry 2. The
 // clusters from `trusted` on are guessed ones: each piece of them must still hold
 // directory entries, none may begin another folder ("." entry), and each must
 // fit on the one before at their seam (a long name the one before ends with goes
-// on in it; it goes on no long name the one before does not end with). With
-// `readOn` (the chain broke before the folder's end mark) the cluster after the
-// last is read too while it completes the long name the one before ends with:
-// that the next cluster holds entries that fit tells nothing of whose they are,
-// as folders written in turn grow into each other's neighbours.
-DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout, std::vector<uint32_t> clusters,
+// on in it; it goes on no long name the one before does not end with). Nothing
+// past the clusters given is read: that the next cluster holds entries that fit
+// tells nothing of whose they are, as folders written in turn grow into each
+// other's neighbours (extensive/OrphanedDirectoryClusters.h joins them).
+DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout, const std::vector<uint32_t>& clusters,
                                      size_t trusted, uint32_t parentCluster, bool deleted, bool mustBeDirectory,
-                                     bool readOn, uint64_t sectorBefore) {
+                                     uint64_t sectorBefore) {
   DirectoryWalk walk;
   const uint32_t pieceSectors = std::min(layout.SectorsPerCluster, kMaxPieceSectors);
   // The sector before the piece, then the piece: a long name may begin in the
@@ -104,19 +99,16 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
   bool haveBefore = sectorBefore != 0;
   if (haveBefore) ReadSectors(ctx, sectorBefore, 1, std::span<uint8_t>(joined).first(kSectorSize));
   bool firstPiece = true;
-  const uint32_t limit = DirectoryClusterLimit(layout);
-  const size_t given = clusters.size();
   for (size_t i = 0; i < clusters.size(); ++i) {
     const uint32_t cluster = clusters[i];
     const bool guessed = i >= trusted;
-    const bool readOnto = i >= given;
     for (uint32_t offset = 0; offset < layout.SectorsPerCluster; offset += pieceSectors) {
       if (walk.ReachedEnd || StopRequested(ctx)) return walk;
       const uint64_t sector = ClusterFirstSector(layout, cluster) + offset;
       ReadSectors(ctx, sector, pieceSectors, piece);
       if (firstPiece && mustBeDirectory && !IsDirectoryStart(std::span<const uint8_t>(piece))) return walk;
       const bool seamHolds = offset != 0 || (!StartsDirectory(piece.data()) &&
-                                             Follows(SeamAfter(joined, haveBefore, piece), readOnto));
+                                             SeamAfter(joined, haveBefore, piece) != SeamFit::Breaks);
       if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) || !seamHolds)) return walk;
       if (offset == 0) walk.Clusters.push_back(cluster);
       AppendLiveEntries(piece, layout.Is32, walk.Live);
@@ -139,10 +131,6 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
       firstPiece = false;
       walk.End = EndOfDirectoryCluster(std::span<const uint8_t>(joined).first(kSectorSize));
     }
-    if (readOn && !walk.ReachedEnd && i + 1 == clusters.size() && clusters.size() < limit &&
-        cluster < layout.MaxCluster) {
-      clusters.push_back(cluster + 1);
-    }
   }
   return walk;
 }
@@ -152,14 +140,14 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
 void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                    std::vector<uint32_t> clusters, size_t trusted, uint32_t folderKey, bool deleted,
                    bool mustBeDirectory, bool broken, uint64_t sectorBefore = 0) {
-  const DirectoryWalk walk = ParseDirectoryClusters(ctx, layout, std::move(clusters), trusted, folderKey, deleted,
-                                                    mustBeDirectory, broken, sectorBefore);
+  const DirectoryWalk walk =
+      ParseDirectoryClusters(ctx, layout, clusters, trusted, folderKey, deleted, mustBeDirectory, sectorBefore);
   // A chain that ended where the FAT says, or an end mark read, closes the folder.
   const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
   owners.NoteWalk(folderKey, walk.Clusters, end, walk.Live);
 }
 
-void ParseFat16Root(EngineContext& ctx, DirectoryClusterOwners& owners) {
+void ParseFat16Root(EngineContext& ctx) {
   // A volume found without its boot sector has no root size of its own.
   const std::optional<RootSectors> root = FoundVolumeRoot(ctx.ActiveVolume);
   if (!root) return;
@@ -169,9 +157,6 @@ void ParseFat16Root(EngineContext& ctx, DirectoryClusterOwners& owners) {
   request.SectorCount = static_cast<uint32_t>(bytes.Bytes.size() / kSectorSize);
   bool reachedEnd = false;
   ParseDirectoryPiece(ctx, bytes.Bytes, request, reachedEnd);
-  LiveDirectoryEntries live;
-  AppendLiveEntries(bytes.Bytes, false, live);
-  owners.NoteSubfolders(live.Subfolders);
 }
 
 }  // namespace
@@ -279,7 +264,7 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
   if (!layout) return;
   DirectoryClusterOwners owners;
   if (!layout->Is32) {
-    ParseFat16Root(ctx, owners);
+    ParseFat16Root(ctx);
   } else {
     const uint32_t rootCluster = ctx.ActiveVolume.RootDirStart != 0 ? ctx.ActiveVolume.RootDirStart : 2;
     bool broken = false;
