@@ -159,8 +159,8 @@ class OrphanAttachment {
     }
   }
 
-  // The folder the subfolders name, where it may take clusters: it was read to
-  // its end mark (it took no more), or it is the fixed root of a FAT16 volume.
+  // The folder the subfolders name, unless it took no more clusters: its end
+  // mark was read, or it is the fixed root of a FAT16 volume.
   std::optional<uint32_t> OpenParent(std::optional<uint32_t> parent) const {
     if (!parent || owners_.IsClosed(*parent) || (*parent == 0 && !layout_.Is32)) return std::nullopt;
     return parent;
@@ -313,19 +313,28 @@ class OrphanAttachment {
     return bytes;
   }
 
-  uint64_t LastSectorOf(uint32_t cluster) const {
-    return ClusterFirstSector(layout_, cluster) + layout_.SectorsPerCluster - 1;
+  // The last sectors of the directory before the node `node` (a long name may
+  // run on from them into it): those of the node before it, and of the one
+  // before that where clusters are of one sector.
+  std::vector<uint64_t> SectorsBefore(uint32_t node) const {
+    std::vector<uint64_t> sectors;
+    const SeamNode& previous = nodes_[nodes_[node].Previous];
+    const uint64_t last = ClusterFirstSector(layout_, previous.Cluster) + layout_.SectorsPerCluster - 1;
+    if (layout_.SectorsPerCluster >= kSeamSectors) {
+      sectors = {last - 1, last};
+    } else {
+      const uint32_t before = previous.Previous != kNone ? nodes_[previous.Previous].Cluster : previous.BeforeLast;
+      if (IsDataCluster(layout_, before)) sectors.push_back(ClusterFirstSector(layout_, before));
+      sectors.push_back(last);
+    }
+    return sectors;
   }
 
-  // Walks the nodes joined after `from` into the folder `folder`, each lending
-  // the one before it its last sector.
-  size_t WalkOn(uint32_t from, uint32_t folder, bool deleted) {
-    size_t walked = 0;
+  // Walks the nodes joined after `from` into the folder `folder`.
+  void WalkOn(uint32_t from, uint32_t folder, bool deleted) {
     for (uint32_t node = nodes_[from].Next; node != kNone && !StopRequested(ctx_); node = nodes_[node].Next) {
-      walk_(nodes_[node].Cluster, folder, deleted, LastSectorOf(nodes_[nodes_[node].Previous].Cluster));
-      ++walked;
+      walk_(nodes_[node].Cluster, folder, deleted, SectorsBefore(node));
     }
-    return walked;
   }
 
   bool IsDeleted(uint32_t folder) const {
@@ -366,7 +375,7 @@ class OrphanAttachment {
       }
       const uint32_t key = folder.value_or(nodes_[node].Cluster);
       const bool deleted = folder && IsDeleted(*folder);
-      walk_(nodes_[node].Cluster, key, deleted, 0);
+      walk_(nodes_[node].Cluster, key, deleted, {});
       WalkOn(node, key, deleted);
       if (!folder) pieces.push_back(nodes_[node].Cluster);
     }

@@ -9,7 +9,12 @@
 //    exactly one folder or piece ends with its beginning. The records may rule
 //    one out (a folder whose end mark was read is not open; one that holds a
 //    live 8.3 name the cluster holds, as no folder holds two), never rule one
-//    in: a set that begins or ends twice joins nothing, however the others lie;
+//    in: a set that begins or ends twice joins nothing, however the others lie.
+//    An 8-bit checksum and an ordinal match by chance among many clusters, and
+//    folders of one naming (a phone's) give their names one alias in turn; so
+//    every cluster found counts, joined or not, and a chance match can join
+//    only where both the cluster a name truly runs on into and the one it truly
+//    runs on from are gone, and its set still agrees throughout;
 //  - a cluster whose live subfolder entries name found folders whose ".." all
 //    name one open folder is that folder's (a deleted entry may name a folder
 //    moved since, whose ".." names its new parent);
@@ -23,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "EngineContext.h"
 #include "extensive/DirectoryClusterOwners.h"
@@ -31,8 +37,10 @@
 namespace engine {
 
 // Reads the directory cluster `cluster` as the next one of the folder `folderKey`
-// (deleted or not), the sector before it lending long names.
-using OrphanWalk = std::function<void(uint32_t cluster, uint32_t folderKey, bool deleted, uint64_t sectorBefore)>;
+// (deleted or not), the sectors before it (the directory's last ones, in order)
+// lending long names.
+using OrphanWalk =
+    std::function<void(uint32_t cluster, uint32_t folderKey, bool deleted, std::span<const uint64_t> sectorsBefore)>;
 
 void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                                      const OrphanWalk& walk);

@@ -138,6 +138,7 @@ struct Case {
   std::function<void(SeamVolume&)> Lay;  // the folders' clusters
   std::string Place;                       // where X01.TXT, a file of cluster X, is listed
   bool JoinedToA = false;                  // A is named as joined by a long name
+  std::string LongName;                    // a file listed there too, by its long name
 };
 
 // /A's first cluster: its dots, 13 files and the first entry of the photo's name.
@@ -160,6 +161,12 @@ void GoingOnThePhoto(SeamVolume& v, uint32_t cluster, char prefix, const EntryBy
 void AFull(SeamVolume& v, const EntryBytes& last) {
   v.Found(kA, 0);
   v.Write(kA, Cat({Dots(kA, 0), Files('A', 1, 13), last}));
+}
+
+// /B read to its end mark: it took no later cluster.
+void BClosed(SeamVolume& v) {
+  v.Found(kB, 0);
+  v.Write(kB, Cat({Dots(kB, 0), Files('B', 1, 3)}));
 }
 
 void BFull(SeamVolume& v) {
@@ -201,12 +208,14 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
       {"A ends on a whole entry, the cluster's first file right after: the order tells nothing",
        [](SeamVolume& v) {
          AFull(v, ShortEntryOf("A14     TXT", kFile, 18, 512));
+         BClosed(v);
          v.Write(19, Cat({ShortEntryOf("X01     TXT", kFile, 20, 512), Files('X', 2, 4)}));
        },
        "lost"},
       {"A ends on an empty file, the cluster right after it: taken together tells nothing",
        [](SeamVolume& v) {
          AFull(v, ShortEntryOf("EMPTY   TXT", kFile, 0, 0));
+         BClosed(v);
          v.Write(kA + 1, Files('X', 1, 4));
        },
        "lost"},
@@ -250,7 +259,7 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
          v.Write(kX - 1, Part(document, 3, 16));
          v.Write(kX, Cat({Part(document, 19, 1), Files('X', 1, 4)}));
        },
-       "A", true},
+       "A", true, ToUtf8(longest)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -258,6 +267,9 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
     c.Lay(volume);
     const engine::ResultStore& results = volume.Scan();
     EXPECT_EQ(PlaceOf(results, "X01.TXT"), c.Place);
+    if (!c.LongName.empty()) {
+      EXPECT_EQ(PlaceOf(results, c.LongName), c.Place) << "the long name lent by two clusters";
+    }
     const std::vector<uint32_t>& joined = results.FatFoldersJoinedBySeam;
     EXPECT_EQ(std::find(joined.begin(), joined.end(), kA) != joined.end(), c.JoinedToA);
   }
