@@ -160,9 +160,14 @@ class OrphanAttachment {
   }
 
   // The folder the subfolders name, unless it took no more clusters: its end
-  // mark was read, or it is the fixed root of a FAT16 volume.
+  // mark was read, or it is the fixed root of a FAT16 volume. A FAT32 root is
+  // the volume's one root however often a format wrote its first cluster
+  // afresh: the end mark read there is the format's, and rules out none of the
+  // old root's clusters that its subfolders' ".." name.
   std::optional<uint32_t> OpenParent(std::optional<uint32_t> parent) const {
-    if (!parent || owners_.IsClosed(*parent) || (*parent == 0 && !layout_.Is32)) return std::nullopt;
+    if (!parent || (*parent == 0 && !layout_.Is32) || (*parent != 0 && owners_.IsClosed(*parent))) {
+      return std::nullopt;
+    }
     return parent;
   }
 

@@ -122,6 +122,7 @@ class SeamVolume {
 std::string PlaceOf(const engine::ResultStore& results, const std::string& name) {
   for (const engine::FatFileEntry& file : results.FatFiles) {
     if (ToUtf8(file.Name) != name) continue;
+    if (file.ParentCluster == 0) return "root";
     const engine::FatFolderEntry* folder = nullptr;
     for (const engine::FatFolderEntry& candidate : results.FatFolders) {
       if (candidate.FirstCluster == file.ParentCluster) folder = &candidate;
@@ -252,6 +253,13 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
          v.Write(kX, Cat({Files('X', 1, 4), ShortEntryOf("SUB        ", kFolder, 30, 0)}));
        },
        "lost"},
+      {"a live subfolder whose \"..\" names the root, whose end mark a format wrote",
+       [](SeamVolume& v) {
+         AFull(v, Files('A', 14, 14));
+         Subfolder(v, 30, 0);
+         v.Write(kX, Cat({Files('X', 1, 4), ShortEntryOf("SUB        ", kFolder, 30, 0)}));
+       },
+       "root"},
       {"a name longer than a cluster runs across two seams, the middle cluster all its entries",
        [&](SeamVolume& v) {
          v.Found(kA, 0);
