@@ -264,7 +264,7 @@ class Card:
         cluster = self.kind.cluster
         if self.rng.random() < 0.15:
             return self.rng.randrange(cluster * 2, cluster * 6)
-        return self.rng.randrange(1024, cluster * 2)
+        return self.rng.randrange(min(1024, cluster), cluster * 2)
 
 
 def entries_per_file(name):
