@@ -1,6 +1,7 @@
 #include "FatFileSaving.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "FatFileTimes.h"
@@ -171,16 +172,15 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
 
 // The folders of the FAT lists as the folder walk takes them (FolderSaveWalk.h).
 struct FatFolderTree {
+  explicit FatFolderTree(EngineContext& ctx)
+      : Ctx(ctx), Joined(ctx.Results.FatFoldersJoinedBySeam.begin(), ctx.Results.FatFoldersJoinedBySeam.end()) {}
   EngineContext& Ctx;
+  std::unordered_set<uint32_t> Joined;  // the folders long names joined later clusters to
   const std::vector<FatFolderEntry*>& Children(uint32_t key) const { return Ctx.Results.FatFoldersIn(key); }
   static uint32_t KeyOf(const FatFolderEntry& folder) { return folder.FirstCluster; }
   static const std::u16string& NameOf(const FatFolderEntry& folder) { return folder.Name; }
   void SaveFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
-    const std::vector<uint32_t>& grown = Ctx.Results.FatFoldersGrownByOrder;
-    if (!grown.empty() && !Ctx.Results.FatFilesIn(key).empty() &&
-        std::find(grown.begin(), grown.end(), key) != grown.end()) {
-      session.Tally.InferredFolders.push_back(path);
-    }
+    if (Joined.contains(key) && !Ctx.Results.FatFilesIn(key).empty()) session.Tally.JoinedFolders.push_back(path);
     SaveFatFolderFiles(Ctx, session, key, path);
   }
   void FailFiles(SaveSession& session, uint32_t key, const std::u16string& path) const {
@@ -292,12 +292,12 @@ uint64_t SaveFatFolderFiles(EngineContext& ctx, SaveSession& session, uint32_t f
 }
 
 uint64_t CountFatFolderFiles(EngineContext& ctx, uint32_t firstCluster) {
-  return CountFolderTreeFiles(FatFolderTree{ctx}, firstCluster);
+  return CountFolderTreeFiles(FatFolderTree(ctx), firstCluster);
 }
 
 void SaveFatFolder(EngineContext& ctx, SaveSession& session, uint32_t firstCluster, const std::u16string& parentPath,
                    const std::u16string& folderName) {
-  SaveFolderTree(ctx, session, FatFolderTree{ctx}, firstCluster, parentPath, folderName);
+  SaveFolderTree(ctx, session, FatFolderTree(ctx), firstCluster, parentPath, folderName);
 }
 
 }  // namespace engine

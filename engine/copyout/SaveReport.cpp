@@ -127,13 +127,14 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          (one ? u"its clusters); please check it:" : u"their clusters); please check them:"));
     AppendPaths(text, namesPerList, tally.GuessedFiles);
   }
-  if (!tally.InferredFolders.empty()) {
-    const bool one = tally.InferredFolders.size() == 1;
-    AppendLine(text, (one ? std::u16string(u"The later clusters of 1 folder were")
-                          : u"The later clusters of " + DecimalText(tally.InferredFolders.size()) + u" folders were") +
-                         u" placed by the order the volume's clusters were taken in (no record of the disk chains "
-                         u"them any more): the files there are at their path by inference:");
-    AppendPaths(text, namesPerList, tally.InferredFolders);
+  if (!tally.JoinedFolders.empty()) {
+    const bool one = tally.JoinedFolders.size() == 1;
+    AppendLine(text, (one ? std::u16string(u"The later clusters of 1 folder, which the FAT no longer chains, were joined to it")
+                          : u"The later clusters of " + DecimalText(tally.JoinedFolders.size()) +
+                                u" folders, which the FAT no longer chains, were joined to them") +
+                         u" by long names whose entries run on from one cluster into the next (their numbers and "
+                         u"checksums agree):");
+    AppendPaths(text, namesPerList, tally.JoinedFolders);
   }
   if (tally.ChosenSize != 0) {
     AppendLine(text, FileCount(tally.ChosenSize) + u" saved at the chosen size of " + DecimalText(tally.ChosenMegabytes) +

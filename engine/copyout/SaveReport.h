@@ -102,9 +102,9 @@ struct SaveTally {
   std::vector<NotedFile> SkippedFiles;        // left out, with why
   std::vector<SkippedCount> SkippedByChoice;  // left out by the filters or the deleted-files policy
   std::vector<NotedFile> RenamedFiles;        // written under a name other than the disk's, with why
-  // Folders as written whose later clusters, their chain gone, were placed by the
-  // order the volume's clusters were taken in: their files are at their path by inference.
-  std::vector<std::u16string> InferredFolders;
+  // Folders as written whose later clusters, their chain gone, were joined to them
+  // by long names whose entries run on from one cluster into the next.
+  std::vector<std::u16string> JoinedFolders;
 
   // Counts the file's outcome and names it where the report lists that outcome:
   // `note` says why (damage, what was kept, why it was skipped).

@@ -11,8 +11,9 @@ void ParseDirectoryPiece(EngineContext& ctx, std::span<const uint8_t> bytes, con
   constexpr size_t kEntriesPerSector = kSectorSize / kDirEntrySize;
   const size_t sectorCount = std::min<size_t>(request.SectorCount, bytes.size() / kSectorSize);
   const std::span<const uint8_t> piece = bytes.first(sectorCount * kSectorSize);
-  for (size_t sector = 0; sector < sectorCount; ++sector) {
-    for (size_t entry = sector == 0 ? request.FirstEntry : 0; entry < kEntriesPerSector; ++entry) {
+  for (size_t sector = size_t{request.FirstEntry} / kEntriesPerSector; sector < sectorCount; ++sector) {
+    const size_t first = sector == request.FirstEntry / kEntriesPerSector ? request.FirstEntry % kEntriesPerSector : 0;
+    for (size_t entry = first; entry < kEntriesPerSector; ++entry) {
       const size_t offset = sector * kSectorSize + entry * kDirEntrySize;
       const auto parsed = DecodeShortEntry(piece, offset, fat32);
       if (!parsed) return;

@@ -15,7 +15,8 @@ struct DirectoryPieceRequest {
   uint64_t FirstSector = 0;     // of the piece, for the record
   uint32_t SectorCount = 0;
   bool InheritedDeleted = false;  // the directory itself was deleted
-  uint32_t FirstEntry = 0;        // of the first sector only (2 skips "." and "..")
+  uint32_t FirstEntry = 0;        // the first entry parsed (2 skips "." and ".."; those of
+                                  // sectors that only lend long names are passed over)
 };
 
 // Parses `bytes` (SectorCount x 512). Sets `reachedEnd` at an entry whose first

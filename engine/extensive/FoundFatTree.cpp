@@ -71,15 +71,15 @@ struct DirectoryWalk {
   LiveDirectoryEntries Live;       // what the live entries of the clusters read hold
 };
 
-// How the cluster whose first piece is `piece` meets the sector before it (the
-// first of `joined`, when `haveBefore`) in one directory.
-SeamFit SeamAfter(std::span<const uint8_t> joined, bool haveBefore, std::span<const uint8_t> piece) {
-  if (!haveBefore) return SeamFit::Fits;
-  return FitOfSeam(EndOfDirectoryCluster(joined.first(kSectorSize)), StartOfDirectoryCluster(piece.first(kSectorSize)));
-}
+// A long name's 20 entries and its short entry take at most two sectors before
+// the one that ends them.
+constexpr uint32_t kLendingSectors = 2;
 
-bool Follows(SeamFit fit, bool readOnto) {
-  return readOnto ? fit == SeamFit::Completes : fit != SeamFit::Breaks;
+// How the cluster whose first piece is `piece` meets `before`, the sector before
+// it in one directory (none: nothing tells).
+SeamFit SeamAfter(std::span<const uint8_t> before, std::span<const uint8_t> piece) {
+  if (before.empty()) return SeamFit::Fits;
+  return FitOfSeam(EndOfDirectoryCluster(before), StartOfDirectoryCluster(piece.first(kSectorSize)));
 }
 
 // Reads the clusters piece by piece and parses them. With `mustBeDirectory` the
@@ -87,61 +87,59 @@ bool Follows(SeamFit fit, bool readOnto) {
 // clusters from `trusted` on are guessed ones: each piece of them must still hold
 // directory entries, none may begin another folder ("." entry), and each must
 // fit on the one before at their seam (a long name the one before ends with goes
-// on in it; it goes on no long name the one before does not end with). With
-// `readOn` (the chain broke before the folder's end mark) the cluster after the
-// last is read too while it completes the long name the one before ends with:
-// that the next cluster holds entries that fit tells nothing of whose they are,
-// as folders written in turn grow into each other's neighbours.
-DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout, std::vector<uint32_t> clusters,
+// on in it; it goes on no long name the one before does not end with). Nothing
+// past the clusters given is read: that the next cluster holds entries that fit
+// tells nothing of whose they are, as folders written in turn grow into each
+// other's neighbours (extensive/OrphanedDirectoryClusters.h joins them). The
+// sectors `sectorsBefore` (the last ones of the directory before the first
+// cluster, in order) lend their long names.
+DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout, const std::vector<uint32_t>& clusters,
                                      size_t trusted, uint32_t parentCluster, bool deleted, bool mustBeDirectory,
-                                     bool readOn, uint64_t sectorBefore) {
+                                     std::span<const uint64_t> sectorsBefore) {
   DirectoryWalk walk;
   const uint32_t pieceSectors = std::min(layout.SectorsPerCluster, kMaxPieceSectors);
-  // The sector before the piece, then the piece: a long name may begin in the
-  // sector before and end in the piece.
-  std::vector<uint8_t> joined(size_t{pieceSectors + 1} * kSectorSize);
-  const std::span<uint8_t> piece = std::span<uint8_t>(joined).subspan(kSectorSize);
-  bool haveBefore = sectorBefore != 0;
-  if (haveBefore) ReadSectors(ctx, sectorBefore, 1, std::span<uint8_t>(joined).first(kSectorSize));
+  // The sectors before the piece, then the piece: a long name may begin in the
+  // sectors before and end in the piece.
+  std::vector<uint8_t> joined(size_t{kLendingSectors + pieceSectors} * kSectorSize);
+  const std::span<uint8_t> piece = std::span<uint8_t>(joined).subspan(kLendingSectors * kSectorSize);
+  uint32_t lent = 0;  // sectors before the piece that lend
+  for (const uint64_t sector : sectorsBefore.last(std::min<size_t>(sectorsBefore.size(), kLendingSectors))) {
+    std::copy_n(joined.begin() + kSectorSize, kSectorSize, joined.begin());
+    ReadSectors(ctx, sector, 1, std::span<uint8_t>(joined).subspan(kSectorSize, kSectorSize));
+    ++lent;
+  }
   bool firstPiece = true;
-  const uint32_t limit = DirectoryClusterLimit(layout);
-  const size_t given = clusters.size();
   for (size_t i = 0; i < clusters.size(); ++i) {
     const uint32_t cluster = clusters[i];
     const bool guessed = i >= trusted;
-    const bool readOnto = i >= given;
     for (uint32_t offset = 0; offset < layout.SectorsPerCluster; offset += pieceSectors) {
       if (walk.ReachedEnd || StopRequested(ctx)) return walk;
       const uint64_t sector = ClusterFirstSector(layout, cluster) + offset;
       ReadSectors(ctx, sector, pieceSectors, piece);
       if (firstPiece && mustBeDirectory && !IsDirectoryStart(std::span<const uint8_t>(piece))) return walk;
-      const bool seamHolds = offset != 0 || (!StartsDirectory(piece.data()) &&
-                                             Follows(SeamAfter(joined, haveBefore, piece), readOnto));
+      const std::span<const uint8_t> before =
+          lent == 0 ? std::span<const uint8_t>() : std::span<const uint8_t>(joined).subspan(kSectorSize, kSectorSize);
+      const bool seamHolds =
+          offset != 0 || (!StartsDirectory(piece.data()) && SeamAfter(before, piece) != SeamFit::Breaks);
       if (guessed && (!LooksLikeDirectoryEntries(piece.data(), piece.size()) || !seamHolds)) return walk;
       if (offset == 0) walk.Clusters.push_back(cluster);
       AppendLiveEntries(piece, layout.Is32, walk.Live);
       DirectoryPieceRequest request;
       request.ParentCluster = parentCluster;
       request.InheritedDeleted = deleted;
-      if (haveBefore && !(firstPiece && mustBeDirectory)) {
-        request.FirstSector = sector - 1;
-        request.SectorCount = pieceSectors + 1;
-        request.FirstEntry = kSectorSize / kDirEntrySize;  // the sector before only lends its long names
-        ParseDirectoryPiece(ctx, joined, request, walk.ReachedEnd);
-      } else {
-        request.FirstSector = sector;
-        request.SectorCount = pieceSectors;
-        request.FirstEntry = firstPiece && mustBeDirectory ? 2 : 0;
-        ParseDirectoryPiece(ctx, piece, request, walk.ReachedEnd);
-      }
-      std::copy_n(piece.end() - kSectorSize, kSectorSize, joined.begin());
-      haveBefore = true;
+      if (firstPiece && mustBeDirectory) lent = 0;
+      // The sectors before only lend their long names.
+      request.FirstSector = sector - lent;
+      request.SectorCount = pieceSectors + lent;
+      request.FirstEntry = lent * (kSectorSize / kDirEntrySize) + (firstPiece && mustBeDirectory ? 2 : 0);
+      ParseDirectoryPiece(ctx, std::span<const uint8_t>(joined).subspan((kLendingSectors - lent) * kSectorSize),
+                          request, walk.ReachedEnd);
+      // The last sectors read lend to the next piece.
+      lent = std::min(lent + pieceSectors, kLendingSectors);
+      std::copy(joined.end() - static_cast<std::ptrdiff_t>(lent * kSectorSize), joined.end(),
+                joined.begin() + static_cast<std::ptrdiff_t>((kLendingSectors - lent) * kSectorSize));
       firstPiece = false;
-      walk.End = EndOfDirectoryCluster(std::span<const uint8_t>(joined).first(kSectorSize));
-    }
-    if (readOn && !walk.ReachedEnd && i + 1 == clusters.size() && clusters.size() < limit &&
-        cluster < layout.MaxCluster) {
-      clusters.push_back(cluster + 1);
+      walk.End = EndOfDirectoryCluster(std::span<const uint8_t>(joined).subspan(kSectorSize, kSectorSize));
     }
   }
   return walk;
@@ -151,15 +149,15 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
 // misses clusters (its chain broke and no end mark was read).
 void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                    std::vector<uint32_t> clusters, size_t trusted, uint32_t folderKey, bool deleted,
-                   bool mustBeDirectory, bool broken, uint64_t sectorBefore = 0) {
-  const DirectoryWalk walk = ParseDirectoryClusters(ctx, layout, std::move(clusters), trusted, folderKey, deleted,
-                                                    mustBeDirectory, broken, sectorBefore);
+                   bool mustBeDirectory, bool broken, std::span<const uint64_t> sectorsBefore = {}) {
+  const DirectoryWalk walk =
+      ParseDirectoryClusters(ctx, layout, clusters, trusted, folderKey, deleted, mustBeDirectory, sectorsBefore);
   // A chain that ended where the FAT says, or an end mark read, closes the folder.
   const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
   owners.NoteWalk(folderKey, walk.Clusters, end, walk.Live);
 }
 
-void ParseFat16Root(EngineContext& ctx, DirectoryClusterOwners& owners) {
+void ParseFat16Root(EngineContext& ctx) {
   // A volume found without its boot sector has no root size of its own.
   const std::optional<RootSectors> root = FoundVolumeRoot(ctx.ActiveVolume);
   if (!root) return;
@@ -169,9 +167,6 @@ void ParseFat16Root(EngineContext& ctx, DirectoryClusterOwners& owners) {
   request.SectorCount = static_cast<uint32_t>(bytes.Bytes.size() / kSectorSize);
   bool reachedEnd = false;
   ParseDirectoryPiece(ctx, bytes.Bytes, request, reachedEnd);
-  LiveDirectoryEntries live;
-  AppendLiveEntries(bytes.Bytes, false, live);
-  owners.NoteSubfolders(live.Subfolders);
 }
 
 }  // namespace
@@ -279,7 +274,7 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
   if (!layout) return;
   DirectoryClusterOwners owners;
   if (!layout->Is32) {
-    ParseFat16Root(ctx, owners);
+    ParseFat16Root(ctx);
   } else {
     const uint32_t rootCluster = ctx.ActiveVolume.RootDirStart != 0 ? ctx.ActiveVolume.RootDirStart : 2;
     bool broken = false;
@@ -303,8 +298,9 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
     progress.Show(i + 1, ctx.Results.FolderCount);
   }
   AttachOrphanedDirectoryClusters(
-      ctx, *layout, owners, [&](uint32_t cluster, uint32_t folderKey, bool deleted, uint64_t sectorBefore) {
-        WalkDirectory(ctx, *layout, owners, {cluster}, 0, folderKey, deleted, false, true, sectorBefore);
+      ctx, *layout, owners,
+      [&](uint32_t cluster, uint32_t folderKey, bool deleted, std::span<const uint64_t> sectorsBefore) {
+        WalkDirectory(ctx, *layout, owners, {cluster}, 0, folderKey, deleted, false, true, sectorsBefore);
       });
 }
 

@@ -1,58 +1,67 @@
 #include "extensive/OrphanedDirectoryClusters.h"
 
 #include <algorithm>
-#include <array>
-#include <iterator>
-#include <set>
+#include <deque>
+#include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "SectorReader.h"
 #include "extensive/FoundFatTree.h"
 #include "extensive/FoundVolumeStructures.h"
-#include "extensive/FolderGrowthOrder.h"
 #include "extensive/ScanText.h"
 #include "fat/DirectorySeam.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
 #include "fat/LiveDirectoryEntries.h"
+#include "fat/LongNameSets.h"
 #include "results/ResultStore.h"
 
 namespace engine {
 namespace {
 
-constexpr uint32_t kMostSectorsPerOrphanRead = 8;
-// The untaken clusters ending inside a long name weighed against the names of
-// one that goes on it; past these the names tell none of them.
-constexpr size_t kMostOrphansWeighed = 32;
-// The open folders weighed for a cluster the order may place; past these the
-// order tells none of them.
-constexpr size_t kMostFoldersWeighed = 1024;
+// The folders and clusters weighed at one seam's set; past these a set that
+// common tells none of them.
+constexpr size_t kMostAtOneSet = 32;
+// The sectors on either side of a seam a long name's set can take: 20 entries
+// and its short entry.
+constexpr uint32_t kSeamSectors = 2;
+constexpr uint32_t kNone = 0xFFFFFFFF;
 
-// An orphaned directory cluster and how it begins and ends.
-struct Orphan {
+// A directory cluster a seam may join: an orphan, or the last cluster read of an
+// open folder.
+struct SeamNode {
   uint32_t Cluster = 0;
-  SeamStart Start;
+  std::optional<uint32_t> Folder;  // the open folder whose last cluster it is
+  uint32_t BeforeLast = 0;         // of a folder: the cluster read before it, 0 when none
+  SeamStart Start;                 // of an orphan
   SeamEnd End;
-  std::optional<uint32_t> Subfolders;  // the folder a subfolder entry of it names
-  std::optional<FileClusters> FirstFile;  // the file of its first entry
-  size_t FirstName = 0;                // its live 8.3 names in OrphanAttachment::live_
-  size_t NameCount = 0;
-  bool Taken = false;
-  uint32_t Owner = 0;  // once taken, the folder or piece it went on
+  std::optional<uint32_t> Parent;  // of an orphan: the one folder its live subfolder entries name
+  uint32_t Previous = kNone;       // the node whose long name runs on into it
+  uint32_t Next = kNone;           // the node its long name runs on into
+};
+
+// Nodes joined by seams: the first (a folder's, or a piece's first cluster) and
+// the last, the live 8.3 names they hold and the folder the records name, if any.
+struct Chain {
+  uint32_t Head = 0;
+  uint32_t Tail = 0;
+  ShortNameSet Names;
+  std::optional<uint32_t> Owner;
 };
 
 // The first clusters of the directory sectors the raw scan found that no walk
-// read, in cluster order.
+// read, in cluster order: a sector anywhere in a cluster names it (a long name's
+// entries may fill the cluster's first sectors).
 std::vector<uint32_t> UnreadDirectoryClusters(const EngineContext& ctx, const FatLayout& layout,
                                               const DirectoryClusterOwners& owners) {
   std::vector<uint32_t> orphans;
   for (const uint32_t sector : ctx.Results.DirEntrySectors) {
     if (sector < layout.ClusterBase) continue;
-    const uint64_t offset = sector - layout.ClusterBase;
-    if (offset % layout.SectorsPerCluster != 0) continue;
-    const uint64_t cluster = offset / layout.SectorsPerCluster;
+    const uint64_t cluster = (sector - layout.ClusterBase) / layout.SectorsPerCluster;
     if (cluster > layout.MaxCluster || !IsDataCluster(layout, static_cast<uint32_t>(cluster))) continue;
     if (!owners.WasRead(static_cast<uint32_t>(cluster))) orphans.push_back(static_cast<uint32_t>(cluster));
   }
@@ -61,50 +70,27 @@ std::vector<uint32_t> UnreadDirectoryClusters(const EngineContext& ctx, const Fa
   return orphans;
 }
 
-// The clusters of the file of the short entry at `offset`, live or deleted (its
-// entry was written when it was, whatever came after): none beside it for an
-// empty file or a folder (whose clusters lie apart); nothing for a label, a
-// long-name entry, "." or "..".
-std::optional<FileClusters> FileOfEntry(std::span<const uint8_t> entries, size_t offset, bool fat32,
-                                        uint32_t clusterBytes) {
-  const auto entry = DecodeShortEntry(entries, offset, fat32);
-  if (!entry || entry->FirstByte == 0 || entry->FirstByte == '.' || entry->Attributes == kAttrLongName) {
-    return std::nullopt;
-  }
-  if ((entry->Attributes & kAttrVolumeLabel) != 0) return std::nullopt;
-  if ((entry->Attributes & kAttrDirectory) != 0 || entry->Size == 0) return FileClusters{entry->FirstCluster, 0};
-  if (entry->FirstCluster < 2) return std::nullopt;
-  const uint32_t count = static_cast<uint32_t>((uint64_t{entry->Size} + clusterBytes - 1) / clusterBytes);
-  return FileClusters{entry->FirstCluster, count};
-}
-
-// The file of a directory cluster's first short entry, from its first bytes.
-std::optional<FileClusters> FirstFileOf(std::span<const uint8_t> entries, bool fat32, uint32_t clusterBytes) {
-  for (size_t offset = 0; offset + kDirEntrySize <= entries.size(); offset += kDirEntrySize) {
-    if (entries[offset] == 0) return std::nullopt;
-    if (entries[offset + 11] == kAttrLongName) continue;
-    return FileOfEntry(entries, offset, fat32, clusterBytes);
-  }
-  return std::nullopt;
-}
-
-// The folder whose subfolder an entry of the piece names: the subfolder's ".."
-// (its found folder's parent) tells whose entries these are.
-std::optional<uint32_t> OwnerBySubfolders(EngineContext& ctx, std::span<const uint8_t> piece) {
-  const bool fat32 = ctx.ActiveVolume.FileSystemCode == kFileSystemFat32;
-  for (size_t offset = 0; offset + kDirEntrySize <= piece.size(); offset += kDirEntrySize) {
-    const auto entry = DecodeShortEntry(piece, offset, fat32);
-    if (!entry || entry->FirstByte == 0) break;
-    if (entry->Attributes == kAttrLongName || (entry->Attributes & kAttrDirectory) == 0) continue;
-    const FatFolderEntry* subfolder = ctx.Results.FindFatFolder(entry->FirstCluster);
+// The folder that the found subfolders a cluster's live entries name all name as
+// their parent (their ".."): nothing when none is named or two are.
+std::optional<uint32_t> ParentOfSubfolders(EngineContext& ctx, std::span<const uint32_t> subfolders) {
+  std::optional<uint32_t> parent;
+  for (const uint32_t cluster : subfolders) {
+    const FatFolderEntry* subfolder = ctx.Results.FindFatFolder(cluster);
     if (subfolder == nullptr || subfolder->FirstCluster == kLostDirKey || subfolder->ParentCluster == kLostDirKey) {
       continue;
     }
-    if (subfolder->ParentCluster == 0 || ctx.Results.FindFatFolder(subfolder->ParentCluster) != nullptr) {
-      return subfolder->ParentCluster;
-    }
+    const uint32_t named = subfolder->ParentCluster;
+    if (named != 0 && ctx.Results.FindFatFolder(named) == nullptr) continue;
+    if (parent && *parent != named) return std::nullopt;
+    parent = named;
   }
-  return std::nullopt;
+  return parent;
+}
+
+bool Disjoint(const ShortNameSet& a, const ShortNameSet& b) {
+  const ShortNameSet& small = a.size() <= b.size() ? a : b;
+  const ShortNameSet& large = a.size() <= b.size() ? b : a;
+  return std::none_of(small.begin(), small.end(), [&](const ShortName& name) { return large.contains(name); });
 }
 
 class OrphanAttachment {
@@ -114,42 +100,292 @@ class OrphanAttachment {
       : ctx_(ctx), layout_(layout), owners_(owners), walk_(walk) {}
 
   void Run() {
+    NoteOpenFolders();
     ReadOrphans();
-    // 1. The long names that run across the seams.
-    for (const uint32_t folder : owners_.FoldersAwaitingEntries()) {
-      if (StopRequested(ctx_)) break;
-      FollowLongNames(folder);
+    if (StopRequested(ctx_)) return;
+    JoinSeams();
+    if (StopRequested(ctx_)) return;
+    WalkFolders();
+    WalkOrphans();
+  }
+
+ private:
+  uint32_t ClusterBytes() const { return layout_.SectorsPerCluster * static_cast<uint32_t>(kSectorSize); }
+
+  uint32_t AddNode(SeamNode node, ShortNameSet names, std::optional<uint32_t> owner) {
+    const auto index = static_cast<uint32_t>(nodes_.size());
+    if (const std::optional<uint32_t> key = SetKeyOf(node.End)) ends_[*key].push_back(index);
+    if (const std::optional<uint32_t> key = SetKeyOf(node.Start)) starts_[*key].push_back(index);
+    nodes_.push_back(node);
+    chainOf_.push_back(index);
+    chains_.push_back(Chain{index, index, std::move(names), owner});
+    return index;
+  }
+
+  void NoteOpenFolders() {
+    for (const uint32_t folder : owners_.OpenFolders()) {
+      SeamNode node;
+      node.Cluster = owners_.LastDirectoryCluster(folder);
+      node.Folder = folder;
+      node.BeforeLast = owners_.DirectoryClusterBeforeLast(folder);
+      node.End = *owners_.EndOf(folder);
+      const ShortNameSet* names = owners_.NamesOf(folder);
+      const uint32_t index = AddNode(node, names != nullptr ? *names : ShortNameSet{}, folder);
+      folderNodes_.emplace(folder, index);
     }
-    // 2. In cluster order, so that every cluster before it is taken and the open
-    // folders are all that can have gone on in it: the folder a subfolder entry
-    // of it names, else the one the order the clusters were taken in shows,
-    // every other ruled out, else a piece of its own.
-    orderTells_ = OrderMayTell();
-    liveSubfolders_.insert(live_.Subfolders.begin(), live_.Subfolders.end());
-    for (size_t i = 0; i < orphans_.size() && !StopRequested(ctx_); ++i) {
-      if (orphans_[i].Taken) continue;
-      const uint32_t cluster = orphans_[i].Cluster;
-      if (orphans_[i].Subfolders) {
-        Take(i, *orphans_[i].Subfolders);
-        continue;
-      }
-      // The clusters still untaken lie past this one, and so were taken after
-      // it: none of them can be what it went on.
-      std::optional<uint32_t> owner = OwnerByOrder(i);
-      if (owner && !IsLostFolder(*owner)) NoteGrownByOrder(*owner);
-      if (!owner) {
-        pieces_.push_back(cluster);
-        pieceKeys_.insert(cluster);
-        owner = cluster;
-      }
-      Take(i, *owner);
+  }
+
+  void ReadOrphans() {
+    std::vector<uint8_t> cluster(ClusterBytes());
+    for (const uint32_t number : UnreadDirectoryClusters(ctx_, layout_, owners_)) {
+      if (StopRequested(ctx_)) return;
+      const uint64_t sector = ClusterFirstSector(layout_, number);
+      // Another found volume's root or folder, read in this volume's clusters.
+      if (OtherFoundVolumeStructureAt(ctx_, sector)) continue;
+      ReadSectors(ctx_, sector, layout_.SectorsPerCluster, cluster);
+      // The raw scan judged one sector; a cluster that does not hold entries
+      // throughout is file data, and must neither become a folder nor join one.
+      // One that begins with "." is a folder's first, whose walk read nothing.
+      if (!LooksLikeDirectoryEntries(cluster.data(), cluster.size()) || StartsDirectory(cluster.data())) continue;
+      const std::span<const uint8_t> bytes(cluster);
+      SeamNode node;
+      node.Cluster = number;
+      node.Start = StartOfDirectoryCluster(bytes.first(kSectorSize));
+      node.End = EndOfDirectoryCluster(bytes.last(kSectorSize));
+      LiveDirectoryEntries live;
+      AppendLiveEntries(bytes, layout_.Is32, live);
+      node.Parent = OpenParent(ParentOfSubfolders(ctx_, live.Subfolders));
+      AddNode(node, ShortNameSet(live.Names.begin(), live.Names.end()), node.Parent);
     }
-    // 3. A piece no folder was shown for when it was weighed may be shown for
-    // now: the folders that went on past it since are ruled out.
-    if (!StopRequested(ctx_)) PlacePiecesByOrder();
-    // 4. Each chain of pieces is a folder of its own below "Lost Dir": nothing
-    // showed whose it is.
-    for (const uint32_t piece : pieces_) {
+  }
+
+  // The folder the subfolders name, unless it took no more clusters: its end
+  // mark was read, or it is the fixed root of a FAT16 volume. A FAT32 root is
+  // the volume's one root however often a format wrote its first cluster
+  // afresh: the end mark read there is the format's, and rules out none of the
+  // old root's clusters that its subfolders' ".." name.
+  std::optional<uint32_t> OpenParent(std::optional<uint32_t> parent) const {
+    if (!parent || (*parent == 0 && !layout_.Is32) || (*parent != 0 && owners_.IsClosed(*parent))) {
+      return std::nullopt;
+    }
+    return parent;
+  }
+
+  uint32_t ChainOf(uint32_t node) {
+    uint32_t root = node;
+    while (chainOf_[root] != root) root = chainOf_[root];
+    while (chainOf_[node] != root) node = std::exchange(chainOf_[node], root);
+    return root;
+  }
+
+  // Whether the records leave the end `e` and the start `s` free to be one
+  // seam: not one chain (a folder never runs on into itself), not two folders
+  // the records name, no live 8.3 name both hold.
+  bool MayJoin(uint32_t e, uint32_t s) {
+    const uint32_t a = ChainOf(e);
+    const uint32_t b = ChainOf(s);
+    if (a == b) return false;
+    if (chains_[a].Owner && chains_[b].Owner && *chains_[a].Owner != *chains_[b].Owner) return false;
+    return Disjoint(chains_[a].Names, chains_[b].Names);
+  }
+
+  // Every set is weighed, and weighed again when a join it depends on was made:
+  // the chains it weighs hold more names then, which may rule more out.
+  void JoinSeams() {
+    std::deque<uint32_t> keys;
+    std::unordered_set<uint32_t> queued;
+    const auto queue = [&](std::optional<uint32_t> key) {
+      if (key && ends_.contains(*key) && starts_.contains(*key) && queued.insert(*key).second) keys.push_back(*key);
+    };
+    std::vector<uint32_t> all;
+    for (const auto& [key, ends] : ends_) all.push_back(key);
+    std::sort(all.begin(), all.end());
+    for (const uint32_t key : all) queue(key);
+    while (!keys.empty() && !StopRequested(ctx_)) {
+      const uint32_t key = keys.front();
+      keys.pop_front();
+      queued.erase(key);
+      for (const uint32_t chain : WeighSet(key)) {
+        queue(SetKeyOf(nodes_[chains_[chain].Tail].End));
+        queue(SetKeyOf(nodes_[chains_[chain].Head].Start));
+      }
+    }
+  }
+
+  // Joins each end awaiting the set `key` to the one start of it the records
+  // leave it, where that start is left no other end and the set agrees across
+  // the seam. Returns the chains joined.
+  std::vector<uint32_t> WeighSet(uint32_t key) {
+    const std::vector<uint32_t>& ends = ends_.at(key);
+    const std::vector<uint32_t>& starts = starts_.at(key);
+    std::vector<uint32_t> joined;
+    if (ends.size() > kMostAtOneSet || starts.size() > kMostAtOneSet) return joined;
+    for (const uint32_t e : ends) {
+      if (nodes_[e].Next != kNone) continue;
+      const std::optional<uint32_t> s = Only(starts, [&](uint32_t start) { return MayJoin(e, start); });
+      if (!s || nodes_[*s].Previous != kNone) continue;
+      if (Only(ends, [&](uint32_t end) { return MayJoin(end, *s); }) != e) continue;
+      if (!LongNameAcrossSeam(TailOf(e), HeadOf(*s))) continue;
+      joined.push_back(Join(e, *s));
+    }
+    return joined;
+  }
+
+  template <typename Fits>
+  static std::optional<uint32_t> Only(const std::vector<uint32_t>& nodes, Fits fits) {
+    std::optional<uint32_t> only;
+    for (const uint32_t node : nodes) {
+      if (!fits(node)) continue;
+      if (only) return std::nullopt;
+      only = node;
+    }
+    return only;
+  }
+
+  uint32_t Join(uint32_t e, uint32_t s) {
+    nodes_[e].Next = s;
+    nodes_[s].Previous = e;
+    uint32_t a = ChainOf(e);
+    uint32_t b = ChainOf(s);
+    const uint32_t head = chains_[a].Head;
+    const uint32_t tail = chains_[b].Tail;
+    const std::optional<uint32_t> owner = chains_[a].Owner ? chains_[a].Owner : chains_[b].Owner;
+    if (chains_[a].Names.size() < chains_[b].Names.size()) std::swap(a, b);
+    chains_[a].Names.insert(chains_[b].Names.begin(), chains_[b].Names.end());
+    ShortNameSet().swap(chains_[b].Names);
+    chainOf_[b] = a;
+    chains_[a].Head = head;
+    chains_[a].Tail = tail;
+    chains_[a].Owner = owner;
+    return a;
+  }
+
+  // The node on the other side of the seam at the set `key`, where one node
+  // alone ends with it and one alone begins with it.
+  std::optional<uint32_t> OnlyAcross(std::optional<uint32_t> key, bool wantEnd) const {
+    if (!key) return std::nullopt;
+    const auto ends = ends_.find(*key);
+    const auto starts = starts_.find(*key);
+    if (ends == ends_.end() || starts == starts_.end() || ends->second.size() != 1 || starts->second.size() != 1) {
+      return std::nullopt;
+    }
+    return wantEnd ? ends->second.front() : starts->second.front();
+  }
+
+  void AppendSectors(uint32_t cluster, uint32_t offset, uint32_t count, std::vector<uint8_t>& bytes) {
+    const size_t at = bytes.size();
+    bytes.resize(at + size_t{count} * kSectorSize);
+    ReadSectors(ctx_, ClusterFirstSector(layout_, cluster) + offset, count, std::span<uint8_t>(bytes).subspan(at));
+  }
+
+  // The entries before the seam at the end of the node `e`: its cluster's last
+  // sectors, after the last one of the cluster before it where its clusters are
+  // of one sector.
+  std::vector<uint8_t> TailOf(uint32_t e) {
+    std::vector<uint8_t> bytes;
+    const SeamNode& node = nodes_[e];
+    const uint32_t own = std::min(layout_.SectorsPerCluster, kSeamSectors);
+    if (own < kSeamSectors) {
+      uint32_t before = node.BeforeLast;
+      if (node.Previous != kNone) {
+        before = nodes_[node.Previous].Cluster;
+      } else if (const std::optional<uint32_t> other = OnlyAcross(SetKeyOf(node.Start), true)) {
+        before = nodes_[*other].Cluster;
+      }
+      if (IsDataCluster(layout_, before)) AppendSectors(before, layout_.SectorsPerCluster - 1, 1, bytes);
+    }
+    AppendSectors(node.Cluster, layout_.SectorsPerCluster - own, own, bytes);
+    return bytes;
+  }
+
+  // The entries after the seam at the start of the node `s`: its cluster's
+  // first sectors, and the first one of the cluster after it where its clusters
+  // are of one sector.
+  std::vector<uint8_t> HeadOf(uint32_t s) {
+    std::vector<uint8_t> bytes;
+    const SeamNode& node = nodes_[s];
+    const uint32_t own = std::min(layout_.SectorsPerCluster, kSeamSectors);
+    AppendSectors(node.Cluster, 0, own, bytes);
+    if (own < kSeamSectors) {
+      std::optional<uint32_t> after;
+      if (node.Next != kNone) {
+        after = node.Next;
+      } else {
+        after = OnlyAcross(SetKeyOf(node.End), false);
+      }
+      if (after) AppendSectors(nodes_[*after].Cluster, 0, 1, bytes);
+    }
+    return bytes;
+  }
+
+  // The last sectors of the directory before the node `node` (a long name may
+  // run on from them into it): those of the node before it, and of the one
+  // before that where clusters are of one sector.
+  std::vector<uint64_t> SectorsBefore(uint32_t node) const {
+    std::vector<uint64_t> sectors;
+    const SeamNode& previous = nodes_[nodes_[node].Previous];
+    const uint64_t last = ClusterFirstSector(layout_, previous.Cluster) + layout_.SectorsPerCluster - 1;
+    if (layout_.SectorsPerCluster >= kSeamSectors) {
+      sectors = {last - 1, last};
+    } else {
+      const uint32_t before = previous.Previous != kNone ? nodes_[previous.Previous].Cluster : previous.BeforeLast;
+      if (IsDataCluster(layout_, before)) sectors.push_back(ClusterFirstSector(layout_, before));
+      sectors.push_back(last);
+    }
+    return sectors;
+  }
+
+  // Walks the nodes joined after `from` into the folder `folder`.
+  void WalkOn(uint32_t from, uint32_t folder, bool deleted) {
+    for (uint32_t node = nodes_[from].Next; node != kNone && !StopRequested(ctx_); node = nodes_[node].Next) {
+      walk_(nodes_[node].Cluster, folder, deleted, SectorsBefore(node));
+    }
+  }
+
+  bool IsDeleted(uint32_t folder) const {
+    const FatFolderEntry* entry = folder == 0 ? nullptr : ctx_.Results.FindFatFolder(folder);
+    return entry != nullptr && entry->Deleted != 0;
+  }
+
+  // The clusters each open folder's long names joined to it.
+  void WalkFolders() {
+    for (const auto& [folder, node] : SortedFolderNodes()) {
+      if (nodes_[node].Next == kNone) continue;
+      WalkOn(node, folder, IsDeleted(folder));
+      std::vector<uint32_t>& joined = ctx_.Results.FatFoldersJoinedBySeam;
+      if (std::find(joined.begin(), joined.end(), folder) == joined.end()) joined.push_back(folder);
+    }
+  }
+
+  std::vector<std::pair<uint32_t, uint32_t>> SortedFolderNodes() const {
+    std::vector<std::pair<uint32_t, uint32_t>> sorted(folderNodes_.begin(), folderNodes_.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+  }
+
+  // Each chain of orphans no folder's long name led to, in cluster order: on the
+  // folder its subfolders name, unless it holds a live 8.3 name that folder
+  // holds; else a folder of its own below "Lost Dir".
+  void WalkOrphans() {
+    std::vector<uint32_t> pieces;
+    for (uint32_t node = 0; node < nodes_.size() && !StopRequested(ctx_); ++node) {
+      if (nodes_[node].Folder || nodes_[node].Previous != kNone) continue;
+      const Chain& chain = chains_[ChainOf(node)];
+      std::optional<uint32_t> folder = chain.Owner;
+      if (folder) {
+        const auto open = folderNodes_.find(*folder);
+        const ShortNameSet* held =
+            open != folderNodes_.end() ? &chains_[ChainOf(open->second)].Names : owners_.NamesOf(*folder);
+        if (held != nullptr && !Disjoint(*held, chain.Names)) folder.reset();
+      }
+      const uint32_t key = folder.value_or(nodes_[node].Cluster);
+      const bool deleted = folder && IsDeleted(*folder);
+      walk_(nodes_[node].Cluster, key, deleted, {});
+      WalkOn(node, key, deleted);
+      if (!folder) pieces.push_back(nodes_[node].Cluster);
+    }
+    // Nothing showed whose these are.
+    for (const uint32_t piece : pieces) {
       FatFolderEntry folder;
       folder.Name = u"Dir" + DecimalText(piece);
       folder.FirstCluster = piece;
@@ -158,313 +394,17 @@ class OrphanAttachment {
     }
   }
 
- private:
-  void ReadOrphans() {
-    const uint32_t pieceSectors = std::min(layout_.SectorsPerCluster, kMostSectorsPerOrphanRead);
-    std::vector<uint8_t> piece(size_t{pieceSectors} * kSectorSize);
-    std::array<uint8_t, kSectorSize> last{};
-    for (const uint32_t cluster : UnreadDirectoryClusters(ctx_, layout_, owners_)) {
-      if (StopRequested(ctx_)) return;
-      const uint64_t sector = ClusterFirstSector(layout_, cluster);
-      // Another found volume's root or folder, read in this volume's clusters.
-      if (OtherFoundVolumeStructureAt(ctx_, sector)) continue;
-      ReadSectors(ctx_, sector, pieceSectors, piece);
-      // The raw scan judged one sector; a cluster that does not hold entries
-      // throughout is file data, and must neither become a folder nor close one.
-      if (!LooksLikeDirectoryEntries(piece.data(), piece.size())) continue;
-      Orphan orphan;
-      orphan.Cluster = cluster;
-      orphan.Start = StartOfDirectoryCluster(std::span<const uint8_t>(piece).first(kSectorSize));
-      if (layout_.SectorsPerCluster > pieceSectors) {
-        ReadSectors(ctx_, sector + layout_.SectorsPerCluster - 1, 1, std::span<uint8_t>(last));
-      } else {
-        std::copy_n(piece.end() - kSectorSize, kSectorSize, last.begin());
-      }
-      orphan.End = EndOfDirectoryCluster(last);
-      orphan.FirstFile = FirstFileOf(piece, layout_.Is32, ClusterBytes());
-      lastFiles_.emplace(cluster, LastFileOf(last));
-      if (const std::optional<uint32_t> key = SetKeyOf(orphan.End)) untakenAwaiting_[*key].insert(orphans_.size());
-      orphan.Subfolders = OwnerBySubfolders(ctx_, piece);
-      NoteDeletedSubfolders(piece);
-      orphan.FirstName = live_.Names.size();
-      AppendLiveEntries(piece, layout_.Is32, live_);
-      orphan.NameCount = live_.Names.size() - orphan.FirstName;
-      if (const std::optional<uint32_t> key = SetKeyOf(orphan.Start)) untakenBySet_[*key].insert(orphans_.size());
-      orphans_.push_back(orphan);
-    }
-  }
-
-  // The first clusters the deleted subfolder entries of a piece give.
-  void NoteDeletedSubfolders(std::span<const uint8_t> piece) {
-    for (size_t offset = 0; offset + kDirEntrySize <= piece.size(); offset += kDirEntrySize) {
-      const auto entry = DecodeShortEntry(piece, offset, layout_.Is32);
-      if (!entry || entry->FirstByte == 0) return;
-      if (entry->Deleted && entry->Attributes != kAttrLongName && (entry->Attributes & kAttrDirectory) != 0) {
-        deletedSubfolders_.insert(entry->FirstCluster);
-      }
-    }
-  }
-
-  // A folder deleted before the format: its entry says so, or its only entries
-  // read, in clusters no walk reached yet, are deleted ones.
-  bool DeletedFolder(uint32_t key) const {
-    if (key == 0 || IsLostFolder(key)) return false;
-    const FatFolderEntry* folder = ctx_.Results.FindFatFolder(key);
-    if (folder == nullptr) return false;
-    if (folder->Deleted != 0) return true;
-    return deletedSubfolders_.contains(key) && !owners_.NamesLiveSubfolder(key) && !liveSubfolders_.contains(key);
-  }
-
-  std::span<const ShortName> NamesOf(size_t i) const {
-    return std::span<const ShortName>(live_.Names).subspan(orphans_[i].FirstName, orphans_[i].NameCount);
-  }
-
-  void Take(size_t i, uint32_t owner) {
-    Walk(i, owner);
-    FollowLongNames(owner);
-  }
-
-  // While the folder's last cluster ends inside a long name, the one untaken
-  // cluster after it that completes the name goes on it, when no other open
-  // folder before that cluster ends inside the same name.
-  void FollowLongNames(uint32_t folder) {
-    for (;;) {
-      const std::optional<SeamEnd> end = owners_.EndOf(folder);
-      if (!end || end->What != SeamEnd::Kind::AwaitsEntries) return;
-      const std::optional<size_t> next = OnlyUntakenCompleting(*end, owners_.LastDirectoryCluster(folder));
-      if (!next || owners_.OnlyFolderAwaiting(orphans_[*next].Cluster, orphans_[*next].Start) != folder ||
-          (IsLostFolder(folder) && !LostFolderMayTake(*next))) {
-        return;
-      }
-      Walk(*next, folder);
-    }
-  }
-
-  bool IsLostFolder(uint32_t folder) const { return pieceKeys_.contains(folder); }
-
-  uint32_t ClusterBytes() const { return layout_.SectorsPerCluster * static_cast<uint32_t>(kSectorSize); }
-
-  // The file of the last whole entry of a full directory cluster, from its last
-  // sector: a long name whose set goes on past the cluster is the next file's.
-  std::optional<FileClusters> LastFileOf(std::span<const uint8_t> lastSector) const {
-    for (size_t offset = kSectorSize; offset >= kDirEntrySize; offset -= kDirEntrySize) {
-      if (lastSector[offset - kDirEntrySize + 11] == kAttrLongName) continue;
-      return FileOfEntry(lastSector, offset - kDirEntrySize, layout_.Is32, ClusterBytes());
-    }
-    return std::nullopt;
-  }
-
-  // The file of the last whole entry of the directory cluster `cluster`, read once.
-  std::optional<FileClusters> LastFileOfCluster(uint32_t cluster) {
-    if (const auto known = lastFiles_.find(cluster); known != lastFiles_.end()) return known->second;
-    std::optional<FileClusters> file;
-    if (IsDataCluster(layout_, cluster)) {
-      std::array<uint8_t, kSectorSize> last{};
-      ReadSectors(ctx_, ClusterFirstSector(layout_, cluster) + layout_.SectorsPerCluster - 1, 1,
-                  std::span<uint8_t>(last));
-      file = LastFileOf(last);
-    }
-    lastFiles_.emplace(cluster, file);
-    return file;
-  }
-
-  // The files listed so far by their first clusters, for those written between
-  // a folder's last file and a cluster weighed.
-  void IndexFilesListed() {
-    const RecordList<FatFileEntry>& files = ctx_.Results.FatFiles;
-    for (; filesIndexed_ < files.size(); ++filesIndexed_) {
-      const FatFileEntry& file = files[filesIndexed_];
-      if (file.Size == 0 || file.FirstCluster < 2) continue;
-      const uint32_t count = static_cast<uint32_t>((uint64_t{file.Size} + ClusterBytes() - 1) / ClusterBytes());
-      // Two entries naming one cluster tell no one file there.
-      const auto [at, added] = filesByCluster_.try_emplace(file.FirstCluster, ListedFile{{file.FirstCluster, count},
-                                                                                         file.ParentCluster});
-      if (!added) at->second.Folder = kLostDirKey;
-    }
-  }
-
-  // The file a folder that ended (its end mark read) lists at `cluster`.
-  std::optional<FileClusters> ClosedFolderFileAt(uint32_t cluster) const {
-    const auto found = filesByCluster_.find(cluster);
-    if (found == filesByCluster_.end() || found->second.Folder == kLostDirKey) return std::nullopt;
-    if (owners_.EndOf(found->second.Folder).has_value() || !owners_.WasWalked(found->second.Folder)) {
-      return std::nullopt;
-    }
-    return found->second.File;
-  }
-
-  // The order tells among the folders read only: not while a live folder is
-  // listed or named by a live entry of which nothing could be read, as it may
-  // be the one that went on.
-  bool OrderMayTell() const {
-    if (!owners_.EverySubfolderRead()) return false;
-    for (const uint32_t key : owners_.FoldersReadNothing()) {
-      if (key == kLostDirKey || key >= kOldPlaceKeys || IsLostFolder(key)) continue;
-      const FatFolderEntry* folder = ctx_.Results.FindFatFolder(key);
-      if (folder == nullptr ? key == 0 : folder->Deleted == 0) return false;
-    }
-    return true;
-  }
-
-  // The open folder or piece the order the clusters were taken in shows the
-  // orphan `i` went on, every other open one ruled out (extensive/FolderGrowthOrder.h).
-  std::optional<uint32_t> OwnerByOrder(size_t i, std::optional<uint32_t> ownPiece = std::nullopt) {
-    const Orphan& orphan = orphans_[i];
-    if (!orderTells_ || !orphan.FirstFile) return std::nullopt;
-    const std::vector<uint32_t> open = owners_.OpenFolders();
-    if (open.size() > kMostFoldersWeighed) return std::nullopt;
-    const std::span<const ShortName> names = NamesOf(i);
-    std::vector<GrowthCandidate> candidates;
-    for (const uint32_t key : open) {
-      if (key == ownPiece) continue;
-      GrowthCandidate candidate;
-      candidate.Key = key;
-      candidate.LastCluster = owners_.LastDirectoryCluster(key);
-      candidate.SeamBreaks = FitOfSeam(*owners_.EndOf(key), orphan.Start) == SeamFit::Breaks;
-      // What costs more is weighed only where nothing cheaper ruled it out.
-      if (candidate.SeamBreaks || candidate.LastCluster > orphan.Cluster) {
-        candidates.push_back(candidate);
-        continue;
-      }
-      const ShortNameSet* held = owners_.NamesOf(key);
-      candidate.SharesAName = held != nullptr && std::any_of(names.begin(), names.end(), [&](const ShortName& name) {
-                                return held->contains(name);
-                              });
-      candidate.DeletedBeforeIt = !names.empty() && DeletedFolder(key);
-      if (!candidate.SharesAName && !candidate.DeletedBeforeIt &&
-          candidate.LastCluster < orphan.Cluster) {
-        candidate.LastFile = LastFileOfCluster(candidate.LastCluster);
-      }
-      candidates.push_back(candidate);
-    }
-    IndexFilesListed();
-    return FolderGrownInto(orphan.Cluster, orphan.FirstFile, candidates,
-                           [this](uint32_t cluster) { return ClosedFolderFileAt(cluster); });
-  }
-
-  // Each piece, in cluster order, that the order now shows the folder or piece
-  // of, goes on it: what was read of it is that one's.
-  void PlacePiecesByOrder() {
-    std::unordered_map<uint32_t, size_t> headOf;
-    for (size_t i = 0; i < orphans_.size(); ++i) {
-      if (pieceKeys_.contains(orphans_[i].Cluster)) headOf.emplace(orphans_[i].Cluster, i);
-    }
-    std::vector<uint32_t> left;
-    for (const uint32_t piece : pieces_) {
-      const std::optional<uint32_t> owner = OwnerByOrder(headOf.at(piece), piece);
-      if (!owner) {
-        left.push_back(piece);
-        continue;
-      }
-      MoveFatChildren(ctx_, piece, *owner);
-      owners_.Merge(piece, *owner);
-      pieceKeys_.erase(piece);
-      if (!IsLostFolder(*owner)) NoteGrownByOrder(*owner);
-    }
-    pieces_ = std::move(left);
-  }
-
-  // A found folder a later cluster went on by the order alone, for the report.
-  void NoteGrownByOrder(uint32_t folder) {
-    std::vector<uint32_t>& grown = ctx_.Results.FatFoldersGrownByOrder;
-    if (std::find(grown.begin(), grown.end(), folder) == grown.end()) grown.push_back(folder);
-  }
-
-  // A folder of its own below "Lost Dir" is a piece of a folder whose place in
-  // its chain is not known: it may have grown after any cluster, so where it lies
-  // tells nothing. It takes the orphan `i` that goes on its last long name only
-  // where no other untaken cluster, wherever it lies, ends inside the same name
-  // and holds none of the orphan's live 8.3 names (one that holds one is of
-  // another folder).
-  bool LostFolderMayTake(size_t i) const {
-    const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start);
-    if (!key) return true;
-    const auto ending = untakenAwaiting_.find(*key);
-    if (ending == untakenAwaiting_.end()) return true;
-    const std::span<const ShortName> names = NamesOf(i);
-    const ShortNameSet own(names.begin(), names.end());
-    size_t weighed = 0;
-    for (const size_t other : ending->second) {
-      if (other == i) continue;
-      if (++weighed > kMostOrphansWeighed) return false;
-      const std::span<const ShortName> others = NamesOf(other);
-      if (std::none_of(others.begin(), others.end(), [&](const ShortName& name) { return own.contains(name); })) {
-        return false;
-      }
-    }
-    return true;
-  }
-
-  // The one untaken orphan after `cluster` that completes the long name `end`
-  // awaits; nothing when none or more than one.
-  std::optional<size_t> OnlyUntakenCompleting(const SeamEnd& end, uint32_t cluster) const {
-    const std::optional<uint32_t> key = SetKeyOf(end);
-    const auto set = key ? untakenBySet_.find(*key) : untakenBySet_.end();
-    if (set == untakenBySet_.end()) return std::nullopt;
-    const auto after = std::upper_bound(orphans_.begin(), orphans_.end(), cluster,
-                                        [](uint32_t value, const Orphan& orphan) { return value < orphan.Cluster; });
-    const auto first = set->second.lower_bound(static_cast<size_t>(after - orphans_.begin()));
-    if (first == set->second.end() || std::next(first) != set->second.end()) return std::nullopt;
-    return *first;
-  }
-
-  void MarkTaken(size_t i, uint32_t owner) {
-    orphans_[i].Taken = true;
-    orphans_[i].Owner = owner;
-    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].Start)) untakenBySet_[*key].erase(i);
-    if (const std::optional<uint32_t> key = SetKeyOf(orphans_[i].End)) untakenAwaiting_[*key].erase(i);
-  }
-
-  void Walk(size_t i, uint32_t owner) {
-    MarkTaken(i, owner);
-    const Orphan& orphan = orphans_[i];
-    const FatFolderEntry* folder =
-        owner == 0 || IsLostFolder(owner) ? nullptr : ctx_.Results.FindFatFolder(owner);
-    const bool deleted = folder != nullptr && folder->Deleted != 0;
-    // The sector before lends its long names where the cluster goes on the
-    // folder's last one; a cluster a subfolder places in a folder whose last
-    // cluster it does not fit on lies elsewhere in its chain.
-    uint64_t sectorBefore = 0;
-    const std::optional<SeamEnd> end = owners_.EndOf(owner);
-    if (owner != orphan.Cluster && end && FitOfSeam(*end, orphan.Start) != SeamFit::Breaks) {
-      const uint32_t before = owners_.LastDirectoryCluster(owner);
-      if (IsDataCluster(layout_, before)) sectorBefore = ClusterFirstSector(layout_, before + 1) - 1;
-    }
-    walk_(orphan.Cluster, owner, deleted, sectorBefore);
-    // A walk may read on into the orphans after it.
-    for (size_t next = i + 1; next < orphans_.size() && owners_.WasRead(orphans_[next].Cluster); ++next) {
-      if (!orphans_[next].Taken) MarkTaken(next, owner);
-    }
-  }
-
   EngineContext& ctx_;
   const FatLayout& layout_;
   DirectoryClusterOwners& owners_;
   const OrphanWalk& walk_;
-  std::vector<Orphan> orphans_;  // in cluster order
-  LiveDirectoryEntries live_;  // the orphans' live 8.3 names, each orphan's in a run
-  // The pieces: clusters no folder was shown to own, each with the clusters that
-  // go on it, by the first one's number, in cluster order.
-  std::vector<uint32_t> pieces_;
-  std::unordered_set<uint32_t> pieceKeys_;
-  // The file of each directory cluster's last whole entry read so far, by cluster.
-  std::unordered_map<uint32_t, std::optional<FileClusters>> lastFiles_;
-  // The files listed so far by their first clusters, with their folders
-  // (kLostDirKey where two entries name the cluster).
-  struct ListedFile {
-    FileClusters File;
-    uint32_t Folder = 0;
-  };
-  std::unordered_map<uint32_t, ListedFile> filesByCluster_;
-  size_t filesIndexed_ = 0;
-  bool orderTells_ = false;
-  // The first clusters the deleted and the live subfolder entries of the orphans give.
-  std::unordered_set<uint32_t> deletedSubfolders_;
-  std::unordered_set<uint32_t> liveSubfolders_;
-  // The untaken orphans that go on each long name's set, by their place in orphans_.
-  std::unordered_map<uint32_t, std::set<size_t>> untakenBySet_;
-  // The untaken orphans that end inside each long name's set, by their place in orphans_.
-  std::unordered_map<uint32_t, std::set<size_t>> untakenAwaiting_;
+  std::vector<SeamNode> nodes_;  // the open folders' ends, then the orphans in cluster order
+  std::vector<uint32_t> chainOf_;  // a node's chain, by union
+  std::vector<Chain> chains_;      // kept at each chain's root node
+  std::unordered_map<uint32_t, uint32_t> folderNodes_;  // the open folders' nodes, by folder
+  // The nodes that end inside each long name's set, and those that go on it, by the set's key.
+  std::unordered_map<uint32_t, std::vector<uint32_t>> ends_;
+  std::unordered_map<uint32_t, std::vector<uint32_t>> starts_;
 };
 
 }  // namespace

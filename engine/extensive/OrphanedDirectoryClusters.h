@@ -1,28 +1,34 @@
 #pragma once
 // The directory clusters of a found FAT volume that no chain led to (a quick
 // format zeroed the FATs; the raw scan found them by their entries), taken into
-// the folder tree in three rounds, evidence first:
-//  1. a cluster one of whose entries names a found subfolder goes to the folder
-//     that subfolder's ".." names; a cluster that completes the long name an
-//     open folder's last cluster ends with (fat/DirectorySeam.h) goes on that
-//     folder, when it is the only such cluster and that the only such folder.
-//     Each cluster taken may end with a long name of its own, which the next
-//     takes on;
-//  2. the clusters left, in cluster order, where the seam tells nothing: a
-//     cluster goes on the open folder that the order the volume's clusters were
-//     taken in shows it was taken for, where every other open folder is ruled
-//     out (extensive/FolderGrowthOrder.h), and only while every live folder
-//     named or listed was read (one that was not may be the one that went on);
-//     such folders are listed in ResultStore::FatFoldersGrownByOrder;
-//  3. the clusters still left begin pieces of their own, which the clusters
-//     completing their long names, or that the order places, go on; each chain
-//     of pieces becomes a folder of its own below "Lost Dir". The names a piece
-//     holds never place it: that one folder found holds none of them leaves
-//     every folder whose clusters were not found.
+// the folder tree by what their entries state, and by nothing else:
+//  - a long name whose entries run on from a folder's last cluster (or a
+//    piece's) into another cluster joins the two, where the whole set agrees
+//    with itself and with the short entry that ends it (fat/LongNameSets.h),
+//    and only where exactly one cluster begins with the rest of that set and
+//    exactly one folder or piece ends with its beginning. The records may rule
+//    one out (a folder whose end mark was read is not open; one that holds a
+//    live 8.3 name the cluster holds, as no folder holds two), never rule one
+//    in: a set that begins or ends twice joins nothing, however the others lie.
+//    An 8-bit checksum and an ordinal match by chance among many clusters, and
+//    folders of one naming (a phone's) give their names one alias in turn; so
+//    every cluster found counts, joined or not, and a chance match can join
+//    only where both the cluster a name truly runs on into and the one it truly
+//    runs on from are gone, and its set still agrees throughout;
+//  - a cluster whose live subfolder entries name found folders whose ".." all
+//    name one open folder is that folder's (a deleted entry may name a folder
+//    moved since, whose ".." names its new parent);
+//  - every other cluster begins a piece of its own, a folder below "Lost Dir"
+//    with the clusters its long names join.
+// Where a file's data lies, the order clusters were taken in, an empty entry,
+// dates and sizes decide nothing: an edit, a deletion or an empty file moves
+// them. The folders a long name joined later clusters to are listed in
+// ResultStore::FatFoldersJoinedBySeam.
 // A directory cluster in another found volume's structures is that volume's.
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "EngineContext.h"
 #include "extensive/DirectoryClusterOwners.h"
@@ -31,8 +37,10 @@
 namespace engine {
 
 // Reads the directory cluster `cluster` as the next one of the folder `folderKey`
-// (deleted or not), the sector before it lending long names.
-using OrphanWalk = std::function<void(uint32_t cluster, uint32_t folderKey, bool deleted, uint64_t sectorBefore)>;
+// (deleted or not), the sectors before it (the directory's last ones, in order)
+// lending long names.
+using OrphanWalk =
+    std::function<void(uint32_t cluster, uint32_t folderKey, bool deleted, std::span<const uint64_t> sectorsBefore)>;
 
 void AttachOrphanedDirectoryClusters(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                                      const OrphanWalk& walk);

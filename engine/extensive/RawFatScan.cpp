@@ -4,6 +4,7 @@
 #include "extensive/RawScanBatches.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
+#include "fat/LongNameSets.h"
 #include "extensive/ScanText.h"
 #include "fat/FatBootSector.h"
 #include "results/ResultStore.h"
@@ -66,7 +67,9 @@ bool IsDirectoryEntrySector(std::span<const uint8_t> sector) {
     if ((entry[12] & ~kCaseBits) != 0) return false;
     shortEntry = true;
   }
-  return shortEntry;
+  // A sector inside a long name longer than it holds no short entry: the set's
+  // entries, in turn and of one checksum, prove it.
+  return shortEntry || IsOneLongNameRun(sector.first(kSectorSize));
 }
 
 void ScanRawFat(EngineContext& ctx) {

@@ -23,9 +23,11 @@ bool IsFatBootCandidate(std::span<const uint8_t> sector);
 std::optional<DirClusterCandidate> ReadDirectoryStart(std::span<const uint8_t> sector, uint32_t sectorNumber);
 
 // True for a sector of directory entries that is no folder's first (no "." entry):
-// every entry a possible one up to an end mark, at least one short entry before
-// it, long-name entries with their fixed fields zero and short entries with no
-// stray bits in their case byte. Text and zeroed sectors do not pass.
+// every entry a possible one up to an end mark, long-name entries with their
+// fixed fields zero and short entries with no stray bits in their case byte, and
+// at least one short entry before the end mark, or else every entry one of a
+// long name longer than the sector, in turn (fat/LongNameSets.h). Text and
+// zeroed sectors do not pass.
 bool IsDirectoryEntrySector(std::span<const uint8_t> sector);
 
 // True for the first sector of a FAT32 FAT: entry 0 the media byte (0xF0 or

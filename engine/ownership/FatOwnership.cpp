@@ -53,7 +53,9 @@ struct ListedEntry {
 // were the file's (a file moved into the folder was live then too). Only that
 // folder tells this: one above it may have been moved there after the file was
 // gone. A Quick Scan lists each entry under the directory it lies in; the
-// Extensive Scan places some by inference, which is no such evidence.
+// Extensive Scan lists the entries of a folder's later clusters (joined by a
+// long name across a seam, or a piece below "Lost Dir") under a first cluster
+// that is not the one they lie in, which is no such evidence.
 std::optional<uint64_t> HoldingFolderCluster(EngineContext& ctx, const FatLayout& layout, const ClusterOwners& owners,
                                              uint32_t asker, uint64_t firstCluster) {
   if (asker == ClusterOwners::kNobody || ctx.RecoveryMode != kModeQuickScan) return std::nullopt;

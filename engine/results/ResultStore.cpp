@@ -179,7 +179,7 @@ void ResultStore::ClearFatLists() {
   Empty(FatFileByIndex);
   Empty(FatFoldersByParent);
   Empty(FatFilesByParent);
-  Empty(FatFoldersGrownByOrder);
+  Empty(FatFoldersJoinedBySeam);
 }
 
 void ResultStore::ClearTreeLists() {

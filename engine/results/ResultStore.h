@@ -60,10 +60,10 @@ class ResultStore {
   // beyond the new, smaller ones.
   std::vector<uint32_t> FatStartSectors;
   // The found FAT folders (by first cluster) whose later clusters, the FAT that
-  // chained them gone, were placed by the order the volume's clusters were taken
-  // in (extensive/FolderGrowthOrder.h) rather than by a record of the disk: their
-  // files are at their path by inference. Cleared with the FAT lists.
-  std::vector<uint32_t> FatFoldersGrownByOrder;
+  // chained them gone, were joined to them by long names whose entries run on
+  // from one cluster into the next (extensive/OrphanedDirectoryClusters.h), in
+  // the order they were joined. Cleared with the FAT lists.
+  std::vector<uint32_t> FatFoldersJoinedBySeam;
   std::deque<FoundVolume> FoundVolumes;
   std::vector<ClusterNode> ClusterChain;
   std::vector<DataRunNode> DataRuns;

@@ -82,7 +82,7 @@ uint64_t NameFieldBytes(Cursor& in, uint16_t bias, uint64_t minField) {
 
 std::u16string ReadName(Cursor& in, uint64_t fieldBytes) { return UnitsUpToTerminator(in.Bytes(fieldBytes)); }
 
-FatFolderEntry ReadFatFolder(Cursor& in) {
+FatFolderEntry ReadFatFolder(Cursor& in, uint16_t& flags) {
   const uint64_t field = NameFieldBytes(in, kFatFolderFixedBytes, 2);
   in.Require(field + kFatFolderFixedBytes, SnapshotDefect::RecordCutShort);
   FatFolderEntry folder;
@@ -92,7 +92,7 @@ FatFolderEntry ReadFatFolder(Cursor& in) {
   folder.WriteDate = in.U16();
   folder.AccessDate = in.U16();
   folder.Deleted = static_cast<uint32_t>(in.Take(1));
-  in.U16();  // spare
+  flags = in.U16();
   folder.TimesKnown = false;  // the entry's times of day: the ownership map reads them from the entry
   return folder;
 }
@@ -226,7 +226,12 @@ void ReadBody(Cursor& in, SnapshotContents& contents) {
     });
     contents.HitSizeMB = agreed.value_or(0);
   } else if (IsFatCode(code)) {
-    ReadList(in, kMinFatFolderRecord, contents.FatFolders, ReadFatFolder);
+    ReadList(in, kMinFatFolderRecord, contents.FatFolders, [&contents](Cursor& c) {
+      uint16_t flags = 0;
+      FatFolderEntry folder = ReadFatFolder(c, flags);
+      if ((flags & kFatFolderJoinedBySeam) != 0) contents.FatFoldersJoinedBySeam.push_back(folder.FirstCluster);
+      return folder;
+    });
     ReadList(in, kMinFatFileRecord, contents.FatFiles, ReadFatFile);
   } else if (code == kFileSystemNtfs) {
     ReadList(in, kMinNtfsFolderRecord, contents.NtfsFolders, ReadNtfsFolder);

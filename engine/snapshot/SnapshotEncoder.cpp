@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <unordered_set>
 
 #include "snapshot/SnapshotFormat.h"
 
@@ -63,7 +64,7 @@ void WriteTrailer(SnapshotBytes& out, const EngineContext& ctx) {
   out.U16(ctx.SourceDevice.SourceKind);
 }
 
-void WriteFatFolder(SnapshotBytes& out, const FatFolderEntry& folder) {
+void WriteFatFolder(SnapshotBytes& out, const FatFolderEntry& folder, bool joinedBySeam) {
   const auto name = Stored(folder.Name);
   out.U16(NameValue(name, 2 + kFatFolderFixedBytes));
   out.Units(name);
@@ -73,7 +74,7 @@ void WriteFatFolder(SnapshotBytes& out, const FatFolderEntry& folder) {
   out.U16(folder.WriteDate);
   out.U16(folder.AccessDate);
   out.U8(static_cast<uint8_t>(folder.Deleted));
-  out.U16(0);
+  out.U16(joinedBySeam ? kFatFolderJoinedBySeam : 0);
 }
 
 void WriteFatFile(SnapshotBytes& out, const FatFileEntry& file) {
@@ -130,7 +131,11 @@ void WriteNtfsFile(SnapshotBytes& out, const NtfsFileFields& file) {
 
 void WriteFatBody(SnapshotBytes& out, const ResultStore& results) {
   out.U32(static_cast<uint32_t>(results.FatFolders.size()));
-  for (const FatFolderEntry& folder : results.FatFolders) WriteFatFolder(out, folder);
+  const std::unordered_set<uint32_t> joined(results.FatFoldersJoinedBySeam.begin(),
+                                            results.FatFoldersJoinedBySeam.end());
+  for (const FatFolderEntry& folder : results.FatFolders) {
+    WriteFatFolder(out, folder, joined.contains(folder.FirstCluster));
+  }
   out.U32(static_cast<uint32_t>(results.FatFiles.size()));
   for (const FatFileEntry& file : results.FatFiles) WriteFatFile(out, file);
 }

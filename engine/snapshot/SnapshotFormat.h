@@ -39,6 +39,12 @@ inline constexpr uint16_t kFatFileFixedBytes = 21;
 inline constexpr uint16_t kNtfsFolderFixedBytes = 27;
 inline constexpr uint16_t kNtfsFileFixedBytes = 37;
 inline constexpr uint16_t kSignatureTextBias = 15;
+
+// The last two bytes of a FAT folder record, written 0 by earlier versions: bit
+// 0 set where the folder's later clusters, no longer chained by the FAT, were
+// joined to it by long names running on from one cluster into the next
+// (ResultStore::FatFoldersJoinedBySeam).
+inline constexpr uint16_t kFatFolderJoinedBySeam = 1;
 inline constexpr uint16_t kHitTextBias = 21;
 
 // Longest name the writer stores: the largest whose 16-bit value (2n + 41 for an
@@ -75,6 +81,7 @@ struct SnapshotContents {
   SnapshotHeader Header;
   std::vector<FatFolderEntry> FatFolders;
   std::vector<FatFileEntry> FatFiles;
+  std::vector<uint32_t> FatFoldersJoinedBySeam;  // by first cluster, in list order
   std::vector<TreeFolderNode> NtfsFolders;
   std::vector<TreeFileNode> NtfsFiles;
   std::vector<SelectedSignature> Signatures;

@@ -67,6 +67,7 @@ void AppendFatRecords(EngineContext& ctx, SnapshotContents& contents, LoadProgre
     progress.Step(i + 1, folderCount);
   }
   if (needsLostDir) AddFatFolder(ctx, FatFolderEntry{kLostDirName, kLostDirKey, kFatRootCluster, 0, 0, 0, 0});
+  results.FatFoldersJoinedBySeam = std::move(contents.FatFoldersJoinedBySeam);
   results.FileCount = 0;
   const std::size_t fileCount = contents.FatFiles.size();
   for (std::size_t i = 0; i < fileCount; ++i) {

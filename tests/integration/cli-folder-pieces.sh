@@ -4,8 +4,8 @@
 # on cards written one file at a time by the real tools: mtools, which writes a
 # file's data before its entry, and the fusefat driver, which makes the entry
 # first. Each old folder's files must come back in saved folders that hold no
-# file of another folder, and each folder's surviving files in one saved folder
-# where the cards were written folder by folder:
+# file of another folder (a later cluster nothing places is a piece of its own
+# below "Lost Dir": the order the clusters were taken in proves nothing):
 #  - 8.3 names, /A of 28 files, /B of 14 (one whole cluster), /A 10 more; a file
 #    written after the format over A's first two clusters: A's third cluster is
 #    none of B's, though B is the one folder found that may go on before it;
@@ -15,8 +15,9 @@
 #    Instagram's first cluster ends on a whole entry;
 #  - DCIM/Camera, Pictures/WhatsApp Images and Pictures/Screenshots written
 #    folder by folder, formatted, then two small files written (over the old
-#    DCIM and Camera's first cluster): each folder's files in one saved folder,
-#    and the report names the folders whose later clusters the order placed;
+#    DCIM and Camera's first cluster): WhatsApp's second cluster begins with a
+#    whole entry (nothing tells whose it is: below "Lost Dir"), and its third
+#    and Camera's begin inside names of one alias and ordinal (neither joins);
 #  - a camera's 8.3 DCIM/100CAMERA of one whole cluster (it ends with no end
 #    mark, so it may have gone on), then DCIM/101CAMERA of three clusters:
 #    formatted, then nothing written, or a file written over DCIM: no record
@@ -68,14 +69,16 @@ make_folders() {
 }
 
 # ORIGINALS SAVED LABEL [TOGETHER]: every file of ORIGINALS/PATH comes back byte
-# for byte, and in no other folder: not in a folder of another name, nor in a
-# folder ("Dir" and a cluster, where its name was lost) that holds more files of
-# another folder than of its own. With TOGETHER, each original folder's files
-# come back in one saved folder. Prints the counts.
+# for byte (under its name, or its short one where its long name ran on into a
+# cluster nothing joins), and in no other folder: not in a folder of another
+# name, nor in a folder ("Dir" and a cluster, where its name was lost) that holds
+# more files of another folder than of its own. With TOGETHER, each original
+# folder's files come back in one saved folder. Prints the counts.
 check_folders() {
-  local originals=$1 saved=$2 label=$3 together=${4:-} original copy folder place
+  local originals=$1 saved=$2 label=$3 together=${4:-} original copy folder place sum path
   local at_path=0 lost=0 elsewhere=0 missing=0 unnamed=0
-  declare -A count=() most=() place_of_folder=() folder_of=() place_of_file=()
+  declare -A count=() most=() place_of_folder=() folder_of=() place_of_file=() by_content=()
+  while read -r sum path; do by_content[$sum]=$path; done < <(find "$saved" -type f -exec sha256sum {} + 2>/dev/null)
   while IFS= read -r -d '' original; do
     folder=${original#"$originals"/}
     folder=${folder%/*}
@@ -83,6 +86,7 @@ check_folders() {
     while IFS= read -r -d '' candidate; do
       cmp -s "$candidate" "$original" && { copy=$candidate; break; }
     done < <(find "$saved" -type f -name "${original##*/}" -print0 2>/dev/null)
+    [ -n "$copy" ] || copy=${by_content[$(sha256sum "$original" | cut -d' ' -f1)]:-}
     if [ -z "$copy" ]; then
       missing=$((missing + 1))
       fail "$label: /$folder/${original##*/} did not come back byte for byte"
@@ -220,15 +224,7 @@ folder_by_folder() {
   # Camera's first cluster held its first 42 photos' entries.
   for i in $(seq 1 42); do mv "$dir/files/DCIM/Camera/$(photo_name "$i")" "$dir/gone/"; done
   "$cli" extensive "$img" --fs fat32 --save "$dir/saved" >/dev/null 2>"$dir/report" || true
-  check_folders "$dir/files" "$dir/saved" "$label" together
-  # WhatsApp Images went on by the order its clusters were taken in, and the scan
-  # and the save's report say so, the save's of the folder as written.
-  grep -q "were placed by the order the volume's clusters were taken in" "$dir/report" &&
-    grep -q "^    /Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
-    fail "$label: the report does not name WhatsApp Images as placed by inference: $(head -5 "$dir/report")"
-  grep -q "^The later clusters of [0-9]* folders\? were placed by the order" "$dir/report" &&
-    grep -q "^    $dir/saved/Dir[0-9]*/WhatsApp Images$" "$dir/report" ||
-    fail "$label: the save's report does not name the saved WhatsApp Images as placed by inference"
+  check_folders "$dir/files" "$dir/saved" "$label"
 }
 
 # WRITER SECTORS_PER_CLUSTER ENTRIES_PER_FILE: the camera card, formatted, then

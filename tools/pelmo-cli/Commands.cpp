@@ -217,17 +217,16 @@ std::string FoundFatFolderPath(engine::EngineContext& ctx, uint32_t key) {
   return path.empty() ? "/" : path;
 }
 
-// Where a found FAT folder's later clusters were placed by the order the volume's
-// clusters were taken in, not by a record of the disk, the report says so: its
-// files are at their path by inference.
-void SayFoldersGrownByOrder(engine::EngineContext& ctx) {
-  const std::vector<uint32_t>& grown = ctx.Results.FatFoldersGrownByOrder;
-  if (grown.empty()) return;
+// Where a found FAT folder's later clusters were joined to it by long names
+// whose entries run on from one cluster into the next, the report says so.
+void SayFoldersJoinedBySeam(engine::EngineContext& ctx) {
+  const std::vector<uint32_t>& joined = ctx.Results.FatFoldersJoinedBySeam;
+  if (joined.empty()) return;
   std::fprintf(stderr,
-               "the later clusters of %s, whose chain the FAT no longer holds, were placed by the order the "
-               "volume's clusters were taken in: the files there are at their path by inference\n",
-               Counted(grown.size(), "folder", "folders").c_str());
-  for (const uint32_t key : grown) std::fprintf(stderr, "    %s\n", FoundFatFolderPath(ctx, key).c_str());
+               "the later clusters of %s, which the FAT no longer chains, were joined to %s by long names whose "
+               "entries run on from one cluster into the next (their numbers and checksums agree)\n",
+               Counted(joined.size(), "folder", "folders").c_str(), joined.size() == 1 ? "it" : "them");
+  for (const uint32_t key : joined) std::fprintf(stderr, "    %s\n", FoundFatFolderPath(ctx, key).c_str());
 }
 
 // What an Extensive Scan whose chosen volume holds nothing asked for says: the
@@ -337,7 +336,7 @@ int RunExtensiveScan(const ImageChoice& image, uint16_t fileSystemCode, const Ra
     return 2;
   }
   ReadFoundVolume(ctx, chosen);
-  SayFoldersGrownByOrder(ctx);
+  SayFoldersJoinedBySeam(ctx);
   return Deliver(session, output, [&](const ResultCounts&) {
     return ChosenVolumeEmpty(image, ctx, fileSystemCode, range, chosen, output);
   });

@@ -6,7 +6,8 @@ then quick-formatted: the kinds of the differential sweep named
 ORDER    entry: each file's directory entry is made before its data is written,
          as a file-system driver does (create, then write): a folder's next
          cluster is taken before the clusters of the file that needed it. Long
-         names at 4 KiB clusters go through fusefat, a FUSE driver; elsewhere
+         names at 512-byte and 4 KiB clusters go through fusefat, a FUSE
+         driver (a folder there holds few files); elsewhere
          mtools makes the empty file, then writes the file into that entry
          (fusefat's time grows faster than the square of a folder's files, 58 s
          for 600, and it gives every name a long one: a camera's bare 8.3
@@ -14,11 +15,21 @@ ORDER    entry: each file's directory entry is made before its data is written,
          data: mcopy writes each file's data, then its entry (mtools' order)
 PATTERN  folders: folder by folder, each folder made before its files
          turns: every folder made first, files written into them in turns
-CLUSTER  4k, 16k or 32k (FAT32, just past the 65,525 clusters FAT32 needs)
+         edited: written in turns, then files deleted and written again under
+         their names (as a gallery app saves an edit), in turns with new
+         files of the other folders
+         empties: written in turns, among the files empty ones and empty
+         subfolders (entries that take no cluster beside them, some at the
+         seams between a folder's clusters)
+CLUSTER  512 (no smaller clusters to format again with), 4k, 16k or 32k
+         (FAT32, just past the 65,525 clusters FAT32 needs)
 NAMES    long: phone photos, IMG_YYYYMMDD_HHMMSSmmm.jpg in DCIM/Camera and
          Pictures/Instagram, IMG-YYYYMMDD-WAnnnn.jpg in WhatsApp/Media/WhatsApp
          Images, Screenshot_YYYYMMDD-HHMMSS.png in Pictures/Screenshots
          short: a camera's 8.3 names, DCIM/100CAMERA/DSC_nnnn.JPG and on
+         longest: the phone's folders, names of 200 to 255 characters (16 to
+         20 long-name entries: a name fills a cluster's first sector, or all
+         of a cluster of 512 bytes)
 AFTER    after the quick format (mkfs.fat over the card, once with the same
          geometry and once with smaller clusters, whose larger FATs cover the
          old volume's first clusters):
@@ -37,10 +48,14 @@ apart. Counted, over the
 files live before the format: those given back exact, at their path, in their
 own folder under another name, in ANOTHER folder (a folder not its own, "Lost
 Dir" aside), and under "Lost Dir", where a folder below it that holds files of
-several old folders counts those of all but the most as MIXED; on cards written folder by folder, the old
+several old folders counts those of all but the most as MIXED; the files The
+Sleuth Kit finds (tsk_recover of every file, orphans too) that come back
+nowhere, MISSING; on cards written folder by folder, the old
 folders whose surviving files all came back in one saved folder. Any file
-counted whole with other bytes, any file in another folder or mixed and, folder by
-folder, any folder split fail the sweep.
+counted whole with other bytes, any file in another folder, mixed or missing and, folder by
+folder, any folder split fail the sweep. An empty file is told by its name (its
+bytes tell none apart), any other by its bytes; a file deleted and written
+again was written at its path in both versions.
 """
 
 import fnmatch
@@ -56,13 +71,13 @@ from pathlib import Path
 import differential_sweep as sweep
 
 ORDERS = ("entry", "data")
-PATTERNS = ("folders", "turns")
-CLUSTERS = {"4k": 4096, "16k": 16384, "32k": 32768}
-NAMES = ("long", "short")
+PATTERNS = ("folders", "turns", "edited", "empties")
+CLUSTERS = {"512": 512, "4k": 4096, "16k": 16384, "32k": 32768}
+NAMES = ("long", "short", "longest")
 AFTERS = ("none", "files", "again")
 # The format over the card with smaller clusters: its FATs grow, and the old
 # volume's root and first folders lie under them.
-SMALLER = {4096: 2048, 16384: 4096, 32768: 16384}
+SMALLER = {512: None, 4096: 2048, 16384: 4096, 32768: 16384}
 # FAT32 needs 65,525 clusters at least (mtools reads fewer as FAT16).
 CARD_CLUSTERS = 66000
 ENTRY = 32
@@ -76,6 +91,8 @@ MOUNT_TIMEOUT = 20
 
 def geometries(cluster):
     """The formats over a card of `cluster`: (what it is called, its cluster size)."""
+    if SMALLER[cluster] is None:
+        return (("same geometry", cluster),)
     return (("same geometry", cluster), ("smaller clusters", SMALLER[cluster]))
 
 
@@ -133,6 +150,9 @@ class MtoolsWriter:
     def mkdir(self, path):
         self.tool("mmd", "::" + path)
 
+    def delete(self, path):
+        self.tool("mdel", "::" + path)
+
     def write(self, path, data, mtime):
         self.host.write_bytes(data)
         os.utime(self.host, (mtime, mtime))
@@ -176,6 +196,9 @@ class FuseWriter:
     def mkdir(self, path):
         os.mkdir(str(self.mount) + path)
 
+    def delete(self, path):
+        os.remove(str(self.mount) + path)
+
     def write(self, path, data, mtime):
         host = str(self.mount) + path
         with open(host, "wb") as file:
@@ -184,7 +207,7 @@ class FuseWriter:
 
 
 def writer(kind, image, work):
-    if kind.order == "entry" and kind.names == "long" and kind.cluster == 4096:
+    if kind.order == "entry" and kind.names in ("long", "longest") and kind.cluster in (512, 4096):
         return FuseWriter(image, work)
     return MtoolsWriter(image, work, kind.order == "entry")
 
@@ -208,7 +231,8 @@ class Card:
         self.kind, self.rng = kind, rng
         self.clock = FIRST_CLOCK + rng.randrange(0, 86400)
         self.numbers = {}    # naming -> next number (WhatsApp's, a camera's)
-        self.files = []      # (path, digest, size) of the files written before the format
+        self.files = []      # (path, digest, size) of the files live at the format
+        self.versions = []   # the same, of every file written before the format (those deleted since too)
         self.new_files = []  # the same, of those written after it
         self.folders = []    # the old folders that hold files
 
@@ -227,6 +251,12 @@ class Card:
             return f"IMG-{day}-WA{number:04d}.jpg"
         if naming == "screenshot":
             return f"Screenshot_{day}-{second}.png"
+        if naming == "longest":
+            # 200 to 255 characters: 16 to 20 long-name entries.
+            length = self.rng.randrange(200, 256)
+            stem = f"IMG_{day}_{second}_{number:05d}_"
+            words = "_".join(self.rng.choice(LONG_WORDS) for _ in range(60))
+            return (stem + words)[:length - 4] + ".jpg"
         return f"DSC_{number:04d}.JPG"
 
     def size(self):
@@ -234,7 +264,7 @@ class Card:
         cluster = self.kind.cluster
         if self.rng.random() < 0.15:
             return self.rng.randrange(cluster * 2, cluster * 6)
-        return self.rng.randrange(1024, cluster * 2)
+        return self.rng.randrange(min(1024, cluster), cluster * 2)
 
 
 def entries_per_file(name):
@@ -246,9 +276,12 @@ def entries_per_file(name):
 # How many clusters of entries a folder's files take, (least, most), by cluster
 # size: a few more at 4 KiB, where they cost little (6 clusters of long names
 # are some 250 files, which fusefat writes in seconds).
-FOLDER_CLUSTERS = {4096: (1.1, 6.0), 16384: (1.05, 3.0), 32768: (1.02, 2.0)}
+FOLDER_CLUSTERS = {512: (2.0, 14.0), 4096: (1.1, 6.0), 16384: (1.05, 3.0), 32768: (1.02, 2.0)}
 NAME_SAMPLES = {"camera": "IMG_20230601_120000123.jpg", "whatsapp": "IMG-20230601-WA0001.jpg",
-                "screenshot": "Screenshot_20230601-120000.png", "dsc": "DSC_0001.JPG"}
+                "screenshot": "Screenshot_20230601-120000.png", "dsc": "DSC_0001.JPG", "longest": "x" * 228}
+# The words of the longest names.
+LONG_WORDS = ("holiday", "at", "the", "sea", "with", "family", "and", "friends", "sunset", "over", "harbour",
+              "mountain", "walk", "birthday", "party", "garden", "summer", "winter", "concert", "museum")
 
 
 def plan_folders(card):
@@ -258,6 +291,9 @@ def plan_folders(card):
     rng, kind = card.rng, card.kind
     if kind.names == "long":
         chosen = [PHONE_FOLDERS[0]] + rng.sample(PHONE_FOLDERS[1:], rng.randrange(1, 3))
+    elif kind.names == "longest":
+        chosen = [(folder, "longest") for folder, _ in
+                  [PHONE_FOLDERS[0]] + rng.sample(PHONE_FOLDERS[1:], rng.randrange(1, 3))]
     else:
         chosen = [(f, "dsc") for f in CAMERA_FOLDERS[:rng.randrange(2, 4)]]
     per_cluster = kind.cluster // ENTRY
@@ -272,7 +308,7 @@ def plan_folders(card):
             files = (entries - 2) // width
         else:
             files = int(clusters * per_cluster / width)
-        plan.append((folder, naming, files))
+        plan.append((folder, naming, max(files, 3)))
     return plan
 
 
@@ -290,12 +326,31 @@ def write_card(card, image, work):
                 out.mkdir(path)
                 made.add(path)
 
-    def write_one(out, folder, naming):
+    def write_one(out, folder, naming, path=None, size=None):
         card.tick()
-        path = f"{folder}/{card.name(naming)}"
-        data = rng.randbytes(card.size())
+        path = path or f"{folder}/{card.name(naming)}"
+        data = rng.randbytes(card.size() if size is None else size)
         out.write(path, data, card.clock)
         card.files.append((path, sweep.digest(data), len(data)))
+        card.versions.append(card.files[-1])
+
+    def write_turn(out, folder, naming):
+        # Among the files of a card with empties, empty files and empty folders.
+        if kind.pattern == "empties" and rng.random() < 0.12:
+            number = card.numbers.get("empty", 1)
+            card.numbers["empty"] = number + 1
+            if rng.random() < 0.5:
+                write_one(out, folder, naming, f"{folder}/empty_{folder.rsplit('/', 1)[1]}_{number}.txt", 0)
+            else:
+                out.mkdir(f"{folder}/Album{number:04d}")
+            return
+        write_one(out, folder, naming)
+
+    def edit(out, path):
+        # A gallery app saves an edited photo under its name: deleted, written again.
+        out.delete(path)
+        card.files = [f for f in card.files if f[0] != path]
+        write_one(out, path.rsplit("/", 1)[0], None, path)
 
     with writer(kind, image, work) as out:
         if kind.pattern == "folders":
@@ -311,8 +366,17 @@ def write_card(card, image, work):
             while any(left.values()):
                 folder = rng.choice([f for f, n in left.items() if n])
                 for _ in range(min(left[folder], rng.randrange(1, 9))):
-                    write_one(out, folder, namings[folder])
+                    write_turn(out, folder, namings[folder])
                     left[folder] -= 1
+            if kind.pattern == "edited":
+                # About one file in six edited, in turns with new files of the other folders.
+                first = plan[0][0]
+                for _ in range(max(2, len(card.files) // 6)):
+                    edited = rng.choice([f for f, _, _ in card.files if f.startswith(first + "/")])
+                    edit(out, edited)
+                    if rng.random() < 0.5:
+                        folder, naming, _ = rng.choice(plan[1:])
+                        write_one(out, folder, naming)
     card.folders = [folder for folder, _, _ in plan]
 
 
@@ -410,7 +474,7 @@ class CardCounts(sweep.Counts):
     """What the sweep counts for one card kind and format."""
 
     FIELDS = ("cards", "whole", "wrong", "old", "back", "at_path", "renamed", "other_folder", "lost_dir",
-              "mixed", "folders", "together", "timeouts", "crashes")
+              "mixed", "missing", "folders", "together", "timeouts", "crashes")
 
 
 def folder_of(path):
@@ -421,15 +485,31 @@ def folder_of(path):
 NAMED = 5
 
 
+def identity(name, dig, size):
+    """What tells a file apart: its bytes, or an empty file's name."""
+    return f"empty:{name.lower()}" if size == 0 else dig
+
+
+def found_by_sleuth_kit(image, out):
+    """The digests of the files The Sleuth Kit finds on the image, orphans too."""
+    recovered = out / "tsk"
+    shutil.rmtree(recovered, ignore_errors=True)
+    sweep.run(["tsk_recover", "-e", image, recovered], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    digests = {sweep.digest(p.read_bytes()) for p in recovered.rglob("*") if p.is_file()}
+    shutil.rmtree(recovered, ignore_errors=True)
+    return digests
+
+
 def check_card(pelmo, image, out, card, geometry, say):
     counts = CardCounts()
     counts.cards = 1
-    written = card.files + card.new_files
+    # A file deleted and written again was written at its path in both versions.
+    written = card.versions + card.new_files
     by_name = {}
     for path, dig, _ in written:
         by_name.setdefault(path.rsplit("/", 1)[1].lower(), set()).add(dig)
     every_digest = {dig for _, dig, _ in written}
-    copies = {}  # digest -> [(saved folder with its volume, folder parts, name)]
+    copies = {}  # identity -> [(saved folder with its volume, folder parts, name)]
     wrong = []
     found, number = 1, 1
     while number <= found:
@@ -446,9 +526,11 @@ def check_card(pelmo, image, out, card, geometry, say):
         for file in sorted(p for p in saved.rglob("*") if p.is_file()):
             relative = str(file.relative_to(saved))
             vpath = sweep.volume_path(relative)
-            dig = sweep.digest(file.read_bytes())
+            data = file.read_bytes()
+            dig = sweep.digest(data)
             *parts, name = vpath.split("/")[1:]
-            copies.setdefault(dig, []).append((f"volume{number}/" + "/".join(parts), parts, name))
+            copies.setdefault(identity(name, dig, len(data)), []).append(
+                (f"volume{number}/" + "/".join(parts), parts, name))
             if named.get(relative, set()) - {"renamed"}:
                 continue
             counts.whole += 1
@@ -462,19 +544,24 @@ def check_card(pelmo, image, out, card, geometry, say):
         say(f"{geometry}: {len(wrong)} files counted whole with other bytes: {', '.join(wrong[:NAMED])}{more}")
     # A folder whose name was lost ("DirN") stands for one old folder only.
     origins = {}
-    for path, dig, _ in card.files:
-        for where, _, _ in copies.get(dig, []):
+    for path, dig, size in card.files:
+        for where, _, _ in copies.get(identity(path.rsplit("/", 1)[1], dig, size), []):
             origins.setdefault(where, {}).setdefault(folder_of(path), 0)
             origins[where][folder_of(path)] += 1
     holders = {}  # old folder -> {saved folder: digests of its files there}
     strays = {}   # (old folder, saved folder) -> names of its files there, in another folder
-    for path, dig, _ in card.files:
+    sleuth_kit = found_by_sleuth_kit(image, out)
+    missing = []
+    for path, dig, size in card.files:
         counts.old += 1
+        folder, name = folder_of(path), path.rsplit("/", 1)[1]
+        dig = identity(name, dig, size)
         here = copies.get(dig, [])
         if not here:
+            if dig in sleuth_kit:
+                missing.append(path)
             continue
         counts.back += 1
-        folder, name = folder_of(path), path.rsplit("/", 1)[1]
         places = set()
         for where, parts, saved_name in here:
             holders.setdefault(folder, {}).setdefault(where, set()).add(dig)
@@ -506,13 +593,18 @@ def check_card(pelmo, image, out, card, geometry, say):
             counts.other_folder += 1
         if "mixed" in places:
             counts.mixed += 1
+    counts.missing = len(missing)
+    if missing:
+        more = f" and {len(missing) - NAMED} more" if len(missing) > NAMED else ""
+        say(f"{geometry}: {len(missing)} files The Sleuth Kit finds missing: {', '.join(missing[:NAMED])}{more}")
     for (folder, where), names in sorted(strays.items()):
         more = f" and {len(names) - NAMED} more" if len(names) > NAMED else ""
         say(f"{geometry}: {len(names)} files of {folder} in another folder, {where}: "
             f"{', '.join(names[:NAMED])}{more}")
     if card.kind.pattern == "folders":
         survivors = {}
-        for path, dig, _ in card.files:
+        for path, dig, size in card.files:
+            dig = identity(path.rsplit("/", 1)[1], dig, size)
             if dig in copies:
                 survivors.setdefault(folder_of(path), set()).add(dig)
         for folder, alive in sorted(survivors.items()):
@@ -577,15 +669,16 @@ def summary(name, c):
     text = (f"{name}: {c.cards} cards read; {c.whole} files counted whole, {c.wrong} of them with other bytes; "
             f"{c.back} of {c.old} files live before the format given back exact: {c.at_path} at their path, "
             f"{c.renamed} in their folder under another name, {c.other_folder} in another folder, "
-            f"{c.lost_dir} under \"Lost Dir\" ({c.mixed} mixed with another folder's)")
+            f"{c.lost_dir} under \"Lost Dir\" ({c.mixed} mixed with another folder's), {c.missing} missing that "
+            f"The Sleuth Kit finds")
     if c.folders:
         text += f"; {c.together} of {c.folders} old folders' surviving files in one saved folder"
     return text + sweep.troubles(c)
 
 
 def failed(c):
-    return c.wrong != 0 or c.other_folder != 0 or c.mixed != 0 or c.together != c.folders or c.timeouts != 0 \
-        or c.crashes != 0
+    return c.wrong != 0 or c.other_folder != 0 or c.mixed != 0 or c.missing != 0 or c.together != c.folders \
+        or c.timeouts != 0 or c.crashes != 0
 
 
 def run_cards(names, volumes, seed, pelmo, work, keep, jobs):

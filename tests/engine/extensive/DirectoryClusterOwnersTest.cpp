@@ -1,53 +1,45 @@
-// Which open folder a directory cluster no chain led to goes on: by the long name
-// it completes; and which folders are open to be weighed by the order otherwise.
+// What the walks of a found volume's folders leave open: the folders whose end
+// mark was not read, how each ends, and what a folder read on or closed since says.
 
 #include "extensive/DirectoryClusterOwners.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
 
 using engine::SeamEnd;
-using engine::SeamStart;
 
 SeamEnd Whole() { return {SeamEnd::Kind::Open, 0, 0}; }
 SeamEnd Awaits(uint8_t ordinal, uint8_t checksum) { return {SeamEnd::Kind::AwaitsEntries, ordinal, checksum}; }
-SeamStart Inside(uint8_t ordinal, uint8_t checksum) { return {SeamStart::Kind::InsideSet, ordinal, checksum}; }
 
-std::vector<uint32_t> Sorted(std::vector<uint32_t> keys) {
-  std::sort(keys.begin(), keys.end());
-  return keys;
-}
-
-TEST(DirectoryClusterOwners, TheLongNameItCompletesAndTheFoldersStillOpen) {
+TEST(DirectoryClusterOwners, TheFoldersStillOpenAndTheirLastClusters) {
   engine::DirectoryClusterOwners owners;
-  const std::vector<uint32_t> a{10}, b{11}, c{12}, d{13};
-  owners.NoteWalk(100, a, Awaits(1, 0x5C), {});
-  owners.NoteWalk(200, b, Awaits(1, 0x77), {});
-  owners.NoteWalk(300, c, Whole(), {});
-  owners.NoteWalk(400, d, SeamEnd{}, {});  // its end mark read: closed
+  owners.NoteWalk(100, std::vector<uint32_t>{10}, Awaits(1, 0x5C), {});
+  owners.NoteWalk(200, std::vector<uint32_t>{11, 21}, Whole(), {});
+  owners.NoteWalk(400, std::vector<uint32_t>{13}, SeamEnd{}, {});  // its end mark read: closed
+  owners.NoteWalk(500, {}, Whole(), {});                            // nothing read: neither
 
-  // The rest of a long name: the one folder awaiting it, wherever it lies.
-  EXPECT_EQ(owners.OnlyFolderAwaiting(50, Inside(1, 0x5C)), 100u);
-  EXPECT_EQ(owners.OnlyFolderAwaiting(50, Inside(1, 0x60)), std::nullopt);
-  EXPECT_EQ(owners.OnlyFolderAwaiting(11, Inside(1, 0x77)), std::nullopt);  // not after its last cluster
-  // A closed folder is open to no cluster.
-  EXPECT_EQ(Sorted(owners.OpenFolders()), (std::vector<uint32_t>{100, 200, 300}));
+  EXPECT_EQ(owners.OpenFolders(), (std::vector<uint32_t>{100, 200}));
+  EXPECT_EQ(owners.EndOf(100)->NextOrdinal, 1);
   EXPECT_EQ(owners.EndOf(400), std::nullopt);
-  // Two folders awaiting the same name: the disk tells neither.
-  owners.NoteWalk(500, std::vector<uint32_t>{14}, Awaits(1, 0x5C), {});
-  EXPECT_EQ(owners.OnlyFolderAwaiting(50, Inside(1, 0x5C)), std::nullopt);
-  // A folder read on: its new end decides.
-  owners.NoteWalk(300, std::vector<uint32_t>{16}, SeamEnd{}, {});
-  owners.NoteWalk(500, std::vector<uint32_t>{17}, Whole(), {});
-  EXPECT_EQ(Sorted(owners.OpenFolders()), (std::vector<uint32_t>{100, 200, 500}));
-  EXPECT_EQ(owners.LastDirectoryCluster(500), 17u);
-  EXPECT_EQ(owners.OnlyFolderAwaiting(50, Inside(1, 0x5C)), 100u);
+  EXPECT_TRUE(owners.IsClosed(400));
+  EXPECT_FALSE(owners.IsClosed(100));
+  EXPECT_FALSE(owners.IsClosed(500));
+  EXPECT_EQ(owners.LastDirectoryCluster(200), 21u);
+  EXPECT_EQ(owners.DirectoryClusterBeforeLast(200), 11u);
+  EXPECT_EQ(owners.DirectoryClusterBeforeLast(100), 0u);
+
+  // A folder read on: its new end decides, the cluster before is the last one read.
+  owners.NoteWalk(100, std::vector<uint32_t>{16}, Whole(), {});
+  EXPECT_EQ(owners.LastDirectoryCluster(100), 16u);
+  EXPECT_EQ(owners.DirectoryClusterBeforeLast(100), 10u);
+  owners.NoteWalk(200, std::vector<uint32_t>{17}, SeamEnd{}, {});
+  EXPECT_EQ(owners.OpenFolders(), (std::vector<uint32_t>{100}));
+  EXPECT_TRUE(owners.IsClosed(200));
   EXPECT_TRUE(owners.WasRead(16));
+  EXPECT_TRUE(owners.WasRead(21));
 }
 
 }  // namespace

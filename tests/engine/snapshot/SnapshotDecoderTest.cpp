@@ -54,6 +54,27 @@ TEST_F(SnapshotDecoderTest, FatRoundTripGivesTheRecordsBack) {
   EXPECT_EQ(c.FatFiles[0].WriteDate, 0x5031);
 }
 
+// A folder whose later clusters long names joined says so in its record's last
+// two bytes, which earlier versions wrote 0: their files load with none joined.
+TEST_F(SnapshotDecoderTest, FoldersJoinedByLongNamesAreKeptInTheFoldersLastTwoBytes) {
+  t.AddFatFolder(u"Camera", 7, 0);
+  t.AddFatFolder(u"Other", 8, 0);
+  ctx.Results.FatFoldersJoinedBySeam = {7};
+  Bytes bytes = EncodeScanSnapshot(ctx, kMarkerExtensiveScan);
+  // The first record's last two bytes (after 2 + 14 bytes of "Camera" and 13 fixed ones).
+  const std::size_t flags = kHeaderSize + 4 + 2 + 14 + 13;
+  EXPECT_EQ(bytes[flags], kFatFolderJoinedBySeam);
+  EXPECT_EQ(bytes[flags + 1], 0);
+  DecodedSnapshot decoded = DecodeSnapshot(bytes);
+  ASSERT_EQ(decoded.Defect, SnapshotDefect::None) << DefectName(decoded.Defect);
+  EXPECT_EQ(decoded.Contents->FatFoldersJoinedBySeam, (std::vector<uint32_t>{7}));
+  bytes[flags] = 0;  // as an earlier version wrote it
+  decoded = DecodeSnapshot(bytes);
+  ASSERT_EQ(decoded.Defect, SnapshotDefect::None) << DefectName(decoded.Defect);
+  EXPECT_TRUE(decoded.Contents->FatFoldersJoinedBySeam.empty());
+  EXPECT_EQ(decoded.Contents->FatFolders.size(), 2u);
+}
+
 TEST_F(SnapshotDecoderTest, NamesOfAnyStoredLengthReadBack) {
   ctx.ActiveVolume.FileSystemCode = engine::kFileSystemNtfs;
   for (std::size_t length : {std::size_t{0}, std::size_t{255}, std::size_t{256}, kMaxStoredNameUnits}) {
