@@ -215,7 +215,7 @@ TEST(Lznt1RunsBound, CountsWhatChunksOfRunsTakeThatDecodeToTheBytes) {
                         Case{"last 8 clusters zeros", withZeros(8192, 4096, 4096), true},
                         Case{"first 13 clusters zeros", withZeros(8192, 0, 6656), true},
                         Case{"zeros across chunks", withZeros(8192, 3000, 2000), true},
-                        Case{"run of 31", withZeros(4096, 100, 31), false}, Case{"short", withZeros(40, 0, 40), true}}) {
+                        Case{"run of 31", withZeros(8192, 100, 31), false}, Case{"short", withZeros(40, 0, 40), true}}) {
     const Bytes stored = RunsEncoding(c.Data);
     EXPECT_EQ(Lznt1RunsBound(c.Data), stored.size()) << c.Label;
     EXPECT_EQ(Lznt1RunsBound(c.Data) <= 15 * 512, c.UnderFifteenClusters) << c.Label;
