@@ -47,8 +47,8 @@ Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8
 // byte and references of offset 1, each of the shortest reach a reference has
 // anywhere in a chunk (18 bytes); every other byte as it is, and a chunk that
 // would not shrink stored as it is. A writer stores a unit uncompressed only when
-// its chunks would not leave a cluster of it free, so a unit stored so whose
-// bytes come under that is not as its writer stored it.
+// its chunks would not leave free a cluster of those its data takes, so a unit
+// stored so whose bytes come under that is not as its writer stored it.
 std::size_t Lznt1RunsBound(std::span<const uint8_t> data);
 
 }  // namespace engine::ntfs

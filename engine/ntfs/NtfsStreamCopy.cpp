@@ -150,8 +150,8 @@ class NtfsStreamWriter {
   }
 
   // A unit stored as it is. Its writer found that compressing it would not leave
-  // a cluster of it free; a deleted file's unit whose bytes would now is not as
-  // its writer left it. ntfs-3g writes a later file's unit of zeros uncompressed
+  // a cluster of those its data takes free; a deleted file's unit whose bytes
+  // would now is not as its writer left it. ntfs-3g writes a later file's unit of zeros uncompressed
   // and then frees it, a hole in that file's runs that tells not where: the
   // clusters it wrote over may hold its zeros, and no record claims them.
   CopyResult AppendStoredUnit(const ntfs::CompressionUnit& unit) {
@@ -169,7 +169,9 @@ class NtfsStreamWriter {
     const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));
     const std::span<const uint8_t> data = stored.first(kept);
     const uint64_t clusterBytes = geometry_.ClusterBytes();
-    if ((ntfs::Lznt1RunsBound(data) + clusterBytes - 1) / clusterBytes < unit.Clusters) {
+    // (A short last unit is measured by the clusters its data takes, as its writer does.)
+    const uint64_t dataClusters = (kept + clusterBytes - 1) / clusterBytes;
+    if ((ntfs::Lznt1RunsBound(data) + clusterBytes - 1) / clusterBytes < dataClusters) {
       owners_->Meet(ClusterVerdict::Shared);
     }
     CopyResult step = copier_.AppendBytes(data);
