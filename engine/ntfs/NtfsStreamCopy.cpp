@@ -169,9 +169,11 @@ class NtfsStreamWriter {
     const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));
     const std::span<const uint8_t> data = stored.first(kept);
     const uint64_t clusterBytes = geometry_.ClusterBytes();
-    // (A short last unit is measured by the clusters its data takes, as its writer does.)
+    // A short last unit is measured by the clusters its data takes, as its writer
+    // does; and only two clusters saved tell: libntfs-3g stored as it is a unit
+    // the bound puts a byte under 15 of its 16 clusters (its end mark, its chunks).
     const uint64_t dataClusters = (kept + clusterBytes - 1) / clusterBytes;
-    if ((ntfs::Lznt1RunsBound(data) + clusterBytes - 1) / clusterBytes < dataClusters) {
+    if ((ntfs::Lznt1RunsBound(data) + clusterBytes - 1) / clusterBytes + 1 < dataClusters) {
       owners_->Meet(ClusterVerdict::Shared);
     }
     CopyResult step = copier_.AppendBytes(data);
