@@ -48,7 +48,8 @@ Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8
 // anywhere in a chunk (18 bytes); every other byte as it is, and a chunk that
 // would not shrink stored as it is. A writer stores a unit uncompressed only when
 // its chunks would not leave free a cluster of those its data takes, so a unit
-// stored so whose bytes come under that is not as its writer stored it.
+// stored so whose bytes come well under that (two clusters: a writer's chunks
+// and end mark take a little more than the bound) is not as its writer stored it.
 std::size_t Lznt1RunsBound(std::span<const uint8_t> data);
 
 }  // namespace engine::ntfs
