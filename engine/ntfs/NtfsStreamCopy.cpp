@@ -163,8 +163,17 @@ class NtfsStreamWriter {
       }
       return step;
     }
-    const std::span<const uint8_t> stored = ReadUnitClusters(unit);
     const uint64_t bytes = BytesOf(unit.Clusters);
+    // Only the clusters the file's data is in: those after it are no part of the file.
+    ntfs::CompressionUnit held = unit;
+    held.Clusters = (bytes + geometry_.ClusterBytes() - 1) / geometry_.ClusterBytes();
+    uint64_t left = held.Clusters;
+    for (ntfs::DataRun& extent : held.Extents) {
+      extent.Length = std::min(extent.Length, left);
+      left -= extent.Length;
+    }
+    std::erase_if(held.Extents, [](const ntfs::DataRun& extent) { return extent.Length == 0; });
+    const std::span<const uint8_t> stored = ReadUnitClusters(held);
     const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
     const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));
     const std::span<const uint8_t> data = stored.first(kept);
