@@ -44,7 +44,39 @@ bool DecodeCompressedChunk(std::span<const uint8_t> data, std::span<uint8_t> out
   return true;
 }
 
+// The bytes of one chunk's data (no header) as Lznt1RunsBound counts them.
+std::size_t ChunkRunsBound(std::span<const uint8_t> chunk) {
+  // Shorter runs are left as they are: the bound needs no more to tell a unit.
+  constexpr std::size_t kShortestRun = 32;
+  constexpr std::size_t kShortestReach = 18;
+  std::size_t literals = 0;
+  std::size_t references = 0;
+  for (std::size_t at = 0; at < chunk.size();) {
+    std::size_t run = 1;
+    while (at + run < chunk.size() && chunk[at + run] == chunk[at]) ++run;
+    if (run >= kShortestRun) {
+      // The byte, then references of 3 to 18 bytes each.
+      literals += 1;
+      references += (run - 1 + kShortestReach - 1) / kShortestReach;
+    } else {
+      literals += run;
+    }
+    at += run;
+  }
+  // A flag byte for every 8 tokens.
+  const std::size_t compressed = literals + 2 * references + (literals + references + 7) / 8;
+  return std::min(compressed, chunk.size());
+}
+
 }  // namespace
+
+std::size_t Lznt1RunsBound(std::span<const uint8_t> data) {
+  std::size_t bytes = 0;
+  for (std::size_t at = 0; at < data.size(); at += kLznt1ChunkBytes) {
+    bytes += 2 + ChunkRunsBound(data.subspan(at, std::min(kLznt1ChunkBytes, data.size() - at)));
+  }
+  return bytes;
+}
 
 Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8_t> unit) {
   Lznt1Result result;

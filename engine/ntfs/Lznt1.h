@@ -42,4 +42,14 @@ struct Lznt1Result {
 // `stored` nor writes outside `unit`.
 Lznt1Result DecompressLznt1Unit(std::span<const uint8_t> stored, std::span<uint8_t> unit);
 
+// The most bytes a writer's LZNT1 chunks take for `data`, headers included,
+// counting only what every compressor finds: a run of one byte repeated, as that
+// byte and references of offset 1, each of the shortest reach a reference has
+// anywhere in a chunk (18 bytes); every other byte as it is, and a chunk that
+// would not shrink stored as it is. A writer stores a unit uncompressed only when
+// its chunks would not leave free a cluster of those its data takes, so a unit
+// stored so whose bytes come well under that (two clusters: a writer's chunks
+// and end mark take a little more than the bound) is not as its writer stored it.
+std::size_t Lznt1RunsBound(std::span<const uint8_t> data);
+
 }  // namespace engine::ntfs

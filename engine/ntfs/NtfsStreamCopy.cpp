@@ -138,10 +138,7 @@ class NtfsStreamWriter {
           step = copier_.AppendZeros(BytesOf(unit.Clusters));
           break;
         case ntfs::UnitStorage::Stored:
-          for (const ntfs::DataRun& extent : unit.Extents) {
-            if (BytesLeft() == 0 || step != CopyResult::Complete) break;
-            step = AppendRun(extent, BytesOf(extent.Length));
-          }
+          step = AppendStoredUnit(unit);
           break;
         case ntfs::UnitStorage::Compressed:
           step = AppendCompressedUnit(unit, undecodable);
@@ -152,12 +149,52 @@ class NtfsStreamWriter {
     return CopyResult::Complete;
   }
 
-  CopyResult AppendCompressedUnit(const ntfs::CompressionUnit& unit, bool& undecodable) {
+  // A unit stored as it is. Its writer found that compressing it would not leave
+  // a cluster of those its data takes free; a deleted file's unit whose bytes
+  // would now is not as its writer left it. ntfs-3g writes a later file's unit of zeros uncompressed
+  // and then frees it, a hole in that file's runs that tells not where: the
+  // clusters it wrote over may hold its zeros, and no record claims them.
+  CopyResult AppendStoredUnit(const ntfs::CompressionUnit& unit) {
+    if (owners_ == nullptr || !owners_->AskerDeleted()) {
+      CopyResult step = CopyResult::Complete;
+      for (const ntfs::DataRun& extent : unit.Extents) {
+        if (BytesLeft() == 0 || step != CopyResult::Complete) break;
+        step = AppendRun(extent, BytesOf(extent.Length));
+      }
+      return step;
+    }
+    const uint64_t bytes = BytesOf(unit.Clusters);
+    // Only the clusters the file's data is in: those after it are no part of the file.
+    ntfs::CompressionUnit held = unit;
+    held.Clusters = (bytes + geometry_.ClusterBytes() - 1) / geometry_.ClusterBytes();
+    uint64_t left = held.Clusters;
+    for (ntfs::DataRun& extent : held.Extents) {
+      extent.Length = std::min(extent.Length, left);
+      left -= extent.Length;
+    }
+    std::erase_if(held.Extents, [](const ntfs::DataRun& extent) { return extent.Length == 0; });
+    const std::span<const uint8_t> stored = ReadUnitClusters(held);
+    const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());
+    const auto kept = static_cast<std::size_t>(std::min(bytes, initialized));
+    const std::span<const uint8_t> data = stored.first(kept);
+    const uint64_t clusterBytes = geometry_.ClusterBytes();
+    // A short last unit is measured by the clusters its data takes, as its writer
+    // does; and only two clusters saved tell: libntfs-3g stored as it is a unit
+    // the bound puts a byte under 15 of its 16 clusters (its end mark, its chunks).
+    const uint64_t dataClusters = (kept + clusterBytes - 1) / clusterBytes;
+    if ((ntfs::Lznt1RunsBound(data) + clusterBytes - 1) / clusterBytes + 1 < dataClusters) {
+      owners_->Meet(ClusterVerdict::Shared);
+    }
+    CopyResult step = copier_.AppendBytes(data);
+    if (step == CopyResult::Complete) step = copier_.AppendZeros(bytes - kept);
+    return step;
+  }
+
+  // The unit's clusters read in order into `stored_`, those another file holds now as zeros.
+  std::span<const uint8_t> ReadUnitClusters(const ntfs::CompressionUnit& unit) {
     const uint64_t clusterBytes = geometry_.ClusterBytes();
     // Bounded by kMaxCompressionUnitBytes: the stream's unit was checked when it was read.
-    const auto unitBytes = static_cast<std::size_t>(unit.Clusters * clusterBytes);
-    stored_.resize(unitBytes);
-    decoded_.resize(unitBytes);
+    stored_.resize(static_cast<std::size_t>(unit.Clusters * clusterBytes));
     std::size_t filled = 0;
     for (const ntfs::DataRun& extent : unit.Extents) {
       const auto bytes = static_cast<std::size_t>(extent.Length * clusterBytes);
@@ -167,8 +204,14 @@ class NtfsStreamWriter {
       ZeroClustersTaken(extent, extentBytes);
       filled += bytes;
     }
-    const ntfs::Lznt1Result decoded =
-        ntfs::DecompressLznt1Unit(std::span<const uint8_t>(stored_).first(filled), decoded_);
+    return std::span<const uint8_t>(stored_).first(filled);
+  }
+
+  CopyResult AppendCompressedUnit(const ntfs::CompressionUnit& unit, bool& undecodable) {
+    const uint64_t clusterBytes = geometry_.ClusterBytes();
+    const std::span<const uint8_t> stored = ReadUnitClusters(unit);
+    decoded_.resize(static_cast<std::size_t>(unit.Clusters * clusterBytes));
+    const ntfs::Lznt1Result decoded = ntfs::DecompressLznt1Unit(stored, decoded_);
     if (decoded.Damaged || decoded.Unsigned) undecodable = true;
     const uint64_t bytes = BytesOf(unit.Clusters);
     const uint64_t initialized = stream_.InitializedSize - std::min(stream_.InitializedSize, copier_.Appended());

@@ -152,10 +152,9 @@ class FileOwnership {
   }
   // A deleted record (or one the map does not know) of a volume some of whose
   // records a format replaced (VolumeOwnership::RecordsReplacedByAFormat).
-  bool DeletedAmongReplacedRecords() const {
-    return volume_.RecordsReplacedByAFormat() &&
-           (asker_ == ClusterOwners::kNobody || !volume_.Owners().Facts(asker_).Live);
-  }
+  bool DeletedAmongReplacedRecords() const { return volume_.RecordsReplacedByAFormat() && AskerDeleted(); }
+  // A deleted record, or one the map does not know.
+  bool AskerDeleted() const { return asker_ == ClusterOwners::kNobody || !volume_.Owners().Facts(asker_).Live; }
   std::vector<LayoutRun> GuessedLayout() const {
     return asker_ == ClusterOwners::kNobody ? std::vector<LayoutRun>{} : volume_.GuessedLayout(asker_);
   }

@@ -155,4 +155,76 @@ TEST(Lznt1Decode, AHeaderWithoutTheSignatureIsDecodedButMarked) {
   }
 }
 
+// The chunks Lznt1RunsBound counts, written out: a run of 32 or more of one byte
+// as that byte and references of offset 1 (18 bytes each, the last 3 to 18),
+// every other byte a literal; a chunk that would not shrink stored as it is.
+Bytes RunsEncoding(const Bytes& data) {
+  Bytes stored;
+  for (std::size_t chunk = 0; chunk < data.size(); chunk += 4096) {
+    const Bytes bytes(data.begin() + static_cast<std::ptrdiff_t>(chunk),
+                      data.begin() + static_cast<std::ptrdiff_t>(std::min(data.size(), chunk + 4096)));
+    std::vector<Bytes> tokens;
+    for (std::size_t at = 0; at < bytes.size();) {
+      std::size_t run = 1;
+      while (at + run < bytes.size() && bytes[at + run] == bytes[at]) ++run;
+      if (run < 32) {
+        for (std::size_t i = 0; i < run; ++i) tokens.push_back({bytes[at + i]});
+      } else {
+        tokens.push_back({bytes[at]});
+        for (std::size_t left = run - 1; left > 0;) {
+          const std::size_t length = left > 18 && left < 21 ? left - 3 : std::min<std::size_t>(left, 18);
+          tokens.push_back({static_cast<uint8_t>(length - 3), 0});  // offset 1: its bits are 0
+          left -= length;
+        }
+      }
+      at += run;
+    }
+    Bytes packed;
+    for (std::size_t t = 0; t < tokens.size(); t += 8) {
+      uint8_t flags = 0;
+      Bytes group;
+      for (std::size_t i = t; i < std::min(tokens.size(), t + 8); ++i) {
+        if (tokens[i].size() == 2) flags = static_cast<uint8_t>(flags | (1u << (i - t)));
+        group.insert(group.end(), tokens[i].begin(), tokens[i].end());
+      }
+      packed = Concat({packed, {flags}, group});
+    }
+    stored = Concat({stored, packed.size() < bytes.size() ? MakeChunk(packed) : MakeChunk(bytes, false)});
+  }
+  return stored;
+}
+
+// The bound is what such chunks take, and they decode to the bytes: a unit any
+// compressor that finds runs of one byte writes in no more. A unit of bytes that
+// do not shrink with a cluster of zeros (512 bytes) among them still takes more
+// than 15 of its 16 clusters of 512 bytes, as its writer stored it; with 1,024
+// bytes of zeros or more, fewer.
+TEST(Lznt1RunsBound, CountsWhatChunksOfRunsTakeThatDecodeToTheBytes) {
+  const auto withZeros = [](std::size_t size, std::size_t from, std::size_t zeros) {
+    Bytes bytes = PatternBytes(size);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(from), zeros, uint8_t{0});
+    return bytes;
+  };
+  struct Case {
+    const char* Label;
+    Bytes Data;
+    bool UnderFifteenClusters;
+  };
+  for (const Case& c : {Case{"no runs", PatternBytes(8192), false}, Case{"one zero cluster", withZeros(8192, 4500, 512), false},
+                        Case{"two zero clusters", withZeros(8192, 4500, 1024), true},
+                        Case{"last 8 clusters zeros", withZeros(8192, 4096, 4096), true},
+                        Case{"first 13 clusters zeros", withZeros(8192, 0, 6656), true},
+                        Case{"zeros across chunks", withZeros(8192, 3000, 2000), true},
+                        Case{"run of 31", withZeros(8192, 100, 31), false}, Case{"short", withZeros(40, 0, 40), true}}) {
+    const Bytes stored = RunsEncoding(c.Data);
+    EXPECT_EQ(Lznt1RunsBound(c.Data), stored.size()) << c.Label;
+    EXPECT_EQ(Lznt1RunsBound(c.Data) <= 15 * 512, c.UnderFifteenClusters) << c.Label;
+    Bytes unit(c.Data.size(), 0xEE);
+    const Lznt1Result result = DecompressLznt1Unit(stored, unit);
+    EXPECT_FALSE(result.Damaged || result.Unsigned) << c.Label;
+    EXPECT_EQ(unit, c.Data) << c.Label;
+  }
+  EXPECT_EQ(Lznt1RunsBound({}), 0u);
+}
+
 }  // namespace

@@ -259,6 +259,68 @@ TEST(NtfsCompressedImage, ADeletedFilesUnitWrittenOverByOtherBytesIsNamedDamaged
   EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"compressed data damaged"});
 }
 
+// A deleted compressed file's unit stored as it is (its bytes do not shrink),
+// over part of which ntfs-3g has since written a later file's unit of zeros as
+// it is (a write of 4 KiB, the unit not yet full) and freed it once the unit
+// turned out all zeros: a hole in that file's runs, which tells not where, so
+// no record claims those clusters. A writer stores a unit as it is only when
+// compressing it would not leave a cluster free; one that would now is not as
+// it was written, and the file may hold another's bytes, not counted whole.
+struct StoredUnitCase {
+  const char* Name;
+  uint64_t FirstCluster;  // of the second unit, written over with zeros from there
+  uint64_t Clusters;      // 0: not written over
+};
+
+class NtfsCompressedStoredUnit : public testing::TestWithParam<StoredUnitCase> {};
+
+TEST_P(NtfsCompressedStoredUnit, ADeletedFilesStoredUnitThatWouldShrinkNowMayHoldAnothersBytes) {
+  const StoredUnitCase& c = GetParam();
+  constexpr uint64_t kClusterBytes = 512;
+  const fixtures::FixtureImage image = fixtures::LoadFixture("ntfs-compressed-stored");
+  std::vector<uint8_t> expected = image.ReadOriginal(*image.Find("/Packed/RANDOM.BIN"));
+  testsupport::DamagedImage damaged(image.ImagePath, std::string("ntfs-compressed-stored-") + c.Name);
+  uint32_t record = 0;
+  {
+    ntfstest::ScannedImage pristine(image.ImagePath);
+    ASSERT_TRUE(pristine.Detected());
+    engine::EngineContext& ctx = pristine.Context();
+    ASSERT_EQ(uint64_t{ctx.ActiveVolume.SectorsPerCluster} * 512, kClusterBytes);
+    const engine::TreeFileNode& file = ListedFile(ctx, u"RANDOM.BIN");
+    ASSERT_TRUE(file.Deleted);
+    record = file.Id;
+    const engine::ntfs::DataStream stream = StreamOf(ctx, file);
+    engine::ntfs::CompressionUnitWalk walk(stream.Runs, stream.CompressionUnitClusters);
+    engine::ntfs::CompressionUnit unit;
+    ASSERT_TRUE(walk.Next(unit) && walk.Next(unit));
+    ASSERT_EQ(unit.Storage, engine::ntfs::UnitStorage::Stored);
+    ASSERT_EQ(unit.Extents.size(), 1u);
+    damaged.Write((unit.Extents.front().FirstCluster + c.FirstCluster) * kClusterBytes,
+                  std::vector<uint8_t>(c.Clusters * kClusterBytes, 0));
+    std::fill_n(expected.begin() + static_cast<std::ptrdiff_t>((16 + c.FirstCluster) * kClusterBytes),
+                c.Clusters * kClusterBytes, uint8_t{0});
+  }
+  const std::string target = ntfstest::FreshTempFolder(std::string("ntfs-compressed-stored-save-") + c.Name);
+  engine::SaveSession session;
+  const bool whole = SaveListedFile(damaged.Path(), u"RANDOM.BIN", target, session);
+  // Written as the disk reads it either way, as The Sleuth Kit reads it too.
+  EXPECT_EQ(ntfstest::ReadHostFile(target + "/RANDOM.BIN"), expected);
+  EXPECT_EQ(ntfstest::IcatBytes(damaged.Path(), record), expected);
+  const std::string report = testsupport::ToUtf8(engine::SaveEndText(session.Tally));
+  if (c.Clusters == 0) {
+    EXPECT_TRUE(whole) << report;
+    EXPECT_EQ(session.Tally.Saved, 1u) << report;
+  } else {
+    EXPECT_FALSE(whole) << report;
+    EXPECT_EQ(session.Tally.DamageNotes, std::vector<std::u16string>{u"may hold another file's bytes"}) << report;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, NtfsCompressedStoredUnit,
+                         testing::Values(StoredUnitCase{"untouched", 0, 0}, StoredUnitCase{"last_8_zeros", 8, 8},
+                                         StoredUnitCase{"first_13_zeros", 0, 13}),
+                         [](const testing::TestParamInfo<StoredUnitCase>& info) { return info.param.Name; });
+
 // The compressed recipe at every cluster size libntfs-3g compresses at. The
 // units it writes (compressed, stored as they are, holes, a short last one) are
 // saved whole; a unit whose clusters begin with a chunk header of 0, and a
