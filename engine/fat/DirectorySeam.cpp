@@ -9,7 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr uint8_t kOrdinalBits = 0x3F;
 constexpr size_t kEntriesPerSector = kSectorSize / kDirEntrySize;
 
 bool IsLiveLongNameEntry(const uint8_t* entry) {

@@ -28,6 +28,8 @@ inline constexpr uint8_t kAttrVolumeLabel = 0x08;
 inline constexpr uint8_t kAttrDirectory = 0x10;
 inline constexpr uint8_t kDeletedMark = 0xE5;
 inline constexpr uint8_t kLastLongEntryFlag = 0x40;
+// The bits of a long-name entry's first byte that hold its ordinal.
+inline constexpr uint8_t kOrdinalBits = 0x3F;
 inline constexpr uint8_t kLowerCaseBase = 0x08;       // entry offset 12
 inline constexpr uint8_t kLowerCaseExtension = 0x10;  // entry offset 12
 

@@ -9,7 +9,6 @@
 namespace engine {
 namespace {
 
-constexpr uint8_t kOrdinalBits = 0x3F;
 constexpr uint8_t kMostLongNameEntries = 20;  // 255 characters
 constexpr size_t kCharsPerEntry = 13;
 constexpr std::array<size_t, kCharsPerEntry> kCharOffsets = {1, 3, 5, 7, 9, 14, 16, 18, 20, 22, 24, 28, 30};

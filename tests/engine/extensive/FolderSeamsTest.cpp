@@ -21,7 +21,7 @@
 #include "extensive/RawFatScan.h"
 #include "results/ResultStore.h"
 
-namespace {
+namespace folder_seams_test {
 
 using engine::kFileSystemFat32;
 using engine::kLostDirKey;
@@ -283,4 +283,4 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
   }
 }
 
-}  // namespace
+}  // namespace folder_seams_test
