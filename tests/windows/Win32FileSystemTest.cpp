@@ -205,7 +205,7 @@ TEST(Win32FileSystemTest, AFreeNameIsMadeWholeAndACaseVariantElsewhereIsStillFou
   const auto target = engine::PrepareSaveTarget(ctx, session, root + u"\\made", u"REPORT 1.TXT", true, 0);
   ASSERT_TRUE(target);
   EXPECT_EQ(target->Name, u"Copy (1 ) of REPORT 1.TXT");
-  std::unique_ptr<engine::OutputFile> copy = engine::CreateSaveFile(ctx, session, *target);
+  engine::OutputFile* copy = engine::CreateSaveFile(ctx, session, *target);
   ASSERT_TRUE(copy && copy->Write(std::vector<uint8_t>{4}));
   ASSERT_EQ(engine::FinishSaveFile(ctx, session, *copy, engine::CopyResult::Complete, 0), engine::FileSaveOutcome::Saved);
   EXPECT_EQ(reader.ReadWholeFile(root + u"\\made\\Report 1.txt", 100), std::vector<uint8_t>{9});
