@@ -10,6 +10,7 @@
 #include "Fixtures.h"
 #include "RecordingHost.h"
 #include "ReformattedImage.h"
+#include "extensive/FoundFatTree.h"
 #include "results/ResultStore.h"
 
 namespace {
@@ -68,8 +69,9 @@ TEST_F(ExtensiveFatScan, LongFolderIsListedWhole) {
 }
 
 // A quick format zeroes the FATs: every folder's chain stops after its first
-// cluster. A folder whose clusters follow each other is read on while they hold
-// its entries (150 long names fill 19 clusters).
+// cluster. Its later clusters (150 long names fill 19) join it only where a long
+// name runs across the seam, never by their order; the others are folders of
+// their own below "Lost Dir". Every file is listed, none in another folder.
 TEST_F(ExtensiveFatScan, FolderOfAFormattedVolumeIsReadPastItsFirstCluster) {
   testsupport::DamagedImage image(fixtures::LoadFixture("empty-files-fat32").ImagePath, "empty-files-formatted");
   const std::vector<uint8_t> boot = image.Read(0, 512);
@@ -82,7 +84,12 @@ TEST_F(ExtensiveFatScan, FolderOfAFormattedVolumeIsReadPastItsFirstCluster) {
   ASSERT_TRUE(Scan(image.Path(), engine::kFileSystemFat32));
   const engine::FatFolderEntry* folder = FolderNamed("Empty Files");
   ASSERT_NE(folder, nullptr);
-  EXPECT_EQ(ctx.Results.FatFilesIn(folder->FirstCluster).size(), 150u);
+  size_t listed = ctx.Results.FatFilesIn(folder->FirstCluster).size();
+  EXPECT_GT(listed, 0u);
+  for (const engine::FatFolderEntry& piece : ctx.Results.FatFolders) {
+    if (piece.ParentCluster == engine::kLostDirKey) listed += ctx.Results.FatFilesIn(piece.FirstCluster).size();
+  }
+  EXPECT_EQ(listed, 150u);
 }
 
 TEST_P(ExtensiveFatImage, EmptyFilesAreListed) {

@@ -1,8 +1,9 @@
 // Volumes formatted again over their old contents (mkfs.fat with the same and
 // another cluster size, mkntfs -Q): the Extensive Scan finds the old volume with
 // the cluster base and size fsstat gave before the format, rebuilds its folders
-// (large ones too, whose later clusters no zeroed FAT links), and the old
-// contiguous files read back byte for byte under their folders.
+// (a large one's later clusters, which no zeroed FAT links, join it only where a
+// long name runs across the seam; the others come back as folders of their own
+// below "Lost Dir"), and the old contiguous files read back byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "RecordingHost.h"
 #include "SectorReader.h"
 #include "extensive/ExtensiveScan.h"
+#include "extensive/FoundFatTree.h"
 #include "extensive/FileSystemScan.h"
 #include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsVolume.h"
@@ -83,9 +85,15 @@ TEST_P(ReformattedFat, FindsOldVolumeFoldersAndFiles) {
     const engine::FatFolderEntry* folder = results.FindFatFolder(cluster);
     return folder ? ToUtf8(folder->Name) : "?";
   };
+  // A folder's later cluster that nothing joins to it is a folder of its own below "Lost Dir".
+  auto belowLostDir = [&](uint32_t cluster) {
+    const engine::FatFolderEntry* folder = results.FindFatFolder(cluster);
+    return folder != nullptr && folder->ParentCluster == engine::kLostDirKey;
+  };
   int checkedFiles = 0;
-  // A top-level folder lost its name with the old root: its files must still share one folder.
-  std::map<std::string, std::set<uint32_t>> foldersOfParent;
+  // A top-level folder lost its name with the old root; and no folder found holds
+  // two old folders' files.
+  std::map<uint32_t, std::set<std::string>> parentsOfFolder;
   for (const fixtures::ManifestEntry& entry : fixture.Entries) {
     if (entry.Deleted || IsTopLevel(entry.Path)) continue;  // the old root went with the format
     if (entry.IsFolder) {
@@ -98,19 +106,31 @@ TEST_P(ReformattedFat, FindsOldVolumeFoldersAndFiles) {
     const engine::FatFileEntry* found = nullptr;
     for (const engine::FatFileEntry& file : results.FatFiles) {
       const bool parentKnown = IsTopLevel(entry.Path.substr(0, entry.Path.rfind('/')));
-      if (ToUtf8(file.Name) == Leaf(entry.Path) && (parentKnown || folderName(file.ParentCluster) == ParentName(entry.Path))) {
+      if (ToUtf8(file.Name) == Leaf(entry.Path) &&
+          (parentKnown || folderName(file.ParentCluster) == ParentName(entry.Path) || belowLostDir(file.ParentCluster))) {
+        found = &file;
+      }
+    }
+    // A long name split at a seam nothing joins leaves the file its short name,
+    // below "Lost Dir" (two seams whose entries agree, as an 8-bit checksum may,
+    // join neither): found there by its size and bytes.
+    for (const engine::FatFileEntry& file : results.FatFiles) {
+      if (found == nullptr && ToUtf8(file.Name).find('~') != std::string::npos && file.Size == entry.Size &&
+          belowLostDir(file.ParentCluster) &&
+          ReadContiguous(old.ClusterBase + uint64_t{old.SectorsPerCluster} * file.FirstCluster, entry.Size) ==
+              fixture.ReadOriginal(entry)) {
         found = &file;
       }
     }
     ASSERT_NE(found, nullptr) << entry.Path;
-    foldersOfParent[entry.Path.substr(0, entry.Path.rfind('/'))].insert(found->ParentCluster);
+    parentsOfFolder[found->ParentCluster].insert(entry.Path.substr(0, entry.Path.rfind('/')));
     EXPECT_EQ(found->Size, entry.Size) << entry.Path;
     const uint64_t first = old.ClusterBase + uint64_t{old.SectorsPerCluster} * found->FirstCluster;
     EXPECT_EQ(ReadContiguous(first, entry.Size), fixture.ReadOriginal(entry)) << entry.Path;
     ++checkedFiles;
   }
   EXPECT_GE(checkedFiles, 4);
-  for (const auto& [parent, clusters] : foldersOfParent) EXPECT_EQ(clusters.size(), 1u) << parent;
+  for (const auto& [folder, parents] : parentsOfFolder) EXPECT_EQ(parents.size(), 1u) << *parents.begin();
   EXPECT_NE(results.FindFatFolder(0xFFFFFFFE), nullptr) << "Lost Dir";
 }
 
