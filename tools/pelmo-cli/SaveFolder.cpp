@@ -12,6 +12,9 @@
 #include "ConsoleHost.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "MountedImage.h"
 #endif
 
@@ -58,6 +61,17 @@ std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& ex
     }
     made.push_back(folder);
   }
+#ifdef O_TMPFILE
+  // A file with no name: nothing is left behind, even by a save killed right now.
+  const int unnamed = ::open(path.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
+    const int refused = errno;
+    if (unnamed >= 0) ::close(unnamed);
+    undo();
+    if (unnamed < 0) return std::string("no file can be written into it (") + std::strerror(refused) + ")";
+    return std::nullopt;
+  }
+#endif
   fs::path probe = path / ".pelmo-cli-write-test";
   for (int n = 1; fs::symlink_status(probe).type() != fs::file_type::not_found; ++n) {
     probe = path / (".pelmo-cli-write-test-" + std::to_string(n));
