@@ -22,24 +22,20 @@ for i in 1 2 3; do
   mcopy -i "$out/card.img" "$out/photo$i.jpg" ::/
 done
 
-# SIGNAL FOLDER: starts a save, holds it once it has begun the video (a file
-# it holds open in the folder: with no name yet on a Linux file system), sends
-# the signal and lets it go on. Job control gives the save a process group of its
-# own with INT not ignored, as a command typed at a terminal has.
+# SIGNAL FOLDER: a save that the signal reaches while it writes the video. The
+# signal comes from strace as the save enters its 60th write: a few writes of the
+# program's own come first, then the video's 96 writes of 1 MiB each, so the save
+# is always caught in the middle of the video, however busy the machine (a
+# watcher polling for the open file can miss a write this quick). Job control
+# gives the save a process group of its own with INT not ignored, as a command
+# typed at a terminal has; strace ends as the save does, by the same signal.
 stopped_save() {
-  local signal=$1 folder=$2 pid waited=0
+  local signal=$1 folder=$2 pid
   set -m
-  "$cli" quick "$out/card.img" --save "$folder" >/dev/null 2>"$out/report" &
+  strace -f -qq -o /dev/null -e trace=write -e inject=write:signal="$signal":when=60 \
+    "$cli" quick "$out/card.img" --save "$folder" >/dev/null 2>"$out/report" &
   pid=$!
   set +m
-  until [[ $(ls -l /proc/"$pid"/fd/ 2>/dev/null) == *" -> $folder/"* ]]; do
-    waited=$((waited + 1))
-    [ "$waited" -lt 6000 ] && kill -0 "$pid" 2>/dev/null || { fail "the save never began the video"; return; }
-    sleep 0.01
-  done
-  kill -STOP "$pid"
-  kill "-$signal" "$pid"
-  kill -CONT "$pid"
   status=0
   wait "$pid" || status=$?
 }
