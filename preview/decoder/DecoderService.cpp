@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "DecoderProcess.h"
 #include "ProgramActivity.h"
@@ -25,7 +26,13 @@ struct DecoderService::Job {
   std::uint64_t startsEndedEarlySeen = 0;
   ULONGLONG waitingSince = 0;
   bool waitsForDecoder = false;
-  int decodersEnded = 0;  // decoders that ended in the middle of it
+  // Decoders that fell by themselves in the middle of it; after one, it goes only to
+  // a decoder started for it alone.
+  int decodersFell = 0;
+  bool wantsFreshDecoder = false;
+  // Decoders ended in the middle of it not by falling, and when the first was.
+  std::uint64_t decodersEndedFromOutside = 0;
+  ULONGLONG firstEndedFromOutsideAt = 0;
   DecodeResult result;
 
   ~Job() {
@@ -238,6 +245,8 @@ bool DecoderService::StartNextJob() {
   bool noDecoder = false;
   std::string noDecoderWhy;
   bool startWanted = false;
+  // Decoders given up here, ended once the lock is left.
+  std::vector<std::unique_ptr<DecoderProcess>> retired;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     // One wanted job at a time; those no longer wanted may still work on.
@@ -246,9 +255,25 @@ bool DecoderService::StartNextJob() {
     job = NextJob();
     if (job == nullptr) return false;
     // A decoder kept ready may have fallen meanwhile: it is made anew.
-    while (!ready_.empty() && ready_.front()->Ended()) {
-      ready_.pop_front();
+    for (auto kept = ready_.begin(); kept != ready_.end();) {
+      if (!(*kept)->Ended()) {
+        ++kept;
+        continue;
+      }
+      retired.push_back(std::move(*kept));
+      kept = ready_.erase(kept);
       startWanted = true;
+    }
+    if (job->wantsFreshDecoder) {
+      // After a fall, only a decoder that has decoded nothing else: the ones that
+      // have give way, so that one is started for the job at once.
+      const auto fresh = std::find_if(ready_.begin(), ready_.end(), [](const auto& kept) { return kept->Fresh(); });
+      if (fresh != ready_.end()) {
+        std::rotate(ready_.begin(), fresh, std::next(fresh));
+      } else {
+        for (auto& kept : ready_) retired.push_back(std::move(kept));
+        ready_.clear();
+      }
     }
     if (ready_.empty()) {
       startWanted = true;
@@ -423,19 +448,36 @@ void DecoderService::KeepDecoders() {
 
 bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
   ++decodersFallen_;
+  bool fellTwice = false, endedAgainAndAgain = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (job->cancelled || ending_) return false;
-    if (++job->decodersEnded < 2) {
+    if (result.decoderFell) {
+      // The second fall is on a decoder that had nothing but this picture.
+      fellTwice = ++job->decodersFell >= 2;
+      job->wantsFreshDecoder = true;
+    } else {
+      const ULONGLONG now = ::GetTickCount64();
+      if (job->decodersEndedFromOutside++ == 0) job->firstEndedFromOutsideAt = now;
+      endedAgainAndAgain = job->decodersEndedFromOutside >= kMostStartsEnded &&
+                           now - job->firstEndedFromOutsideAt >= kLongestWaitForStartsEnding;
+    }
+    if (!fellTwice && !endedAgainAndAgain) {
       job->waitsForDecoder = false;
       job->failedStarts = 0;
       queues_[QueueOf(job->request.priority)].push_front(job);
       return true;
     }
   }
-  result.failure = DecodeFailure::kEndedDecoders;
-  result.detail = "it made the decoder fail twice";
   result.pixels.Reset();
+  if (fellTwice) {
+    result.failure = DecodeFailure::kEndedDecoders;
+    result.detail = "it made its decoder fail, and then one started for it alone";
+  } else {
+    result.failure = DecodeFailure::kNoDecoderRunning;
+    result.noDecoder = true;
+    result.detail = "its decoders were ended from outside again and again";
+  }
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <cstdint>
@@ -404,36 +405,113 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
   }
 }
 
-// A decoder ended from outside in the middle of a job (as its own crash would end
-// it) says nothing of the picture: the job goes to a fresh decoder; only a picture
-// that ends two is said to have done so.
-TEST(DecoderServiceTest, AJobWhoseDecoderEndsGoesToAFreshOneAndOnlyOneThatEndsTwoFails) {
+// Ends the decoder at work once the service has started `count` jobs, from outside,
+// as the system's task list ends a process.
+void EndTheWorkingDecoder(const DecoderService& service, std::uint64_t count) {
+  while (service.JobsStarted() < count) ::Sleep(1);
+  HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
+  ASSERT_NE(decoder, nullptr);
+  ::TerminateProcess(decoder, 1);
+  ::WaitForSingleObject(decoder, 5000);
+  ::CloseHandle(decoder);
+}
+
+// A decoder ended from outside in the middle of a job says nothing of the picture,
+// however often: the job goes to another decoder and the picture is shown.
+TEST(DecoderServiceTest, DecodersEndedFromOutsideUnderAJobSayNothingOfThePicture) {
   DecoderService service;
-  // Ends the decoder at work once the service has started `count` jobs.
-  const auto endTheWorkingDecoder = [&](std::uint64_t count) {
-    while (service.JobsStarted() < count) ::Sleep(1);
-    HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
-    ASSERT_NE(decoder, nullptr);
-    ::TerminateProcess(decoder, 1);
-    ::WaitForSingleObject(decoder, 5000);
-    ::CloseHandle(decoder);
-  };
   const std::vector<std::uint8_t> slow = JpegOfManyScans(2000);
   const DecodeJobId once = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
-  endTheWorkingDecoder(1);
+  EndTheWorkingDecoder(service, 1);
+  EndTheWorkingDecoder(service, 2);
   const DecodeResult shown = service.Wait(once, nullptr);
   EXPECT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
   EXPECT_EQ(shown.pixels.Width(), 4096u);
-  EXPECT_EQ(service.JobsStarted(), 2u);
+  EXPECT_EQ(service.JobsStarted(), 3u);
+  EXPECT_EQ(service.DecodersFallen(), 2u);
+}
 
-  const DecodeJobId twice = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
-  endTheWorkingDecoder(3);
-  endTheWorkingDecoder(4);
-  const DecodeResult failed = service.Wait(twice, nullptr);
-  EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders);
-  EXPECT_EQ(failed.detail, "it made the decoder fail twice");
-  EXPECT_TRUE(failed.pixels.Empty());
-  EXPECT_EQ(service.DecodersFallen(), 3u);
+// Decoders ended under a job again and again, for longer than a job waits out, fail
+// it for want of a decoder, which says nothing of the picture.
+TEST(DecoderServiceTest, DecodersEndedUnderAJobAgainAndAgainFailItForWantOfADecoder) {
+  DecoderService service;
+  const DecodeJobId id =
+      service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(2000), 256ull << 20, 60000));
+  std::atomic<bool> answered{false};
+  std::thread ender([&] {
+    for (std::uint64_t started = 1; !answered && started < 100; ++started) {
+      while (!answered && service.JobsStarted() < started) ::Sleep(1);
+      if (answered) break;
+      if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId())) {
+        ::TerminateProcess(decoder, 1);
+        ::WaitForSingleObject(decoder, 5000);
+        ::CloseHandle(decoder);
+      }
+    }
+  });
+  const ULONGLONG since = ::GetTickCount64();
+  const DecodeResult failed = service.Wait(id, nullptr);
+  answered = true;
+  ender.join();
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning) << failed.detail;
+  EXPECT_TRUE(failed.noDecoder);
+  EXPECT_EQ(failed.detail, "its decoders were ended from outside again and again");
+  EXPECT_GE(service.DecodersFallen(), DecoderService::kMostStartsEnded);
+  EXPECT_GE(::GetTickCount64() - since, DecoderService::kLongestWaitForStartsEnding);
+}
+
+// The decoder beside this test that falls over pictures marked for it (FallingDecoderMain.cpp).
+std::wstring FallingDecoderPath() {
+  std::wstring path = PictureDecoderPath();
+  return path.substr(0, path.size() - std::wstring(L"PelmoPictureDecoder.exe").size()) + L"FallingPictureDecoder.exe";
+}
+
+// A picture over which its decoder falls by itself (a fault nothing in it handles,
+// an abort) is damaged only once it makes a decoder started for it alone fall too.
+TEST(DecoderServiceTest, APictureIsDamagedOnlyWhenADecoderStartedForItAloneFallsOverItToo) {
+  DecoderService service(FallingDecoderPath());
+  struct Case {
+    const char* what;
+    const char* mark;
+  };
+  const Case cases[] = {{"a write through a null pointer", "FALL"}, {"an abort", "ABRT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t fallen = service.DecodersFallen();
+    std::vector<std::uint8_t> bytes(c.mark, c.mark + 4);
+    bytes.resize(64);
+    const DecodeResult failed = service.Decode(Job(DecodeMode::kImage, kImageBmp, bytes), nullptr);
+    EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders) << failed.detail;
+    EXPECT_EQ(failed.detail, "it made its decoder fail, and then one started for it alone");
+    EXPECT_TRUE(failed.decoderFell);
+    EXPECT_FALSE(failed.noDecoder);
+    EXPECT_EQ(service.DecodersFallen() - fallen, 2u);
+  }
+  // The decoder goes on with valid pictures.
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr).failure,
+            DecodeFailure::kNone);
+}
+
+// A decoder that falls over a valid picture for what an earlier picture left in it
+// says nothing of the picture: the one started for it alone shows it, also where
+// every decoder kept has decoded a picture before.
+TEST(DecoderServiceTest, AFallOfADecoderThatDecodedBeforeIsNoVerdictOnThePicture) {
+  DecoderService service(FallingDecoderPath());
+  service.Warm();
+  for (int tries = 0; tries < 6000 && service.DecodersStarted() < DecoderService::kDecoders; ++tries) ::Sleep(10);
+  ASSERT_EQ(service.DecodersStarted(), DecoderService::kDecoders);
+  // Each decoder kept decodes a picture: they take the jobs in turn.
+  for (std::size_t i = 0; i < DecoderService::kDecoders; ++i)
+    ASSERT_EQ(service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr).failure,
+              DecodeFailure::kNone);
+  std::vector<std::uint8_t> late{'L', 'A', 'T', 'E'};
+  const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0x20, 0xC0, 0x40);
+  late.insert(late.end(), bmp.begin(), bmp.end());
+  const DecodeResult shown = service.Decode(Job(DecodeMode::kImage, kImageBmp, late), nullptr);
+  ASSERT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
+  EXPECT_EQ(shown.pixels.Width(), 40u);
+  EXPECT_EQ(shown.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, 0x20C040u);
+  EXPECT_EQ(service.DecodersFallen(), 1u);
 }
 
 TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
