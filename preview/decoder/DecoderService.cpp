@@ -20,19 +20,23 @@ struct DecoderService::Job {
   bool done = false;
   ULONGLONG startedAt = 0;  // when its decoder took it
   // While it waits for a decoder: the starts that had ended, and those that took too
-  // long since; the starts whose decoder had ended before it was ready.
+  // long since.
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
-  std::uint64_t startsEndedEarlySeen = 0;
-  ULONGLONG waitingSince = 0;
   bool waitsForDecoder = false;
   // Decoders that fell by themselves in the middle of it; after one, it goes only to
   // a decoder started for it alone.
   int decodersFell = 0;
   bool wantsFreshDecoder = false;
-  // Decoders ended in the middle of it not by falling, and when the first was.
-  std::uint64_t decodersEndedFromOutside = 0;
-  ULONGLONG firstEndedFromOutsideAt = 0;
+  // The decoders lost to it, not of its doing, since it first wanted one (lostSince;
+  // never reset while it goes from decoder to decoder): starts whose decoder ended
+  // before it was ready (the service's count when it first wanted one, to tell them),
+  // decoders found ended while kept ready for it, and decoders ended in the middle of
+  // it not by falling.
+  ULONGLONG lostSince = 0;
+  std::uint64_t startsEndedEarlySeen = 0;
+  std::uint64_t decodersEndedReady = 0;
+  std::uint64_t decodersEndedUnder = 0;
   DecodeResult result;
 
   ~Job() {
@@ -254,7 +258,12 @@ bool DecoderService::StartNextJob() {
       if (!work.job->cancelled) return false;
     job = NextJob();
     if (job == nullptr) return false;
-    // A decoder kept ready may have fallen meanwhile: it is made anew.
+    if (job->lostSince == 0) {
+      job->lostSince = ::GetTickCount64();
+      job->startsEndedEarlySeen = startsEndedEarly_;
+    }
+    // A decoder kept ready may have ended meanwhile (fallen, or ended from outside
+    // before the job reached it): it is made anew, and counts as one the job lost.
     for (auto kept = ready_.begin(); kept != ready_.end();) {
       if (!(*kept)->Ended()) {
         ++kept;
@@ -262,6 +271,7 @@ bool DecoderService::StartNextJob() {
       }
       retired.push_back(std::move(*kept));
       kept = ready_.erase(kept);
+      ++job->decodersEndedReady;
       startWanted = true;
     }
     if (job->wantsFreshDecoder) {
@@ -283,8 +293,6 @@ bool DecoderService::StartNextJob() {
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
         job->startsSeen = startsEnded_;
-        job->startsEndedEarlySeen = startsEndedEarly_;
-        job->waitingSince = ::GetTickCount64();
       } else if (startsEnded_ != job->startsSeen) {
         job->startsSeen = startsEnded_;
         // A start that took too long (a busy machine) is tried once more for the job.
@@ -293,11 +301,9 @@ bool DecoderService::StartNextJob() {
           noDecoderWhy = "its decoder could not be started";
         else if (job->failedStarts >= 2)
           noDecoderWhy = "its decoder did not start in time";
-        else if (startsEndedEarly_ - job->startsEndedEarlySeen >= kMostStartsEnded &&
-                 ::GetTickCount64() - job->waitingSince >= kLongestWaitForStartsEnding)
-          noDecoderWhy = "its decoder ended each time it was started";
-        noDecoder = !noDecoderWhy.empty();
       }
+      if (noDecoderWhy.empty()) noDecoderWhy = WhyDecodersLost(*job);
+      noDecoder = !noDecoderWhy.empty();
       if (!noDecoder) {
         warm_ = true;
         job = nullptr;
@@ -449,6 +455,7 @@ void DecoderService::KeepDecoders() {
 bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
   ++decodersFallen_;
   bool fellTwice = false, endedAgainAndAgain = false;
+  std::string lostWhy;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (job->cancelled || ending_) return false;
@@ -457,10 +464,9 @@ bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result
       fellTwice = ++job->decodersFell >= 2;
       job->wantsFreshDecoder = true;
     } else {
-      const ULONGLONG now = ::GetTickCount64();
-      if (job->decodersEndedFromOutside++ == 0) job->firstEndedFromOutsideAt = now;
-      endedAgainAndAgain = job->decodersEndedFromOutside >= kMostStartsEnded &&
-                           now - job->firstEndedFromOutsideAt >= kLongestWaitForStartsEnding;
+      ++job->decodersEndedUnder;
+      lostWhy = WhyDecodersLost(*job);
+      endedAgainAndAgain = !lostWhy.empty();
     }
     if (!fellTwice && !endedAgainAndAgain) {
       job->waitsForDecoder = false;
@@ -476,9 +482,18 @@ bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result
   } else {
     result.failure = DecodeFailure::kNoDecoderRunning;
     result.noDecoder = true;
-    result.detail = "its decoders were ended from outside again and again";
+    result.detail = std::move(lostWhy);
   }
   return false;
+}
+
+std::string DecoderService::WhyDecodersLost(const Job& job) const {
+  const std::uint64_t endedStarting = startsEndedEarly_ - job.startsEndedEarlySeen;
+  const std::uint64_t lost = endedStarting + job.decodersEndedReady + job.decodersEndedUnder;
+  if (lost < kMostStartsEnded || ::GetTickCount64() - job.lostSince < kLongestWaitForStartsEnding) return {};
+  if (lost == endedStarting) return "its decoder ended each time it was started";
+  if (lost == job.decodersEndedUnder) return "its decoders were ended from outside again and again";
+  return "its decoders ended again and again before it was decoded";
 }
 
 void DecoderService::Finish(const std::shared_ptr<Job>& job, DecodeResult result) {

@@ -15,9 +15,11 @@
 // as it was. Nor does one that ends before its job came, ready or starting: it is
 // made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
 // on the picture) only when the program cannot be started, its starts twice take
-// too long, or decoders end again and again, not of its doing, for a while: starts
-// before their decoder is ready, for as long as the job waits, or decoders under it
-// (kMostStartsEnded, kLongestWaitForStartsEnding).
+// too long, or decoders end again and again, not of its doing, for a while: each
+// one lost counts, however it ended (as it started, while kept ready for the job,
+// or under it), from when the job first wanted one, and nothing the job goes
+// through meanwhile starts that count anew (kMostStartsEnded,
+// kLongestWaitForStartsEnding).
 //
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
 // decoder holds more than its bound while it works (measured), ends that decoder;
@@ -133,10 +135,10 @@ class DecoderService {
   // that a job's bound is its own: a fresh decoder holds some 23 MB under Wine, and
   // gives back what a job took when it is done.
   static constexpr std::uint64_t kMostIdleBytes = 40ull << 20;
-  // A job waiting for a decoder fails for starts whose decoder ended before it was
-  // ready (a decoder that cannot run here) once this many have, and it has waited
-  // this long; so does a job whose decoders this many were ended under it, not by
-  // falling, over this long: decoders ended from outside for a while are waited out.
+  // A job fails for want of a decoder once this many decoders were lost to it, not
+  // by falling (a decoder that cannot run here, or decoders ended from outside as they
+  // start, wait or work), and this long has passed since it first wanted one:
+  // decoders ended from outside for a while are waited out.
   static constexpr std::uint64_t kMostStartsEnded = 4;
   static constexpr DWORD kLongestWaitForStartsEnding = 10000;
   // The pause before a start that follows one whose decoder ended as it started.
@@ -210,6 +212,9 @@ class DecoderService {
   // started for it alone where the decoder fell; else its result says why not: it
   // made two fall, or decoders are ended under it again and again.
   bool Retry(const std::shared_ptr<Job>& job, DecodeResult& result);
+  // Why the job fails for want of a decoder once it has lost decoders again and
+  // again, not of its doing, for a while; empty while it has not. Under the lock.
+  std::string WhyDecodersLost(const Job& job) const;
   // A decoder done with its job, kept when it still runs and holds little.
   void Keep(std::unique_ptr<DecoderProcess> decoder);
   DecodeJobId Enqueue(DecodeJob job, HWND window, UINT message, bool waited);

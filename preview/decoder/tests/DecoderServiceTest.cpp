@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -466,6 +467,70 @@ std::wstring FallingDecoderPath() {
   return path.substr(0, path.size() - std::wstring(L"PelmoPictureDecoder.exe").size()) + L"FallingPictureDecoder.exe";
 }
 
+// The decoder beside this test that ends as it starts while a file is there (GatedDecoderMain.cpp).
+std::wstring GatedDecoderPath() {
+  std::wstring path = PictureDecoderPath();
+  return path.substr(0, path.size() - std::wstring(L"PelmoPictureDecoder.exe").size()) + L"GatedPictureDecoder.exe";
+}
+
+// Decoders lost to one job in every way, each kind fewer times than gives a job up
+// on its own (three ended under it, each after the job worked 3.6 s; a start ended
+// before it was ready after each of the first two), fail it for want of a decoder:
+// each one lost counts, and the job going again after one ended under it does not
+// start the count anew.
+TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobForWantOfADecoder) {
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
+  const std::wstring gate = std::wstring(folder) + L"pelmo-decoder-gate-" + std::to_wstring(::GetCurrentProcessId());
+  ::DeleteFileW(gate.c_str());
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PELMO_DECODER_GATE", gate.c_str()));
+  DecoderService service(GatedDecoderPath());
+  const ULONGLONG since = ::GetTickCount64();
+  // Seconds of work for its decoder, at every try.
+  const DecodeJobId id =
+      service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 60000));
+  const auto gateTaken = [&] { return ::GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES; };
+  // Given up before the last round where a start is slow: the job ends the rounds.
+  std::optional<DecodeResult> ended;
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    for (int tries = 0; tries < 6000 && !done(); ++tries) {
+      if ((ended = service.Take(id))) return;
+      ::Sleep(10);
+    }
+  };
+  for (std::uint64_t round = 1; round <= 3 && !ended; ++round) {
+    SCOPED_TRACE(round);
+    waitFor([&] { return service.JobsStarted() >= round; });
+    if (ended) break;
+    ASSERT_EQ(service.JobsStarted(), round) << "the job did not go to a decoder";
+    const ULONGLONG handed = ::GetTickCount64();
+    // The start lost since the last round is behind it.
+    waitFor(gateTaken);
+    if (ended) break;
+    ASSERT_TRUE(gateTaken()) << "no decoder was started after the last one ended";
+    if (const ULONGLONG worked = ::GetTickCount64() - handed; worked < 3600) ::Sleep(static_cast<DWORD>(3600 - worked));
+    if (round < 3) {
+      HANDLE made = ::CreateFileW(gate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(made, INVALID_HANDLE_VALUE);
+      ::CloseHandle(made);
+    }
+    EndTheWorkingDecoder(service, round);
+  }
+  const DecodeResult failed = ended ? std::move(*ended) : service.Wait(id, nullptr, nullptr, 90000);
+  const ULONGLONG waited = ::GetTickCount64() - since;
+  ::DeleteFileW(gate.c_str());
+  ::SetEnvironmentVariableW(L"PELMO_DECODER_GATE", nullptr);
+  std::printf("%llu decoders started, %llu jobs handed, %llu ms waited\n",
+              static_cast<unsigned long long>(service.DecodersStarted()),
+              static_cast<unsigned long long>(service.JobsStarted()), waited);
+  ASSERT_FALSE(failed.stopped) << "no result after " << waited << " ms";
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning) << failed.detail;
+  EXPECT_TRUE(failed.noDecoder);
+  EXPECT_FALSE(failed.decoderFell);
+  EXPECT_EQ(failed.detail, "its decoders ended again and again before it was decoded");
+  EXPECT_LE(service.JobsStarted(), 3u);
+}
+
 // A picture over which its decoder falls by itself (a fault nothing in it handles,
 // an abort) is damaged only once it makes a decoder started for it alone fall too.
 TEST(DecoderServiceTest, APictureIsDamagedOnlyWhenADecoderStartedForItAloneFallsOverItToo) {
@@ -719,3 +784,4 @@ TEST(DecoderServiceTest, DecodersEndedBeforeTheirJobAreMadeAnewAndOnlyOneThatAlw
 
 }  // namespace
 }  // namespace preview
+
