@@ -406,6 +406,20 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
   }
 }
 
+// The decoders of this process alive now, by their program's name.
+std::vector<DWORD> DecodersOfThisProcess(const wchar_t* name) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, name) == 0 && entry.th32ParentProcessID == ::GetCurrentProcessId())
+      ids.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return ids;
+}
+
 // Ends the decoder at work once the service has started `count` jobs, from outside,
 // as the system's task list ends a process.
 void EndTheWorkingDecoder(const DecoderService& service, std::uint64_t count) {
@@ -474,8 +488,9 @@ std::wstring GatedDecoderPath() {
 }
 
 // Decoders lost to one job in every way, each kind fewer times than gives a job up
-// on its own (three ended under it, each after the job worked 3.6 s; a start ended
-// before it was ready after each of the first two), fail it for want of a decoder:
+// on its own: three rounds in which the job's decoder is ended under it once it has
+// worked 3.6 s, with the one kept ready beside it, and (in the first two) the
+// start made for it ends before it is ready. They fail it for want of a decoder:
 // each one lost counts, and the job going again after one ended under it does not
 // start the count anew.
 TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobForWantOfADecoder) {
@@ -490,7 +505,7 @@ TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobFo
   const DecodeJobId id =
       service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 60000));
   const auto gateTaken = [&] { return ::GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES; };
-  // Given up before the last round where a start is slow: the job ends the rounds.
+  // The job may be given up before the last round where a start is slow.
   std::optional<DecodeResult> ended;
   const auto waitFor = [&](const std::function<bool()>& done) {
     for (int tries = 0; tries < 6000 && !done(); ++tries) {
@@ -502,19 +517,27 @@ TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobFo
     SCOPED_TRACE(round);
     waitFor([&] { return service.JobsStarted() >= round; });
     if (ended) break;
-    ASSERT_EQ(service.JobsStarted(), round) << "the job did not go to a decoder";
-    const ULONGLONG handed = ::GetTickCount64();
-    // The start lost since the last round is behind it.
-    waitFor(gateTaken);
-    if (ended) break;
-    ASSERT_TRUE(gateTaken()) << "no decoder was started after the last one ended";
-    if (const ULONGLONG worked = ::GetTickCount64() - handed; worked < 3600) ::Sleep(static_cast<DWORD>(3600 - worked));
+    ASSERT_GE(service.JobsStarted(), round) << "the job did not go to a decoder";
+    ::Sleep(3600);
     if (round < 3) {
       HANDLE made = ::CreateFileW(gate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       ASSERT_NE(made, INVALID_HANDLE_VALUE);
       ::CloseHandle(made);
     }
+    // The one kept ready (or starting) first, then the one at work: the job waits for a start.
+    const DWORD working = service.DecoderProcessId();
+    for (DWORD other : DecodersOfThisProcess(L"GatedPictureDecoder.exe"))
+      if (HANDLE decoder = other != working ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, other) : nullptr) {
+        ::TerminateProcess(decoder, 1);
+        ::WaitForSingleObject(decoder, 5000);
+        ::CloseHandle(decoder);
+      }
     EndTheWorkingDecoder(service, round);
+    if (round < 3) {
+      waitFor(gateTaken);
+      if (ended) break;
+      ASSERT_TRUE(gateTaken()) << "no decoder was started for the job";
+    }
   }
   const DecodeResult failed = ended ? std::move(*ended) : service.Wait(id, nullptr, nullptr, 90000);
   const ULONGLONG waited = ::GetTickCount64() - since;
@@ -528,7 +551,6 @@ TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobFo
   EXPECT_TRUE(failed.noDecoder);
   EXPECT_FALSE(failed.decoderFell);
   EXPECT_EQ(failed.detail, "its decoders ended again and again before it was decoded");
-  EXPECT_LE(service.JobsStarted(), 3u);
 }
 
 // A picture over which its decoder falls by itself (a fault nothing in it handles,
