@@ -174,6 +174,16 @@ class FileSystemSession : public testing::Test {
   }
 
   // From the mode page or the drive page: drive `letter` chosen and Next; the scan page.
+  // The page that follows the file-system page `page` once its list has rows;
+  // null when it did not come.
+  static HWND ResultsPageAfter(HWND page) {
+    return WaitForWindow([&] {
+      HWND shown = ShownPage();
+      HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
+      return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
+    }, 120000);
+  }
+
   static HWND ReachScanPage(wchar_t letter, int mode = ID_MODE_EXTENSIVE_SCAN) {
     HWND page = ShownPage();
     if (FindDescendantById(page, ID_MODE_EXTENSIVE_SCAN) != nullptr) {
@@ -318,11 +328,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
 
   // ---- Next: the tree built on the worker, then the results page ----
   Press(page, ID_PAGE_NEXT);
-  HWND results = WaitForWindow([&] {
-    HWND shown = ShownPage();
-    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
-    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
-  }, 120000);
+  HWND results = ResultsPageAfter(page);
   ASSERT_NE(results, nullptr) << "the results page did not come with rows";
   EXPECT_TRUE(WaitUntil([&] { return Visible(results, ID_PAGE_NEXT) && Visible(results, ID_PAGE_BACK); }))
       << "Recover and Back are offered";
@@ -440,11 +446,7 @@ TEST_F(FileSystemSession, AfterBackOnTheFileSystemPageAndNextTheResultTreeIsShow
   ASSERT_NE(volume, nullptr) << "the old volume is not listed again";
   ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
   Press(page, ID_PAGE_NEXT);
-  HWND results = WaitForWindow([&] {
-    HWND shown = ShownPage();
-    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
-    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
-  }, 120000);
+  HWND results = ResultsPageAfter(page);
   ASSERT_NE(results, nullptr) << "the results page did not come with rows";
   HWND resultTree = FindDescendantById(results, kResultTreeId);
   ::SetForegroundWindow(frame_);
@@ -490,11 +492,7 @@ TEST_F(FileSystemSession, TheEndReportNamesTheFolderALongNameJoinedAndShowsEvery
   ASSERT_NE(volume, nullptr) << "the card's old volume is not listed";
   ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
   Press(page, ID_PAGE_NEXT);
-  HWND results = WaitForWindow([&] {
-    HWND shown = ShownPage();
-    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
-    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
-  }, 120000);
+  HWND results = ResultsPageAfter(page);
   ASSERT_NE(results, nullptr) << "the results page did not come with rows";
   HWND resultTree = FindDescendantById(results, kResultTreeId);
   HTREEITEM root = FindItem(resultTree, L"Root");
