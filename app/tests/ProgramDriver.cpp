@@ -195,10 +195,17 @@ HWND FindDescendantByClass(HWND parent, const wchar_t* className) {
   return FindDescendant(parent, [className](HWND window) { return ClassOf(window) == className; });
 }
 
+// The whole text, however long: a save's report runs to thousands of letters.
+// Read into a buffer that grows until the text fits (some windows of the
+// program answer WM_GETTEXT but not WM_GETTEXTLENGTH).
 std::wstring WindowText(HWND window) {
-  wchar_t text[1024] = {};
-  ::GetWindowTextW(window, text, 1024);
-  return text;
+  std::vector<wchar_t> text(1024);
+  while (true) {
+    const int size = static_cast<int>(text.size());
+    const int copied = std::max(::GetWindowTextW(window, text.data(), size), 0);
+    if (copied < size - 1 || size >= (1 << 22)) return std::wstring(text.data(), static_cast<size_t>(copied));
+    text.resize(text.size() * 4);
+  }
 }
 
 std::wstring ClassOf(HWND window) {

@@ -73,6 +73,39 @@ int ScreenPixelsNear(const RECT& screenArea, COLORREF colour, int tolerance) {
   return count;
 }
 
+std::vector<InkLine> InkLines(const RECT& screenArea, COLORREF background, int tolerance) {
+  const std::vector<uint32_t> pixels = ScreenBits(screenArea);
+  const int width = screenArea.right - screenArea.left;
+  std::vector<InkLine> lines;
+  if (pixels.empty()) return lines;
+  const int height = static_cast<int>(pixels.size() / static_cast<size_t>(width));
+  auto ink = [&](uint32_t pixel) {
+    const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+    return std::abs(r - GetRValue(background)) > tolerance || std::abs(g - GetGValue(background)) > tolerance ||
+           std::abs(b - GetBValue(background)) > tolerance;
+  };
+  bool open = false;
+  for (int y = 0; y < height; ++y) {
+    int left = -1, right = -1;
+    for (int x = 0; x < width; ++x) {
+      if (!ink(pixels[static_cast<size_t>(y) * width + x])) continue;
+      if (left < 0) left = x;
+      right = x;
+    }
+    if (left < 0) {
+      open = false;
+      continue;
+    }
+    if (!open) lines.push_back({screenArea.top + y, screenArea.top + y, screenArea.left + left, screenArea.left + right + 1});
+    open = true;
+    InkLine& line = lines.back();
+    line.bottom = screenArea.top + y + 1;
+    line.left = std::min<int>(line.left, screenArea.left + left);
+    line.right = std::max<int>(line.right, screenArea.left + right + 1);
+  }
+  return lines;
+}
+
 int OffCentre(HWND window, HWND owner) {
   RECT w{}, o{};
   ::GetWindowRect(window, &w);

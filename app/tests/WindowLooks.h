@@ -18,6 +18,16 @@ COLORREF ScreenPixel(HWND window, POINT client);
 int ScreenPixelsNear(HWND window, COLORREF colour, int tolerance);
 // The same over a rectangle of the screen.
 int ScreenPixelsNear(const RECT& screenArea, COLORREF colour, int tolerance);
+// A line of text as the screen shows it: rows holding pixels unlike the
+// background, and the columns of its leftmost and rightmost such pixels (screen
+// coordinates; bottom and right exclusive).
+struct InkLine {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+// The lines drawn in a rectangle of the screen whose background is `background`
+// (within `tolerance` in each channel), top down: each a run of rows with ink,
+// parted from the next by a row of background only.
+std::vector<InkLine> InkLines(const RECT& screenArea, COLORREF background, int tolerance);
 // How far the window's centre lies from its owner's centre (the larger of x and y).
 int OffCentre(HWND window, HWND owner);
 

@@ -148,13 +148,8 @@ void CMarkupMessageBox::OnInitDialog() {
   CreateWindowExW(0, L"STATIC", body_.c_str(), WS_CHILD, 0, 0, 0, 0, dialog_, reinterpret_cast<HMENU>(0xFFFF),
                   GetModuleHandleW(nullptr), nullptr);
   if (params_.style & markup::mbstyle::kRight) body_ = L"<right>" + body_ + L"</right>";
-  if (icon_) {
-    wchar_t cell[160];
-    swprintf(cell, 160, L"<table cellpadding=%d><tr><td width=%d><icon handle=0x%llX></td><td>", 5,
-             GetSystemMetrics(SM_CXICON), static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(icon_)));
-    body_ = cell + body_ + L"</td></tr></table>";
-  }
   SIZE size = CreateControls();
+  FitBodyToWorkArea(size);
 
   const bool lockInCaption = params_.lockSeconds > 0 && params_.countdownInCaption;
   SetWindowTextW(dialog_, (lockInCaption ? CountdownCaption(countdown_) : caption_).c_str());
@@ -180,6 +175,10 @@ void CMarkupMessageBox::OnInitDialog() {
   std::vector<int> lefts = markup::ButtonLefts(clientRect, static_cast<int>(buttons_.size()), buttonWidth_,
                                                params_.buttonAlignment, metrics_);
   for (size_t i = 0; i < buttons_.size(); ++i) MoveWindow(buttons_[i].second, lefts[i], top, buttonWidth_, buttonHeight_, TRUE);
+  if (bodyScrollBar_) {
+    const int scrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    MoveWindow(bodyScrollBar_, client.right - scrollWidth, headerHeight_, scrollWidth, bodyHeight_, TRUE);
+  }
   if (checkBoxShown_) {
     const int edge = checkBelow ? client.bottom - metrics_.bandMargin : client.bottom - 2 * metrics_.bandMargin - buttonHeight_;
     RECT labelRect;
@@ -211,6 +210,92 @@ RECT CMarkupMessageBox::WorkArea() const {
   return work;
 }
 
+// The text beside the icon, in a table. A cell of no width of its own lays its
+// text out on unbroken lines, which the box would cut at its edge: where the
+// text is wider than the room the icon leaves, its cell is given that room, and
+// its lines wrap inside the box.
+std::wstring CMarkupMessageBox::BesideTheIcon(markup::MarkupCanvas& canvas, const std::wstring& text, int wrapWidth) {
+  wchar_t icon[160];
+  swprintf(icon, 160, L"<table cellpadding=%d><tr><td width=%d><icon handle=0x%llX></td>", 5,
+           GetSystemMetrics(SM_CXICON), static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(icon_)));
+  const auto table = [&](const std::wstring& cell, const std::wstring& inside) {
+    return icon + cell + inside + L"</td></tr></table>";
+  };
+  markup::CMarkupDrawer& drawer = bodyDrawer_.drawer;
+  drawer.SetMaximumWidth(0);  // unbroken: the widths as they stand
+  const int around = drawer.PrepareOutput(canvas, AsUtf16(table(L"<td>", L""))).cx;
+  const int natural = drawer.PrepareOutput(canvas, AsUtf16(text)).cx;
+  drawer.SetMaximumWidth(wrapWidth);
+  const int room = wrapWidth - around;
+  if (natural <= room || room <= 0) return table(L"<td>", text);
+  return table(L"<td width=" + std::to_wstring(room) + L">", text);
+}
+
+// A body taller than the work area leaves, the box standing whole on it: the
+// body shows what fits and scrolls, by a scroll bar beside it and the mouse
+// wheel, to the rest. Nothing of the text is cut off.
+void CMarkupMessageBox::FitBodyToWorkArea(SIZE& size) {
+  const RECT work = WorkArea();
+  const int excess = size.cy - (work.bottom - work.top);
+  const int scrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+  if (excess <= 0 || bodyHeight_ - excess < 4 * metrics_.textMargin) return;
+  bodyContentHeight_ = bodyHeight_;
+  bodyHeight_ -= excess;
+  size.cy -= excess;
+  size.cx += scrollWidth;
+  bodyScrollBar_ = CreateWindowExW(0, L"SCROLLBAR", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, 0, 0,
+                                   scrollWidth, bodyHeight_, dialog_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = bodyContentHeight_ - 1;
+  info.nPage = static_cast<UINT>(bodyHeight_);
+  SetScrollInfo(bodyScrollBar_, SB_CTL, &info, TRUE);
+}
+
+void CMarkupMessageBox::ScrollBodyTo(int position) {
+  if (!bodyScrollBar_) return;
+  bodyScroll_ = std::clamp(position, 0, bodyContentHeight_ - bodyHeight_);
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_POS;
+  info.nPos = bodyScroll_;
+  SetScrollInfo(bodyScrollBar_, SB_CTL, &info, TRUE);
+  InvalidateRect(dialog_, nullptr, FALSE);
+}
+
+void CMarkupMessageBox::OnBodyScroll(int request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_ALL;
+  GetScrollInfo(bodyScrollBar_, SB_CTL, &info);
+  const int line = std::max(1, TextLineHeight());
+  switch (request) {
+    case SB_LINEUP: ScrollBodyTo(bodyScroll_ - line); break;
+    case SB_LINEDOWN: ScrollBodyTo(bodyScroll_ + line); break;
+    case SB_PAGEUP: ScrollBodyTo(bodyScroll_ - bodyHeight_ + line); break;
+    case SB_PAGEDOWN: ScrollBodyTo(bodyScroll_ + bodyHeight_ - line); break;
+    case SB_TOP: ScrollBodyTo(0); break;
+    case SB_BOTTOM: ScrollBodyTo(bodyContentHeight_); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollBodyTo(info.nTrackPos); break;
+    default: break;
+  }
+}
+
+// A scrolled body's links may lie outside its band, hidden: only its band answers the mouse.
+bool CMarkupMessageBox::InBodyBand(markup::Point at) const {
+  return at.y >= headerHeight_ && at.y < headerHeight_ + bodyHeight_;
+}
+
+int CMarkupMessageBox::TextLineHeight() const {
+  ScreenDc screen;
+  SelectionGuard selectFont(screen.Get(), font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen.Get(), &metrics);
+  return metrics.tmHeight + metrics.tmExternalLeading;
+}
+
 SIZE CMarkupMessageBox::CreateControls() {
   ScreenDc screen;
   HDC dc = screen.Get();
@@ -239,6 +324,7 @@ SIZE CMarkupMessageBox::CreateControls() {
   }
   // A short message never cuts the box's title short.
   candidate(CaptionBarWidth(dc, caption_));
+  if (icon_) body_ = BesideTheIcon(canvas, body_, wrapWidth);
   markup::Size body = bodyDrawer_.drawer.PrepareOutput(canvas, AsUtf16(body_));
   bodyHeight_ = body.cy + 2 * margin;
   candidate(body.cx + 2 * margin);
@@ -501,6 +587,13 @@ void CMarkupMessageBox::Paint(HDC paintDc) {
   if (!windowDc) return;
   RECT client;
   GetClientRect(dialog_, &client);
+  if (bodyScrollBar_) {
+    // The scroll bar paints itself: the frame is laid beside it.
+    RECT bar;
+    GetWindowRect(bodyScrollBar_, &bar);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&bar), 2);
+    ExcludeClipRect(windowDc, bar.left, bar.top, bar.right, bar.bottom);
+  }
   RECT canvas = client;
   if (!moreOpen_) canvas.bottom += moreHeight_;
   const int width = canvas.right - canvas.left, height = canvas.bottom - canvas.top;
@@ -524,9 +617,15 @@ void CMarkupMessageBox::Paint(HDC paintDc) {
                                                                      client.right - margin, headerHeight_ - margin});
       }
       if (!body_.empty()) {
-        bodyDrawer_.drawer.DrawPreparedOutput(markupCanvas,
-                                              markup::Rect{client.left + margin, headerHeight_ + margin, client.right - margin,
-                                                           headerHeight_ + bodyHeight_ - margin});
+        // A scrolled body is drawn from its scroll position, inside its band.
+        const int right = client.right - (bodyScrollBar_ ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+        const int top = headerHeight_ + margin - bodyScroll_;
+        const int saved = SaveDC(frameDc.Get());
+        IntersectClipRect(frameDc.Get(), client.left, headerHeight_, right, headerHeight_ + bodyHeight_);
+        bodyDrawer_.drawer.DrawPreparedOutput(
+            markupCanvas, markup::Rect{client.left + margin, top, right - margin,
+                                       top + std::max(bodyHeight_, bodyContentHeight_) - 2 * margin});
+        RestoreDC(frameDc.Get(), saved);
       }
       if (moreOpen_ && !moreText_.empty()) {
         more_.drawer.DrawPreparedOutput(markupCanvas, markup::Rect{client.left + margin, client.bottom - moreHeight_ + margin,
@@ -573,7 +672,7 @@ INT_PTR CALLBACK CMarkupMessageBox::DialogProc(HWND dialog, UINT message, WPARAM
       ScreenToClient(dialog, &point);
       markup::Point at{point.x, point.y};
       bool handled = (self->headerHeight_ > 0 && self->header_.drawer.OnMouseOver(at)) ||
-                     (!self->body_.empty() && self->bodyDrawer_.drawer.OnMouseOver(at)) ||
+                     (!self->body_.empty() && self->InBodyBand(at) && self->bodyDrawer_.drawer.OnMouseOver(at)) ||
                      (self->moreHeight_ > 0 && self->more_.drawer.OnMouseOver(at));
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, handled);
       return handled;
@@ -581,12 +680,23 @@ INT_PTR CALLBACK CMarkupMessageBox::DialogProc(HWND dialog, UINT message, WPARAM
     case WM_LBUTTONDOWN: {
       markup::Point at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
       if (self->headerHeight_ > 0) self->header_.drawer.OnClick(at);
-      if (!self->body_.empty()) self->bodyDrawer_.drawer.OnClick(at);
+      if (!self->body_.empty() && self->InBodyBand(at)) self->bodyDrawer_.drawer.OnClick(at);
       if (self->moreHeight_ > 0) self->more_.drawer.OnClick(at);
       return TRUE;
     }
     case kMarkupMessageBoxHover:
       self->Paint(nullptr);
+      return TRUE;
+    case WM_VSCROLL:
+      if (self->bodyScrollBar_ && reinterpret_cast<HWND>(lParam) == self->bodyScrollBar_) {
+        self->OnBodyScroll(LOWORD(wParam));
+      }
+      return TRUE;
+    case WM_MOUSEWHEEL:
+      if (self->bodyScrollBar_) {
+        const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        self->ScrollBodyTo(self->bodyScroll_ - notches * 3 * self->TextLineHeight());
+      }
       return TRUE;
     case WM_CTLCOLORSTATIC:
       SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);

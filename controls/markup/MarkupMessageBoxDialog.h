@@ -31,6 +31,12 @@ class CMarkupMessageBox {
   void OnTimer();
   void OnCommand(int id);
   SIZE CreateControls();
+  std::wstring BesideTheIcon(markup::MarkupCanvas& canvas, const std::wstring& text, int wrapWidth);
+  void FitBodyToWorkArea(SIZE& size);
+  void ScrollBodyTo(int position);
+  void OnBodyScroll(int request);
+  int TextLineHeight() const;
+  bool InBodyBand(markup::Point at) const;
   RECT WorkArea() const;
   void DestroyControls();
   void Paint(HDC paintDc);
@@ -63,7 +69,10 @@ class CMarkupMessageBox {
   bool ownsIcon_ = false;
   HFONT font_ = nullptr;
   int headerHeight_ = 0;
-  int bodyHeight_ = 0;
+  int bodyHeight_ = 0;         // the body's band as shown
+  int bodyContentHeight_ = 0;  // all of the body, where it scrolls in a smaller band
+  int bodyScroll_ = 0;
+  HWND bodyScrollBar_ = nullptr;
   int bandHeight_ = 0;
   int moreHeight_ = 0;
   bool cancelAllowed_ = false;

@@ -140,7 +140,10 @@ std::u16string CMarkupDrawer::WrapText(std::u16string_view rest, size_t window, 
   size_t lastFit = std::u16string::npos;
   for (size_t i = 1; i < head.size(); ++i) {
     if (kBreakCharacters.find(head[i]) == std::u16string_view::npos) continue;
-    if (canvas_->TextExtent(head.substr(0, i)).cx > room) break;
+    // A blank at the break is dropped; any other break character ends the line
+    // and must fit on it too.
+    const size_t kept = head[i] == u' ' ? i : i + 1;
+    if (canvas_->TextExtent(head.substr(0, kept)).cx > room) break;
     lastFit = i;
   }
   std::u16string part;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MarkupMessageBox.h"
 #include "MarkupScan.h"
@@ -218,6 +221,151 @@ TEST(MarkupMessageBoxTest, ABoxWithoutButtonsGetsOkAndALongLineStaysOnTheScreen)
                              PressEscape(box);
                            });
   EXPECT_NE(huge, 0);
+}
+
+// The pixels of a rectangle of the box's client area as the window shows them
+// (0x00RRGGBB, rows top down).
+std::vector<uint32_t> ClientPixels(HWND box, const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  std::vector<uint32_t> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  HDC window = GetDC(box);
+  HDC memory = CreateCompatibleDC(window);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap) {
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, window, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const uint32_t*>(bits);
+    pixels.assign(first, first + static_cast<size_t>(width) * height);
+    for (uint32_t& pixel : pixels) pixel &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(box, window);
+  return pixels;
+}
+
+// Pixels of the rectangle unlike the box's background: text drawn there.
+int InkPixels(HWND box, const RECT& area) {
+  const uint32_t background = GetSysColor(COLOR_BTNFACE);
+  const uint32_t shown = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+  int ink = 0;
+  for (uint32_t pixel : ClientPixels(box, area)) ink += pixel != shown ? 1 : 0;
+  return ink;
+}
+
+// Lines of text in the rectangle: runs of rows holding ink, parted by rows without.
+int InkLineCount(HWND box, const RECT& area) {
+  const uint32_t background = GetSysColor(COLOR_BTNFACE);
+  const uint32_t shown = ((background & 0xFF) << 16) | (background & 0xFF00) | ((background >> 16) & 0xFF);
+  const std::vector<uint32_t> pixels = ClientPixels(box, area);
+  const size_t width = static_cast<size_t>(area.right - area.left);
+  int lines = 0;
+  bool inLine = false;
+  for (size_t row = 0; width > 0 && row < pixels.size() / width; ++row) {
+    const bool ink = std::any_of(pixels.begin() + row * width, pixels.begin() + (row + 1) * width,
+                                 [&](uint32_t pixel) { return pixel != shown; });
+    lines += ink && !inLine ? 1 : 0;
+    inLine = ink;
+  }
+  return lines;
+}
+
+// The body's band of the box (above its buttons), without the scroll bar.
+RECT BodyBand(HWND box) {
+  RECT client{}, ok{};
+  GetClientRect(box, &client);
+  GetWindowRect(GetDlgItem(box, IDOK), &ok);
+  MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&ok), 2);
+  if (HWND bar = FindWindowExW(box, nullptr, L"ScrollBar", nullptr)) {
+    RECT place{};
+    GetWindowRect(bar, &place);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    client.right = place.left;
+  }
+  return RECT{client.left, client.top, client.right, ok.top - 12};
+}
+
+// Text wider than the box wraps inside it, beside the icon: a sentence at its
+// blanks, a word with no break in it (a long path) where it stops fitting.
+// Nothing is drawn in the body's right margin, and every letter is on a line of
+// its own within the box. A short message keeps its one line.
+TEST(MarkupMessageBoxTest, TextWiderThanTheBoxWrapsInsideItBesideTheIcon) {
+  std::wstring sentence = L"The later clusters of 3 folders, which the FAT no longer chains,";
+  for (int i = 0; i < 12; ++i) sentence += L" were joined to them by long names whose entries run on";
+  const std::wstring word = L"C:\\Recovered\\" + std::wstring(600, L'x') + L".txt";
+  struct Case {
+    std::wstring text;
+    const wchar_t* caption;
+    const wchar_t* screenshot;
+    int fewestLines, mostLines;
+  };
+  for (const Case& c : {Case{sentence, L"A long sentence", L"wrapped-long-sentence", 3, 1000},
+                        Case{word, L"A long word", L"wrapped-long-word", 2, 1000},
+                        Case{L"Done: 2 files saved.", L"A short message", L"short-message-one-line", 1, 1}}) {
+    const int shown = ShowBox([&] { return MarkupMessageBox(nullptr, c.text.c_str(), c.caption, MB_OK | 0x40); },
+                              c.caption, [&](HWND box) {
+                                const RECT band = BodyBand(box);
+                                // Right of the icon: the text's own lines.
+                                const RECT text{band.left + 14 + GetSystemMetrics(SM_CXICON) + 10, band.top, band.right,
+                                                band.bottom};
+                                const int lines = InkLineCount(box, text);
+                                EXPECT_GE(lines, c.fewestLines) << "the text is not wrapped";
+                                EXPECT_LE(lines, c.mostLines);
+                                EXPECT_EQ(InkPixels(box, RECT{band.right - 10, band.top, band.right, band.bottom}), 0)
+                                    << "text drawn past its room, to the box's edge";
+                                Capture(box, c.screenshot);
+                                PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+                              });
+    EXPECT_EQ(shown, IDOK);
+  }
+}
+
+// A text taller than the work area scrolls: the box stands whole on the screen,
+// and its scroll bar reaches the text's end, which the box then shows.
+TEST(MarkupMessageBoxTest, ATextTallerThanTheScreenScrollsToItsEnd) {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  std::wstring lines;
+  for (int i = 1; i <= 200; ++i) lines += L"Line " + std::to_wstring(i) + L" of a report longer than the screen\n";
+  lines += L"The last line.";
+  const int tall = ShowBox([&] { return MarkupMessageBox(nullptr, lines.c_str(), L"A tall text", MB_OK | 0x40); },
+                           L"A tall text", [&](HWND box) {
+                             RECT window{};
+                             GetWindowRect(box, &window);
+                             EXPECT_GE(window.top, work.top);
+                             EXPECT_LE(window.bottom, work.bottom);
+                             HWND bar = FindWindowExW(box, nullptr, L"ScrollBar", nullptr);
+                             ASSERT_NE(bar, nullptr) << "the text is cut at the box's edge: nothing scrolls to it";
+                             SCROLLINFO info{};
+                             info.cbSize = sizeof(info);
+                             info.fMask = SIF_ALL;
+                             ASSERT_TRUE(GetScrollInfo(bar, SB_CTL, &info));
+                             EXPECT_GE(info.nMax + 1, 201 * 8) << "the scroll range is not the whole text's height";
+                             EXPECT_LT(static_cast<int>(info.nPage), info.nMax + 1) << "nothing is hidden to scroll to";
+                             const RECT band = BodyBand(box);
+                             const std::vector<uint32_t> top = ClientPixels(box, band);
+                             SendMessageW(box, WM_VSCROLL, SB_BOTTOM, reinterpret_cast<LPARAM>(bar));
+                             info.fMask = SIF_POS;
+                             GetScrollInfo(bar, SB_CTL, &info);
+                             EXPECT_EQ(info.nPos, info.nMax + 1 - static_cast<int>(info.nPage));
+                             UpdateWindow(box);  // paints on the box's thread before it returns
+                             EXPECT_NE(ClientPixels(box, band), top) << "the scrolled text is not shown";
+                             EXPECT_EQ(InkPixels(box, RECT{band.left, band.bottom - 8, band.right, band.bottom}), 0)
+                                 << "the text's end is cut at the band's bottom";
+                             Capture(box, L"tall-text-box-at-its-end");
+                             PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+                           });
+  EXPECT_EQ(tall, IDOK);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Line breaking, tabs, alignment, rules, images and links of plain runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "FakeMarkupCanvas.h"
 #include "MarkupDrawer.h"
 
@@ -90,6 +93,29 @@ TEST(RunLayoutTest, WrapsAtBreakCharactersWithinTheMaximumWidth) {
   Laid cut = Layout(u"abcdefghij", 45);
   ASSERT_EQ(cut.texts.size(), 3u);
   EXPECT_EQ(cut.texts[0].text, u"abcd");
+}
+
+// A line ends at a blank, which is dropped, or after another break character,
+// which stays on it: either way the line fits the width.
+TEST(RunLayoutTest, EveryWrappedLineFitsItsWidth) {
+  struct Case {
+    const char16_t* text;
+    int width;
+  };
+  for (const Case& c : {Case{u"aaaa-bbbb", 45}, Case{u"aaaa, bbbb", 45}, Case{u"C:\\Saved\\Dir3.Docs-Document_0001.txt", 95},
+                        Case{u"joined (their numbers agree):", 75}, Case{u"a b c d e f g h", 30}}) {
+    const Laid laid = Layout(c.text, c.width, c.width);
+    std::u16string shown;
+    for (const testing::DrawnText& piece : laid.texts) {
+      EXPECT_LE(piece.x + static_cast<int>(piece.text.size()) * FakeMarkupCanvas::kCharWidth, c.width)
+          << std::string(piece.text.begin(), piece.text.end()) << " of " << c.width;
+      shown += piece.text;
+    }
+    std::u16string given = c.text;
+    given.erase(std::remove(given.begin(), given.end(), u' '), given.end());
+    shown.erase(std::remove(shown.begin(), shown.end(), u' '), shown.end());
+    EXPECT_EQ(shown, given) << "every letter is drawn once, in order";
+  }
 }
 
 TEST(RunLayoutTest, AlignmentAndCapitalize) {

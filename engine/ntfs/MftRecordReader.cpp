@@ -19,12 +19,14 @@ RecordRead MftRecordReader::ReadPlaced(EngineContext& ctx, const RecordPlace& pl
 
 namespace {
 
-// Records read ahead at a time: KeptMftRecords' most, 64 MiB of 1,024-byte records.
-constexpr std::size_t kBatchRecords = KeptMftRecords::kMostRecords;
+// Records read ahead at a time: 4 MiB of 1,024-byte records.
+constexpr std::size_t kBatchRecords = 4096;
 // A run read in one call holds at most this many records (1 MiB), as the
-// listing's pieces do; it reads over the records no one asked for between the
-// first and the last that were.
+// listing's pieces do.
 constexpr uint64_t kMostRunRecords = 1024;
+// It reads over records no one asked for only where they are this few: a
+// longer stretch costs more to read than a call of its own.
+constexpr uint32_t kMostSkippedRecords = 16;
 
 }  // namespace
 
@@ -35,64 +37,72 @@ void MftRecordReader::Expect(std::vector<uint32_t> numbers) {
   for (std::size_t i = 0; i < expected_.size(); ++i) positions_.emplace_back(expected_[i], static_cast<uint32_t>(i));
   std::sort(positions_.begin(), positions_.end());
   aheadEnd_ = 0;
-  ahead_.Clear();
+  batch_.clear();
 }
 
 void MftRecordReader::ReadAhead(EngineContext& ctx, std::size_t position) {
-  ahead_.Clear();
   const std::size_t end = std::min(expected_.size(), position + kBatchRecords);
-  std::vector<uint32_t> batch(expected_.begin() + static_cast<std::ptrdiff_t>(position),
-                              expected_.begin() + static_cast<std::ptrdiff_t>(end));
+  batch_.assign(expected_.begin() + static_cast<std::ptrdiff_t>(position),
+                expected_.begin() + static_cast<std::ptrdiff_t>(end));
   aheadEnd_ = end;
-  std::sort(batch.begin(), batch.end());
-  batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+  std::sort(batch_.begin(), batch_.end());
+  batch_.erase(std::unique(batch_.begin(), batch_.end()), batch_.end());
+  batchRecords_.resize(batch_.size() * kMftRecordSize);
+  batchIntact_.assign(batch_.size(), 0);
   const uint64_t lastSector = NtfsVolumeLastSector(ctx);
-  RecordBuffer record;
-  for (std::size_t first = 0; first < batch.size();) {
-    const std::optional<RecordPlace> start = PlaceOfRecord(*map_, batch[first]);
+  for (std::size_t first = 0; first < batch_.size();) {
+    const std::optional<RecordPlace> start = PlaceOfRecord(*map_, batch_[first]);
     if (!start || !start->SideBySide() || start->Count != kMftRecordSize / kSectorSize) {
       ++first;  // read by itself when asked for
       continue;
     }
     // The run: the records after it within a piece that lie right after it on the disk.
     std::size_t last = first;
-    while (last + 1 < batch.size() && batch[last + 1] - batch[first] < kMostRunRecords) {
-      const std::optional<RecordPlace> next = PlaceOfRecord(*map_, batch[last + 1]);
-      if (!next || next->First() != start->First() + uint64_t{batch[last + 1] - batch[first]} * start->Count) break;
+    while (last + 1 < batch_.size() && batch_[last + 1] - batch_[first] < kMostRunRecords &&
+           batch_[last + 1] - batch_[last] <= kMostSkippedRecords + 1) {
+      const std::optional<RecordPlace> next = PlaceOfRecord(*map_, batch_[last + 1]);
+      if (!next || next->First() != start->First() + uint64_t{batch_[last + 1] - batch_[first]} * start->Count) break;
       ++last;
     }
-    const uint64_t records = uint64_t{batch[last] - batch[first]} + 1;
+    const uint64_t records = uint64_t{batch_[last] - batch_[first]} + 1;
     const auto sectors = static_cast<uint32_t>(records * start->Count);
     run_.resize(size_t{sectors} * kSectorSize);
     // A run that does not read whole is left to the reads of its records one by
     // one, which zero-fill and count only the sectors that fail.
     if (start->First() + sectors - 1 <= lastSector && TryReadSectorsOnce(ctx, start->First(), sectors, run_)) {
       for (std::size_t i = first; i <= last; ++i) {
-        record.Resize(start->Count);
-        std::memcpy(record.data(), run_.data() + uint64_t{batch[i] - batch[first]} * kMftRecordSize, kMftRecordSize);
-        if (CheckMftRecord(record) == RecordRead::Ok) ahead_.Keep(batch[i], record);
+        const std::span<uint8_t> record(batchRecords_.data() + i * kMftRecordSize, kMftRecordSize);
+        std::memcpy(record.data(), run_.data() + uint64_t{batch_[i] - batch_[first]} * kMftRecordSize, kMftRecordSize);
+        batchIntact_[i] = CheckMftRecord(record) == RecordRead::Ok ? 1 : 0;
       }
     }
     first = last + 1;
   }
 }
 
+const uint8_t* MftRecordReader::ReadAheadRecord(uint32_t number) const {
+  const auto found = std::lower_bound(batch_.begin(), batch_.end(), number);
+  if (found == batch_.end() || *found != number) return nullptr;
+  const auto index = static_cast<std::size_t>(found - batch_.begin());
+  return batchIntact_[index] != 0 ? batchRecords_.data() + index * kMftRecordSize : nullptr;
+}
+
 RecordRead MftRecordReader::Read(EngineContext& ctx, uint64_t number, RecordBuffer& buffer) {
   if (!map_) map_ = BuildMftRunMap(ctx, ctx.ActiveVolume);
   if (!positions_.empty() && number <= UINT32_MAX) {
     const auto key = static_cast<uint32_t>(number);
-    std::span<const uint8_t> kept = ahead_.Find(key);
-    if (kept.empty()) {
+    const uint8_t* kept = ReadAheadRecord(key);
+    if (kept == nullptr) {
       // Asked for past the batch read ahead: the next batch starts at it.
       const auto found = std::lower_bound(positions_.begin(), positions_.end(), std::pair<uint32_t, uint32_t>{key, 0});
       if (found != positions_.end() && found->first == key && found->second >= aheadEnd_) {
         ReadAhead(ctx, found->second);
-        kept = ahead_.Find(key);
+        kept = ReadAheadRecord(key);
       }
     }
-    if (!kept.empty()) {
-      buffer.Resize(static_cast<uint32_t>(kept.size() / kSectorSize));
-      std::memcpy(buffer.data(), kept.data(), kept.size());
+    if (kept != nullptr) {
+      buffer.Resize(kMftRecordSize / kSectorSize);
+      std::memcpy(buffer.data(), kept, kMftRecordSize);
       return RecordRead::Ok;
     }
   }

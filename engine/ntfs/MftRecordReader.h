@@ -7,7 +7,9 @@
 // by side: those are read a window at a time (SectorWindow.h). A walk that
 // says which records it will ask for (Expect) has them read ahead in runs, as
 // the listing reads the MFT: a batch of the records it will ask for next,
-// sorted, read a piece of the MFT (up to 1 MiB) at a time and kept until asked for.
+// sorted, read a piece of the MFT (up to 1 MiB) at a time and kept until asked
+// for. The batch is small and its memory reused, so that the records stay in
+// the processor's cache between their read and their use.
 
 #include <cstdint>
 #include <optional>
@@ -16,7 +18,6 @@
 
 #include "EngineContext.h"
 #include "SectorWindow.h"
-#include "results/KeptMftRecords.h"
 #include "ntfs/MftRunMap.h"
 #include "ntfs/NtfsVolume.h"
 
@@ -45,13 +46,17 @@ class MftRecordReader {
   RecordRead ReadPlaced(EngineContext& ctx, const RecordPlace& place, RecordBuffer& buffer);
   // Reads ahead the batch of expected records from the one at `position` on.
   void ReadAhead(EngineContext& ctx, std::size_t position);
+  // Record `number` of the batch read ahead, whole and intact; null where it is not.
+  const uint8_t* ReadAheadRecord(uint32_t number) const;
 
   std::optional<MftRunMap> map_;
   SectorWindow window_;
   std::vector<uint32_t> expected_;                        // in the walk's order
   std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (number, its place in expected_), sorted
   std::size_t aheadEnd_ = 0;                              // expected_ up to here was read ahead
-  KeptMftRecords ahead_;                                  // whole, intact records read ahead
+  std::vector<uint32_t> batch_;                           // the records read ahead, sorted, each once
+  std::vector<uint8_t> batchRecords_;                     // their bytes, 1,024 each, in batch_'s order
+  std::vector<uint8_t> batchIntact_;                      // 1 where that record read whole and intact
   std::vector<uint8_t> run_;                              // a run's sectors
 };
 

@@ -70,10 +70,15 @@ class PosixOutputFile final : public engine::OutputFile {
  public:
   // A file opened by its name (`current` empty), with no name (O_TMPFILE, `unnamed`), or
   // under a temporary name (`current`), locked (flock) while this process holds it.
-  // `nextName` gives the temporary names of the process (OutputFileSystem::NextTemporaryName).
+  // `nextName` gives the temporary names of the process (OutputFileSystem::NextTemporaryName);
+  // `folder`, where held, is the folder a file with no name was made in.
   PosixOutputFile(int fd, std::string current = {}, bool unnamed = false,
-                  std::function<std::u16string()> nextName = {})
-      : fd_(fd), current_(std::move(current)), unnamed_(unnamed), nextName_(std::move(nextName)) {}
+                  std::function<std::u16string()> nextName = {}, std::shared_ptr<const HeldFolder> folder = {})
+      : fd_(fd),
+        current_(std::move(current)),
+        unnamed_(unnamed),
+        nextName_(std::move(nextName)),
+        folder_(std::move(folder)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -164,11 +169,24 @@ class PosixOutputFile final : public engine::OutputFile {
     tooLarge_ = tooLarge_ || errno == EFBIG;
   }
 
-  // Links the file that has no name yet as `target`: 0 or errno.
+  // Links the file that has no name yet as `target`: 0 or errno. In the folder
+  // held, by the name alone and, where the system lets this process, by the
+  // descriptor itself; else through the descriptor's link in /proc.
   int LinkUnnamed(const std::string& target) {
+    int folderFd = AT_FDCWD;
+    const char* name = target.c_str();
+    const size_t slash = target.rfind('/');
+    if (folder_ && slash != std::string::npos && slash > 0 && target.compare(0, slash, folder_->Path) == 0 &&
+        folder_->Path.size() == slash) {
+      folderFd = folder_->Fd;
+      name += slash + 1;
+      if (::linkat(fd_, "", folderFd, name, AT_EMPTY_PATH) == 0) return 0;
+      // Refused to a process without the right to it (ENOENT before Linux 6.10).
+      if (errno != ENOENT && errno != EPERM && errno != EINVAL) return errno;
+    }
     char self[40];
     std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
-    return ::linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, self, folderFd, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
   }
 
   int fd_;
@@ -176,12 +194,15 @@ class PosixOutputFile final : public engine::OutputFile {
   bool unnamed_ = false;
   bool named_ = false;
   std::function<std::u16string()> nextName_;
+  std::shared_ptr<const HeldFolder> folder_;
   uint64_t bytesWritten_ = 0;
   bool diskFull_ = false;
   bool tooLarge_ = false;
 };
 
 }  // namespace
+
+HeldFolder::~HeldFolder() { ::close(Fd); }
 
 std::string ToPosixPath(const std::u16string& path) {
   std::string posix = engine::Utf16ToUtf8(path);
@@ -205,12 +226,36 @@ PosixOutputFileSystem::PosixOutputFileSystem(std::string tempFolder) : tempFolde
 
 uint64_t PosixOutputFileSystem::ProcessNumber() const { return static_cast<uint64_t>(::getpid()); }
 
+std::shared_ptr<const HeldFolder> PosixOutputFileSystem::HoldFolder(const std::string& folder) {
+  std::lock_guard<std::mutex> lock(heldMutex_);
+  if (heldFolder_ && heldFolder_->Path == folder) return heldFolder_;
+  heldFolder_.reset();
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) heldFolder_ = std::make_shared<const HeldFolder>(folder, fd);
+  return heldFolder_;
+}
+
+void PosixOutputFileSystem::ForgetHeldFolder() {
+  std::lock_guard<std::mutex> lock(heldMutex_);
+  heldFolder_.reset();
+}
+
 std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(const std::u16string& path) {
   const std::string folder = FolderOf(ToPosixPath(path));
 #ifdef O_TMPFILE
   if (unnamedFiles_ && folder != refusedFolder_) {
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::string(), true, [this] { return NextTemporaryName(); });
+    std::shared_ptr<const HeldFolder> held = HoldFolder(folder);
+    int fd = held ? ::openat(held->Fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    if (fd < 0 && held && errno == ENOENT) {
+      // The folder held was removed: whatever stands at its path now is asked.
+      ForgetHeldFolder();
+      held.reset();
+    }
+    if (fd < 0 && !held) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      return std::make_unique<PosixOutputFile>(fd, std::string(), true, [this] { return NextTemporaryName(); },
+                                               std::move(held));
+    }
     // FAT (vfat, FUSE) and others refuse it: their files go under a temporary name.
     refusedFolder_ = folder;
   }
@@ -281,7 +326,10 @@ bool PosixOutputFileSystem::CreateFolder(const std::u16string& path) {
 
 bool PosixOutputFileSystem::CreateFolderReportingNew(const std::u16string& path, bool& madeNow) {
   madeNow = ::mkdir(ToPosixPath(path).c_str(), 0777) == 0;
-  if (madeNow) return true;
+  if (madeNow) {
+    ForgetHeldFolder();  // a folder made new where the one held stood
+    return true;
+  }
   return errno == EEXIST && FolderExists(path);
 }
 
@@ -292,10 +340,12 @@ std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateFileForWriting(
 }
 
 bool PosixOutputFileSystem::RenameFile(const std::u16string& from, const std::u16string& to) {
+  ForgetHeldFolder();  // it may be the folder renamed, or one it lies in
   return RenameWithoutReplacing(ToPosixPath(from), ToPosixPath(to)) == 0;
 }
 
 bool PosixOutputFileSystem::RenameFileOver(const std::u16string& from, const std::u16string& to) {
+  ForgetHeldFolder();
   return ::rename(ToPosixPath(from).c_str(), ToPosixPath(to).c_str()) == 0;
 }
 
@@ -304,6 +354,7 @@ bool PosixOutputFileSystem::RemoveFile(const std::u16string& path) {
 }
 
 bool PosixOutputFileSystem::RemoveFolder(const std::u16string& path) {
+  ForgetHeldFolder();
   return ::rmdir(ToPosixPath(path).c_str()) == 0;
 }
 

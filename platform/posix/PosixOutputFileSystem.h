@@ -3,11 +3,23 @@
 // parts; here it becomes '/', and the UTF-16 text becomes UTF-8. Symbolic links
 // are never followed: one in the way is neither a folder nor a file to write.
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "OutputFileSystem.h"
 
 namespace platform {
+
+// A folder held open, its files made and named relative to it.
+struct HeldFolder {
+  HeldFolder(std::string path, int fd) : Path(std::move(path)), Fd(fd) {}
+  ~HeldFolder();
+  HeldFolder(const HeldFolder&) = delete;
+  HeldFolder& operator=(const HeldFolder&) = delete;
+  const std::string Path;
+  const int Fd;
+};
 
 class PosixOutputFileSystem final : public engine::OutputFileSystem {
  public:
@@ -36,7 +48,17 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem {
   uint64_t ProcessNumber() const override;
 
  private:
+  // The folder files with no name were last made in, held open: a save writes a
+  // folder's files one after another, and looking its path up again for each
+  // file, and /proc's link to it, cost about what writing a small file costs.
+  // Null when it cannot be held (a link in the way: the path is walked as before).
+  std::shared_ptr<const HeldFolder> HoldFolder(const std::string& folder);
+  // The folder held may no longer be what its path names.
+  void ForgetHeldFolder();
+
   std::string tempFolder_;
+  std::mutex heldMutex_;
+  std::shared_ptr<const HeldFolder> heldFolder_;
   bool unnamedFiles_ = false;
   // The last folder whose file system refused a file with no name: its files go
   // under temporary names without asking again.

@@ -25,6 +25,7 @@
 #include "DriveSnapshot.h"
 #include "ProgramDriver.h"
 #include "ResourceIds.h"
+#include "WindowLooks.h"
 
 namespace {
 
@@ -53,13 +54,30 @@ std::wstring DrivesPath(const std::wstring& name) {
   return path;
 }
 
+// Deletes the folder and all below it. Through "\\?\" paths: a card's names of
+// 240 letters make paths longer than MAX_PATH, which the shell's delete leaves.
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found{};
+  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring path = folder + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
 void EmptyFolder(const std::wstring& folder) {
-  std::wstring from = folder + L'\0';
-  SHFILEOPSTRUCTW operation{};
-  operation.wFunc = FO_DELETE;
-  operation.pFrom = from.c_str();
-  operation.fFlags = FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-  ::SHFileOperationW(&operation);
+  RemoveTree(L"\\\\?\\" + folder);
   ::CreateDirectoryW(folder.c_str(), nullptr);
 }
 
@@ -115,6 +133,7 @@ class FileSystemSession : public testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(EnsureDrive(L'I', FILESYSTEM_DRIVES_UNIX_DIR, "formatted-fat32.img")) << "drive I: is not known to Wine";
     ASSERT_TRUE(EnsureDrive(L'J', FILESYSTEM_DRIVES_UNIX_DIR, "formatted-ntfs.img")) << "drive J: is not known to Wine";
+    ASSERT_TRUE(EnsureDrive(L'N', FILESYSTEM_DRIVES_UNIX_DIR, "formatted-card.img")) << "drive N: is not known to Wine";
     program_ = new ProgramProcess;
     ASSERT_TRUE(program_->Start()) << "PelmoRecovery.exe did not start";
     frame_ = WaitForWindow([] {
@@ -155,6 +174,16 @@ class FileSystemSession : public testing::Test {
   }
 
   // From the mode page or the drive page: drive `letter` chosen and Next; the scan page.
+  // The page that follows the file-system page `page` once its list has rows;
+  // null when it did not come.
+  static HWND ResultsPageAfter(HWND page) {
+    return WaitForWindow([&] {
+      HWND shown = ShownPage();
+      HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
+      return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
+    }, 120000);
+  }
+
   static HWND ReachScanPage(wchar_t letter, int mode = ID_MODE_EXTENSIVE_SCAN) {
     HWND page = ShownPage();
     if (FindDescendantById(page, ID_MODE_EXTENSIVE_SCAN) != nullptr) {
@@ -299,11 +328,7 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
 
   // ---- Next: the tree built on the worker, then the results page ----
   Press(page, ID_PAGE_NEXT);
-  HWND results = WaitForWindow([&] {
-    HWND shown = ShownPage();
-    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
-    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
-  }, 120000);
+  HWND results = ResultsPageAfter(page);
   ASSERT_NE(results, nullptr) << "the results page did not come with rows";
   EXPECT_TRUE(WaitUntil([&] { return Visible(results, ID_PAGE_NEXT) && Visible(results, ID_PAGE_BACK); }))
       << "Recover and Back are offered";
@@ -421,17 +446,109 @@ TEST_F(FileSystemSession, AfterBackOnTheFileSystemPageAndNextTheResultTreeIsShow
   ASSERT_NE(volume, nullptr) << "the old volume is not listed again";
   ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
   Press(page, ID_PAGE_NEXT);
-  HWND results = WaitForWindow([&] {
-    HWND shown = ShownPage();
-    HWND list = shown != nullptr && shown != page ? FindDescendantById(shown, kResultListId) : nullptr;
-    return list != nullptr && ::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? shown : nullptr;
-  }, 120000);
+  HWND results = ResultsPageAfter(page);
   ASSERT_NE(results, nullptr) << "the results page did not come with rows";
   HWND resultTree = FindDescendantById(results, kResultTreeId);
   ::SetForegroundWindow(frame_);
   EXPECT_TRUE(WaitUntil([&] { return TreeItemPainted(resultTree, Id(), FindItem(resultTree, L"Root")); }, 5000))
       << "the result tree is blank";
   EXPECT_TRUE(Screenshot(frame_, L"file-system-results-after-back-and-next"));
+  // Back to the drive page for whatever runs next.
+  Press(results, ID_PAGE_BACK);
+  ASSERT_EQ(WaitForWindow([&] { return ShownPage() == page ? page : nullptr; }), page);
+  WaitUntil([&] { return Visible(page, ID_PAGE_BACK); });
+  Press(page, ID_PAGE_BACK);
+  ASSERT_EQ(WaitForWindow([&] { return ShownPage() == scanPage ? scanPage : nullptr; }), scanPage);
+  WaitUntil([&] { return Visible(scanPage, ID_PAGE_BACK); });
+  Press(scanPage, ID_PAGE_BACK);
+  EXPECT_NE(WaitForWindow([&] {
+    HWND shown = ShownPage();
+    return shown != scanPage && FindDescendantById(shown, kDriveTreeId) != nullptr ? shown : nullptr;
+  }), nullptr) << "the drive page did not come back";
+}
+
+// The end report of a save names the folder whose later cluster a long name
+// joined, and shows every sentence whole: the box stands whole on the screen,
+// a sentence longer than a line wraps, and no line of its text, measured on the
+// screen, runs to the box's edge or into its buttons.
+TEST_F(FileSystemSession, TheEndReportNamesTheFolderALongNameJoinedAndShowsEverySentenceWhole) {
+  HWND scanPage = ReachScanPage(L'N');
+  ASSERT_NE(scanPage, nullptr) << "the scan page did not come";
+  ::SendMessageW(FindDescendantById(scanPage, kFileSystemComboId), CB_SETCURSEL, 1, 0);  // FAT 32
+  Press(scanPage, ID_PAGE_NEXT);
+  HWND page = WaitForWindow([&] {
+    HWND shown = ShownPage();
+    return shown != nullptr && shown != scanPage && FindDescendantById(shown, kFormId) != nullptr &&
+                   Visible(shown, ID_PAGE_NEXT)
+               ? shown
+               : nullptr;
+  }, 240000);
+  ASSERT_NE(page, nullptr) << "the Extensive Scan did not end on the file-system page";
+  HWND tree = FindDescendantById(page, kPartitionTreeId);
+  HTREEITEM volume = nullptr;
+  WaitUntil([&] {
+    return (volume = FindItem(tree, [](const std::wstring& t) { return t.rfind(L"FAT32 @", 0) == 0; })) != nullptr;
+  });
+  ASSERT_NE(volume, nullptr) << "the card's old volume is not listed";
+  ASSERT_TRUE(ClickItemLabel(tree, volume)) << "the click did not choose the volume";
+  Press(page, ID_PAGE_NEXT);
+  HWND results = ResultsPageAfter(page);
+  ASSERT_NE(results, nullptr) << "the results page did not come with rows";
+  HWND resultTree = FindDescendantById(results, kResultTreeId);
+  HTREEITEM root = FindItem(resultTree, L"Root");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(ClickTreeBox(resultTree, root), L"");
+  const std::wstring target = TempPath(L"pelmo-filesystem-card");
+  EmptyFolder(target);
+  Press(results, ID_PAGE_NEXT);
+  ASSERT_TRUE(ChooseFolder(target)) << "the folder browser did not take the folder";
+  const MessageBoxSeen end = WaitForShownMessageBox(Id(), 120000);
+  ASSERT_NE(end.window, nullptr) << "no message at the end of the save";
+  const std::string said(end.text.begin(), end.text.end());
+  EXPECT_NE(end.text.find(L"The later clusters of 1 folder, which the FAT no longer chains, were joined to it by long "
+                          L"names whose entries run on from one cluster into the next (their numbers and checksums "
+                          L"agree):"),
+            std::wstring::npos)
+      << said;
+  const std::wstring joined = L"    " + target + L"\\Dir3";  // its name went with the format
+  const size_t at = end.text.find(joined);
+  EXPECT_TRUE(at != std::wstring::npos &&
+              (at + joined.size() == end.text.size() || end.text[at + joined.size()] == L'\r'))
+      << "the joined folder is not named: " << said;
+  // The box as the screen shows it, painted whole: it stands whole in the work area.
+  ASSERT_TRUE(ScreenshotWhenSteady(end.window, L"save-report-joined-by-long-names")) << "the box was never painted whole";
+  RECT box{}, client{}, ok{}, work{};
+  ::GetWindowRect(end.window, &box);
+  ::GetClientRect(end.window, &client);
+  ::MapWindowPoints(end.window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  ::GetWindowRect(::GetDlgItem(end.window, IDOK), &ok);
+  ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(box.top >= work.top && box.bottom <= work.bottom && box.left >= work.left && box.right <= work.right)
+      << "the box does not stand whole on the screen";
+  // Its text, line by line as drawn right of the icon and above the buttons' band:
+  // every line ends inside the room the box gives its text, clear of its right
+  // edge, and the last one above the band. A sentence too long for one line is
+  // wrapped onto more lines, so there are more of them than the report has.
+  const int iconColumn = 14 + ::GetSystemMetrics(SM_CXICON) + 10;  // the text margin, the icon and its cell's padding
+  const RECT text{client.left + iconColumn, client.top, client.right, ok.top - 12};
+  const std::vector<InkLine> lines = InkLines(text, RGB(255, 255, 255), 24);
+  ASSERT_FALSE(lines.empty()) << "no text drawn";
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_LE(lines[i].right, client.right - 10)
+        << "line " << i + 1 << " of " << lines.size() << " runs to the box's edge (its ink ends at "
+        << lines[i].right - client.left << " of " << client.right - client.left << ")";
+  }
+  EXPECT_LE(lines.back().bottom, text.bottom - 4) << "the last line runs into the buttons' band";
+  size_t reportLines = 0;  // those with words: a blank line shows no ink
+  for (size_t from = 0; from < end.text.size();) {
+    const size_t to = std::min(end.text.find(L'\n', from), end.text.size());
+    if (end.text.find_first_not_of(L" \r", from) < to) ++reportLines;
+    from = to + 1;
+  }
+  EXPECT_GT(lines.size(), reportLines) << "the long sentence is not wrapped onto lines of its own";
+  PressButton(end.window, IDOK);
+  WaitUntil([&] { return !::IsWindow(end.window); });
+
   // Back to the drive page for whatever runs next.
   Press(results, ID_PAGE_BACK);
   ASSERT_EQ(WaitForWindow([&] { return ShownPage() == page ? page : nullptr; }), page);

@@ -2167,11 +2167,14 @@ class CraftedFilePreview : public HugePagePreview {
         // Form fields whose text a control takes long to lay out: 100 fields and 100
         // text areas of 5,000 letters in words and without a space, and a field and a
         // text area of 2.4 million letters without one; and 130,000 pictures shown a
-        // pixel each, tens of thousands on the canvas at once.
+        // pixel each, tens of thousands on the canvas at once: of absent names, and
+        // naming in turn 100 pictures that decode, each drawn from another picture
+        // than the one before it.
         {L"fields200.html", FieldsDrawn(L"Fields of words")},
         {L"letters200.html", FieldsDrawn(L"Fields of letters")},
         {L"letters2m.html", FieldsDrawn(L"A long word")},
         {L"pictures1px.html", PageTitledAndReady(L"Pictures of a pixel")},
+        {L"pixels1px.html", PageTitledAndReady(L"Shown pixels")},
         // Pictures of 7000 x 7000 between words, as a word processor saves them (a PNG
         // and a JPEG), as a baseline JPEG, in binary, and of 196 MB of pixels in a
         // Windows metafile: each left out, said so, the words shown.

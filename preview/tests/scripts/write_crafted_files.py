@@ -794,6 +794,13 @@ def page_of_130000_pictures_of_a_pixel(count=130_000):
     return page("Pictures of a pixel", "".join(f"<img src=p{i} width=1 height=1>" for i in range(count)))
 
 
+def page_of_130000_shown_pixels(count=130_000, files=100, folder="px"):
+    """130,000 pictures shown a pixel each, naming in turn `files` pictures of one
+    pixel beside the page, each of which decodes: a canvas of tens of thousands of
+    picture draws, each from another picture than the last."""
+    return page("Shown pixels", "".join(f"<img src={folder}/{i % files} width=1 height=1>" for i in range(count)))
+
+
 def png_of_compressed_texts(texts=80, text_bytes=7_900_000):
     """A grey PNG of 1 x 1 with `texts` compressed text chunks (zTXt and iTXt), each
     inflating to `text_bytes`."""
@@ -1003,7 +1010,8 @@ CRAFTED = [
     # Pages of form fields whose text a control takes long to lay out: 100 fields and
     # 100 text areas of 5,000 letters in words and without a space, and a field and
     # a text area of 2.4 million letters without a space; and 130,000 pictures shown
-    # a pixel each, tens of thousands of them on the canvas at once.
+    # a pixel each, tens of thousands of them on the canvas at once: of names that
+    # exist nowhere, and naming in turn 100 pictures of a pixel beside the page.
     ("fields200.html", lambda **kw: page_of_long_fields(**kw), {"count": 3, "letters": 200},
      "preview_html_parser_fuzzer"),
     ("letters200.html", lambda **kw: page_of_long_fields(spaces=False, **kw), {"count": 3, "letters": 200},
@@ -1011,6 +1019,8 @@ CRAFTED = [
     ("letters2m.html", lambda **kw: page_of_a_long_field(title="A long word", spaces=False, **kw),
      {"characters": 20000}, "preview_html_parser_fuzzer"),
     ("pictures1px.html", lambda **kw: page_of_130000_pictures_of_a_pixel(**kw), {"count": 200},
+     "preview_html_parser_fuzzer"),
+    ("pixels1px.html", lambda **kw: page_of_130000_shown_pixels(**kw), {"count": 200, "files": 20},
      "preview_html_parser_fuzzer"),
     # A picture of 7000 x 7000 between words as a word processor saves it (a PNG and
     # a JPEG), one as a baseline JPEG, one given in binary, and one of 196 MB of
@@ -1162,6 +1172,7 @@ def page_of_long_fields(count=100, letters=5000, spaces=True):
 PICTURES += [(f"traversal_files/{name}", lambda colour=colour: solid_png(colour)) for name, colour in SPELLING_SHOWN.items()]
 PICTURES += [(f"img10k_files/P{i:05d}.PNG", lambda: solid_png((0x20, 0xC0, 0x20), 16)) for i in range(PRESENT_PICTURES)]
 PICTURES += [(f"heavy200_files/H{i:03d}.PNG", megabyte_png) for i in range(HEAVY_PICTURES)]
+PICTURES += [(f"px/{i}", lambda i=i: png(1, 1, 8, 2, bytes((i, 0x80, 0x40)))) for i in range(100)]
 
 
 def content(builder, arguments):
