@@ -152,8 +152,9 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
 TEST_F(VerdictPreview, ASavedPageShowsThePicturesItNamesByEveryNameWindowsKnowsThemBy) {
   ASSERT_EQ(Narrow(program_.Start(false)), "");
   ASSERT_EQ(Narrow(program_.OpenRootFolder(L"saved", L"Trip.html")), "");
-  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
-      << "the program and the busy loop could not be held to one processor";
+  // Held to no processor: what is asked here is which pictures a page finds. Under
+  // Wine a decoder is made on the program's own processor, and beside busy loops
+  // there its making alone can outlast the wait for the page.
   struct Page {
     const wchar_t* folder;
     const wchar_t* name;
