@@ -55,15 +55,13 @@ bool AppendDirectoryCluster(EngineContext& ctx, const FatLayout& layout, uint32_
   return kept != at;
 }
 
-}  // namespace
-
-namespace {
 // Characters no FAT driver writes into a short name (Linux's msdos driver takes
 // "+,;=[]:" too, so those prove nothing): data holding one is no entry.
 bool IsForbiddenInShortName(uint8_t c) {
   constexpr std::string_view kForbidden = "\"*/<>?|";
   return kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
 }
+
 }  // namespace
 
 bool LooksLikeDirectoryEntries(const uint8_t* piece, size_t bytes) {
