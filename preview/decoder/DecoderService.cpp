@@ -24,6 +24,7 @@ struct DecoderService::Job {
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
   bool waitsForDecoder = false;
+  ULONGLONG waitingSince = 0;  // when it began this wait
   // Decoders that fell by themselves in the middle of it; after one, it goes only to
   // a decoder started for it alone.
   int decodersFell = 0;
@@ -237,8 +238,9 @@ void DecoderService::Serve() {
       waits.push_back(work.decoder->Answered());
       waits.push_back(work.decoder->Process());
     }
+    // A job waiting for a decoder is looked at every second, for its bound.
     ::WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
-                             working_.empty() ? INFINITE : 15);
+                             !working_.empty() ? 15 : jobWaitsForDecoder_ ? 1000 : INFINITE);
     LookAtWork();
   }
 }
@@ -253,6 +255,7 @@ bool DecoderService::StartNextJob() {
   std::vector<std::unique_ptr<DecoderProcess>> retired;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    jobWaitsForDecoder_ = false;
     // One wanted job at a time; those no longer wanted may still work on.
     for (const Working& work : working_)
       if (!work.job->cancelled) return false;
@@ -293,6 +296,7 @@ bool DecoderService::StartNextJob() {
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
         job->startsSeen = startsEnded_;
+        job->waitingSince = ::GetTickCount64();
       } else if (startsEnded_ != job->startsSeen) {
         job->startsSeen = startsEnded_;
         // A start that took too long (a busy machine) is tried once more for the job.
@@ -303,7 +307,12 @@ bool DecoderService::StartNextJob() {
           noDecoderWhy = "its decoder did not start in time";
       }
       if (noDecoderWhy.empty()) noDecoderWhy = WhyDecodersLost(*job);
+      // However long a start itself takes to come back (under Wine, making a process
+      // beside a busy processor has taken a minute), the job waits no longer than this.
+      if (noDecoderWhy.empty() && ::GetTickCount64() - job->waitingSince >= kLongestWaitForDecoder)
+        noDecoderWhy = "its decoder did not start in time";
       noDecoder = !noDecoderWhy.empty();
+      jobWaitsForDecoder_ = !noDecoder;
       if (!noDecoder) {
         warm_ = true;
         job = nullptr;

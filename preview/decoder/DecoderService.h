@@ -15,10 +15,11 @@
 // as it was. Nor does one that ends before its job came, ready or starting: it is
 // made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
 // on the picture) only when the program cannot be started, its starts twice take
-// too long, or decoders end again and again, not of its doing, for a while: each
-// one lost counts, however it ended (as it started, while kept ready for the job,
-// or under it), from when the job first wanted one, and nothing the job goes
-// through meanwhile starts that count anew (kMostStartsEnded,
+// too long, none is made for it within its bound (kLongestWaitForDecoder, from when
+// it began to wait), or decoders end again and again, not of its doing, for a
+// while: each one lost counts, however it ended (as it started, while kept ready
+// for the job, or under it), from when the job first wanted one, and nothing the
+// job goes through meanwhile starts that count anew (kMostStartsEnded,
 // kLongestWaitForStartsEnding).
 //
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
@@ -141,6 +142,9 @@ class DecoderService {
   // decoders ended from outside for a while are waited out.
   static constexpr std::uint64_t kMostStartsEnded = 4;
   static constexpr DWORD kLongestWaitForStartsEnding = 10000;
+  // The longest a job waits for a decoder to be started for it, however long the
+  // system takes to make the process: twice a start's own bound.
+  static constexpr DWORD kLongestWaitForDecoder = 2 * kStartMilliseconds;
   // The pause before a start that follows one whose decoder ended as it started.
   static constexpr DWORD kPauseAfterStartEnded = 500;
 
@@ -242,6 +246,7 @@ class DecoderService {
   ULONGLONG lastStartEndedAt_ = 0;
 
   std::vector<Working> working_;  // the service thread's alone
+  bool jobWaitsForDecoder_ = false;  // the service thread's alone: the next job waits for a start
   std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0}, decodersFallen_{0};
   std::atomic<DWORD> wantedId_{0};  // the decoder at work on the wanted job
   std::thread starter_;
