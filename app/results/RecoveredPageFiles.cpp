@@ -54,30 +54,31 @@ void VisitResultFolder(engine::EngineContext& ctx, uint32_t key, const std::func
   ResultFolderChild child;
   if (code == engine::kFileSystemFat16 || code == engine::kFileSystemFat32) {
     for (const engine::FatFolderEntry* folder : ctx.Results.FatFoldersIn(key)) {
-      child = {&folder->Name, true, folder->FirstCluster, {}, 0, folder->Deleted != 0};
+      child = {&folder->Name, true, folder->FirstCluster, {}, 0, folder->Deleted != 0, {}};
       visit(child);
     }
     for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(key)) {
-      child = {&file->Name, false, 0, {file, nullptr, nullptr, nullptr}, file->Size, file->Deleted != 0};
+      child = {&file->Name, false, 0, {file, nullptr, nullptr, nullptr}, file->Size, file->Deleted != 0, {}};
       visit(child);
     }
   } else if (ctx.RecoveryMode == engine::kModeQuickScan) {
     for (const engine::TreeFolderNode* folder : ctx.Results.TreeFoldersIn(key)) {
-      child = {&folder->Name, true, folder->Id, {}, 0, folder->Deleted != 0};
+      child = {&folder->Name, true, folder->Id, {}, 0, folder->Deleted != 0, {folder->Id, 0}};
       visit(child);
     }
     for (const engine::TreeFileNode* file : ctx.Results.TreeFilesIn(key)) {
-      child = {&file->Name, false, 0, {nullptr, file, nullptr, nullptr}, file->Size, file->Deleted != 0};
+      child = {&file->Name, false, 0, {nullptr, file, nullptr, nullptr}, file->Size, file->Deleted != 0, {file->Id, 0}};
       visit(child);
     }
   } else {
     for (const engine::NtfsFolderNode* folder : ctx.Results.NtfsFoldersIn(key)) {
       if (folder->OwnId == 0) continue;  // its files are not known to be its own
-      child = {&folder->Name, true, folder->OwnId, {}, 0, folder->Deleted != 0};
+      child = {&folder->Name, true, folder->OwnId, {}, 0, folder->Deleted != 0, {0, folder->RecordSector}};
       visit(child);
     }
     for (const engine::NtfsFileNode* file : ctx.Results.NtfsFilesIn(key)) {
-      child = {&file->Name, false, 0, {nullptr, nullptr, file, nullptr}, file->Size, file->Deleted != 0};
+      child = {&file->Name, false, 0, {nullptr, nullptr, file, nullptr}, file->Size, file->Deleted != 0,
+               {0, file->RecordSector}};
       visit(child);
     }
   }
@@ -140,7 +141,7 @@ std::u16string RecoveredPageFiles::PageUrl() const {
 
 void RecoveredPageFiles::Withdraw() { withdrawn_ = true; }
 
-const RecoveredPageFiles::FolderIndex* RecoveredPageFiles::IndexOf(uint32_t key) {
+RecoveredPageFiles::FolderIndex* RecoveredPageFiles::IndexOf(uint32_t key) {
   if (const auto found = indexes_.find(key); found != indexes_.end()) return &found->second;
   std::size_t children = 0;
   uint64_t bytes = 0;
@@ -161,6 +162,81 @@ const RecoveredPageFiles::FolderIndex* RecoveredPageFiles::IndexOf(uint32_t key)
   return &index;
 }
 
+void RecoveredPageFiles::ReadFatNames(uint32_t key, FolderIndex& index) {
+  index.fatNamesRead = true;
+  // The folder's short entries, each the entry of the results of its name and first cluster.
+  for (const engine::FatShortName& entry : engine::ReadFatShortNames(ctx_, key)) {
+    const auto& byName = entry.Folder ? index.folders : index.files;
+    const auto match = byName.find(NameKey(entry.Name));
+    const ResultFolderChild* child = nullptr;
+    if (match != byName.end() && *match->second.name == entry.Name) {
+      const ResultFolderChild& named = match->second;
+      const uint32_t firstCluster =
+          named.folder ? named.key : (named.file.fat != nullptr ? named.file.fat->FirstCluster : 0);
+      if (firstCluster == entry.FirstCluster) child = &named;
+    }
+    if (entry.FirstLetterLost) {
+      // Every such entry counts, also one the results keep under another of the
+      // name (an empty child): two of them and neither is the one named.
+      (entry.Folder ? index.lostLetterFolders : index.lostLetterFiles)[NameKey(entry.Name).substr(1)].push_back(
+          child != nullptr ? *child : ResultFolderChild{});
+    } else if (child != nullptr) {
+      (entry.Folder ? index.shortFolders : index.shortFiles).emplace(NameKey(entry.ShortName), *child);
+    }
+  }
+}
+
+void RecoveredPageFiles::ReadDosNames(uint32_t key, FolderIndex& index, const std::wstring& begins) {
+  if (!index.dosNamesReadFor.insert(begins).second) return;
+  if (!copySession_) copySession_ = std::make_unique<engine::SaveSession>();
+  for (const auto* byName : {&index.folders, &index.files})
+    for (const auto& [nameKey, child] : *byName) {
+      if (Withdrawn()) {
+        index.dosNamesReadFor.erase(begins);
+        return;
+      }
+      std::wstring letters;
+      for (wchar_t c : nameKey)
+        if (c != L' ' && c != L'.') letters += c;
+      if (!letters.starts_with(begins)) continue;
+      const std::u16string dos = engine::ReadNtfsDosName(ctx_, copySession_->MftRecords, child.record, key, *child.name);
+      if (!dos.empty()) (child.folder ? index.shortFolders : index.shortFiles).emplace(NameKey(dos), child);
+    }
+}
+
+const ResultFolderChild* RecoveredPageFiles::ByOtherName(uint32_t key, FolderIndex& index, const std::wstring& wanted,
+                                                         bool folder) {
+  const results::ResultKind kind = results::KindOf(ctx_);
+  if (kind != results::ResultKind::Fat && kind != results::ResultKind::Ntfs) return nullptr;
+  // Windows makes an 8.3 name of its own only for a name that is none, and gives
+  // it a "~" and a number: no other name is looked for among them.
+  const std::size_t tilde = wanted.find(L'~');
+  if (tilde != std::wstring::npos && wanted.size() <= 12) {
+    if (kind == results::ResultKind::Fat && !index.fatNamesRead) ReadFatNames(key, index);
+    if (kind == results::ResultKind::Ntfs) {
+      // An 8.3 name begins with the first letters of the long name it was made of
+      // (two at least, where the rest is a number made of the name), spaces and
+      // dots left out. A "_" stands for a letter DOS names lack.
+      std::wstring begins = wanted.substr(0, std::min<std::size_t>(tilde, 2));
+      if (begins.find(L'_') != std::wstring::npos) begins.clear();
+      ReadDosNames(key, index, begins);
+    }
+    const auto& byShort = folder ? index.shortFolders : index.shortFiles;
+    if (const auto match = byShort.find(wanted); match != byShort.end()) return &match->second;
+  }
+  // A deleted FAT entry known by its 8.3 name alone ("photo.jpg" is one) lost its
+  // first letter: it is the file the page names when the rest is the name's and
+  // no other entry of the folder could be.
+  if (kind == results::ResultKind::Fat && wanted.size() >= 2 && wanted.size() <= 12 && wanted[0] != L'.') {
+    if (!index.fatNamesRead) ReadFatNames(key, index);
+    const auto& byRest = folder ? index.lostLetterFolders : index.lostLetterFiles;
+    if (const auto match = byRest.find(wanted.substr(1));
+        match != byRest.end() && match->second.size() == 1 && match->second.front().name != nullptr)
+      return &match->second.front();
+  }
+  return nullptr;
+}
+
 preview::LeftOutReason RecoveredPageFiles::Find(const std::vector<std::u16string>& names, ResultFolderChild& found) {
   // From the deepest of the page's own folders the names run through: the page's
   // folder is where the results put it, also where they tie it to no root.
@@ -172,19 +248,27 @@ preview::LeftOutReason RecoveredPageFiles::Find(const std::vector<std::u16string
     ++next;
   }
   for (; next < names.size(); ++next) {
-    const FolderIndex* index = IndexOf(key);
+    FolderIndex* index = IndexOf(key);
     if (index == nullptr) return preview::LeftOutReason::kPastPageShare;
     const std::wstring wanted = NameKey(names[next]);
     const bool last = next + 1 == names.size();
     const auto& byName = last ? index->files : index->folders;
     const auto match = byName.find(wanted);
+    const ResultFolderChild* child = nullptr;
     // A record renamed since the folder was indexed is known by its new name only.
-    if (match == byName.end() || NameKey(*match->second.name) != wanted) return preview::LeftOutReason::kNotFound;
+    if (match != byName.end() && NameKey(*match->second.name) == wanted) child = &match->second;
+    if (child == nullptr) {
+      // Windows finds a file or folder by its 8.3 name too, which only the drive
+      // holds: the engine's worker reads the drive with no lock of its own.
+      if (engineBusy_ && engineBusy_()) return preview::LeftOutReason::kNotCopied;
+      child = ByOtherName(key, *index, wanted, !last);
+    }
+    if (child == nullptr) return preview::LeftOutReason::kNotFound;
     if (last) {
-      found = match->second;
+      found = *child;
       return preview::LeftOutReason::kNone;
     }
-    key = match->second.key;
+    key = child->key;
   }
   return preview::LeftOutReason::kNotFound;
 }

@@ -16,11 +16,13 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Framework.h"
 #include "RecoveredDriveFiles.h"
 #include "ResultPreviewCopy.h"
+#include "listing/ShortNames.h"
 
 namespace engine {
 struct EngineContext;
@@ -35,6 +37,7 @@ struct ResultFolderChild {
   ResultFileRecord file;
   uint64_t size = 0;
   bool deleted = false;
+  engine::NtfsRecordPlace record;  // NTFS: where its record is
 };
 
 // The folders and files the results hold in the folder of this key.
@@ -81,13 +84,26 @@ class RecoveredPageFiles final : public preview::RecoveredDriveFiles {
 
  private:
   // One folder's children by the key of their names: the folder and the file of
-  // each name, one not deleted first.
+  // each name, one not deleted first. Then, as far as they were read (ShortNames.h):
+  // by their 8.3 names, on FAT the folder's at once, on NTFS those of the children
+  // whose names begin as an 8.3 name asked for does (the first two of its letters);
+  // and on FAT the deleted children whose name lost its first letter, by the rest.
   struct FolderIndex {
     std::unordered_map<std::wstring, ResultFolderChild> folders, files;
+    std::unordered_map<std::wstring, ResultFolderChild> shortFolders, shortFiles;
+    std::unordered_map<std::wstring, std::vector<ResultFolderChild>> lostLetterFolders, lostLetterFiles;
+    bool fatNamesRead = false;
+    std::unordered_set<std::wstring> dosNamesReadFor;
   };
   // The file of the names, or why it is not one. Under ResultsInUse.
   preview::LeftOutReason Find(const std::vector<std::u16string>& names, ResultFolderChild& found);
-  const FolderIndex* IndexOf(uint32_t key);
+  FolderIndex* IndexOf(uint32_t key);
+  // The child of the folder of `key` that Windows would find by `wanted` (its key)
+  // though the results show it by another name: its 8.3 name, or a deleted FAT
+  // entry's name whose first letter is lost and no other entry could be; null when none.
+  const ResultFolderChild* ByOtherName(uint32_t key, FolderIndex& index, const std::wstring& wanted, bool folder);
+  void ReadFatNames(uint32_t key, FolderIndex& index);
+  void ReadDosNames(uint32_t key, FolderIndex& index, const std::wstring& begins);
   bool Withdrawn() const { return withdrawn_.load(); }
 
   engine::EngineContext& ctx_;

@@ -33,8 +33,6 @@ class FatEntryTimesLookup {
   std::optional<FatEntryTimes> Find(EngineContext& ctx, const FatLayout& layout, const FatEntryIdentity& file);
 
  private:
-  std::vector<FatDirectoryItem> ReadFolder(EngineContext& ctx, const FatLayout& layout, uint32_t parentCluster);
-
   // The files of one folder come one after another: its entries are read once.
   std::optional<uint32_t> folder_;
   std::vector<FatDirectoryItem> items_;

@@ -27,15 +27,27 @@ enum class DecodeFailure : std::uint32_t {
   kNoDecoder,    // this machine has no decoder for the format
   kTooLarge,     // more than the preview may hold (a header's claim, or measured)
   kTooMuchWork,  // more time than the preview may wait (foreseen, or the deadline)
-  // The picture ended two decoders in the middle of their work (the program's own
-  // finding, never a decoder's answer): one that ends once, by its own fault or
-  // ended from outside, says nothing of the picture, which goes to a fresh one.
+  // The picture made two decoders fall by themselves (the program's own finding,
+  // never a decoder's answer), the second one started for it alone: a decoder that
+  // falls once may have fallen over what it decoded before, and one ended from
+  // outside says nothing of the picture.
   kEndedDecoders,
   // No decoder could be had for the picture: its program could not be started, or
-  // ended each time it was (the program's own finding; the detail says which).
-  // Nothing is known of the picture.
+  // its decoders ended, as they started or under it, each time and not of the
+  // picture's doing (the program's own finding; the detail says which). Nothing is
+  // known of the picture.
   kNoDecoderRunning,
 };
+
+// How a decoder's process ended tells whether it fell by itself. One that falls
+// over what it decodes ends with an error status: the code of the exception
+// nothing in it handled (0xC0000005 and the like, the system's own), or
+// kDecoderAbortedStatus where its runtime aborted. Whatever else ends it gives
+// another: the program ends a decoder with 1, as the system's task list and
+// taskkill do; under Wine a decoder killed from the Unix side ends with 0; and a
+// decoder whose program is gone ends with 3 (its other exits are before a job).
+constexpr std::uint32_t kDecoderAbortedStatus = 0xE0504441;  // error severity, customer code, "PDA"
+constexpr bool IsDecoderFall(std::uint32_t exitStatus) { return (exitStatus & 0xC0000000u) == 0xC0000000u; }
 
 // What the decoder is asked to do with the bytes.
 enum class DecodeMode : std::uint32_t {

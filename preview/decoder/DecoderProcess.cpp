@@ -204,6 +204,13 @@ void DecoderProcess::End() {
   ended_ = true;
 }
 
+bool DecoderProcess::Fell() const {
+  DWORD status = STILL_ACTIVE;
+  // Ended by the program (ended_), it did not fall; nor while its end is not final.
+  return !ended_ && process_ != nullptr && ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0 &&
+         ::GetExitCodeProcess(process_, &status) && IsDecoderFall(status);
+}
+
 bool DecoderProcess::Ended() const {
   return ended_ || process_ == nullptr || ::WaitForSingleObject(process_, 0) == WAIT_OBJECT_0;
 }
@@ -267,13 +274,15 @@ std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job) {
   if (channel_->requestSection == 0 || channel_->answerSection == 0) {
     ::CloseHandle(answer);
     End();
+    // Gone before it had the picture: nothing said of it, however it ended.
     DecodeResult gone = Failed(DecodeFailure::kDamaged);
-    gone.decoderEnded = true;  // nothing said of the picture
+    gone.decoderEnded = true;
     return gone;
   }
   answer_ = answer;
   ::ResetEvent(done_);
   started_ = ::GetTickCount64();
+  ++jobsBegun_;
   ::SetEvent(work_);
   return std::nullopt;
 }
@@ -283,9 +292,11 @@ std::optional<DecodeResult> DecoderProcess::Look() {
   DecodeResult result;
   if (::WaitForSingleObject(done_, 0) == WAIT_OBJECT_0) return TakeAnswer();
   if (Ended()) {
-    // It fell over the picture, or was ended from outside: which, nobody can tell.
+    // It fell, or was ended from outside: its exit status tells which. A fall may
+    // still be of an earlier picture's doing; the service judges that.
     result.failure = DecodeFailure::kDamaged;
     result.decoderEnded = true;
+    result.decoderFell = Fell();
   } else {
     const std::uint64_t privateBytes = PrivateBytes();
     mostPrivateBytes_ = std::max(mostPrivateBytes_, privateBytes);

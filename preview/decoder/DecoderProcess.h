@@ -48,6 +48,8 @@ class DecoderProcess {
   // still takes it down).
   bool Ended() const;
   DWORD Id() const { return id_; }
+  // Whether it has been handed no job yet: a decoder started for the next job alone.
+  bool Fresh() const { return jobsBegun_ == 0; }
   // The decoder's private bytes now; 0 when they cannot be read.
   std::uint64_t PrivateBytes() const;
 
@@ -55,6 +57,8 @@ class DecoderProcess {
   DecoderProcess() = default;
   void End();
   DecodeResult TakeAnswer();
+  // Whether the process, ended, fell by itself: its exit status tells (IsDecoderFall).
+  bool Fell() const;
 
   HANDLE process_ = nullptr;
   DWORD id_ = 0;
@@ -68,6 +72,7 @@ class DecoderProcess {
   DecodeLimits limits_;
   ULONGLONG started_ = 0;
   std::uint64_t mostPrivateBytes_ = 0;
+  std::uint64_t jobsBegun_ = 0;
 };
 
 // The job object decoders live in: the system ends them when the program's handle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "DecoderProcess.h"
 #include "ProgramActivity.h"
@@ -19,13 +20,24 @@ struct DecoderService::Job {
   bool done = false;
   ULONGLONG startedAt = 0;  // when its decoder took it
   // While it waits for a decoder: the starts that had ended, and those that took too
-  // long since; the starts whose decoder had ended before it was ready.
+  // long since.
   std::uint64_t startsSeen = 0;
   int failedStarts = 0;
-  std::uint64_t startsEndedEarlySeen = 0;
-  ULONGLONG waitingSince = 0;
   bool waitsForDecoder = false;
-  int decodersEnded = 0;  // decoders that ended in the middle of it
+  ULONGLONG waitingSince = 0;  // when it began this wait
+  // Decoders that fell by themselves in the middle of it; after one, it goes only to
+  // a decoder started for it alone.
+  int decodersFell = 0;
+  bool wantsFreshDecoder = false;
+  // The decoders lost to it, not of its doing, since it first wanted one (lostSince;
+  // never reset while it goes from decoder to decoder): starts whose decoder ended
+  // before it was ready (the service's count when it first wanted one, to tell them),
+  // decoders found ended while kept ready for it, and decoders ended in the middle of
+  // it not by falling.
+  ULONGLONG lostSince = 0;
+  std::uint64_t startsEndedEarlySeen = 0;
+  std::uint64_t decodersEndedReady = 0;
+  std::uint64_t decodersEndedUnder = 0;
   DecodeResult result;
 
   ~Job() {
@@ -226,8 +238,9 @@ void DecoderService::Serve() {
       waits.push_back(work.decoder->Answered());
       waits.push_back(work.decoder->Process());
     }
+    // A job waiting for a decoder is looked at every second, for its bound.
     ::WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
-                             working_.empty() ? INFINITE : 15);
+                             !working_.empty() ? 15 : jobWaitsForDecoder_ ? 1000 : INFINITE);
     LookAtWork();
   }
 }
@@ -238,17 +251,42 @@ bool DecoderService::StartNextJob() {
   bool noDecoder = false;
   std::string noDecoderWhy;
   bool startWanted = false;
+  // Decoders given up here, ended once the lock is left.
+  std::vector<std::unique_ptr<DecoderProcess>> retired;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    jobWaitsForDecoder_ = false;
     // One wanted job at a time; those no longer wanted may still work on.
     for (const Working& work : working_)
       if (!work.job->cancelled) return false;
     job = NextJob();
     if (job == nullptr) return false;
-    // A decoder kept ready may have fallen meanwhile: it is made anew.
-    while (!ready_.empty() && ready_.front()->Ended()) {
-      ready_.pop_front();
+    if (job->lostSince == 0) {
+      job->lostSince = ::GetTickCount64();
+      job->startsEndedEarlySeen = startsEndedEarly_;
+    }
+    // A decoder kept ready may have ended meanwhile (fallen, or ended from outside
+    // before the job reached it): it is made anew, and counts as one the job lost.
+    for (auto kept = ready_.begin(); kept != ready_.end();) {
+      if (!(*kept)->Ended()) {
+        ++kept;
+        continue;
+      }
+      retired.push_back(std::move(*kept));
+      kept = ready_.erase(kept);
+      ++job->decodersEndedReady;
       startWanted = true;
+    }
+    if (job->wantsFreshDecoder) {
+      // After a fall, only a decoder that has decoded nothing else: the ones that
+      // have give way, so that one is started for the job at once.
+      const auto fresh = std::find_if(ready_.begin(), ready_.end(), [](const auto& kept) { return kept->Fresh(); });
+      if (fresh != ready_.end()) {
+        std::rotate(ready_.begin(), fresh, std::next(fresh));
+      } else {
+        for (auto& kept : ready_) retired.push_back(std::move(kept));
+        ready_.clear();
+      }
     }
     if (ready_.empty()) {
       startWanted = true;
@@ -258,7 +296,6 @@ bool DecoderService::StartNextJob() {
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
         job->startsSeen = startsEnded_;
-        job->startsEndedEarlySeen = startsEndedEarly_;
         job->waitingSince = ::GetTickCount64();
       } else if (startsEnded_ != job->startsSeen) {
         job->startsSeen = startsEnded_;
@@ -268,11 +305,14 @@ bool DecoderService::StartNextJob() {
           noDecoderWhy = "its decoder could not be started";
         else if (job->failedStarts >= 2)
           noDecoderWhy = "its decoder did not start in time";
-        else if (startsEndedEarly_ - job->startsEndedEarlySeen >= kMostStartsEnded &&
-                 ::GetTickCount64() - job->waitingSince >= kLongestWaitForStartsEnding)
-          noDecoderWhy = "its decoder ended each time it was started";
-        noDecoder = !noDecoderWhy.empty();
       }
+      if (noDecoderWhy.empty()) noDecoderWhy = WhyDecodersLost(*job);
+      // However long a start itself takes to come back (under Wine, making a process
+      // beside a busy processor has taken a minute), the job waits no longer than this.
+      if (noDecoderWhy.empty() && ::GetTickCount64() - job->waitingSince >= kLongestWaitForDecoder)
+        noDecoderWhy = "its decoder did not start in time";
+      noDecoder = !noDecoderWhy.empty();
+      jobWaitsForDecoder_ = !noDecoder;
       if (!noDecoder) {
         warm_ = true;
         job = nullptr;
@@ -423,20 +463,46 @@ void DecoderService::KeepDecoders() {
 
 bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result) {
   ++decodersFallen_;
+  bool fellTwice = false, endedAgainAndAgain = false;
+  std::string lostWhy;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (job->cancelled || ending_) return false;
-    if (++job->decodersEnded < 2) {
+    if (result.decoderFell) {
+      // The second fall is on a decoder that had nothing but this picture.
+      fellTwice = ++job->decodersFell >= 2;
+      job->wantsFreshDecoder = true;
+    } else {
+      ++job->decodersEndedUnder;
+      lostWhy = WhyDecodersLost(*job);
+      endedAgainAndAgain = !lostWhy.empty();
+    }
+    if (!fellTwice && !endedAgainAndAgain) {
       job->waitsForDecoder = false;
       job->failedStarts = 0;
       queues_[QueueOf(job->request.priority)].push_front(job);
       return true;
     }
   }
-  result.failure = DecodeFailure::kEndedDecoders;
-  result.detail = "it made the decoder fail twice";
   result.pixels.Reset();
+  if (fellTwice) {
+    result.failure = DecodeFailure::kEndedDecoders;
+    result.detail = "it made its decoder fail, and then one started for it alone";
+  } else {
+    result.failure = DecodeFailure::kNoDecoderRunning;
+    result.noDecoder = true;
+    result.detail = std::move(lostWhy);
+  }
   return false;
+}
+
+std::string DecoderService::WhyDecodersLost(const Job& job) const {
+  const std::uint64_t endedStarting = startsEndedEarly_ - job.startsEndedEarlySeen;
+  const std::uint64_t lost = endedStarting + job.decodersEndedReady + job.decodersEndedUnder;
+  if (lost < kMostStartsEnded || ::GetTickCount64() - job.lostSince < kLongestWaitForStartsEnding) return {};
+  if (lost == endedStarting) return "its decoder ended each time it was started";
+  if (lost == job.decodersEndedUnder) return "its decoders were ended from outside again and again";
+  return "its decoders ended again and again before it was decoded";
 }
 
 void DecoderService::Finish(const std::shared_ptr<Job>& job, DecodeResult result) {

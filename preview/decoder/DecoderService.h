@@ -5,14 +5,22 @@
 // its result as a posted message (the job's id in wParam), which it takes on its own
 // thread; a worker thread submits and waits, with its stop event or flag.
 //
-// A decoder that ends in the middle of a job, of its own fault or ended from outside,
-// says nothing of the picture: the job goes once more, first in its queue, to a
-// fresh decoder, and only a picture that ends that one too fails, for that reason
-// (kEndedDecoders). Nor does one that ends before its job came, ready or starting:
-// it is made anew, and a job fails for want of a decoder (kNoDecoderRunning) only
-// when the program cannot be started, its starts twice take too long, or starts
-// end before their decoder is ready, again and again, for as long as the job waits
-// (kMostStartsEnded, kLongestWaitForStartsEnding).
+// A picture is called damaged for ending decoders only on proof. A decoder that
+// ends in the middle of a job is told by its exit status (IsDecoderFall): one that
+// fell by itself may have fallen over the picture, or over what an earlier picture
+// left in it, so the job goes once more, first in its queue, to a decoder started
+// for it alone, and only a picture that makes that one fall too fails, for that
+// reason (kEndedDecoders). A decoder ended from outside (the system's task list, a
+// kill), or gone before it had the picture, says nothing of it: the job goes again
+// as it was. Nor does one that ends before its job came, ready or starting: it is
+// made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
+// on the picture) only when the program cannot be started, its starts twice take
+// too long, none is made for it within its bound (kLongestWaitForDecoder, from when
+// it began to wait), or decoders end again and again, not of its doing, for a
+// while: each one lost counts, however it ended (as it started, while kept ready
+// for the job, or under it), from when the job first wanted one, and nothing the
+// job goes through meanwhile starts that count anew (kMostStartsEnded,
+// kLongestWaitForStartsEnding).
 //
 // Every job carries its deadline and memory bound. A job past its deadline, or whose
 // decoder holds more than its bound while it works (measured), ends that decoder;
@@ -99,6 +107,9 @@ struct DecodeResult {
   bool noDecoder = false;  // no decoder could be had for it (kNoDecoderRunning)
   bool leftOut = false;    // part of the picture was left out (every n-th pixel, records)
   bool decoderEnded = false;  // its decoder ended in the middle of the job, by itself or from outside
+  // Of those, whether it fell by itself (its exit status an error's, IsDecoderFall):
+  // one ended from outside, or before it had the picture, says nothing of it.
+  bool decoderFell = false;
   bool transparent = false;                   // kDrawnPicture
   int pictureWidth = 0, pictureHeight = 0;    // kDrawnPicture: its own size in pixels
   std::string detail;                         // why it failed, when the decoder could tell
@@ -125,11 +136,15 @@ class DecoderService {
   // that a job's bound is its own: a fresh decoder holds some 23 MB under Wine, and
   // gives back what a job took when it is done.
   static constexpr std::uint64_t kMostIdleBytes = 40ull << 20;
-  // A job waiting for a decoder fails for starts whose decoder ended before it was
-  // ready (a decoder that cannot run here) once this many have, and it has waited
-  // this long: decoders ended from outside for a while are waited out.
+  // A job fails for want of a decoder once this many decoders were lost to it, not
+  // by falling (a decoder that cannot run here, or decoders ended from outside as they
+  // start, wait or work), and this long has passed since it first wanted one:
+  // decoders ended from outside for a while are waited out.
   static constexpr std::uint64_t kMostStartsEnded = 4;
   static constexpr DWORD kLongestWaitForStartsEnding = 10000;
+  // The longest a job waits for a decoder to be started for it, however long the
+  // system takes to make the process: twice a start's own bound.
+  static constexpr DWORD kLongestWaitForDecoder = 2 * kStartMilliseconds;
   // The pause before a start that follows one whose decoder ended as it started.
   static constexpr DWORD kPauseAfterStartEnded = 500;
 
@@ -197,9 +212,13 @@ class DecoderService {
   void LookAtWork();
   std::shared_ptr<Job> NextJob();
   void Finish(const std::shared_ptr<Job>& job, DecodeResult result);
-  // A job whose decoder ended under it: queued again, first, when that was its
-  // first decoder to end (true); else its result says that it ended two.
+  // A job whose decoder ended under it: queued again, first (true), for a decoder
+  // started for it alone where the decoder fell; else its result says why not: it
+  // made two fall, or decoders are ended under it again and again.
   bool Retry(const std::shared_ptr<Job>& job, DecodeResult& result);
+  // Why the job fails for want of a decoder once it has lost decoders again and
+  // again, not of its doing, for a while; empty while it has not. Under the lock.
+  std::string WhyDecodersLost(const Job& job) const;
   // A decoder done with its job, kept when it still runs and holds little.
   void Keep(std::unique_ptr<DecoderProcess> decoder);
   DecodeJobId Enqueue(DecodeJob job, HWND window, UINT message, bool waited);
@@ -227,6 +246,7 @@ class DecoderService {
   ULONGLONG lastStartEndedAt_ = 0;
 
   std::vector<Working> working_;  // the service thread's alone
+  bool jobWaitsForDecoder_ = false;  // the service thread's alone: the next job waits for a start
   std::atomic<std::uint64_t> jobsStarted_{0}, decodersStarted_{0}, decodersFallen_{0};
   std::atomic<DWORD> wantedId_{0};  // the decoder at work on the wanted job
   std::thread starter_;

@@ -41,7 +41,9 @@ struct CPreviewSession
     CString PreviewItemPath;
     // Why the last viewer could not show its file (empty when there is no reason to give).
     CString FailureReason;
-    // The viewer needs a component this machine lacks: nothing is wrong with the file.
+    // The viewer lacks a component: one this machine does not have, or one that could
+    // not be had (no picture decoder could be started): nothing is known to be wrong
+    // with the file.
     int ComponentMissing = 0;
     // The file asks for more than a preview may take (memory, cells, time): nothing
     // is known to be wrong with it either.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <tuple>
+#include <vector>
 
 #include "BrowserWndProc.h"
 #include "HtmlFetch.h"
@@ -564,12 +565,16 @@ void CMiniBrowser::ShowImageCounts() {
     document_->GetStats(items, images, links, level);
     wchar_t text[128];
     std::swprintf(text, 128, L"Ready, items:%d, images:%d, links:%d, level:%d", items, images, links, level);
-    savedStatus_ = text;
-    if (document_->PartLeftOut()) savedStatus_ += L" " + Wide(kLeftOutNotice);
+    // What more the status says follows as sentences of their own.
+    std::vector<std::wstring> notices;
+    if (document_->PartLeftOut()) notices.push_back(Wide(kLeftOutNotice));
     // Why each picture not shown is missing, counted by reason.
-    const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason());
-    if (!pictures.empty()) savedStatus_ += L" " + Wide(pictures);
-    if (fieldsDrawn_) savedStatus_ += L" " + std::wstring(kDrawnFieldsNotice);
+    if (const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason()); !pictures.empty())
+      notices.push_back(Wide(pictures));
+    if (fieldsDrawn_) notices.emplace_back(kDrawnFieldsNotice);
+    savedStatus_ = text;
+    if (!notices.empty()) savedStatus_ += L'.';
+    for (const std::wstring& notice : notices) savedStatus_ += L" " + notice;
     SetStatus(savedStatus_);
   }
 }

@@ -116,6 +116,8 @@ std::shared_ptr<HtmlBitmap> PictureImageDecoder::Decode(std::vector<std::uint8_t
   if (decoded.failure != DecodeFailure::kNone) {
     if (decoded.failure == DecodeFailure::kTooLarge || decoded.failure == DecodeFailure::kTooMuchWork)
       budget->MarkLeftOut();
+    else if (decoded.failure == DecodeFailure::kNoDecoderRunning)
+      reason = LeftOutReason::kNoDecoder;  // a decoder that could not be had says nothing of the picture
     else
       reason = LeftOutReason::kNotAPicture;
     return nullptr;

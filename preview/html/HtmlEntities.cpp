@@ -72,7 +72,78 @@ std::size_t WriteCodePoint(std::u16string& text, std::size_t out, unsigned long 
   return 2;
 }
 
+// The named references an address may be written with.
+constexpr Entity kAddressEntities[] = {
+    {u"&amp;", u"&"},     {u"&lt;", u"<"},      {u"&gt;", u">"},      {u"&quot;", u"\""},
+    {u"&apos;", u"'"},    {u"&nbsp;", u"\u00A0"}, {u"&period;", u"."}, {u"&sol;", u"/"},
+    {u"&bsol;", u"\\"},  {u"&colon;", u":"},   {u"&percnt;", u"%"},  {u"&quest;", u"?"},
+    {u"&num;", u"#"},     {u"&lowbar;", u"_"},  {u"&excl;", u"!"},    {u"&commat;", u"@"},
+};
+
+// What browsers read a reference to 128..159 as: Windows-1252's characters there
+// (those it leaves undefined stay as they are).
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+int DigitValue(char16_t c, bool hex) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (hex && c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (hex && c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+void AppendCodePoint(std::u16string& text, unsigned long value) {
+  if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
+  if (value >= 0x80 && value <= 0x9F) value = kWindows1252High[value - 0x80];
+  if (value <= 0xFFFF) {
+    text += static_cast<char16_t>(value);
+    return;
+  }
+  value -= 0x10000;
+  text += static_cast<char16_t>(0xD800 + (value >> 10));
+  text += static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+}
+
 }  // namespace
+
+std::u16string DecodeHtmlAttributeValue(std::u16string_view value) {
+  std::u16string text;
+  text.reserve(value.size());
+  for (std::size_t at = 0; at < value.size();) {
+    const std::u16string_view rest = value.substr(at);
+    if (rest.front() != u'&') {
+      text += value[at++];
+      continue;
+    }
+    if (rest.size() > 2 && rest[1] == u'#') {
+      const bool hex = rest[2] == u'x' || rest[2] == u'X';
+      std::size_t pos = hex ? 3 : 2;
+      unsigned long code = 0;
+      int digits = 0;
+      for (int digit; pos < rest.size() && (digit = DigitValue(rest[pos], hex)) >= 0; ++pos, ++digits)
+        code = code > 0x10FFFF ? code : code * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+      if (digits > 0) {
+        if (pos < rest.size() && rest[pos] == u';') ++pos;
+        AppendCodePoint(text, code);
+        at += pos;
+        continue;
+      }
+    }
+    const Entity* named = nullptr;
+    for (const Entity& entity : kAddressEntities)
+      if (rest.starts_with(entity.spelling)) named = &entity;
+    if (named != nullptr) {
+      text += named->replacement;
+      at += named->spelling.size();
+      continue;
+    }
+    text += value[at++];
+  }
+  return text;
+}
 
 std::u16string& DecodeHtmlEntities(std::u16string& text) {
   std::size_t in = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "HtmlEntities.h"
 #include "HtmlText.h"
 
 namespace preview {
@@ -67,7 +68,10 @@ bool MayFetchResource(std::u16string_view url, PageOrigin origin) {
   return origin == PageOrigin::Browsing || IsRecoveredUrl(url);
 }
 
-ResourceUrl ResolveResourceUrl(std::u16string_view relative, std::u16string_view base, PageOrigin origin) {
+ResourceUrl ResolveResourceUrl(std::u16string_view written, std::u16string_view base, PageOrigin origin) {
+  // What the page means: its attribute's character references read ("&#46;&#46;/"
+  // is "../"), once, here, as a browser reads them.
+  const std::u16string relative = DecodeHtmlAttributeValue(written);
   ResourceUrl resource;
   if (origin == PageOrigin::Browsing) {
     resource.url = ResolveUrl(relative, base);
@@ -77,7 +81,7 @@ ResourceUrl ResolveResourceUrl(std::u16string_view relative, std::u16string_view
   PageAddress address = DecidePageAddress(relative, base);
   resource.leftOut = address.leftOut;
   resource.mayFetch = address.leftOut == LeftOutReason::kNone;
-  resource.url = resource.mayFetch ? std::move(address.url) : std::u16string(relative.substr(0, kMaxUrlLength));
+  resource.url = resource.mayFetch ? std::move(address.url) : relative.substr(0, kMaxUrlLength);
   return resource;
 }
 

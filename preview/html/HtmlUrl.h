@@ -30,11 +30,12 @@ struct ResourceUrl {
   LeftOutReason leftOut = LeftOutReason::kNone;  // why not, for a recovered page's
 };
 
-// A link or resource of the page resolved against `base`: for a recovered page as
+// A link or resource of the page, as its attribute `written` gives it (character
+// references not yet read), resolved against `base`: for a recovered page as
 // DecidePageAddress decides (only a file of the drive being recovered may be
-// fetched; anything else keeps the address as written, with the reason), for a
+// fetched; anything else keeps the address as read, with the reason), for a
 // browsed page by ResolveUrl.
-ResourceUrl ResolveResourceUrl(std::u16string_view relative, std::u16string_view base, PageOrigin origin);
+ResourceUrl ResolveResourceUrl(std::u16string_view written, std::u16string_view base, PageOrigin origin);
 
 // Whether a resource at `url` of a page from `origin` may be loaded at all.
 bool MayFetchResource(std::u16string_view url, PageOrigin origin);

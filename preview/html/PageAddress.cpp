@@ -174,6 +174,7 @@ std::u16string_view LeftOutText(LeftOutReason reason) {
     case LeftOutReason::kNotCopied: return u"not copied from the drive";
     case LeftOutReason::kPastPageShare: return u"past what the preview copies for one page";
     case LeftOutReason::kNotAPicture: return u"not a picture the preview can show";
+    case LeftOutReason::kNoDecoder: return u"not decoded, as the preview could not start a decoder";
     default: return u"";
   }
 }

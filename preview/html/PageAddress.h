@@ -37,6 +37,7 @@ enum class LeftOutReason : std::uint8_t {
   kNotCopied,      // found, but not copied from the drive (overwritten, or the drive busy)
   kPastPageShare,  // past what the preview copies for one page (files, bytes, time)
   kNotAPicture,    // copied, but no picture the preview can show
+  kNoDecoder,      // copied, but no decoder could be had for it: nothing known of the picture
   kCount
 };
 

@@ -88,12 +88,14 @@ void CImage_View::ReportFailure(const std::string& detail)
         pSession->ReportBeyondBudget(L"The picture would take too long to decode for a preview.");
         break;
     case CxImage::Failure::kEndedDecoders:
-        pSession->ReportFailure(L"The image is damaged: it made the decoder fail twice.");
+        // Proven of the picture: it made a decoder started for it alone fall too.
+        pSession->ReportFailure((L"The image is damaged: " + std::wstring(detail.begin(), detail.end()) + L".").c_str());
         break;
     case CxImage::Failure::kNoDecoderRunning:
-        // Nothing is known of the picture: the decoder could not be had.
-        pSession->ReportFailure(
-            (L"The picture could not be decoded: " + std::wstring(detail.begin(), detail.end()) + L".").c_str());
+        // Nothing is known of the picture: no decoder could be had for it.
+        pSession->ReportMissingComponent(
+            (L"The preview could not start a decoder for the picture: " + std::wstring(detail.begin(), detail.end()) +
+             L".").c_str());
         break;
     default:
         pSession->ReportFailure(L"The image could not be decoded.");

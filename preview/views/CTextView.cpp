@@ -148,10 +148,12 @@ void CTextView::ReportFailure(const preview::DecodeResult& result)
         pSession->ReportFailureLate(this, L"This machine has no decoder for pictures of this format.");
         break;
     case preview::DecodeFailure::kNoDecoderRunning:
-        // Nothing is known of the picture: the decoder could not be had.
+        // Nothing is known of the picture: no decoder could be had for it.
+        pSession->ComponentMissing = 1;
         pSession->ReportFailureLate(
-            this, ((metafile ? L"The metafile could not be read: " : L"The picture could not be decoded: ") + detail +
-                   L".").c_str());
+            this, ((metafile ? L"The preview could not start a decoder for the metafile: "
+                             : L"The preview could not start a decoder for the picture: ") +
+                   detail + L".").c_str());
         break;
     default:
     {

@@ -103,6 +103,19 @@ bool PaneProgram::ShowsPicture(int index) const {
   return ColourNear(ScreenPixelOf(viewer, client.right / 2, 110), colour, 12);
 }
 
+bool PaneProgram::ShowsColour(COLORREF colour) const {
+  HWND viewer = TopViewer();
+  if (viewer == nullptr || !WindowText(viewer).empty()) return false;
+  RECT client{};
+  ::GetClientRect(viewer, &client);
+  return ColourNear(ScreenPixelOf(viewer, client.right / 2, 110), colour, 12);
+}
+
+std::wstring PaneProgram::PageStatus() const {
+  HWND viewer = TopViewer();
+  return viewer != nullptr ? StatusText(viewer) : L"";
+}
+
 LRESULT PaneProgram::DecoderCount(WPARAM what) const {
   static const UINT message = ::RegisterWindowMessageW(L"PelmoPreviewDecodesStarted");
   DWORD_PTR answer = 0;
@@ -175,6 +188,36 @@ COLORREF ScreenPixelOf(HWND window, int x, int y) {
   const COLORREF color = ::GetPixel(screen, point.x, point.y);
   ::ReleaseDC(nullptr, screen);
   return color;
+}
+
+int PixelsNear(HWND window, COLORREF colour, int tolerance) {
+  RECT client{};
+  ::GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  const int width = client.right, height = client.bottom;
+  if (width <= 0 || height <= 0) return 0;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  ::SelectObject(memory, old);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+  ::GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
+    return ColourNear(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), colour, tolerance);
+  }));
 }
 
 bool ColourNear(COLORREF color, COLORREF wanted, int tolerance) {

@@ -59,6 +59,10 @@ class PaneProgram {
   // Whether the image view on top draws picture `index` of write_many_pictures.py:
   // the middle of the picture it draws 200 pixels wide at the pane's top is its colour.
   bool ShowsPicture(int index) const;
+  // The same for a picture of the colour (write_verdict_files.ONE_COLOUR).
+  bool ShowsColour(COLORREF colour) const;
+  // What the status line of the page on top says; empty when no page shows.
+  std::wstring PageStatus() const;
   // The text of the rich edit of the viewer on top, line breaks left out, and the
   // notice under the viewer; empty when there is none.
   std::wstring ViewerText() const;
@@ -96,6 +100,9 @@ std::wstring RichEditTextRange(DWORD programId, HWND edit, LONG from, LONG to);
 HWND TopViewerOf(HWND pane);
 // The colour of the screen at a client point of the window.
 COLORREF ScreenPixelOf(HWND window, int x, int y);
+// How many pixels of the window's client area, as the screen shows them, are
+// within `tolerance` of the colour in each of red, green and blue.
+int PixelsNear(HWND window, COLORREF colour, int tolerance);
 // Whether two colours are within `tolerance` in each of red, green and blue.
 bool ColourNear(COLORREF color, COLORREF wanted, int tolerance);
 std::string Narrow(const std::wstring& text);

@@ -3272,10 +3272,10 @@ TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
   program_->Terminate();
 }
 
-// A decoder that ends in the middle of a photo, ended from outside as its own crash
-// would end it, says nothing of the photo: the photo goes to a fresh decoder and is
-// shown. Only a picture that ends two decoders is called damaged, in words that say
-// why. The program beside a busy loop on its core.
+// A decoder ended from outside in the middle of a photo says nothing of the photo,
+// however often: the photo goes to another decoder and is shown. (Only a picture
+// that makes a decoder started for it alone fall by itself is called damaged: the
+// decoder service's tests.) The program beside a busy loop on its core.
 class DecoderEndedPreview : public CraftedFilePreview {
  protected:
   // Clicks the picture's row and ends every decoder of the program each time a
@@ -3301,8 +3301,7 @@ class DecoderEndedPreview : public CraftedFilePreview {
           ::CloseHandle(decoder);
         }
       if (decoders.empty()) return "no decoder ran";
-      // Ended in the middle of the job: the preview counts a decoder fallen under
-      // it (the last end may be told at once, the picture said to be damaged).
+      // Ended in the middle of the job: the preview counts a decoder fallen under it.
       if (!WaitUntil([&] { return DecodersFallen(pane) > fallen; }, 30000)) {
         HWND viewer = TopViewer(pane);
         return "the decode had ended before its decoder was ended: the pane shows \"" +
@@ -3313,7 +3312,7 @@ class DecoderEndedPreview : public CraftedFilePreview {
   }
 };
 
-TEST_F(DecoderEndedPreview, APhotoWhoseDecoderEndsIsShownByAFreshOneAndOneThatEndsTwoIsSaidToBeDamaged) {
+TEST_F(DecoderEndedPreview, APhotoWhoseDecodersAreEndedUnderItIsShownByAnotherHoweverOften) {
   HWND results = StartProgram();
   ASSERT_NE(results, nullptr) << "the program did not start and show the results of the snapshot of P:";
   HWND list = FindDescendantById(results, kResultListId);
@@ -3331,11 +3330,14 @@ TEST_F(DecoderEndedPreview, APhotoWhoseDecoderEndsIsShownByAFreshOneAndOneThatEn
   EXPECT_EQ(shown, "") << "the photo whose decoder was ended is not shown";
   Screenshot(pane, L"decoder-ended-once");
 
-  // Another, ended twice: the picture is said to be damaged, and why.
-  ASSERT_EQ(ClickAndEndDecoders(list, pane, L"slow01.jpg", 2), "");
-  const auto said = Corrupted(L"The image is damaged: it made the decoder fail twice.");
-  WaitUntil([&] { return (shown = said(TopViewer(pane))).empty(); }, 60000);
-  EXPECT_EQ(shown, "") << "the picture that ended two decoders does not say so";
+  // Another, its decoders ended twice, then three times: shown all the same.
+  for (const auto& [name, times] : {std::pair{L"slow01.jpg", 2}, std::pair{L"slow03.jpg", 3}}) {
+    SCOPED_TRACE(Narrow(name));
+    ASSERT_EQ(ClickAndEndDecoders(list, pane, name, times), "");
+    const auto again = Picture(true);
+    WaitUntil([&] { return (shown = again(TopViewer(pane))).empty(); }, 60000);
+    EXPECT_EQ(shown, "") << "the photo whose decoders were ended " << times << " times is not shown";
+  }
   Screenshot(pane, L"decoder-ended-twice");
 
   // The next photo goes to the decoders made anew.

@@ -1,14 +1,20 @@
 // What the pane says is true, in the real program beside a busy loop on its
 // processor: a valid picture clicked last in a burst while the picture decoders are
 // ended under it is shown (a decoder ended says nothing of the machine or of the
-// picture), and an RTF document whose picture is left out shows its words around it,
-// wherever the picture stands.
+// picture); a photo or a page's picture for which no decoder can be had says so, and nothing of
+// the file; an RTF document whose picture is left out shows its words around it,
+// wherever the picture stands; a saved page shows the pictures it names by every
+// name Windows knows them by (its "_files" folder's deleted photos, a folder's 8.3
+// name, "&#46;&#46;/"), and its status says what more it says in sentences of their own.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,9 +66,130 @@ class VerdictPreview : public testing::Test {
     std::thread thread_;
   };
 
+  // The pane's verdict on the file clicked after `before` was on top: whether
+  // `shown` holds, or else what the view on top says; waits at most `milliseconds`.
+  static std::wstring Verdict(HWND before, const std::function<bool()>& shown, DWORD milliseconds = 90000) {
+    std::wstring said;
+    const bool ended = WaitUntil(
+        [&] {
+          HWND viewer = program_.TopViewer();
+          if (viewer == nullptr || viewer == before) return false;
+          said = WindowText(viewer);
+          return shown() || said.rfind(L"Preview Not Supported", 0) == 0 || said.rfind(L"File Corrupted", 0) == 0;
+        },
+        milliseconds);
+    if (shown()) return L"";
+    return ended ? said : L"no verdict within the time: \"" + said + L"\"";
+  }
+
+  // The page on top, once its status says it is ready (all its pictures in place).
+  static std::wstring ReadyStatus(DWORD milliseconds = 90000) {
+    std::wstring status;
+    WaitUntil([&] { return (status = program_.PageStatus()).rfind(L"Ready", 0) == 0; }, milliseconds);
+    return status;
+  }
+
   static PaneProgram program_;
 };
 PaneProgram VerdictPreview::program_;
+
+// The colour of the photo of folder "storm" (write_verdict_files.ONE_COLOUR), and
+// of the pictures the saved pages name (TRIP_COLOURS, LAKE_COLOURS, UP_COLOURS).
+constexpr COLORREF kOneColour = RGB(0x60, 0xA0, 0x20);
+constexpr COLORREF kTripColours[] = {RGB(0xE0, 0x20, 0x20), RGB(0x20, 0xC0, 0x20), RGB(0x20, 0x20, 0xE0),
+                                     RGB(0xE0, 0xC0, 0x20)};
+constexpr COLORREF kLakeColours[] = {RGB(0x20, 0xC0, 0xC0), RGB(0xC0, 0x20, 0xC0)};
+constexpr COLORREF kUpColours[] = {RGB(0x80, 0x40, 0x10), RGB(0x10, 0x80, 0x40), RGB(0x40, 0x10, 0x80)};
+// A picture the page shows at 80 x 60 is drawn when half its pixels are its colour.
+constexpr int kDrawnPixels = 80 * 60 / 2;
+
+// Every decoder of the program ended as soon as it is seen: a photo clicked
+// meanwhile says that the preview could not start a decoder, not that the file is
+// damaged; a page's picture that waited in vain is counted so, not as no picture;
+// once the decoders are left alone, the photo is shown.
+TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamagedForIt) {
+  ASSERT_EQ(Narrow(program_.Start()), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"storm", L"one.jpg")), "");
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+  {
+    DecoderEnder ender(program_.Id());
+    HWND before = program_.TopViewer();
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
+    const std::wstring said = Verdict(before, [] { return false; });
+    Screenshot(program_.Frame(), L"verdict-no-decoder-had");
+    EXPECT_EQ(said.rfind(L"Preview Not Supported", 0), 0u) << Narrow(said);
+    EXPECT_NE(said.find(L"The preview could not start a decoder for the picture"), std::wstring::npos) << Narrow(said);
+
+    // The page's first picture waits in vain; the decoders are left alone once it
+    // has, and the second is shown.
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"Two photos.html"))), "");
+    EXPECT_TRUE(WaitUntil([&] { return program_.PageStatus() == L"Loaded Image 1 of 2"; }, 90000))
+        << "the page's first picture did not end; its status says \"" << Narrow(program_.PageStatus()) << "\"";
+    std::printf("%d decoders ended\n", ender.StopIn(0));
+  }
+  const std::wstring status = ReadyStatus();
+  Screenshot(program_.Frame(), L"verdict-page-no-decoder-had");
+  EXPECT_NE(status.find(L". Pictures left out: 1 not decoded, as the preview could not start a decoder."),
+            std::wstring::npos)
+      << Narrow(status);
+  EXPECT_EQ(status.find(L"not a picture"), std::wstring::npos) << Narrow(status);
+
+  // With decoders to be had, the same photo is shown.
+  HWND before = program_.TopViewer();
+  ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
+  EXPECT_EQ(Narrow(Verdict(before, [] { return program_.ShowsColour(kOneColour); })), "");
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// Saved pages, each naming its pictures as Windows found them when it was saved:
+// in its "_files" folder, whose photos are deleted now (three of 8.3 names, whose
+// first letter the disk lost, and one of a long name); through a folder's 8.3 name,
+// and a photo's; through "&#46;&#46;/", past the drive's root too, beside a
+// picture on the web. Every picture of the drive is shown, and the status says in
+// a sentence of its own what is left out.
+TEST_F(VerdictPreview, ASavedPageShowsThePicturesItNamesByEveryNameWindowsKnowsThemBy) {
+  ASSERT_EQ(Narrow(program_.Start(false)), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"saved", L"Trip.html")), "");
+  // Held to no processor: what is asked here is which pictures a page finds. Under
+  // Wine a decoder is made on the program's own processor, and beside busy loops
+  // there its making alone can outlast the wait for the page.
+  struct Page {
+    const wchar_t* folder;
+    const wchar_t* name;
+    std::vector<COLORREF> colours;
+    const wchar_t* leftOut;  // what the status says after "level:N", or null: nothing
+  };
+  const Page pages[] = {
+      {L"saved", L"Trip.html", {std::begin(kTripColours), std::end(kTripColours)}, nullptr},
+      {L"saved", L"Short.html", {std::begin(kLakeColours), std::end(kLakeColours)}, nullptr},
+      {L"climb", L"Up.html", {std::begin(kUpColours), std::end(kUpColours)}, L". Pictures left out: 1 on the web."},
+  };
+  for (const Page& page : pages) {
+    SCOPED_TRACE(Narrow(page.name));
+    if (program_.RowOf(page.name) < 0) {
+      ASSERT_EQ(Narrow(program_.OpenRootFolder(page.folder, page.name)), "");
+    }
+    HWND before = program_.TopViewer();
+    ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(page.name))), "");
+    ASSERT_TRUE(WaitUntil([&] { return program_.TopViewer() != before; }, 30000)) << "the page is not shown";
+    const std::wstring status = ReadyStatus();
+    std::printf("%ls: %ls\n", page.name, status.c_str());
+    HWND viewer = program_.TopViewer();
+    ASSERT_NE(viewer, nullptr);
+    for (COLORREF colour : page.colours)
+      EXPECT_GE(PixelsNear(viewer, colour, 24), kDrawnPixels)
+          << "the picture of colour " << std::hex << colour << " is not shown; the status says \"" << Narrow(status)
+          << "\"";
+    const std::size_t level = status.find(L"level:");
+    ASSERT_NE(level, std::wstring::npos) << Narrow(status);
+    const std::size_t after = std::min(status.find_first_not_of(L"0123456789", level + 6), status.size());
+    EXPECT_EQ(Narrow(status.substr(after)), Narrow(page.leftOut != nullptr ? page.leftOut : L""));
+  }
+  Screenshot(program_.Frame(), L"verdict-saved-page-names");
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
 
 TEST_F(VerdictPreview, AValidPictureClickedLastWhileDecodersAreEndedIsShown) {
   ASSERT_EQ(Narrow(program_.Start()), "");

@@ -18,7 +18,8 @@
 # page saved with its "_files" folder); and its folder "mixed" sixteen files of
 # fifteen kinds a user clicks through (two photos of 800 x 600, each with a square of
 # its own colour, two pages with titles, and a picture, text, document, archive or
-# table of every other kind).
+# table of every other kind); and the folders "storm", "saved" and "climb" of
+# write_verdict_files.py.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
 build_root=$1
@@ -112,6 +113,16 @@ mkfs.fat -F 16 -n PREVIEW "$image" >/dev/null
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" notes.txt photo.jpg bundle.zip people.dbf picture.psd page.htm second.htm \
   big.txt longline.xml blanklines.txt fs288.rtf orders.mdb damaged.mdb ::/
 MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages mixed ::/
+# Folders "storm", "saved" and "climb" of write_verdict_files.py: valid photos slow
+# to decode, pages that name their pictures by every name Windows knows them by.
+# The page naming "saved/Lake pictures" by its 8.3 name is written once mtools gave
+# the folder and a photo theirs.
+python3 "$source_root/preview/tests/scripts/write_verdict_files.py" .
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" storm saved climb ::/
+short_name() { MTOOLS_SKIP_CHECK=1 mshortname -i "$image" "::/$1" | sed 's|.*/||'; }
+python3 "$source_root/preview/tests/scripts/write_verdict_files.py" --short-page Short.html \
+  "$(short_name 'saved/Lake pictures')" "$(short_name 'saved/Lake pictures/Mountain view.jpg')"
+MTOOLS_SKIP_CHECK=1 mcopy -i "$image" Short.html ::/saved/
 # Written last, so that its clusters are the first free ones once it is deleted:
 # the file written next begins on its first cluster.
 MTOOLS_SKIP_CHECK=1 mcopy -i "$image" lost.jpg "::/photos/lost photo.jpg"
@@ -123,4 +134,9 @@ MTOOLS_SKIP_CHECK=1 mcopy -i "$image" taker.bin ::/
 python3 "$source_root/preview/tests/scripts/write_many_pictures.py" many
 python3 "$source_root/preview/tests/scripts/write_many_pictures.py" burst 12 1200 900 b
 MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" many burst ::/
+# The saved page's photos deleted, last, so that nothing written after takes their
+# clusters: three of 8.3 names, which lose their first letter, and one of a long name.
+for photo in sea.jpg hill.jpg town.jpg 'Harbour at dusk.jpg'; do
+  MTOOLS_SKIP_CHECK=1 mdel -i "$image" "::/saved/Trip_files/$photo"
+done
 PELMO_WINE_ROOT="$build_root" "$source_root/cmake/wine-run.sh" --map p "$image" "$work/mounted-p"

@@ -10,7 +10,9 @@
 #include <psapi.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <cstdint>
 #include <string>
@@ -404,36 +406,199 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
   }
 }
 
-// A decoder ended from outside in the middle of a job (as its own crash would end
-// it) says nothing of the picture: the job goes to a fresh decoder; only a picture
-// that ends two is said to have done so.
-TEST(DecoderServiceTest, AJobWhoseDecoderEndsGoesToAFreshOneAndOnlyOneThatEndsTwoFails) {
+// The decoders of this process alive now, by their program's name.
+std::vector<DWORD> DecodersOfThisProcess(const wchar_t* name) {
+  std::vector<DWORD> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    if (_wcsicmp(entry.szExeFile, name) == 0 && entry.th32ParentProcessID == ::GetCurrentProcessId())
+      ids.push_back(entry.th32ProcessID);
+  ::CloseHandle(snapshot);
+  return ids;
+}
+
+// Ends the decoder at work once the service has started `count` jobs, from outside,
+// as the system's task list ends a process.
+void EndTheWorkingDecoder(const DecoderService& service, std::uint64_t count) {
+  while (service.JobsStarted() < count) ::Sleep(1);
+  HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
+  ASSERT_NE(decoder, nullptr);
+  ::TerminateProcess(decoder, 1);
+  ::WaitForSingleObject(decoder, 5000);
+  ::CloseHandle(decoder);
+}
+
+// A decoder ended from outside in the middle of a job says nothing of the picture,
+// however often: the job goes to another decoder and the picture is shown.
+TEST(DecoderServiceTest, DecodersEndedFromOutsideUnderAJobSayNothingOfThePicture) {
   DecoderService service;
-  // Ends the decoder at work once the service has started `count` jobs.
-  const auto endTheWorkingDecoder = [&](std::uint64_t count) {
-    while (service.JobsStarted() < count) ::Sleep(1);
-    HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId());
-    ASSERT_NE(decoder, nullptr);
-    ::TerminateProcess(decoder, 1);
-    ::WaitForSingleObject(decoder, 5000);
-    ::CloseHandle(decoder);
-  };
   const std::vector<std::uint8_t> slow = JpegOfManyScans(2000);
   const DecodeJobId once = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
-  endTheWorkingDecoder(1);
+  EndTheWorkingDecoder(service, 1);
+  EndTheWorkingDecoder(service, 2);
   const DecodeResult shown = service.Wait(once, nullptr);
   EXPECT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
   EXPECT_EQ(shown.pixels.Width(), 4096u);
-  EXPECT_EQ(service.JobsStarted(), 2u);
+  EXPECT_EQ(service.JobsStarted(), 3u);
+  EXPECT_EQ(service.DecodersFallen(), 2u);
+}
 
-  const DecodeJobId twice = service.Submit(Job(DecodeMode::kImage, kImageJpeg, slow, 256ull << 20, 60000));
-  endTheWorkingDecoder(3);
-  endTheWorkingDecoder(4);
-  const DecodeResult failed = service.Wait(twice, nullptr);
-  EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders);
-  EXPECT_EQ(failed.detail, "it made the decoder fail twice");
-  EXPECT_TRUE(failed.pixels.Empty());
-  EXPECT_EQ(service.DecodersFallen(), 3u);
+// Decoders ended under a job again and again, for longer than a job waits out, fail
+// it for want of a decoder, which says nothing of the picture.
+TEST(DecoderServiceTest, DecodersEndedUnderAJobAgainAndAgainFailItForWantOfADecoder) {
+  DecoderService service;
+  const DecodeJobId id =
+      service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(2000), 256ull << 20, 60000));
+  std::atomic<bool> answered{false};
+  std::thread ender([&] {
+    for (std::uint64_t started = 1; !answered && started < 100; ++started) {
+      while (!answered && service.JobsStarted() < started) ::Sleep(1);
+      if (answered) break;
+      if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, service.DecoderProcessId())) {
+        ::TerminateProcess(decoder, 1);
+        ::WaitForSingleObject(decoder, 5000);
+        ::CloseHandle(decoder);
+      }
+    }
+  });
+  const ULONGLONG since = ::GetTickCount64();
+  const DecodeResult failed = service.Wait(id, nullptr);
+  answered = true;
+  ender.join();
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning) << failed.detail;
+  EXPECT_TRUE(failed.noDecoder);
+  EXPECT_EQ(failed.detail, "its decoders were ended from outside again and again");
+  EXPECT_GE(service.DecodersFallen(), DecoderService::kMostStartsEnded);
+  EXPECT_GE(::GetTickCount64() - since, DecoderService::kLongestWaitForStartsEnding);
+}
+
+// The decoder beside this test that falls over pictures marked for it (FallingDecoderMain.cpp).
+std::wstring FallingDecoderPath() {
+  std::wstring path = PictureDecoderPath();
+  return path.substr(0, path.size() - std::wstring(L"PelmoPictureDecoder.exe").size()) + L"FallingPictureDecoder.exe";
+}
+
+// The decoder beside this test that ends as it starts while a file is there (GatedDecoderMain.cpp).
+std::wstring GatedDecoderPath() {
+  std::wstring path = PictureDecoderPath();
+  return path.substr(0, path.size() - std::wstring(L"PelmoPictureDecoder.exe").size()) + L"GatedPictureDecoder.exe";
+}
+
+// Decoders lost to one job in every way, each kind fewer times than gives a job up
+// on its own: three rounds in which the job's decoder is ended under it once it has
+// worked 3.6 s, with the one kept ready beside it, and (in the first two) the
+// start made for it ends before it is ready. They fail it for want of a decoder:
+// each one lost counts, and the job going again after one ended under it does not
+// start the count anew.
+TEST(DecoderServiceTest, DecodersLostInEveryWayAreCountedTogetherAndFailTheJobForWantOfADecoder) {
+  wchar_t folder[MAX_PATH] = {};
+  ASSERT_NE(::GetTempPathW(MAX_PATH, folder), 0u);
+  const std::wstring gate = std::wstring(folder) + L"pelmo-decoder-gate-" + std::to_wstring(::GetCurrentProcessId());
+  ::DeleteFileW(gate.c_str());
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PELMO_DECODER_GATE", gate.c_str()));
+  DecoderService service(GatedDecoderPath());
+  const ULONGLONG since = ::GetTickCount64();
+  // Seconds of work for its decoder, at every try.
+  const DecodeJobId id =
+      service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 60000));
+  const auto gateTaken = [&] { return ::GetFileAttributesW(gate.c_str()) == INVALID_FILE_ATTRIBUTES; };
+  // The job may be given up before the last round where a start is slow.
+  std::optional<DecodeResult> ended;
+  const auto waitFor = [&](const std::function<bool()>& done) {
+    for (int tries = 0; tries < 6000 && !done(); ++tries) {
+      if ((ended = service.Take(id))) return;
+      ::Sleep(10);
+    }
+  };
+  for (std::uint64_t round = 1; round <= 3 && !ended; ++round) {
+    SCOPED_TRACE(round);
+    waitFor([&] { return service.JobsStarted() >= round; });
+    if (ended) break;
+    ASSERT_GE(service.JobsStarted(), round) << "the job did not go to a decoder";
+    ::Sleep(3600);
+    if (round < 3) {
+      HANDLE made = ::CreateFileW(gate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(made, INVALID_HANDLE_VALUE);
+      ::CloseHandle(made);
+    }
+    // The one kept ready (or starting) first, then the one at work: the job waits for a start.
+    const DWORD working = service.DecoderProcessId();
+    for (DWORD other : DecodersOfThisProcess(L"GatedPictureDecoder.exe"))
+      if (HANDLE decoder = other != working ? ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, other) : nullptr) {
+        ::TerminateProcess(decoder, 1);
+        ::WaitForSingleObject(decoder, 5000);
+        ::CloseHandle(decoder);
+      }
+    EndTheWorkingDecoder(service, round);
+    if (round < 3) {
+      waitFor(gateTaken);
+      if (ended) break;
+      ASSERT_TRUE(gateTaken()) << "no decoder was started for the job";
+    }
+  }
+  const DecodeResult failed = ended ? std::move(*ended) : service.Wait(id, nullptr, nullptr, 90000);
+  const ULONGLONG waited = ::GetTickCount64() - since;
+  ::DeleteFileW(gate.c_str());
+  ::SetEnvironmentVariableW(L"PELMO_DECODER_GATE", nullptr);
+  std::printf("%llu decoders started, %llu jobs handed, %llu ms waited\n",
+              static_cast<unsigned long long>(service.DecodersStarted()),
+              static_cast<unsigned long long>(service.JobsStarted()), waited);
+  ASSERT_FALSE(failed.stopped) << "no result after " << waited << " ms";
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning) << failed.detail;
+  EXPECT_TRUE(failed.noDecoder);
+  EXPECT_FALSE(failed.decoderFell);
+  EXPECT_EQ(failed.detail, "its decoders ended again and again before it was decoded");
+}
+
+// A picture over which its decoder falls by itself (a fault nothing in it handles,
+// an abort) is damaged only once it makes a decoder started for it alone fall too.
+TEST(DecoderServiceTest, APictureIsDamagedOnlyWhenADecoderStartedForItAloneFallsOverItToo) {
+  DecoderService service(FallingDecoderPath());
+  struct Case {
+    const char* what;
+    const char* mark;
+  };
+  const Case cases[] = {{"a write through a null pointer", "FALL"}, {"an abort", "ABRT"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t fallen = service.DecodersFallen();
+    std::vector<std::uint8_t> bytes(c.mark, c.mark + 4);
+    bytes.resize(64);
+    const DecodeResult failed = service.Decode(Job(DecodeMode::kImage, kImageBmp, bytes), nullptr);
+    EXPECT_EQ(failed.failure, DecodeFailure::kEndedDecoders) << failed.detail;
+    EXPECT_EQ(failed.detail, "it made its decoder fail, and then one started for it alone");
+    EXPECT_TRUE(failed.decoderFell);
+    EXPECT_FALSE(failed.noDecoder);
+    EXPECT_EQ(service.DecodersFallen() - fallen, 2u);
+  }
+  // The decoder goes on with valid pictures.
+  EXPECT_EQ(service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr).failure,
+            DecodeFailure::kNone);
+}
+
+// A decoder that falls over a valid picture for what an earlier picture left in it
+// says nothing of the picture: the one started for it alone shows it, also where
+// every decoder kept has decoded a picture before.
+TEST(DecoderServiceTest, AFallOfADecoderThatDecodedBeforeIsNoVerdictOnThePicture) {
+  DecoderService service(FallingDecoderPath());
+  service.Warm();
+  for (int tries = 0; tries < 6000 && service.DecodersStarted() < DecoderService::kDecoders; ++tries) ::Sleep(10);
+  ASSERT_EQ(service.DecodersStarted(), DecoderService::kDecoders);
+  // Each decoder kept decodes a picture: they take the jobs in turn.
+  for (std::size_t i = 0; i < DecoderService::kDecoders; ++i)
+    ASSERT_EQ(service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr).failure,
+              DecodeFailure::kNone);
+  std::vector<std::uint8_t> late{'L', 'A', 'T', 'E'};
+  const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0x20, 0xC0, 0x40);
+  late.insert(late.end(), bmp.begin(), bmp.end());
+  const DecodeResult shown = service.Decode(Job(DecodeMode::kImage, kImageBmp, late), nullptr);
+  ASSERT_EQ(shown.failure, DecodeFailure::kNone) << shown.detail;
+  EXPECT_EQ(shown.pixels.Width(), 40u);
+  EXPECT_EQ(shown.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, 0x20C040u);
+  EXPECT_EQ(service.DecodersFallen(), 1u);
 }
 
 TEST(DecoderServiceTest, ADecoderNoLongerWantedIsEndedAtOnce) {
@@ -641,3 +806,4 @@ TEST(DecoderServiceTest, DecodersEndedBeforeTheirJobAreMadeAnewAndOnlyOneThatAlw
 
 }  // namespace
 }  // namespace preview
+

@@ -2,6 +2,9 @@
 // or nothing the preview may open, and why.
 #include "PageAddress.h"
 
+#include "HtmlEntities.h"
+#include "HtmlUrl.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -107,6 +110,40 @@ TEST(PageAddressTest, EverySpellingNamesAFileOfTheDriveBeingRecoveredOrIsLeftOut
   }
 }
 
+// An attribute means what a browser reads in it: its character references read
+// once, then the address decided as any other.
+TEST(PageAddressTest, AnAttributesCharacterReferencesAreReadOnceBeforeItsAddressIsDecided) {
+  const std::vector<AddressCase> cases = {
+      {u"&#46;&#46;/canary.jpg", u"recovered:///D:/Docs/canary.jpg"},
+      {u"&#46;&#46;&#47;&#46;&#46;&#47;&#46;&#46;&#47;&#46;&#46;&#47;canary.jpg", u"recovered:///D:/canary.jpg"},
+      {u"&#x2E;&#X2e;&#x2F;canary.jpg", u"recovered:///D:/Docs/canary.jpg"},
+      {u"&#46&#46/canary.jpg", u"recovered:///D:/Docs/canary.jpg"},  // no ";": still read
+      {u"&period;&period;&sol;canary.jpg", u"recovered:///D:/Docs/canary.jpg"},
+      {u"&#46;&#46;&bsol;&#46;&#46;&bsol;x.jpg", u"recovered:///D:/x.jpg"},
+      {u"Holiday&#32;album_files/a&amp;b.jpg", u"recovered:///D:/Docs/Holiday/Holiday album_files/a&b.jpg"},
+      // Read once: what a second reading would make is a name of its own.
+      {u"&amp;period;&amp;period;/x.jpg", u"recovered:///D:/Docs/Holiday/&period;&period;/x.jpg"},
+      {u"&amp;#46;&amp;#46;/x.jpg", u"recovered:///D:/Docs/Holiday/&"},  // "#" begins its fragment
+      {u"a&copy=1.jpg", u"recovered:///D:/Docs/Holiday/a&copy=1.jpg"},
+      // A reference spells what the characters would: the same decisions.
+      {u"&#104;ttp://example.com/canary.jpg", u"", LeftOutReason::kWeb},
+      {u"&#67;&#58;&#92;canary.jpg", u"", LeftOutReason::kElsewhere},
+      {u"&#92;&#92;server&#92;share&#92;canary.jpg", u"", LeftOutReason::kElsewhere},
+      {u"canary&#0;.jpg", u"recovered:///D:/Docs/Holiday/canary\uFFFD.jpg"},
+      {u"canary&#10;.jpg", u"recovered:///D:/Docs/Holiday/canary.jpg"},  // a line break is dropped, as written
+      {u"canary&#1;.jpg", u"", LeftOutReason::kNoFile},
+      {u"canary&#x85;.jpg", u"recovered:///D:/Docs/Holiday/canary\u2026.jpg"},  // Windows-1252's
+  };
+  for (const AddressCase& c : cases) {
+    SCOPED_TRACE(Narrow(c.written));
+    const ResourceUrl resource = ResolveResourceUrl(c.written, kPage, PageOrigin::RecoveredFile);
+    EXPECT_EQ(resource.leftOut, c.reason);
+    EXPECT_EQ(resource.mayFetch, c.url.size() > 0);
+    if (!c.url.empty()) EXPECT_EQ(Narrow(resource.url), Narrow(c.url));
+  }
+  EXPECT_EQ(DecodeHtmlAttributeValue(u"&#128512;&#x110000;&#xD800;&unknown;&lt"), u"\U0001F600\uFFFD\uFFFD&unknown;&lt");
+}
+
 TEST(PageAddressTest, APageOfADriveWithoutALetterHasNoDriveAddressOfItsOwn) {
   constexpr std::u16string_view page = u"recovered:///Docs/page.html";
   EXPECT_EQ(DecidePageAddress(u"../x.jpg", page).url, u"recovered:///x.jpg");
@@ -130,6 +167,11 @@ TEST(PageAddressTest, TheSummaryCountsThePicturesLeftOutByTheirReasons) {
   counts[static_cast<std::size_t>(LeftOutReason::kNotFound)] = 1;
   EXPECT_EQ(LeftOutSummary(counts),
             u"Pictures left out: 12 not on the drive being recovered, 1 not found by the scan.");
+  // A decoder that could not be had says nothing of the picture.
+  counts[static_cast<std::size_t>(LeftOutReason::kNoDecoder)] = 2;
+  EXPECT_EQ(LeftOutSummary(counts),
+            u"Pictures left out: 12 not on the drive being recovered, 1 not found by the scan, 2 not decoded, as the "
+            u"preview could not start a decoder.");
 }
 
 }  // namespace

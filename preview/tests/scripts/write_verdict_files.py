@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Writes the files of the preview's verdict tests into the folder given:
+
+- storm/: an ordinary photo of one colour (one.jpg, ONE_COLOUR), and a page of
+  two beside it ("Two photos.html": pair1.jpg, pair2.jpg, PAIR_COLOURS);
+- saved/Trip.html: a page saved with its folder "Trip_files" of three photos of
+  8.3 names ("sea.jpg", "hill.jpg", "town.jpg") and one of a long name ("Harbour
+  at dusk.jpg"), TRIP_COLOURS, named relative to the page; the drive's maker
+  deletes the photos afterwards (their folder stays);
+- saved/Lake pictures/: two photos ("lake.jpg", "Mountain view.jpg",
+  LAKE_COLOURS) that saved/Short.html names by the folder's 8.3 name, and the
+  second by its own 8.3 name too: the drive's maker writes that page once the
+  names are given (short_name_page);
+- saved/up.jpg, saved/far.jpg, saved/hex.jpg (UP_COLOURS), which climb/Up.html
+  names through "&#46;&#46;/", from the drive's root once it climbs past it,
+  and "&#x2E;&#x2E;&#x2F;", beside a picture on the web.
+
+    write_verdict_files.py FOLDER
+    write_verdict_files.py --short-page PAGE FOLDER_SHORT FILE_SHORT"""
+import os
+import subprocess
+import sys
+
+ONE_COLOUR = (0x60, 0xA0, 0x20)
+PAIR_COLOURS = ((0xE0, 0x60, 0x20), (0x20, 0x60, 0xE0))
+TRIP_COLOURS = ((0xE0, 0x20, 0x20), (0x20, 0xC0, 0x20), (0x20, 0x20, 0xE0), (0xE0, 0xC0, 0x20))
+TRIP_NAMES = ("sea.jpg", "hill.jpg", "town.jpg", "Harbour at dusk.jpg")
+LAKE_COLOURS = ((0x20, 0xC0, 0xC0), (0xC0, 0x20, 0xC0))
+UP_COLOURS = ((0x80, 0x40, 0x10), (0x10, 0x80, 0x40), (0x40, 0x10, 0x80))
+
+
+def photo(path, colour, size="160x120"):
+    subprocess.run(["convert", "-size", size, "xc:#%02X%02X%02X" % colour, "-quality", "95", path], check=True)
+
+
+def page(title, body):
+    return "<html><head><title>%s</title></head><body>%s</body></html>" % (title, body)
+
+
+def short_name_page(folder_short, file_short):
+    """The page that names "Lake pictures" by its 8.3 name, and "Mountain view.jpg" too."""
+    return page("Short names", '<img src="%s/lake.jpg" width=80 height=60>'
+                '<img src="%s\\%s" width=80 height=60><p>By short names.</p>' % (folder_short, folder_short, file_short))
+
+
+def main(folder):
+    storm = os.path.join(folder, "storm")
+    os.makedirs(storm, exist_ok=True)
+    photo(os.path.join(storm, "one.jpg"), ONE_COLOUR, "400x300")
+    for index, colour in enumerate(PAIR_COLOURS):
+        photo(os.path.join(storm, "pair%d.jpg" % (index + 1)), colour)
+    with open(os.path.join(storm, "Two photos.html"), "w") as out:
+        out.write(page("Two photos", '<img src="pair1.jpg" width=80 height=60><img src="pair2.jpg" width=80 '
+                                     'height=60><p>After the photos.</p>'))
+
+    saved = os.path.join(folder, "saved")
+    os.makedirs(os.path.join(saved, "Trip_files"), exist_ok=True)
+    for name, colour in zip(TRIP_NAMES, TRIP_COLOURS):
+        photo(os.path.join(saved, "Trip_files", name), colour)
+    with open(os.path.join(saved, "Trip.html"), "w") as out:
+        out.write(page("Trip", "".join('<img src="Trip_files/%s" width=80 height=60>' % name.replace(" ", "%20")
+                                       for name in TRIP_NAMES) + "<p>Our trip.</p>"))
+    os.makedirs(os.path.join(saved, "Lake pictures"), exist_ok=True)
+    for name, colour in zip(("lake.jpg", "Mountain view.jpg"), LAKE_COLOURS):
+        photo(os.path.join(saved, "Lake pictures", name), colour)
+    for name, colour in zip(("up.jpg", "far.jpg", "hex.jpg"), UP_COLOURS):
+        photo(os.path.join(saved, name), colour)
+
+    climb = os.path.join(folder, "climb")
+    os.makedirs(climb, exist_ok=True)
+    with open(os.path.join(climb, "Up.html"), "w") as out:
+        out.write(page("Up", '<img src="&#46;&#46;/saved/up.jpg" width=80 height=60>'
+                             '<img src="&#46;&#46;&#47;&#46;&#46;&#47;&#46;&#46;&#47;saved&#47;far.jpg" width=80 '
+                             'height=60>'
+                             '<img src="&#x2E;&#x2E;&#x2F;saved/hex.jpg" width=80 height=60>'
+                             '<img src="http://example.com/away.jpg" width=80 height=60><p>Up.</p>'))
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "--short-page":
+        with open(sys.argv[2], "w") as out:
+            out.write(short_name_page(sys.argv[3], sys.argv[4]))
+    else:
+        main(sys.argv[1])
