@@ -1,6 +1,7 @@
 #include "FatDirectoryReader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "FatDirectoryEntry.h"
 #include "FatRootRegion.h"
@@ -54,6 +55,13 @@ bool AppendDirectoryCluster(EngineContext& ctx, const FatLayout& layout, uint32_
   return kept != at;
 }
 
+// Characters no FAT driver writes into a short name (Linux's msdos driver takes
+// "+,;=[]:" too, so those prove nothing): data holding one is no entry.
+bool IsForbiddenInShortName(uint8_t c) {
+  constexpr std::string_view kForbidden = "\"*/<>?|";
+  return kForbidden.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
 }  // namespace
 
 bool LooksLikeDirectoryEntries(const uint8_t* piece, size_t bytes) {
@@ -65,7 +73,7 @@ bool LooksLikeDirectoryEntries(const uint8_t* piece, size_t bytes) {
     if (entry[11] == kAttrLongName) continue;
     if ((entry[11] & 0xC0) != 0) return false;
     for (size_t i = entry[0] == kDeletedMark ? 1 : 0; i < 11; ++i) {
-      if (entry[i] < 0x20) return false;
+      if (entry[i] < 0x20 || IsForbiddenInShortName(entry[i])) return false;
     }
     // A name with no attributes, dates, cluster or size is the tail of a file's
     // last cluster, not an entry: every file system writes at least a date.

@@ -173,7 +173,6 @@ class FileSystemSession : public testing::Test {
                      10000);
   }
 
-  // From the mode page or the drive page: drive `letter` chosen and Next; the scan page.
   // The page that follows the file-system page `page` once its list has rows;
   // null when it did not come.
   static HWND ResultsPageAfter(HWND page) {
@@ -184,6 +183,7 @@ class FileSystemSession : public testing::Test {
     }, 120000);
   }
 
+  // From the mode page or the drive page: drive `letter` chosen and Next; the scan page.
   static HWND ReachScanPage(wchar_t letter, int mode = ID_MODE_EXTENSIVE_SCAN) {
     HWND page = ShownPage();
     if (FindDescendantById(page, ID_MODE_EXTENSIVE_SCAN) != nullptr) {
