@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "SectorReader.h"
+#include "ntfs/MftRecordStream.h"
 #include "ntfs/NtfsStreamCopy.h"
 
 namespace engine::ntfs {
@@ -19,11 +20,14 @@ RecordRead MftRecordReader::ReadPlaced(EngineContext& ctx, const RecordPlace& pl
 
 namespace {
 
-// Records read ahead at a time: 4 MiB of 1,024-byte records.
-constexpr std::size_t kBatchRecords = 4096;
-// A run read in one call holds at most this many records (1 MiB), as the
-// listing's pieces do.
-constexpr uint64_t kMostRunRecords = 1024;
+// Records read ahead at a time: the first batch of a walk 256 KiB of 1,024-byte
+// records, each next one twice as many, up to 4 MiB. A larger batch finds more
+// records side by side on the disk (fewer reads), but its memory is touched
+// for the first time: a small save does not pay for pages it would barely use.
+constexpr std::size_t kFirstBatchRecords = 256;
+constexpr std::size_t kMostBatchRecords = 4096;
+// A run read in one call holds at most as many records as the listing's pieces.
+constexpr uint64_t kMostRunRecords = MftRecordStream::kRecordsPerPiece;
 // It reads over records no one asked for only where they are this few: a
 // longer stretch costs more to read than a call of its own.
 constexpr uint32_t kMostSkippedRecords = 16;
@@ -38,15 +42,20 @@ void MftRecordReader::Expect(std::vector<uint32_t> numbers) {
   std::sort(positions_.begin(), positions_.end());
   aheadEnd_ = 0;
   batch_.clear();
+  batchLimit_ = kFirstBatchRecords;
 }
 
 void MftRecordReader::ReadAhead(EngineContext& ctx, std::size_t position) {
-  const std::size_t end = std::min(expected_.size(), position + kBatchRecords);
+  const std::size_t end = std::min(expected_.size(), position + batchLimit_);
+  batchLimit_ = std::min(kMostBatchRecords, batchLimit_ * 2);
   batch_.assign(expected_.begin() + static_cast<std::ptrdiff_t>(position),
                 expected_.begin() + static_cast<std::ptrdiff_t>(end));
   aheadEnd_ = end;
   std::sort(batch_.begin(), batch_.end());
   batch_.erase(std::unique(batch_.begin(), batch_.end()), batch_.end());
+  // Room for the largest batch from the first on: a batch that grows into it
+  // touches only its own pages, and none is copied to a larger buffer.
+  batchRecords_.reserve(kMostBatchRecords * kMftRecordSize);
   batchRecords_.resize(batch_.size() * kMftRecordSize);
   batchIntact_.assign(batch_.size(), 0);
   const uint64_t lastSector = NtfsVolumeLastSector(ctx);

@@ -7,9 +7,10 @@
 // by side: those are read a window at a time (SectorWindow.h). A walk that
 // says which records it will ask for (Expect) has them read ahead in runs, as
 // the listing reads the MFT: a batch of the records it will ask for next,
-// sorted, read a piece of the MFT (up to 1 MiB) at a time and kept until asked
-// for. The batch is small and its memory reused, so that the records stay in
-// the processor's cache between their read and their use.
+// sorted, read a piece of the MFT at a time (as the listing's pieces) and kept
+// until asked for. The batches grow from small ones and their memory is
+// reused, so that the records stay in the processor's cache between their read
+// and their use.
 
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ class MftRecordReader {
   std::vector<uint32_t> expected_;                        // in the walk's order
   std::vector<std::pair<uint32_t, uint32_t>> positions_;  // (number, its place in expected_), sorted
   std::size_t aheadEnd_ = 0;                              // expected_ up to here was read ahead
+  std::size_t batchLimit_ = 0;                            // records the next batch reads ahead, at most
   std::vector<uint32_t> batch_;                           // the records read ahead, sorted, each once
   std::vector<uint8_t> batchRecords_;                     // their bytes, 1,024 each, in batch_'s order
   std::vector<uint8_t> batchIntact_;                      // 1 where that record read whole and intact

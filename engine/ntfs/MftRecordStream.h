@@ -28,8 +28,10 @@ namespace engine::ntfs {
 
 class MftRecordStream {
  public:
-  // Records read in one call at most: 1 MiB.
-  static constexpr uint64_t kRecordsPerPiece = 1024;
+  // Records read in one call at most: 256 KiB. A piece's buffer is touched for
+  // the first time when it is read into, which costs more than the call: the
+  // few pieces in hand are kept small.
+  static constexpr uint64_t kRecordsPerPiece = 256;
   // Threads reading ahead, at most.
   static constexpr std::size_t kReaders = 3;
 

@@ -35,6 +35,11 @@ uint32_t ClusterOwners::AddClaimant(const ClaimantFacts& facts) {
   return static_cast<uint32_t>(claimants_->size() - 1);
 }
 
+void ClusterOwners::Reserve(std::size_t claimants, std::size_t claims) {
+  claimants_->reserve(claimants);
+  claims_.reserve(claims);
+}
+
 ClusterOwners ClusterOwners::WithSameClaimants() const {
   ClusterOwners map;
   map.claimants_ = claimants_;

@@ -99,6 +99,9 @@ class ClusterOwners {
 
   // Building. Keys are unique; claims of one claimant may be added in any order.
   uint32_t AddClaimant(const ClaimantFacts& facts);
+  // Room for this many claimants and claims, so that a map of a whole volume is
+  // not copied on its way up (memory touched for the first time costs).
+  void Reserve(std::size_t claimants, std::size_t claims);
   // An empty map of the same claimants (their table shared, read-only), for
   // claims of another kind: a map made on the way to this one.
   ClusterOwners WithSameClaimants() const;

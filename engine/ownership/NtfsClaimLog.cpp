@@ -92,9 +92,15 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placeme
     const LoggedRecord* Record = nullptr;
     uint32_t SectorsPerCluster = 0;
   };
+  // Sized for every record at once: a volume's records are many, and a table
+  // that grows step by step touches its memory over and over.
+  const std::size_t records = log.Records().size();
   std::vector<ClaimantFacts> facts;
+  facts.reserve(records);
   std::vector<RecordClaim> claims;
+  claims.reserve(records);
   std::unordered_map<uint64_t, Base> bases;
+  bases.reserve(records);
   for (const LoggedRecord& record : log.Records()) {
     if (!wanted(record) || record.BaseRecord != 0) continue;
     ClaimantFacts base;
@@ -127,6 +133,7 @@ ClusterOwners BuildOwners(const NtfsClaimLog& log, const ClaimPlacement& placeme
   }
 
   ClusterOwners owners;
+  owners.Reserve(facts.size() + 1, log.Runs().size() + log.LiveRuns().size());
   for (const ClaimantFacts& claimant : facts) owners.AddClaimant(claimant);
   for (const RecordClaim& claim : claims) {
     const LoggedRecord& record = *claim.Record;

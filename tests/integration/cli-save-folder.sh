@@ -2,7 +2,8 @@
 # Integration test of the headless driver's save folder, told before the scan: a
 # folder on a read-only file system (new or already there) and one in a place
 # where no folder can be made are refused with exit 2 and a sentence saying why,
-# and nothing is left behind; where the system does not tell which process
+# and nothing is left behind, nor is a folder made or removed at the save
+# folder's own path; where the system does not tell which process
 # serves a FUSE file system, a FUSE server that has the image open for writing
 # makes its file systems refused, one that only reads it does not, and one known
 # to serve the target is refused whatever it does with the image (fake /proc and
@@ -42,6 +43,16 @@ expect 2 "cannot save into /proc/self/recovered: the folder /proc/self/recovered
 # Nothing of the test is left behind, and a folder that takes files still does.
 expect 0 "wrote 1 file into $out/saved/a/b" "$out/saved/a/b"
 [ "$(find "$out/saved" -name '.pelmo-cli-write-test*' | wc -l)" -eq 0 ] || fail "the write test left its file"
+# The check makes and removes nothing at the save folder's own path: another
+# save into the same new folder may have made it meanwhile and be writing into it.
+# (LeakSanitizer, in a build with it, cannot work under a tracer.)
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -o "$out/trace" \
+  -e trace=mkdir,mkdirat,rmdir,unlink,unlinkat "$cli" quick "$out/card.img" --save "$out/shared/folder" >/dev/null 2>&1 || fail "the traced save did not end with 0"
+! grep -E "(rmdir|unlinkat?)\((AT_FDCWD, )?\"$out/shared(/folder)?\"" "$out/trace" ||
+  fail "the save folder check removed a folder at the save folder's path"
+saved=$(find "$out/shared/folder" -type f)
+[ "$(wc -l <<<"$saved")" -eq 1 ] && cmp -s "$out/photo.jpg" "$saved" || fail "the traced save did not write the file whole"
+[ -z "$(find "$out" -maxdepth 1 -name '.pelmo-cli*')" ] || fail "the check left a folder of its own"
 
 # The FUSE server of a file system cannot always be told. A fake /proc with one
 # FUSE server process (fd 3 the image, fd 4 /dev/fuse) and a mount table that

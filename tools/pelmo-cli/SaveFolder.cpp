@@ -37,12 +37,22 @@ SystemTables TablesInUse() {
 }
 #endif
 
+// A name in `folder` that nothing has yet: `base`, else `base-2`, `base-3`...
+fs::path FreeProbeName(const fs::path& folder, const std::string& base, int& n) {
+  for (;; ++n) {
+    fs::path probe = folder / (n == 1 ? base : base + "-" + std::to_string(n));
+    if (fs::symlink_status(probe).type() == fs::file_type::not_found) return probe;
+  }
+}
+
 // Makes the missing folders of `path` below `existing` and writes a file into
 // it, then removes both: only the file system can tell whether it takes them (a
 // read-only one, a place such as /proc that takes no folders, a folder of
-// another user).
+// another user). The missing folders are made, under their own names, inside a
+// folder of the check's own in `existing`, never at `path` itself: another save
+// may make `path` meanwhile and be writing into it when the check removes what it made.
 std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& existing) {
-  std::vector<fs::path> missing;
+  std::vector<fs::path> missing;  // below `existing`, the nearest first
   for (fs::path part = path; part != existing && part != part.parent_path(); part = part.parent_path()) {
     missing.push_back(part);
   }
@@ -52,18 +62,34 @@ std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& ex
     std::error_code ignored;
     for (auto folder = made.rbegin(); folder != made.rend(); ++folder) fs::remove(*folder, ignored);
   };
-  for (const fs::path& folder : missing) {
-    std::error_code error;
-    fs::create_directory(folder, error);
-    if (error) {
-      undo();
-      return "the folder " + folder.string() + " cannot be made (" + error.message() + ")";
+  fs::path probeFolder = path;
+  if (!missing.empty()) {
+    // The check's own folder: made by this call (a name taken meanwhile is passed over).
+    int n = 1;
+    for (;; ++n) {
+      const fs::path own = FreeProbeName(existing, ".pelmo-cli-write-test", n);
+      std::error_code error;
+      if (fs::create_directory(own, error)) {
+        made.push_back(own);
+        probeFolder = own;
+        break;
+      }
+      if (error) return "the folder " + missing.front().string() + " cannot be made (" + error.message() + ")";
     }
-    made.push_back(folder);
+    for (const fs::path& folder : missing) {
+      probeFolder /= folder.filename();
+      std::error_code error;
+      fs::create_directory(probeFolder, error);
+      if (error) {
+        undo();
+        return "the folder " + folder.string() + " cannot be made (" + error.message() + ")";
+      }
+      made.push_back(probeFolder);
+    }
   }
 #ifdef O_TMPFILE
   // A file with no name: nothing is left behind, even by a save killed right now.
-  const int unnamed = ::open(path.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  const int unnamed = ::open(probeFolder.c_str(), O_TMPFILE | O_WRONLY, 0600);
   if (unnamed >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) {
     const int refused = errno;
     if (unnamed >= 0) ::close(unnamed);
@@ -72,10 +98,8 @@ std::optional<std::string> WriteProblem(const fs::path& path, const fs::path& ex
     return std::nullopt;
   }
 #endif
-  fs::path probe = path / ".pelmo-cli-write-test";
-  for (int n = 1; fs::symlink_status(probe).type() != fs::file_type::not_found; ++n) {
-    probe = path / (".pelmo-cli-write-test-" + std::to_string(n));
-  }
+  int n = 1;
+  const fs::path probe = FreeProbeName(probeFolder, ".pelmo-cli-write-test", n);
   errno = 0;
   std::FILE* file = std::fopen(probe.string().c_str(), "wb");
   const int why = errno;
