@@ -69,6 +69,9 @@ struct DirectoryWalk {
   bool ReachedEnd = false;         // its end mark was read
   SeamEnd End;                     // how the last cluster read ends
   LiveDirectoryEntries Live;       // what the live entries of the clusters read hold
+  // Its end mark follows its "." and ".." at once: it never held an entry, as a
+  // deleted entry keeps its place and a reused one is no end mark.
+  bool HoldsNothing = false;
 };
 
 // A long name's 20 entries and its short entry take at most two sectors before
@@ -117,6 +120,7 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
       const uint64_t sector = ClusterFirstSector(layout, cluster) + offset;
       ReadSectors(ctx, sector, pieceSectors, piece);
       if (firstPiece && mustBeDirectory && !IsDirectoryStart(std::span<const uint8_t>(piece))) return walk;
+      if (firstPiece && mustBeDirectory) walk.HoldsNothing = piece[2 * kDirEntrySize] == 0;
       const std::span<const uint8_t> before =
           lent == 0 ? std::span<const uint8_t>() : std::span<const uint8_t>(joined).subspan(kSectorSize, kSectorSize);
       const bool seamHolds =
@@ -146,8 +150,9 @@ DirectoryWalk ParseDirectoryClusters(EngineContext& ctx, const FatLayout& layout
 }
 
 // Walks a directory and notes in `owners` what it read and whether it still
-// misses clusters (its chain broke and no end mark was read).
-void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
+// misses clusters (its chain broke and no end mark was read); true when it holds
+// nothing but its "." and "..".
+bool WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                    std::vector<uint32_t> clusters, size_t trusted, uint32_t folderKey, bool deleted,
                    bool mustBeDirectory, bool broken, std::span<const uint64_t> sectorsBefore = {}) {
   const DirectoryWalk walk =
@@ -155,6 +160,7 @@ void WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryCluster
   // A chain that ended where the FAT says, or an end mark read, closes the folder.
   const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
   owners.NoteWalk(folderKey, walk.Clusters, end, walk.Live);
+  return walk.HoldsNothing;
 }
 
 void ParseFat16Root(EngineContext& ctx) {
@@ -288,15 +294,22 @@ void ParseFoundFatDirectories(EngineContext& ctx) {
 
   ProgressReporter progress(ctx, Panel::FileSystem);
   RecordList<FatFolderEntry>& folders = ctx.Results.FatFolders;
+  std::vector<uint32_t> holdNothing;
   for (size_t i = 0; i < folders.size() && !StopRequested(ctx); ++i) {
     const uint32_t firstCluster = folders[i].FirstCluster;
     const bool deleted = folders[i].Deleted != 0;
     bool broken = false;
     std::vector<uint32_t> clusters = DirectoryClusters(ctx, *layout, firstCluster, broken);
     const size_t trusted = clusters.size();
-    WalkDirectory(ctx, *layout, owners, std::move(clusters), trusted, firstCluster, deleted, true, broken);
+    if (WalkDirectory(ctx, *layout, owners, std::move(clusters), trusted, firstCluster, deleted, true, broken))
+      holdNothing.push_back(firstCluster);
     progress.Show(i + 1, ctx.Results.FolderCount);
   }
+  // A folder whose ".." names a folder that never held an entry is not that
+  // folder's: its entry would still be there, deleted or not. After a format a new
+  // folder (an empty one a phone makes first) can take the cluster of an old
+  // folder's parent; the old folder goes to "Lost Dir" rather than into the new one.
+  for (const uint32_t empty : holdNothing) MoveFatChildren(ctx, empty, kLostDirKey);
   AttachOrphanedDirectoryClusters(
       ctx, *layout, owners,
       [&](uint32_t cluster, uint32_t folderKey, bool deleted, std::span<const uint64_t> sectorsBefore) {
