@@ -251,6 +251,7 @@ bool DecoderService::StartNextJob() {
   bool noDecoder = false;
   std::string noDecoderWhy;
   bool startWanted = false;
+  bool lostOneNow = false;  // a decoder was lost to the job since it was last looked at
   // Decoders given up here, ended once the lock is left.
   std::vector<std::unique_ptr<DecoderProcess>> retired;
   {
@@ -275,6 +276,7 @@ bool DecoderService::StartNextJob() {
       retired.push_back(std::move(*kept));
       kept = ready_.erase(kept);
       ++job->decodersEndedReady;
+      lostOneNow = true;
       startWanted = true;
     }
     if (job->wantsFreshDecoder) {
@@ -298,6 +300,8 @@ bool DecoderService::StartNextJob() {
         job->startsSeen = startsEnded_;
         job->waitingSince = ::GetTickCount64();
       } else if (startsEnded_ != job->startsSeen) {
+        // None is ready, so the starts that ended since gave it none.
+        lostOneNow = true;
         job->startsSeen = startsEnded_;
         // A start that took too long (a busy machine) is tried once more for the job.
         if (lastStartFailure_ == DecoderStartFailure::kTimedOut) ++job->failedStarts;
@@ -306,7 +310,9 @@ bool DecoderService::StartNextJob() {
         else if (job->failedStarts >= 2)
           noDecoderWhy = "its decoder did not start in time";
       }
-      if (noDecoderWhy.empty()) noDecoderWhy = WhyDecodersLost(*job);
+      // Judged as a decoder is lost, never on the clock alone: once decoders are
+      // left alone, a start that comes slowly is waited for (up to the bound below).
+      if (noDecoderWhy.empty() && lostOneNow) noDecoderWhy = WhyDecodersLost(*job);
       // However long a start itself takes to come back (under Wine, making a process
       // beside a busy processor has taken a minute), the job waits no longer than this.
       if (noDecoderWhy.empty() && ::GetTickCount64() - job->waitingSince >= kLongestWaitForDecoder)
