@@ -178,6 +178,13 @@ TEST_F(VerdictPreview, ASavedPageShowsThePicturesItNamesByEveryNameWindowsKnowsT
     std::printf("%ls: %ls\n", page.name, status.c_str());
     HWND viewer = program_.TopViewer();
     ASSERT_NE(viewer, nullptr);
+    // "Ready" comes once the pictures are in place; their painting may follow it.
+    WaitUntil(
+        [&] {
+          return std::all_of(page.colours.begin(), page.colours.end(),
+                             [&](COLORREF colour) { return PixelsNear(viewer, colour, 24) >= kDrawnPixels; });
+        },
+        15000);
     for (COLORREF colour : page.colours)
       EXPECT_GE(PixelsNear(viewer, colour, 24), kDrawnPixels)
           << "the picture of colour " << std::hex << colour << " is not shown; the status says \"" << Narrow(status)
