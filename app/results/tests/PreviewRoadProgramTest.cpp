@@ -1963,35 +1963,57 @@ class CraftedFilePreview : public HugePagePreview {
     };
   }
 
-  // The pictures a page's status says are left out, counted over their reasons
-  // ("Pictures left out: 3 not on the drive being recovered, 1 not found by the
-  // scan."), and its count of pictures ("images:N"); -1 each where it says none.
-  static std::pair<int, int> PicturesLeftOutAndAll(const std::wstring& status) {
-    int all = -1, leftOut = -1;
+  // What a page's status says of its pictures: how many it has ("images:N"), how
+  // many it leaves out over all reasons ("Pictures left out: 3 not on the drive
+  // being recovered, 1 not found by the scan.") and how many of those are past its
+  // share; -1 each where it says none.
+  struct PicturesCounted {
+    int all = -1;
+    int leftOut = -1;
+    int pastShare = 0;
+  };
+  static PicturesCounted CountPictures(const std::wstring& status) {
+    PicturesCounted counted;
     if (const size_t images = status.find(L"images:"); images != std::wstring::npos)
-      all = _wtoi(status.c_str() + images + 7);
+      counted.all = _wtoi(status.c_str() + images + 7);
     if (size_t at = status.find(L"Pictures left out: "); at != std::wstring::npos) {
-      leftOut = 0;
+      counted.leftOut = 0;
       for (at += 19; at < status.size() && status[at] >= L'0' && status[at] <= L'9';) {
-        leftOut += _wtoi(status.c_str() + at);
+        const int count = _wtoi(status.c_str() + at);
+        counted.leftOut += count;
         const size_t comma = status.find(L", ", at);
+        const size_t end = comma == std::wstring::npos ? status.size() : comma;
+        if (status.substr(at, end - at).find(L" past what the preview copies for one page") != std::wstring::npos)
+          counted.pastShare += count;
         at = comma == std::wstring::npos ? status.size() : comma + 2;
       }
     }
-    return {all, leftOut};
+    return counted;
   }
 
   // A page of pictures, ready, whose status gives a reason for every picture but the
   // `shown` ones it names (-1: as many as the page's share of the preview takes).
+  // The page's copies end a minute after it opens: on a machine that slow, those
+  // of the `shown` left past the page's share are given their reason too, and never
+  // sooner (the share's other bounds, 2,000 files and 192 MB, are beyond these pages).
   static std::function<std::string(HWND)> PageLeavingOut(std::wstring title, int shown) {
+    // Once pictures are past the page's share within its first minute, the page is
+    // wrong however long it is watched.
+    auto tooSoon = std::make_shared<std::string>();
     return [=](HWND viewer) -> std::string {
+      if (!tooSoon->empty()) return *tooSoon;
       if (WindowText(viewer) != title) return "the pane shows " + Narrow(WindowText(viewer));
-      if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
       const std::wstring status = StatusText(viewer);
-      const auto [all, leftOut] = PicturesLeftOutAndAll(status);
-      if (all < 0 || leftOut < 0) return "the page's status gives no reasons: " + Narrow(status);
-      if (shown >= 0 ? all - leftOut != shown : all - leftOut <= 0)
-        return std::to_string(all - leftOut) + " pictures have no reason and are not all shown: " + Narrow(status);
+      const PicturesCounted counted = CountPictures(status);
+      const bool copyingMayHaveEnded = ::GetTickCount64() - clickTick_ >= 60'000;
+      if (shown >= 0 && counted.pastShare > 0 && !copyingMayHaveEnded)
+        return *tooSoon = "pictures past the page's share within its first minute: " + Narrow(status);
+      if (std::string ready = PageReady(viewer); !ready.empty()) return ready;
+      if (counted.all < 0 || counted.leftOut < 0) return "the page's status gives no reasons: " + Narrow(status);
+      const int drawn = counted.all - counted.leftOut;
+      if (shown < 0) return drawn > 0 ? "" : "no picture is shown: " + Narrow(status);
+      if (drawn + counted.pastShare != shown || (shown > 0 && drawn == 0))
+        return std::to_string(drawn) + " pictures have no reason and are not all shown: " + Narrow(status);
       return "";
     };
   }
@@ -2305,6 +2327,7 @@ class CraftedFilePreview : public HugePagePreview {
     HANDLE windowThread =
         ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(frame_, nullptr));
     const double windowAtClick = ThreadSeconds(windowThread);
+    clickTick_ = clickTime;
     if (const std::wstring clicked = ClickRowName(list, row, (++clicks_ % 2) == 0); !clicked.empty()) {
       seen.shown = "the row of " + Narrow(name) + " could not be clicked: " + Narrow(clicked);
       return seen;
@@ -2341,8 +2364,11 @@ class CraftedFilePreview : public HugePagePreview {
   }
 
   static int clicks_;
+  // When ClickAndWatch clicked its row.
+  static ULONGLONG clickTick_;
 };
 int CraftedFilePreview::clicks_ = 0;
+ULONGLONG CraftedFilePreview::clickTick_ = 0;
 BusyLoopBeside* CraftedFilePreview::busyLoop_ = nullptr;
 std::wstring* CraftedFilePreview::snapshot_ = nullptr;
 
