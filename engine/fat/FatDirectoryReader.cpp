@@ -72,6 +72,8 @@ bool LooksLikeDirectoryEntries(const uint8_t* piece, size_t bytes) {
     if (entry[0] == 0) return std::all_of(entry, piece + bytes, [](uint8_t b) { return b == 0; });
     if (entry[11] == kAttrLongName) continue;
     if ((entry[11] & 0xC0) != 0) return false;
+    // A volume's label is no folder: no file system writes an entry that is both.
+    if ((entry[11] & kAttrVolumeLabel) != 0 && (entry[11] & kAttrDirectory) != 0) return false;
     for (size_t i = entry[0] == kDeletedMark ? 1 : 0; i < 11; ++i) {
       if (entry[i] < 0x20 || IsForbiddenInShortName(entry[i])) return false;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "MemoryFatVolume.h"
 #include "RecordingHost.h"
 #include "fat/FatDirectoryParser.h"
@@ -78,3 +80,31 @@ TEST(DeletedFolderReadTest, FollowsFreeClustersWhileTheyReadAsEntries) {
 }
 
 }  // namespace
+
+// A cluster of one entry and then zeros: a folder's first entry, or the last bytes
+// of a file that ends early in its last cluster (a camera card's photo, whose 12
+// last bytes were taken for a folder's cluster and passed over by the guessed
+// layout of the file they end).
+TEST(DeletedFolderReadTest, AClusterOfOneEntryIsAFolderOnlyWhereItsAttributesCanBeOne) {
+  struct AttributeCase {
+    const char* What;
+    const char* Name;
+    uint8_t Attributes;
+    bool LooksLikeEntries;
+  };
+  const AttributeCase cases[] = {
+      {"a file", "DSC_0001JPG", 0x20, true},
+      {"a folder", "DCIM       ", 0x10, true},
+      {"a volume's label", "NO NAME    ", 0x08, true},
+      {"a label with the archive bit", "CARD       ", 0x28, true},
+      {"a label and a folder at once", "DCIM       ", 0x18, false},
+      {"a photo's last bytes", "\x9F\xF6\x8E\x9E\x68\xC3\xE0\x63\x99\x9D\x5D", 0x3C, false},
+  };
+  for (const AttributeCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    uint8_t cluster[512] = {};
+    std::memcpy(cluster, c.Name, 11);
+    cluster[11] = c.Attributes;
+    EXPECT_EQ(engine::LooksLikeDirectoryEntries(cluster, sizeof cluster), c.LooksLikeEntries);
+  }
+}
