@@ -31,10 +31,13 @@ class VerdictPreview : public testing::Test {
   static void TearDownTestSuite() { PaneProgram::RemoveSnapshot(); }
 
   // Ends the program's picture decoders as they come, each as soon as it is seen
-  // (while it starts, as a rule), on a thread of its own, until StopIn's time is up.
+  // (while it starts, as a rule), on a thread of its own, until StopIn's time is up
+  // or, asked before each, `enough` holds: a test's own look at the program comes
+  // later, and the decoders it ends meanwhile are lost to the next job too.
   class DecoderEnder {
    public:
-    explicit DecoderEnder(DWORD programId) : programId_(programId), thread_([this] { Run(); }) {}
+    explicit DecoderEnder(DWORD programId, std::function<bool()> enough = [] { return false; })
+        : programId_(programId), enough_(std::move(enough)), thread_([this] { Run(); }) {}
     ~DecoderEnder() { Stop(); }
     // Goes on for `milliseconds` more, then stops; how many it ended in all.
     int StopIn(DWORD milliseconds) {
@@ -52,8 +55,11 @@ class VerdictPreview : public testing::Test {
       while (!stop_) {
         for (DWORD id : ProcessIdsNamed(L"PelmoPictureDecoder.exe", programId_))
           if (HANDLE decoder = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-            if (::TerminateProcess(decoder, 1)) ++ended_;
-            ::WaitForSingleObject(decoder, 5000);
+            if (enough_()) stop_ = true;
+            if (!stop_ && ::TerminateProcess(decoder, 1)) {
+              ++ended_;
+              ::WaitForSingleObject(decoder, 5000);
+            }
             ::CloseHandle(decoder);
           }
         ::Sleep(10);
@@ -61,6 +67,7 @@ class VerdictPreview : public testing::Test {
     }
 
     const DWORD programId_;
+    const std::function<bool()> enough_;
     std::atomic<bool> stop_{false};
     std::atomic<int> ended_{0};
     std::thread thread_;
@@ -114,7 +121,8 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
       << "the program and the busy loop could not be held to one processor";
   ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
   {
-    DecoderEnder ender(program_.Id());
+    // Until the page's first picture has waited in vain.
+    DecoderEnder ender(program_.Id(), [&] { return program_.PageStatus() == L"Loaded Image 1 of 2"; });
     HWND before = program_.TopViewer();
     ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
     const std::wstring said = Verdict(before, [] { return false; });
