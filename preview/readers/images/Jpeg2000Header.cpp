@@ -34,6 +34,19 @@ constexpr uint64_t kCodingStyleDefault = 0xFF52;
 constexpr uint64_t kCodingStyleComponent = 0xFF53;
 constexpr uint64_t kStartOfTile = 0xFF90;
 
+// The markers the library reads by their length. Any other (SOD, EOC and EPH
+// among them) it passes over word by word, two bytes at a time, until one of
+// these: a coding style behind such a marker is read as much as one after a
+// marker segment.
+constexpr uint16_t kMarkersReadByLength[] = {
+    0xFF90, 0xFF52, 0xFF53, 0xFF5E, 0xFF5C, 0xFF5D, 0xFF5F, 0xFF51, 0xFF55, 0xFF57, 0xFF58, 0xFF60, 0xFF61,
+    0xFF91, 0xFF63, 0xFF64, 0xFF74, 0xFF78, 0xFF50, 0xFF59, 0xFF75, 0xFF77};
+
+bool IsReadByLength(uint64_t marker) {
+  return std::find(std::begin(kMarkersReadByLength), std::end(kMarkersReadByLength), marker) !=
+         std::end(kMarkersReadByLength);
+}
+
 // Offsets in the SIZ marker segment, from its marker code.
 constexpr size_t kSizLength = 2, kSizRight = 6, kSizBottom = 10, kSizLeft = 14, kSizTop = 18, kSizTileWidth = 22,
                  kSizTileHeight = 26, kSizTileLeft = 30, kSizTileTop = 34, kSizComponents = 38,
@@ -108,6 +121,11 @@ void ReadCodingStyles(const BigEndianView& bytes, size_t from, Jpeg2000Header& h
   for (size_t at = from; bytes.Has(at, 4);) {
     const uint64_t marker = bytes.Read(at, 2);
     if (marker == kStartOfTile || (marker >> 8) != 0xFF) return;
+    if (!IsReadByLength(marker)) {
+      at += 2;
+      while (bytes.Has(at, 2) && !IsReadByLength(bytes.Read(at, 2))) at += 2;
+      continue;
+    }
     const uint64_t length = bytes.Read(at + 2, 2);
     if (length < 2 || !bytes.Has(at + 2, length)) return;
     const size_t content = at + 4, end = at + 2 + static_cast<size_t>(length);

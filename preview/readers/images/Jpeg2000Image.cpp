@@ -127,6 +127,7 @@ RasterResult DecodeJpeg2000Within(Jpeg2000MemoryBudget& budget, OPJ_CODEC_FORMAT
   std::unique_ptr<opj_codec_t, CodecDeleter> codec(opj_create_decompress(format));
   // Past the budget: the library gave up because it was refused memory.
   const auto failed = [&budget](RasterResult otherwise) {
+    if (budget.TooManyBlocks()) return RasterResult::kTooMuchWork;
     return budget.Exceeded() ? RasterResult::kBadSize : otherwise;
   };
   if (!stream || !codec) return failed(RasterResult::kDamagedData);
@@ -211,11 +212,12 @@ RasterResult DecodeJpeg2000(const uint8_t* data, size_t size, RasterImage& image
     return RasterResult::kBadSignature;
   RasterResult result;
   {
-    Jpeg2000MemoryBudget budget(memory != nullptr ? memory->limit : kJpeg2000MaxDecodeBytes);
+    Jpeg2000MemoryBudget budget(memory != nullptr ? memory->limit : kJpeg2000MaxDecodeBytes, kJpeg2000MaxBlocks);
     uint32_t reduced = 0;
     result = DecodeJpeg2000Within(budget, format, data, size, image, reduced);
     if (memory != nullptr) {
       memory->peak = budget.Peak();
+      memory->blocks = budget.Blocks();
       memory->reduced = result == RasterResult::kOk ? reduced : 0;
     }
   }

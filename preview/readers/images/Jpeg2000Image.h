@@ -33,14 +33,20 @@ constexpr uint64_t kJpeg2000MaxDecodeBytes = 512ull * 1024 * 1024;
 // out, each halving both sides (the view shows it some hundreds of pixels wide),
 // and refused when even its lowest would.
 constexpr uint64_t kJpeg2000MaxDecodeWork = 150'000'000;
+// Blocks the library may take in one decode. The main header foresees the
+// precincts and code-blocks it sets up, and a decode it lets through takes at
+// most some 200,000 blocks; a tile-part header may code its tile otherwise, and
+// nothing but this limit bounds what it sets up (some half a second).
+constexpr uint64_t kJpeg2000MaxBlocks = 500'000;
 // Resolutions left out at most.
 constexpr uint32_t kJpeg2000MaxReduce = 8;
 
-// The memory of one decode: the most it may take, and the most it took; and the
-// resolutions it left out.
+// The memory of one decode: the most it may take, and the most it took, in bytes
+// and in the library's blocks; and the resolutions it left out.
 struct Jpeg2000MemoryUse {
   uint64_t limit = kJpeg2000MaxDecodeBytes;
   uint64_t peak = 0;
+  uint64_t blocks = 0;
   uint32_t reduced = 0;
 };
 
@@ -49,7 +55,8 @@ struct Jpeg2000MemoryUse {
 // more than the pixel cap, more tiles than their cap, or a decode that would take
 // more memory than its limit (refused from the main header when it says so, else
 // when the library asks for more); kTooMuchWork: a decode that would take longer
-// than its bound at every resolution the picture has; kUnsupportedLayout: no
+// than its bound at every resolution the picture has, or in which the library
+// asks for more blocks than their limit; kUnsupportedLayout: no
 // components, more than four, or components without samples or of a precision
 // the scaling cannot take; kDamagedData: the header reads but the picture data
 // does not decode. The library works on the calling thread alone, so that what

@@ -49,7 +49,8 @@ uint64_t HeldBytes(const BlockHeader& header) { return header.size + header.offs
 
 }  // namespace
 
-Jpeg2000MemoryBudget::Jpeg2000MemoryBudget(uint64_t limit) : limit_(limit), previous_(t_activeBudget) {
+Jpeg2000MemoryBudget::Jpeg2000MemoryBudget(uint64_t limit, uint64_t blockLimit)
+    : limit_(limit), blockLimit_(blockLimit), previous_(t_activeBudget) {
   t_activeBudget = this;
 }
 
@@ -69,6 +70,15 @@ bool Jpeg2000MemoryBudget::Reserve(uint64_t bytes) {
 
 void Jpeg2000MemoryBudget::Release(uint64_t bytes) { inUse_ -= std::min(bytes, inUse_); }
 
+bool Jpeg2000MemoryBudget::CountBlock() {
+  if (blocks_ >= blockLimit_) {
+    exceeded_ = tooManyBlocks_ = true;
+    return false;
+  }
+  ++blocks_;
+  return true;
+}
+
 namespace {
 
 void* TakeBlock(size_t size, size_t alignment) {
@@ -76,7 +86,7 @@ void* TakeBlock(size_t size, size_t alignment) {
   alignment = std::max(alignment, kMinimumAlignment);
   if (size > SIZE_MAX - alignment) return nullptr;
   Jpeg2000MemoryBudget* budget = t_activeBudget;
-  if (budget != nullptr && !budget->Reserve(size + alignment)) return nullptr;
+  if (budget != nullptr && (!budget->CountBlock() || !budget->Reserve(size + alignment))) return nullptr;
   auto* start = static_cast<unsigned char*>(SystemAlignedAllocate(alignment, size + alignment));
   if (start == nullptr) {
     if (budget != nullptr) budget->Release(size + alignment);

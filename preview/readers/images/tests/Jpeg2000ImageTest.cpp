@@ -99,6 +99,7 @@ struct CodestreamClaims {
   std::vector<uint8_t> precincts;      // one byte per resolution (PPy << 4 | PPx); none: the largest
   std::vector<uint8_t> tilePartCoding; // a COD in the tile-part header: its precincts (with 2 x 2 code-blocks)
   int emptyPackets = 16;               // one zero byte each: the tile's data
+  std::vector<uint8_t> beforeCoding;   // bytes between SIZ and the main header's COD
 };
 
 std::vector<uint8_t> Codestream(const CodestreamClaims& c) {
@@ -128,6 +129,7 @@ std::vector<uint8_t> Codestream(const CodestreamClaims& c) {
   for (uint16_t i = 0; i < c.components; ++i) {
     put(7, 1); put(1, 1); put(1, 1);           //   8-bit unsigned, not subsampled
   }
+  b.insert(b.end(), c.beforeCoding.begin(), c.beforeCoding.end());
   codingStyle(c.precincts, c.codeBlockExponent);
   const int subbands = 3 * c.levels + 1;
   put(0xFF5C, 2);                              // QCD
@@ -239,6 +241,53 @@ TEST(Jpeg2000Image, WhatTheMainHeaderHidesIsRefusedWhenTheLibraryAsksForMore) {
   EXPECT_LE(memory.peak, memory.limit);
 }
 
+// The library passes over a marker it does not read by its length word by word,
+// to the next marker it does: a coding style behind one is the library's coding
+// style, and foreseen as such.
+TEST(Jpeg2000Image, ACodingStyleBehindAMarkerTheLibraryPassesOverIsForeseen) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> before;
+  };
+  const Case cases[] = {
+      {"a marker of no known kind, its length past the file", {0xFF, 0x2E, 0xFF, 0xFF}},
+      {"the end of the codestream", {0xFF, 0xD9}},
+      {"a start of data, then words that are no marker", {0xFF, 0x93, 0x12, 0x34, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CodestreamClaims claims = CodeBlockPerSample();
+    claims.width = claims.height = claims.tileWidth = claims.tileHeight = 512;
+    claims.beforeCoding = c.before;
+    const auto bytes = Codestream(claims);
+    const auto header = ReadJpeg2000Header(bytes.data(), bytes.size(), kJpeg2000MaxComponents);
+    ASSERT_TRUE(header.has_value());
+    ASSERT_TRUE(header->components[0].coding.has_value());
+    EXPECT_EQ(header->components[0].coding->codeBlockWidth, 2u);
+    RasterImage image;
+    Jpeg2000MemoryUse memory;
+    EXPECT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kTooMuchWork);
+    EXPECT_EQ(memory.peak, 0u) << "the library took memory";
+  }
+}
+
+// A tile-part header that codes its tile with a code-block per sample, behind a
+// plain main header: nothing foresees it, and the blocks the library may take
+// bound the decode's time where the memory limit would not.
+TEST(Jpeg2000Image, ATilePartsHiddenCodingIsStoppedAtTheBlockLimit) {
+  CodestreamClaims hidden = CodeBlockPerSample();
+  hidden.codeBlockExponent = 4;
+  hidden.tilePartCoding = hidden.precincts;
+  hidden.precincts.clear();
+  const auto bytes = Codestream(hidden);
+  RasterImage image;
+  Jpeg2000MemoryUse memory;
+  EXPECT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kTooMuchWork);
+  EXPECT_TRUE(image.pixels.empty());
+  EXPECT_EQ(memory.blocks, kJpeg2000MaxBlocks);
+  EXPECT_LT(memory.peak, memory.limit / 2);
+}
+
 // A header of a hundred bytes that foresees seconds of decoding: 16 million
 // samples in each of four components, with data for none of them. Decoded with
 // its highest resolutions left out, so that the decode keeps to its bound; with no
@@ -318,6 +367,7 @@ TEST(Jpeg2000Image, RealPicturesAreDecodedWholeOrWithinTheBound) {
   ASSERT_EQ(DecodeJpeg2000(large.data(), large.size(), image, &memory), RasterResult::kOk);
   ASSERT_GE(memory.reduced, 1u);
   EXPECT_EQ(image.width, (1000u + (1u << memory.reduced) - 1) >> memory.reduced);
+  EXPECT_LT(memory.blocks, kJpeg2000MaxBlocks / 10);
   EXPECT_EQ(image.pixels[static_cast<size_t>(image.height / 2) * image.width + image.width / 4], 0xFF0000u);
   EXPECT_EQ(image.pixels[static_cast<size_t>(image.height / 4) * image.width + image.width * 3 / 4], 0x0000FFu);
 }
