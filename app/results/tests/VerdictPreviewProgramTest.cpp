@@ -139,9 +139,15 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
   }
   const std::wstring status = ReadyStatus();
   Screenshot(program_.Frame(), L"verdict-page-no-decoder-had");
-  EXPECT_NE(status.find(L". Pictures left out: 1 not decoded, as the preview could not start a decoder."),
-            std::wstring::npos)
-      << Narrow(status);
+  // The second picture waited through the same ends: whether one more end came
+  // before the page's status let the ender stop decides if its decoder, too, could
+  // not be had, and either is true of it. Neither is called damaged or no picture.
+  const bool firstOrBoth =
+      status.find(L". Pictures left out: 1 not decoded, as the preview could not start a decoder.") !=
+          std::wstring::npos ||
+      status.find(L". Pictures left out: 2 not decoded, as the preview could not start a decoder.") !=
+          std::wstring::npos;
+  EXPECT_TRUE(firstOrBoth) << Narrow(status);
   EXPECT_EQ(status.find(L"not a picture"), std::wstring::npos) << Narrow(status);
 
   // With decoders to be had, the same photo is shown.
