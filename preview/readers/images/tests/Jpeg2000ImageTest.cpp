@@ -223,15 +223,20 @@ TEST(Jpeg2000Image, HeadersThatClaimFarMoreThanTheyHoldAreRefusedBeforeTheLibrar
   }
 }
 
-TEST(Jpeg2000Image, WhatTheMainHeaderHidesIsRefusedWhenTheLibraryAsksForMore) {
-  // A plain main header, then a tile-part header that codes the tile with 2 x 2
-  // precincts: only the library sees it, and it is refused memory at the limit.
+// A plain main header, then a tile-part header that codes the tile with 2 x 2
+// precincts: only the library sees it.
+CodestreamClaims CodeBlockPerSampleHiddenInTheTilePart(uint32_t side) {
   CodestreamClaims hidden = CodeBlockPerSample();
-  hidden.width = hidden.height = hidden.tileWidth = hidden.tileHeight = 1024;
+  hidden.width = hidden.height = hidden.tileWidth = hidden.tileHeight = side;
   hidden.codeBlockExponent = 4;
   hidden.tilePartCoding = hidden.precincts;
   hidden.precincts.clear();
-  const auto bytes = Codestream(hidden);
+  return hidden;
+}
+
+TEST(Jpeg2000Image, WhatTheMainHeaderHidesIsRefusedWhenTheLibraryAsksForMore) {
+  // Refused memory at the limit.
+  const auto bytes = Codestream(CodeBlockPerSampleHiddenInTheTilePart(1024));
   RasterImage image;
   Jpeg2000MemoryUse memory;
   memory.limit = 32ull * 1024 * 1024;
@@ -275,11 +280,7 @@ TEST(Jpeg2000Image, ACodingStyleBehindAMarkerTheLibraryPassesOverIsForeseen) {
 // plain main header: nothing foresees it, and the blocks the library may take
 // bound the decode's time where the memory limit would not.
 TEST(Jpeg2000Image, ATilePartsHiddenCodingIsStoppedAtTheBlockLimit) {
-  CodestreamClaims hidden = CodeBlockPerSample();
-  hidden.codeBlockExponent = 4;
-  hidden.tilePartCoding = hidden.precincts;
-  hidden.precincts.clear();
-  const auto bytes = Codestream(hidden);
+  const auto bytes = Codestream(CodeBlockPerSampleHiddenInTheTilePart(4096));
   RasterImage image;
   Jpeg2000MemoryUse memory;
   EXPECT_EQ(DecodeJpeg2000(bytes.data(), bytes.size(), image, &memory), RasterResult::kTooMuchWork);
