@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SectorReader.h"
+#include "UsableProcessors.h"
 #include "ownership/NtfsClaimLog.h"
 
 namespace engine::ntfs {
@@ -32,6 +33,8 @@ std::vector<MftRecordStream::Piece> MftRecordStream::PlanPieces(const MftRunMap&
   }
   return pieces;
 }
+
+bool MftRecordStream::ReadAheadGains() { return UsableProcessors() > 1; }
 
 void MftRecordStream::NoteClaims(NtfsClaimLog& log, std::span<const uint8_t> record, uint64_t sector,
                                  uint64_t number) {

@@ -41,6 +41,11 @@ class MftRecordStream {
   // bytes and number, and gives the same for the same.
   using Glance = uint64_t (*)(std::span<const uint8_t> record, uint64_t recordNumber);
 
+  // Whether reading ahead gains anything: not where the process may run on one
+  // processor only, as the readers would but take turns with the walk, each
+  // piece handed over between threads (and their wake-ups) for nothing.
+  static bool ReadAheadGains();
+
   // `readAhead`: read the pieces on threads of their own when the source allows.
   // With `claims`, the clusters every usable record claims are logged there, in
   // record order, as the walk passes the records, and every record that could

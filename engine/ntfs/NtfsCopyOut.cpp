@@ -31,21 +31,16 @@ std::optional<SaveTarget> PrepareTarget(EngineContext& ctx, SaveSession& session
   return target;
 }
 
-// The record a save starts from, in `bytes`: a Quick Scan's file by its number,
-// as the scan kept it (ResultStore::KeptRecords) or read through the MFT's run
-// map; an Extensive Scan's where the scan found it. Read into `buffer` when
-// not kept.
+// The record a save starts from, into `buffer` and as `bytes`: a Quick Scan's
+// file by its number, as the scan kept it (ResultStore::KeptRecords) or read
+// through the MFT's run map; an Extensive Scan's where the scan found it.
 ntfs::RecordRead ReadSavedRecord(EngineContext& ctx, SaveSession& session, const NtfsSaveRequest& request,
                                  ntfs::RecordBuffer& buffer, std::span<const uint8_t>& bytes) {
-  ntfs::RecordRead read = ntfs::RecordRead::Ok;
+  ntfs::RecordRead read = ntfs::RecordRead::Ok;  // a record is kept only when it was read whole and intact
   if (request.FoundAtSector != 0) {
     read = session.MftRecords.ReadFoundAt(ctx, request.FoundAtSector, buffer);
-  } else if (const std::span<const uint8_t> kept = ctx.Results.KeptRecords.Find(request.RecordNumber);
-             !kept.empty()) {
-    // Kept only when it was read whole and intact.
-    bytes = kept;
-    return read;
-  } else {
+  } else if (const std::span<uint8_t> room(buffer.data(), buffer.size());
+             !ctx.Results.KeptRecords.CopyOut(request.RecordNumber, room)) {
     read = session.MftRecords.Read(ctx, request.RecordNumber, buffer);
   }
   // The read gave the buffer the record's own size.
@@ -346,7 +341,7 @@ void ExpectNtfsRecords(EngineContext& ctx, SaveSession& session, std::span<const
   // The records of the files, in the order the save asks for them; those the scan kept are not read again.
   std::vector<uint32_t> records;
   const auto expect = [&](uint32_t id) {
-    if (ctx.Results.KeptRecords.Find(id).empty()) records.push_back(id);
+    if (!ctx.Results.KeptRecords.Holds(id)) records.push_back(id);
   };
   for (uint32_t folderId : folderIds) {
     WalkFolderTree(static_cast<const EngineContext*>(nullptr), NtfsFolderTree{ctx}, folderId, {}, {},

@@ -263,7 +263,8 @@ bool WalkMftRecords(EngineContext& ctx) {
   std::deque<TreeFolderNode> folders;
   // Every record's clusters are logged as the walk passes it: who owns each
   // cluster is answered from them when a save asks (ownership/VolumeOwnership.h).
-  ntfs::MftRecordStream records(ctx, map, true, countLiveOnly ? GlanceAtCountedFile : nullptr, &results.NtfsClaims);
+  ntfs::MftRecordStream records(ctx, map, ntfs::MftRecordStream::ReadAheadGains(),
+                                countLiveOnly ? GlanceAtCountedFile : nullptr, &results.NtfsClaims);
   std::span<const uint8_t> record;
   int shownPercent = -1;
   bool walkedAll = true;

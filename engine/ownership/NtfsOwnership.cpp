@@ -23,7 +23,7 @@ NtfsClaimLog LogEveryMftRecord(EngineContext& ctx) {
   const ntfs::MftRunMap map = ntfs::BuildMftRunMap(ctx, ctx.ActiveVolume);
   if (map.RunCount() == 0) return log;
   const uint64_t records = std::min<uint64_t>(map.RecordCount(), UINT32_MAX);
-  ntfs::MftRecordStream stream(ctx, map, true, nullptr, &log);
+  ntfs::MftRecordStream stream(ctx, map, ntfs::MftRecordStream::ReadAheadGains(), nullptr, &log);
   std::span<const uint8_t> record;
   uint64_t sector = 0;
   for (uint64_t j = 0; j < records; ++j) stream.Read(j, record, sector);

@@ -1,6 +1,7 @@
 #include "results/KeptMftRecords.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -20,29 +21,49 @@ void KeptMftRecords::Grow() {
 }
 
 void KeptMftRecords::Keep(uint32_t number, std::span<const uint8_t> record) {
-  if (record.size() != kRecordBytes || kept_ >= kMostRecords) return;
-  if ((kept_ + 1) * 2 > slots_.size()) Grow();
+  if (record.size() != kRecordBytes || places_.size() >= kMostRecords) return;
+  if ((places_.size() + 1) * 2 > slots_.size()) Grow();
   Slot& slot = slots_[SlotOf(number)];
   if (slot.Place != 0) return;
-  if (kept_ % kRecordsPerBlock == 0) {
-    blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kRecordsPerBlock * kRecordBytes));
+  // Up to its last word of 8 bytes that is not all zeros, a word at a time:
+  // a record mostly ends in hundreds of zeros.
+  static_assert(kRecordBytes % kAlignment == 0 && kAlignment == sizeof(uint64_t));
+  std::size_t length = record.size();
+  for (uint64_t word = 0; length != 0; length -= kAlignment) {
+    std::memcpy(&word, record.data() + length - kAlignment, kAlignment);
+    if (word != 0) break;
   }
-  std::copy(record.begin(), record.end(), blocks_.back().get() + kept_ % kRecordsPerBlock * kRecordBytes);
-  slot = Slot{number, static_cast<uint32_t>(++kept_)};
+  // A record starts within its block (its offset fits), even one of no bytes kept.
+  if (blocks_.empty() || blockUsed_ + std::max<std::size_t>(length, 1) > kBlockBytes) {
+    blocks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(kBlockBytes));
+    blockUsed_ = 0;
+  }
+  std::memcpy(blocks_.back().get() + blockUsed_, record.data(), length);
+  places_.push_back({static_cast<uint32_t>(blocks_.size() - 1), static_cast<uint16_t>(blockUsed_),
+                     static_cast<uint16_t>(length)});
+  blockUsed_ += length;
+  slot = Slot{number, static_cast<uint32_t>(places_.size())};
 }
 
-std::span<const uint8_t> KeptMftRecords::Find(uint32_t number) const {
-  if (slots_.empty()) return {};
+bool KeptMftRecords::Holds(uint32_t number) const {
+  return !slots_.empty() && slots_[SlotOf(number)].Place != 0;
+}
+
+bool KeptMftRecords::CopyOut(uint32_t number, std::span<uint8_t> record) const {
+  if (slots_.empty() || record.size() != kRecordBytes) return false;
   const Slot& slot = slots_[SlotOf(number)];
-  if (slot.Place == 0) return {};
-  const std::size_t place = slot.Place - 1;
-  return {blocks_[place / kRecordsPerBlock].get() + place % kRecordsPerBlock * kRecordBytes, kRecordBytes};
+  if (slot.Place == 0) return false;
+  const Place& place = places_[slot.Place - 1];
+  std::memcpy(record.data(), blocks_[place.Block].get() + place.Offset, place.Length);
+  std::memset(record.data() + place.Length, 0, record.size() - place.Length);
+  return true;
 }
 
 void KeptMftRecords::Clear() {
   std::vector<std::unique_ptr<uint8_t[]>>().swap(blocks_);
+  blockUsed_ = kBlockBytes;
+  std::vector<Place>().swap(places_);
   std::vector<Slot>().swap(slots_);
-  kept_ = 0;
 }
 
 }  // namespace engine
