@@ -38,8 +38,9 @@ constexpr uint64_t kStartOfTile = 0xFF90;
 // among them) it passes over word by word, two bytes at a time, until one of
 // these: a coding style behind such a marker is read as much as one after a
 // marker segment.
-constexpr uint16_t kMarkersReadByLength[] = {
-    0xFF90, 0xFF52, 0xFF53, 0xFF5E, 0xFF5C, 0xFF5D, 0xFF5F, 0xFF51, 0xFF55, 0xFF57, 0xFF58, 0xFF60, 0xFF61,
+constexpr uint64_t kMarkersReadByLength[] = {
+    kStartOfTile, kCodingStyleDefault, kCodingStyleComponent, kImageAndTileSize,
+    0xFF5E, 0xFF5C, 0xFF5D, 0xFF5F, 0xFF55, 0xFF57, 0xFF58, 0xFF60, 0xFF61,
     0xFF91, 0xFF63, 0xFF64, 0xFF74, 0xFF78, 0xFF50, 0xFF59, 0xFF75, 0xFF77};
 
 bool IsReadByLength(uint64_t marker) {

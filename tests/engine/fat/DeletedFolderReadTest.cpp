@@ -79,8 +79,6 @@ TEST(DeletedFolderReadTest, FollowsFreeClustersWhileTheyReadAsEntries) {
   }
 }
 
-}  // namespace
-
 // A cluster of one entry and then zeros: a folder's first entry, or the last bytes
 // of a file that ends early in its last cluster (a camera card's photo, whose 12
 // last bytes were taken for a folder's cluster and passed over by the guessed
@@ -108,3 +106,5 @@ TEST(DeletedFolderReadTest, AClusterOfOneEntryIsAFolderOnlyWhereItsAttributesCan
     EXPECT_EQ(engine::LooksLikeDirectoryEntries(cluster, sizeof cluster), c.LooksLikeEntries);
   }
 }
+
+}  // namespace

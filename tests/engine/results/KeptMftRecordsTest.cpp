@@ -15,13 +15,13 @@ namespace {
 
 using engine::KeptMftRecords;
 
-std::array<uint8_t, KeptMftRecords::kRecordBytes> RecordFor(uint32_t seed) {
-  std::array<uint8_t, KeptMftRecords::kRecordBytes> record{};
+using Record = std::array<uint8_t, KeptMftRecords::kRecordBytes>;
+
+Record RecordFor(uint32_t seed) {
+  Record record{};
   for (std::size_t i = 0; i < record.size(); ++i) record[i] = static_cast<uint8_t>(seed * 7 + i * 13);
   return record;
 }
-
-using Record = std::array<uint8_t, KeptMftRecords::kRecordBytes>;
 
 // The record kept as `number` equals `expected`, given out over a buffer of other bytes.
 bool KeptAs(const KeptMftRecords& kept, uint32_t number, const Record& expected) {
