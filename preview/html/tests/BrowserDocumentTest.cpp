@@ -281,6 +281,12 @@ TEST(BrowserDocumentTest, ImagesAreFetchedByAPoolAndRemoteOnesOfARecoveredPageNe
     EXPECT_EQ(images, 23);  // ia.gif as background and inline is two images; twice inline, one
     EXPECT_EQ(document.Elements()[20]->width, kPlaceholderWidth);
     EXPECT_EQ(document.Elements()[21]->width, kPlaceholderWidth);
+    // A loader reports a picture after counting it finished: the page stays until
+    // the last report is in, as a report to a page that is gone is dropped.
+    WaitUntil([&] {
+      std::lock_guard<std::mutex> lock(host.mutex);
+      return host.loaded.size() >= 42u;
+    });
   }
   EXPECT_LE(host.mostRunning.load(), kMaxImageDownloads);
   EXPECT_GE(host.mostRunning.load(), 2);
