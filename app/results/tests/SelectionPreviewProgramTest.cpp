@@ -238,10 +238,14 @@ TEST_F(SelectionPreview, FiveHundredDownPressesTwentyMillisecondsApartEndWithThe
   ::GetClientRect(program_.TopViewer(), &viewer);
   POINT picturePoint{viewer.right / 2, 110};
   ::ClientToScreen(program_.TopViewer(), &picturePoint);
-  ASSERT_EQ(PictureShownAt(picturePoint), PictureOfRow(1)) << "the first picture's colour is not where it shows";
+  // The pane's viewer is what Followed asks; the screen shows it once the window has
+  // painted, which beside the busy loop may come a little later.
+  ASSERT_TRUE(WaitUntil([&] { return PictureShownAt(picturePoint) == PictureOfRow(1); }, 10000))
+      << "the first picture's colour is not where it shows";
   Press(VK_HOME);
   ASSERT_EQ(Followed(Now(), 0), "");
-  ASSERT_EQ(PictureShownAt(picturePoint), -1) << "the placeholder looks like a picture";
+  ASSERT_TRUE(WaitUntil([&] { return PictureShownAt(picturePoint) == -1; }, 10000))
+      << "the placeholder looks like a picture: the pane shows picture " << PictureShownAt(picturePoint);
 
   // Each press a key down and up of its own, as a user taps the key: no repeat the
   // list may take together. Every one counts: the 500th ends on the last row. Every
