@@ -19,12 +19,12 @@ python3 - "$work" <<'EOF'
 import os, random, sys
 work = sys.argv[1]
 files = {"src/X/~pelmo-1-1.tmp": 3000, "src/X/~pelmo-0-0.tmp": 70, "src/~pelmo-5-7.tmp": 900, "src/plain.txt": 500,
-         "user/~pelmo-5-7.tmp": 111, "user/~pelmo-0-0.tmp": 222, "src/Big/b.bin": 24 << 20}
+         "user/~pelmo-5-7.tmp": 111, "user/~pelmo-0-0.tmp": 222, "src/Big/b.bin": 64 << 20}
 for seed, (name, size) in enumerate(sorted(files.items())):
     with open(os.path.join(work, name), "wb") as f:
         f.write(random.Random(seed).randbytes(size))
 EOF
-truncate -s 96M "$work/volume.img"
+truncate -s 160M "$work/volume.img"
 mkfs.fat -F 32 -n LOOKALIKE "$work/volume.img" >/dev/null
 mcopy -s -i "$work/volume.img" "$work/src"/* ::/
 saved="$work/saved"
@@ -63,14 +63,16 @@ for round in 1 2; do
     fail "save $round does not name the files it left: $(cat "$work/report-$round")"
 done
 
-# Killed while it writes the large file: the Wine process that holds it open,
-# among those this test started, ends at once.
-bash "$source_root/cmake/wine-run.sh" "$cli" quick "$(windows_path "$work/volume.img")" --save "$saved_windows" \
-  >/dev/null 2>&1 &
+# Killed while it writes the large file: once that file stands under its
+# temporary name, the Wine process of pelmo-cli.exe, among those this test
+# started, ends at once. The save waits on GO until the watcher runs.
+mkfifo "$work/go"
+(read -r _ <"$work/go"; exec bash "$source_root/cmake/wine-run.sh" "$cli" quick "$(windows_path "$work/volume.img")" \
+  --save "$saved_windows" >/dev/null 2>&1) &
 runner=$!
-python3 - "$runner" "$saved/Big" <<'EOF' || fail "the save to be killed ended before it wrote the large file"
+python3 - "$runner" "$saved/Big" "$work/go" <<'EOF' || fail "the save to be killed ended before it wrote the large file"
 import os, re, signal, sys, time
-runner, folder = int(sys.argv[1]), os.path.realpath(sys.argv[2])
+runner, folder, go = int(sys.argv[1]), sys.argv[2], sys.argv[3]
 temporary = re.compile(r"~pelmo-[0-9]+-[0-9]+\.tmp")
 def descendants(pid):
     found = []
@@ -82,22 +84,31 @@ def descendants(pid):
     except OSError:
         pass
     return found
-deadline = time.monotonic() + 240
-while time.monotonic() < deadline:
+def is_the_program(pid):  # Wine names the process after the program it runs
     try:
-        names = [n for n in os.listdir(folder) if temporary.fullmatch(n)]
-        if names and os.path.getsize(os.path.join(folder, names[0])) > (4 << 20):
-            path = os.path.join(folder, names[0])
-            for pid in descendants(runner):
-                try:
-                    if any(os.readlink(f"/proc/{pid}/fd/{fd}") == path for fd in os.listdir(f"/proc/{pid}/fd")):
-                        os.kill(pid, signal.SIGKILL)
-                        sys.exit(0)
-                except OSError:
-                    pass
+        with open(f"/proc/{pid}/comm") as comm:
+            return comm.read().strip() == "pelmo-cli.exe"
     except OSError:
-        pass
-    time.sleep(0.002)
+        return False
+def ended(pid):  # a zombie until reaped
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] in ("Z", "X")
+    except OSError:
+        return True
+with open(go, "w") as release:
+    release.write("go\n")
+deadline = time.monotonic() + 240
+while time.monotonic() < deadline and not ended(runner):
+    try:
+        writing = any(temporary.fullmatch(name) for name in os.listdir(folder))
+    except OSError:
+        writing = False
+    program = next((pid for pid in descendants(runner) if is_the_program(pid)), None) if writing else None
+    if program is not None:
+        os.kill(program, signal.SIGKILL)
+        sys.exit(0)
+    time.sleep(0.0005)
 sys.exit(1)
 EOF
 wait "$runner" 2>/dev/null || true
