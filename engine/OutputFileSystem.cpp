@@ -2,6 +2,8 @@
 
 #include "copyout/SavePaths.h"
 
+#include <functional>
+
 namespace engine {
 namespace {
 
@@ -13,8 +15,10 @@ constexpr int kTemporaryNameAttempts = 100;
 // closed: what any output file system can do (a Windows drive, a test's).
 class TemporarilyNamedFile final : public OutputFile {
  public:
-  TemporarilyNamedFile(OutputFileSystem& files, std::unique_ptr<OutputFile> file, std::u16string path)
-      : files_(files), file_(std::move(file)), path_(std::move(path)) {}
+  // `leave` strikes the temporary path from the process's record once the file no longer stands there unfinished.
+  TemporarilyNamedFile(OutputFileSystem& files, std::unique_ptr<OutputFile> file, std::u16string path,
+                       std::function<void(const std::u16string&)> leave)
+      : files_(files), file_(std::move(file)), path_(std::move(path)), leave_(std::move(leave)) {}
 
   bool Write(std::span<const uint8_t> bytes) override { return file_->Write(bytes); }
   bool SetTimes(const OutputFileTimes& times) override { return file_->SetTimes(times); }
@@ -35,7 +39,7 @@ class TemporarilyNamedFile final : public OutputFile {
                          : how == Naming::NewSurelyFree ? files_.RenameFileToFreeName(path_, path)
                                                         : files_.RenameFile(path_, path);
     if (renamed) {
-      named_ = true;
+      Leave();
       return NameResult::Named;
     }
     return how != Naming::Over && files_.FileExists(path) ? NameResult::Taken : NameResult::Failed;
@@ -45,10 +49,15 @@ class TemporarilyNamedFile final : public OutputFile {
     if (named_) return;
     CloseOnce();
     files_.RemoveFile(path_);
-    named_ = true;  // gone: nothing stands at the temporary name any more
+    Leave();  // gone: nothing stands at the temporary name any more
   }
 
-  std::u16string TemporaryPath() const override { return named_ ? std::u16string() : path_; }
+  std::u16string KeepUnderTemporaryName() override {
+    if (named_) return {};
+    CloseOnce();
+    Leave();
+    return files_.FileExists(path_) ? path_ : std::u16string();
+  }
 
  private:
   bool CloseOnce() {
@@ -59,9 +68,15 @@ class TemporarilyNamedFile final : public OutputFile {
     return closedWhole_;
   }
 
+  void Leave() {
+    named_ = true;
+    leave_(path_);
+  }
+
   OutputFileSystem& files_;
   std::unique_ptr<OutputFile> file_;
   std::u16string path_;
+  std::function<void(const std::u16string&)> leave_;
   bool closed_ = false;
   bool closedWhole_ = false;
   bool closeFailureTold_ = false;
@@ -70,18 +85,36 @@ class TemporarilyNamedFile final : public OutputFile {
 
 }  // namespace
 
-std::u16string OutputFileSystem::NextTemporaryName() {
-  return SaveTemporaryName(ProcessNumber(), temporaryNames_.fetch_add(1));
+SaveJournal* OutputFileSystem::Journal() {
+  std::call_once(journalOpened_, [this] {
+    if (std::unique_ptr<SaveJournalFile> file = CreateSaveJournalFile()) {
+      journal_ = std::make_unique<SaveJournal>(std::move(file), ProcessNumber());
+    }
+  });
+  return journal_.get();
+}
+
+std::u16string OutputFileSystem::NewTemporaryPath(std::u16string_view folder) {
+  const std::u16string name = SaveTemporaryName(ProcessNumber(), temporaryNames_.fetch_add(1));
+  std::u16string path = folder.empty() ? name : JoinPath(folder, name);
+  if (SaveJournal* journal = Journal()) journal->Made(path);
+  return path;
+}
+
+void OutputFileSystem::StrikeTemporaryPath(std::u16string_view path) {
+  if (SaveJournal* journal = Journal()) journal->Struck(path);
 }
 
 std::unique_ptr<OutputFile> OutputFileSystem::CreateUnnamedFile(const std::u16string& meant) {
   const size_t slash = meant.rfind(u'\\');
   const std::u16string folder = slash == std::u16string::npos ? std::u16string() : meant.substr(0, slash);
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-    std::u16string path = slash == std::u16string::npos ? NextTemporaryName() : JoinPath(folder, NextTemporaryName());
+    std::u16string path = NewTemporaryPath(folder);
     if (std::unique_ptr<OutputFile> file = CreateNewFile(path)) {
-      return std::make_unique<TemporarilyNamedFile>(*this, std::move(file), std::move(path));
+      return std::make_unique<TemporarilyNamedFile>(*this, std::move(file), std::move(path),
+                                                    [this](const std::u16string& left) { StrikeTemporaryPath(left); });
     }
+    StrikeTemporaryPath(path);
     if (!FileExists(path)) return nullptr;  // not a name in the way: the folder takes no file
   }
   return nullptr;

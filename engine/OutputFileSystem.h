@@ -9,10 +9,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "SaveJournal.h"
 
 namespace engine {
 
@@ -70,9 +74,12 @@ class OutputFile {
   virtual NameResult GiveName(const std::u16string& /*path*/, Naming /*how*/) { return NameResult::Failed; }
   // For a file of CreateUnnamedFile never to be named: nothing of it stays.
   virtual void Discard() {}
-  // Where a file of CreateUnnamedFile stands before it is named: its temporary
-  // path; empty when it has no name at all (Linux's O_TMPFILE).
-  virtual std::u16string TemporaryPath() const { return {}; }
+  // For a file of CreateUnnamedFile not to be named: it stays where it stands,
+  // under its temporary name, as a file the save keeps, which no later save's
+  // clean-up takes (SaveJournal.h). Its path, looked up: empty when nothing of
+  // it stands there (it has no name at all, as with Linux's O_TMPFILE, or the
+  // file system dropped it when a name was refused).
+  virtual std::u16string KeepUnderTemporaryName() { return {}; }
 };
 
 class OutputFileSystem {
@@ -112,12 +119,20 @@ class OutputFileSystem {
   // take for a saved file before it is given its name (OutputFile::GiveName): in
   // the folder of `path`, with no name at all where the system allows it, so that
   // nothing of it stays when the process is killed; else under a short temporary
-  // name of the save's own (SaveTemporaryName), created new and held by this
+  // name of the save's own (SaveTemporaryName), recorded in this process's
+  // record (SaveJournal.h) before it is made, created new and held by this
   // process while it is written. Null when neither can be made.
   virtual std::unique_ptr<OutputFile> CreateUnnamedFile(const std::u16string& path);
-  // Removes the files under a save's temporary name in `folder` that no running
-  // save holds (left by a save that was killed); the paths removed.
-  virtual std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& /*folder*/) { return {}; }
+  // The records of temporary names that processes left when they ended, each
+  // held by the caller until dropped (SaveJournal.h); those another process
+  // holds are not among them.
+  virtual std::vector<std::unique_ptr<SaveJournalFile>> SaveJournalsLeft() { return {}; }
+  // The names in `folder` that have the form of a save's temporary name
+  // (SaveTemporaryNameProcess) and whose file no process holds open.
+  virtual std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& /*folder*/) { return {}; }
+  // Removes the file at `path`, a file and no folder or link, when no process
+  // holds it open; false, changing nothing, otherwise.
+  virtual bool RemoveUnheldFile(const std::u16string& /*path*/) { return false; }
   // Gives a file a new name in the same file system; false, changing nothing,
   // when a file or folder already has that name.
   // A rename keeps the file's times.
@@ -145,11 +160,23 @@ class OutputFileSystem {
   // The number CreateUnnamedFile's temporary names carry, so that no two
   // programs saving at once make the same one: the process's own id.
   virtual uint64_t ProcessNumber() const { return 0; }
-  // The next temporary name of this process (SaveTemporaryName).
-  std::u16string NextTemporaryName();
+  // A new file for this process's record of its temporary names, held by it
+  // while it runs, where no save folder is; null when none can be made (the
+  // temporary names then go unrecorded: no later save removes what they leave).
+  virtual std::unique_ptr<SaveJournalFile> CreateSaveJournalFile() { return nullptr; }
+  // The path of the next temporary name of this process (SaveTemporaryName) in
+  // `folder` (none: the name alone), recorded before its file is made.
+  std::u16string NewTemporaryPath(std::u16string_view folder);
+  // The temporary path holds no unfinished file of this process any more: it
+  // was given another name, removed, never made, or kept as it is.
+  void StrikeTemporaryPath(std::u16string_view path);
 
  private:
+  SaveJournal* Journal();
+
   std::atomic<uint64_t> temporaryNames_{0};
+  std::once_flag journalOpened_;
+  std::unique_ptr<SaveJournal> journal_;
 };
 
 }  // namespace engine

@@ -31,10 +31,7 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
       ++Partial;
       CutFiles.push_back({path, note});
       break;
-    case FileSaveOutcome::NotNamed:
-      ++NotNamed;
-      NotNamedFiles.push_back({path, note});
-      break;
+    case FileSaveOutcome::NotNamed: RecordNotNamed(path, {}, note); break;
     case FileSaveOutcome::Failed:
       ++Failed;
       FailedFiles.push_back(path);
@@ -50,6 +47,11 @@ void SaveTally::Record(FileSaveOutcome outcome, const std::u16string& path, cons
 void SaveTally::RecordCutNothingKept(const std::u16string& path, const std::u16string& why) {
   ++Partial;
   UnkeptFiles.push_back({path, why});
+}
+
+void SaveTally::RecordNotNamed(const std::u16string& path, const std::u16string& meant, const std::u16string& why) {
+  ++NotNamed;
+  NotNamedFiles.push_back({path, meant, why});
 }
 
 void SaveTally::RecordSkippedByChoice(const std::u16string& why, uint64_t files) {
@@ -101,21 +103,36 @@ void AppendNoted(std::u16string& text, size_t namesPerList, const std::vector<No
 }
 
 // Files listed by why, each reason a heading of its own in the order first met:
-// a reason that many files share does not hide the few of another.
-void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector<NotedFile>& files,
-                    std::u16string (*verb)(uint64_t)) {
+// a reason that many files share does not hide the few of another. Each file's
+// line is its path, or what `line` makes of it.
+template <class File, class Line>
+void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector<File>& files,
+                    std::u16string (*verb)(uint64_t), Line line) {
   std::vector<std::u16string> reasons;
-  for (const NotedFile& file : files) {
+  for (const File& file : files) {
     if (std::find(reasons.begin(), reasons.end(), file.Why) == reasons.end()) reasons.push_back(file.Why);
   }
   for (const std::u16string& why : reasons) {
-    std::vector<const std::u16string*> paths;
-    for (const NotedFile& file : files) {
-      if (file.Why == why) paths.push_back(&file.Path);
+    std::vector<const File*> listed;
+    for (const File& file : files) {
+      if (file.Why == why) listed.push_back(&file);
     }
-    AppendLine(text, verb(paths.size()) + (why.empty() ? u"" : u" (" + why + u")") + u":");
-    AppendNames(text, namesPerList, paths, [&](size_t i) { return *paths[i]; });
+    AppendLine(text, verb(listed.size()) + (why.empty() ? u"" : u" (" + why + u")") + u":");
+    AppendNames(text, namesPerList, listed, [&](size_t i) { return line(*listed[i]); });
   }
+}
+
+void AppendByReason(std::u16string& text, size_t namesPerList, const std::vector<NotedFile>& files,
+                    std::u16string (*verb)(uint64_t)) {
+  AppendByReason(text, namesPerList, files, verb, [](const NotedFile& file) { return file.Path; });
+}
+
+// A file kept under another name, with the name it was to have beside it.
+std::u16string KeptLine(const KeptFile& file) {
+  if (file.Meant.empty()) return file.Path;
+  const size_t slash = file.Meant.rfind(u'\\');
+  return file.Path + u" (its own name: " + (slash == std::u16string::npos ? file.Meant : file.Meant.substr(slash + 1)) +
+         u")";
 }
 
 // What the headline leaves out: every file that is not plainly saved, then the
@@ -166,10 +183,13 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          u" kept with the ending \".partial\":");
     AppendNoted(text, namesPerList, tally.UnkeptFiles);
   }
-  AppendByReason(text, namesPerList, tally.NotNamedFiles, [](uint64_t count) {
-    return FileCount(count) + (count == 1 ? u" written to its end but not given its name, kept under the name below"
-                                          : u" written to their end but not given their names, kept under the names below");
-  });
+  AppendByReason(
+      text, namesPerList, tally.NotNamedFiles,
+      [](uint64_t count) {
+        return FileCount(count) + (count == 1 ? u" written to its end but not given its name, kept under another name"
+                                              : u" written to their end but not given their names, kept under other names");
+      },
+      KeptLine);
   if (tally.Failed != 0) {
     AppendLine(text, FileCount(tally.Failed) + u" could not be saved:");
     AppendPaths(text, namesPerList, tally.FailedFiles, tally.FailureNotes);
@@ -187,6 +207,13 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
     AppendLine(text, FileCount(tally.RemovedLeftovers.size()) +
                          u" that a save ended by force had left unfinished under a temporary name removed:");
     AppendPaths(text, namesPerList, tally.RemovedLeftovers);
+  }
+  if (!tally.LookAlikesLeft.empty()) {
+    const bool one = tally.LookAlikesLeft.size() == 1;
+    AppendLine(text, FileCount(tally.LookAlikesLeft.size()) +
+                         u" named as a save names a file while writing it, not known to be left by a save ended by "
+                         u"force, left as " + (one ? u"it is:" : u"they are:"));
+    AppendPaths(text, namesPerList, tally.LookAlikesLeft);
   }
 }
 

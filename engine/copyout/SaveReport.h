@@ -29,6 +29,14 @@ struct NotedFile {
   bool operator==(const NotedFile&) const = default;
 };
 
+// A file written whole and kept under another name than the one it was to have.
+struct KeptFile {
+  std::u16string Path;   // where it is kept
+  std::u16string Meant;  // the path it was to have
+  std::u16string Why;    // why it does not have it
+  bool operator==(const KeptFile&) const = default;
+};
+
 // Files the user's own settings left out, counted by why (a save of the deleted
 // files passes over every live one: naming them would bury the rest).
 struct SkippedCount {
@@ -93,9 +101,12 @@ struct SaveTally {
   std::vector<std::u16string> PartialFiles;   // paths as kept, with the partial ending, of the files cut short
   std::vector<NotedFile> CutFiles;            // the path kept, and why when not Stop or Skip
   std::vector<NotedFile> UnkeptFiles;         // cut short with nothing kept as ".partial": the path meant, and why
-  std::vector<NotedFile> NotNamedFiles;       // written whole, not given their names: the path kept, and why
+  std::vector<KeptFile> NotNamedFiles;        // written whole, not given their names
   // Files a save that was killed had left under a save's temporary name, removed.
   std::vector<std::u16string> RemovedLeftovers;
+  // Files under a name of that form that no record shows a killed save left
+  // (the user's, recovered ones, kept ones): left as they are.
+  std::vector<std::u16string> LookAlikesLeft;
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
   std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known
@@ -113,6 +124,8 @@ struct SaveTally {
   // was written, or the partial file could not be kept): counted as cut short,
   // never listed with the files kept.
   void RecordCutNothingKept(const std::u16string& path, const std::u16string& why);
+  // A file written whole that could not be given the name `meant`, kept at `path`.
+  void RecordNotNamed(const std::u16string& path, const std::u16string& meant, const std::u16string& why);
   // Files the filters or the deleted-files policy left out, counted by why; also
   // the live files a scan for a save of deleted files only counted.
   void RecordSkippedByChoice(const std::u16string& why, uint64_t files = 1);

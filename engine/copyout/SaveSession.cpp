@@ -209,8 +209,9 @@ void AskAfterWriteFailure(EngineContext& ctx, const std::u16string& path) {
 namespace {
 
 // A folder the save writes into that it did not make may hold what a killed
-// save left under its temporary name: removed before the first file there, and
-// named in the report.
+// save left under its temporary name: removed before the first file there when
+// a record proves a killed save made it, and named in the report, as are the
+// files there that only look like it, left as they are (SaveLeftovers.h).
 void RemoveLeftoversOnce(OutputFileSystem& files, SaveSession& session, std::u16string_view folder,
                          std::u16string_view path) {
   if (session.PreviewCopies || NameSurelyFree(session, folder, path)) return;
@@ -219,9 +220,9 @@ void RemoveLeftoversOnce(OutputFileSystem& files, SaveSession& session, std::u16
   if (session.LastFolderCleared == folder) return;
   session.LastFolderCleared = folder;
   if (!session.FoldersCleared.insert(FoldedName(folder)).second) return;
-  for (std::u16string& removed : files.RemoveSaveLeftovers(std::u16string(folder))) {
-    session.Tally.RemovedLeftovers.push_back(std::move(removed));
-  }
+  SaveLeftovers::Found found = session.Leftovers.Clear(files, std::u16string(folder));
+  for (std::u16string& removed : found.Removed) session.Tally.RemovedLeftovers.push_back(std::move(removed));
+  for (std::u16string& alike : found.LeftAlone) session.Tally.LookAlikesLeft.push_back(std::move(alike));
 }
 
 }  // namespace
@@ -350,17 +351,17 @@ NamingEnd NameWholeFile(EngineContext& ctx, SaveSession& session, OutputFile& fi
   return NameAsCopy(session, file, target, 1, inTheWay);
 }
 
-// Gives a file that is not to have its own name its partial name, or the first
-// "Copy ( n ) of" it it can have; empty when none could be given (the file then
-// stays where it is: under its temporary name, or nowhere).
-std::u16string KeepUnderPartialName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
-  std::u16string_view folder, name;
-  SplitPath(target.Path, folder, name);
-  size_t limit = kMaxFileNameLength;
+// Gives a file that is not to have its own name the first of the names
+// `derived` makes (one for each longest length, from `limit` down) or
+// "Copy ( n ) of" it that it can have; empty when none could be given (the file
+// then stays where it is: under its temporary name, or nowhere).
+template <class Derived>
+std::u16string KeepUnderDerivedName(SaveSession& session, OutputFile& file, std::u16string_view folder,
+                                    size_t limit, Derived derived) {
   uint64_t n = 0;
-  for (uint64_t tried = 0; tried < kNameAttempts; ++tried) {
-    const std::u16string partialName = PartialFileName(name, limit);
-    const std::u16string path = JoinPath(folder, n == 0 ? partialName : CopyOfName(partialName, n, limit));
+  for (uint64_t tried = 0; tried < kNameAttempts && limit >= kShortestDerivedName; ++tried) {
+    const std::u16string derivedName = derived(limit);
+    const std::u16string path = JoinPath(folder, n == 0 ? derivedName : CopyOfName(derivedName, n, limit));
     if (TakenByThisRun(session, path)) {
       ++n;
       continue;
@@ -378,8 +379,28 @@ std::u16string KeepUnderPartialName(SaveSession& session, OutputFile& file, cons
   return {};
 }
 
-// Keeps a file that is not whole, or not given its name, under its partial name
-// and records it. Nothing is kept of a preview copy.
+// A file cut short: its partial name, "NAME.partial".
+std::u16string KeepUnderPartialName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
+  std::u16string_view folder, name;
+  SplitPath(target.Path, folder, name);
+  return KeepUnderDerivedName(session, file, folder, kMaxFileNameLength,
+                              [&](size_t limit) { return PartialFileName(name, limit); });
+}
+
+// A file written whole that the folder would not give its name: that name
+// shortened (never a partial name, which says the file was cut, nor a
+// temporary one); the report says which file it is.
+std::u16string KeepUnderShorterName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
+  std::u16string_view folder, name;
+  SplitPath(target.Path, folder, name);
+  if (name.size() <= kShorterBy) return {};
+  return KeepUnderDerivedName(session, file, folder, name.size() - kShorterBy,
+                              [&](size_t fit) { return FitFileName(name, fit); });
+}
+
+// Keeps a file that is not whole under its partial name, or one written whole
+// and not given its name under a shorter one, and records it as the folder
+// holds it. Nothing is kept of a preview copy.
 void KeepNotWhole(EngineContext& ctx, SaveSession& session, SaveSession::FileBeingWritten& open,
                   FileSaveOutcome outcome, const std::u16string& note) {
   OutputFile& file = *open.File;
@@ -389,22 +410,31 @@ void KeepNotWhole(EngineContext& ctx, SaveSession& session, SaveSession::FileBei
     session.Tally.RecordCutNothingKept(meant, note);
     return;
   }
-  std::u16string kept = KeepUnderPartialName(session, file, open.Target);
+  const bool whole = outcome == FileSaveOutcome::NotNamed;
+  std::u16string kept = whole ? KeepUnderShorterName(session, file, open.Target)
+                              : KeepUnderPartialName(session, file, open.Target);
   file.Close();
-  if (kept.empty()) kept = file.TemporaryPath();
+  // Only what the folder holds is said: a file system may drop a file whose
+  // naming it refused (fusefat does).
+  if (!kept.empty() && !ctx.Files->FileExists(kept)) kept.clear();
+  if (kept.empty()) kept = file.KeepUnderTemporaryName();
   if (kept.empty()) {
-    // No name could be given to a file that has none: nothing of it stays.
-    if (outcome == FileSaveOutcome::NotNamed) {
+    // No name could be given to a file that has none, or it is gone: nothing of it stays.
+    if (whole) {
       session.Tally.Record(FileSaveOutcome::Failed, meant, note + u"; nothing of it kept");
     } else {
       session.Tally.RecordCutNothingKept(meant, note);
     }
     return;
   }
+  if (whole) {
+    session.Created.AddFile(kept);
+    session.Tally.RecordNotNamed(kept, meant, note);
+    return;
+  }
   session.Created.AddKeptPartial(kept);
   if (outcome == FileSaveOutcome::Partial) session.Tally.PartialFiles.push_back(kept);
   session.Tally.Record(outcome, kept, note);
-  (void)ctx;
 }
 
 // A file named whose Close then failed may not hold what was written: it goes

@@ -15,16 +15,21 @@
 // the next "Copy ( n ) of" (or a skip or an overwrite, as the policy says). So
 // whatever ends the save, also a signal no program can catch, no file under a
 // name the save gives is cut short; a save killed leaves at most its one file
-// under its temporary name, which the next save into that folder removes
-// (OutputFileSystem::RemoveSaveLeftovers) and names in its report. A file cut
-// short (a failed write or close, a full disk, Stop or Skip, a save that could
-// not go on) keeps what was written under its partial name (the name with the
-// ending ".partial", PartialFileName, or "Copy ( n ) of" that where it is
-// taken), and the report names it; so does a file written whole that could not
-// be given its name, under a heading of its own. A preview copy cut short is
-// removed at once. A file that was written to its end but holds sectors that
-// could not be read (written as zeros) gets its name; the report names it as
-// damaged and it does not count as saved.
+// under its temporary name, which the next save into that folder removes and
+// names in its report when the killed process's record proves it made it
+// (SaveLeftovers.h, SaveJournal.h): a file of any other kind that only bears
+// such a name is left as it is, and named. A file cut short (a failed write or
+// close, a full disk, Stop or Skip, a save that could not go on) keeps what was
+// written under its partial name (the name with the ending ".partial",
+// PartialFileName, or "Copy ( n ) of" that where it is taken), and the report
+// names it; a file written whole that could not be given its name is kept
+// under that name shortened, never a partial one, and the report names it
+// beside the name it was to have, under a heading of its own. Either is said
+// kept only where the folder holds it; failing every name, it stays under its
+// temporary name as a file the save keeps, which no later save removes. A
+// preview copy cut short is removed at once. A file that was written to its
+// end but holds sectors that could not be read (written as zeros) gets its
+// name; the report names it as damaged and it does not count as saved.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +44,7 @@
 #include "ReusedBuffer.h"
 #include "copyout/CreatedPaths.h"
 #include "copyout/FatEntryTimesLookup.h"
+#include "copyout/SaveLeftovers.h"
 #include "copyout/SaveReport.h"
 #include "listing/FileFilters.h"
 #include "ntfs/MftRecordReader.h"
@@ -73,9 +79,11 @@ struct SaveSession {
   struct FileBeingWritten;
   std::unique_ptr<FileBeingWritten> OpenFile;
   // Folders the save did not make whose leftovers of a killed save it removed
-  // (folded), and the last of them as it was given.
+  // (folded), and the last of them as it was given; the records that prove
+  // what a killed save left.
   std::unordered_set<std::u16string> FoldersCleared;
   std::u16string LastFolderCleared;
+  SaveLeftovers Leftovers;
   // The names (folded) that live files still to come into KeptNamesFolder will
   // take; a deleted file of such a name gives it up (LiveNamesKept.h).
   std::u16string KeptNamesFolder;
@@ -176,8 +184,8 @@ std::u16string KnownDamageText(KnownDamage damage);
 // Gives the verdict on the file CreateSaveFile made, names and closes it,
 // counted in the session's tally: a file written to its end is given its name
 // (its times were set before), the existing-name policy deciding again where it
-// was taken meanwhile; one that could not be given it is kept under its partial
-// name (NotNamed, asked about as such); a file cut short (also by a failed
+// was taken meanwhile; one that could not be given it is kept under that name
+// shortened (NotNamed, asked about as such); a file cut short (also by a failed
 // write or close) keeps its partial name; a failed write or close asks whether
 // to go on; a file holding sectors that became unreadable since
 // `unreadableBefore`, or with known damage, is damaged. A write that found the

@@ -66,18 +66,31 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+}  // namespace
+
+// How a file of the save comes by a temporary name and leaves it: the process's
+// own names, recorded (OutputFileSystem::NewTemporaryPath, StrikeTemporaryPath).
+struct TemporaryNames {
+  std::function<std::u16string(std::u16string_view folder)> New;
+  std::function<void(std::u16string_view path)> Strike;
+};
+
+namespace {
+
 class PosixOutputFile final : public engine::OutputFile {
  public:
-  // A file opened by its name (`current` empty), with no name (O_TMPFILE, `unnamed`), or
-  // under a temporary name (`current`), locked (flock) while this process holds it.
-  // `nextName` gives the temporary names of the process (OutputFileSystem::NextTemporaryName);
-  // `folder`, where held, is the folder a file with no name was made in.
-  PosixOutputFile(int fd, std::string current = {}, bool unnamed = false,
-                  std::function<std::u16string()> nextName = {}, std::shared_ptr<const HeldFolder> folder = {})
+  // A file opened by its name (`temporary` empty), with no name (O_TMPFILE,
+  // `unnamed`), or under the temporary path `temporary` (the engine's form of
+  // it), locked (flock) while this process holds it. `names` gives and strikes
+  // the temporary names; `folder`, where held, is the folder a file with no
+  // name was made in.
+  PosixOutputFile(int fd, std::u16string temporary = {}, bool unnamed = false, TemporaryNames names = {},
+                  std::shared_ptr<const HeldFolder> folder = {})
       : fd_(fd),
-        current_(std::move(current)),
+        current_(ToPosixPath(temporary)),
+        temporary_(std::move(temporary)),
         unnamed_(unnamed),
-        nextName_(std::move(nextName)),
+        names_(std::move(names)),
         folder_(std::move(folder)) {}
   ~PosixOutputFile() override {
     if (fd_ >= 0) ::close(fd_);
@@ -130,39 +143,52 @@ class PosixOutputFile final : public engine::OutputFile {
     }
     if (unnamed_) {
       // No link replaces a name: the file takes a temporary one first, then the place of the file there.
-      const std::string folder = FolderOf(target);
-      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) return engine::NameResult::Failed;
-      for (int attempt = 0; unnamed_ && nextName_ && attempt < 100; ++attempt) {
-        const std::string temporary = folder + "/" + engine::Utf16ToUtf8(nextName_());
-        const int error = LinkUnnamed(temporary);
+      const size_t slash = path.rfind(u'\\');
+      const std::u16string_view folder = std::u16string_view(path).substr(0, slash == std::u16string::npos ? 0 : slash);
+      if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || !names_.New) return engine::NameResult::Failed;
+      for (int attempt = 0; unnamed_ && attempt < 100; ++attempt) {
+        std::u16string temporary = names_.New(folder);
+        const int error = LinkUnnamed(ToPosixPath(temporary));
         if (error == 0) {
           unnamed_ = false;
-          current_ = temporary;
-        } else if (error != EEXIST) {
-          return NameResultOf(error);
+          current_ = ToPosixPath(temporary);
+          temporary_ = std::move(temporary);
+          continue;
         }
+        names_.Strike(temporary);
+        if (error != EEXIST) return NameResultOf(error);
       }
       if (unnamed_) return engine::NameResult::Failed;
     }
     const int error = how == engine::Naming::Over
                           ? (::rename(current_.c_str(), target.c_str()) == 0 ? 0 : errno)
                           : RenameWithoutReplacing(current_, target);
-    if (error == 0) named_ = true;
+    if (error == 0) Leave();
     return NameResultOf(error);
   }
 
   void Discard() override {
     if (!named_ && !unnamed_ && !current_.empty()) ::unlink(current_.c_str());
-    named_ = true;
+    Leave();
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
 
-  std::u16string TemporaryPath() const override {
-    return named_ || unnamed_ || current_.empty() ? std::u16string() : FromUtf8(current_);
+  std::u16string KeepUnderTemporaryName() override {
+    if (named_ || unnamed_ || temporary_.empty()) return {};
+    Leave();
+    // A file system may have dropped it when it refused a name (fusefat does).
+    struct stat info {};
+    return ::lstat(current_.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? temporary_ : std::u16string();
   }
 
  private:
+  // The file no longer stands unfinished under a temporary name of the save's.
+  void Leave() {
+    if (!named_ && !unnamed_ && !temporary_.empty() && names_.Strike) names_.Strike(temporary_);
+    named_ = true;
+  }
+
   // Called right after the failed call, while errno still says why.
   void NoteFailure() {
     diskFull_ = diskFull_ || errno == ENOSPC || errno == EDQUOT;
@@ -191,9 +217,10 @@ class PosixOutputFile final : public engine::OutputFile {
 
   int fd_;
   std::string current_;
+  std::u16string temporary_;
   bool unnamed_ = false;
   bool named_ = false;
-  std::function<std::u16string()> nextName_;
+  TemporaryNames names_;
   std::shared_ptr<const HeldFolder> folder_;
   uint64_t bytesWritten_ = 0;
   bool diskFull_ = false;
@@ -240,6 +267,11 @@ void PosixOutputFileSystem::ForgetHeldFolder() {
   heldFolder_.reset();
 }
 
+TemporaryNames PosixOutputFileSystem::Names() {
+  return {[this](std::u16string_view folder) { return NewTemporaryPath(folder); },
+          [this](std::u16string_view path) { StrikeTemporaryPath(path); }};
+}
+
 std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(const std::u16string& path) {
   const std::string folder = FolderOf(ToPosixPath(path));
 #ifdef O_TMPFILE
@@ -252,53 +284,200 @@ std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(con
       held.reset();
     }
     if (fd < 0 && !held) fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      return std::make_unique<PosixOutputFile>(fd, std::string(), true, [this] { return NextTemporaryName(); },
-                                               std::move(held));
-    }
+    if (fd >= 0) return std::make_unique<PosixOutputFile>(fd, std::u16string(), true, Names(), std::move(held));
     // FAT (vfat, FUSE) and others refuse it: their files go under a temporary name.
     refusedFolder_ = folder;
   }
 #endif
+  const size_t slash = path.rfind(u'\\');
+  const std::u16string engineFolder = slash == std::u16string::npos ? FromUtf8(folder) : path.substr(0, slash);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temporary = folder + "/" + engine::Utf16ToUtf8(NextTemporaryName());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    std::u16string temporary = NewTemporaryPath(engineFolder);
+    const int fd = ::open(ToPosixPath(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
-      if (errno == EEXIST) continue;
+      const int error = errno;
+      StrikeTemporaryPath(temporary);
+      if (error == EEXIST) continue;
       return nullptr;
     }
-    // Held while written: another save's clean-up removes only what no process holds.
+    // Held while written, so that no other save takes it for a leftover; one
+    // looking at it now lets go at once.
     struct stat info {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
-      return std::make_unique<PosixOutputFile>(fd, std::move(temporary));
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      return std::make_unique<PosixOutputFile>(fd, std::move(temporary), false, Names());
     }
-    ::close(fd);  // a clean-up took it between its creation and the lock
+    ::close(fd);
+    StrikeTemporaryPath(temporary);
   }
   return nullptr;
 }
 
-std::vector<std::u16string> PosixOutputFileSystem::RemoveSaveLeftovers(const std::u16string& path) {
-  std::vector<std::u16string> removed;
-  const std::string folder = ToPosixPath(path);
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return removed;
-  const int dirFd = ::dirfd(dir);
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::u16string name = FromUtf8(entry->d_name);
-    if (!engine::SaveTemporaryNameProcess(name)) continue;
-    const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
+namespace {
+
+// A file regular, not a link, at `name` in the folder `folderFd`, that no
+// process holds locked: opened and locked (flock) here, the name still its
+// own; -1 otherwise.
+int LockUnheld(int folderFd, const char* name, int flags) {
+  const int fd = ::openat(folderFd, name, flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat held {}, there {};
+  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink > 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(folderFd, name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
+      there.st_dev == held.st_dev) {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
+}
+
+// A record of a process's temporary names (SaveJournal.h): a file in the
+// records' folder, locked while its holder has it.
+class PosixJournalFile final : public engine::SaveJournalFile {
+ public:
+  PosixJournalFile(int folderFd, std::string name, int fd) : folderFd_(folderFd), name_(std::move(name)), fd_(fd) {}
+  ~PosixJournalFile() override {
+    ::close(fd_);
+    ::close(folderFd_);
+  }
+  PosixJournalFile(const PosixJournalFile&) = delete;
+  PosixJournalFile& operator=(const PosixJournalFile&) = delete;
+
+  // Opened with O_APPEND: every write goes to the end.
+  bool Append(std::span<const uint8_t> bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      bytes = bytes.subspan(static_cast<size_t>(written));
+    }
+    return true;
+  }
+
+  std::optional<std::vector<uint8_t>> Read(size_t limit) override {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || info.st_size < 0 || static_cast<uint64_t>(info.st_size) > limit) return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t read = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) return std::nullopt;
+      done += static_cast<size_t>(read);
+    }
+    return bytes;
+  }
+
+  bool Replace(std::span<const uint8_t> bytes) override { return ::ftruncate(fd_, 0) == 0 && Append(bytes); }
+
+  void Remove() override {
     struct stat held {}, there {};
-    // Removed only while locked here, so that no save holds it, and only while
-    // the name is still the file that was locked.
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        ::fstatat(dirFd, entry->d_name, &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_ino == held.st_ino &&
-        there.st_dev == held.st_dev && ::unlinkat(dirFd, entry->d_name, 0) == 0) {
-      removed.push_back(path + u"\\" + name);
+    if (::fstat(fd_, &held) == 0 && ::fstatat(folderFd_, name_.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+        there.st_ino == held.st_ino && there.st_dev == held.st_dev) {
+      ::unlinkat(folderFd_, name_.c_str(), 0);
+    }
+  }
+
+ private:
+  const int folderFd_;
+  const std::string name_;
+  const int fd_;
+};
+
+constexpr std::string_view kJournalEnding = ".journal";
+
+}  // namespace
+
+int PosixOutputFileSystem::OpenJournalFolder() const {
+  // The user's own folder in the temporary folder, which other users share:
+  // a record someone else could write is no proof of anything.
+  const std::string folder = tempFolder_ + "/pelmo-saves-" + std::to_string(::geteuid());
+  ::mkdir(folder.c_str(), 0700);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat info {};
+  if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0) return fd;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
+std::unique_ptr<engine::SaveJournalFile> PosixOutputFileSystem::CreateSaveJournalFile() {
+  const int folderFd = OpenJournalFolder();
+  if (folderFd < 0) return nullptr;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = std::to_string(::getpid()) + "-" + std::to_string(attempt) + std::string(kJournalEnding);
+    const int fd = ::openat(folderFd, name.c_str(), O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    // A save looking for records left takes an unlocked one for such a record:
+    // locked at once, and made again should it have been removed meanwhile.
+    struct stat info {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      return std::make_unique<PosixJournalFile>(folderFd, name, fd);
     }
     ::close(fd);
   }
+  ::close(folderFd);
+  return nullptr;
+}
+
+std::vector<std::unique_ptr<engine::SaveJournalFile>> PosixOutputFileSystem::SaveJournalsLeft() {
+  std::vector<std::unique_ptr<engine::SaveJournalFile>> left;
+  const int folderFd = OpenJournalFolder();
+  if (folderFd < 0) return left;
+  const int listFd = ::dup(folderFd);
+  DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+  if (dir == nullptr) {
+    if (listFd >= 0) ::close(listFd);
+    ::close(folderFd);
+    return left;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (!name.ends_with(kJournalEnding)) continue;
+    const int fd = LockUnheld(folderFd, entry->d_name, O_RDWR | O_APPEND);
+    if (fd < 0) continue;
+    struct stat info {};
+    const int ownFolderFd = ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() ? ::dup(folderFd) : -1;
+    if (ownFolderFd < 0) {
+      ::close(fd);
+      continue;
+    }
+    left.push_back(std::make_unique<PosixJournalFile>(ownFolderFd, std::string(name), fd));
+  }
   ::closedir(dir);
+  ::close(folderFd);
+  return left;
+}
+
+std::vector<std::u16string> PosixOutputFileSystem::UnheldTemporaryNames(const std::u16string& path) {
+  std::vector<std::u16string> names;
+  DIR* dir = ::opendir(ToPosixPath(path).c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    std::u16string name = FromUtf8(entry->d_name);
+    if (!engine::SaveTemporaryNameProcess(name)) continue;
+    const int fd = LockUnheld(::dirfd(dir), entry->d_name, O_RDONLY);
+    if (fd < 0) continue;
+    ::close(fd);
+    names.push_back(std::move(name));
+  }
+  ::closedir(dir);
+  return names;
+}
+
+bool PosixOutputFileSystem::RemoveUnheldFile(const std::u16string& path) {
+  const std::string posix = ToPosixPath(path);
+  const std::string folder = FolderOf(posix);
+  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  const std::string name = posix.substr(posix.rfind('/') + 1);
+  // Removed only while locked here, so that no save holds it, and only while
+  // the name is still the file that was locked.
+  const int fd = LockUnheld(folderFd, name.c_str(), O_RDONLY);
+  const bool removed = fd >= 0 && ::unlinkat(folderFd, name.c_str(), 0) == 0;
+  if (fd >= 0) ::close(fd);
+  ::close(folderFd);
   return removed;
 }
 

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+struct TemporaryNames;
+
 // A folder held open, its files made and named relative to it.
 struct HeldFolder {
   HeldFolder(std::string path, int fd) : Path(std::move(path)), Fd(fd) {}
@@ -36,8 +38,11 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem {
   // With no name (O_TMPFILE) where the folder's file system allows it and /proc
   // lets it be linked; else under a temporary name, locked (flock) while written.
   std::unique_ptr<engine::OutputFile> CreateUnnamedFile(const std::u16string& path) override;
-  // Those no process holds locked.
-  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override;
+  // Records in the user's own folder in the temporary folder that no process holds locked.
+  std::vector<std::unique_ptr<engine::SaveJournalFile>> SaveJournalsLeft() override;
+  // Those no process holds locked (flock), as a save holds its file while it writes it.
+  std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& folder) override;
+  bool RemoveUnheldFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override;
   bool RemoveFolder(const std::u16string& path) override;
@@ -46,8 +51,16 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem {
 
  protected:
   uint64_t ProcessNumber() const override;
+  // In the user's own folder of records in the temporary folder
+  // ("pelmo-saves-" and the user's number), locked (flock) while this process runs.
+  std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override;
 
  private:
+  // How this process's files come by temporary names and strike them.
+  TemporaryNames Names();
+  // The folder of the records, held open; -1 when it is not the user's own alone.
+  int OpenJournalFolder() const;
+
   // The folder files with no name were last made in, held open: a save writes a
   // folder's files one after another, and looking its path up again for each
   // file, and /proc's link to it, cost about what writing a small file costs.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "copyout/SavePaths.h"
+#include "listing/ResultRows.h"
 
 namespace platform {
 namespace {
@@ -161,7 +162,7 @@ std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateFileWithFreeNam
 
 std::unique_ptr<engine::OutputFile> Win32OutputFileSystem::CreateNewFile(const std::u16string& path) {
   // Share mode 0: while it is written no other program opens it, nor removes it
-  // (RemoveSaveLeftovers). A temporary name is the save's own, so no other case
+  // (RemoveUnheldFile). A temporary name is the save's own, so no other case
   // of it matters: the folder's Unix form spares Wine its search for one.
   const size_t slash = path.rfind(u'\\');
   if (slash != std::u16string::npos) {
@@ -193,32 +194,139 @@ bool ProcessRunning(DWORD id) {
   return running;
 }
 
+// A file, not a folder nor a reparse point, opened with no sharing at all: so
+// no other handle to it is open, and none is while this one is.
+HANDLE OpenUnshared(const std::u16string& path, DWORD access) {
+  HANDLE file = CreateFileW(ApiPath(path).c_str(), access, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT,
+                            nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool RemoveOpenFile(HANDLE file) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
+}
+
+// A record of a process's temporary names (SaveJournal.h), held with no
+// sharing while its holder has it.
+class Win32JournalFile final : public engine::SaveJournalFile {
+ public:
+  explicit Win32JournalFile(HANDLE file) : file_(file) {}
+  ~Win32JournalFile() override { CloseHandle(file_); }
+  Win32JournalFile(const Win32JournalFile&) = delete;
+  Win32JournalFile& operator=(const Win32JournalFile&) = delete;
+
+  // Written from where the last write ended: the end.
+  bool Append(std::span<const uint8_t> bytes) override {
+    DWORD written = 0;
+    return bytes.size() <= MAXDWORD &&
+           WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != FALSE &&
+           written == bytes.size();
+  }
+
+  std::optional<std::vector<uint8_t>> Read(size_t limit) override {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file_, &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > limit) {
+      return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!SetFilePointerEx(file_, LARGE_INTEGER{}, nullptr, FILE_BEGIN) ||
+        !ReadFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) || read != bytes.size()) {
+      return std::nullopt;
+    }
+    return bytes;
+  }
+
+  bool Replace(std::span<const uint8_t> bytes) override {
+    return SetFilePointerEx(file_, LARGE_INTEGER{}, nullptr, FILE_BEGIN) && SetEndOfFile(file_) && Append(bytes);
+  }
+
+  void Remove() override { RemoveOpenFile(file_); }
+
+ private:
+  HANDLE file_;
+};
+
+constexpr DWORD kJournalAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+
 }  // namespace
 
-std::vector<std::u16string> Win32OutputFileSystem::RemoveSaveLeftovers(const std::u16string& folder) {
-  std::vector<std::u16string> removed;
-  const ApiPath pattern(folder + u"\\~pelmo-*.tmp");
+std::u16string Win32OutputFileSystem::JournalFolder() {
+  std::u16string folder = TempFolder() + u"pelmo-saves";
+  CreateDirectoryW(ApiPath(folder).c_str(), nullptr);
+  return FolderExists(folder) ? folder : std::u16string();
+}
+
+std::unique_ptr<engine::SaveJournalFile> Win32OutputFileSystem::CreateSaveJournalFile() {
+  const std::u16string folder = JournalFolder();
+  if (folder.empty()) return nullptr;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::u16string path = folder + u"\\" + engine::DecimalText(GetCurrentProcessId()) + u"-" +
+                                engine::DecimalText(static_cast<uint64_t>(attempt)) + u".journal";
+    HANDLE file = CreateFileW(ApiPath(path).c_str(), kJournalAccess, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) return std::make_unique<Win32JournalFile>(file);
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  return nullptr;
+}
+
+std::vector<std::unique_ptr<engine::SaveJournalFile>> Win32OutputFileSystem::SaveJournalsLeft() {
+  std::vector<std::unique_ptr<engine::SaveJournalFile>> left;
+  const std::u16string folder = JournalFolder();
+  if (folder.empty()) return left;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return removed;
+  HANDLE search = FindFirstFileW(ApiPath(folder + u"\\*.journal").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return left;
   do {
-    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
-    const std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
-    const std::optional<uint64_t> process = engine::SaveTemporaryNameProcess(name);
-    // A save still running renames its file a moment after closing it: its
-    // process keeps it; one no process holds open and whose process is gone is left.
-    if (!process || *process > UINT32_MAX || *process == GetCurrentProcessId() ||
-        ProcessRunning(static_cast<DWORD>(*process))) {
-      continue;
-    }
-    const std::u16string path = folder + u"\\" + name;
-    HANDLE file = CreateFileW(ApiPath(path).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) continue;
-    CloseHandle(file);
-    removed.push_back(path);
+    const std::u16string path = folder + u"\\" + reinterpret_cast<const char16_t*>(found.cFileName);
+    // Its process holds it with no sharing while it runs.
+    HANDLE file = OpenUnshared(path, kJournalAccess);
+    if (file != INVALID_HANDLE_VALUE) left.push_back(std::make_unique<Win32JournalFile>(file));
   } while (FindNextFileW(search, &found));
   FindClose(search);
+  return left;
+}
+
+std::vector<std::u16string> Win32OutputFileSystem::UnheldTemporaryNames(const std::u16string& folder) {
+  std::vector<std::u16string> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(ApiPath(folder + u"\\~pelmo-*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    std::u16string name(reinterpret_cast<const char16_t*>(found.cFileName));
+    const std::optional<uint64_t> process = engine::SaveTemporaryNameProcess(name);
+    // A save still running renames its file a moment after closing it: a file
+    // bearing a running process is passed over, and not even opened, which
+    // would make that rename fail.
+    if (!process || (*process <= UINT32_MAX && (*process == GetCurrentProcessId() ||
+                                                ProcessRunning(static_cast<DWORD>(*process))))) {
+      continue;
+    }
+    HANDLE file = OpenUnshared(folder + u"\\" + name, DELETE);
+    if (file == INVALID_HANDLE_VALUE) continue;
+    CloseHandle(file);
+    names.push_back(std::move(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool Win32OutputFileSystem::RemoveUnheldFile(const std::u16string& path) {
+  HANDLE file = OpenUnshared(path, DELETE);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool removed = RemoveOpenFile(file);
+  CloseHandle(file);
   return removed;
 }
 

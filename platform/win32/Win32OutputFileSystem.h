@@ -34,8 +34,11 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
   // CREATE_NEW, held with no sharing while written.
   std::unique_ptr<engine::OutputFile> CreateNewFile(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
-  // Those of a process no longer running that no program holds open.
-  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override;
+  // Records in the user's temporary folder ("pelmo-saves") that no process holds open.
+  std::vector<std::unique_ptr<engine::SaveJournalFile>> SaveJournalsLeft() override;
+  // Those bearing a process no longer running that no program holds open.
+  std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& folder) override;
+  bool RemoveUnheldFile(const std::u16string& path) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   // A rename to a name known to be free goes by the Unix paths as
   // CreateFileWithFreeName does; elsewhere, or when that fails, it is RenameFile.
@@ -50,8 +53,13 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem {
 
  protected:
   uint64_t ProcessNumber() const override;
+  // In the user's temporary folder ("pelmo-saves"), held with no sharing while this process runs.
+  std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override;
 
  private:
+  // The folder of the records; empty when it cannot be made.
+  std::u16string JournalFolder();
+
   // The "\\?\unix\..." form of a folder; empty when there is none (not Wine).
   std::u16string UnixFormOfFolder(const std::u16string& folder);
 

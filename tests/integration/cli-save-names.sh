@@ -2,8 +2,9 @@
 # Integration test of the names a save gives on a Linux file system (its names
 # of at most 255 bytes of UTF-8), from NTFS volumes made by the real tools:
 # names of 250 and 254 bytes are saved whole under their names; a name the
-# target cannot take (255 letters, 506 bytes) is written whole and kept under a
-# shorter partial name, said as what it is and never as a failed write; two
+# target cannot take (255 letters, 506 bytes) is written whole and kept under
+# that name shortened, never a partial one, said as what it is beside its own
+# name and never as a failed write; two
 # saves into one folder started at once each save every file, one of them as
 # "Copy (1 ) of" it, and leave nothing under a partial or temporary name (three
 # times: which save names a file first is up to the machine).
@@ -47,11 +48,14 @@ for key in n250 n254; do
   name=$(cat "$out/$key")
   cmp -s "$out/src/Long/$key" "$out/one/Long/$name" || fail "the name of ${#name} letters ($key) was not saved whole"
 done
-kept=$(find "$out/one/Long" -name '*.partial')
-[ "$(wc -l <<<"$kept")" -eq 1 ] && cmp -s "$out/src/Long/n506" "$kept" ||
-  fail "the file whose name the target refuses is not kept whole under one partial name: $kept"
-grep -qF "1 file written to its end but not given its name, kept under the name below (its name is longer than the save folder's file system takes):" "$out/one.report" &&
-  grep -qxF "    $kept" "$out/one.report" || fail "the file not given its name is not said as it is: $(cat "$out/one.report")"
+kept=$(find "$out/one/Long" -type f ! -name "$(cat "$out/n250")" ! -name "$(cat "$out/n254")")
+long=$(cat "$out/n506")
+[ "$(wc -l <<<"$kept")" -eq 1 ] && cmp -s "$out/src/Long/n506" "$kept" && [[ $kept != *.partial ]] &&
+  [[ $long == "$(basename "$kept" .txt)"* ]] ||
+  fail "the file whose name the target refuses is not kept whole under its name shortened: $kept"
+grep -qF "1 file written to its end but not given its name, kept under another name (its name is longer than the save folder's file system takes):" "$out/one.report" &&
+  grep -qxF "    $kept (its own name: $long)" "$out/one.report" ||
+  fail "the file not given its name is not said as it is: $(cat "$out/one.report")"
 ! grep -q 'Error writing file\|Error creating file\|could not be saved\|cut short by Stop' "$out/one.report" ||
   fail "a file written whole is told as a failed write: $(cat "$out/one.report")"
 grep -q '^question: The file was written to its end, but it could not be given its name : ' "$out/one.report" ||
@@ -94,4 +98,4 @@ PYTHON
 done
 exec 7>&-
 
-finish "names of 250 and 254 bytes saved, one too long said as it is, two saves at once give \"Copy (1 ) of\""
+finish "names of 250 and 254 bytes saved, one too long kept shortened and said as it is, two saves at once give \"Copy (1 ) of\""

@@ -131,10 +131,11 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::unique_ptr<engine::OutputFile> CreateUnnamedFile(const std::u16string& meant) override {
     if (Uncreatable.count(meant) != 0) return nullptr;
     const size_t slash = meant.rfind(u'\\');
-    const std::u16string temporary =
-        engine::JoinPath(meant.substr(0, slash == std::u16string::npos ? 0 : slash),
-                         engine::SaveTemporaryName(TemporaryProcess, temporaries_++));
-    if (FileExists(temporary)) return nullptr;
+    const std::u16string temporary = NewTemporaryPath(meant.substr(0, slash == std::u16string::npos ? 0 : slash));
+    if (FileExists(temporary)) {
+      StrikeTemporaryPath(temporary);
+      return nullptr;
+    }
     ++Creations;
     StoredFile& stored = Files[temporary];
     stored = StoredFile{};
@@ -144,38 +145,92 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   }
   // The process number the temporary names bear.
   uint64_t TemporaryProcess = 1;
+  // The records of temporary names (SaveJournal.h): this process's own (empty
+  // until its first temporary name; removed at the end when nothing in it is
+  // open), and those processes that ended left, by number.
+  std::shared_ptr<std::vector<uint8_t>> OwnJournal;
+  std::map<int, std::vector<uint8_t>> JournalsLeft;
+  // A file system dropped by a rename it refuses (as fusefat does): the file that was to be renamed is gone.
+  bool RefusedRenamesDrop = false;
   // Names longer than this in bytes of UTF-8 are refused as too long (ext4 takes 255).
   size_t LongestNameBytes = SIZE_MAX;
   // Called with the path a file is about to be given (another program taking it meanwhile).
   std::function<void(const std::u16string&)> BeforeNaming;
   // Every name a file of CreateUnnamedFile was given, in order.
   std::vector<std::u16string> NamesGiven;
-  // Leftovers no save holds: RemoveSaveLeftovers removes those of processes other
-  // than TemporaryProcess, as a process no longer running.
-  std::vector<std::u16string> RemoveSaveLeftovers(const std::u16string& folder) override {
-    std::vector<std::u16string> removed;
-    for (auto it = Files.begin(); it != Files.end();) {
-      const std::u16string& path = it->first;
-      const size_t slash = path.rfind(u'\\');
-      const auto process = engine::SaveTemporaryNameProcess(std::u16string_view(path).substr(slash + 1));
-      if (slash != std::u16string::npos && engine::UpperCaseText(path.substr(0, slash)) == engine::UpperCaseText(folder) &&
-          process && *process != TemporaryProcess) {
-        removed.push_back(path);
-        it = Files.erase(it);
-      } else {
-        ++it;
-      }
+  std::vector<std::unique_ptr<engine::SaveJournalFile>> SaveJournalsLeft() override {
+    std::vector<std::unique_ptr<engine::SaveJournalFile>> left;
+    for (auto& [number, bytes] : JournalsLeft) {
+      left.push_back(std::make_unique<LeftJournal>(*this, number));
     }
-    return removed;
+    return left;
   }
+  // Temporary names no save holds: those bearing a process other than TemporaryProcess, as one no longer running.
+  std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& folder) override {
+    std::vector<std::u16string> names;
+    for (const auto& [path, stored] : Files) {
+      const size_t slash = path.rfind(u'\\');
+      if (slash == std::u16string::npos || engine::UpperCaseText(path.substr(0, slash)) != engine::UpperCaseText(folder)) {
+        continue;
+      }
+      const std::u16string name = path.substr(slash + 1);
+      const auto process = engine::SaveTemporaryNameProcess(name);
+      if (process && *process != TemporaryProcess) names.push_back(name);
+    }
+    return names;
+  }
+  bool RemoveUnheldFile(const std::u16string& path) override { return Files.erase(path) != 0; }
   // Files named as they were created: every creation's path, in order.
   std::vector<std::u16string> CreatedNames;
   bool RemoveFolder(const std::u16string& path) override { return Folders.erase(path) != 0; }
   std::vector<std::u16string> FilesInFolder(const std::u16string&) override { return {}; }
   std::u16string TempFolder() override { return u"T:\\"; }
 
+ protected:
+  uint64_t ProcessNumber() const override { return TemporaryProcess; }
+  std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override {
+    OwnJournal = std::make_shared<std::vector<uint8_t>>();
+    return std::make_unique<OwnJournalFile>(OwnJournal);
+  }
+
  private:
-  uint64_t temporaries_ = 0;
+  class OwnJournalFile final : public engine::SaveJournalFile {
+   public:
+    explicit OwnJournalFile(std::shared_ptr<std::vector<uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+    bool Append(std::span<const uint8_t> bytes) override {
+      bytes_->insert(bytes_->end(), bytes.begin(), bytes.end());
+      return true;
+    }
+    std::optional<std::vector<uint8_t>> Read(size_t) override { return *bytes_; }
+    bool Replace(std::span<const uint8_t> bytes) override {
+      bytes_->assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    void Remove() override { bytes_->clear(); }
+
+   private:
+    std::shared_ptr<std::vector<uint8_t>> bytes_;
+  };
+
+  class LeftJournal final : public engine::SaveJournalFile {
+   public:
+    LeftJournal(MemoryOutputFileSystem& system, int number) : system_(system), number_(number) {}
+    bool Append(std::span<const uint8_t> bytes) override {
+      std::vector<uint8_t>& kept = system_.JournalsLeft.at(number_);
+      kept.insert(kept.end(), bytes.begin(), bytes.end());
+      return true;
+    }
+    std::optional<std::vector<uint8_t>> Read(size_t) override { return system_.JournalsLeft.at(number_); }
+    bool Replace(std::span<const uint8_t> bytes) override {
+      system_.JournalsLeft.at(number_).assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    void Remove() override { system_.JournalsLeft.erase(number_); }
+
+   private:
+    MemoryOutputFileSystem& system_;
+    int number_;
+  };
 
   engine::NameResult GiveName(const std::u16string& from, const std::u16string& to, engine::Naming how) {
     if (BeforeNaming) BeforeNaming(to);
@@ -186,7 +241,10 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
     if (how != engine::Naming::Over && FileExists(to)) return engine::NameResult::Taken;
     if (how == engine::Naming::NewSurelyFree) RenamedToFreeName.insert(to);
     if (how == engine::Naming::Over && (Folders.count(to) != 0 || Links.count(to) != 0)) return engine::NameResult::Failed;
-    if (!Move(from, to)) return engine::NameResult::Failed;
+    if (!Move(from, to)) {
+      if (RefusedRenamesDrop) Files.erase(from);
+      return engine::NameResult::Failed;
+    }
     NamesGiven.push_back(to);
     return engine::NameResult::Named;
   }
@@ -254,17 +312,26 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
         return engine::NameResult::WriteFailed;
       }
       const engine::NameResult result = system_.GiveName(path_, path, how);
-      named_ = result == engine::NameResult::Named;
+      if (result == engine::NameResult::Named) Leave();
       return result;
     }
     void Discard() override {
       CloseOnce();
       if (!named_) system_.Files.erase(path_);
-      named_ = true;
+      Leave();
     }
-    std::u16string TemporaryPath() const override { return named_ ? std::u16string() : path_; }
+    std::u16string KeepUnderTemporaryName() override {
+      if (named_) return {};
+      CloseOnce();
+      Leave();
+      return system_.Files.count(path_) != 0 ? path_ : std::u16string();
+    }
 
    private:
+    void Leave() {
+      if (!named_) system_.StrikeTemporaryPath(path_);
+      named_ = true;
+    }
     bool CloseOnce() {
       if (!closed_) {
         written_ = file_->BytesWritten();  // the stored file moves when renamed

@@ -414,8 +414,9 @@ TEST_F(SaveSessionTest, ANameTakenWhileTheFileWasWrittenIsDecidedByThePolicyWhen
 // A name the output takes is saved also where its partial or "Copy ( n ) of"
 // name would be too long for it (a file system that counts names in bytes of
 // UTF-8): those are shortened until they fit. A file whose own name the output
-// refuses is written whole and kept under a shorter partial name, said as it is:
-// never as cut short by a failed write, never asked about as "Error writing file".
+// refuses is written whole and kept under that name shortened, never a partial
+// one (which says cut), said as it is beside its own name: never as cut short
+// by a failed write, never asked about as "Error writing file".
 TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsItIs) {
   files.LongestNameBytes = 255;
   ctx.RecoverySettings.ExistingNamePolicy = 1;
@@ -445,7 +446,7 @@ TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsIt
   }
   EXPECT_EQ(session.Tally.Saved, 4u);
   EXPECT_TRUE(host.CallsStartingWith("Question").empty());
-  // A name of 256 bytes: written whole, kept under a partial name, said so.
+  // A name of 256 bytes: written whole, kept under that name shortened, said so.
   const std::u16string tooLong = accented + std::u16string(86, u'c') + u".txt";
   const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", tooLong, true, std::nullopt);
   engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
@@ -453,12 +454,16 @@ TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsIt
   EXPECT_EQ(engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0),
             engine::FileSaveOutcome::NotNamed);
   ASSERT_EQ(session.Tally.NotNamedFiles.size(), 1u);
-  EXPECT_EQ(session.Tally.NotNamedFiles[0].Why, engine::kNameTooLong);
-  EXPECT_TRUE(session.Tally.NotNamedFiles[0].Path.ends_with(u".partial"));
-  EXPECT_EQ(files.Files.at(session.Tally.NotNamedFiles[0].Path).Bytes, std::vector<uint8_t>{6});
+  const engine::KeptFile& kept = session.Tally.NotNamedFiles[0];
+  EXPECT_EQ(kept.Why, engine::kNameTooLong);
+  EXPECT_EQ(kept.Meant, u"C:\\out\\" + tooLong);
+  EXPECT_EQ(kept.Path, u"C:\\out\\" + engine::FitFileName(tooLong, tooLong.size() - 12));
+  EXPECT_FALSE(kept.Path.ends_with(u".partial"));
+  EXPECT_EQ(files.Files.at(kept.Path).Bytes, std::vector<uint8_t>{6});
   const std::u16string text = engine::SaveEndDetails(session.Tally);
-  EXPECT_NE(text.find(u"1 file written to its end but not given its name, kept under the name below (" +
-                      std::u16string(engine::kNameTooLong) + u"):"),
+  EXPECT_NE(text.find(u"1 file written to its end but not given its name, kept under another name (" +
+                      std::u16string(engine::kNameTooLong) + u"):\r\n    " + kept.Path + u" (its own name: " + tooLong +
+                      u")"),
             std::u16string::npos);
   EXPECT_EQ(text.find(u"cut short by Stop or Skip or by a failed write, what was written kept with the ending "
                       u"\".partial\":\r\n    " + session.Tally.NotNamedFiles[0].Path),
@@ -469,26 +474,138 @@ TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsIt
   EXPECT_NE(questions[0].find("written to its end, but it could not be given its name"), std::string::npos);
 }
 
+// A record a killed process left (SaveJournal.h): the temporary paths it made,
+// and those of them it struck before it was killed.
+std::vector<uint8_t> KilledProcessRecord(uint64_t process, const std::vector<std::u16string>& made,
+                                         const std::vector<std::u16string>& struck = {}) {
+  class Bytes final : public engine::SaveJournalFile {
+   public:
+    explicit Bytes(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+    bool Append(std::span<const uint8_t> bytes) override {
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+      return true;
+    }
+    std::optional<std::vector<uint8_t>> Read(size_t) override { return bytes_; }
+    bool Replace(std::span<const uint8_t> bytes) override {
+      bytes_.assign(bytes.begin(), bytes.end());
+      return true;
+    }
+    void Remove() override { bytes_.clear(); }
+
+   private:
+    std::vector<uint8_t>& bytes_;
+  };
+  std::vector<uint8_t> bytes;
+  engine::SaveJournal journal(std::make_unique<Bytes>(bytes), process);
+  for (const std::u16string& path : made) journal.Made(path);
+  for (const std::u16string& path : struck) journal.Struck(path);
+  return bytes;  // the process is killed: the record stays as it is
+}
+
 // What a killed save left under its temporary name in a folder the save did not
-// make is removed before the save writes there, and named in the report; one
-// the running process holds stays.
-TEST_F(SaveSessionTest, AKilledSavesLeftoverIsRemovedAndNamed) {
-  files.Files[u"C:\\out\\~pelmo-77-0.tmp"].Bytes = {1};   // a killed process's
-  files.Files[u"C:\\out\\~pelmo-1-900.tmp"].Bytes = {2};  // this process's own, held
-  files.Files[u"C:\\out\\~pelmo-x.tmp"].Bytes = {3};      // not a save's name
+// make is removed before the save writes there, and named in the report, where
+// the killed process's record proves it made it and left it unfinished. A file
+// that only bears such a name (the user's own, one the killed save had given
+// another name before the file took this one, one of a save no record knows)
+// stays byte for byte and is named as left; one the running process holds is
+// not touched. The record keeps only what it lists in other folders.
+TEST_F(SaveSessionTest, OnlyALeftoverARecordProvesAKilledSaveMadeIsRemoved) {
+  files.Files[u"C:\\out\\~pelmo-77-0.tmp"].Bytes = {1};       // the killed process's, unfinished
+  files.Files[u"C:\\out\\~pelmo-77-3.tmp"].Bytes = {2};       // its name struck: not its file
+  files.Files[u"C:\\out\\~pelmo-5-7.tmp"].Bytes = {3};        // the user's own
+  files.Files[u"C:\\out\\~pelmo-0-0.tmp"].Bytes = {4};        // the user's own
+  files.Files[u"C:\\out\\~pelmo-1-900.tmp"].Bytes = {5};      // this process's own, held
+  files.Files[u"C:\\out\\~pelmo-x.tmp"].Bytes = {6};          // not a save's name
+  files.Files[u"C:\\other\\~pelmo-77-1.tmp"].Bytes = {7};     // the killed process's, in another folder
+  files.JournalsLeft[0] = KilledProcessRecord(
+      77, {u"C:\\out\\~pelmo-77-0.tmp", u"C:\\other\\~pelmo-77-1.tmp", u"C:\\out\\~pelmo-77-3.tmp",
+           u"C:\\out\\~pelmo-5-7.tmp"},  // bears another process: no proof of anything
+      {u"C:\\out\\~pelmo-77-3.tmp"});
   const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", u"n.txt", true, std::nullopt);
   engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
   ASSERT_TRUE(file);
   engine::FinishSaveFile(ctx, session, *file, engine::CopyResult::Complete, 0);
   EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-77-0.tmp"), 0u);
-  EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-1-900.tmp"), 1u);
-  EXPECT_EQ(files.Files.count(u"C:\\out\\~pelmo-x.tmp"), 1u);
+  const std::pair<std::u16string, uint8_t> kept[] = {
+      {u"C:\\out\\~pelmo-77-3.tmp", 2}, {u"C:\\out\\~pelmo-5-7.tmp", 3},  {u"C:\\out\\~pelmo-0-0.tmp", 4},
+      {u"C:\\out\\~pelmo-1-900.tmp", 5}, {u"C:\\out\\~pelmo-x.tmp", 6}, {u"C:\\other\\~pelmo-77-1.tmp", 7}};
+  for (const auto& [path, byte] : kept) {
+    ASSERT_EQ(files.Files.count(path), 1u);
+    EXPECT_EQ(files.Files.at(path).Bytes, std::vector<uint8_t>{byte});
+  }
   EXPECT_EQ(session.Tally.RemovedLeftovers, std::vector<std::u16string>{u"C:\\out\\~pelmo-77-0.tmp"});
+  EXPECT_EQ(session.Tally.LookAlikesLeft, (std::vector<std::u16string>{u"C:\\out\\~pelmo-0-0.tmp",
+                                                                       u"C:\\out\\~pelmo-5-7.tmp",
+                                                                       u"C:\\out\\~pelmo-77-3.tmp"}));
+  ASSERT_EQ(files.JournalsLeft.size(), 1u);
+  const auto record = engine::ReadSaveJournal(files.JournalsLeft.at(0));
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->Unfinished, std::vector<std::u16string>{u"C:\\other\\~pelmo-77-1.tmp"});
   EXPECT_NE(engine::SaveEndText(session.Tally)
                 .find(u"1 file that a save ended by force had left unfinished under a temporary name removed:\r\n"
-                      u"    C:\\out\\~pelmo-77-0.tmp"),
+                      u"    C:\\out\\~pelmo-77-0.tmp\r\n"
+                      u"3 files named as a save names a file while writing it, not known to be left by a save "
+                      u"ended by force, left as they are:\r\n"
+                      u"    C:\\out\\~pelmo-0-0.tmp\r\n"),
             std::u16string::npos);
   EXPECT_TRUE(session.Tally.AllSaved());
+
+  // Saved into that other folder, the record has nothing left to prove: it goes.
+  engine::SaveSession next;
+  const auto other = engine::PrepareSaveTarget(ctx, next, u"C:\\other", u"n.txt", true, std::nullopt);
+  engine::FinishSaveFile(ctx, next, *engine::CreateSaveFile(ctx, next, *other), engine::CopyResult::Complete, 0);
+  EXPECT_EQ(next.Tally.RemovedLeftovers, std::vector<std::u16string>{u"C:\\other\\~pelmo-77-1.tmp"});
+  EXPECT_TRUE(files.JournalsLeft.empty());
+}
+
+// A whole file the folder would not name stays under its temporary name as a
+// file the save keeps: struck from the process's record, so that no later save
+// removes it, and said kept only while the folder holds it. A file system that
+// drops a file whose naming it refused (fusefat) leaves nothing to be said kept.
+TEST_F(SaveSessionTest, AFileKeptUnderItsTemporaryNameOutlivesLaterSavesAndOnlyWhatIsThereIsSaidKept) {
+  files.RenamesFail = true;
+  host.QuestionAnswers = {true, true, true};
+  const auto keep = [&](engine::SaveSession& save, const std::u16string& name, engine::CopyResult copied) {
+    const auto target = engine::PrepareSaveTarget(ctx, save, u"C:\\out", name, true, std::nullopt);
+    engine::OutputFile* file = engine::CreateSaveFile(ctx, save, *target);
+    EXPECT_TRUE(file && file->Write(std::vector<uint8_t>{9, 8}));
+    return engine::FinishSaveFile(ctx, save, *file, copied, 0);
+  };
+  EXPECT_EQ(keep(session, u"whole.bin", engine::CopyResult::Complete), engine::FileSaveOutcome::NotNamed);
+  ASSERT_EQ(session.Tally.NotNamedFiles.size(), 1u);
+  const std::u16string kept = session.Tally.NotNamedFiles[0].Path;
+  EXPECT_TRUE(kept.starts_with(u"C:\\out\\~pelmo-1-"));
+  EXPECT_EQ(session.Tally.NotNamedFiles[0].Meant, u"C:\\out\\whole.bin");
+  EXPECT_EQ(files.Files.at(kept).Bytes, (std::vector<uint8_t>{9, 8}));
+  ASSERT_TRUE(files.OwnJournal);
+  EXPECT_TRUE(engine::ReadSaveJournal(*files.OwnJournal)->Unfinished.empty());
+
+  // The process ends; the saves after it into that folder leave the file as it is.
+  files.JournalsLeft[0] = *files.OwnJournal;
+  files.RenamesFail = false;
+  for (uint64_t process : {2, 3}) {
+    files.TemporaryProcess = process;
+    engine::SaveSession next;
+    EXPECT_EQ(keep(next, u"other.bin", engine::CopyResult::Complete), engine::FileSaveOutcome::Saved);
+    EXPECT_TRUE(next.Tally.RemovedLeftovers.empty());
+    EXPECT_EQ(next.Tally.LookAlikesLeft, std::vector<std::u16string>{kept});
+    ASSERT_EQ(files.Files.count(kept), 1u);
+    EXPECT_EQ(files.Files.at(kept).Bytes, (std::vector<uint8_t>{9, 8}));
+  }
+
+  // Dropped by the refused naming: whole or cut, nothing of it is said kept.
+  files.RenamesFail = files.RefusedRenamesDrop = true;
+  engine::SaveSession dropped;
+  keep(dropped, u"gone.bin", engine::CopyResult::Complete);
+  keep(dropped, u"cut.bin", engine::CopyResult::Interrupted);
+  EXPECT_TRUE(dropped.Tally.NotNamedFiles.empty());
+  EXPECT_TRUE(dropped.Tally.PartialFiles.empty());
+  EXPECT_EQ(dropped.Tally.FailedFiles, std::vector<std::u16string>{u"C:\\out\\gone.bin"});
+  EXPECT_EQ(dropped.Tally.FailureNotes, std::vector<std::u16string>{std::u16string(engine::kNameRefused) +
+                                                                    u"; nothing of it kept"});
+  ASSERT_EQ(dropped.Tally.UnkeptFiles.size(), 1u);
+  EXPECT_EQ(dropped.Tally.UnkeptFiles[0].Path, u"C:\\out\\cut.bin");
+  for (const auto& [path, stored] : files.Files) EXPECT_EQ(path.find(u"gone"), std::u16string::npos);
 }
 
 // A preview copy cut short (a full temporary disk) is removed at once: nothing
