@@ -25,8 +25,9 @@
 //  - every other cluster begins a piece of its own, a folder below "Lost Dir"
 //    with the clusters its long names join.
 // Where a file's data lies, the order clusters were taken in, an empty entry,
-// dates and sizes decide nothing: an edit, a deletion or an empty file moves
-// them. The folders a long name joined later clusters to are listed in
+// dates and sizes place nothing (a "." made after the entry naming its cluster
+// only takes that entry's evidence away): an edit, a deletion or an empty file
+// moves them. The folders a long name joined later clusters to are listed in
 // ResultStore::FatFoldersJoinedBySeam.
 // A directory cluster in another found volume's structures is that volume's.
 
