@@ -1,6 +1,7 @@
 #include "extensive/OrphanedDirectoryClusters.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "fat/DirectorySeam.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
+#include "fat/FatTable.h"
 #include "fat/LiveDirectoryEntries.h"
 #include "fat/LongNameSets.h"
 #include "results/ResultStore.h"
@@ -68,23 +70,6 @@ std::vector<uint32_t> UnreadDirectoryClusters(const EngineContext& ctx, const Fa
   std::sort(orphans.begin(), orphans.end());
   orphans.erase(std::unique(orphans.begin(), orphans.end()), orphans.end());
   return orphans;
-}
-
-// The folder that the found subfolders a cluster's live entries name all name as
-// their parent (their ".."): nothing when none is named or two are.
-std::optional<uint32_t> ParentOfSubfolders(EngineContext& ctx, std::span<const uint32_t> subfolders) {
-  std::optional<uint32_t> parent;
-  for (const uint32_t cluster : subfolders) {
-    const FatFolderEntry* subfolder = ctx.Results.FindFatFolder(cluster);
-    if (subfolder == nullptr || subfolder->FirstCluster == kLostDirKey || subfolder->ParentCluster == kLostDirKey) {
-      continue;
-    }
-    const uint32_t named = subfolder->ParentCluster;
-    if (named != 0 && ctx.Results.FindFatFolder(named) == nullptr) continue;
-    if (parent && *parent != named) return std::nullopt;
-    parent = named;
-  }
-  return parent;
 }
 
 bool Disjoint(const ShortNameSet& a, const ShortNameSet& b) {
@@ -154,9 +139,40 @@ class OrphanAttachment {
       node.End = EndOfDirectoryCluster(bytes.last(kSectorSize));
       LiveDirectoryEntries live;
       AppendLiveEntries(bytes, layout_.Is32, live);
-      node.Parent = OpenParent(ParentOfSubfolders(ctx_, live.Subfolders));
+      node.Parent = OpenParent(ParentOfSubfolders(live.Subfolders));
       AddNode(node, ShortNameSet(live.Names.begin(), live.Names.end()), node.Parent);
     }
+  }
+
+  // The folder that the found subfolders a cluster's live entries name all name
+  // as their parent (their ".."): nothing when none is named or two are. An entry
+  // names only a cluster that is still its subfolder.
+  std::optional<uint32_t> ParentOfSubfolders(std::span<const LiveSubfolder> subfolders) {
+    std::optional<uint32_t> parent;
+    for (const LiveSubfolder& entry : subfolders) {
+      const FatFolderEntry* subfolder = ctx_.Results.FindFatFolder(entry.FirstCluster);
+      if (subfolder == nullptr || subfolder->FirstCluster == kLostDirKey || subfolder->ParentCluster == kLostDirKey ||
+          !IsStillSubfolder(entry)) {
+        continue;
+      }
+      const uint32_t named = subfolder->ParentCluster;
+      if (named != 0 && ctx_.Results.FindFatFolder(named) == nullptr) continue;
+      if (parent && *parent != named) return std::nullopt;
+      parent = named;
+    }
+    return parent;
+  }
+
+  // Whether the cluster a live subfolder entry names is still that subfolder:
+  // today's FAT does not hold it, and its "." may be the subfolder's own. A
+  // folder made after a format takes the lowest clusters, where the old tree's
+  // first folders were, and its ".." names its own parent.
+  bool IsStillSubfolder(const LiveSubfolder& entry) {
+    if (!IsDataCluster(layout_, entry.FirstCluster) || ClusterInUse(ctx_, layout_, entry.FirstCluster)) return false;
+    std::array<uint8_t, kSectorSize> first{};
+    ReadSectors(ctx_, ClusterFirstSector(layout_, entry.FirstCluster), 1, first);
+    const std::optional<FatShortEntry> dot = DecodeShortEntry(first, 0, layout_.Is32);
+    return dot && MayBeDotEntryOf(*dot, entry);
   }
 
   // The folder the subfolders name, unless it took no more clusters: its end

@@ -17,12 +17,17 @@
 //    runs on from are gone, and its set still agrees throughout;
 //  - a cluster whose live subfolder entries name found folders whose ".." all
 //    name one open folder is that folder's (a deleted entry may name a folder
-//    moved since, whose ".." names its new parent);
+//    moved since, whose ".." names its new parent), each entry only while the
+//    cluster it names is still its subfolder: one today's FAT holds, or whose
+//    "." does not agree with the entry (fat/LiveDirectoryEntries.h), is a folder
+//    made since, as the first folders made after a format take the lowest
+//    clusters, where the old tree's first folders were;
 //  - every other cluster begins a piece of its own, a folder below "Lost Dir"
 //    with the clusters its long names join.
 // Where a file's data lies, the order clusters were taken in, an empty entry,
-// dates and sizes decide nothing: an edit, a deletion or an empty file moves
-// them. The folders a long name joined later clusters to are listed in
+// dates and sizes place nothing (a "." made after the entry naming its cluster
+// only takes that entry's evidence away): an edit, a deletion or an empty file
+// moves them. The folders a long name joined later clusters to are listed in
 // ResultStore::FatFoldersJoinedBySeam.
 // A directory cluster in another found volume's structures is that volume's.
 

@@ -1,6 +1,7 @@
 #include "fat/LiveDirectoryEntries.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "fat/FatDirectoryEntry.h"
 
@@ -21,8 +22,25 @@ void AppendLiveEntries(std::span<const uint8_t> entries, bool fat32, LiveDirecto
     ShortName name;
     std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(offset), name.size(), name.begin());
     live.Names.push_back(name);
-    if ((entry->Attributes & kAttrDirectory) != 0) live.Subfolders.push_back(entry->FirstCluster);
+    if ((entry->Attributes & kAttrDirectory) != 0) {
+      live.Subfolders.push_back(LiveSubfolder{entry->FirstCluster, entry->WriteDate, entry->Times});
+    }
   }
+}
+
+bool MayBeDotEntryOf(const FatShortEntry& dot, const LiveSubfolder& subfolder) {
+  if (dot.FirstByte != '.' || (dot.Attributes & kAttrDirectory) == 0 || dot.FirstCluster != subfolder.FirstCluster) {
+    return false;
+  }
+  const FatEntryTimes& entry = subfolder.Times;
+  const bool madeLater =
+      dot.Times.CreationDate != 0 && entry.CreationDate != 0 &&
+      std::tie(dot.Times.CreationDate, dot.Times.CreationTime, dot.Times.CreationTenMs) >
+          std::tie(entry.CreationDate, entry.CreationTime, entry.CreationTenMs);
+  const bool writtenLater =
+      dot.WriteDate != 0 && subfolder.WriteDate != 0 &&
+      std::tie(dot.WriteDate, dot.Times.WriteTime) > std::tie(subfolder.WriteDate, entry.WriteTime);
+  return !madeLater && !writtenLater;
 }
 
 }  // namespace engine

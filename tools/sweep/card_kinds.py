@@ -21,6 +21,12 @@ PATTERN  folders: folder by folder, each folder made before its files
          empties: written in turns, among the files empty ones and empty
          subfolders (entries that take no cluster beside them, some at the
          seams between a folder's clusters)
+         moved: a folder made in the root first (the lowest cluster after the
+         root's, as a phone makes its folders first) with a file or two, then
+         written in turns, then that folder moved into the folder of most
+         files (its entry in that folder's last cluster, its ".." naming
+         that folder); after a format of the same geometry the first folder
+         made again (AFTER again: DCIM) takes its cluster, its ".." the root
 CLUSTER  512 (no smaller clusters to format again with), 4k, 16k or 32k
          (FAT32, just past the 65,525 clusters FAT32 needs)
 NAMES    long: phone photos, IMG_YYYYMMDD_HHMMSSmmm.jpg in DCIM/Camera and
@@ -71,7 +77,7 @@ from pathlib import Path
 import differential_sweep as sweep
 
 ORDERS = ("entry", "data")
-PATTERNS = ("folders", "turns", "edited", "empties")
+PATTERNS = ("folders", "turns", "edited", "empties", "moved")
 CLUSTERS = {"512": 512, "4k": 4096, "16k": 16384, "32k": 32768}
 NAMES = ("long", "short", "longest")
 AFTERS = ("none", "files", "again")
@@ -81,6 +87,8 @@ SMALLER = {512: None, 4096: 2048, 16384: 4096, 32768: 16384}
 # FAT32 needs 65,525 clusters at least (mtools reads fewer as FAT16).
 CARD_CLUSTERS = 66000
 ENTRY = 32
+# The folder the moved cards make first and move into another, by naming.
+MOVED_FOLDER = {"long": "/Download", "longest": "/Download", "short": "/MISC"}
 # A phone's folders: (path, how its files are named).
 PHONE_FOLDERS = [("/DCIM/Camera", "camera"), ("/Pictures/Instagram", "camera"),
                  ("/WhatsApp/Media/WhatsApp Images", "whatsapp"), ("/Pictures/Screenshots", "screenshot")]
@@ -153,6 +161,9 @@ class MtoolsWriter:
     def delete(self, path):
         self.tool("mdel", "::" + path)
 
+    def move(self, path, to):
+        self.tool("mmove", "::" + path, "::" + to)
+
     def write(self, path, data, mtime):
         self.host.write_bytes(data)
         os.utime(self.host, (mtime, mtime))
@@ -198,6 +209,9 @@ class FuseWriter:
 
     def delete(self, path):
         os.remove(str(self.mount) + path)
+
+    def move(self, path, to):
+        os.rename(str(self.mount) + path, str(self.mount) + to)
 
     def write(self, path, data, mtime):
         host = str(self.mount) + path
@@ -353,6 +367,12 @@ def write_card(card, image, work):
         write_one(out, path.rsplit("/", 1)[0], None, path)
 
     with writer(kind, image, work) as out:
+        moved = MOVED_FOLDER[kind.names]
+        if kind.pattern == "moved":
+            out.mkdir(moved)
+            naming = "dsc" if kind.names == "short" else "camera"
+            for _ in range(rng.randrange(1, 3)):
+                write_one(out, moved, naming)
         if kind.pattern == "folders":
             for folder, naming, files in plan:
                 make_folders(out, folder)
@@ -368,6 +388,12 @@ def write_card(card, image, work):
                 for _ in range(min(left[folder], rng.randrange(1, 9))):
                     write_turn(out, folder, namings[folder])
                     left[folder] -= 1
+            if kind.pattern == "moved":
+                # Into the folder of most files: the last of its clusters holds the entry.
+                target = max(plan, key=lambda p: p[2])[0]
+                out.move(moved, f"{target}{moved}")
+                for files in (card.files, card.versions):
+                    files[:] = [(f"{target}{p}" if p.startswith(moved + "/") else p, d, n) for p, d, n in files]
             if kind.pattern == "edited":
                 # About one file in six edited, in turns with new files of the other folders.
                 first = plan[0][0]

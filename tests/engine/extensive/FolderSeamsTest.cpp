@@ -181,6 +181,15 @@ void Subfolder(SeamVolume& v, uint32_t cluster, uint32_t parent) {
   v.Write(cluster, Cat({Dots(cluster, parent), Files('S', 1, 1)}));
 }
 
+// A folder made at `cluster` after the entries naming it were written: its "."
+// and ".." of a later day.
+void FolderMadeSince(SeamVolume& v, uint32_t cluster, uint32_t parent) {
+  v.Found(cluster, parent);
+  EntryBytes dots = Dots(cluster, parent);
+  dots[24] = dots[32 + 24] = 0x22;  // 1980-01-02
+  v.Write(cluster, dots);
+}
+
 TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
   const std::u16string longest = u"Document_0001_" + std::u16string(222, u'x') + u".txt";  // 19 entries
   const EntryBytes document = LongNameSetOf(longest, ShortEntryOf("DOCUME~1TXT", kFile, 61, 100));
@@ -260,6 +269,21 @@ TEST(FolderSeams, AClusterGoesOnlyWhereItsEntriesStateWhose) {
          v.Write(kX, Cat({Files('X', 1, 4), ShortEntryOf("SUB        ", kFolder, 30, 0)}));
        },
        "root"},
+      {"a live subfolder at whose cluster a folder was made since, its \"..\" the root",
+       [](SeamVolume& v) {
+         AFull(v, Files('A', 14, 14));
+         FolderMadeSince(v, 30, 0);
+         v.Write(kX, Cat({Files('X', 1, 4), ShortEntryOf("SUB        ", kFolder, 30, 0)}));
+       },
+       "lost"},
+      {"a live subfolder whose cluster begins with the \".\" of another cluster",
+       [](SeamVolume& v) {
+         AFull(v, Files('A', 14, 14));
+         Subfolder(v, 30, 0);
+         v.Write(30, Cat({Dots(31, 0), Files('S', 1, 1)}));
+         v.Write(kX, Cat({Files('X', 1, 4), ShortEntryOf("SUB        ", kFolder, 30, 0)}));
+       },
+       "lost"},
       {"a name longer than a cluster runs across two seams, the middle cluster all its entries",
        [&](SeamVolume& v) {
          v.Found(kA, 0);

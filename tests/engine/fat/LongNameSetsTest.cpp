@@ -43,6 +43,9 @@ TEST(LongNameSets, ASetAcrossASeamJoinsOnlyWhereItAgreesWithItselfAndItsShortEnt
       {"the set's first entry before the seam", 1, {}, kPhotoAlias, true},
       {"all its long-name entries before, the short one after", 2, {}, kPhotoAlias, true},
       {"the short entry of another checksum", 1, [](Entries& e) { e[64] = 'X'; }, kPhotoAlias, false},
+      // A name made from the long one all the same: only the checksum tells.
+      {"the short entry of the alias's next number", 1, [](Entries& e) { e[64 + 7] = '2'; }, kPhotoAlias, false},
+      {"another checksum before the seam", 2, [](Entries& e) { e[13] ^= 1; }, kPhotoAlias, false},
       {"an ordinal out of turn", 1, [](Entries& e) { e[32] = 3; }, kPhotoAlias, false},
       {"the set's first entry not before the seam", 1, [](Entries& e) { e[0] = 2; }, kPhotoAlias, false},
       {"a deleted entry in the set", 1, [](Entries& e) { e[32] = engine::kDeletedMark; }, kPhotoAlias, false},
