@@ -49,7 +49,7 @@ put() {
   fusefat -o rw+ "$img" "$mnt" >/dev/null 2>&1
   mounts+=("$mnt")
   for file in "$@"; do cp "$file" "$mnt$folder/"; done
-  fusermount -u "$mnt"
+  unmount_fuse "$mnt"
 }
 
 # WRITER IMG FOLDER...: makes the folders, parents first.
@@ -65,7 +65,7 @@ make_folders() {
   fusefat -o rw+ "$img" "$mnt" >/dev/null 2>&1
   mounts+=("$mnt")
   for folder in "$@"; do mkdir "$mnt$folder"; done
-  fusermount -u "$mnt"
+  unmount_fuse "$mnt"
 }
 
 # ORIGINALS SAVED LABEL [TOGETHER]: every file of ORIGINALS/PATH comes back byte

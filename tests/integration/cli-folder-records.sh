@@ -71,7 +71,7 @@ put() {
         rm -f "$mnt$folder/${host##*/}"
         cp "$host" "$mnt$folder/"
       done
-      fusermount -u "$mnt"
+      unmount_fuse "$mnt"
       ;;
   esac
 }

@@ -72,7 +72,7 @@ put() {
       fusefat -o rw+ "$img" "$mnt" >/dev/null 2>&1
       mounts+=("$mnt")
       cp "$@" "$mnt$folder/"
-      fusermount -u "$mnt"
+      unmount_fuse "$mnt"
       ;;
     entry)
       dir=$(dirname "$img")/empty

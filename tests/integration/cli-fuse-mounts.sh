@@ -39,7 +39,7 @@ mount_fuse fusefat "$out/card.img" "$out/card"
 # The photo goes onto the NTFS volume through a mount of its own first.
 mount_fuse ntfs-3g "$out/ntfs.img" "$out/ntfs"
 cp "$out/kept.jpg" "$out/ntfs/"
-fusermount -u "$out/ntfs"
+unmount_fuse "$out/ntfs"
 mount_fuse ntfs-3g "$out/ntfs.img" "$out/ntfs"
 mount_fuse fusefat "$out/other.img" "$out/other"
 listed=$(ls -AR "$out/card")

@@ -123,7 +123,7 @@ EOF
   [ ! -e "$folder/Big/$left" ] || fail "the killed save's leftover is still there"
   cmp -s "$out/big/Big/b.bin" "$folder/Big/b.bin" || fail "the large file is not saved whole after the kill"
   check_kept "$folder" "after the killed save"
-  fusermount -u "$out/target"
+  unmount_fuse "$out/target"
 fi
 
 finish "look-alikes of the save's temporary files come through every save; only a killed save's own leftover goes"

@@ -19,3 +19,26 @@ random_file() {
                $x ^= ($x << 13) & 0xFFFFFFFF; $x ^= $x >> 17; $x ^= ($x << 5) & 0xFFFFFFFF; $b .= pack("V", $x) }
              open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f) }' "$@"
 }
+
+# MOUNTPOINT: unmounts a FUSE mount and waits for its server to end, so that the
+# image it held is whole before anything reads it. A mount is busy for a moment
+# after a file written through it is closed (the server answers the close after
+# the writer has gone on), more so on a loaded machine: the unmount is tried
+# again, boundedly, rather than failing the test for it.
+unmount_fuse() {
+  local mnt=$1 _
+  for _ in $(seq 100); do
+    fusermount -u "$mnt" 2>/dev/null && break
+    sleep 0.1
+  done
+  if mountpoint -q "$mnt"; then
+    echo "FAILED: $mnt stays mounted"
+    return 1
+  fi
+  for _ in $(seq 100); do
+    pgrep -f -- " $mnt\$" >/dev/null || return 0
+    sleep 0.1
+  done
+  echo "FAILED: the FUSE server of $mnt did not end"
+  return 1
+}

@@ -195,7 +195,13 @@ class FuseWriter:
         return self
 
     def __exit__(self, *_):
-        subprocess.run(["fusermount", "-u", str(self.mount)], check=False)
+        # A mount is busy for a moment after a file written through it is closed:
+        # the unmount is tried again, boundedly.
+        deadline = time.monotonic() + MOUNT_TIMEOUT
+        while subprocess.run(["fusermount", "-u", str(self.mount)], stderr=subprocess.DEVNULL).returncode != 0:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
         try:
             self.process.wait(timeout=MOUNT_TIMEOUT)
         except subprocess.TimeoutExpired:
