@@ -35,10 +35,13 @@ unmount_fuse() {
     echo "FAILED: $mnt stays mounted"
     return 1
   fi
-  for _ in $(seq 100); do
+  # fusefat writes its FAT back as the mount ends: on a busy machine that
+  # takes a while, so the wait is long and ends as soon as the server does.
+  local waited
+  for waited in $(seq 1200); do
     pgrep -f -- " $mnt\$" >/dev/null || return 0
     sleep 0.1
   done
-  echo "FAILED: the FUSE server of $mnt did not end"
+  echo "FAILED: the FUSE server of $mnt did not end within $((waited / 10)) s"
   return 1
 }
