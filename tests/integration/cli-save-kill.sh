@@ -187,7 +187,8 @@ if [ -c /dev/fuse ] && command -v fusefat >/dev/null; then
     fail "the second save does not say it removed the leftover: $(cat "$out/again.report")"
   check_saved "$out/target/saved" "the second save into the FAT folder" 0
   [ "$(find "$out/target/saved/Many" -type f -name 'm*.txt' | wc -l)" -ge 400 ] || fail "the second save lacks files"
-  unmount_fuse "$out/target"
+  # The save folder's image is not read again: its server may end in its own time.
+  release_fuse_mount "$out/target"
 fi
 
 # A whole save, traced: the process makes threads at most, never a process.

@@ -123,7 +123,8 @@ EOF
   [ ! -e "$folder/Big/$left" ] || fail "the killed save's leftover is still there"
   cmp -s "$out/big/Big/b.bin" "$folder/Big/b.bin" || fail "the large file is not saved whole after the kill"
   check_kept "$folder" "after the killed save"
-  unmount_fuse "$out/target"
+  # The save folder's image is not read again: its server may end in its own time.
+  release_fuse_mount "$out/target"
 fi
 
 finish "look-alikes of the save's temporary files come through every save; only a killed save's own leftover goes"

@@ -20,12 +20,11 @@ random_file() {
              open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f) }' "$@"
 }
 
-# MOUNTPOINT: unmounts a FUSE mount and waits for its server to end, so that the
-# image it held is whole before anything reads it. A mount is busy for a moment
-# after a file written through it is closed (the server answers the close after
-# the writer has gone on), more so on a loaded machine: the unmount is tried
-# again, boundedly, rather than failing the test for it.
-unmount_fuse() {
+# MOUNTPOINT: unmounts a FUSE mount. A mount is busy for a moment after a file
+# written through it is closed (the server answers the close after the writer
+# has gone on), more so on a loaded machine: the unmount is tried again,
+# boundedly, rather than failing the test for it.
+release_fuse_mount() {
   local mnt=$1 _
   for _ in $(seq 100); do
     fusermount -u "$mnt" 2>/dev/null && break
@@ -35,9 +34,15 @@ unmount_fuse() {
     echo "FAILED: $mnt stays mounted"
     return 1
   fi
-  # fusefat writes its FAT back as the mount ends: on a busy machine that
-  # takes a while, so the wait is long and ends as soon as the server does.
-  local waited
+}
+
+# MOUNTPOINT: unmounts a FUSE mount and waits for its server to end, so that the
+# image it held is whole before anything reads it. fusefat writes its FAT back
+# as the mount ends: on a busy machine that takes a while, so the wait is long
+# and ends as soon as the server does.
+unmount_fuse() {
+  local mnt=$1 waited
+  release_fuse_mount "$mnt" || return 1
   for waited in $(seq 1200); do
     pgrep -f -- " $mnt\$" >/dev/null || return 0
     sleep 0.1
