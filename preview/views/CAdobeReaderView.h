@@ -81,8 +81,9 @@ public:
     static constexpr ULONGLONG kSlowestPieceMilliseconds = 600;
     // A plain text may take the process's working set this far above what it was when
     // the view was made (before the file was read), measured before and after each piece: Wine's rich edit
-    // holds some 85 bytes a character of ordinary lines (a text of 5 MB would take
-    // 430 MB), more for lines of many runs, so the first lines that fit are shown and
+    // holds some 124 bytes a character of ordinary lines (a text of 5 MB took 630 MB:
+    // each line a paragraph of runs split where letters, digits and punctuation meet),
+    // more for lines of many runs, so the first lines that fit are shown and
     // the notice says how many. Well under the 300 MB a preview may take above the
     // idle program, for what grows after the last piece (painting, the system's caches).
     static constexpr uint64_t kTextWorkingSetBytes = uint64_t{240} << 20;
