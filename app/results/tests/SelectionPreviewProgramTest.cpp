@@ -350,7 +350,7 @@ class HeldKeyPreview : public SelectionPreview {
   }
 
   // Watches the selection from the last key on until it rests on `row` with its text
-  // in the pane (30 s at most). "" when the selection moved no more once the window's
+  // in the pane, or the placeholder for the way up (30 s at most). "" when the selection moved no more once the window's
   // thread had spent 0.25 s of processor time after the key and the text was shown
   // before it had spent 1 s; else what the list and the pane show.
   std::string StoppedAndShown(const Moment& since, int row) const {
@@ -368,6 +368,7 @@ class HeldKeyPreview : public SelectionPreview {
         name = selected >= 0 ? ListItemText(program_.List(), program_.Id(), selected, 0) : L"";
       }
       if (selected != row) return false;
+      if (name == L"Parent...") return ShowsPlaceholder();
       const std::wstring text = TextOfRow(name);
       return !text.empty() && program_.ViewerText().find(text) != std::wstring::npos;
     };
