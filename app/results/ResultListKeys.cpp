@@ -57,7 +57,8 @@ bool ClickWaits() { return HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) != 0; }
 
 bool CResultListCtrl::TakeMovingKey(const MSG& message) {
   if (message.message == WM_KEYDOWN && IsMovingKey(message.wParam)) return MoveByPresses(message);
-  if (message.message == WM_CHAR) return MoveByTypedName(message);
+  if (message.message == WM_KEYDOWN && TypesNameCharacter(message.wParam)) return MoveByTypedName(message);
+  if (message.message == WM_CHAR && IsNameCharacter(message.wParam)) return MoveByTypedName(message);
   return false;
 }
 
@@ -138,16 +139,31 @@ bool CResultListCtrl::MoveByPresses(const MSG& message) {
 
 bool CResultListCtrl::MoveByTypedName(const MSG& message) {
   // The Find list's rows are its owner's, who is not asked for a name: its own way.
-  if (ownerRows_ != nullptr || !IsNameCharacter(message.wParam) || ::GetKeyState(VK_CONTROL) < 0 ||
-      ::GetKeyState(VK_MENU) < 0 || GetItemCount() == 0)
+  if (ownerRows_ != nullptr || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_MENU) < 0 || GetItemCount() == 0)
     return false;
-  // This character and those of the name keys waiting behind it (translated here,
-  // as the message loop would), with the releases between them; up to any other key.
+  // The characters of this key and of the name keys waiting behind it, translated
+  // here as the message loop would, each at the time the keyboard gave its key (the
+  // window may have been busy between them); the releases between them pass on.
+  // Up to any other key.
   struct Typed {
     wchar_t character;
     DWORD time;
   };
-  std::vector<Typed> typed{{static_cast<wchar_t>(message.wParam), message.time}};
+  std::vector<Typed> typed;
+  const auto translate = [&](const MSG& key) {
+    ::TranslateMessage(&key);
+    MSG character{};
+    while (::PeekMessageW(&character, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+      if (IsNameCharacter(character.wParam))
+        typed.push_back({static_cast<wchar_t>(character.wParam), key.time});
+      else
+        ::DispatchMessageW(&character);
+    }
+  };
+  if (message.message == WM_CHAR)
+    typed.push_back({static_cast<wchar_t>(message.wParam), message.time});
+  else
+    translate(message);
   MSG next{};
   while (!ClickWaits() && ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
     if (next.message == WM_KEYUP) {
@@ -156,14 +172,15 @@ bool CResultListCtrl::MoveByTypedName(const MSG& message) {
     } else if (next.message == WM_CHAR && IsNameCharacter(next.wParam)) {
       ::PeekMessageW(&next, m_hWnd, WM_CHAR, WM_CHAR, PM_REMOVE);
       typed.push_back({static_cast<wchar_t>(next.wParam), next.time});
-    } else if (next.message == WM_KEYDOWN && TypesNameCharacter(next.wParam) && !ModifiedKey()) {
+    } else if (next.message == WM_KEYDOWN && TypesNameCharacter(next.wParam)) {
       ::PeekMessageW(&next, m_hWnd, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
-      ::TranslateMessage(&next);
-      // Its character, if it gives one, is the next message; a key of none is passed over.
+      translate(next);
     } else {
       break;
     }
   }
+
+  if (typed.empty()) return true;
 
   // The name read character by character as the list reads it: a character soon
   // after the last adds to the name, which is looked for from the row the selection
