@@ -199,6 +199,7 @@ BOOL CResultListCtrl::OnGetDispInfo(NMHDR* notify, LRESULT* result) {
 }
 
 BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
+  if (message->hwnd == m_hWnd && TakeMovingKey(*message)) return TRUE;
   if (message->message == WM_KEYDOWN && message->hwnd == m_hWnd) {
     switch (message->wParam) {
       case VK_F2:
@@ -207,56 +208,11 @@ BOOL CResultListCtrl::PreTranslateMessage(MSG* message) {
       case VK_APPS:
         if (contextMenu_ && SendMessage(LVM_GETSELECTIONMARK) >= 0) contextMenu_();
         return TRUE;
-      case VK_UP:
-      case VK_DOWN:
-        if (MoveByPresses(*message)) return TRUE;
-        break;
       default:
         break;
     }
   }
   return CListCtrl::PreTranslateMessage(message);
-}
-
-bool CResultListCtrl::MoveByPresses(const MSG& message) {
-  // Shift and Ctrl give the keys other meanings; those are left to the list, and so
-  // is the first key when no row is focused and selected (it begins the selection).
-  if (::GetKeyState(VK_SHIFT) < 0 || ::GetKeyState(VK_CONTROL) < 0) return false;
-  const int focused = GetNextItem(-1, LVNI_FOCUSED);
-  if (focused < 0 || (GetItemState(focused, LVIS_SELECTED) & LVIS_SELECTED) == 0) return false;
-  // The presses of this key waiting behind it count too, with the releases between
-  // them, up to any other key; none are taken past a click waiting (it came first).
-  int presses = 1;
-  std::optional<MSG> release;
-  MSG next{};
-  while (HIWORD(::GetQueueStatus(QS_MOUSEBUTTON)) == 0 &&
-         ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE) &&
-         (next.message == WM_KEYDOWN || next.message == WM_KEYUP) && next.wParam == message.wParam) {
-    ::PeekMessageW(&next, m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE);
-    if (next.message == WM_KEYDOWN) {
-      ++presses;
-      release.reset();
-    } else {
-      release = next;
-    }
-  }
-  const int target =
-      std::clamp(focused + (message.wParam == VK_DOWN ? presses : -presses), 0, std::max(0, GetItemCount() - 1));
-  if (target != focused) {
-    // As the key leaves it: that row alone selected and focused, the mark on it.
-    SetItemState(-1, 0, LVIS_SELECTED);
-    SetItemState(target, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    SendMessage(LVM_SETSELECTIONMARK, 0, target);
-  }
-  EnsureVisible(target, FALSE);
-  // Painted now, the list and the preview pane with it: a paint waits for the input,
-  // so keys that come faster than the window takes them would keep every paint back
-  // and the window would show where the selection was when they began.
-  ::RedrawWindow(::GetAncestor(m_hWnd, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  HurryLongAskedPreview();
-  // The key's last release, taken with the presses, reaches the list after them.
-  if (release) ::DispatchMessageW(&*release);
-  return true;
 }
 
 int CResultListCtrl::IdColumn() const { return ctx_.RecoveryMode == engine::kModeFileTrace ? 2 : 5; }

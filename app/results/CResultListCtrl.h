@@ -99,7 +99,8 @@ class CResultListCtrl : public CUiListCtrl {
   bool RenameBegun(int row);
   void RenameEnded(int row, const wchar_t* text);
 
-  // F2 and the context-menu key, before the list sees them; and Up and Down.
+  // F2 and the context-menu key, before the list sees them; and the keys that move
+  // the selection (ResultListKeys.cpp).
   BOOL PreTranslateMessage(MSG* message) override;
   // Where the context-menu key asks for the menu (the page that owns the list).
   void SetContextMenuHandler(std::function<void()> handler) { contextMenu_ = std::move(handler); }
@@ -112,9 +113,9 @@ class CResultListCtrl : public CUiListCtrl {
   // previewed.
   void PreviewClickedRow(int row);
   // The selection moved, however (the keys, a click, a typed name, the owner): the
-  // same for the row it rests on once it pauses (or every 0.5 s while Up or Down
-  // moves it on), found then. Nothing else is done for a move, so that the selection
-  // keeps pace with a held key.
+  // same for the row it rests on once it pauses (or every 0.5 s while a moving key
+  // other than a typed name moves it on), found then. Nothing else is done for a
+  // move, so that the selection keeps pace with a held key.
   void PreviewSelectedRow();
   // Shows the path in the preview pane when `show` is nonzero (an empty path: the placeholder).
   void ShowPreviewOfFile(CString path, int show);
@@ -171,7 +172,7 @@ class CResultListCtrl : public CUiListCtrl {
   };
   // Keeps the request as the one to make and sets the timer that makes it.
   void AskForPreview(PendingPreview request);
-  // The preview asked for, when its first request has waited 0.5 s (Up or Down
+  // The preview asked for, when its first request has waited 0.5 s (a moving key
   // moving the selection on all the while), is made before the next input.
   void HurryLongAskedPreview();
   // The row the selection rests on: the focused row when selected, else the first
@@ -197,13 +198,27 @@ class CResultListCtrl : public CUiListCtrl {
   void WithdrawPageFiles();
   std::shared_ptr<RecoveredPageFiles> pageFiles_;
   int SmallIconOf(const CString& name, bool folder);
-  // Up or Down moves the selection itself, by this press and the presses of the
-  // same key that wait behind it (a held key's repeats, or the key pressed again
-  // and again): one step (one move, one scroll, one paint) however many, so that
-  // the selection keeps pace with the key however long a step takes the window.
-  // False with Shift or Ctrl down, or no row focused and selected: the list takes
-  // the key as it is.
+  // ---- The keys that move the selection (ResultListKeys.cpp) ----
+  // Up, Down, Page Up, Page Down, Home and End (`MoveByPresses`) and a typed name
+  // (`MoveByTypedName`) move the selection themselves, by this press and the presses
+  // that wait behind it (a held key's repeats, or the key pressed again and again):
+  // one step (one move, one scroll, one paint) however many, so that the selection
+  // keeps pace with the keys however long a step takes the window, and stops where
+  // they leave it once they are let go. False for a message that is none of them,
+  // with Shift or Ctrl down, or no row focused and selected: the list takes the key
+  // as it is.
+  bool TakeMovingKey(const MSG& message);
   bool MoveByPresses(const MSG& message);
+  bool MoveByTypedName(const MSG& message);
+  // The row `presses` presses of the key lead to from row `from`, as the list moves.
+  int RowAfterPresses(WPARAM key, int from, int presses) const;
+  // The row when it is selected, else -1.
+  int KeyedRow(int row) const;
+  // The target row alone selected, focused and shown, as a key leaves it, and painted.
+  void SelectRowAsKeysDo(int from, int target);
+  // The name typed so far and the time of its last character (the keyboard's).
+  CString typedName_;
+  std::optional<DWORD> typedNameTime_;
   // The results page shows its busy cursor (a preview is being prepared).
   static bool ResultsPageBusy();
 

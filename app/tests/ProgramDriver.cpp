@@ -317,7 +317,10 @@ std::wstring ListItemText(HWND list, DWORD processId, int row, int column) {
   request.cchTextMax = kTextChars;
   wchar_t text[kTextChars] = {};
   if (!memory.Write(0, &request, sizeof(request))) return L"";
-  ::SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(memory.At(0)));
+  DWORD_PTR copied = 0;
+  if (!::SendMessageTimeoutW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(memory.At(0)), SMTO_NORMAL, 5000,
+                             &copied))
+    return L"";
   memory.Read(sizeof(LVITEMW), text, sizeof(text) - sizeof(wchar_t));
   return text;
 }

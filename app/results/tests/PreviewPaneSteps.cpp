@@ -26,9 +26,16 @@ std::wstring& SnapshotPath() {
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 std::wstring PaneProgram::PrepareSnapshot(const std::string& previewDriveUnixFolder) {
-  if (!EnsureDrive(L'P', previewDriveUnixFolder, "preview-fat16.img")) return L"drive P: could not be defined";
+  return PrepareSnapshot(L'P', previewDriveUnixFolder, "preview-fat16.img");
+}
+
+std::wstring PaneProgram::PrepareSnapshot(wchar_t letter, const std::string& driveUnixFolder,
+                                          const std::string& image) {
+  const std::wstring drive{letter, L':'};
+  if (!EnsureDrive(letter, driveUnixFolder, image)) return L"drive " + drive + L" could not be defined";
   // What a scan costs is not the preview's, and would be paid by each program.
-  return MakeQuickScanSnapshot(u"P:\\", SnapshotPath());
+  const std::u16string root{static_cast<char16_t>(letter), u':', u'\\'};
+  return MakeQuickScanSnapshot(root, SnapshotPath());
 }
 
 void PaneProgram::RemoveSnapshot() { ::DeleteFileW(SnapshotPath().c_str()); }
@@ -158,10 +165,32 @@ std::wstring RichEditTextRange(DWORD programId, HWND edit, LONG from, LONG to) {
 }
 
 int ListRowNamed(HWND list, DWORD programId, const std::wstring& name) {
-  const int rows = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-  for (int row = 0; row < rows; ++row)
+  // A list of its owner's rows is not asked to find one: each row is read.
+  if ((::GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDATA) != 0) {
+    DWORD_PTR rows = 0;
+    ::SendMessageTimeoutW(list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 5000, &rows);
+    for (int row = 0; row < static_cast<int>(rows); ++row)
+      if (ListItemText(list, programId, row, 0) == name) return row;
+    return -1;
+  }
+  // The list finds the name (in any case) itself; the row whose name is this one
+  // exactly is among those it finds.
+  const SIZE_T nameBytes = (name.size() + 1) * sizeof(wchar_t);
+  RemoteMemory memory(programId, sizeof(LVFINDINFOW) + nameBytes);
+  LVFINDINFOW find{};
+  find.flags = LVFI_STRING;
+  find.psz = reinterpret_cast<LPCWSTR>(memory.At(sizeof(LVFINDINFOW)));
+  if (!memory.Write(0, &find, sizeof(find)) || !memory.Write(sizeof(LVFINDINFOW), name.c_str(), nameBytes)) return -1;
+  for (int from = -1;;) {
+    DWORD_PTR found = 0;
+    if (!::SendMessageTimeoutW(list, LVM_FINDITEMW, static_cast<WPARAM>(from), memory.Address(), SMTO_NORMAL, 5000,
+                               &found))
+      return -1;
+    const int row = static_cast<int>(static_cast<LRESULT>(found));
+    if (row <= from) return -1;
     if (ListItemText(list, programId, row, 0) == name) return row;
-  return -1;
+    from = row;
+  }
 }
 
 std::wstring ClickListRow(HWND list, DWORD programId, int row, int offset) {

@@ -1,5 +1,6 @@
 // Steps of the preview pane's program tests: the real PelmoRecovery.exe started on
-// the results of a Quick Scan of P: (the preview drive of map-preview-drive.sh),
+// the results of a Quick Scan of P: (the preview drive of map-preview-drive.sh, or
+// another drive),
 // loaded from a snapshot, a folder of them opened in the result tree, and what the
 // pane shows, read from its windows and from the screen.
 #pragma once
@@ -26,6 +27,8 @@ class PaneProgram {
   // Makes the snapshot of a Quick Scan of P: the programs start on; "" when made,
   // else why not.
   static std::wstring PrepareSnapshot(const std::string& previewDriveUnixFolder);
+  // The same of another drive: `letter` backed by `image` of `driveUnixFolder`.
+  static std::wstring PrepareSnapshot(wchar_t letter, const std::string& driveUnixFolder, const std::string& image);
   static void RemoveSnapshot();
 
   // A program of its own on the snapshot's results, its preview's two decoders

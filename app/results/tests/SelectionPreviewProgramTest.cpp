@@ -8,7 +8,9 @@
 // keeps pace with the held key; and no step of the window's thread is long. And 500
 // separate presses of Down, 20 ms apart, faster than the window takes them one by
 // one beside the loop: the pane follows the selection on the way, and the last
-// row's file is in the pane as soon.
+// row's file is in the pane as soon. And over the folder TEXTS of L: (5,000 one-line
+// texts), Page Down held for seconds, then Page Up, End and Home in runs: the
+// selection stops where the keys leave it as soon as they are let go.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -289,6 +291,155 @@ TEST_F(SelectionPreview, FiveHundredDownPressesTwentyMillisecondsApartEndWithThe
   for (int i = 0; i < 10; ++i) Press(VK_UP);
   std::printf("10 presses of Up at once:\n");
   EXPECT_EQ(Followed(Now(), rows - 11), "") << "after 10 presses of Up at once";
+
+  probe.Stop();
+  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
+              "processor time\n",
+              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// ---- 5,000 one-line texts: L:, the folder TEXTS (map-many-texts-drive.sh) -----------------
+
+// Page Down held over the list for seconds as a keyboard repeats it, then Page Up,
+// End and Home each pressed in a run faster than the window takes them: every press
+// counts as the list pages, and once the last key is let go the selection stops
+// within half a second and the selected row's text is in the pane within 2 s, judged
+// by the processor time of the window's thread beside the busy loop (0.5 s and 1 s:
+// it has half a processor), however far the keys ran ahead of the window.
+class HeldKeyPreview : public SelectionPreview {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_EQ(Narrow(PaneProgram::PrepareSnapshot(L'L', MANY_TEXTS_DRIVE_UNIX_DIR, "many-texts-fat16.img")), "");
+  }
+  static void TearDownTestSuite() { PaneProgram::RemoveSnapshot(); }
+
+  static constexpr int kTexts = 5000;
+
+  // The text a row's file holds ("T0123.TXT": "Text 0123 of 5000"), empty for another row.
+  static std::wstring TextOfRow(const std::wstring& name) {
+    if (name.size() != 9 || name[0] != L'T' || name.compare(5, 4, L".TXT") != 0) return L"";
+    return L"Text " + name.substr(1, 4) + L" of 5000";
+  }
+
+  // A window's answer to a message, bounded; -2 when it gave none within 5 s.
+  static LRESULT Asked(HWND window, UINT message, WPARAM wParam = 0) {
+    DWORD_PTR answer = 0;
+    if (!::SendMessageTimeoutW(window, message, wParam, 0, SMTO_NORMAL, 5000, &answer)) return -2;
+    return static_cast<LRESULT>(answer);
+  }
+
+  // The row `presses` presses of the key lead to from `row`, the list showing rows
+  // from `top` on, `page` of them: as the list pages, press by press (in details the
+  // first press goes to the edge of the rows shown, each further one a page on, less
+  // the row it stands on, which the list then scrolls into view).
+  static int PagedRow(WORD key, int row, int top, int page, int presses, int rows) {
+    for (int press = 0; press < presses; ++press) {
+      int next = key == VK_HOME ? 0
+                 : key == VK_END ? rows - 1
+                 : key == VK_NEXT ? (row == top + page - 1 ? row + page - 1 : top + page - 1)
+                                  : (row == top ? top - page + 1 : top);
+      next = std::clamp(next, 0, rows - 1);
+      if (next < top) top = next;
+      if (next > top + page - 1) top = next - page + 1;
+      row = next;
+    }
+    return row;
+  }
+
+  // Watches the selection from the last key on until it rests on `row` with its text
+  // in the pane, or the placeholder for the way up (30 s at most). "" when the selection moved no more once the window's
+  // thread had spent 0.5 s of processor time after the key (what a quiet machine's
+  // half second gives it) and the text was shown before it had spent 1 s (2 s with
+  // half a processor); else what the list and the pane show.
+  std::string StoppedAndShown(const Moment& since, int row) const {
+    constexpr double kMostMovingSeconds = 0.5;
+    constexpr double kMostShowingSeconds = 1.0;
+    int seen = -3;
+    double movedUntil = 0;
+    std::wstring name;
+    const auto settled = [&] {
+      const int selected = program_.SelectedRow();
+      const double spent = WindowThreadSeconds() - since.threadSeconds;
+      if (selected != seen) {
+        seen = selected;
+        movedUntil = spent;
+        name = selected >= 0 ? ListItemText(program_.List(), program_.Id(), selected, 0) : L"";
+      }
+      if (selected != row) return false;
+      if (name == L"Parent...") return ShowsPlaceholder();
+      const std::wstring text = TextOfRow(name);
+      return !text.empty() && program_.ViewerText().find(text) != std::wstring::npos;
+    };
+    const bool shown = WaitUntil(settled, 30000);
+    const double spent = WindowThreadSeconds() - since.threadSeconds;
+    std::printf("  the selection moved until the window's thread had spent %.2f s of processor time after the last "
+                "key, %s its text %sshown after %.2f s (%llu ms by the clock)\n",
+                movedUntil, Narrow(name).c_str(), shown ? "" : "NOT ", spent, ::GetTickCount64() - since.tick);
+    if (shown && movedUntil <= kMostMovingSeconds && spent <= kMostShowingSeconds) return "";
+    Screenshot(program_.Frame(), L"held-key-preview-failed");
+    return std::string(!shown ? "the text was not shown"
+                       : movedUntil > kMostMovingSeconds
+                           ? "the selection moved on until " + std::to_string(movedUntil) + " s"
+                           : "the text was shown only after " + std::to_string(spent) + " s") +
+           " of the window's processor time: the selected row is " + std::to_string(seen) + " (" + Narrow(name) +
+           "), wanted " + std::to_string(row) + "; the pane shows \"" + Narrow(program_.ViewerText()) + "\"";
+  }
+};
+
+TEST_F(HeldKeyPreview, PageDownHeldThenPageUpEndAndHomeInRunsStopAtTheLastKeyWithTheSelectedTextShown) {
+  ASSERT_EQ(Narrow(program_.Start(false)), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"TEXTS", L"T4999.TXT")), "");
+  const int rows = static_cast<int>(Asked(program_.List(), LVM_GETITEMCOUNT));
+  ASSERT_EQ(rows, kTexts + 1) << "the folder's way up and its texts";
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+
+  // The first text clicked, which gives the list the keyboard.
+  ASSERT_EQ(Narrow(program_.ClickRow(1)), "");
+  ASSERT_EQ(StoppedAndShown(Now(), 1), "");
+  const int page = static_cast<int>(Asked(program_.List(), LVM_GETCOUNTPERPAGE));
+  ASSERT_GE(page, 5) << "the list shows too few rows to page";
+
+  struct Run {
+    const char* what;
+    WORD key;
+    int presses;
+    bool held;  // one key held down as the keyboard repeats it, else separate presses at once
+  };
+  // Page Down held about 4 s, short of the last row: the list must stop where the keys leave it.
+  const int held = std::min(120, (rows - 1) / (page - 1) - 10);
+  const Run runs[] = {{"Page Down held", VK_NEXT, held, true},
+                      {"Page Up pressed 30 times", VK_PRIOR, 30, false},
+                      {"End pressed 20 times", VK_END, 20, false},
+                      {"Home pressed 20 times", VK_HOME, 20, false}};
+  AnswerProbe probe(program_.Frame());
+  for (const Run& run : runs) {
+    const int from = program_.SelectedRow();
+    const int top = static_cast<int>(Asked(program_.List(), LVM_GETTOPINDEX));
+    ASSERT_GE(from, 0);
+    ASSERT_GE(top, 0);
+    const int wanted = PagedRow(run.key, from, top, page, run.presses, rows);
+    const ULONGLONG first = ::GetTickCount64();
+    for (int i = 0; i < run.presses; ++i) {
+      if (run.held) {
+        const ULONGLONG due = first + static_cast<ULONGLONG>(i) * kRepeatMilliseconds;
+        if (const ULONGLONG now = ::GetTickCount64(); now < due) ::Sleep(static_cast<DWORD>(due - now));
+        Key(run.key, true);
+      } else {
+        Press(run.key);
+      }
+    }
+    if (run.held) Key(run.key, false);
+    const Moment last = Now();
+    std::printf("%s (%llu ms) from row %d, the list showing %d rows from row %d, to row %d:\n", run.what,
+                last.tick - first, from, page, top, wanted);
+    EXPECT_EQ(StoppedAndShown(last, wanted), "") << "after " << run.what;
+  }
+  Screenshot(program_.Frame(), L"held-key-preview");
 
   probe.Stop();
   std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
