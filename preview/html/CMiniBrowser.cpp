@@ -13,6 +13,7 @@
 #include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
+#include "PageCharset.h"
 #include "ThreadCpuTime.h"
 
 namespace preview {
@@ -217,10 +218,8 @@ void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& co
   pageWork_.Start(canvas_, "page", kPageTime, budget_->Limit(),
                   [load, drive = pageFiles_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
                     if (!load->copyPath.empty()) {
-                      if (auto copy = ReadPreviewCopy(load->copyPath, budget)) {
-                        std::replace(copy->bytes.begin(), copy->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
-                        load->page = Utf16(AnsiToWide(copy->bytes));
-                      }
+                      // In the character set the page declares or its bytes show.
+                      if (auto copy = ReadPreviewCopy(load->copyPath, budget)) load->page = DecodePage(copy->bytes);
                     } else {
                       load->page = FetchPageText(load->url, load->referer, true, drive.get(), budget, load->abandoned,
                                                  nullptr, &load->leftOut);
@@ -495,8 +494,7 @@ std::optional<std::u16string> CMiniBrowser::FetchPageText(std::wstring& url, con
       url = Wide(ResolveUrl(Utf16(fetched->location), Utf16(url)));
       continue;
     }
-    if (navigating) std::replace(fetched->bytes.begin(), fetched->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
-    return Utf16(AnsiToWide(fetched->bytes));
+    return DecodePage(fetched->bytes);
   }
   return std::nullopt;  // a redirect loop
 }
@@ -816,7 +814,7 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
       SetStatus(L"Reading " + std::to_wstring(bytes) + L" of " + total);
     });
     if (!response) return;
-    const std::u16string page = Utf16(AnsiToWide(*response));
+    const std::u16string page = DecodePage(*response);
     RememberPage(action, page);
     ClearControls();
     LoadPage(page, action);
