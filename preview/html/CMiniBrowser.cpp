@@ -566,6 +566,7 @@ void CMiniBrowser::ShowImageCounts() {
     // What more the status says follows as sentences of their own.
     std::vector<std::wstring> notices;
     if (document_->PartLeftOut()) notices.push_back(Wide(kLeftOutNotice));
+    if (document_->FieldTextLeftOut()) notices.push_back(Wide(kFieldTextLeftOutNotice));
     // Why each picture not shown is missing, counted by reason.
     if (const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason()); !pictures.empty())
       notices.push_back(Wide(pictures));
