@@ -637,8 +637,9 @@ bool CMiniBrowser::EditTextFieldAt(int x, int y) {
   int length = 0;
   const char16_t* text = controls_.GetRow(record.row).Get(4, &length);
   // Text of a script written right to left reads so in its control too.
-  const DWORD reading = IsRightToLeftText(std::u16string_view(text, static_cast<std::size_t>(length))) ? WS_EX_RTLREADING : 0;
-  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE | reading, L"edit", std::wstring(text, text + length).c_str(), style, 0, 0,
+  const bool rightToLeft = IsRightToLeftText(std::u16string_view(text, static_cast<std::size_t>(length)));
+  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE | (rightToLeft ? WS_EX_RTLREADING : 0), L"edit",
+                                std::wstring(text, text + length).c_str(), style, 0, 0,
                                 field->width, field->height, canvas_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(record.row + 1)),
                                 ::GetModuleHandleW(nullptr), nullptr);
