@@ -311,7 +311,11 @@ TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
       HWND edit = nullptr;
       EXPECT_TRUE(WaitUntil([&] { return (edit = FindDescendantByClass(canvas, L"Edit")) != nullptr; }, 10000))
           << "no control came for the field";
-      if (edit != nullptr) EXPECT_EQ(WindowText(edit), L"\u00E9t\u00E9") << Narrow(WindowText(edit));
+      wchar_t held[64] = {};
+      DWORD_PTR copied = 0;
+      if (edit != nullptr)
+        ::SendMessageTimeoutW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(held), SMTO_BLOCK, 5000, &copied);
+      EXPECT_EQ(std::wstring(held), L"\u00E9t\u00E9") << Narrow(held);
       ScreenshotOfPainted(pane, L"charset-accented-field");
     }
   }

@@ -45,11 +45,11 @@ HEADS = {
 def letters_page(name):
     title, line, thin, full = LETTERS[name]
     body = "<p>%s</p>" % line
+    if name == "hebrew":
+        body += '<p><font size=6 color="%s">\u05d0\u05d0\u05d0</font> <font size=6 color="%s">\u05d1\u05d1\u05d1</font>' \
+                "</p>" % (GREEN, MAGENTA)
     body += '<p><font size=7 color="%s">%s</font></p>' % (RED, " ".join([thin] * 4))
     body += '<p><font size=7 color="%s">%s</font></p>' % (BLUE, " ".join([full] * 4))
-    if name == "hebrew":
-        body += '<p><font size=7><font color="%s">\u05d0\u05d0\u05d0</font> <font color="%s">\u05d1\u05d1\u05d1</font>' \
-                "</font></p>" % (GREEN, MAGENTA)
     return "<html><head>%s<title>%s</title></head><body>%s</body></html>" % (HEADS[name], title, body)
 
 
