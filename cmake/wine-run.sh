@@ -52,9 +52,21 @@ wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 # an activation already undone sends the main frame WM_CANCELMODE, which ends the
 # drag or click on a floating frame that follows; clicks on a floating frame then
 # also reach the main frame under it.
-prefix_stamp=.pelmo-prefix-3
+prefix_stamp=.pelmo-prefix-4
 managed=N
 case ${PELMO_WINE_LANE:-} in docking*) managed=Y ;; esac
+# A face a page names that the prefix lacks (Times New Roman, Arial, Courier New)
+# is drawn in DejaVu, which has Arabic and Hebrew but no Chinese or Japanese: each
+# DejaVu face is linked to WenQuanYi Micro Hei (Debian's fonts-wqy-microhei), from
+# which Wine's text output takes the letters the face lacks, as Windows takes them
+# from the fonts its FontLink names.
+link_cjk_font() {
+  local face
+  for face in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
+      /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&- || return 1
+  done
+}
 copy_wine_fonts() {  # FOLDER: fonts of the same name already there are kept
   mkdir -p "$1" && [ -n "$(ls "$wine_fonts" 2>/dev/null)" ] || return 1
   for font in "$wine_fonts"/*; do
@@ -72,6 +84,7 @@ make_prefix() {  # PREFIX LOCK
       # shows and hides windows without waiting for one.
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f </dev/null >/dev/null 2>&1 9>&- &&
         wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d "$managed" /f </dev/null >/dev/null 2>&1 9>&- &&
+        link_cjk_font &&
         # Marlett, Tahoma, MS Sans Serif and the other Wine fonts.
         copy_wine_fonts "$1/drive_c/windows/Fonts" && wineserver -w && touch "$1/$prefix_stamp"
     fi

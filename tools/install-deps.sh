@@ -15,7 +15,7 @@ PACKAGES=(
   zlib1g-dev libminizip-dev libz-mingw-w64-dev libopenjp2-7-dev
   googletest libgtest-dev libgmock-dev
   dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev libntfs-3g89 sleuthkit fdisk fusefat strace
-  dpkg-dev python3 python3-pil python3-reportlab fonts-dejavu-core fonts-wine zip unzip gcab unicode-data
+  dpkg-dev python3 python3-pil python3-reportlab fonts-dejavu-core fonts-wine fonts-wqy-microhei zip unzip gcab unicode-data
 )
 
 missing=()

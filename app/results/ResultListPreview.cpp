@@ -397,11 +397,6 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     LastPreviewText = rowName;
     return;
   }
-  if (!clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
-    ShowPreviewOfFile(L"largefile", 1);
-    LastPreviewText = rowName;
-    return;
-  }
   if (IsTypeRow(row)) {
     SetNothingToPreview(1, 0);
     ShowPreviewOfFile(CString(), 1);
@@ -442,16 +437,26 @@ void CResultListCtrl::CopyAndShow(int row, bool clicked) {
     return;
   }
 
+  // A file past the preview's size is not copied; the pane names it as any other.
+  const bool large = !fileTrace && size > preview::kLargeFilePreviewBytes;
+  const auto showLarge = [&] {
+    if (record.hasParent) BuildPreviewItemPath(record.parentKey, record.name);
+    ShowPreviewOfFile(L"largefile", 1);
+    LastPreviewText = rowName;
+  };
+  if (!clicked && large) {
+    showLarge();
+    return;
+  }
   tempCopyName_ = MakeTempCopyName(record.name);
   if (clicked && CheckPreviewable(rowName) == 0) {
     SetNothingToPreview(0, 1);
     LastPreviewText = rowName;
     return;
   }
-  if (clicked && !fileTrace && size > preview::kLargeFilePreviewBytes) {
-    ShowPreviewOfFile(L"largefile", 1);
+  if (clicked && large) {
+    showLarge();
     SetFocus();
-    LastPreviewText = rowName;
     return;
   }
   if (IsNewPreviewItem(folder, record.name, fileId) == 0) return;

@@ -1,4 +1,5 @@
-// The placeholder shown for a file too large to be copied out for preview.
+// The placeholder shown for a file too large to be copied out for preview: its
+// picture and why the file is not shown.
 #pragma once
 
 #include "Framework.h"
@@ -8,4 +9,6 @@ class CLargeFileView : public CView
     DECLARE_DYNCREATE(CLargeFileView)
 public:
     void OnDraw(CDC* pDC) override;
+    afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+    DECLARE_MESSAGE_MAP()
 };

@@ -34,6 +34,10 @@ struct PreviewGroup {
 // Files above this many bytes are not copied out: they get the large-file view.
 constexpr uint64_t kLargeFilePreviewBytes = 5242880;
 inline constexpr std::u16string_view kLargeFileExtension = u".largefile";
+// What the large-file view says under its picture, and its title.
+inline constexpr std::u16string_view kLargeFileTitle = u"File too large to preview";
+inline constexpr std::u16string_view kLargeFileReason =
+    u"The preview shows files of up to 5 MB (5,242,880 bytes); recover this file to see it.";
 
 // 1 for the 68 previewable extensions (lower case with the dot), compared exactly.
 int IsPreviewableExtension(std::u16string_view extension);

@@ -60,6 +60,7 @@ void CBrowserDocument::Load(std::u16string_view page, std::u16string_view face, 
   backgroundImage_ = parsed.backgroundImage;
   elementCount_ = parsed.elementCount;
   deepestNesting_ = parsed.deepestNesting;
+  fieldTextLeftOut_ = parsed.fieldTextCut;
   if (callbacks_ != nullptr) {
     if (parsed.title) callbacks_->SetPageTitle(*parsed.title);
     const int length = static_cast<int>(std::min<std::size_t>(page.size(), INT_MAX));

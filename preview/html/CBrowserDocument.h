@@ -68,6 +68,8 @@ class CBrowserDocument : private LayoutImageSizer {
   // (elements past the page limit, pictures the budget could not take).
   bool PartLeftOut() const { return images_.Budget()->LeftOut(); }
   const std::shared_ptr<PreviewBudget>& Budget() const { return images_.Budget(); }
+  // True when a form field of the page shown holds more text than it was given.
+  bool FieldTextLeftOut() const { return fieldTextLeftOut_; }
 
   const BrowserElementList& Elements() const { return elements_; }
   const CStringRowArray& Links() const { return links_; }
@@ -98,6 +100,7 @@ class CBrowserDocument : private LayoutImageSizer {
   int backgroundImage_ = -1;
   std::int32_t hoveredLink_ = -1;
   bool loading_ = false;
+  bool fieldTextLeftOut_ = false;
 };
 
 }  // namespace preview

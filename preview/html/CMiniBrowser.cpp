@@ -13,6 +13,7 @@
 #include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
+#include "PageCharset.h"
 #include "ThreadCpuTime.h"
 
 namespace preview {
@@ -217,10 +218,8 @@ void CMiniBrowser::StartPageLoad(const std::wstring& url, const std::wstring& co
   pageWork_.Start(canvas_, "page", kPageTime, budget_->Limit(),
                   [load, drive = pageFiles_, budget = budget_, face = face_, fontHeight = fontHeight_](WorkGate& gate) {
                     if (!load->copyPath.empty()) {
-                      if (auto copy = ReadPreviewCopy(load->copyPath, budget)) {
-                        std::replace(copy->bytes.begin(), copy->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
-                        load->page = Utf16(AnsiToWide(copy->bytes));
-                      }
+                      // In the character set the page declares or its bytes show.
+                      if (auto copy = ReadPreviewCopy(load->copyPath, budget)) load->page = DecodePage(copy->bytes);
                     } else {
                       load->page = FetchPageText(load->url, load->referer, true, drive.get(), budget, load->abandoned,
                                                  nullptr, &load->leftOut);
@@ -495,8 +494,7 @@ std::optional<std::u16string> CMiniBrowser::FetchPageText(std::wstring& url, con
       url = Wide(ResolveUrl(Utf16(fetched->location), Utf16(url)));
       continue;
     }
-    if (navigating) std::replace(fetched->bytes.begin(), fetched->bytes.end(), std::uint8_t{0}, std::uint8_t{' '});
-    return Utf16(AnsiToWide(fetched->bytes));
+    return DecodePage(fetched->bytes);
   }
   return std::nullopt;  // a redirect loop
 }
@@ -568,6 +566,7 @@ void CMiniBrowser::ShowImageCounts() {
     // What more the status says follows as sentences of their own.
     std::vector<std::wstring> notices;
     if (document_->PartLeftOut()) notices.push_back(Wide(kLeftOutNotice));
+    if (document_->FieldTextLeftOut()) notices.push_back(Wide(kFieldTextLeftOutNotice));
     // Why each picture not shown is missing, counted by reason.
     if (const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason()); !pictures.empty())
       notices.push_back(Wide(pictures));
@@ -637,7 +636,10 @@ bool CMiniBrowser::EditTextFieldAt(int x, int y) {
   if (record.password) style |= ES_PASSWORD;
   int length = 0;
   const char16_t* text = controls_.GetRow(record.row).Get(4, &length);
-  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"edit", std::wstring(text, text + length).c_str(), style, 0, 0,
+  // Text of a script written right to left reads so in its control too.
+  const bool rightToLeft = IsRightToLeftText(std::u16string_view(text, static_cast<std::size_t>(length)));
+  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE | (rightToLeft ? WS_EX_RTLREADING : 0), L"edit",
+                                std::wstring(text, text + length).c_str(), style, 0, 0,
                                 field->width, field->height, canvas_,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(record.row + 1)),
                                 ::GetModuleHandleW(nullptr), nullptr);
@@ -816,7 +818,7 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
       SetStatus(L"Reading " + std::to_wstring(bytes) + L" of " + total);
     });
     if (!response) return;
-    const std::u16string page = Utf16(AnsiToWide(*response));
+    const std::u16string page = DecodePage(*response);
     RememberPage(action, page);
     ClearControls();
     LoadPage(page, action);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "HtmlText.h"
 #include "PictureHeader.h"
 
 namespace preview {
@@ -15,6 +16,11 @@ namespace {
 const wchar_t* AsWide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 int ClampLength(std::size_t length) { return static_cast<int>(std::min<std::size_t>(length, 32767)); }
+
+// Text of a script written right to left is drawn as such: the system orders its
+// letters (and the digits and signs among them) from the right and joins Arabic
+// letters into their connected forms.
+UINT ReadingOrder(std::u16string_view text) { return IsRightToLeftText(text) ? ETO_RTLREADING : 0; }
 
 }  // namespace
 
@@ -197,7 +203,8 @@ void GdiHtmlCanvas::FillRect(const HtmlRect& r, HtmlColour colour) {
 void GdiHtmlCanvas::DrawTextRun(const BrowserElement& run, int x, int y, HtmlColour colour, bool underline, bool strike) {
   SelectFont(run, underline, strike);
   ::SetTextColor(dc_, colour);
-  ::TextOutW(dc_, x, y, reinterpret_cast<const wchar_t*>(run.text.c_str()), ClampLength(run.text.size()));
+  ::ExtTextOutW(dc_, x, y, ReadingOrder(run.text), nullptr, reinterpret_cast<const wchar_t*>(run.text.c_str()),
+                static_cast<UINT>(ClampLength(run.text.size())), nullptr);
 }
 
 void GdiHtmlCanvas::DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside,
@@ -209,8 +216,9 @@ void GdiHtmlCanvas::DrawFieldLines(const BrowserElement& field, int x, int y, co
   const int step = std::max(field.fontHeight, 1);
   for (std::size_t at = 0; at <= text.size() && y < inside.bottom; y += step) {
     const std::size_t end = std::min(text.find(u'\n', at), text.size());
-    ::ExtTextOutW(dc_, x, y, ETO_CLIPPED, &clip, reinterpret_cast<const wchar_t*>(text.data() + at),
-                  static_cast<UINT>(ClampLength(end - at)), nullptr);
+    const std::u16string_view line = text.substr(at, end - at);
+    ::ExtTextOutW(dc_, x, y, ETO_CLIPPED | ReadingOrder(line), &clip, reinterpret_cast<const wchar_t*>(line.data()),
+                  static_cast<UINT>(ClampLength(line.size())), nullptr);
     at = end + 1;
   }
 }

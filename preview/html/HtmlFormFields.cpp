@@ -54,13 +54,13 @@ std::u16string Trimmed(std::u16string_view text) {
 }
 
 // A field's text within kMostFieldText, never ending in the first half of a pair;
-// the page then says that part of it is left out.
-std::u16string_view FieldText(std::u16string_view text, const std::shared_ptr<PreviewBudget>& budget,
+// the page then says that a field's text is left out.
+std::u16string_view FieldText(std::u16string_view text, const FormFieldContext& context,
                                std::size_t most = kMostFieldText) {
   if (text.size() <= most) return text;
   std::size_t kept = most;
   if (text[kept - 1] >= 0xD800 && text[kept - 1] <= 0xDBFF) --kept;
-  if (budget) budget->MarkLeftOut();
+  if (context.textCut != nullptr) *context.textCut = true;
   return text.substr(0, kept);
 }
 
@@ -147,8 +147,8 @@ std::u16string InputType(const CStringRowArray& attributes) {
 std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes, const FormFieldContext& context) {
   const std::u16string type = InputType(attributes);
   const int size = ClampedAttribute(attributes, u"size", 10, kMaxFieldCharacters);
-  const std::u16string_view value = FieldText(AttributeOr(attributes, u"value", u""), context.budget);
-  const std::u16string_view name = FieldText(AttributeOr(attributes, u"name", u""), context.budget);
+  const std::u16string_view value = FieldText(AttributeOr(attributes, u"value", u""), context);
+  const std::u16string_view name = FieldText(AttributeOr(attributes, u"name", u""), context);
   CMiniBrowserCallbacks* host = context.host;
 
   if (type == u"text" || type == u"password") {
@@ -226,8 +226,8 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
     while (next != std::u16string_view::npos && MatchHtmlTag(content, next) != kTagOption) next = content.find(u'<', next + 1);
     std::u16string text = Trimmed(content.substr(textStart, (next == std::u16string_view::npos ? content.size() : next) - textStart));
     DecodeHtmlEntities(text);
-    text.resize(FieldText(text, context.budget).size());
-    const std::u16string_view value = FieldText(AttributeOr(optionAttributes, u"value", u""), context.budget);
+    text.resize(FieldText(text, context).size());
+    const std::u16string_view value = FieldText(AttributeOr(optionAttributes, u"value", u""), context);
     if (options.GetCount() == kMostListOptions) {
       if (context.budget) context.budget->MarkLeftOut();
       break;
@@ -262,7 +262,7 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
 
 std::unique_ptr<BrowserElement> MakeTextAreaField(const CStringRowArray& attributes, std::u16string_view content,
                                                   const FormFieldContext& context) {
-  content = FieldText(content, context.budget, kMostTextAreaText);
+  content = FieldText(content, context, kMostTextAreaText);
   const int columns = ClampedAttribute(attributes, u"cols", 15, kMaxFieldCharacters);
   const int rows = ClampedAttribute(attributes, u"rows", 3, kMaxFieldRows);
   auto field = MakeTextElement(u" ", FieldStyle(context, kTextAreaFace, kFieldFontHeight, kEdgeSunken, kWhite),

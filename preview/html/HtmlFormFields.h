@@ -19,7 +19,7 @@ namespace preview {
 constexpr int kMaxFieldCharacters = 500;
 constexpr int kMaxFieldRows = 200;
 // The text a field holds (a value, a caption, a text area's content, an option):
-// past this, its rest is left out, as past the budget. A control's window holds
+// past this, its rest is left out, which the page says (FormFieldContext::textCut). A control's window holds
 // and lays out all it is given, on the window's thread (millions of characters took
 // it seconds): a text field's edit control, made when the user clicks into it,
 // takes this many characters in a short step.
@@ -59,6 +59,8 @@ struct FormFieldContext {
   bool preformatted = false;
   // What a list's options take while they are read is charged here (null: nothing).
   std::shared_ptr<PreviewBudget> budget;
+  // Set when a field holds more text than it is given (null: not told).
+  bool* textCut = nullptr;
 };
 
 // "<input" of every type but "image" (which the parser makes into a linked image);

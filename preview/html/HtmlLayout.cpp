@@ -1,6 +1,7 @@
 #include "HtmlLayout.h"
 
 #include "HtmlParser.h"
+#include "HtmlText.h"
 
 #include <algorithm>
 #include <climits>
@@ -239,6 +240,7 @@ class Layouter {
     const std::size_t lineLength = j - walk.lineStart;
     if (alignment == kAlignJustify && walk.area.width > 0 && !IsBreak(end) && end != nullptr && lineLength > 2)
       Justify(walk, j, available - lineWidth);
+    OrderRightToLeftWords(walk, j);
 
     if (IsBreak(end)) {
       end->x = walk.LeftEdge();
@@ -253,6 +255,37 @@ class Layouter {
       EndFloats(walk, [y](const Float& f) { return y >= f.bottom; }, false);
     walk.x = walk.LeftEdge();
     walk.lineStart = j;
+  }
+
+  // A word of a script written right to left: a run of text drawn by the renderer
+  // (not a field) whose first letter is of such a script.
+  static bool IsRightToLeftWord(const BrowserElement& e) {
+    return e.kind == kElementText && e.edges == 0 && e.fieldLines == 0 && e.field < 0 && e.control == -1 &&
+           IsRightToLeftText(e.text);
+  }
+
+  // Words of a script written right to left follow one another leftwards: each
+  // stretch of them on the line, with the spaces between them, is turned round in
+  // the place it takes, as browsers order such words within a line.
+  static void OrderRightToLeftWords(Walk& walk, std::size_t j) {
+    BrowserElementList& list = walk.list;
+    for (std::size_t i = walk.lineStart; i < j;) {
+      if (!IsRightToLeftWord(*list[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      for (std::size_t k = i + 1; k < j; ++k) {
+        if (IsRightToLeftWord(*list[k])) last = k;
+        else if (!IsOneSpaceRun(*list[k])) break;
+      }
+      const long long left = list[i]->x, right = static_cast<long long>(list[last]->x) + list[last]->width;
+      for (std::size_t k = i; k <= last; ++k) {
+        BrowserElement& e = *list[k];
+        e.x = Pixels(left + right - e.x - e.width);
+      }
+      i = last + 1;
+    }
   }
 
   // Hands the missing width out one pixel at a time in sweeps from the line's third

@@ -313,7 +313,7 @@ class TagParser {
 
   FormFieldContext FieldContext(const Level& level) {
     return FormFieldContext{measurer_, host_, currentForm_, level.face, level.size, level.CurrentAlignment(),
-                            level.preformatted, settings_.budget};
+                            level.preformatted, settings_.budget, &page_.fieldTextCut};
   }
 
   void Input(Level& level, const CStringRowArray& attributes) {

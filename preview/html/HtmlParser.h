@@ -27,6 +27,10 @@ constexpr int kMaxHtmlElements = 50000;
 // The last line of a page whose rest is not shown, and the end of the status of a
 // page that left part of itself out.
 constexpr std::u16string_view kLeftOutNotice = u"Part of this page is left out: it is too large to preview.";
+// The end of the status of a page a form field of which holds more text than the
+// field is given (HtmlFormFields.h), however small the page.
+constexpr std::u16string_view kFieldTextLeftOutNotice =
+    u"Part of this page is left out: a form field holds more text than the preview shows.";
 // Font sizes from attributes and headings stay within this many pixels.
 constexpr int kMaxHtmlFontHeight = 500;
 
@@ -50,6 +54,7 @@ struct ParsedHtmlPage {
   int elementCount = 0;    // elements made
   int deepestNesting = 0;  // deepest recursion of the parser
   bool cutShort = false;   // the page had more than kMaxHtmlElements, or more than the budget took
+  bool fieldTextCut = false;  // a form field held more text than it was given
   BudgetCharge charge;     // what the elements hold, given back with them
 };
 

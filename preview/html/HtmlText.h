@@ -12,6 +12,11 @@ inline char16_t HtmlAsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? s
 inline bool IsHtmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool HtmlEqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
+
+// Whether the text reads right to left: its first letter (digits, punctuation and
+// spaces pass) is of a script written so (Hebrew, Arabic, Syriac, Thaana, N'Ko and
+// their presentation forms).
+bool IsRightToLeftText(std::u16string_view text);
 bool HtmlStartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix);
 
 }  // namespace preview

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cmake/wine-run.sh sets up every prefix it runs in as the tests' own: Wine's
 # fonts (without them the dialogs' Tahoma and MS Sans Serif fall back to a wider
-# face), Wine-drawn captions and windows that wait for no window manager (but in
+# face), a font of Chinese letters linked to the faces pages fall back to, Wine-drawn captions and windows that wait for no window manager (but in
 # the docking lane, whose floating frames need it). A prefix whose setting up was cut short after
 # wineboot, and a prefix the caller brought, are set up on their next run; a
 # set-up prefix is left alone. Stand-ins for Wine's programs record their calls.
@@ -38,6 +38,10 @@ check "a prefix cut short did not get Wine's fonts" cmp -s "$cut/drive_c/windows
 check "a prefix cut short was made again" not grep -qs '^wineboot' "$work/calls"
 check "a prefix cut short draws no captions of its own" grep -qs 'Decorated /d N' "$work/calls"
 check "a prefix cut short waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
+for face in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"; do
+  check "$face is not linked to a font of Chinese letters" \
+    grep -qs "FontLink.SystemLink /v $face /t REG_MULTI_SZ /d wqy-microhei.ttc,WenQuanYi Micro Hei" "$work/calls"
+done
 prepare "$cut"
 check "a set-up prefix was set up again" test ! -s "$work/calls"
 
@@ -50,13 +54,19 @@ prepare "$own"
 check "the caller's prefix did not get Marlett" test -f "$own/drive_c/windows/Fonts/marlett.ttf"
 check "the caller's own Tahoma was replaced" grep -q 'the real tahoma' "$own/drive_c/windows/Fonts/tahoma.ttf"
 
-# A prefix set up before windows were left unmanaged is set up again.
+# A prefix set up before windows were left unmanaged, or before pages' faces were
+# linked to a font of Chinese letters, is set up again.
 older=$work/older
 mkdir -p "$older/drive_c/windows/Fonts"
 touch "$older/system.reg" "$older/.pelmo-prefix"
 prepare "$older"
 check "an older prefix still waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
-check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-3"
+unlinked=$work/unlinked
+mkdir -p "$unlinked/drive_c/windows/Fonts"
+touch "$unlinked/system.reg" "$unlinked/.pelmo-prefix-3"
+prepare "$unlinked"
+check "a prefix set up before the link was not linked" grep -qs 'FontLink.SystemLink /v DejaVu Sans ' "$work/calls"
+check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-4"
 
 # The docking lane's prefix, set up before, is handed to window management.
 docking=$work/docking
@@ -64,7 +74,7 @@ mkdir -p "$docking/drive_c/windows/Fonts"
 touch "$docking/system.reg" "$docking/.pelmo-prefix-2"
 prepare "$docking" docking
 check "the docking lane's prefix does not leave its windows to window management" grep -qs 'Managed /d Y' "$work/calls"
-check "the docking lane's prefix was not marked set up" test -f "$docking/.pelmo-prefix-3"
+check "the docking lane's prefix was not marked set up" test -f "$docking/.pelmo-prefix-4"
 
 # A new prefix is made, then set up.
 fresh=$work/fresh
@@ -78,7 +88,7 @@ mkdir -p "$broken"
 touch "$broken/system.reg"
 rm -rf "$work/fonts"
 prepare "$broken"
-check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-3"
+check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-4"
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

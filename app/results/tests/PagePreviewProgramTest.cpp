@@ -6,6 +6,8 @@
 // 10,000 pictures of which 1,000 are there, and of 200 pictures of 1 MB answer every
 // probe, through the window's queue too, leave the temporary folder as it was, and
 // a photo clicked after them, also while they still load, is shown within 2 s.
+// Pages in the character sets pages are saved in (folder "charsets",
+// write_charset_pages.py) are read in theirs and drawn in their own letters.
 // Included by PreviewRoadProgramTest.cpp, whose fixtures the tests share.
 
 class PagePreview : public CraftedFilePreview {
@@ -86,15 +88,16 @@ class PagePreview : public CraftedFilePreview {
     std::thread thread_;
   };
 
-  // The program on the snapshot of Q:, its folder "pages" listed. Empty when it is.
-  static std::string OpenPages(HWND& list, HWND& pane) {
+  // The program on the snapshot of Q:, a folder of it listed. Empty when it is.
+  static std::string OpenPages(HWND& list, HWND& pane, const wchar_t* folder = L"pages",
+                               const wchar_t* fileInIt = L"traversal.html") {
     HWND results = StartProgram();
     if (results == nullptr) return "the program did not start and show the results of the snapshot of Q:";
     list = FindDescendantById(results, kResultListId);
     HWND tree = FindDescendantById(results, kResultTreeId);
     pane = FindDescendantById(results, kPreviewPaneId);
     if (list == nullptr || tree == nullptr || pane == nullptr) return "the results page lacks its list, tree or pane";
-    if (std::string opened = OpenRootFolder(tree, list, L"pages", L"traversal.html"); !opened.empty()) return opened;
+    if (std::string opened = OpenRootFolder(tree, list, folder, fileInIt); !opened.empty()) return opened;
     return WaitForAnswer(frame_) ? "" : "the program does not answer";
   }
 
@@ -211,4 +214,146 @@ TEST_F(PagePreview, PagesOfThousandsOfNamesNeverHoldTheWindowAndAPhotoAfterThemI
     EXPECT_EQ(DecodersFallen(pane), 0) << "a picture decoder fell over";
     ExitProgram();
   }
+}
+
+// How many pixels of the window are of the colour, and the mean column they lie in.
+struct Ink {
+  int pixels = 0;
+  double column = 0;
+};
+
+TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane, L"charsets", L"utf16.html"), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+
+  const auto inkOf = [](HWND window, COLORREF colour) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    Ink ink;
+    long long columns = 0;
+    for (std::size_t i = 0; i < pixels.size() && client.right > 0; ++i) {
+      const uint32_t p = pixels[i];
+      if (std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 48 &&
+          std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 48 &&
+          std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 48) {
+        ++ink.pixels;
+        columns += static_cast<long long>(i % static_cast<std::size_t>(client.right));
+      }
+    }
+    if (ink.pixels > 0) ink.column = static_cast<double>(columns) / ink.pixels;
+    return ink;
+  };
+  // The page's text as the renderer read it: what it writes beside the program.
+  const auto pageText = [] {
+    std::wstring dump = ProgramPath();
+    dump.replace(dump.rfind(L'.'), std::wstring::npos, L".txt");
+    const std::string bytes = ReadAll(dump);
+    std::wstring text(bytes.size() / 2, L'\0');
+    std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    return text;
+  };
+
+  struct Page {
+    const wchar_t* name;
+    std::wstring title;  // the page's title, which the pane's viewer carries
+    std::wstring text;   // words of its text
+    bool letters;        // drawn large: a thin letter in red, a full one in blue
+  };
+  const std::vector<Page> pages = {
+      {L"arabic.html", L"\u0635\u0641\u062D\u0629 \u0639\u0631\u0628\u064A\u0629",
+       L"\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", true},
+      {L"hebrew.html", L"\u05E2\u05DE\u05D5\u05D3 \u05D1\u05E2\u05D1\u05E8\u05D9\u05EA", L"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+       true},
+      {L"chinese.html", L"\u4E2D\u6587\u7F51\u9875", L"\u4F60\u597D\uFF0C\u4E16\u754C", true},
+      {L"accented.html", L"\u00C9t\u00E9 \u00E0 Paris", L"Un \u00E9t\u00E9 tr\u00E8s chaud, na\u00EFve fa\u00E7ade.", false},
+      {L"utf16.html", L"\u0421\u0442\u0440\u0430\u043D\u0438\u0446\u0430 UTF-16", L"\u041F\u0440\u0438\u0432\u0435\u0442 \u4E2D\u6587 \u00E9t\u00E9",
+       false},
+      {L"cp1252.html", L"Cr\u00E8me br\u00FBl\u00E9e \u2013 caf\u00E9", L"\u201CGr\u00FC\u00DFe\u201D \u2013 \u20AC 5", false},
+      {L"cp1251.html", L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+       L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435", false},
+      // 9.8 KB of Arabic, a text area of 1,400 letters among it: all of it shown.
+      {L"rtlform.html", L"\u0627\u0633\u062A\u0645\u0627\u0631\u0629", L"\u0633\u0644\u0627\u0645 \u0633\u0644\u0627\u0645", false},
+  };
+  for (const Page& page : pages) {
+    const std::string name = Narrow(page.name);
+    SCOPED_TRACE(name);
+    JudgeSteps(name, ClickAndWatch(list, pane, page.name, PageReady, baseline));
+    HWND viewer = TopViewer(pane);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(WindowText(viewer), page.title) << "the title reads " << Narrow(WindowText(viewer));
+    EXPECT_NE(pageText().find(page.text), std::wstring::npos) << "the page's text is not read in its character set";
+    const std::wstring status = StatusText(viewer);
+    EXPECT_EQ(status.find(L"left out"), std::wstring::npos) << Narrow(status);
+    const std::wstring shot = L"charset-" + std::wstring(page.name).substr(0, std::wstring(page.name).find(L'.'));
+    ScreenshotOfPainted(pane, shot);
+    if (page.letters) {
+      // Letters, not boxes: a box takes the same ink whatever letter it stands for.
+      const Ink thin = inkOf(viewer, RGB(0xE0, 0, 0)), full = inkOf(viewer, RGB(0, 0, 0xE0));
+      std::printf("%s: the thin letters take %d pixels, the full ones %d\n", name.c_str(), thin.pixels, full.pixels);
+      EXPECT_GT(thin.pixels, 20) << "the thin letters are not drawn";
+      EXPECT_GT(full.pixels, thin.pixels * 3 / 2) << "the letters are drawn as boxes";
+    }
+    if (page.name == std::wstring(L"hebrew.html")) {
+      // The line's first word stands right of its second.
+      const Ink first = inkOf(viewer, RGB(0, 0xA0, 0)), second = inkOf(viewer, RGB(0xC0, 0, 0xC0));
+      EXPECT_GT(first.pixels, 20);
+      EXPECT_GT(second.pixels, 20);
+      EXPECT_GT(first.column, second.column) << "the words written right to left are drawn left to right";
+    }
+    if (page.name == std::wstring(L"accented.html")) {
+      // The field at the page's top holds the word as the page wrote it, in the
+      // control made when the user clicks into it.
+      HWND canvas = FindDescendantByClass(viewer, L"#32770");
+      ASSERT_NE(canvas, nullptr);
+      EXPECT_EQ(ClickWhenReady(canvas, POINT{20, 10}), L"");
+      HWND edit = nullptr;
+      EXPECT_TRUE(WaitUntil([&] { return (edit = FindDescendantByClass(canvas, L"Edit")) != nullptr; }, 10000))
+          << "no control came for the field";
+      wchar_t held[64] = {};
+      DWORD_PTR copied = 0;
+      if (edit != nullptr)
+        ::SendMessageTimeoutW(edit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(held), SMTO_BLOCK, 5000, &copied);
+      EXPECT_EQ(std::wstring(held), L"\u00E9t\u00E9") << Narrow(held);
+      ScreenshotOfPainted(pane, L"charset-accented-field");
+    }
+  }
+
+  // A text area holding more than the preview shows of one says so, not that the
+  // page is too large.
+  JudgeSteps("longfield.html", ClickAndWatch(list, pane, L"longfield.html", PageReady, baseline));
+  const std::wstring status = StatusText(TopViewer(pane));
+  EXPECT_NE(status.find(L"Part of this page is left out: a form field holds more text than the preview shows."),
+            std::wstring::npos) << Narrow(status);
+  EXPECT_EQ(status.find(L"too large"), std::wstring::npos) << Narrow(status);
+
+  // A page of 10 MB: its name in the pane's header, and why it is not shown.
+  HWND before = TopViewer(pane);
+  JudgeSteps("big.html", ClickAndWatch(list, pane, L"big.html", [&](HWND viewer) -> std::string {
+    return viewer != before && FindDescendantByClass(viewer, STATUSCLASSNAMEW) == nullptr ? "" : "a page's view";
+  }, baseline));
+  EXPECT_EQ(WindowText(TopViewer(pane)),
+            L"File too large to preview\r\nThe preview shows files of up to 5 MB (5,242,880 bytes); recover this file "
+            L"to see it.");
+  ASSERT_TRUE(WaitUntilPainted(pane));
+  // The header's text after "Preview:" (drawn at 75, 18): pixels unlike the band's
+  // own colour in the column before it.
+  RECT client{};
+  ::GetClientRect(pane, &client);
+  const std::vector<uint32_t> pixels = ScreenPixels(pane);
+  int named = 0;
+  for (int y = 16; y < 34 && y < client.bottom; ++y) {
+    const uint32_t band = pixels[static_cast<std::size_t>(y) * client.right + 70];
+    for (int x = 75; x < std::min<int>(client.right, 375); ++x) {
+      const uint32_t p = pixels[static_cast<std::size_t>(y) * client.right + x];
+      const int difference = std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((band >> 16) & 0xFF)) +
+                             std::abs(static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((band >> 8) & 0xFF)) +
+                             std::abs(static_cast<int>(p & 0xFF) - static_cast<int>(band & 0xFF));
+      named += difference > 120;
+    }
+  }
+  EXPECT_GT(named, 40) << "the pane's header names no file";
+  ScreenshotOfPainted(pane, L"charset-big");
+  ExitProgram();
 }

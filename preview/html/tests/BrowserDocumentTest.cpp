@@ -667,6 +667,29 @@ TEST(BrowserDocumentTest, ANewPageDropsThePicturesAndFetchesAgainWhatItNames) {
   EXPECT_EQ(page.document.Images().GetCount(), 1);
 }
 
+TEST(BrowserDocumentTest, AFieldHoldingMoreThanItShowsIsSaidAsSuchAndNotAsAPageTooLarge) {
+  FakeBrowserHost host;
+  FakeTextMeasurer measurer;
+  std::shared_ptr<FakeImageDecoder> decoder = std::make_shared<FakeImageDecoder>();
+  CBrowserDocument document(&host, measurer, decoder);
+  // A text area of 1,400 Arabic letters, within what one shows.
+  std::u16string arabic;
+  for (int i = 0; i < 350; ++i) arabic += u"\u0633\u0644\u0627\u0645";
+  document.Load(u"<textarea>" + arabic + u"</textarea>", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  EXPECT_FALSE(document.FieldTextLeftOut());
+  EXPECT_FALSE(document.PartLeftOut());
+  // One of more than a text area shows, and a field of more than a field shows.
+  for (const std::u16string& page : {u"<textarea>" + std::u16string(kMostTextAreaText + 1, u'x') + u"</textarea>",
+                                     u"<input value=" + std::u16string(kMostFieldText + 1, u'x') + u">"}) {
+    document.Load(page, u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+    EXPECT_TRUE(document.FieldTextLeftOut());
+    EXPECT_FALSE(document.PartLeftOut());
+  }
+  // The next page says nothing of the last one's field.
+  document.Load(u"<p>short", u"Arial", 15, 0, kBase, PageOrigin::RecoveredFile);
+  EXPECT_FALSE(document.FieldTextLeftOut());
+}
+
 TEST(BrowserDocumentTest, APageThatTheBudgetCannotHoldEndsWithTheNotice) {
   FakeBrowserHost host;
   FakeTextMeasurer measurer;

@@ -74,6 +74,19 @@ TEST(HtmlLayoutTest, LinesWrapAlignAndJustify) {
   EXPECT_EQ(twoWords.Run(u"bb").x, 21);
 }
 
+TEST(HtmlLayoutTest, WordsWrittenRightToLeftFollowOneAnotherLeftwardsWithinTheLine) {
+  // "ab", Hebrew "shel olam", "cd", then Arabic "ahlan wa sahlan" on a line of its own.
+  LaidOut page(u"ab \u05E9\u05DC \u05E2\u05D5\u05DC\u05DD cd<br>\u0623\u0647\u0644\u0627 \u0648 "
+               u"\u0633\u0647\u0644\u0627");
+  EXPECT_EQ(page.Run(u"ab").x, 0);
+  EXPECT_EQ(page.Run(u"\u05E2\u05D5\u05DC\u05DD").x, 21);  // where the first word began
+  EXPECT_EQ(page.Run(u"\u05E9\u05DC").x, 56);                // ending where the second ended
+  EXPECT_EQ(page.Run(u"cd").x, 77);
+  EXPECT_EQ(page.Run(u"\u0633\u0647\u0644\u0627").x, 0);
+  EXPECT_EQ(page.Run(u"\u0648").x, 35);
+  EXPECT_EQ(page.Run(u"\u0623\u0647\u0644\u0627").x, 49);
+}
+
 TEST(HtmlLayoutTest, WordsOfDifferentSizesShareTheirBottom) {
   LaidOut page(u"a<font size=7>B</font>");
   EXPECT_EQ(page.Run(u"a").y + 15, page.Run(u"B").y + page.Run(u"B").height);

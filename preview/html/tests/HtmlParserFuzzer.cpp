@@ -1,6 +1,7 @@
 // Recovered pages through the whole parser, layout, painting and hit testing, and the
 // text functions they rely on, and what every address of a recovered page names. The first byte chooses how the rest is read: as
-// single-byte text or as UTF-16.
+// single-byte text, as UTF-16, or (0x80 to 0xBF) as the preview reads a page's bytes (its mark,
+// its declaration or its bytes giving its character set).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,12 +13,15 @@
 #include "HtmlRendererFakes.h"
 #include "HtmlUrl.h"
 #include "PageAddress.h"
+#include "PageCharset.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace preview;
   if (size == 0) return 0;
   std::u16string text;
-  if (data[0] & 1) {
+  if ((data[0] & 0xC0) == 0x80) {
+    text = DecodePage(std::span<const std::uint8_t>(data + 1, size - 1));
+  } else if (data[0] & 1) {
     for (std::size_t i = 1; i + 1 < size; i += 2) text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
   } else {
     for (std::size_t i = 1; i < size; ++i) text += static_cast<char16_t>(data[i]);

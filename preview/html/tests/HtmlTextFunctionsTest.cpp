@@ -6,6 +6,7 @@
 #include "HtmlAttributes.h"
 #include "HtmlColours.h"
 #include "HtmlEntities.h"
+#include "HtmlText.h"
 #include "HtmlUrl.h"
 
 namespace preview {
@@ -49,6 +50,21 @@ TEST(HtmlEntitiesTest, RepairsLatin1ReadAsUtf8Pairs) {
     std::u16string text = c.input;
     EXPECT_EQ(DecodeUtf8Latin1(text), c.expected);
   }
+}
+
+TEST(HtmlTextTest, TextReadsRightToLeftByItsFirstLetter) {
+  const std::vector<std::pair<std::u16string, bool>> cases = {
+      {u"\u05E9\u05DC\u05D5\u05DD", true},        // Hebrew
+      {u"\u0645\u0631\u062D\u0628\u0627", true},  // Arabic
+      {u"\uFEFB", true},                             // an Arabic presentation form
+      {u"(12) \u201C\u05D0", true},                 // digits and punctuation pass
+      {u"abc \u05D0", false},
+      {u"\u00E9t\u00E9", false},
+      {u"\u4E2D\u6587", false},
+      {u"123 ...", false},
+      {u"", false},
+  };
+  for (const auto& [text, rightToLeft] : cases) EXPECT_EQ(IsRightToLeftText(text), rightToLeft);
 }
 
 TEST(HtmlColoursTest, NamesAndHexValuesGiveTheSameColourRef) {
