@@ -3100,8 +3100,10 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
 // line before a picture stays above it, where it is on a page without the picture;
 // an album of sixty photos of 1600 x 1200 shown at 200 x 150 is shown whole, every
 // photo drawn, within 10 s; and a page of three hundred ordinary photos is shown
-// whole too: a photo is held at the size the page shows it, not at its own; and a
-// page saved with its "_files" folder shows that folder's pictures.
+// whole too: a photo is held at the size the page shows it, not at its own; a
+// page saved with its "_files" folder shows that folder's pictures; a form is shown
+// as written and Tab goes from field to field; and after a scroll by the wheel the
+// screen shows what a full repaint of that place shows.
 class AlbumPagePreview : public CraftedFilePreview {
  protected:
   // The program of the test, at the results of the scan of P:, the folder "pages"
@@ -3322,9 +3324,19 @@ class AlbumPagePreview : public CraftedFilePreview {
     if (shown.size() != repainted.size()) return "the canvas changed its size";
     RECT client{};
     ::GetClientRect(canvas, &client);
+    // A field's caret blinks: its place is not compared.
+    RECT caret{};
+    GUITHREADINFO info{sizeof(info)};
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(canvas, nullptr), &info) && info.hwndCaret != nullptr) {
+      caret = info.rcCaret;
+      ::MapWindowPoints(info.hwndCaret, canvas, reinterpret_cast<POINT*>(&caret), 2);
+      ::InflateRect(&caret, 2, 2);
+    }
     int differ = 0, firstRow = -1;
     for (std::size_t i = 0; i < shown.size(); ++i)
-      if (shown[i] != repainted[i]) {
+      if (shown[i] != repainted[i] &&
+          !::PtInRect(&caret, POINT{static_cast<LONG>(i % std::max<LONG>(client.right, 1)),
+                                    static_cast<LONG>(i / std::max<LONG>(client.right, 1))})) {
         ++differ;
         if (firstRow < 0) firstRow = static_cast<int>(i / std::max<LONG>(client.right, 1));
       }
