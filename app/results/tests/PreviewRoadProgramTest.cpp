@@ -3233,6 +3233,18 @@ class AlbumPagePreview : public CraftedFilePreview {
 
   static POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+  // The middle of the white inside of the field in the cell (where a click goes into it).
+  static POINT FieldIn(const std::vector<uint32_t>& pixels, int width, const RECT& cell) {
+    RECT white{cell.right, cell.bottom, cell.left, cell.top};
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x)
+        if ((pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF) == 0xFFFFFF) {
+          white = RECT{std::min<LONG>(white.left, x), std::min<LONG>(white.top, y), std::max<LONG>(white.right, x + 1),
+                       std::max<LONG>(white.bottom, y + 1)};
+        }
+    return white.right > white.left ? Middle(white) : Middle(cell);
+  }
+
   // The window with the keyboard focus in the program's thread of `window`.
   static HWND FocusOf(HWND window) {
     GUITHREADINFO info{sizeof(info)};
@@ -3480,14 +3492,14 @@ TEST_F(AlbumPagePreview, AFormIsShownAsWrittenTabGoesFromFieldToFieldAndScrollsL
   // Into the field, then Tab: the area, the tick boxes, the radio buttons, the list
   // come before it in the page's order only on Shift+Tab; after it the area, then the
   // 40 fields of the lines below, each lower on the page than the last.
-  ASSERT_EQ(ClickWhenReady(canvas, Middle(cells[kField])), L"");
+  ASSERT_EQ(ClickWhenReady(canvas, FieldIn(pixels, client.right, cells[kField])), L"");
   auto focusIn = [&](const RECT& cell) {
     return WaitUntil([&] {
       HWND focus = FocusOf(canvas);
       if (focus == nullptr || ::GetParent(focus) != canvas) return false;
+      // Its top-left corner: a list's window reaches down over the list it opens.
       const RECT placed = PlaceOn(canvas, focus);
-      POINT middle = Middle(placed);
-      return ::PtInRect(&cell, middle) != FALSE;
+      return ::PtInRect(&cell, POINT{placed.left + 3, placed.top + 3}) != FALSE;
     }, 10000);
   };
   EXPECT_TRUE(focusIn(cells[kField])) << "the click did not put the focus into the field";
@@ -3522,7 +3534,7 @@ TEST_F(AlbumPagePreview, AFormIsShownAsWrittenTabGoesFromFieldToFieldAndScrollsL
 
   // The area typed into: 5,000 letters in words, drawn as a full repaint draws them.
   ::SendMessageW(canvas, kSetVerticalPosition, 0, 0);
-  ASSERT_EQ(ClickWhenReady(canvas, POINT{cells[kArea].left + 12, cells[kArea].top + 12}), L"");
+  ASSERT_EQ(ClickWhenReady(canvas, FieldIn(pixels, client.right, cells[kArea])), L"");
   ASSERT_TRUE(focusIn(cells[kArea]));
   HWND area = FocusOf(canvas);
   const std::size_t written = static_cast<std::size_t>(::GetWindowTextLengthW(area));
