@@ -3199,7 +3199,7 @@ class AlbumPagePreview : public CraftedFilePreview {
                                         RGB(0xFF, 0xE0, 0xA0)};
   enum Cell { kTicked, kUnticked, kChosen, kUnchosen, kList, kField, kArea };
   // The canvas's scroll procedure's messages: the vertical position set and asked.
-  static constexpr UINT kSetVerticalPosition = 0x403, kGetVerticalPosition = 0x405;
+  static constexpr UINT kSetVerticalPosition = 0x403, kGetVerticalPosition = 0x405, kGetVerticalRange = 0x407;
 
   static bool Near(uint32_t p, COLORREF c, int tolerance = 6) {
     return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(c)) <= tolerance &&
@@ -3247,7 +3247,8 @@ class AlbumPagePreview : public CraftedFilePreview {
 
   // The window with the keyboard focus in the program's thread of `window`.
   static HWND FocusOf(HWND window) {
-    GUITHREADINFO info{sizeof(info)};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
     if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
     return info.hwndFocus;
   }
@@ -3308,15 +3309,35 @@ class AlbumPagePreview : public CraftedFilePreview {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   }
 
-  // The canvas as the screen shows it once its painting has ended: two looks a
-  // quarter of a second apart the same (10 s at most).
+  // Notches of the wheel as Wheel turns them, and a wait (bounded) until the page
+  // has scrolled by them, 30 pixels a notch within its range: "" when it has.
+  static std::string WheelAndWait(HWND canvas, int notches) {
+    DWORD_PTR from = 0, range = 0;
+    ::SendMessageTimeoutW(canvas, kGetVerticalPosition, 0, 0, SMTO_NORMAL, 10000, &from);
+    ::SendMessageTimeoutW(canvas, kGetVerticalRange, 0, 0, SMTO_NORMAL, 10000, &range);
+    const long long expected =
+        std::clamp<long long>(static_cast<long long>(from) - 30LL * notches, 0, static_cast<long long>(range));
+    Wheel(canvas, notches);
+    DWORD_PTR now = 0;
+    const bool reached = WaitUntil([&] {
+      return ::SendMessageTimeoutW(canvas, kGetVerticalPosition, 0, 0, SMTO_NORMAL, 5000, &now) != 0 &&
+             static_cast<long long>(now) == expected;
+    }, 30000);
+    return reached ? "" : "the page is at " + std::to_string(now) + ", not " + std::to_string(expected);
+  }
+
+  // The canvas as the screen shows it once its painting has ended: five looks a
+  // quarter of a second apart the same (20 s at most).
   static std::vector<uint32_t> Settled(HWND canvas) {
     std::vector<uint32_t> last = ScreenPixels(canvas);
-    for (int look = 0; look < 40; ++look) {
+    int same = 0;
+    // Unchanged for a second: the steps of a paint follow each other on a timer, which
+    // a busy loop on the program's processor holds back.
+    for (int look = 0; look < 80 && same < 4; ++look) {
       ::Sleep(250);
       WaitForAnswer(canvas);
       std::vector<uint32_t> now = ScreenPixels(canvas);
-      if (now == last) return now;
+      same = now == last ? same + 1 : 0;
       last = std::move(now);
     }
     return last;
@@ -3338,7 +3359,8 @@ class AlbumPagePreview : public CraftedFilePreview {
     ::GetClientRect(canvas, &client);
     // A field's caret blinks: its place is not compared.
     RECT caret{};
-    GUITHREADINFO info{sizeof(info)};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
     if (::GetGUIThreadInfo(::GetWindowThreadProcessId(canvas, nullptr), &info) && info.hwndCaret != nullptr) {
       caret = info.rcCaret;
       ::MapWindowPoints(info.hwndCaret, canvas, reinterpret_cast<POINT*>(&caret), 2);
@@ -3424,7 +3446,7 @@ TEST_F(AlbumPagePreview, AnAlbumOfSixtyLargePhotosIsShownWholeWithinTenSeconds) 
   HWND canvas = Canvas(viewer);
   ASSERT_NE(canvas, nullptr);
   ASSERT_EQ(ClickWhenReady(canvas, POINT{2, 2}), L"");  // the page takes the wheel
-  Wheel(canvas, 60);
+  ASSERT_EQ(WheelAndWait(canvas, 60), "");
   EXPECT_EQ(SameAsFullRepaint(canvas, L"album-wheel"), "") << "the album after 60 notches of the wheel";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
@@ -3554,11 +3576,11 @@ TEST_F(AlbumPagePreview, AFormIsShownAsWrittenTabGoesFromFieldToFieldAndScrollsL
   // Bursts of ten notches down and up, the field still focused: the screen shows
   // what a full repaint shows.
   for (int burst = 0; burst < 5; ++burst) {
-    Wheel(canvas, burst % 2 == 0 ? -10 : 10);
+    ASSERT_EQ(WheelAndWait(canvas, burst % 2 == 0 ? -10 : 10), "") << "burst " << burst;
     EXPECT_EQ(SameAsFullRepaint(canvas, L"form-wheel-" + std::to_wstring(burst)), "") << "burst " << burst;
   }
   // The page's end, after 200 notches.
-  Wheel(canvas, -200);
+  ASSERT_EQ(WheelAndWait(canvas, -200), "");
   EXPECT_EQ(SameAsFullRepaint(canvas, L"form-end"), "") << "the page's end";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
