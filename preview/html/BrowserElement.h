@@ -26,6 +26,8 @@ constexpr std::int32_t kEdgeSunken = -1;
 constexpr std::int32_t kEdgeRaised = -2;
 constexpr std::int32_t kNoColour = -1;
 
+enum BrowserFieldMark : std::int32_t { kMarkNone, kMarkTick, kMarkDot, kMarkDropDown };
+
 enum BrowserAlignment : std::int32_t { kAlignLeft, kAlignRight, kAlignCentre, kAlignJustify };
 
 // Longest face name kept, as the font APIs take it.
@@ -72,8 +74,12 @@ struct BrowserElement {
   // elements). The renderer draws them: `text` holds the lines it shows, laid out
   // when the page is parsed ('\n' between them), clipped to the field.
   std::int32_t fieldLines = 0;
-  // Their index among the page's text fields, as the host keeps them (-1: none).
+  // Form fields: their index among the page's fields, as the host keeps them (-1: none).
   std::int32_t field = -1;
+  // What a drawn field shows besides its text: a tick box's tick, a radio button's
+  // dot (when `checked`), a list's drop-down button.
+  std::int32_t fieldMark = 0;
+  std::int32_t checked = 0;
   BrowserElementList children;
 };
 

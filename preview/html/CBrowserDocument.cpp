@@ -112,13 +112,22 @@ int CBrowserDocument::PaintStep(HtmlCanvas& canvas, const HtmlRect& clip, int sc
   return PaintElements(elements_, canvas, images_, request);
 }
 
-BrowserElement* CBrowserDocument::TextFieldAt(int x, int y) {
+BrowserElement* CBrowserDocument::FieldAt(int x, int y) {
   BrowserElement* found = nullptr;
   ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
-    if (found == nullptr && e.field >= 0 && e.fieldLines > 0 && e.control == kNoControl && Contains(e, x, y))
-      found = &e;
+    if (found == nullptr && e.field >= 0 && e.width > 0 && e.control == kNoControl && Contains(e, x, y)) found = &e;
   });
   return found;
+}
+
+std::vector<BrowserElement*> CBrowserDocument::FieldElements() {
+  std::vector<BrowserElement*> fields;
+  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
+    if (e.field < 0) return;
+    if (static_cast<std::size_t>(e.field) >= fields.size()) fields.resize(static_cast<std::size_t>(e.field) + 1);
+    fields[static_cast<std::size_t>(e.field)] = &e;
+  });
+  return fields;
 }
 
 const BrowserElement* CBrowserDocument::HitTest(const BrowserElementList& elements, int x, int y, int depth) const {
@@ -215,16 +224,6 @@ void CBrowserDocument::InvalidateLink(std::u16string_view target) {
   if (link < 0) return;
   ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
     if (e.link == link) callbacks_->Redraw(RectOf(e));
-  });
-}
-
-void CBrowserDocument::ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made) {
-  ForEach(elements_, [&](BrowserElement& e, const BrowserElement*) {
-    if (e.control == kNoControl) return;
-    const HtmlControlHandle control = made(e.control);
-    if (control == e.control) return;
-    e.control = control;
-    if (callbacks_ != nullptr && control != kNoControl) callbacks_->MoveControl(control, e.x, e.y);
   });
 }
 

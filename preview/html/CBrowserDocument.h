@@ -43,9 +43,12 @@ class CBrowserDocument : private LayoutImageSizer {
   // One step of a paint (PaintRequest): the element the next step resumes at, or
   // -1 once the paint is whole.
   int PaintStep(HtmlCanvas& canvas, const HtmlRect& clip, int scrollX, int scrollY, int resumeAt, int mostDrawn);
-  // The drawn text field at the point (document coordinates) that the host keeps a
-  // record of and has made no control for yet, or null.
-  BrowserElement* TextFieldAt(int x, int y);
+  // The drawn form field at the point (document coordinates) that the host keeps a
+  // record of and has no control on, or null.
+  BrowserElement* FieldAt(int x, int y);
+  // The elements of the page's form fields, by the index the host keeps each under
+  // (null where none is drawn).
+  std::vector<BrowserElement*> FieldElements();
   // Document coordinates.
   void OnMouseMove(int x, int y);
   void OnClick(int x, int y);
@@ -58,10 +61,6 @@ class CBrowserDocument : private LayoutImageSizer {
   // The pictures of the part of the page shown (document coordinates) are loaded first.
   void PreferVisiblePictures(const HtmlRect& shown);
   void InvalidateLink(std::u16string_view target);
-  // Gives each form field the control `made` returns for the one it has (a page
-  // parsed on a worker has its controls made on the window's thread after, a few
-  // at a time), and moves each control it gives to its field.
-  void ReplaceControls(const std::function<HtmlControlHandle(HtmlControlHandle)>& made);
   void GetStats(int& items, int& images, int& links, int& level) const;
   bool IsLoading() const { return loading_; }
   // True once anything of the pages shown was left out to keep within the budget

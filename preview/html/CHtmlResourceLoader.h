@@ -17,13 +17,7 @@ class CHtmlResourceLoader : public CMiniBrowserCallbacks {
   std::shared_ptr<HtmlPictureFetcher> PictureFetcher() override;
   void OnImagesLoaded(int, int) override {}
   int AddForm(std::u16string_view, std::u16string_view) override { return -1; }
-  int AddTextField(const HtmlTextField&) override { return -1; }
-  HtmlControlHandle CreatePushButton(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }
-  HtmlControlHandle CreateRadioButton(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }
-  HtmlControlHandle CreateCheckBox(int, int, std::u16string_view, std::u16string_view, int) override { return kNoControl; }
-  HtmlControlHandle CreateComboBox(int, int, const CStringRowArray&, int, std::u16string_view, int) override {
-    return kNoControl;
-  }
+  int AddFormField(const HtmlFormField&) override { return -1; }
   void MoveControl(HtmlControlHandle, int, int) override {}
   void Redraw(const HtmlRect&) override {}
 };

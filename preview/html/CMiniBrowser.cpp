@@ -10,6 +10,7 @@
 
 #include "BrowserWndProc.h"
 #include "HtmlFetch.h"
+#include "HtmlFormFields.h"
 #include "HtmlParser.h"
 #include "HtmlText.h"
 #include "HtmlUrl.h"
@@ -67,8 +68,13 @@ INT_PTR DialogResult(HWND window, LRESULT result) {
   return TRUE;
 }
 
-HtmlControlHandle HandleOf(HWND control) {
-  return control != nullptr ? reinterpret_cast<HtmlControlHandle>(control) : kNoControl;
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The smallest rectangle holding both.
+RECT Joined(const RECT& a, const RECT& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 // The client width a canvas of this size (without bars) has once its scroll bars
@@ -130,6 +136,9 @@ CMiniBrowser::CMiniBrowser(HWND canvas, HWND hostWindow, HWND statusBar, HWND ad
       decoder_(std::make_shared<PictureImageDecoder>(policy.decoder ? std::move(policy.decoder)
                                                                     : std::make_shared<DecoderService>())),
       historyCharge_(budget_, 0), optionsCharge_(budget_, 0) {
+  // The page is painted beside the focused field's control, never over it.
+  if (canvas_ != nullptr)
+    ::SetWindowLongPtrW(canvas_, GWL_STYLE, ::GetWindowLongPtrW(canvas_, GWL_STYLE) | WS_CLIPCHILDREN);
   std::tie(pageHost_, document_) = NewDocument();
   pageHost_->Attach(*this);
 }
@@ -165,6 +174,7 @@ void CMiniBrowser::ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::
   document_ = std::move(document);
   pageHost_ = std::move(host);
   paintPass_.running = false;  // what it had painted was of the page left
+  fieldElementsStale_ = true;
   if (retired->document == nullptr) return;
   // Its elements and pictures are freed on a worker of their own; nothing there
   // touches a window.
@@ -284,20 +294,13 @@ void CMiniBrowser::TakeLoadedPage(WPARAM work) {
 }
 
 void CMiniBrowser::MakeSomeControls() {
-  // Within what one step of the window's thread may take: a text area's window lays
-  // its text out as it is made, a list adds its options one by one.
+  // Within what one step of the window's thread may take.
   const CThreadCpuStopwatch step;
   controlStep_ = &step;
-  AddPendingOptions();
   pageHost_->MakeControls([this] { return !StepOver(); });
   controlStep_ = nullptr;
-  document_->ReplaceControls([this](HtmlControlHandle given) { return pageHost_->MadeControl(given); });
-  if (ControlsPending()) {
-    if (!controlsTimer_) controlsTimer_ = ::SetTimer(canvas_, kControlsTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
-    return;
-  }
-  // All made: the status tells of the fields drawn without one.
-  if (fieldsDrawn_) ShowImageCounts();
+  if (ControlsPending() && !controlsTimer_)
+    controlsTimer_ = ::SetTimer(canvas_, kControlsTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
 void CMiniBrowser::SetStatus(const std::wstring& text) {
@@ -570,7 +573,6 @@ void CMiniBrowser::ShowImageCounts() {
     // Why each picture not shown is missing, counted by reason.
     if (const std::u16string pictures = LeftOutSummary(document_->Images().LeftOutByReason()); !pictures.empty())
       notices.push_back(Wide(pictures));
-    if (fieldsDrawn_) notices.emplace_back(kDrawnFieldsNotice);
     savedStatus_ = text;
     if (!notices.empty()) savedStatus_ += L'.';
     for (const std::wstring& notice : notices) savedStatus_ += L" " + notice;
@@ -591,144 +593,309 @@ int CMiniBrowser::AddForm(std::u16string_view action, std::u16string_view method
   return row;
 }
 
-HWND CMiniBrowser::CreateControl(const wchar_t* className, DWORD style, DWORD extendedStyle, const std::wstring& text,
-                                 int width, int height, std::u16string_view name, int form, const wchar_t* type,
-                                 std::u16string_view value, bool withValue, int stockFont) {
-  if (formControls_ >= kMostFormControls) {
-    fieldsDrawn_ = true;
-    return nullptr;
-  }
-  ++formControls_;
-  const int row = controls_.AddRow() - 1;
-  HWND control = ::CreateWindowExW(extendedStyle, className, text.c_str(), WS_CHILD | WS_TABSTOP | style, 0, 0, width,
-                                   height, canvas_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controls_.GetCount())),
-                                   ::GetModuleHandleW(nullptr), nullptr);
-  controls_.AppendToRow(row, Row16(std::to_wstring(reinterpret_cast<INT_PTR>(control))));
-  controls_.AppendToRow(row, name.data(), static_cast<int>(name.size()));
-  controls_.AppendToRow(row, Row16(std::to_wstring(form)));
-  controls_.AppendToRow(row, Row16(type));
-  if (withValue) controls_.AppendToRow(row, value.data(), static_cast<int>(value.size()));
-  if (control != nullptr) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(stockFont)), 0);
-  return control;
-}
-
-int CMiniBrowser::AddTextField(const HtmlTextField& field) {
-  // Its row holds what it holds until the user clicks into it: no window is made now.
+int CMiniBrowser::AddFormField(const HtmlFormField& field) {
+  // Its row holds what it holds until the focus reaches it: no window is made now.
+  static constexpr const char16_t* kTypes[] = {u"0", u"1", u"2", u"3", u"4"};
   const int row = controls_.AddRow() - 1;
   controls_.AppendToRow(row, u"0");
   controls_.AppendToRow(row, field.name.data(), static_cast<int>(field.name.size()));
   controls_.AppendToRow(row, Row16(std::to_wstring(field.form)));
-  controls_.AppendToRow(row, u"0");
-  controls_.AppendToRow(row, field.text.data(), static_cast<int>(field.text.size()));
-  textFields_.push_back({row, field.maximumLength, field.multiline, field.password, field.wrapped});
-  return static_cast<int>(textFields_.size() - 1);
+  controls_.AppendToRow(row, kTypes[static_cast<int>(field.kind)]);
+  if (field.kind != HtmlFormField::Kind::kPush && field.kind != HtmlFormField::Kind::kList)
+    controls_.AppendToRow(row, field.text.data(), static_cast<int>(field.text.size()));
+  Field record;
+  record.row = row;
+  record.kind = field.kind;
+  record.maximumLength = field.maximumLength;
+  record.multiline = field.multiline;
+  record.password = field.password;
+  record.wrapped = field.wrapped;
+  record.hidden = field.hidden;
+  record.checked = field.checked;
+  record.options = field.options;
+  record.selected = field.selected;
+  fields_.push_back(std::move(record));
+  fieldElementsStale_ = true;
+  return static_cast<int>(fields_.size() - 1);
 }
 
-bool CMiniBrowser::EditTextFieldAt(int x, int y) {
-  BrowserElement* field = document_->TextFieldAt(x, y);
+BrowserElement* CMiniBrowser::FieldElement(int index) {
+  if (fieldElementsStale_) {
+    fieldElements_ = document_->FieldElements();
+    fieldElementsStale_ = false;
+  }
+  return index >= 0 && static_cast<std::size_t>(index) < fieldElements_.size() ? fieldElements_[index] : nullptr;
+}
+
+bool CMiniBrowser::ClickFieldAt(int x, int y) {
+  BrowserElement* element = document_->FieldAt(x, y);
   // A field whose record its page has not yet handed over takes the click as the page does.
-  if (field == nullptr || static_cast<std::size_t>(field->field) >= textFields_.size()) return false;
-  TextField& record = textFields_[static_cast<std::size_t>(field->field)];
-  // No scroll bar: Wine's takes the window's thread a tenth of a second to make.
-  // Its lines broken as they were drawn (HoldsWordWiderThan).
-  DWORD style = WS_CHILD | WS_TABSTOP | (record.multiline ? ES_MULTILINE | ES_AUTOVSCROLL : 0) |
-                (record.wrapped ? 0 : ES_AUTOHSCROLL);
-  if (record.password) style |= ES_PASSWORD;
-  int length = 0;
-  const char16_t* text = controls_.GetRow(record.row).Get(4, &length);
-  // Text of a script written right to left reads so in its control too.
-  const bool rightToLeft = IsRightToLeftText(std::u16string_view(text, static_cast<std::size_t>(length)));
-  HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE | (rightToLeft ? WS_EX_RTLREADING : 0), L"edit",
-                                std::wstring(text, text + length).c_str(), style, 0, 0,
-                                field->width, field->height, canvas_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(record.row + 1)),
-                                ::GetModuleHandleW(nullptr), nullptr);
-  if (edit == nullptr) return false;
-  // In the font its field was drawn in, so that its text stays where it was.
-  record.font = CreateRunFont(field->face, field->fontHeight, field->bold != 0, field->italic != 0, false, false);
-  if (record.font != nullptr) ::SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(record.font), 0);
-  ::SendMessageW(edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
-  ::SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(record.maximumLength), 0);
-  controls_.SetInRow(record.row, 0, Row16(std::to_wstring(reinterpret_cast<INT_PTR>(edit))));
-  field->control = reinterpret_cast<HtmlControlHandle>(edit);
-  MoveControl(field->control, field->x, field->y);
-  // The click goes on to the field, which takes the focus and puts its caret there.
-  ::SetFocus(edit);
-  const LPARAM at = MAKELPARAM(x - field->x, y - field->y);
-  ::SendMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  ::SendMessageW(edit, WM_LBUTTONUP, 0, at);
+  if (element == nullptr || static_cast<std::size_t>(element->field) >= fields_.size()) return false;
+  const int index = element->field;
+  if (!FocusField(index)) return false;
+  switch (fields_[index].kind) {
+    case HtmlFormField::Kind::kText: {
+      // The click goes on to the field, which puts its caret there.
+      const LPARAM at = MAKELPARAM(x - element->x, y - element->y);
+      ::SendMessageW(focusedControl_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+      ::SendMessageW(focusedControl_, WM_LBUTTONUP, 0, at);
+      break;
+    }
+    case HtmlFormField::Kind::kPush:
+      // Submitted once this click's handling has returned, since submitting destroys the button.
+      ::PostMessageW(canvas_, BWM_SUBMITFORM, static_cast<WPARAM>(fields_[index].row + 1),
+                     reinterpret_cast<LPARAM>(focusedControl_));
+      break;
+    case HtmlFormField::Kind::kRadio:
+    case HtmlFormField::Kind::kCheck:
+      ClickCheckField(index);
+      break;
+    case HtmlFormField::Kind::kList:
+      ::SendMessageW(focusedControl_, CB_SHOWDROPDOWN, TRUE, 0);
+      break;
+  }
   return true;
 }
 
-HtmlControlHandle CMiniBrowser::CreatePushButton(int width, int height, std::u16string_view caption,
-                                                 std::u16string_view name, int form) {
-  return HandleOf(CreateControl(L"button", BS_PUSHBUTTON, 0, Wide(caption), width, height, name, form, L"1", u"", false,
-                               ANSI_VAR_FONT));
+bool CMiniBrowser::FocusField(int index) {
+  if (index == focused_ && focusedControl_ != nullptr) {
+    ::SetFocus(focusedControl_);
+    return true;
+  }
+  BrowserElement* element = FieldElement(index);
+  if (element == nullptr || static_cast<std::size_t>(index) >= fields_.size() || element->width <= 0 ||
+      element->height <= 0 || fields_[index].hidden)
+    return false;
+  ReleaseFocusedControl();
+  const Field& record = fields_[index];
+  const std::wstring text = Entry(controls_, record.row, 4);
+  const wchar_t* className = L"button";
+  DWORD style = WS_CHILD | WS_TABSTOP, extendedStyle = 0;
+  int height = element->height;
+  switch (record.kind) {
+    case HtmlFormField::Kind::kText:
+      // No scroll bar: Wine's takes the window's thread a tenth of a second to make.
+      // Its lines broken as they were drawn (HoldsWordWiderThan).
+      className = L"edit";
+      // Text of a script written right to left reads so in its control too.
+      extendedStyle = WS_EX_CLIENTEDGE |
+                      (IsRightToLeftText(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()))
+                           ? WS_EX_RTLREADING
+                           : 0);
+      style |= (record.multiline ? ES_MULTILINE | ES_AUTOVSCROLL : 0) | (record.wrapped ? 0 : ES_AUTOHSCROLL) |
+               (record.password ? ES_PASSWORD : 0);
+      break;
+    case HtmlFormField::Kind::kPush: style |= BS_PUSHBUTTON; break;
+    // Checked by the browser, which knows the radio button's group.
+    case HtmlFormField::Kind::kRadio: style |= BS_RADIOBUTTON; break;
+    case HtmlFormField::Kind::kCheck: style |= BS_CHECKBOX; break;
+    case HtmlFormField::Kind::kList:
+      className = L"combobox";
+      style |= WS_VSCROLL | CBS_DROPDOWNLIST;
+      height += 200;  // the open list
+      break;
+  }
+  const std::wstring caption = record.kind == HtmlFormField::Kind::kPush ? Wide(element->text) : text;
+  HWND control = ::CreateWindowExW(extendedStyle, className, caption.c_str(), style, 0, 0, element->width, height,
+                                   canvas_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(record.row + 1)),
+                                   ::GetModuleHandleW(nullptr), nullptr);
+  if (control == nullptr) return false;
+  focused_ = index;
+  focusedControl_ = control;
+  // In the font its field was drawn in, so that its text stays where it was.
+  focusedFont_ = CreateRunFont(element->face, element->fontHeight, element->bold != 0, element->italic != 0, false, false);
+  if (focusedFont_ != nullptr) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(focusedFont_), 0);
+  switch (record.kind) {
+    case HtmlFormField::Kind::kText:
+      ::SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+      ::SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(record.maximumLength), 0);
+      if (record.multiline) ::SendMessageW(control, EM_LINESCROLL, 0, record.firstShownLine);
+      break;
+    case HtmlFormField::Kind::kRadio:
+    case HtmlFormField::Kind::kCheck:
+      ::SendMessageW(control, BM_SETCHECK, record.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+      break;
+    case HtmlFormField::Kind::kList: {
+      const CStringRowArray& options = *record.options;
+      ::SendMessageW(control, CB_INITSTORAGE, static_cast<WPARAM>(options.GetCount()), 0);
+      optionsCharge_ = BudgetCharge(budget_, 0);
+      for (int i = 0; i < options.GetCount(); ++i) {
+        const std::wstring option = Entry(options, i, 0);
+        // The list's copy of the text and its item, and the value's copy with its own:
+        // some 500 bytes an option, as Wine's list holds them.
+        constexpr std::uint64_t kItemBytes = 256;
+        std::wstring value = Entry(options, i, 1);
+        if (!optionsCharge_.Grow(2 * kItemBytes + (option.size() + value.size()) * sizeof(wchar_t))) break;
+        const LRESULT item = ::SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(option.c_str()));
+        if (item < 0) break;
+        optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
+        ::SendMessageW(control, CB_SETITEMDATA, static_cast<WPARAM>(item),
+                       reinterpret_cast<LPARAM>(optionValues_.back().get()));
+      }
+      ::SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(record.selected), 0);
+      break;
+    }
+    case HtmlFormField::Kind::kPush:
+      break;
+  }
+  // Tab and Shift+Tab are the browser's: they go from field to field.
+  ::SetPropW(control, L"PelmoBrowser", reinterpret_cast<HANDLE>(this));
+  focusedControlProc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CMiniBrowser::FocusedControlProc)));
+  controls_.SetInRow(record.row, 0, Row16(std::to_wstring(reinterpret_cast<INT_PTR>(control))));
+  element->control = reinterpret_cast<HtmlControlHandle>(control);
+  MoveControl(element->control, element->x, element->y);
+  ::SetFocus(control);
+  return true;
 }
 
-HtmlControlHandle CMiniBrowser::CreateRadioButton(int width, int height, std::u16string_view value,
-                                                  std::u16string_view name, int form) {
-  return HandleOf(CreateControl(L"button", BS_AUTORADIOBUTTON, 0, Wide(value), width, height, name, form, L"2", value, true,
-                               ANSI_VAR_FONT));
+LRESULT CALLBACK CMiniBrowser::FocusedControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* browser = reinterpret_cast<CMiniBrowser*>(::GetPropW(window, L"PelmoBrowser"));
+  const WNDPROC original = browser != nullptr && browser->focusedControl_ == window ? browser->focusedControlProc_
+                                                                                    : nullptr;
+  if (original == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+  switch (message) {
+    case WM_GETDLGCODE:
+      // A dialog's own Tab handling passes Tab on to the field.
+      return ::CallWindowProcW(original, window, message, wParam, lParam) | DLGC_WANTTAB;
+    case WM_KEYDOWN:
+      if (wParam != VK_TAB) break;
+      ::PostMessageW(browser->canvas_, BWM_MOVEFOCUS, (::GetKeyState(VK_SHIFT) & 0x8000) ? 0 : 1, 0);
+      return 0;
+    case WM_CHAR:
+      if (wParam == L'\t') return 0;
+      break;
+    case WM_MOUSEWHEEL:
+      // The wheel scrolls the page, whichever field has the focus.
+      return ::SendMessageW(browser->canvas_, message, wParam, lParam);
+    default:
+      break;
+  }
+  return ::CallWindowProcW(original, window, message, wParam, lParam);
 }
 
-HtmlControlHandle CMiniBrowser::CreateCheckBox(int width, int height, std::u16string_view value,
-                                               std::u16string_view name, int form) {
-  return HandleOf(CreateControl(L"button", BS_AUTOCHECKBOX, 0, Wide(value), width, height, name, form, L"3", value, true,
-                               ANSI_VAR_FONT));
+void CMiniBrowser::MoveFocus(bool forward) {
+  const int count = static_cast<int>(fields_.size());
+  if (count == 0) return;
+  int at = focused_;
+  for (int step = 0; step < count; ++step) {
+    at = forward ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+    BrowserElement* element = FieldElement(at);
+    if (element == nullptr || element->width <= 0 || element->height <= 0 || fields_[at].hidden) continue;
+    // The page scrolled so that the field is shown, before its control is placed on it.
+    RECT client{};
+    ::GetClientRect(canvas_, &client);
+    const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
+    if (element->y < v || element->y + element->height > v + client.bottom)
+      ::SendMessageW(canvas_, SHM_SETVPOS, 0, std::max<LONG>(0, element->y + element->height / 2 - client.bottom / 2));
+    if (element->x < h || element->x + element->width > h + client.right)
+      ::SendMessageW(canvas_, SHM_SETHPOS, 0, std::max<LONG>(0, element->x - client.right / 4));
+    if (FocusField(at)) return;
+  }
 }
 
-HtmlControlHandle CMiniBrowser::CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
-                                               std::u16string_view name, int form) {
-  HWND combo = CreateControl(L"combobox", WS_VSCROLL | CBS_DROPDOWNLIST, 0, L"", width, height + 200, name, form, L"4",
-                             u"", false, ANSI_VAR_FONT);
-  if (combo == nullptr) return kNoControl;
-  // Room for every option at once, rather than a list grown by a few at a time.
-  ::SendMessageW(combo, CB_INITSTORAGE, static_cast<WPARAM>(options.GetCount()), 0);
-  pendingOptions_.push_back({combo, std::make_shared<const CStringRowArray>(options), 0, selected});
-  AddPendingOptions();
-  return reinterpret_cast<HtmlControlHandle>(combo);
+void CMiniBrowser::ReadFocusedControl() {
+  if (focused_ < 0 || focusedControl_ == nullptr) return;
+  Field& record = fields_[focused_];
+  BrowserElement* element = FieldElement(focused_);
+  switch (record.kind) {
+    case HtmlFormField::Kind::kText: {
+      const std::wstring text = WindowText(focusedControl_);
+      controls_.SetInRow(record.row, 4, Row16(text));
+      if (element == nullptr) break;
+      // Drawn as the control shows it: from its first line shown, a star a character for a password.
+      std::u16string shown = Utf16(text);
+      if (record.multiline) {
+        record.firstShownLine = static_cast<int>(::SendMessageW(focusedControl_, EM_GETFIRSTVISIBLELINE, 0, 0));
+        const LRESULT from = ::SendMessageW(focusedControl_, EM_LINEINDEX, static_cast<WPARAM>(record.firstShownLine), 0);
+        if (from > 0 && static_cast<std::size_t>(from) <= shown.size()) shown.erase(0, static_cast<std::size_t>(from));
+      }
+      const int inside = element->width - 2 * element->edgeWidth;
+      if (record.password) shown.assign(std::min<std::size_t>(shown.size(), static_cast<std::size_t>(std::max(inside, 0)) + 1), u'*');
+      element->text = FieldLines(shown, element->face, element->fontHeight, inside, std::max(element->fieldLines, 1),
+                                 record.wrapped, pageHost_->Measurer());
+      break;
+    }
+    case HtmlFormField::Kind::kList: {
+      const LRESULT selected = ::SendMessageW(focusedControl_, CB_GETCURSEL, 0, 0);
+      if (selected == CB_ERR || selected == record.selected) break;
+      record.selected = static_cast<int>(selected);
+      if (element != nullptr) element->text = Utf16(Entry(*record.options, record.selected, 0));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CMiniBrowser::ReleaseFocusedControl() {
+  if (focused_ < 0) return;
+  ReadFocusedControl();
+  const int index = focused_;
+  HWND control = focusedControl_;
+  focused_ = -1;
+  focusedControl_ = nullptr;
+  if (BrowserElement* element = FieldElement(index)) element->control = kNoControl;
+  controls_.SetInRow(fields_[index].row, 0, u"0");
+  // Where the focus was, it goes to the canvas, which takes Tab on to the next field.
+  const bool hadFocus = ::GetFocus() == control;
+  DestroyFocusedWindow(control);
+  if (hadFocus) ::SetFocus(canvas_);
+  if (focusedFont_ != nullptr) ::DeleteObject(focusedFont_);
+  focusedFont_ = nullptr;
+  optionValues_.clear();
+  optionsCharge_ = BudgetCharge(budget_, 0);
+  RedrawField(index);
+}
+
+void CMiniBrowser::DestroyFocusedWindow(HWND control) {
+  if (control == nullptr || !::IsWindow(control)) return;
+  // Its own procedure again first, which frees what the control holds as it goes.
+  ::RemovePropW(control, L"PelmoBrowser");
+  if (focusedControlProc_ != nullptr)
+    ::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(focusedControlProc_));
+  focusedControlProc_ = nullptr;
+  ::DestroyWindow(control);
+}
+
+void CMiniBrowser::ClickCheckField(int index) {
+  Field& record = fields_[index];
+  if (record.kind == HtmlFormField::Kind::kCheck) {
+    record.checked = !record.checked;
+  } else {
+    if (record.checked) return;
+    record.checked = true;
+    // The other radio buttons of its name in its form are let go.
+    const std::wstring name = Entry(controls_, record.row, 1), form = Entry(controls_, record.row, 2);
+    for (int other = 0; other < static_cast<int>(fields_.size()); ++other) {
+      Field& o = fields_[other];
+      if (other == index || o.kind != HtmlFormField::Kind::kRadio || !o.checked) continue;
+      if (Entry(controls_, o.row, 1) != name || Entry(controls_, o.row, 2) != form) continue;
+      o.checked = false;
+      if (other == focused_) ::SendMessageW(focusedControl_, BM_SETCHECK, BST_UNCHECKED, 0);
+      RedrawField(other);
+    }
+  }
+  if (index == focused_) ::SendMessageW(focusedControl_, BM_SETCHECK, record.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  RedrawField(index);
+}
+
+void CMiniBrowser::RedrawField(int index) {
+  BrowserElement* element = FieldElement(index);
+  if (element == nullptr) return;
+  const Field& record = fields_[index];
+  if (record.kind == HtmlFormField::Kind::kRadio || record.kind == HtmlFormField::Kind::kCheck)
+    element->checked = record.checked ? 1 : 0;
+  Redraw(HtmlRect{element->x, element->y, element->x + element->width, element->y + element->height});
 }
 
 bool CMiniBrowser::StepOver() const {
   return controlStep_ != nullptr && controlStep_->ElapsedMilliseconds() >= kControlStepMilliseconds;
 }
 
-void CMiniBrowser::AddPendingOptions() {
-  while (!pendingOptions_.empty() && !StepOver()) {
-    PendingOptions& list = pendingOptions_.front();
-    bool ended = list.next >= list.options->GetCount();
-    if (!ended) {
-      // A list of hundreds of thousands of options takes seconds to fill.
-      KeepAnswering();
-      const std::wstring text = Entry(*list.options, list.next, 0);
-      std::wstring value = Entry(*list.options, list.next, 1);
-      ++list.next;
-      // The list's copy of the text and its item, and the value's copy with its own:
-      // some 500 bytes an option, as Wine's list holds them.
-      constexpr std::uint64_t kItemBytes = 256;
-      if (!optionsCharge_.Grow(2 * kItemBytes + (text.size() + value.size()) * sizeof(wchar_t))) {
-        ended = true;
-      } else if (const LRESULT item = ::SendMessageW(list.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
-                 item >= 0) {
-        // The item holds a copy of its value; ClearControls frees them.
-        optionValues_.push_back(std::make_unique<std::wstring>(std::move(value)));
-        ::SendMessageW(list.combo, CB_SETITEMDATA, static_cast<WPARAM>(item),
-                       reinterpret_cast<LPARAM>(optionValues_.back().get()));
-      }
-    }
-    if (ended) {
-      ::SendMessageW(list.combo, CB_SETCURSEL, static_cast<WPARAM>(list.selected), 0);
-      pendingOptions_.pop_front();
-    }
-  }
-}
-
 void CMiniBrowser::MoveControl(HtmlControlHandle control, int x, int y) {
-  if (control <= kNoControl) return;  // still to be made
+  if (control <= kNoControl) return;
   HWND window = reinterpret_cast<HWND>(control);
-  RECT bounds{};
-  ::GetWindowRect(window, &bounds);
   ::SetWindowPos(window, nullptr, x - ScrollPosition(SHM_GETHPOS), y - ScrollPosition(SHM_GETVPOS), 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
   ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -741,21 +908,19 @@ void CMiniBrowser::Redraw(const HtmlRect& r) {
 }
 
 void CMiniBrowser::ClearControls() {
-  for (int row = 0; row < controls_.GetCount(); ++row) {
-    HWND control = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(Entry(controls_, row, 0).c_str())));
-    if (::IsWindow(control)) ::DestroyWindow(control);
-  }
-  pendingOptions_.clear();
+  HWND control = focusedControl_;
+  focusedControl_ = nullptr;
+  DestroyFocusedWindow(control);
+  focused_ = -1;
+  if (focusedFont_ != nullptr) ::DeleteObject(focusedFont_);
+  focusedFont_ = nullptr;
   optionValues_.clear();
-  // Their edit controls are gone: so is what they were drawn in.
-  for (const TextField& field : textFields_)
-    if (field.font != nullptr) ::DeleteObject(field.font);
-  textFields_.clear();
   optionsCharge_ = BudgetCharge(budget_, 0);
+  fields_.clear();
+  fieldElements_.clear();
+  fieldElementsStale_ = true;
   controls_.Clear();
   forms_.Clear();
-  formControls_ = 0;
-  fieldsDrawn_ = false;
 }
 
 std::wstring CMiniBrowser::UrlEncode(std::wstring_view text) {
@@ -784,25 +949,17 @@ void CMiniBrowser::SubmitForm(int form, HWND control, int controlId) {
     if (form == -1) return;
   }
   if (form < 0 || form >= forms_.GetCount()) return;
+  ReadFocusedControl();
   std::wstring query;
-  for (int row = 0; row < controls_.GetCount(); ++row) {
+  for (const Field& field : fields_) {
+    const int row = field.row;
     if (_wtoi(Entry(controls_, row, 2).c_str()) != form) continue;
-    const std::wstring type = Entry(controls_, row, 3);
-    HWND handle = reinterpret_cast<HWND>(static_cast<INT_PTR>(_wtoi64(Entry(controls_, row, 0).c_str())));
-    if (type == L"1") continue;
-    if ((type == L"2" || type == L"3") && ::SendMessageW(handle, BM_GETCHECK, 0, 0) != BST_CHECKED) continue;
-    std::wstring value;
-    if (type == L"4") {
-      const LRESULT selected = ::SendMessageW(handle, CB_GETCURSEL, 0, 0);
-      if (selected != CB_ERR)
-        if (auto* text = reinterpret_cast<std::wstring*>(::SendMessageW(handle, CB_GETITEMDATA, static_cast<WPARAM>(selected), 0));
-            text != nullptr && reinterpret_cast<LRESULT>(text) != CB_ERR)
-          value = *text;
-    } else if (type == L"2" || type == L"3" || handle == nullptr) {
-      value = Entry(controls_, row, 4);  // a text field not clicked into holds what the page gave it
-    } else {
-      value = WindowText(handle);
-    }
+    if (field.kind == HtmlFormField::Kind::kPush) continue;
+    if ((field.kind == HtmlFormField::Kind::kRadio || field.kind == HtmlFormField::Kind::kCheck) && !field.checked)
+      continue;
+    // A list gives its selected option's value; every other field what its row holds.
+    const std::wstring value =
+        field.kind == HtmlFormField::Kind::kList ? Entry(*field.options, field.selected, 1) : Entry(controls_, row, 4);
     query += query.empty() ? L"?" : L"&";
     query += Entry(controls_, row, 1) + L"=" + UrlEncode(value);
   }
@@ -866,56 +1023,112 @@ void CMiniBrowser::ReplaceBackBuffer() {
   HDC screen = ::GetDC(canvas_);
   backBuffer_ = ::CreateCompatibleBitmap(screen, std::max<LONG>(client.right, 1), std::max<LONG>(client.bottom, 1));
   ::ReleaseDC(canvas_, screen);
-  paintPass_.running = false;  // a new buffer holds nothing of the page
+  // A new buffer holds nothing of the page.
+  paintPass_.running = false;
+  dirty_ = client;
 }
 
 void CMiniBrowser::Repaint(const RECT* rectangle) {
-  if (paintPass_.running) paintStale_ = true;
-  ::InvalidateRect(canvas_, rectangle, FALSE);
+  RECT client{};
+  ::GetClientRect(canvas_, &client);
+  RECT part = client;
+  if (rectangle != nullptr && !::IntersectRect(&part, rectangle, &client)) return;
+  dirty_ = Joined(dirty_, part);
+  ::InvalidateRect(canvas_, &part, FALSE);
+}
+
+void CMiniBrowser::OnScrolled(int dx, int dy) {
+  if (backBuffer_ == nullptr) return;
+  RECT client{};
+  ::GetClientRect(canvas_, &client);
+  // The buffer's picture moves as the window's did (ScrollWindowEx), and so does
+  // what was out of date in it; what the scroll uncovered is out of date too.
+  HDC screen = ::GetDC(canvas_);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HGDIOBJ old = ::SelectObject(memory, backBuffer_);
+  ::BitBlt(memory, dx, dy, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, old);
+  ::DeleteDC(memory);
+  ::ReleaseDC(canvas_, screen);
+  auto moved = [&](RECT r) {
+    if (IsEmpty(r)) return r;
+    ::OffsetRect(&r, dx, dy);
+    RECT kept{};
+    return ::IntersectRect(&kept, &r, &client) ? kept : RECT{};
+  };
+  dirty_ = moved(dirty_);
+  // A pass under way painted for the position left: its part is painted anew.
+  if (paintPass_.running) {
+    dirty_ = Joined(dirty_, moved(paintPass_.clip));
+    paintPass_.running = false;
+  }
+  RECT uncovered = client;
+  if (dx > 0) uncovered.right = std::min<LONG>(client.right, dx);
+  else if (dx < 0) uncovered.left = std::max<LONG>(0, client.right + dx);
+  if (dx != 0) dirty_ = Joined(dirty_, uncovered);
+  uncovered = client;
+  if (dy > 0) uncovered.bottom = std::min<LONG>(client.bottom, dy);
+  else if (dy < 0) uncovered.top = std::max<LONG>(0, client.bottom + dy);
+  if (dy != 0) dirty_ = Joined(dirty_, uncovered);
 }
 
 void CMiniBrowser::Paint() {
   PAINTSTRUCT ps;
-  HDC dc = ::BeginPaint(canvas_, &ps);
-  PaintStep(dc);
+  ::BeginPaint(canvas_, &ps);
+  // What the system asks to be painted (uncovered, or never shown) is out of date
+  // on the screen, not in the buffer, unless the buffer says so too: the whole
+  // buffer is shown below.
   ::EndPaint(canvas_, &ps);
+  PaintStep();
 }
 
-void CMiniBrowser::PaintStep(HDC dc) {
+void CMiniBrowser::PaintStep() {
   RECT client{};
   ::GetClientRect(canvas_, &client);
   if (backBuffer_ == nullptr) ReplaceBackBuffer();
   const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
-  // A paint under way goes on where its last step ended, unless the page was
-  // scrolled meanwhile; any other paint begins the page anew.
-  if (!paintPass_.running || paintPass_.scrollX != h || paintPass_.scrollY != v) {
-    paintPass_ = PaintPass{true, 0, h, v};
-    paintStale_ = false;
+  if (paintPass_.running && (paintPass_.scrollX != h || paintPass_.scrollY != v)) {
+    // Scrolled without a word to OnScrolled: all of it anew.
+    paintPass_.running = false;
+    dirty_ = client;
   }
-  HDC memory = ::CreateCompatibleDC(dc);
+  if (!paintPass_.running && !IsEmpty(dirty_)) {
+    paintPass_ = PaintPass{true, 0, h, v, dirty_};
+    dirty_ = RECT{};
+  }
+  HDC screen = ::GetDC(canvas_);
+  HDC memory = ::CreateCompatibleDC(screen);
   HGDIOBJ old = ::SelectObject(memory, backBuffer_);
-  int next = -1;
-  {
-    GdiHtmlCanvas canvas(memory);
-    next = document_->PaintStep(canvas, HtmlRect{client.left, client.top, client.right, client.bottom}, h, v,
-                                paintPass_.resumeAt, kMostDrawnInAPaintStep);
+  if (paintPass_.running) {
+    const RECT& clip = paintPass_.clip;
+    // Elements reaching beyond the part painted leave the rest of the buffer as it is.
+    const int saved = ::SaveDC(memory);
+    ::IntersectClipRect(memory, clip.left, clip.top, clip.right, clip.bottom);
+    int next = -1;
+    {
+      GdiHtmlCanvas canvas(memory);
+      next = document_->PaintStep(canvas, HtmlRect{clip.left, clip.top, clip.right, clip.bottom}, h, v,
+                                  paintPass_.resumeAt, kMostDrawnInAPaintStep);
+    }
+    ::RestoreDC(memory, saved);
+    paintPass_.resumeAt = next;
+    paintPass_.running = next >= 0;
   }
-  paintPass_.resumeAt = next;
-  // Whole: done, unless the page changed while it was painted, which another paint shows.
-  paintPass_.running = next >= 0;
   if (loading_.IsShown()) {
-    // Where the page will come, while it is fetched and parsed.
+    // Where the page will come, while it is fetched and parsed; the page is painted
+    // whole once it comes.
     ::FillRect(memory, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
     CDC notice;
     notice.Attach(memory);
     loading_.Draw(notice, CRect(client));
     notice.Detach();
   }
-  ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+  ::BitBlt(screen, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
   ::SelectObject(memory, old);
   ::DeleteDC(memory);
+  ::ReleaseDC(canvas_, screen);
   // The next step waits for a timer, after the input and the other painting waiting.
-  if ((next >= 0 || paintStale_) && !paintTimer_)
+  if ((paintPass_.running || !IsEmpty(dirty_)) && !paintTimer_)
     paintTimer_ = ::SetTimer(canvas_, kPaintTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
@@ -946,18 +1159,18 @@ void CMiniBrowser::OnMouseMove(int x, int y) {
 
 void CMiniBrowser::OnLeftButtonDown(int x, int y) {
   const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
-  if (EditTextFieldAt(x + h, y + v)) return;
+  if (ClickFieldAt(x + h, y + v)) return;
   document_->OnClick(x + h, y + v);  // links are followed on the press
   dragAnchor_ = {x, y};
   dragPoint_ = {x, y};
   const int hNow = ScrollPosition(SHM_GETHPOS), vNow = ScrollPosition(SHM_GETVPOS);
   document_->SelectRect(HtmlRect{x + hNow, y + vNow, x + hNow, y + vNow});
   Repaint();
-  HWND focus = ::GetFocus();
-  if (focus != nullptr && ::GetParent(focus) == canvas_) {
-    if (addressEdit_ != nullptr) ::SetFocus(::GetDlgItem(::GetParent(addressEdit_), 1));
-    else ::SetFocus(nullptr);
-  }
+  // The focused field lets the focus go; the canvas keeps it, so that Tab goes on
+  // from the page to its first field.
+  ReleaseFocusedControl();
+  if (addressEdit_ != nullptr) ::SetFocus(::GetDlgItem(::GetParent(addressEdit_), 1));
+  else ::SetFocus(canvas_);
   ::SetCapture(canvas_);
 }
 
@@ -984,7 +1197,16 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       TakeLoadedPage(wParam);
       return TRUE;
     case SHM_SCROLLED:
+      OnScrolled(static_cast<int>(wParam), static_cast<int>(lParam));
       PreferVisiblePictures();
+      return TRUE;
+    case BWM_MOVEFOCUS:
+      MoveFocus(wParam != 0);
+      return TRUE;
+    case WM_KEYDOWN:
+      // The canvas holds the focus between fields: Tab goes on to the next.
+      if (wParam != VK_TAB) return FALSE;
+      MoveFocus((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
       return TRUE;
     case WM_TIMER:
       if (wParam == kArrivalsTimerId) {
@@ -1002,11 +1224,7 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       } else if (wParam == kPaintTimerId) {
         ::KillTimer(window, kPaintTimerId);
         paintTimer_ = false;
-        if (paintPass_.running || paintStale_) {
-          HDC dc = ::GetDC(canvas_);
-          PaintStep(dc);
-          ::ReleaseDC(canvas_, dc);
-        }
+        if (paintPass_.running || !IsEmpty(dirty_)) PaintStep();
       }
       return TRUE;
     case WM_MOUSEMOVE:
@@ -1024,6 +1242,12 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return TRUE;
     case WM_COMMAND:
       if (HIWORD(wParam) != BN_CLICKED || lParam == 0) return FALSE;
+      // A tick box or radio button with the focus, pressed with Space.
+      if (reinterpret_cast<HWND>(lParam) == focusedControl_ && focused_ >= 0 &&
+          (fields_[focused_].kind == HtmlFormField::Kind::kCheck || fields_[focused_].kind == HtmlFormField::Kind::kRadio)) {
+        ClickCheckField(focused_);
+        return TRUE;
+      }
       ::PostMessageW(window, BWM_SUBMITFORM, LOWORD(wParam), lParam);
       return TRUE;
     case BWM_SUBMITFORM:
@@ -1033,10 +1257,12 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       return DialogResult(window, DLGC_WANTALLKEYS);
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORSTATIC: {
+      // A tick box or radio button on the white of its drawn field (the canvas is
+      // not painted under its controls).
       const LONG style = ::GetWindowLongW(reinterpret_cast<HWND>(lParam), GWL_STYLE) & BS_TYPEMASK;
       if (style == BS_PUSHBUTTON || style == BS_DEFPUSHBUTTON) return FALSE;
-      ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-      return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
+      ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
+      return reinterpret_cast<INT_PTR>(::GetStockObject(WHITE_BRUSH));
     }
     case WM_CTLCOLORDLG:
       return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));

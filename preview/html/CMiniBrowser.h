@@ -38,14 +38,11 @@ constexpr UINT BWM_IMAGESLOADED = 0x417;
 // own click handling has returned, since submitting destroys the button.
 constexpr UINT BWM_SUBMITFORM = 0x418;
 constexpr int kMaxRedirects = 10;
-// Buttons, tick boxes and lists of one page given real controls: each is a window,
-// a drop-down list two, and a process may own 10,000 (Wine's server gave way under
-// a few pages of tens of thousands). The fields past them are drawn by the
-// renderer, and the status says so. Text fields are drawn in any case.
-constexpr int kMostFormControls = 200;
-constexpr std::wstring_view kDrawnFieldsNotice = L"Form fields past the first 200 are drawn, not given controls.";
-// What one step of the window's thread may spend making a page's controls: a text
-// area's window lays its text out as it is made, a list adds its options one by one.
+// Posted by the focused field's control to the canvas when Tab or Shift+Tab is
+// pressed in it: wParam 1 forward, 0 back. The control is replaced once its own
+// key handling has returned.
+constexpr UINT BWM_MOVEFOCUS = 0x419;
+// What one step of the window's thread may spend taking a page's form fields.
 constexpr ULONGLONG kControlStepMilliseconds = 50;
 
 // What the preview around a browser decides for it.
@@ -107,15 +104,7 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
-  int AddTextField(const HtmlTextField& field) override;
-  HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
-                                     int form) override;
-  HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
-                                      int form) override;
-  HtmlControlHandle CreateCheckBox(int width, int height, std::u16string_view value, std::u16string_view name,
-                                   int form) override;
-  HtmlControlHandle CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
-                                   std::u16string_view name, int form) override;
+  int AddFormField(const HtmlFormField& field) override;
   void MoveControl(HtmlControlHandle control, int x, int y) override;
   void Redraw(const HtmlRect& rectangle) override;
 
@@ -126,16 +115,13 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   bool LoadingPage() const { return pendingPage_ != nullptr || ControlsPending(); }
   const std::wstring& CurrentUrl() const { return currentUrl_; }
   const CStringRowArray& History() const { return history_; }
-  // The page's form fields, in its order: each row the field's window (0 for a text
-  // field not clicked into), name, form, kind, and the value of a text field, radio
-  // button or tick box.
+  // The page's form fields, in its order: each row the field's window (0 while the
+  // focus has not reached it), name, form, kind, and the text of a text field, the
+  // value of a radio button or tick box.
   const CStringRowArray& Controls() const { return controls_; }
   const CStringRowArray& Forms() const { return forms_; }
 
  private:
-  HWND CreateControl(const wchar_t* className, DWORD style, DWORD extendedStyle, const std::wstring& text, int width,
-                     int height, std::u16string_view name, int form, const wchar_t* type, std::u16string_view value,
-                     bool withValue, int stockFont);
   void SetStatus(const std::wstring& text);
   void LoadPage(std::u16string_view page, const std::wstring& baseUrl);
   // The picture at `address` alone on a yellow page.
@@ -158,23 +144,37 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // out on its worker at the width the canvas still has (`laidOutWidth`, with the
   // extent `extent`) is not laid out again.
   void ShowLoadedPage(int laidOutWidth = -1, const LayoutArea& extent = {});
-  // Makes the page's form controls one short step at a time, each placed on its
-  // field as it comes; the fields still without one are not drawn meanwhile. The
-  // next step waits for a timer, which comes only once the input and painting
-  // waiting before it are done: steps posted one after another held back the
-  // user's clicks until the last.
+  // Takes the page's form fields one short step at a time. The next step waits for
+  // a timer, which comes only once the input and painting waiting before it are
+  // done: steps posted one after another held back the user's clicks until the last.
   void MakeSomeControls();
-  // Makes an edit control for the text field at the point (document coordinates),
-  // given the focus and the click; false when no text field is there.
-  bool EditTextFieldAt(int x, int y);
+  // Gives the field at the point (document coordinates) the focus and the click;
+  // false when no field is there.
+  bool ClickFieldAt(int x, int y);
+  // Makes the control of field `index` on its field and gives it the focus; the
+  // control that had it is let go first. False when the field takes no focus.
+  bool FocusField(int index);
+  // The focus to the next field in the page's order (or the one before), wrapping
+  // round, the page scrolled to show it.
+  void MoveFocus(bool forward);
+  // What the focused control holds goes into its field's record and drawing.
+  void ReadFocusedControl();
+  // The focused control is read and destroyed; its field is drawn again.
+  void ReleaseFocusedControl();
+  // Destroys the focused field's control, its own window procedure given back first.
+  void DestroyFocusedWindow(HWND control);
+  // A tick box ticked or unticked, a radio button chosen (the others of its group let go).
+  void ClickCheckField(int index);
+  // The field's drawing after its record changed.
+  void RedrawField(int index);
+  BrowserElement* FieldElement(int index);
+  static LRESULT CALLBACK FocusedControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   // The page's content changed where `rectangle` lies (window coordinates; null: all
   // of it): that part is painted again.
   void Repaint(const RECT* rectangle = nullptr);
-  bool ControlsPending() const { return (pageHost_ && pageHost_->ControlsPending()) || !pendingOptions_.empty(); }
-  // Whether the step making controls has taken its time (never outside one).
+  bool ControlsPending() const { return pageHost_ && pageHost_->ControlsPending(); }
+  // Whether the step taking fields has taken its time (never outside one).
   bool StepOver() const;
-  // Adds the options of the lists made, oldest first, while the step allows.
-  void AddPendingOptions();
   // Appends a history row; the page's text is kept in it while the budget takes it.
   void RememberPage(const std::wstring& url, std::u16string_view page);
   // Where the text of each page is written, beside the program (empty: the user
@@ -184,9 +184,14 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // Tells the scroll procedure the page's extent.
   void SetContentSize(const LayoutArea& extent);
   void ReplaceBackBuffer();
+  // The page was scrolled by (dx, dy): the back buffer's picture moves with the
+  // window's, and what it uncovered is painted.
+  void OnScrolled(int dx, int dy);
   void Paint();
-  // Paints the next step of the page into the back buffer and shows the buffer in `dc`.
-  void PaintStep(HDC dc);
+  // Paints the next step of the page into the back buffer and shows the whole buffer:
+  // the screen always shows what the buffer holds, so that a scroll of the window's
+  // pixels moves exactly what the buffer's scroll moves.
+  void PaintStep();
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
   // The pictures that arrived are shown: a batch at a time, however many come.
@@ -231,43 +236,42 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   POINT dragAnchor_{}, dragPoint_{};
   CStringRowArray controls_;
   CStringRowArray forms_;
-  // The page's text fields, by the elements' `field`.
-  struct TextField {
+  // The page's form fields, by the elements' `field`.
+  struct Field {
     int row = 0;  // in controls_
+    HtmlFormField::Kind kind = HtmlFormField::Kind::kText;
     int maximumLength = 0;
-    bool multiline = false, password = false, wrapped = false;
-    HFONT font = nullptr;  // its edit control's, once made
+    bool multiline = false, password = false, wrapped = false, hidden = false;
+    bool checked = false;
+    std::shared_ptr<const CStringRowArray> options;
+    int selected = 0;
+    int firstShownLine = 0;  // a text area's, as its control left it
   };
-  std::vector<TextField> textFields_;
-  // The painting under way: a page is painted into the back buffer a step at a
-  // time (PaintRequest), each next step on a timer, after the input and the other
-  // painting waiting, until it is whole.
+  std::vector<Field> fields_;
+  std::vector<BrowserElement*> fieldElements_;  // by field; found again once stale
+  bool fieldElementsStale_ = true;
+  // The one field with a control: the focus is in it.
+  int focused_ = -1;
+  HWND focusedControl_ = nullptr;
+  HFONT focusedFont_ = nullptr;
+  WNDPROC focusedControlProc_ = nullptr;
+  // The values of a focused list's options, held as its item data.
+  std::vector<std::unique_ptr<std::wstring>> optionValues_;
+  BudgetCharge optionsCharge_;
+  // The painting under way: the part of the page out of date in the back buffer
+  // (client coordinates, empty: none) is painted a step at a time (PaintRequest),
+  // each next step on a timer, after the input and the other painting waiting.
   struct PaintPass {
     bool running = false;
     int resumeAt = 0;
     int scrollX = 0, scrollY = 0;
+    RECT clip{};
   };
   PaintPass paintPass_;
-  // Set when the page changes while a paint is under way: another follows it.
-  bool paintStale_ = false;
+  RECT dirty_{};  // out of date and not yet in a pass
   bool controlsTimer_ = false;
   bool paintTimer_ = false;
-  // The values of drop-down list options, held as the lists' item data, and what
-  // the lists hold of their options.
-  std::vector<std::unique_ptr<std::wstring>> optionValues_;
-  // The options of drop-down lists still to be added, and the step adding them.
-  struct PendingOptions {
-    HWND combo;
-    std::shared_ptr<const CStringRowArray> options;
-    int next;
-    int selected;
-  };
-  std::deque<PendingOptions> pendingOptions_;
   const CThreadCpuStopwatch* controlStep_ = nullptr;
-  BudgetCharge optionsCharge_;
-  // The form controls of the page, and whether a field was left without one.
-  int formControls_ = 0;
-  bool fieldsDrawn_ = false;
   std::u16string hoveredUrl_;
   bool hasHoveredUrl_ = false;
   int navigating_ = 0;

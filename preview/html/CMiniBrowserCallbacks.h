@@ -53,18 +53,27 @@ class HtmlPictureFetcher {
                                   const std::atomic<bool>& abandon) = 0;
 };
 
-// A text field or text area as the page gives it. Its window is made only for the
-// field the user clicks into: an edit control lays out the text it is given on the
-// window's thread as it is made, at a cost that grows with the text (a word of
-// 2,000 letters took Wine's a second), so a page of many fields made one for each
-// field held that thread for seconds.
-struct HtmlTextField {
+// A form field as the page gives it, in its default state. The renderer draws every
+// field; the host keeps what each holds (for its form) and makes a control only for
+// the field the focus reaches (a click or Tab): a page of 20,000 fields made a window
+// for each held the window's thread for seconds, and a process may own 10,000, while
+// an edit control lays out the text it is given as it is made, at a cost that grows
+// with the text.
+struct HtmlFormField {
+  enum class Kind { kText, kPush, kRadio, kCheck, kList };
+  Kind kind = Kind::kText;
+  // A text field's text, a button's caption, a radio button's or tick box's value.
   std::u16string text, name;
   int form = -1;
   int maximumLength = 0;  // characters the user may type; 0: no bound
   bool multiline = false, password = false;
   // A text area's lines broken at its edge (false: each line as far as it goes).
   bool wrapped = false;
+  bool hidden = false;   // a hidden field: in its form, never drawn nor focused
+  bool checked = false;  // radio buttons and tick boxes
+  // Lists: one row per option, entry 0 its text and entry 1 its value; the one shown.
+  std::shared_ptr<const CStringRowArray> options;
+  int selected = 0;
 };
 
 class CMiniBrowserCallbacks {
@@ -94,19 +103,8 @@ class CMiniBrowserCallbacks {
   // only post to windows; the arrivals are taken on the user-interface thread.
   virtual void OnImagesLoaded(int finished, int total) = 0;
   virtual int AddForm(std::u16string_view action, std::u16string_view method) = 0;
-  // A text field (a hidden one too) or text area of the page; its index among the
-  // page's text fields. The renderer draws it; the host keeps what it holds for its
-  // form and makes an edit control for it only once the user clicks into it.
-  virtual int AddTextField(const HtmlTextField& field) = 0;
-  virtual HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption,
-                                             std::u16string_view name, int form) = 0;
-  virtual HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value,
-                                              std::u16string_view name, int form) = 0;
-  virtual HtmlControlHandle CreateCheckBox(int width, int height, std::u16string_view value,
-                                           std::u16string_view name, int form) = 0;
-  // `options`: one row per option, entry 0 its text and entry 1 its value.
-  virtual HtmlControlHandle CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
-                                           std::u16string_view name, int form) = 0;
+  // A form field of the page; its index among the page's fields (-1: none kept).
+  virtual int AddFormField(const HtmlFormField& field) = 0;
   virtual void MoveControl(HtmlControlHandle control, int x, int y) = 0;
   virtual void Redraw(const HtmlRect& rectangle) = 0;
 };

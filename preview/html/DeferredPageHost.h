@@ -28,15 +28,10 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   // asked for are made by `browser`, the title given, and every later question
   // passed on to it.
   void Attach(CMiniBrowserCallbacks& browser);
-  // Has the browser make the controls the page asked for, and take its text fields,
-  // in order, while `more` says so (a step of the window's thread at a time: a
-  // control's window lays out its text as it is made); true while some are still to
-  // be made.
+  // Hands the browser the form fields the page gave, in order, while `more` says
+  // so (a step of the window's thread at a time); true while some are still to go.
   bool MakeControls(const std::function<bool()>& more);
-  bool ControlsPending() const { return made_.size() < controls_.size(); }
-  // The handle made for a control the parse was given in its place (that given
-  // while it is still to be made).
-  HtmlControlHandle MadeControl(HtmlControlHandle given) const;
+  bool ControlsPending() const { return handed_ < fields_.size(); }
 
   int OnParseProgress(int phase, int position, int total) override;
   void KeepAnswering() override;
@@ -48,41 +43,19 @@ class DeferredPageHost : public CMiniBrowserCallbacks {
   std::u16string ImageKey(std::u16string_view url) override;
   void OnImagesLoaded(int finished, int total) override;
   int AddForm(std::u16string_view action, std::u16string_view method) override;
-  int AddTextField(const HtmlTextField& field) override;
-  HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
-                                     int form) override;
-  HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
-                                      int form) override;
-  HtmlControlHandle CreateCheckBox(int width, int height, std::u16string_view value, std::u16string_view name,
-                                   int form) override;
-  HtmlControlHandle CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
-                                   std::u16string_view name, int form) override;
+  int AddFormField(const HtmlFormField& field) override;
   void MoveControl(HtmlControlHandle control, int x, int y) override;
   void Redraw(const HtmlRect& rectangle) override;
 
  private:
-  // A control the parse asked for, made once the browser takes the page, or a
-  // text field, which the browser then takes in its turn.
-  struct Control {
-    enum class Kind { kText, kPush, kRadio, kCheck, kCombo };
-    explicit Control(Kind made) : kind(made) {}
-    Kind kind;
-    int width = 0, height = 0, selected = 0, form = 0;
-    std::u16string text, name;
-    std::shared_ptr<CStringRowArray> options;
-    HtmlTextField field;
-  };
-  // Keeps the control asked for; the handle the parse is given in its place.
-  HtmlControlHandle Defer(Control::Kind kind, int width, int height, std::u16string_view text,
-                          std::u16string_view name, int form);
-
   const std::shared_ptr<HtmlPictureFetcher> pictures_;
   GdiTextMeasurer measurer_;
   CMiniBrowserCallbacks* browser_ = nullptr;  // once attached
   std::vector<std::pair<std::u16string, std::u16string>> forms_;
-  std::vector<Control> controls_;
-  std::vector<HtmlControlHandle> made_;  // by the index of the control given in its place
-  int textFields_ = 0;                   // the text fields the parse gave
+  // The page's fields, taken by the browser in the page's order, so that each holds
+  // the index the parse gave it.
+  std::vector<HtmlFormField> fields_;
+  std::size_t handed_ = 0;
   std::optional<std::u16string> title_;
 };
 

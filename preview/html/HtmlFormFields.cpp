@@ -45,8 +45,6 @@ TextRunStyle FieldStyle(const FormFieldContext& context, std::u16string_view fac
   return style;
 }
 
-void SetControl(BrowserElement& field, HtmlControlHandle control) { field.control = control; }
-
 std::u16string Trimmed(std::u16string_view text) {
   while (!text.empty() && IsHtmlSpace(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsHtmlSpace(text.back())) text.remove_suffix(1);
@@ -78,11 +76,19 @@ std::size_t WholeCharacters(std::u16string_view text, std::size_t at, std::size_
   return count;
 }
 
-// The host's record of a text field: what it holds, for its form and for an edit control.
-void RecordTextField(BrowserElement& field, const FormFieldContext& context, HtmlTextField record) {
+// The host's record of a field: what it holds, for its form and for the control made
+// once the focus reaches it. `form` -1: a field of no form (a plain button).
+void RecordField(BrowserElement& field, const FormFieldContext& context, HtmlFormField record, bool inForm = true) {
   if (context.host == nullptr) return;
-  record.form = context.form;
-  field.field = context.host->AddTextField(record);
+  record.form = inForm ? context.form : -1;
+  field.field = context.host->AddFormField(record);
+}
+
+HtmlFormField TextRecord(std::u16string_view text, std::u16string_view name) {
+  HtmlFormField record;
+  record.text = text;
+  record.name = name;
+  return record;
 }
 
 }  // namespace
@@ -149,7 +155,6 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
   const int size = ClampedAttribute(attributes, u"size", 10, kMaxFieldCharacters);
   const std::u16string_view value = FieldText(AttributeOr(attributes, u"value", u""), context);
   const std::u16string_view name = FieldText(AttributeOr(attributes, u"name", u""), context);
-  CMiniBrowserCallbacks* host = context.host;
 
   if (type == u"text" || type == u"password") {
     const bool password = type == u"password";
@@ -166,7 +171,10 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
     field->fieldLines = 1;
     const char16_t* maximum = FindHtmlAttribute(attributes, u"maxlength");
     const int maximumLength = maximum != nullptr ? std::max(ReadHtmlInteger(maximum), 0) : 0;
-    RecordTextField(*field, context, {std::u16string(value), std::u16string(name), -1, maximumLength, false, password});
+    HtmlFormField record = TextRecord(value, name);
+    record.maximumLength = maximumLength;
+    record.password = password;
+    RecordField(*field, context, std::move(record));
     return field;
   }
   if (type == u"button" || type == u"submit") {
@@ -175,9 +183,9 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
     field->width += 8;
     field->height += 4;
     // A plain button belongs to no form: clicking it submits nothing.
-    if (host != nullptr)
-      SetControl(*field, host->CreatePushButton(field->width, field->height, value, name,
-                                                type == u"submit" ? context.form : -1));
+    HtmlFormField record = TextRecord(value, name);
+    record.kind = HtmlFormField::Kind::kPush;
+    RecordField(*field, context, std::move(record), type == u"submit");
     return field;
   }
   if (type == u"radio" || type == u"checkbox") {
@@ -185,9 +193,13 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
                                  context.measurer);
     field->width = kTickSize;
     field->height = kTickSize;
-    if (host != nullptr)
-      SetControl(*field, type == u"radio" ? host->CreateRadioButton(kTickSize, kTickSize, value, name, context.form)
-                                          : host->CreateCheckBox(kTickSize, kTickSize, value, name, context.form));
+    const bool radio = type == u"radio";
+    field->fieldMark = radio ? kMarkDot : kMarkTick;
+    field->checked = FindHtmlAttribute(attributes, u"checked") != nullptr ? 1 : 0;
+    HtmlFormField record = TextRecord(value, name);
+    record.kind = radio ? HtmlFormField::Kind::kRadio : HtmlFormField::Kind::kCheck;
+    record.checked = field->checked != 0;
+    RecordField(*field, context, std::move(record));
     return field;
   }
   if (type == u"hidden") {
@@ -200,7 +212,9 @@ std::unique_ptr<BrowserElement> MakeInputField(const CStringRowArray& attributes
     auto field = MakeTextElement(u"", style, context.measurer);
     field->width = 0;
     field->height = 0;
-    RecordTextField(*field, context, {std::u16string(value), std::u16string(name), -1, 0, false, false});
+    HtmlFormField record = TextRecord(value, name);
+    record.hidden = true;
+    RecordField(*field, context, std::move(record));
     return field;
   }
   return nullptr;
@@ -248,15 +262,22 @@ std::unique_ptr<BrowserElement> MakeSelectField(const CStringRowArray& attribute
     widest = std::max(widest, context.measurer.MeasureText(kFieldFace, kFieldFontHeight, false, false,
                                                            std::u16string_view(text, static_cast<std::size_t>(length))).width);
   }
-  int firstLength = 0;
-  const char16_t* first = options.GetRow(0).Get(0, &firstLength);
-  auto field = MakeTextElement(std::u16string_view(first, static_cast<std::size_t>(firstLength)),
+  // The option shown is the one selected, as its list shows it.
+  int shownLength = 0;
+  const char16_t* shown = options.GetCount() > 0 ? options.GetRow(selected).Get(0, &shownLength) : u"";
+  auto field = MakeTextElement(std::u16string_view(shown, static_cast<std::size_t>(shownLength)),
                                FieldStyle(context, kFieldFace, kFieldFontHeight, kEdgeSunken, kWhite), context.measurer);
+  // The height of a line of the field's font, whatever the option shown holds.
+  field->height = std::max(field->height,
+                           context.measurer.MeasureText(kFieldFace, kFieldFontHeight, false, false, u"0").height);
   field->width = widest + context.measurer.ScrollBarWidth() + 8;
   field->height += 4;
-  if (context.host != nullptr)
-    SetControl(*field, context.host->CreateComboBox(field->width, field->height, options, selected,
-                                                    AttributeOr(attributes, u"name", u""), context.form));
+  field->fieldMark = kMarkDropDown;
+  HtmlFormField record = TextRecord(u"", AttributeOr(attributes, u"name", u""));
+  record.kind = HtmlFormField::Kind::kList;
+  record.options = std::make_shared<const CStringRowArray>(std::move(options));
+  record.selected = selected;
+  RecordField(*field, context, std::move(record));
   return field;
 }
 
@@ -273,9 +294,10 @@ std::unique_ptr<BrowserElement> MakeTextAreaField(const CStringRowArray& attribu
   const bool wrapped = !HoldsWordWiderThan(content, kTextAreaFace, kFieldFontHeight, inside, context.measurer);
   field->text = FieldLines(content, kTextAreaFace, kFieldFontHeight, inside, rows, wrapped, context.measurer);
   field->fieldLines = rows;
-  RecordTextField(*field, context,
-                  {std::u16string(content), std::u16string(AttributeOr(attributes, u"name", u"")), -1, 0, true, false,
-                   wrapped});
+  HtmlFormField record = TextRecord(content, AttributeOr(attributes, u"name", u""));
+  record.multiline = true;
+  record.wrapped = wrapped;
+  RecordField(*field, context, std::move(record));
   return field;
 }
 

@@ -8,7 +8,10 @@ namespace preview {
 
 namespace {
 
-constexpr int kMaxTiles = 10000;  // tiles of one background; a 1-pixel image cannot flood the paint
+constexpr int kMaxTiles = 10000;
+constexpr HtmlColour kMarkBlack = 0x000000;
+constexpr HtmlColour kFaceSilver = 0xC0C0C0;
+constexpr int kDropDownButton = 16;  // a list's button, as wide as a scroll bar  // tiles of one background; a 1-pixel image cannot flood the paint
 
 bool Meets(const HtmlRect& a, const HtmlRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -114,7 +117,46 @@ class ElementPainter {
 
     const bool textLine = e.kind == kElementText && (e.edges == kEdgeBottom || e.edges == kEdgeMiddle);
     if (e.edges != 0 && e.edgeWidth > 0 && !textLine) Frame(e, r, hovered);
+    if (e.fieldMark != kMarkNone) FieldMark(e, r);
     return true;
+  }
+
+  // What a field's control shows inside its frame besides its text: a tick box's
+  // tick and a radio button's dot when checked, a list's drop-down button.
+  void FieldMark(const BrowserElement& e, const HtmlRect& r) {
+    const HtmlRect inside{r.left + e.edgeWidth, r.top + e.edgeWidth, r.right - e.edgeWidth, r.bottom - e.edgeWidth};
+    const int w = inside.right - inside.left, h = inside.bottom - inside.top;
+    if (w <= 0 || h <= 0) return;
+    if (e.fieldMark == kMarkDropDown) {
+      const int button = std::min(kDropDownButton, w / 2);
+      const HtmlRect face{inside.right - button, inside.top, inside.right, inside.bottom};
+      Fill(face, kFaceSilver);
+      Fill({face.left, face.top, face.right, face.top + 1}, kFrameWhite);
+      Fill({face.left, face.top, face.left + 1, face.bottom}, kFrameWhite);
+      Fill({face.left, face.bottom - 1, face.right, face.bottom}, kFrameGrey);
+      Fill({face.right - 1, face.top, face.right, face.bottom}, kFrameGrey);
+      // A down arrow, 7 pixels wide, in the button's middle.
+      const int cx = face.left + button / 2, cy = face.top + (face.bottom - face.top) / 2 - 2;
+      for (int row = 0; row < 4; ++row) Fill({cx - 3 + row, cy + row, cx + 4 - row, cy + row + 1}, kMarkBlack);
+      return;
+    }
+    if (e.checked == 0) return;
+    if (e.fieldMark == kMarkTick) {
+      // A tick: down to the right from the left third, then up to the right edge.
+      const int size = std::min(w, h);
+      const int x0 = inside.left + (w - size) / 2, y0 = inside.top + (h - size) / 2;
+      const int knee = size / 3, bottom = y0 + size - 3;
+      for (int x = 1; x < size - 1; ++x) {
+        const int y = x <= knee ? bottom - (knee - x) : bottom - (x - knee);
+        Fill({x0 + x, y - 2, x0 + x + 1, y + 1}, kMarkBlack);
+      }
+    } else if (e.fieldMark == kMarkDot) {
+      const int size = std::max(std::min(w, h) / 2, 2);
+      const int cx = inside.left + w / 2, cy = inside.top + h / 2;
+      const int a = size / 2, b = size - a;
+      Fill({cx - a + 1, cy - a, cx + b - 1, cy + b}, kMarkBlack);
+      Fill({cx - a, cy - a + 1, cx + b, cy + b - 1}, kMarkBlack);
+    }
   }
 
   void Tile(CBrowserImage& image, const HtmlRect& r) {

@@ -3100,8 +3100,10 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
 // line before a picture stays above it, where it is on a page without the picture;
 // an album of sixty photos of 1600 x 1200 shown at 200 x 150 is shown whole, every
 // photo drawn, within 10 s; and a page of three hundred ordinary photos is shown
-// whole too: a photo is held at the size the page shows it, not at its own; and a
-// page saved with its "_files" folder shows that folder's pictures.
+// whole too: a photo is held at the size the page shows it, not at its own; a
+// page saved with its "_files" folder shows that folder's pictures; a form is shown
+// as written and Tab goes from field to field; and after a scroll by the wheel the
+// screen shows what a full repaint of that place shows.
 class AlbumPagePreview : public CraftedFilePreview {
  protected:
   // The program of the test, at the results of the scan of P:, the folder "pages"
@@ -3191,6 +3193,191 @@ class AlbumPagePreview : public CraftedFilePreview {
            std::abs(static_cast<int>((p >> 8) & 0xFF) - 0x60) < 24 && std::abs(static_cast<int>(p & 0xFF) - 0xC0) < 24;
   }
 
+  // write_picture_pages.FORM_CELLS: the cells of the page's first fields, in its order.
+  static constexpr COLORREF kCells[] = {RGB(0xFF, 0xD0, 0xD0), RGB(0xD0, 0xFF, 0xD0), RGB(0xD0, 0xD0, 0xFF),
+                                        RGB(0xFF, 0xFF, 0xC0), RGB(0xC0, 0xFF, 0xFF), RGB(0xFF, 0xC0, 0xFF),
+                                        RGB(0xFF, 0xE0, 0xA0)};
+  enum Cell { kTicked, kUnticked, kChosen, kUnchosen, kList, kField, kArea };
+  // The canvas's scroll procedure's messages: the vertical position set and asked.
+  static constexpr UINT kSetVerticalPosition = 0x403, kGetVerticalPosition = 0x405, kGetVerticalRange = 0x407;
+
+  static bool Near(uint32_t p, COLORREF c, int tolerance = 6) {
+    return std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(c)) <= tolerance &&
+           std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(c)) <= tolerance &&
+           std::abs(static_cast<int>(p & 0xFF) - GetBValue(c)) <= tolerance;
+  }
+
+  // The smallest rectangle of the canvas holding every pixel of the colour (empty: none).
+  static RECT RegionOf(const std::vector<uint32_t>& pixels, int width, COLORREF colour) {
+    RECT r{width, 1 << 30, -1, -1};
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      if (Near(pixels[i], colour)) {
+        const int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+        r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+                 std::max<LONG>(r.bottom, y + 1)};
+      }
+    return r.right < 0 ? RECT{} : r;
+  }
+
+  // The dark pixels in the rectangle, and the columns that hold one.
+  static std::pair<int, int> DarkIn(const std::vector<uint32_t>& pixels, int width, const RECT& r) {
+    int dark = 0, columns = 0;
+    for (int x = r.left; x < r.right; ++x) {
+      int column = 0;
+      for (int y = r.top; y < r.bottom; ++y) column += Dark(pixels[static_cast<std::size_t>(y) * width + x]) ? 1 : 0;
+      dark += column;
+      columns += column > 0 ? 1 : 0;
+    }
+    return {dark, columns};
+  }
+
+  static POINT Middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  // The middle of the white inside of the field in the cell (where a click goes into it).
+  static POINT FieldIn(const std::vector<uint32_t>& pixels, int width, const RECT& cell) {
+    RECT white{cell.right, cell.bottom, cell.left, cell.top};
+    for (int y = cell.top; y < cell.bottom; ++y)
+      for (int x = cell.left; x < cell.right; ++x)
+        if ((pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF) == 0xFFFFFF) {
+          white = RECT{std::min<LONG>(white.left, x), std::min<LONG>(white.top, y), std::max<LONG>(white.right, x + 1),
+                       std::max<LONG>(white.bottom, y + 1)};
+        }
+    return white.right > white.left ? Middle(white) : Middle(cell);
+  }
+
+  // The window with the keyboard focus in the program's thread of `window`.
+  static HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+  }
+
+  // Where the window lies on the canvas (client coordinates).
+  static RECT PlaceOn(HWND canvas, HWND window) {
+    RECT r{};
+    ::GetWindowRect(window, &r);
+    ::MapWindowPoints(nullptr, canvas, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  }
+
+  // Keys through SendInput, as the keyboard gives them.
+  static void Keys(std::initializer_list<std::pair<WORD, bool>> keys) {
+    std::vector<INPUT> inputs;
+    for (const auto& [key, up] : keys) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+
+  // Characters typed through SendInput.
+  static void Type(const std::wstring& text) {
+    std::vector<INPUT> inputs;
+    for (wchar_t c : text)
+      for (DWORD up : {0ul, static_cast<unsigned long>(KEYEVENTF_KEYUP)}) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wScan = c;
+        input.ki.dwFlags = KEYEVENTF_UNICODE | up;
+        inputs.push_back(input);
+      }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+
+  // Notches of the wheel (negative: towards the user, down the page) with the
+  // pointer over the middle of the canvas.
+  static void Wheel(HWND canvas, int notches) {
+    RECT r{};
+    ::GetClientRect(canvas, &r);
+    POINT at = Middle(r);
+    ::ClientToScreen(canvas, &at);
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    std::vector<INPUT> inputs(1 + std::abs(notches));
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    inputs[0].mi.dx = static_cast<LONG>((static_cast<LONGLONG>(at.x) * 65536 + width - 1) / width);
+    inputs[0].mi.dy = static_cast<LONG>((static_cast<LONGLONG>(at.y) * 65536 + height - 1) / height);
+    for (std::size_t i = 1; i < inputs.size(); ++i) {
+      inputs[i].type = INPUT_MOUSE;
+      inputs[i].mi.dwFlags = MOUSEEVENTF_WHEEL;
+      inputs[i].mi.mouseData = static_cast<DWORD>(notches < 0 ? -WHEEL_DELTA : WHEEL_DELTA);
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  }
+
+  // Notches of the wheel as Wheel turns them, and a wait (bounded) until the page
+  // has scrolled by them, 30 pixels a notch within its range: "" when it has.
+  static std::string WheelAndWait(HWND canvas, int notches) {
+    DWORD_PTR from = 0, range = 0;
+    ::SendMessageTimeoutW(canvas, kGetVerticalPosition, 0, 0, SMTO_NORMAL, 10000, &from);
+    ::SendMessageTimeoutW(canvas, kGetVerticalRange, 0, 0, SMTO_NORMAL, 10000, &range);
+    const long long expected =
+        std::clamp<long long>(static_cast<long long>(from) - 30LL * notches, 0, static_cast<long long>(range));
+    Wheel(canvas, notches);
+    DWORD_PTR now = 0;
+    const bool reached = WaitUntil([&] {
+      return ::SendMessageTimeoutW(canvas, kGetVerticalPosition, 0, 0, SMTO_NORMAL, 5000, &now) != 0 &&
+             static_cast<long long>(now) == expected;
+    }, 30000);
+    return reached ? "" : "the page is at " + std::to_string(now) + ", not " + std::to_string(expected);
+  }
+
+  // The canvas as the screen shows it once its painting has ended: five looks a
+  // quarter of a second apart the same (20 s at most).
+  static std::vector<uint32_t> Settled(HWND canvas) {
+    std::vector<uint32_t> last = ScreenPixels(canvas);
+    int same = 0;
+    // Unchanged for a second: the steps of a paint follow each other on a timer, which
+    // a busy loop on the program's processor holds back.
+    for (int look = 0; look < 80 && same < 4; ++look) {
+      ::Sleep(250);
+      WaitForAnswer(canvas);
+      std::vector<uint32_t> now = ScreenPixels(canvas);
+      same = now == last ? same + 1 : 0;
+      last = std::move(now);
+    }
+    return last;
+  }
+
+  // What the screen shows of the canvas once its painting has ended, against what
+  // it shows after a full repaint: "" when the same, else where they differ. The
+  // screenshots of both are kept under `shot`.
+  static std::string SameAsFullRepaint(HWND canvas, const std::wstring& shot) {
+    const std::vector<uint32_t> shown = Settled(canvas);
+    Screenshot(canvas, shot + L"-shown");
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(canvas, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    ::RedrawWindow(canvas, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const std::vector<uint32_t> repainted = Settled(canvas);
+    Screenshot(canvas, shot + L"-repainted");
+    if (shown.size() != repainted.size()) return "the canvas changed its size";
+    RECT client{};
+    ::GetClientRect(canvas, &client);
+    // A field's caret blinks: its place is not compared.
+    RECT caret{};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(canvas, nullptr), &info) && info.hwndCaret != nullptr) {
+      caret = info.rcCaret;
+      ::MapWindowPoints(info.hwndCaret, canvas, reinterpret_cast<POINT*>(&caret), 2);
+      ::InflateRect(&caret, 2, 2);
+    }
+    int differ = 0, firstRow = -1;
+    for (std::size_t i = 0; i < shown.size(); ++i)
+      if (shown[i] != repainted[i] &&
+          !::PtInRect(&caret, POINT{static_cast<LONG>(i % std::max<LONG>(client.right, 1)),
+                                    static_cast<LONG>(i / std::max<LONG>(client.right, 1))})) {
+        ++differ;
+        if (firstRow < 0) firstRow = static_cast<int>(i / std::max<LONG>(client.right, 1));
+      }
+    return differ == 0 ? "" : std::to_string(differ) + " pixels differ from a full repaint, from row " +
+                                  std::to_string(firstRow);
+  }
+
   // Judges a page's preview: shown, no step of the window's thread long.
   static void Judge(const std::string& what, const Watched& seen) {
     std::printf("%s: shown after %.1f s; longest answer %.2f s, %d unanswered, longest step %.2f s of processor "
@@ -3255,6 +3442,12 @@ TEST_F(AlbumPagePreview, AnAlbumOfSixtyLargePhotosIsShownWholeWithinTenSeconds) 
   const std::set<int> drawn =
       PhotosDrawn(viewer, Colours({0x20, 0x60, 0xA0, 0xE0}, 60), 100 * 75 * 4 / 10, L"album-sixty");
   EXPECT_EQ(drawn.size(), 60u) << "of the 60 photos " << drawn.size() << " were drawn";
+  // Sixty notches of the wheel back up the album: the screen shows what a full repaint shows.
+  HWND canvas = Canvas(viewer);
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_EQ(ClickWhenReady(canvas, POINT{2, 2}), L"");  // the page takes the wheel
+  ASSERT_EQ(WheelAndWait(canvas, 60), "");
+  EXPECT_EQ(SameAsFullRepaint(canvas, L"album-wheel"), "") << "the album after 60 notches of the wheel";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
 }
@@ -3273,6 +3466,122 @@ TEST_F(AlbumPagePreview, APageOfThreeHundredOrdinaryPhotosIsShownWhole) {
   const std::set<int> drawn = PhotosDrawn(viewer, Colours({0x10, 0x38, 0x60, 0x88, 0xB0, 0xD8, 0xFF}, 300),
                                           48 * 32 * 4 / 10, L"album-three-hundred");
   EXPECT_EQ(drawn.size(), 300u) << "of the 300 photos " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+// A form as written (write_picture_pages.form), beside a busy loop on the program's
+// processor: its checked tick box and radio button show their marks where the
+// unchecked ones show none, its list the option selected, its field and area their
+// text; Tab goes from field to field in the page's order and Shift+Tab back; 5,000
+// letters typed into its area are drawn as a full repaint draws them; and after
+// bursts of the wheel, and at the page's end, the screen shows what a full repaint
+// of that place shows.
+TEST_F(AlbumPagePreview, AFormIsShownAsWrittenTabGoesFromFieldToFieldAndScrollsLeaveNoSmear) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+  Judge("form.html", ClickAndWatch(list, pane, L"form.html", PageDone(L"Form as written"), baseline));
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  HWND canvas = Canvas(viewer);
+  ASSERT_NE(canvas, nullptr);
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  const std::vector<uint32_t> pixels = Settled(canvas);
+  Screenshot(pane, L"form-as-written");
+
+  // Each field in its cell, its marks and text as written.
+  RECT cells[std::size(kCells)];
+  for (std::size_t i = 0; i < std::size(kCells); ++i) {
+    cells[i] = RegionOf(pixels, client.right, kCells[i]);
+    ASSERT_GT(cells[i].right, cells[i].left) << "the cell of field " << i << " is not shown";
+  }
+  const auto ticked = DarkIn(pixels, client.right, cells[kTicked]);
+  const auto unticked = DarkIn(pixels, client.right, cells[kUnticked]);
+  const auto chosen = DarkIn(pixels, client.right, cells[kChosen]);
+  const auto unchosen = DarkIn(pixels, client.right, cells[kUnchosen]);
+  std::printf("dark pixels: tick box %d and %d, radio button %d and %d\n", ticked.first, unticked.first, chosen.first,
+              unchosen.first);
+  EXPECT_GE(ticked.first, unticked.first + 5) << "the checked tick box shows no tick";
+  EXPECT_GE(chosen.first, unchosen.first + 5) << "the checked radio button shows no dot";
+  // The selected option is eight wide letters, the first one narrow letter.
+  const auto listed = DarkIn(pixels, client.right, cells[kList]);
+  EXPECT_GE(listed.second, 40) << "the list does not show its selected option (" << listed.second << " columns)";
+  EXPECT_GT(DarkIn(pixels, client.right, cells[kField]).first, 20) << "the field's value is not drawn";
+  EXPECT_GT(DarkIn(pixels, client.right, cells[kArea]).first, 20) << "the area's text is not drawn";
+
+  // Into the field, then Tab: the area, the tick boxes, the radio buttons, the list
+  // come before it in the page's order only on Shift+Tab; after it the area, then the
+  // 40 fields of the lines below, each lower on the page than the last.
+  ASSERT_EQ(ClickWhenReady(canvas, FieldIn(pixels, client.right, cells[kField])), L"");
+  auto focusIn = [&](const RECT& cell) {
+    return WaitUntil([&] {
+      HWND focus = FocusOf(canvas);
+      if (focus == nullptr || ::GetParent(focus) != canvas) return false;
+      // Its top-left corner: a list's window reaches down over the list it opens.
+      const RECT placed = PlaceOn(canvas, focus);
+      return ::PtInRect(&cell, POINT{placed.left + 3, placed.top + 3}) != FALSE;
+    }, 10000);
+  };
+  EXPECT_TRUE(focusIn(cells[kField])) << "the click did not put the focus into the field";
+  Keys({{VK_TAB, false}, {VK_TAB, true}});
+  EXPECT_TRUE(focusIn(cells[kArea])) << "Tab did not go from the field to the area";
+  // Shift+Tab back through the field, the list and the radio buttons to the first tick box.
+  for (Cell cell : {kField, kList, kUnchosen, kChosen, kUnticked, kTicked}) {
+    Keys({{VK_SHIFT, false}, {VK_TAB, false}, {VK_TAB, true}, {VK_SHIFT, true}});
+    EXPECT_TRUE(focusIn(cells[cell])) << "Shift+Tab did not reach field " << cell;
+  }
+  // Tab forward to the area and on through the lines' fields, each below the last.
+  for (Cell cell : {kUnticked, kChosen, kUnchosen, kList, kField, kArea}) {
+    Keys({{VK_TAB, false}, {VK_TAB, true}});
+    EXPECT_TRUE(focusIn(cells[cell])) << "Tab did not reach field " << cell;
+  }
+  HWND before = FocusOf(canvas);
+  int lastTop = -1;
+  for (int line = 0; line < 30; ++line) {
+    Keys({{VK_TAB, false}, {VK_TAB, true}});
+    HWND now = nullptr;
+    EXPECT_TRUE(WaitUntil([&] {
+      now = FocusOf(canvas);
+      return now != nullptr && now != before && ::GetParent(now) == canvas;
+    }, 10000)) << "Tab " << line << " after the area did not move the focus";
+    // Scrolled to it: its place on the page is its place on the canvas plus the scroll.
+    const int top = PlaceOn(canvas, now).top + static_cast<int>(::SendMessageW(canvas, kGetVerticalPosition, 0, 0));
+    EXPECT_GT(top, lastTop) << "Tab " << line << " went up the page";
+    lastTop = top;
+    before = now;
+  }
+  Screenshot(pane, L"form-tabbed");
+
+  // The area typed into: 5,000 letters in words, drawn as a full repaint draws them.
+  ::SendMessageW(canvas, kSetVerticalPosition, 0, 0);
+  ASSERT_EQ(ClickWhenReady(canvas, FieldIn(pixels, client.right, cells[kArea])), L"");
+  ASSERT_TRUE(focusIn(cells[kArea]));
+  HWND area = FocusOf(canvas);
+  const std::size_t written = static_cast<std::size_t>(::GetWindowTextLengthW(area));
+  std::wstring typed;
+  while (typed.size() < 5000) typed += L"abcdefghi ";
+  typed.resize(5000);
+  for (std::size_t at = 0; at < typed.size(); at += 250) {
+    Type(typed.substr(at, 250));
+    EXPECT_TRUE(WaitUntil([&] {
+      DWORD_PTR length = 0;
+      ::SendMessageTimeoutW(area, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 5000, &length);
+      return length >= written + std::min(typed.size(), at + 250);
+    }, 30000)) << "the letters typed did not reach the area";
+  }
+  EXPECT_EQ(SameAsFullRepaint(canvas, L"form-typed"), "") << "the area typed into";
+
+  // Bursts of ten notches down and up, the field still focused: the screen shows
+  // what a full repaint shows.
+  for (int burst = 0; burst < 5; ++burst) {
+    ASSERT_EQ(WheelAndWait(canvas, burst % 2 == 0 ? -10 : 10), "") << "burst " << burst;
+    EXPECT_EQ(SameAsFullRepaint(canvas, L"form-wheel-" + std::to_wstring(burst)), "") << "burst " << burst;
+  }
+  // The page's end, after 200 notches.
+  ASSERT_EQ(WheelAndWait(canvas, -200), "");
+  EXPECT_EQ(SameAsFullRepaint(canvas, L"form-end"), "") << "the page's end";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
 }

@@ -31,35 +31,59 @@ struct Page {
   CBrowserDocument document;
 };
 
-TEST(BrowserDocumentTest, FormFieldsBecomeHostControls) {
+TEST(BrowserDocumentTest, FormFieldsAreKeptByTheHostInTheirDefaultState) {
   Page page(u"<form action=find method=POST><input name=q value=\"a b\" maxlength=5><input type=password size=3>"
-            u"<input type=submit value=Go name=s><input type=radio name=r value=1><input type=checkbox value=on>"
+            u"<input type=submit value=Go name=s><input type=radio name=r value=1 checked><input type=checkbox value=on>"
             u"<input type=hidden name=h value=v><input type=unknown><select name=c><option value=1>One"
             u"<option value=2 selected>Two &amp; more</select><textarea name=t cols=4 rows=2>hi</textarea></form>"
-            u"<form><input type=image src=go.gif width=20></form><input size=99999>");
+            u"<form><input type=image src=go.gif width=20></form><input size=99999><input type=button value=b>");
   ASSERT_EQ(page.host.forms.size(), 2u);
   EXPECT_EQ(page.host.forms[0], "recovered:///C:/site/find POST");
   EXPECT_EQ(page.host.forms[1], " get");  // no action: a form that leads nowhere
   const std::vector<std::string> expected = {
       "text 5 a b q f0",
       "text 0  password  f0",
-      "button 22x19 Go s f0",
-      "radio 13x13 1 r f0",
-      "check 13x13 on  f0",
-      "text 0 v h f0",
-      "combo 94x19 One=1 Two & more=2 sel1 c f0",
+      "button Go s f0",
+      "radio 1 checked r f0",
+      "check on  f0",
+      "text 0 v hidden h f0",
+      "combo One=1 Two & more=2 sel1 c f0",
       "text 0 hi multi t f0",
       "text 0   f-1",
+      "button b  f-1",  // a plain button submits no form
   };
   EXPECT_EQ(page.host.controls, expected);
-  // The host's controls are moved to their fields; text fields have none.
-  EXPECT_EQ(page.host.moved.size(), 4u);
-  std::vector<int> textFields;
-  for (const auto& e : page.document.Elements())
-    if (e->field >= 0) textFields.push_back(e->field);
-  EXPECT_EQ(textFields, (std::vector<int>{0, 1, 2, 3, 4}));
+  // No control is made: every field is drawn, and each knows its record.
+  EXPECT_EQ(page.host.moved.size(), 0u);
+  std::vector<int> fields;
+  std::vector<std::u16string> lists;
+  std::vector<int> checked;
+  for (const auto& e : page.document.Elements()) {
+    if (e->field >= 0) fields.push_back(e->field);
+    EXPECT_EQ(e->control, kNoControl);
+    if (e->fieldMark == kMarkDropDown) lists.push_back(e->text);
+    if (e->fieldMark == kMarkTick || e->fieldMark == kMarkDot) checked.push_back(e->checked);
+  }
+  EXPECT_EQ(fields, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  // The list shows its selected option; the radio button its check.
+  EXPECT_EQ(lists, (std::vector<std::u16string>{u"Two & more"}));
+  EXPECT_EQ(checked, (std::vector<int>{1, 0}));
   // The image button of the second form submits it.
   EXPECT_EQ(std::u16string(page.document.Links().GetRow(0).Get(0)), u"Submit(1)");
+}
+
+// A checked tick box is drawn with its tick, an unchecked one without; a list with
+// its drop-down button.
+TEST(BrowserDocumentTest, CheckedFieldsAreDrawnWithTheirMarks) {
+  for (const bool checked : {false, true}) {
+    Page page(checked ? u"<input type=checkbox checked>" : u"<input type=checkbox>");
+    RecordingCanvas canvas;
+    page.document.Paint(canvas, HtmlRect{0, 0, 400, 300}, 0, 0);
+    const auto black = std::count_if(canvas.fills.begin(), canvas.fills.end(),
+                                     [](const auto& fill) { return fill.colour == 0u; });
+    if (checked) EXPECT_GE(black, 5) << "no tick";
+    else EXPECT_EQ(black, 0) << "a tick in an unchecked box";
+  }
 }
 
 TEST(BrowserDocumentTest, WithoutAHostFieldsArePaintedByTheRenderer) {
@@ -109,8 +133,8 @@ TEST(BrowserDocumentTest, TextFieldsAreDrawnWithTheLinesTheyShow) {
                                                     at("two", e[2]->x + 2, e[2]->y + 2 + 15),
                                                     at("one lon", e[3]->x + 2, e[3]->y + 2)}));
   // A click finds the field under it.
-  EXPECT_EQ(page.document.TextFieldAt(e[2]->x + 3, e[2]->y + 3), e[2].get());
-  EXPECT_EQ(page.document.TextFieldAt(e[3]->x + e[3]->width, e[3]->y + 3), nullptr);
+  EXPECT_EQ(page.document.FieldAt(e[2]->x + 3, e[2]->y + 3), e[2].get());
+  EXPECT_EQ(page.document.FieldAt(e[3]->x + e[3]->width, e[3]->y + 3), nullptr);
 }
 
 // Counts the characters measured.

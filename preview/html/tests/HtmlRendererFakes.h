@@ -148,31 +148,29 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
     forms.push_back(Narrow(action) + " " + Narrow(method));
     return static_cast<int>(forms.size() - 1);
   }
-  int AddTextField(const HtmlTextField& field) override {
-    controls.push_back("text " + std::to_string(field.maximumLength) + " " + Narrow(field.text) +
-                       (field.multiline ? " multi" : "") + (field.multiline && !field.wrapped ? " unbroken" : "") +
-                       (field.password ? " password" : "") + " " +
-                       Narrow(field.name) + " f" + std::to_string(field.form));
-    return textFields++;
-  }
-  HtmlControlHandle CreatePushButton(int width, int height, std::u16string_view caption, std::u16string_view name,
-                                     int form) override {
-    return Control("button " + Size(width, height) + " " + Narrow(caption) + " " + Narrow(name) + " f" + std::to_string(form));
-  }
-  HtmlControlHandle CreateRadioButton(int width, int height, std::u16string_view value, std::u16string_view name,
-                                      int form) override {
-    return Control("radio " + Size(width, height) + " " + Narrow(value) + " " + Narrow(name) + " f" + std::to_string(form));
-  }
-  HtmlControlHandle CreateCheckBox(int width, int height, std::u16string_view value, std::u16string_view name,
-                                   int form) override {
-    return Control("check " + Size(width, height) + " " + Narrow(value) + " " + Narrow(name) + " f" + std::to_string(form));
-  }
-  HtmlControlHandle CreateComboBox(int width, int height, const CStringRowArray& options, int selected,
-                                   std::u16string_view name, int form) override {
-    std::string text = "combo " + Size(width, height);
-    for (int i = 0; i < options.GetCount(); ++i)
-      text += " " + Narrow(options.GetRow(i).Get(0)) + "=" + Narrow(options.GetRow(i).Get(1));
-    return Control(text + " sel" + std::to_string(selected) + " " + Narrow(name) + " f" + std::to_string(form));
+  int AddFormField(const HtmlFormField& field) override {
+    const std::string place = Narrow(field.name) + " f" + std::to_string(field.form);
+    switch (field.kind) {
+      case HtmlFormField::Kind::kText:
+        controls.push_back("text " + std::to_string(field.maximumLength) + " " + Narrow(field.text) +
+                           (field.multiline ? " multi" : "") + (field.multiline && !field.wrapped ? " unbroken" : "") +
+                           (field.password ? " password" : "") + (field.hidden ? " hidden" : "") + " " + place);
+        break;
+      case HtmlFormField::Kind::kPush: controls.push_back("button " + Narrow(field.text) + " " + place); break;
+      case HtmlFormField::Kind::kRadio:
+      case HtmlFormField::Kind::kCheck:
+        controls.push_back(std::string(field.kind == HtmlFormField::Kind::kRadio ? "radio " : "check ") +
+                           Narrow(field.text) + (field.checked ? " checked " : " ") + place);
+        break;
+      case HtmlFormField::Kind::kList: {
+        std::string text = "combo";
+        for (int i = 0; i < field.options->GetCount(); ++i)
+          text += " " + Narrow(field.options->GetRow(i).Get(0)) + "=" + Narrow(field.options->GetRow(i).Get(1));
+        controls.push_back(text + " sel" + std::to_string(field.selected) + " " + place);
+        break;
+      }
+    }
+    return fields++;
   }
   void MoveControl(HtmlControlHandle control, int x, int y) override {
     moved.push_back(std::to_string(control) + "@" + std::to_string(x) + "," + std::to_string(y));
@@ -197,15 +195,8 @@ class FakeBrowserHost : public CMiniBrowserCallbacks {
   std::u16string title;
   std::vector<std::u16string> clicked, hovered;
   std::vector<std::string> forms, controls, moved;
-  int textFields = 0;
+  int fields = 0;
   std::vector<HtmlRect> redrawn;
-
- private:
-  static std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
-  HtmlControlHandle Control(std::string description) {
-    controls.push_back(std::move(description));
-    return static_cast<HtmlControlHandle>(100 + controls.size());
-  }
 };
 
 // Waits, 20 seconds at most, until `done` holds; whether it did.

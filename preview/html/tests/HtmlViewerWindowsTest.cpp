@@ -193,6 +193,14 @@ const preview::BrowserElement* FindField(const preview::BrowserElementList& list
     return nullptr;
 }
 
+// A click of the page's canvas on the element, as the mouse gives it.
+void ClickOn(HWND canvas, const preview::BrowserElement& e)
+{
+    const LPARAM at = MAKELPARAM(e.x + 3, e.y + 3);
+    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::SendMessageW(canvas, WM_LBUTTONUP, 0, at);
+}
+
 std::wstring WholeText(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
@@ -350,12 +358,9 @@ TEST_F(HtmlViewerWindowsTest, ShowsTheRecoveredPageWithItsPictureTableLinkAndFor
     EXPECT_FALSE(remoteImage->MayFetch());
     EXPECT_TRUE(remoteImage->IsPlaceholder());
 
-    // The form's tick box and button are real controls on the canvas, placed on
-    // their fields; its text field is drawn, its text inside its frame.
-    EXPECT_EQ(::FindWindowExW(canvas, nullptr, L"edit", nullptr), nullptr);
-    HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(::IsWindowVisible(box));
+    // The form's fields are drawn, with no window until the focus reaches one; its
+    // text field's text inside its frame.
+    EXPECT_EQ(ChildWindows(canvas), 0);
     const preview::BrowserElement* field = FindField(elements, 0);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text, u"abc");
@@ -448,14 +453,15 @@ TEST_F(HtmlViewerWindowsTest, FormsAreSubmittedWithTheirEncodedFields)
     // The text field is given an edit control where it is clicked.
     const preview::BrowserElement* field = FindField(Browser().Document().Elements(), 0);
     ASSERT_NE(field, nullptr);
-    ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(field->x + 3, field->y + 3));
-    ::SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(field->x + 3, field->y + 3));
+    ClickOn(canvas, *field);
     HWND edit = ::FindWindowExW(canvas, nullptr, L"edit", nullptr);
-    HWND box = ::FindWindowExW(canvas, nullptr, L"button", L"on");
     ASSERT_NE(edit, nullptr);
-    ASSERT_NE(box, nullptr);
     ::SetWindowTextW(edit, L"a b&c");
-    ::SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
+    // The tick box clicked is ticked.
+    const preview::BrowserElement* box = FindField(Browser().Document().Elements(), 1);
+    ASSERT_NE(box, nullptr);
+    ClickOn(canvas, *box);
+    EXPECT_EQ(box->checked, 1);
     // A recovered page's GET form leads to the file of its action, if the drive has
     // one; its query goes nowhere.
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
@@ -537,7 +543,9 @@ TEST_F(HtmlViewerWindowsTest, TextFieldsAreDrawnAndTheOneClickedIntoIsEdited)
     ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(word->x + 5, word->y + 5));
     ::SendMessageW(canvas, WM_LBUTTONUP, 0, MAKELPARAM(word->x + 5, word->y + 5));
     EXPECT_LE(clickTime.ElapsedMilliseconds(), 250u) << "the click into the long word held the window's thread";
-    EXPECT_EQ(ChildWindows(canvas), 2);
+    // The area let its control go; it is drawn with what was typed into it.
+    EXPECT_EQ(ChildWindows(canvas), 1);
+    EXPECT_NE(area->text.find(u'Z'), std::u16string::npos);
     EXPECT_EQ(WholeText(::GetFocus()), std::wstring(preview::kMostTextAreaText, L'x'));
     EXPECT_NE(StatusText(status).find(L"Part of this page is left out"), std::wstring::npos) << StatusText(status);
     Pump(100);
@@ -1046,9 +1054,10 @@ TEST_F(HtmlViewerWindowsTest, NoRoadOfARecoveredPageReachesANetworkShare)
     ::SendMessageW(canvas, WM_LBUTTONDOWN, MK_LBUTTON, onButton);
     ::SendMessageW(canvas, WM_LBUTTONUP, 0, onButton);
     EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
-    HWND post = ::FindWindowExW(canvas, nullptr, L"button", L"Post");
+    const preview::BrowserElement* post = FindRun(Browser().Document().Elements(), u"Post");
     ASSERT_NE(post, nullptr);
-    ClickWithMouse(post);
+    ClickOn(canvas, *post);
+    Pump(200);
     const preview::BrowserElement* away = FindRun(Browser().Document().Elements(), u"away");
     ASSERT_NE(away, nullptr);
     const LPARAM onLink = MAKELPARAM(away->x + 2, away->y + away->height / 2);
@@ -1117,9 +1126,9 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     WriteText(s_folder + L"\\post.html", form);
     Follow(L"recovered:///post.html");
     EXPECT_EQ(TextOf(s_viewer->GetSafeHwnd()), L"Post form");
-    HWND recoveredSend = ::FindWindowExW(Canvas(), nullptr, L"button", L"Send");
+    const preview::BrowserElement* recoveredSend = FindRun(Browser().Document().Elements(), u"Send");
     ASSERT_NE(recoveredSend, nullptr);
-    ClickWithMouse(recoveredSend);
+    ClickOn(Canvas(), *recoveredSend);
     EXPECT_TRUE(WaitFor([] { return !Browser().LoadingPage(); }));
     Pump(200);
     EXPECT_TRUE(server.Requests().empty()) << "a recovered page's form was posted";
@@ -1132,15 +1141,15 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     HWND canvas = web.Canvas();
 
     // A plain button belongs to no form: its click sends nothing.
-    HWND nothing = ::FindWindowExW(canvas, nullptr, L"button", L"Nothing");
+    const preview::BrowserElement* nothing = FindRun(web.Browser().Document().Elements(), u"Nothing");
     ASSERT_NE(nothing, nullptr);
-    ClickWithMouse(nothing);
+    ClickOn(canvas, *nothing);
     Pump(200);
     EXPECT_EQ(server.Requests().size(), 1u);  // the form's page
 
-    HWND send = ::FindWindowExW(canvas, nullptr, L"button", L"Send");
+    const preview::BrowserElement* send = FindRun(web.Browser().Document().Elements(), u"Send");
     ASSERT_NE(send, nullptr);
-    ClickWithMouse(send);
+    ClickOn(canvas, *send);
     EXPECT_TRUE(WaitFor([&] { return web.Title() == L"Web page"; })) << "the form was not posted";
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -1148,39 +1157,76 @@ TEST_F(HtmlViewerWindowsTest, ASubmitButtonPostsItsFormToAnAddressWithAPort)
     EXPECT_EQ(requests[1].substr(requests[1].find("\r\n\r\n") + 4), "q=a+b") << requests[1];
 }
 
-// A page of more fields than one page is given controls for: the first tick boxes
-// have their windows, the others are drawn by the renderer, and the status says so;
-// its text fields are drawn whatever their number; the next page has them all again.
-TEST_F(HtmlViewerWindowsTest, FieldsPastTheBoundAreDrawnWithoutControls)
+// A page of many fields: every one drawn in its default state and none given a
+// window until the focus reaches it; Tab goes from field to field in the page's
+// order, each field's control made as it comes, and Shift+Tab back.
+TEST_F(HtmlViewerWindowsTest, EveryFieldIsDrawnAndTabGoesFromFieldToField)
 {
+    constexpr int kTexts = 300, kTicks = 300;
     std::string fields = "<title>Many fields</title><form>";
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < kTexts; ++i)
         fields += "<input name=t" + std::to_string(i) + " value=" + std::to_string(i) + ">";
-    for (int i = 0; i < preview::kMostFormControls + 100; ++i)
-        fields += "<input type=checkbox name=f" + std::to_string(i) + ">";
-    WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option>two</select></form>");
+    for (int i = 0; i < kTicks; ++i)
+        fields += "<input type=checkbox name=f" + std::to_string(i) + (i % 2 == 0 ? " checked>" : ">");
+    WriteText(s_folder + L"\\fields.html", fields + "<select name=s><option>one<option selected>two</select></form>");
     Follow(L"recovered:///fields.html");
     HWND status = ::FindWindowExW(s_viewer->GetSafeHwnd(), nullptr, STATUSCLASSNAMEW, nullptr);
     EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
-    const std::wstring said = StatusText(status);
-    const std::wstring notice(preview::kDrawnFieldsNotice);
-    EXPECT_EQ(said.substr(said.size() - std::min(said.size(), notice.size())), notice) << said;
-    // A row for each text field and each control made.
-    EXPECT_EQ(Browser().Controls().GetCount(), 300 + preview::kMostFormControls);
-    EXPECT_EQ(ChildWindows(Canvas()), preview::kMostFormControls);
-    int drawn = 0, textFields = 0;
-    for (const auto& e : Browser().Document().Elements())
+    EXPECT_EQ(Browser().Controls().GetCount(), kTexts + kTicks + 1);
+    HWND canvas = Canvas();
+    EXPECT_EQ(ChildWindows(canvas), 0);
+    const preview::BrowserElementList& elements = Browser().Document().Elements();
+    int checked = 0;
+    for (int i = 0; i < kTicks; ++i)
     {
-        textFields += e->field >= 0 ? 1 : 0;
-        drawn += e->field < 0 && e->control == preview::kNoControl && e->edgeWidth == 2 ? 1 : 0;
+        const preview::BrowserElement* tick = FindField(elements, kTexts + i);
+        ASSERT_NE(tick, nullptr);
+        EXPECT_EQ(tick->checked, i % 2 == 0 ? 1 : 0);
+        checked += tick->checked;
     }
-    EXPECT_EQ(textFields, 300);
-    EXPECT_EQ(drawn, 101);  // the last hundred tick boxes and the list
+    EXPECT_EQ(checked, kTicks / 2);
+    const preview::BrowserElement* list = FindField(elements, kTexts + kTicks);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text, u"two");
+
+    // Into the first field, then Tab after Tab: each field in turn holds the focus.
+    const preview::BrowserElement* first = FindField(elements, 0);
+    ASSERT_NE(first, nullptr);
+    ClickOn(canvas, *first);
+    auto focusedRow = [&] { return ::GetParent(::GetFocus()) == canvas ? ::GetDlgCtrlID(::GetFocus()) - 1 : -1; };
+    EXPECT_EQ(focusedRow(), 0);
+    constexpr int kTabs = 320;
+    for (int i = 1; i <= kTabs; ++i)
+    {
+        ::SendMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        EXPECT_TRUE(WaitFor([&] { return focusedRow() == i; }, 2000)) << "Tab " << i << ": the focus is in field "
+                                                                     << focusedRow();
+        EXPECT_LE(ChildWindows(canvas), 1);
+    }
+    // Space on a tick box with the focus ticks it; Shift+Tab goes back.
+    const int tickRow = focusedRow();
+    const preview::BrowserElement* tick = FindField(elements, tickRow);
+    ASSERT_NE(tick, nullptr);
+    const int before = tick->checked;
+    ::SendMessageW(::GetFocus(), BM_CLICK, 0, 0);
+    Pump(50);
+    EXPECT_NE(tick->checked, before);
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(keys);
+    for (int i = 1; i <= 3; ++i)
+    {
+        ::SendMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+        EXPECT_TRUE(WaitFor([&] { return focusedRow() == tickRow - i; }, 2000)) << "Shift+Tab " << i;
+    }
+    keys[VK_SHIFT] = 0;
+    ::SetKeyboardState(keys);
+    EXPECT_EQ(ChildWindows(canvas), 1);
 
     Follow(L"recovered:///page.html");
     EXPECT_EQ(Browser().Controls().GetCount(), 3);
-    EXPECT_TRUE(WaitFor([&] { return StatusText(status).rfind(L"Ready, items:", 0) == 0; })) << StatusText(status);
-    EXPECT_EQ(StatusText(status).find(notice), std::wstring::npos) << StatusText(status);
+    EXPECT_EQ(ChildWindows(Canvas()), 0);
 }
 
 } // namespace

@@ -18,6 +18,11 @@ them, each picture named beside the page:
   photos of 800 x 600 (each one solid colour of its own, SAVED_COLOURS), which it
   names relative to itself, escaped as browsers save them ("Holiday%20album_files/")
   and plain ("./Holiday album_files/");
+- form.html: a form as written: each of its first fields in a table cell of a
+  colour of its own (FORM_CELLS): a checked tick box, an unchecked one, a checked
+  radio button, an unchecked one, a list whose selected option is not its first, a
+  text field with a value and a text area with text; then 40 text fields, one a
+  line, and paragraphs below them, so that the page scrolls;
 - small.txt, the plain file previewed after each page.
 
     write_picture_pages.py FOLDER"""
@@ -52,6 +57,14 @@ def address(folder, name):
 def photo(path, colour):
     r, g, b = colour
     subprocess.run(["convert", "-size", "600x400", f"xc:#{r:02X}{g:02X}{b:02X}", "-quality", "90", path], check=True)
+
+
+# The cells of form.html's first fields, in the page's order, and the option its
+# list selects (wide, where its first is one narrow letter).
+FORM_CELLS = [(0xFF, 0xD0, 0xD0), (0xD0, 0xFF, 0xD0), (0xD0, 0xD0, 0xFF), (0xFF, 0xFF, 0xC0),
+              (0xC0, 0xFF, 0xFF), (0xFF, 0xC0, 0xFF), (0xFF, 0xE0, 0xA0)]
+FORM_SELECTED = "WWWWWWWW"
+FORM_LINES = 40
 
 
 def hex_colour(colour):
@@ -115,6 +128,22 @@ def saved_page(folder):
         out.write(page("Holiday album", "<h1>Holiday album</h1>" + " ".join(pictures) + "<p>Summer by the sea.</p>"))
 
 
+def form(folder):
+    """A form as written, its first fields each in a cell of its own colour."""
+    fields = ['<input type=checkbox name=a value=1 checked>', '<input type=checkbox name=b value=1>',
+              '<input type=radio name=r value=1 checked>', '<input type=radio name=r value=2>',
+              f'<select name=s><option>i<option selected>{FORM_SELECTED}</select>',
+              '<input name=v value="Written value" size=16>',
+              '<textarea name=t cols=30 rows=5>Text of the area as written</textarea>']
+    cells = "".join(f'<td bgcolor="{hex_colour(colour)}">{field}</td>' for colour, field in zip(FORM_CELLS, fields))
+    lines = "".join(f'<br>Line {i} <input name=l{i} value="{i}">' for i in range(FORM_LINES))
+    words = " ".join(["Paragraph text after the fields, to scroll through."] * 12)
+    paragraphs = "".join(f"<p>{i}. {words}</p>" for i in range(12))
+    with open(os.path.join(folder, "form.html"), "w") as out:
+        out.write(page("Form as written", f"<form><table cellpadding=6><tr>{cells}</tr></table>{lines}</form>"
+                       + paragraphs + "<p>The end of the form page.</p>"))
+
+
 def main(folder):
     os.makedirs(os.path.join(folder, "photos"), exist_ok=True)
     os.makedirs(os.path.join(folder, "slow"), exist_ok=True)
@@ -137,6 +166,7 @@ def main(folder):
     many(folder)
     line(folder)
     saved_page(folder)
+    form(folder)
     name, builder = AFTER_EACH
     with open(os.path.join(folder, name), "w") as out:
         out.write(builder())
