@@ -201,8 +201,8 @@ std::string RtfBitmapGroup(const RtfPicturePixels& bitmap, RtfShownSize shown) {
 
 std::string RtfPlaceholderGroup() {
   RtfPicturePixels grey;
-  grey.width = grey.height = 1;
-  grey.pixels = {0xD8, 0xD8, 0xD8, 0};
+  grey.width = grey.height = 4;
+  for (int pixel = 0; pixel < 16; ++pixel) grey.pixels.insert(grey.pixels.end(), {0xD8, 0xD8, 0xD8, 0});
   return RtfBitmapGroup(grey, {kRtfPlaceholderTwips, kRtfPlaceholderTwips});
 }
 

@@ -98,8 +98,8 @@ RtfShownSize RtfPictureShownSize(const RtfPictureContent& picture, uint32_t ownW
 // device-independent bitmap (\dibitmap), shown at `shown`.
 std::string RtfBitmapGroup(const RtfPicturePixels& bitmap, RtfShownSize shown);
 
-// The picture group that holds a picture's place until its bitmap comes: one grey
-// pixel shown as a small square, a single character of the text as the bitmap is.
+// The picture group that holds a picture's place until its bitmap comes: a small
+// grey square, a single character of the text as the bitmap is.
 std::string RtfPlaceholderGroup();
 // The side of that square, in twips (16 pixels at 96 an inch).
 constexpr int64_t kRtfPlaceholderTwips = 240;

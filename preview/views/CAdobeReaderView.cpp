@@ -16,6 +16,8 @@
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
 
+#include <richole.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -352,18 +354,24 @@ void CAdobeReaderView::ResumePictures()
 void CAdobeReaderView::FindPlaceholders()
 {
     m_placeholdersFound = true;
-    GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
-    const LONG characters = static_cast<LONG>(m_richEdit.SendMessage(EM_GETTEXTLENGTHEX,
-                                                                      reinterpret_cast<WPARAM>(&length)));
-    if (characters <= 0)
+    // A picture is one character of the text, which reads as a blank: the rich
+    // edit's objects say where they stand.
+    IRichEditOle* pOle = nullptr;
+    m_richEdit.SendMessage(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&pOle));
+    if (pOle == nullptr)
         return;
-    std::wstring text(static_cast<size_t>(characters) + 1, L'\0');
-    TEXTRANGEW range{{0, characters}, text.data()};
-    const LONG read = static_cast<LONG>(m_richEdit.SendMessage(EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
-    // A picture is one character of the text, the object's.
-    for (LONG at = 0; at < read && at < characters; ++at)
-        if (text[static_cast<size_t>(at)] == wchar_t{0xFFFC})
-            m_placeholderAt.push_back(at);
+    const LONG count = pOle->GetObjectCount();
+    m_placeholderAt.reserve(static_cast<size_t>(std::max<LONG>(count, 0)));
+    for (LONG index = 0; index < count; ++index)
+    {
+        REOBJECT object{};
+        object.cbStruct = sizeof(object);
+        if (SUCCEEDED(pOle->GetObject(index, &object, REO_GETOBJ_NO_INTERFACES)) && object.cp >= 0)
+            m_placeholderAt.push_back(object.cp);
+    }
+    pOle->Release();
+    std::sort(m_placeholderAt.begin(), m_placeholderAt.end());
+    m_placeholderAt.erase(std::unique(m_placeholderAt.begin(), m_placeholderAt.end()), m_placeholderAt.end());
 }
 
 BOOL CAdobeReaderView::PlaceReadyPictures()

@@ -346,7 +346,12 @@ int PixelsOfColour(HWND window, COLORREF colour, double fromRow = 0) {
   ::ClientToScreen(window, &origin);
   const int width = client.right, top = static_cast<int>(client.bottom * fromRow), height = client.bottom - top;
   BITMAPINFO info{};
-  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
@@ -383,17 +388,24 @@ TEST_F(VerdictPreview, AnRtfDocumentOfManyPicturesShowsItsWordsAtOnceThenItsPict
   ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
       << "the program and the busy loop could not be held to one processor";
   ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+  // Each picture, its placeholder as its bitmap, is a character of the text that
+  // reads as a blank; the picture of 8 bytes is none.
   std::wstring words;
   for (int n = 0; n < 1000; ++n) {
     wchar_t word[8];
-    std::swprintf(word, std::size(word), L"w%04d ", n);
+    std::swprintf(word, std::size(word), L"w%04d  ", n);
     words += word;
   }
   words += L"The end.";
-  const auto shownWords = [&] {
-    std::wstring text = program_.ViewerText();
-    text.erase(std::remove(text.begin(), text.end(), wchar_t{0xFFFC}), text.end());
-    return text;
+  // Read whole only once it may be whole: each look is the window thread's time too.
+  const auto shownWords = [&]() -> std::wstring {
+    HWND viewer = program_.TopViewer();
+    HWND edit = viewer != nullptr ? FindDescendantById(viewer, PaneProgram::kRichEditId) : nullptr;
+    DWORD_PTR length = 0;
+    if (edit == nullptr || !::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 5000, &length) ||
+        length < words.size())
+      return L"";
+    return program_.ViewerText();
   };
   HANDLE windowThread =
       ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(program_.Frame(), nullptr));
@@ -414,7 +426,7 @@ TEST_F(VerdictPreview, AnRtfDocumentOfManyPicturesShowsItsWordsAtOnceThenItsPict
   std::printf("all words after %.2f s of the window thread's processor time, %.1f s by the clock\n", windowSeconds,
               wallSeconds);
   Screenshot(program_.Frame(), L"verdict-rtf-many-pictures-words");
-  EXPECT_TRUE(allWords) << text.size() << " of " << words.size() << " characters of words shown";
+  EXPECT_TRUE(allWords) << "the words are not all shown: " << Narrow(program_.ViewerText().substr(0, 200));
   EXPECT_LE(windowSeconds, 2.0) << "the words took the window's thread " << windowSeconds << " s of processor time";
 
   // The pictures come, in the first lines and at the document's end.
