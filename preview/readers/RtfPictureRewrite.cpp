@@ -58,6 +58,7 @@ RtfPicturePlan Raster(const RtfPictureContent& picture) {
   const uint64_t infoBytes = packed ? PackedBitmapInfoBytes(picture.data, kDibRgbColors) : 0;
   if (!header || header->format != expected || header->width == 0 || header->height == 0 || (packed && infoBytes == 0)) {
     plan.leftOut = "its header tells no size";
+    plan.reason = RtfPictureLeftOut::kDamaged;
     return plan;
   }
   RtfPictureDecode decode;
@@ -77,16 +78,19 @@ RtfPicturePlan Metafile(const RtfPictureContent& picture, WorkGate& gate) {
   const std::string defect = enhanced ? EnhancedMetafileDefect(picture.data) : WindowsMetafileDefect(picture.data);
   if (!defect.empty()) {
     plan.leftOut = "the metafile is damaged";
+    plan.reason = RtfPictureLeftOut::kDamaged;
     return plan;
   }
   BoundedMetafile bounded = enhanced ? BoundMetafile(picture.data, gate) : BoundWindowsMetafile(picture.data, gate);
   if (bounded.ended != WorkEnd::kNone) {
     plan.leftOut = "the metafile took too long to read";
+    plan.reason = RtfPictureLeftOut::kTooLong;
     return plan;
   }
   // Part of a picture is no picture of the document: it is left out whole.
   if (bounded.Bounded()) {
     plan.leftOut = "the metafile asks for more than a preview draws";
+    plan.reason = RtfPictureLeftOut::kBeyondBudget;
     return plan;
   }
   RtfPictureDecode decode;
@@ -110,11 +114,33 @@ RtfPicturePlan PlanRtfPicture(const RtfPictureContent& picture, WorkGate& gate) 
     case RtfPictureKind::kWindowsMetafile:
       return Metafile(picture, gate);
     case RtfPictureKind::kDeviceDependentBitmap:
-      return {std::nullopt, {}, "a bitmap of a device's own format"};
+      return {std::nullopt, {}, "a bitmap of a device's own format", RtfPictureLeftOut::kNotShown};
     case RtfPictureKind::kNone:
       break;
   }
-  return {std::nullopt, {}, "no picture of a kind a rich edit shows"};
+  // A group that names a kind a rich edit shows but holds no data is damaged.
+  if (picture.data.empty()) return {std::nullopt, {}, "no data", RtfPictureLeftOut::kDamaged};
+  return {std::nullopt, {}, "no picture of a kind a rich edit shows", RtfPictureLeftOut::kNotShown};
+}
+
+uint64_t RtfPicturesLeftOut::Total() const {
+  uint64_t total = 0;
+  for (uint64_t count : counts) total += count;
+  return total;
+}
+
+std::vector<std::string> RtfPicturesLeftOutSentences(const RtfPicturesLeftOut& leftOut) {
+  static const char* const kSentences[kRtfPictureLeftOutReasons] = {
+      "Pictures of the document are left out: they are more than the preview can hold.",
+      "Pictures of the document are left out: they are damaged and cannot be read.",
+      "Pictures of the document are left out: they would take too long to decode for a preview.",
+      "Pictures of the document are left out: the preview does not show pictures of their kind.",
+      "Pictures of the document are left out: the preview could not start a decoder for them.",
+  };
+  std::vector<std::string> said;
+  for (size_t reason = 0; reason < kRtfPictureLeftOutReasons; ++reason)
+    if (leftOut.counts[reason] > 0) said.push_back(kSentences[reason]);
+  return said;
 }
 
 RtfShownSize RtfPictureShownSize(const RtfPictureContent& picture, uint32_t ownWidth, uint32_t ownHeight) {
@@ -171,6 +197,13 @@ std::string RtfBitmapGroup(const RtfPicturePixels& bitmap, RtfShownSize shown) {
   }
   group.push_back('}');
   return group;
+}
+
+std::string RtfPlaceholderGroup() {
+  RtfPicturePixels grey;
+  grey.width = grey.height = 4;
+  for (int pixel = 0; pixel < 16; ++pixel) grey.pixels.insert(grey.pixels.end(), {0xD8, 0xD8, 0xD8, 0});
+  return RtfBitmapGroup(grey, {kRtfPlaceholderTwips, kRtfPlaceholderTwips});
 }
 
 }  // namespace preview

@@ -56,13 +56,36 @@ struct RtfPicturePixels {
   std::vector<uint8_t> pixels;
 };
 
-// The decode a picture needs, or why it is left out (for a log): a kind a rich
-// edit does not show, a header that tells no size, a damaged metafile, or one whose
-// bounded copy had to leave part of it out (the picture is not shown in part).
+// Why a picture of a document is left out, as the line under the document says it.
+enum class RtfPictureLeftOut : uint8_t {
+  kBeyondBudget,  // its decoding or its bitmap is more than the preview can hold
+  kDamaged,       // its data cannot be read as the picture it says it is
+  kTooLong,       // it would take too long to decode
+  kNotShown,      // of a kind a rich edit does not show
+  kNoDecoder,     // no decoder could be had for it
+};
+constexpr size_t kRtfPictureLeftOutReasons = 5;
+
+// The pictures left out of a document, counted by their reason.
+struct RtfPicturesLeftOut {
+  uint64_t counts[kRtfPictureLeftOutReasons] = {};
+  void Add(RtfPictureLeftOut reason) { ++counts[static_cast<size_t>(reason)]; }
+  uint64_t Of(RtfPictureLeftOut reason) const { return counts[static_cast<size_t>(reason)]; }
+  uint64_t Total() const;
+};
+
+// What the line under the document says of the pictures left out: a sentence for
+// each reason, in the order of the reasons; none when no picture is left out.
+std::vector<std::string> RtfPicturesLeftOutSentences(const RtfPicturesLeftOut& leftOut);
+
+// The decode a picture needs, or why it is left out (`detail` for a log): a kind a
+// rich edit does not show, a header that tells no size, a damaged metafile, or one
+// whose bounded copy had to leave part of it out (the picture is not shown in part).
 struct RtfPicturePlan {
   std::optional<RtfPictureDecode> decode;
   RtfShownSize shown;
   const char* leftOut = nullptr;
+  RtfPictureLeftOut reason = RtfPictureLeftOut::kDamaged;
 };
 RtfPicturePlan PlanRtfPicture(const RtfPictureContent& picture, WorkGate& gate);
 
@@ -74,5 +97,11 @@ RtfShownSize RtfPictureShownSize(const RtfPictureContent& picture, uint32_t ownW
 // The picture group that takes a picture's place: the pixels as an uncompressed
 // device-independent bitmap (\dibitmap), shown at `shown`.
 std::string RtfBitmapGroup(const RtfPicturePixels& bitmap, RtfShownSize shown);
+
+// The picture group that holds a picture's place until its bitmap comes: a small
+// grey square, a single character of the text as the bitmap is.
+std::string RtfPlaceholderGroup();
+// The side of that square, in twips (16 pixels at 96 an inch).
+constexpr int64_t kRtfPlaceholderTwips = 240;
 
 }  // namespace preview

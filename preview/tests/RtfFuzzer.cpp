@@ -38,11 +38,11 @@ void CheckPieces(std::string_view rtf) {
 void CheckPictures(std::string_view rtf) {
   size_t decoded = 0;
   const preview::RtfPictureDecoder decoder = [&decoded](const preview::RtfPictureDecode& decode,
-                                                        preview::WorkGate&) -> std::optional<preview::RtfPicturePixels> {
+                                                        preview::WorkGate&) -> preview::RtfDecodedPicture {
     if (decode.width == 0 || decode.height == 0 || decode.width > preview::kLargestRtfBitmapSide ||
         decode.height > preview::kLargestRtfBitmapSide || decode.bytes.empty())
       std::abort();
-    if (++decoded > 4) return std::nullopt;
+    if (++decoded > 4) return {std::nullopt, preview::RtfPictureLeftOut::kTooLong};
     preview::RtfPicturePixels pixels;
     pixels.width = decode.width;
     pixels.height = decode.height;
@@ -52,10 +52,13 @@ void CheckPictures(std::string_view rtf) {
     if (read.kind != preview::RtfPictureKind::kDeviceIndependentBitmap || read.width != decode.width ||
         read.data.size() != 40 + pixels.pixels.size() + 4)
       std::abort();
-    return pixels;
+    return {std::move(pixels)};
   };
   preview::WorkGate gate;
-  preview::ProveRtf(rtf, preview::RtfPieceLimits{}, std::make_shared<preview::PreviewBudget>(), gate, decoder);
+  auto budget = std::make_shared<preview::PreviewBudget>();
+  const preview::RtfProof proof = preview::ProveRtf(rtf, preview::RtfPieceLimits{}, budget, gate, true);
+  for (const preview::RtfPendingPicture& picture : proof.pictures)
+    preview::DecodeProvenPicture(picture, budget, gate, decoder);
 }
 
 }  // namespace

@@ -228,19 +228,20 @@ TEST(RtfPictureRewrite, TheBitmapGroupHoldsThePixelsFromTheBottomRowUp) {
   EXPECT_EQ(again.decode->width, 3u);
 }
 
-// A decoder of the test's own: grey pixels of the size asked for, each request kept.
+// A decoder of the test's own: grey pixels of the size asked for, each request kept;
+// or nothing, for the reason it is given.
 struct FakeDecoder {
   std::vector<RtfPictureDecode> asked;
-  bool fails = false;
+  std::optional<RtfPictureLeftOut> fails;
   RtfPictureDecoder Function() {
-    return [this](const RtfPictureDecode& decode, WorkGate&) -> std::optional<RtfPicturePixels> {
+    return [this](const RtfPictureDecode& decode, WorkGate&) -> RtfDecodedPicture {
       asked.push_back(decode);
-      if (fails) return std::nullopt;
+      if (fails) return {std::nullopt, *fails};
       RtfPicturePixels pixels;
       pixels.width = decode.width;
       pixels.height = decode.height;
       pixels.pixels.assign(uint64_t{decode.width} * decode.height * 4, 0x80);
-      return pixels;
+      return {std::move(pixels)};
     };
   }
 };
@@ -266,48 +267,127 @@ TEST(RtfProof, EveryPictureReachesTheRichEditAsABitmapOfItsPixelsOrNotAtAll) {
                           Picture("\\emfblip", EnhancedMetafile({TextPastItsRecord()})) + " fourth " +
                           "{\\*\\shppict" + Picture("\\pngblip", PngHeader(4, 4)) + "}{\\nonshppict" +
                           Picture("\\wmetafile8", WindowsMetafile(false)) + "} fifth " + object + " last\\par}";
-  FakeDecoder decoder;
   WorkGate gate;
   auto budget = std::make_shared<PreviewBudget>();
-  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, budget, gate, decoder.Function());
+  RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, budget, gate, true);
   const std::string all = Joined(proof);
   // The PNG, the whole metafile, the picture of the shape for newer readers and the
-  // object's result; the metafile that reads past its record left out, the older
-  // readers' picture not decoded, the object's data not given.
-  ASSERT_EQ(decoder.asked.size(), 4u);
-  EXPECT_EQ(static_cast<int>(decoder.asked[0].source), static_cast<int>(Source::kPictureFile));
-  EXPECT_EQ(static_cast<int>(decoder.asked[1].source), static_cast<int>(Source::kEnhancedMetafile));
-  EXPECT_EQ(static_cast<int>(decoder.asked[3].source), static_cast<int>(Source::kWindowsMetafile));
-  EXPECT_EQ(proof.picturesLeftOut, 1u);
-  EXPECT_EQ(Count(all, "\\dibitmap0"), 4u);
+  // object's result, each given a placeholder; the metafile that reads past its
+  // record left out, the older readers' picture not planned, the object's data not given.
+  ASSERT_EQ(proof.pictures.size(), 4u);
+  EXPECT_EQ(static_cast<int>(proof.pictures[0].decode.source), static_cast<int>(Source::kPictureFile));
+  EXPECT_EQ(static_cast<int>(proof.pictures[1].decode.source), static_cast<int>(Source::kEnhancedMetafile));
+  EXPECT_EQ(static_cast<int>(proof.pictures[3].decode.source), static_cast<int>(Source::kWindowsMetafile));
+  EXPECT_EQ(proof.picturesLeftOut.Total(), 1u);
+  EXPECT_EQ(Count(all, RtfPlaceholderGroup()), 4u);
   for (const char* kind : {"\\pngblip", "\\emfblip", "\\wmetafile", "\\objdata"})
     EXPECT_EQ(all.find(kind), std::string::npos) << kind;
   EXPECT_NE(all.find("First "), std::string::npos);
   EXPECT_NE(all.find(" last\\par}"), std::string::npos);
-  // What the rich edit holds of the bitmaps is charged with the document.
+  // What the rich edit will hold of the bitmaps is charged with the document.
   EXPECT_GE(budget->Used(), kRtfBitmapBytesPerPixel * (8 * 8 + 96 * 96));
 
-  // A decoder that gives nothing, and no decoder: every picture left out, the text given.
-  FakeDecoder failing;
-  failing.fails = true;
-  WorkGate second, third;
-  EXPECT_EQ(ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(), second, failing.Function()).picturesLeftOut,
-            4u + 1);
+  // Each decoded: the bitmap group of its pixels at the size it is shown.
+  FakeDecoder decoder;
+  for (const RtfPendingPicture& picture : proof.pictures) {
+    const RtfPlacedPicture placed = DecodeProvenPicture(picture, budget, gate, decoder.Function());
+    ASSERT_TRUE(placed.group.has_value());
+    EXPECT_EQ(placed.group->rfind("{\\pict\\dibitmap0\\picw" + std::to_string(picture.decode.width), 0), 0u);
+  }
+  EXPECT_EQ(decoder.asked.size(), 4u);
+
+  // Without pictures: every picture left out, the text given.
+  WorkGate third;
   const RtfProof none = ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(), third);
-  EXPECT_EQ(none.picturesLeftOut, 5u);
+  EXPECT_EQ(none.picturesLeftOut.Total(), 5u);
+  EXPECT_TRUE(none.pictures.empty());
   EXPECT_EQ(Count(Joined(none), "\\dibitmap0"), 0u);
   EXPECT_NE(Joined(none).find(" last\\par}"), std::string::npos);
+}
+
+// A document of a thousand small pictures between its words is proven without a
+// picture decoded: its words come at once, each picture's place held by a
+// placeholder; a picture of 8 bytes that no decoder can read is left out as damaged,
+// not as more than the preview can hold.
+TEST(RtfProof, TheWordsOfADocumentOfManyPicturesComeBeforeAnyPictureIsDecoded) {
+  std::string rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  for (int n = 0; n < 1000; ++n)
+    rtf += "word" + std::to_string(n) + " " + Picture("\\pngblip", PngHeader(8, 8)) + " ";
+  const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  rtf += Picture("\\pngblip", signature) + " last\\par}";
+  WorkGate gate;
+  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(), gate, true);
+  const std::string all = Joined(proof);
+  EXPECT_FALSE(proof.cutShort);
+  EXPECT_EQ(proof.pictures.size(), 1000u);
+  EXPECT_EQ(Count(all, RtfPlaceholderGroup()), 1000u);
+  EXPECT_NE(all.find("word999 "), std::string::npos);
+  EXPECT_NE(all.find(" last\\par}"), std::string::npos);
+  EXPECT_EQ(proof.picturesLeftOut.Of(RtfPictureLeftOut::kDamaged), 1u);
+  EXPECT_EQ(proof.picturesLeftOut.Total(), 1u);
+  EXPECT_EQ(RtfPicturesLeftOutSentences(proof.picturesLeftOut),
+            std::vector<std::string>{"Pictures of the document are left out: they are damaged and cannot be read."});
+}
+
+// Each picture left out is said for its own reason, one sentence a reason.
+TEST(RtfProof, PicturesLeftOutAreSaidForTheirOwnReasons) {
+  const std::string png = Picture("\\pngblip", PngHeader(8, 8));
+  const std::string rtf = "{\\rtf1\\ansi First " + png + " " + Picture("\\wbitmap0\\picw4\\pich4", Bytes(64, 0)) +
+                          " " + Picture("\\pngblip", First(PngHeader(4, 4), 12)) + " last\\par}";
+  WorkGate gate;
+  auto budget = std::make_shared<PreviewBudget>();
+  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, budget, gate, true);
+  ASSERT_EQ(proof.pictures.size(), 1u);
+  EXPECT_EQ(proof.picturesLeftOut.Of(RtfPictureLeftOut::kNotShown), 1u);
+  EXPECT_EQ(proof.picturesLeftOut.Of(RtfPictureLeftOut::kDamaged), 1u);
+
+  // What the decoder says of a picture is its reason; a bitmap of another size than
+  // asked is no picture of the document.
+  const struct {
+    std::optional<RtfPictureLeftOut> fails;
+    RtfPictureLeftOut reason;
+  } decodings[] = {
+      {RtfPictureLeftOut::kDamaged, RtfPictureLeftOut::kDamaged},
+      {RtfPictureLeftOut::kTooLong, RtfPictureLeftOut::kTooLong},
+      {RtfPictureLeftOut::kNoDecoder, RtfPictureLeftOut::kNoDecoder},
+      {RtfPictureLeftOut::kBeyondBudget, RtfPictureLeftOut::kBeyondBudget},
+  };
+  for (const auto& decoding : decodings) {
+    FakeDecoder decoder;
+    decoder.fails = decoding.fails;
+    const RtfPlacedPicture placed = DecodeProvenPicture(proof.pictures[0], budget, gate, decoder.Function());
+    EXPECT_FALSE(placed.group.has_value());
+    EXPECT_EQ(placed.reason, decoding.reason);
+  }
+  RtfPendingPicture wrongSize = proof.pictures[0];
+  wrongSize.decode.width += 1;
+  FakeDecoder other;
+  const RtfDecodedPicture asked = other.Function()(proof.pictures[0].decode, gate);
+  const RtfPlacedPicture mismatched =
+      DecodeProvenPicture(wrongSize, budget, gate, [&](const RtfPictureDecode&, WorkGate&) { return asked; });
+  EXPECT_FALSE(mismatched.group.has_value());
+  EXPECT_EQ(mismatched.reason, RtfPictureLeftOut::kDamaged);
+
+  RtfPicturesLeftOut all;
+  for (size_t reason = 0; reason < kRtfPictureLeftOutReasons; ++reason) all.Add(static_cast<RtfPictureLeftOut>(reason));
+  EXPECT_EQ(RtfPicturesLeftOutSentences(all),
+            (std::vector<std::string>{
+                "Pictures of the document are left out: they are more than the preview can hold.",
+                "Pictures of the document are left out: they are damaged and cannot be read.",
+                "Pictures of the document are left out: they would take too long to decode for a preview.",
+                "Pictures of the document are left out: the preview does not show pictures of their kind.",
+                "Pictures of the document are left out: the preview could not start a decoder for them.",
+            }));
+  EXPECT_TRUE(RtfPicturesLeftOutSentences(RtfPicturesLeftOut{}).empty());
 }
 
 TEST(RtfProof, APictureWhoseDecodingThePreviewCannotHoldIsNeverDecoded) {
   // 7000 x 7000 RGBA: 196 MB of pixels to decode, in a budget of a megabyte.
   const std::string rtf = "{\\rtf1\\ansi Before " + Picture("\\pngblip", PngHeader(7000, 7000)) + " after\\par}";
-  FakeDecoder decoder;
   WorkGate gate;
-  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(1 << 20), gate,
-                                  decoder.Function());
-  EXPECT_TRUE(decoder.asked.empty());
-  EXPECT_EQ(proof.picturesLeftOut, 1u);
+  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(1 << 20), gate, true);
+  EXPECT_TRUE(proof.pictures.empty());
+  EXPECT_EQ(proof.picturesLeftOut.Of(RtfPictureLeftOut::kBeyondBudget), 1u);
   EXPECT_FALSE(proof.cutShort);
   EXPECT_EQ(Joined(proof), "{\\rtf1\\ansi Before  after\\par}");
 }

@@ -16,6 +16,8 @@
 #include "ViewerWindows.h"
 #include "WordToRtf.h"
 
+#include <richole.h>
+
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -29,6 +31,7 @@ BEGIN_MESSAGE_MAP(CAdobeReaderView, CView)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_MESSAGE(CViewerWork::kEndedMessage, OnWorkEnded)
+    ON_MESSAGE(kPictureReadyMessage, OnPictureReady)
 END_MESSAGE_MAP()
 
 namespace {
@@ -63,6 +66,7 @@ void ReportMissingComponent(CView* pView, LPCTSTR reason)
 CAdobeReaderView::~CAdobeReaderView()
 {
     StopReading();
+    StopPictures();
     delete m_pFont;
 }
 
@@ -70,6 +74,7 @@ void CAdobeReaderView::OnDestroy()
 {
     // Leaving the preview abandons the worker's reading at once: it ends at its next look.
     StopReading();
+    StopPictures();
     CView::OnDestroy();
 }
 
@@ -206,8 +211,9 @@ void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile>
     const CPreviewSession* pSession = FindPreviewSession(this);
     std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
     const uint64_t memoryMost = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
-    // The document's pictures reach the rich edit only as bitmaps the decoder made.
-    preview::RtfPictureDecoder pictures = DocumentPictureDecoder(pSession != nullptr ? pSession->Decoder : nullptr);
+    // The document's pictures reach the rich edit only as bitmaps the decoder made,
+    // after the words: the proof gives each a placeholder.
+    const bool pictures = pSession != nullptr && pSession->Decoder != nullptr;
     auto pReading = std::make_shared<DocumentReading>();
     // What is no RTF goes the text road, measured in the rich edit's font, here:
     // the worker touches no window.
@@ -218,7 +224,7 @@ void CAdobeReaderView::ReadDocumentOnWorker(std::unique_ptr<preview::ReaderFile>
     m_loading.Begin(*this, CLoadingNotice::What::kDocument);
     // The file is read there too: a document may be 64 MB.
     m_reading.Start(GetSafeHwnd(), "RTF document", kReadingTime, memoryMost,
-                    [pReading, budget, pictures = std::move(pictures), file = std::shared_ptr<preview::ReaderFile>(
+                    [pReading, budget, pictures, file = std::shared_ptr<preview::ReaderFile>(
                          std::move(file)), length, removeAfter, limits = RtfPiecesInViewFont()](preview::WorkGate& gate) {
                         std::string bytes(static_cast<size_t>(length), '\0');
                         bytes.resize(file->Read(bytes.data(), bytes.size()));
@@ -272,7 +278,158 @@ LRESULT CAdobeReaderView::OnWorkEnded(WPARAM wParam, LPARAM)
     }
     else if (std::shared_ptr<TextReading> pText = m_reading.TakeEnded(wParam, m_pPendingText))
         ShowReadText(*pText);
+    else if (m_pictureWork.IsEnd(wParam))
+        m_pictureWork.Abandon();
     return 0;
+}
+
+void CAdobeReaderView::DecodePicturesOnWorker(std::vector<preview::RtfPendingPicture> pictures)
+{
+    const CPreviewSession* pSession = FindPreviewSession(this);
+    std::shared_ptr<preview::PreviewBudget> budget = pSession != nullptr ? pSession->Budget : nullptr;
+    const uint64_t memoryMost = budget != nullptr ? budget->Limit() : preview::PreviewBudget::kDefaultMemoryBytes;
+    preview::RtfPictureDecoder decode = DocumentPictureDecoder(pSession != nullptr ? pSession->Decoder : nullptr);
+    auto pArrivals = std::make_shared<PictureArrivals>();
+    m_pArrivals = pArrivals;
+    const HWND window = GetSafeHwnd();
+    m_pictureWork.Start(window, "RTF pictures", kPicturesTime, memoryMost,
+                        [pArrivals, budget, window, decode = std::move(decode),
+                         pictures = std::move(pictures)](preview::WorkGate& gate) {
+                            for (size_t index = 0; index < pictures.size(); ++index)
+                            {
+                                preview::RtfPlacedPicture placed;
+                                if (gate.ContinueNow())
+                                    placed = preview::DecodeProvenPicture(pictures[index], budget, gate, decode);
+                                if (gate.Ended() == preview::WorkEnd::kStopped)
+                                    return;
+                                // Past the time or the memory: this one and the rest are left out.
+                                if (gate.Ended() != preview::WorkEnd::kNone && !placed.group)
+                                    placed.reason = gate.Ended() == preview::WorkEnd::kMemory
+                                                        ? preview::RtfPictureLeftOut::kBeyondBudget
+                                                        : preview::RtfPictureLeftOut::kTooLong;
+                                bool post = false;
+                                {
+                                    std::lock_guard<std::mutex> hold(pArrivals->lock);
+                                    pArrivals->ready.emplace_back(index, std::move(placed));
+                                    post = !pArrivals->posted;
+                                    pArrivals->posted = true;
+                                }
+                                if (post)
+                                    ::PostMessageW(window, kPictureReadyMessage, 0, 0);
+                            }
+                        });
+}
+
+void CAdobeReaderView::StopPictures()
+{
+    m_pictureWork.Abandon();
+    m_pArrivals.reset();
+    if (GetSafeHwnd() != nullptr)
+        KillTimer(kPlacePicturesTimer);
+}
+
+LRESULT CAdobeReaderView::OnPictureReady(WPARAM, LPARAM)
+{
+    if (m_pArrivals != nullptr)
+    {
+        std::lock_guard<std::mutex> hold(m_pArrivals->lock);
+        m_pArrivals->posted = false;
+    }
+    ResumePictures();
+    return 0;
+}
+
+bool CAdobeReaderView::WordsPending() const
+{
+    return m_pPendingDocument != nullptr || m_pProof != nullptr;
+}
+
+void CAdobeReaderView::ResumePictures()
+{
+    if (m_pArrivals == nullptr || WordsPending() || m_richEdit.GetSafeHwnd() == nullptr)
+        return;
+    SetTimer(kPlacePicturesTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void CAdobeReaderView::FindPlaceholders()
+{
+    m_placeholdersFound = true;
+    // A picture is one character of the text, which reads as a blank: the rich
+    // edit's objects say where they stand.
+    IRichEditOle* pOle = nullptr;
+    m_richEdit.SendMessage(EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&pOle));
+    if (pOle == nullptr)
+        return;
+    const LONG count = pOle->GetObjectCount();
+    m_placeholderAt.reserve(static_cast<size_t>(std::max<LONG>(count, 0)));
+    for (LONG index = 0; index < count; ++index)
+    {
+        REOBJECT object{};
+        object.cbStruct = sizeof(object);
+        if (SUCCEEDED(pOle->GetObject(index, &object, REO_GETOBJ_NO_INTERFACES)) && object.cp >= 0)
+            m_placeholderAt.push_back(object.cp);
+    }
+    pOle->Release();
+    std::sort(m_placeholderAt.begin(), m_placeholderAt.end());
+    m_placeholderAt.erase(std::unique(m_placeholderAt.begin(), m_placeholderAt.end()), m_placeholderAt.end());
+}
+
+BOOL CAdobeReaderView::PlaceReadyPictures()
+{
+    if (m_pArrivals == nullptr || m_richEdit.GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (!m_placeholdersFound)
+        FindPlaceholders();
+    const CThreadCpuStopwatch took;
+    const uint64_t leftOutBefore = m_picturesLeftOut.Total();
+    bool more = true;
+    ChangeKeepingView([&] {
+        for (size_t placed = 0; placed < kPicturesPerTick && took.ElapsedMilliseconds() < kPicturesTickMilliseconds;
+             ++placed)
+        {
+            std::pair<size_t, preview::RtfPlacedPicture> picture;
+            {
+                std::lock_guard<std::mutex> hold(m_pArrivals->lock);
+                if (m_pArrivals->ready.empty())
+                {
+                    more = false;
+                    return;
+                }
+                picture = std::move(m_pArrivals->ready.front());
+                m_pArrivals->ready.pop_front();
+            }
+            // A placeholder past what the window holds of the document is not shown.
+            if (picture.first >= m_placeholderAt.size())
+                continue;
+            const LONG at = m_placeholderAt[picture.first] + m_placeholderShift;
+            GETTEXTLENGTHEX length{GTL_NUMCHARS | GTL_PRECISE, 1200};
+            const LONG before = static_cast<LONG>(m_richEdit.SendMessage(EM_GETTEXTLENGTHEX,
+                                                                         reinterpret_cast<WPARAM>(&length)));
+            m_richEdit.SendMessage(EM_SETSEL, at, at + 1);
+            if (picture.second.group)
+            {
+                const std::string given = "{\\rtf1\\ansi " + *picture.second.group + "}";
+                m_richEdit.StreamInBytes(given.data(), given.size(), SF_RTF | SFF_SELECTION);
+            }
+            else
+            {
+                m_richEdit.SendMessage(EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+                m_picturesLeftOut.Add(picture.second.reason);
+            }
+            const LONG after = static_cast<LONG>(m_richEdit.SendMessage(EM_GETTEXTLENGTHEX,
+                                                                        reinterpret_cast<WPARAM>(&length)));
+            m_placeholderShift += after - before;
+        }
+    });
+    if (m_picturesLeftOut.Total() != leftOutBefore)
+        SayPicturesLeftOut();
+    if (!more && !m_pictureWork.Running())
+    {
+        std::lock_guard<std::mutex> hold(m_pArrivals->lock);
+        if (m_pArrivals->ready.empty())
+            m_pArrivals.reset();
+    }
+    return more;
 }
 
 void CAdobeReaderView::ShowProvenDocument(std::shared_ptr<preview::RtfProof> proof)
@@ -282,7 +439,10 @@ void CAdobeReaderView::ShowProvenDocument(std::shared_ptr<preview::RtfProof> pro
         return;
     m_pProof = std::move(proof);
     m_nextRtfPiece = 0;
-    if (m_pProof->picturesLeftOut > 0)
+    m_picturesLeftOut = m_pProof->picturesLeftOut;
+    if (!m_pProof->pictures.empty())
+        DecodePicturesOnWorker(std::move(m_pProof->pictures));
+    if (m_picturesLeftOut.Total() > 0)
         SayPicturesLeftOut();
     else if (m_pProof->simplified)
         SaySimplified();
@@ -364,6 +524,8 @@ BOOL CAdobeReaderView::EndOfRtfPieces()
     m_pProof.reset();
     if (cut)
         SayLeftOut();
+    // Every word is in: the pictures that wait come.
+    ResumePictures();
     return FALSE;
 }
 
@@ -388,9 +550,16 @@ void CAdobeReaderView::SaySimplified()
 
 void CAdobeReaderView::SayPicturesLeftOut()
 {
+    if (m_restLeftOut)
+        return;
+    CString said;
+    for (const std::string& sentence : preview::RtfPicturesLeftOutSentences(m_picturesLeftOut))
+        said += (said.IsEmpty() ? L"" : L" ") + CString(sentence.c_str());
+    if (said.IsEmpty())
+        return;
     if (m_notice.GetSafeHwnd() == nullptr)
         m_notice.Create(this);
-    m_notice.Say(L"Pictures of the document are left out: they are more than the preview can hold.");
+    m_notice.Say(said);
 }
 
 BOOL CAdobeReaderView::InsertMeasured(uint64_t modelled, const std::function<void()>& insert, bool& charged)
@@ -425,6 +594,9 @@ void CAdobeReaderView::EndWithNotice(const CString& text)
     StopReading();
     m_pendingText = std::wstring();
     m_pendingOffset = 0;
+    m_restLeftOut = true;
+    // What of the document is in may still hold placeholders.
+    ResumePictures();
     if (m_notice.GetSafeHwnd() == nullptr)
         m_notice.Create(this);
     m_notice.Say(text);
@@ -800,15 +972,21 @@ BOOL CAdobeReaderView::AfterSlowPiece()
 
 void CAdobeReaderView::InsertAtEnd(const std::function<void()>& insert)
 {
-    // Added at the end while the reader keeps the selection and the lines in view.
+    ChangeKeepingView([&] {
+        m_richEdit.SendMessage(EM_SETSEL, -1, -1);
+        insert();
+    });
+}
+
+void CAdobeReaderView::ChangeKeepingView(const std::function<void()>& change)
+{
     CHARRANGE selection{};
     m_richEdit.SendMessage(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     const LRESULT firstLine = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
     m_richEdit.SendMessage(WM_SETREDRAW, FALSE);
     // A read-only rich edit may refuse to replace its selection, even for its owner.
     m_richEdit.SetReadOnly(FALSE);
-    m_richEdit.SendMessage(EM_SETSEL, -1, -1);
-    insert();
+    change();
     m_richEdit.SetReadOnly(TRUE);
     m_richEdit.SendMessage(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection));
     const LRESULT nowFirst = m_richEdit.SendMessage(EM_GETFIRSTVISIBLELINE);
@@ -916,6 +1094,13 @@ void CAdobeReaderView::PlaceCaretAtSelection(const CHARRANGE& selection)
 
 void CAdobeReaderView::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kPlacePicturesTimer)
+    {
+        // As pieces, never while the reader holds the button in the text.
+        if (::GetCapture() != m_richEdit.GetSafeHwnd() && !PlaceReadyPictures())
+            KillTimer(kPlacePicturesTimer);
+        return;
+    }
     if (nIDEvent != kAppendTextTimer)
     {
         CView::OnTimer(nIDEvent);

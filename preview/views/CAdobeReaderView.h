@@ -6,10 +6,13 @@
 
 #include "Framework.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CArchiveFile.h"
@@ -115,6 +118,17 @@ public:
     // part proven by then, or to make a text ready before the preview gives it up (a
     // file of the preview's size limit takes a small part of it).
     static constexpr std::chrono::milliseconds kReadingTime{10000};
+    // A document's pictures come after its words: each is decoded on a worker of
+    // its own, one after another, while its placeholder holds its place, and put
+    // in on timer ticks once every word is in, a few a tick, so that the window
+    // answers between them (Wine's rich edit lays out the paragraph of each picture
+    // put in). The worker says that pictures wait with one message at a time.
+    static constexpr UINT kPictureReadyMessage = WM_APP + 0x2E8;
+    static constexpr UINT_PTR kPlacePicturesTimer = 0x184;
+    static constexpr size_t kPicturesPerTick = 8;
+    static constexpr ULONGLONG kPicturesTickMilliseconds = 50;
+    // How long the pictures may take in all before those not yet decoded are left out.
+    static constexpr std::chrono::milliseconds kPicturesTime{120000};
 
     CAdobeReaderView() = default;
     ~CAdobeReaderView() override;
@@ -133,6 +147,7 @@ public:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
     afx_msg LRESULT OnWorkEnded(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnPictureReady(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -160,6 +175,8 @@ private:
     // Inserts at the end of the text while the reader keeps the selection and the
     // lines in view.
     void InsertAtEnd(const std::function<void()>& insert);
+    // Changes the text while the reader keeps the selection and the lines in view.
+    void ChangeKeepingView(const std::function<void()>& change);
     // Inserts a piece the model puts at `modelled` bytes, when what it is expected to
     // take fits the budget (FALSE, nothing inserted, when it does not), and charges
     // what the rich edit really took, measured; `charged` is false when the budget
@@ -194,6 +211,7 @@ private:
     void EndWithNotice(const CString& text);
     void SayLeftOut();
     void SayLinesLeftOut();
+    // Says a sentence for each reason pictures of the document are left out.
     void SayPicturesLeftOut();
     // Says that cells past a row's most, or tables nested past the deepest, are
     // shown otherwise than the document has them.
@@ -267,6 +285,34 @@ private:
     void StopReading();
     // Whether proven pieces wait to go in.
     bool RtfPiecesPending() const;
+    // The document's pictures decoded on the worker, in the document's order, each
+    // with its number among the placeholders, waiting for the window's thread.
+    struct PictureArrivals
+    {
+        std::mutex lock;
+        std::deque<std::pair<size_t, preview::RtfPlacedPicture>> ready;
+        bool posted = false;  // a message says that pictures wait
+    };
+    void DecodePicturesOnWorker(std::vector<preview::RtfPendingPicture> pictures);
+    // Starts putting pictures in, once every word is in and pictures wait.
+    void ResumePictures();
+    // Puts in the pictures that wait, a few a tick; FALSE once none waits.
+    BOOL PlaceReadyPictures();
+    // Where the placeholders stand in the text, found once every word is in.
+    void FindPlaceholders();
+    // Whether words of the document are still to go in.
+    bool WordsPending() const;
+    void StopPictures();
+    CViewerWork m_pictureWork;
+    std::shared_ptr<PictureArrivals> m_pArrivals;
+    std::vector<LONG> m_placeholderAt;
+    bool m_placeholdersFound = false;
+    // What the pictures put in or left out so far changed the text's length by,
+    // before the next placeholder.
+    LONG m_placeholderShift = 0;
+    preview::RtfPicturesLeftOut m_picturesLeftOut;
+    // The notice says that the rest of the file is left out: it says nothing else.
+    bool m_restLeftOut = false;
     CViewerWork m_reading;
     CLoadingNotice m_loading;
     std::shared_ptr<DocumentReading> m_pPendingDocument;

@@ -1884,11 +1884,13 @@ class CraftedFilePreview : public HugePagePreview {
   }
 
   // The document whole, and the notice that its pictures are left out.
-  static std::function<std::string(HWND)> DocumentWithoutPictures(std::wstring first, std::wstring last) {
+  // The document's words, and the notice that says why its pictures are left out.
+  static std::function<std::string(HWND)> DocumentWithoutPictures(
+      std::wstring first, std::wstring last,
+      std::wstring why = L"Pictures of the document are left out: they are more than the preview can hold.") {
     return [=](HWND viewer) -> std::string {
       const std::wstring said = Notice(viewer);
-      if (said != L"Pictures of the document are left out: they are more than the preview can hold.")
-        return "the notice says \"" + Narrow(said) + "\"";
+      if (said != why) return "the notice says \"" + Narrow(said) + "\"";
       HWND edit = FindDescendantById(viewer, kRichEditId);
       if (edit == nullptr) return "no text";
       const LONG length = static_cast<LONG>(::SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0));
@@ -2164,9 +2166,11 @@ class CraftedFilePreview : public HugePagePreview {
         {L"slowpictures.html", PicturesCome(L"Fifty slow pictures", 0)},
         // A photo of 7000 x 7000 between words: the photo left out, said so, the words shown.
         {L"photo7000.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
-        // A photo that takes its decoder past the document's time, between words: the
-        // photo left out, said so, the words shown.
-        {L"slowphoto.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document")},
+        // A photo that takes its decoder past its deadline, between words: the words
+        // shown, then the photo left out, said to take too long.
+        {L"slowphoto.rtf", DocumentWithoutPictures(L"First words of the document", L"Last words of the document",
+                                                   L"Pictures of the document are left out: they would take too long "
+                                                   L"to decode for a preview.")},
         // A Windows metafile of 92 bytes whose set of polygons claims 65,535 polygons of
         // 65,535 points: the record left out, which the picture says.
         {L"polypolygon.emf", PictureInPart},

@@ -5,13 +5,17 @@
 // the file; an RTF document whose picture is left out shows its words around it,
 // wherever the picture stands; a saved page shows the pictures it names by every
 // name Windows knows them by (its "_files" folder's deleted photos, a folder's 8.3
-// name, "&#46;&#46;/"), and its status says what more it says in sentences of their own.
+// name, "&#46;&#46;/"), and its status says what more it says in sentences of their
+// own; an RTF document of 1,000 pictures between its words shows its words first,
+// then its pictures, and says that its picture no decoder reads is damaged.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cwchar>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -320,6 +324,125 @@ TEST_F(VerdictPreview, AnRtfDocumentShowsItsWordsAroundItsPictureLeftOut) {
     EXPECT_EQ(Narrow(notice), Narrow(leftOut));
   }
   Screenshot(program_.Frame(), L"verdict-rtf-picture-left-out");
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// The processor time a thread of the program has used, in seconds (0 without a handle).
+double ThreadSeconds(HANDLE thread) {
+  FILETIME created{}, ended{}, kernel{}, user{};
+  if (thread == nullptr || !::GetThreadTimes(thread, &created, &ended, &kernel, &user)) return 0;
+  const auto seconds = [](const FILETIME& time) {
+    return static_cast<double>(static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime) / 1e7;
+  };
+  return seconds(kernel) + seconds(user);
+}
+
+// Pixels of the colour in the window's client area on the screen, in its rows from
+// `fromRow` (a fraction of its height) down.
+int PixelsOfColour(HWND window, COLORREF colour, double fromRow = 0) {
+  RECT client{};
+  if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return 0;
+  POINT origin{0, 0};
+  ::ClientToScreen(window, &origin);
+  const int width = client.right, top = static_cast<int>(client.bottom * fromRow), height = client.bottom - top;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  int count = 0;
+  if (bitmap != nullptr) {
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y + top, SRCCOPY);
+    ::GdiFlush();
+    const auto* pixel = static_cast<const uint32_t*>(bits);
+    const uint32_t wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
+    for (int i = 0; i < width * height; ++i) count += (pixel[i] & 0xFFFFFF) == wanted;
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+  }
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return count;
+}
+
+// A document of 1,000 small red pictures, each after a word, and one of 8 bytes
+// that no decoder reads (write_verdict_files.rtf_of_many_pictures), clicked beside a
+// busy loop on the program's processor. Its words are judged by the processor time
+// the window's thread spent from the click until every word was in the rich edit,
+// at most 2 s, within 60 s by the clock: the busy loop and the decoders take the
+// processor's time in turns, so the clock says how busy the machine is, and the
+// window thread's time what the program made it do before the words came; the
+// clock only bounds a program that never shows them. Then the pictures come, drawn
+// where their words are, to the document's end, and the notice says that the
+// picture of 8 bytes is damaged, never that it is more than the preview can hold.
+TEST_F(VerdictPreview, AnRtfDocumentOfManyPicturesShowsItsWordsAtOnceThenItsPictures) {
+  ASSERT_EQ(Narrow(program_.Start()), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"pictured", L"words1000.rtf")), "");
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+  // Each picture, its placeholder as its bitmap, is a character of the text that
+  // reads as a blank; the picture of 8 bytes is none.
+  std::wstring words;
+  for (int n = 0; n < 1000; ++n) {
+    wchar_t word[8];
+    std::swprintf(word, std::size(word), L"w%04d  ", n);
+    words += word;
+  }
+  words += L"The end.";
+  // Read whole only once it may be whole: each look is the window thread's time too.
+  const auto shownWords = [&]() -> std::wstring {
+    HWND viewer = program_.TopViewer();
+    HWND edit = viewer != nullptr ? FindDescendantById(viewer, PaneProgram::kRichEditId) : nullptr;
+    DWORD_PTR length = 0;
+    if (edit == nullptr || !::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 5000, &length) ||
+        length < words.size())
+      return L"";
+    return program_.ViewerText();
+  };
+  HANDLE windowThread =
+      ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(program_.Frame(), nullptr));
+  ASSERT_NE(windowThread, nullptr);
+  HWND before = program_.TopViewer();
+  const double windowAtClick = ThreadSeconds(windowThread);
+  const ULONGLONG clickTick = ::GetTickCount64();
+  ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"words1000.rtf"))), "");
+  std::wstring text;
+  const bool allWords = WaitUntil(
+      [&] {
+        HWND viewer = program_.TopViewer();
+        return viewer != nullptr && viewer != before && (text = shownWords()) == words;
+      },
+      60000);
+  const double windowSeconds = ThreadSeconds(windowThread) - windowAtClick;
+  const double wallSeconds = (::GetTickCount64() - clickTick) / 1000.0;
+  std::printf("all words after %.2f s of the window thread's processor time, %.1f s by the clock\n", windowSeconds,
+              wallSeconds);
+  Screenshot(program_.Frame(), L"verdict-rtf-many-pictures-words");
+  EXPECT_TRUE(allWords) << "the words are not all shown: " << Narrow(program_.ViewerText().substr(0, 200));
+  EXPECT_LE(windowSeconds, 2.0) << "the words took the window's thread " << windowSeconds << " s of processor time";
+
+  // The pictures come, in the first lines and at the document's end.
+  HWND edit = FindDescendantById(program_.TopViewer(), PaneProgram::kRichEditId);
+  ASSERT_NE(edit, nullptr);
+  constexpr COLORREF kRed = RGB(0xFF, 0x00, 0x00);
+  constexpr int kPictures = 16 * 16 * 10;  // ten pictures drawn whole
+  EXPECT_TRUE(WaitUntil([&] { return PixelsOfColour(edit, kRed) >= kPictures; }, 120000))
+      << "the first pictures did not come: " << PixelsOfColour(edit, kRed) << " red pixels";
+  ::SendMessageTimeoutW(edit, WM_VSCROLL, SB_BOTTOM, 0, SMTO_BLOCK, 5000, nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return PixelsOfColour(edit, kRed, 0.5) >= 16 * 16 * 2; }, 120000))
+      << "the last pictures did not come: " << PixelsOfColour(edit, kRed, 0.5) << " red pixels";
+  Screenshot(program_.Frame(), L"verdict-rtf-many-pictures-come");
+  EXPECT_EQ(Narrow(shownWords()), Narrow(words));
+  EXPECT_EQ(Narrow(program_.Notice()), "Pictures of the document are left out: they are damaged and cannot be read.");
+  ::CloseHandle(windowThread);
   EXPECT_EQ(Narrow(program_.Exit()), "");
 }
 

@@ -18,7 +18,8 @@
 # page saved with its "_files" folder); and its folder "mixed" sixteen files of
 # fifteen kinds a user clicks through (two photos of 800 x 600, each with a square of
 # its own colour, two pages with titles, and a picture, text, document, archive or
-# table of every other kind); and the folders "storm", "saved" and "climb" of
+# table of every other kind); and the folders "storm", "saved", "climb" and
+# "pictured" (an RTF document of 1,000 pictures between its words) of
 # write_verdict_files.py.
 # Usage: map-preview-drive.sh BUILD_ROOT
 set -euo pipefail
@@ -118,7 +119,7 @@ MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" kinds big crafted photos pages mixed ::
 # The page naming "saved/Lake pictures" by its 8.3 name is written once mtools gave
 # the folder and a photo theirs.
 python3 "$source_root/preview/tests/scripts/write_verdict_files.py" .
-MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" storm saved climb ::/
+MTOOLS_SKIP_CHECK=1 mcopy -s -i "$image" storm saved climb pictured ::/
 short_name() { MTOOLS_SKIP_CHECK=1 mshortname -i "$image" "::/$1" | sed 's|.*/||'; }
 python3 "$source_root/preview/tests/scripts/write_verdict_files.py" --short-page Short.html \
   "$(short_name 'saved/Lake pictures')" "$(short_name 'saved/Lake pictures/Mountain view.jpg')"

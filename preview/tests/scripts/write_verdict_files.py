@@ -13,13 +13,18 @@
   names are given (short_name_page);
 - saved/up.jpg, saved/far.jpg, saved/hex.jpg (UP_COLOURS), which climb/Up.html
   names through "&#46;&#46;/", from the drive's root once it climbs past it,
-  and "&#x2E;&#x2E;&#x2F;", beside a picture on the web.
+  and "&#x2E;&#x2E;&#x2F;", beside a picture on the web;
+- pictured/words1000.rtf: 1,000 small red PNGs of 8 x 8, each after a word of
+  six characters ("w0000 " to "w0999 "), then a PNG of its 8-byte signature alone,
+  which no decoder reads, and "The end." (rtf_of_many_pictures).
 
     write_verdict_files.py FOLDER
     write_verdict_files.py --short-page PAGE FOLDER_SHORT FILE_SHORT"""
 import os
+import struct
 import subprocess
 import sys
+import zlib
 
 ONE_COLOUR = (0x60, 0xA0, 0x20)
 PAIR_COLOURS = ((0xE0, 0x60, 0x20), (0x20, 0x60, 0xE0))
@@ -41,6 +46,28 @@ def short_name_page(folder_short, file_short):
     """The page that names "Lake pictures" by its 8.3 name, and "Mountain view.jpg" too."""
     return page("Short names", '<img src="%s/lake.jpg" width=80 height=60>'
                 '<img src="%s\\%s" width=80 height=60><p>By short names.</p>' % (folder_short, folder_short, file_short))
+
+
+# The colour of the pictures of words1000.rtf.
+MANY_PICTURES_COLOUR = (0xFF, 0x00, 0x00)
+
+
+def png_of_one_colour(rgb, width, height):
+    def chunk(kind, content):
+        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
+    rows = (b"\0" + bytes(rgb) * width) * height
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
+            chunk(b"IEND", b""))
+
+
+def rtf_of_many_pictures(count=1000):
+    """`count` pictures between words, each shown at 16 x 16 pixels, then a picture
+    of 8 bytes that cannot be decoded."""
+    picture = "{\\pict\\pngblip\\picwgoal240\\pichgoal240 %s}" % png_of_one_colour(MANY_PICTURES_COLOUR, 8, 8).hex()
+    body = "".join("w%04d %s" % (n, picture) for n in range(count))
+    signature = "{\\pict\\pngblip 89504e470d0a1a0a}"
+    return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + signature + "The end.\\par}").encode("ascii")
 
 
 def main(folder):
@@ -74,6 +101,11 @@ def main(folder):
                              'height=60>'
                              '<img src="&#x2E;&#x2E;&#x2F;saved/hex.jpg" width=80 height=60>'
                              '<img src="http://example.com/away.jpg" width=80 height=60><p>Up.</p>'))
+
+    pictured = os.path.join(folder, "pictured")
+    os.makedirs(pictured, exist_ok=True)
+    with open(os.path.join(pictured, "words1000.rtf"), "wb") as out:
+        out.write(rtf_of_many_pictures())
 
 
 if __name__ == "__main__":
