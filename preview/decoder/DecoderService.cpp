@@ -79,9 +79,9 @@ DecodeJob SoundPictureJob(const DecodeJob& request) {
   return probe;
 }
 
-// The part of a job's deadline its road may take: the rest is for its view to show
-// the verdict, beside a busy processor too.
-ULONGLONG RoadMilliseconds(std::uint32_t deadline) { return deadline - std::min<std::uint32_t>(1000, deadline / 4); }
+// The part of a job's deadline its road may take: the rest is for the file's copy
+// before it and for its view to show the verdict, beside a busy processor too.
+ULONGLONG RoadMilliseconds(std::uint32_t deadline) { return deadline - std::min<std::uint32_t>(3000, deadline / 4); }
 
 DecodeResult Stopped() {
   DecodeResult result;

@@ -132,7 +132,7 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
     const ULONGLONG clicked = ::GetTickCount64();
     const std::wstring said = Verdict(before, [] { return false; });
     const ULONGLONG waited = ::GetTickCount64() - clicked;
-    std::printf("the verdict came %llu ms after the click\n", waited);
+    std::printf("the verdict came %llu ms after the click: %ls\n", waited, said.c_str());
     Screenshot(program_.Frame(), L"verdict-no-decoder-had");
     EXPECT_EQ(said.rfind(L"Preview Not Supported", 0), 0u) << Narrow(said);
     EXPECT_NE(said.find(L"The preview could not start a decoder for the picture"), std::wstring::npos) << Narrow(said);
