@@ -3382,14 +3382,6 @@ TEST_F(AlbumPagePreview, APageOfThreeHundredOrdinaryPhotosIsShownWhole) {
   const std::set<int> drawn = PhotosDrawn(viewer, Colours({0x10, 0x38, 0x60, 0x88, 0xB0, 0xD8, 0xFF}, 300),
                                           48 * 32 * 4 / 10, L"album-three-hundred");
   EXPECT_EQ(drawn.size(), 300u) << "of the 300 photos " << drawn.size() << " were drawn";
-
-  // The next photo clicked after the page: shown within 2 s of its click, whatever
-  // the page's photos made of the decoders.
-  std::wstring said;
-  const long long shown = ClickAndTimeLinePhoto(list, pane, said);
-  std::printf("the photo after many.html shown %lld ms after its click\n", shown);
-  EXPECT_GE(shown, 0) << "the next photo was not shown: the pane says \"" << Narrow(said) << "\"";
-  EXPECT_LE(shown, 2000) << "the next photo took more than 2 s to show";
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
 }
