@@ -76,6 +76,11 @@ struct DecoderChannel {
   std::uint32_t decoderProcessId;  // the decoder the channel was made for
   std::uint64_t workEvent;         // set by the program: a job is in the channel
   std::uint64_t doneEvent;         // set by the decoder once it is ready, then after each job
+  // Set by the decoder as soon as it takes a job from the channel, or answers a
+  // ping: a decoder that does not (held by the system, a debugger, a stop signal
+  // under Wine) is no decoder, though its process lives.
+  std::uint64_t takenEvent;
+  std::uint64_t pingEvent;  // set by the program: are you there? (no job)
   // The job of the moment.
   std::uint64_t requestSection;  // read only: a DecodeRequest, the bytes at kDecodeInputAt
   std::uint64_t answerSection;   // a DecodeAnswer, the pixels at kDecodePixelsAt

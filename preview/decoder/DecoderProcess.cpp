@@ -160,6 +160,9 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   decoder->work_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   // Set by the decoder once ready, then once it has answered: reset by each job.
   decoder->done_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  // Set by the decoder as it takes a job or answers a ping: reset by each.
+  decoder->taken_ = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  decoder->ping_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (decoder->channelSection_ != nullptr)
     decoder->channel_ = static_cast<DecoderChannel*>(
         ::MapViewOfFile(decoder->channelSection_, FILE_MAP_WRITE, 0, 0, static_cast<SIZE_T>(kDecoderChannelBytes)));
@@ -171,7 +174,10 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
   header.decoderProcessId = info.dwProcessId;
   header.workEvent = decoder->work_ != nullptr ? GiveTo(info.hProcess, decoder->work_, SYNCHRONIZE) : 0;
   header.doneEvent = decoder->done_ != nullptr ? GiveTo(info.hProcess, decoder->done_, EVENT_MODIFY_STATE) : 0;
-  const bool made = channel != 0 && header.workEvent != 0 && header.doneEvent != 0;
+  header.takenEvent = decoder->taken_ != nullptr ? GiveTo(info.hProcess, decoder->taken_, EVENT_MODIFY_STATE) : 0;
+  header.pingEvent = decoder->ping_ != nullptr ? GiveTo(info.hProcess, decoder->ping_, SYNCHRONIZE) : 0;
+  const bool made = channel != 0 && header.workEvent != 0 && header.doneEvent != 0 && header.takenEvent != 0 &&
+                    header.pingEvent != 0;
   if (!made) return givenUp(DecoderStartFailure::kEnded);
   std::memcpy(decoder->channel_, &header, sizeof(header));
 
@@ -195,7 +201,7 @@ std::unique_ptr<DecoderProcess> DecoderProcess::Start(const std::wstring& progra
 DecoderProcess::~DecoderProcess() {
   Stop();
   if (channel_ != nullptr) ::UnmapViewOfFile(channel_);
-  for (HANDLE handle : {channelSection_, work_, done_, process_})
+  for (HANDLE handle : {channelSection_, work_, done_, taken_, ping_, process_})
     if (handle != nullptr) ::CloseHandle(handle);
 }
 
@@ -225,8 +231,10 @@ std::uint64_t DecoderProcess::PrivateBytes() const {
   return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.WorkingSetSize;
 }
 
-std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job) {
+std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job, std::uint32_t milliseconds) {
   limits_ = job.limits;
+  limits_.milliseconds = std::min(limits_.milliseconds, milliseconds);
+  pingSentAt_ = 0;
   mostPrivateBytes_ = 0;
   // A decoder that holds more than the job may before it starts is no place for it.
   if (const std::uint64_t privateBytes = PrivateBytes(); privateBytes > limits_.mostMemoryBytes) {
@@ -281,7 +289,9 @@ std::optional<DecodeResult> DecoderProcess::Begin(const DecodeJob& job) {
   }
   answer_ = answer;
   ::ResetEvent(done_);
+  ::ResetEvent(taken_);
   started_ = ::GetTickCount64();
+  jobTaken_ = false;
   ++jobsBegun_;
   ::SetEvent(work_);
   return std::nullopt;
@@ -291,12 +301,18 @@ std::optional<DecodeResult> DecoderProcess::Look() {
   if (answer_ == nullptr) return std::nullopt;
   DecodeResult result;
   if (::WaitForSingleObject(done_, 0) == WAIT_OBJECT_0) return TakeAnswer();
+  if (!jobTaken_) jobTaken_ = ::WaitForSingleObject(taken_, 0) == WAIT_OBJECT_0;
   if (Ended()) {
     // It fell, or was ended from outside: its exit status tells which. A fall may
     // still be of an earlier picture's doing; the service judges that.
     result.failure = DecodeFailure::kDamaged;
     result.decoderEnded = true;
     result.decoderFell = Fell();
+  } else if (!jobTaken_ && ::GetTickCount64() - started_ > kTakeMilliseconds) {
+    // Alive yet not taking its job: held (a stop signal, a debugger). It is ended,
+    // which says nothing of the picture, and another takes the job.
+    result.failure = DecodeFailure::kDamaged;
+    result.decoderEnded = true;
   } else {
     const std::uint64_t privateBytes = PrivateBytes();
     mostPrivateBytes_ = std::max(mostPrivateBytes_, privateBytes);
@@ -310,6 +326,25 @@ std::optional<DecodeResult> DecoderProcess::Look() {
   result.mostPrivateBytes = mostPrivateBytes_;
   Stop();
   return result;
+}
+
+bool DecoderProcess::Ping() {
+  if (answer_ != nullptr || Ended()) return false;
+  const ULONGLONG now = ::GetTickCount64();
+  if (pingSentAt_ != 0) {
+    if (::WaitForSingleObject(taken_, 0) == WAIT_OBJECT_0) {
+      pingSentAt_ = 0;
+      answeredAt_ = now;
+      return true;
+    }
+    return now - pingSentAt_ <= kPingAnswerMilliseconds;
+  }
+  if (now - answeredAt_ >= kPingMilliseconds) {
+    ::ResetEvent(taken_);
+    pingSentAt_ = now;
+    ::SetEvent(ping_);
+  }
+  return true;
 }
 
 void DecoderProcess::Stop() {

@@ -30,13 +30,27 @@ class DecoderProcess {
   DecoderProcess(const DecoderProcess&) = delete;
   DecoderProcess& operator=(const DecoderProcess&) = delete;
 
-  // Hands the job (its bytes given) to the decoder; the result at once when it could
-  // not be handed over (the decoder holds more than the job may: then ended too).
-  std::optional<DecodeResult> Begin(const DecodeJob& job);
+  // How long a decoder may take to take its job, or to answer a ping: a decoder
+  // alive and idle wakes within milliseconds, also beside a busy processor.
+  static constexpr DWORD kTakeMilliseconds = 300;
+  // How often a decoder kept ready is asked whether it is there, and how long its
+  // answer may take (no job waits on it).
+  static constexpr DWORD kPingMilliseconds = 1000;
+  static constexpr DWORD kPingAnswerMilliseconds = 1000;
+
+  // Hands the job (its bytes given) to the decoder, for at most `milliseconds`
+  // (less than the job's own deadline where the job has less left); the result at
+  // once when it could not be handed over (the decoder holds more than the job
+  // may: then ended too).
+  std::optional<DecodeResult> Begin(const DecodeJob& job, std::uint32_t milliseconds);
   // Looks at the decoder working on its job: the result once the job has ended
-  // (answered, read as untrusted; or the decoder fell, or went past the job's
-  // deadline or memory, and is ended). None while it works on.
+  // (answered, read as untrusted; or the decoder fell, did not take the job in
+  // time, or went past the job's deadline or memory, and is ended). None while it
+  // works on.
   std::optional<DecodeResult> Look();
+  // Asks a decoder kept ready, once a while, whether it is there: false once it has
+  // not answered in time (it lives but does nothing, held), or has ended.
+  bool Ping();
   // The job is no longer wanted: the decoder is ended, its answer dropped.
   void Stop();
   // Set once the decoder has answered (manual reset), and the process: what a look
@@ -67,6 +81,11 @@ class DecoderProcess {
   DecoderChannel* channel_ = nullptr;
   HANDLE work_ = nullptr;
   HANDLE done_ = nullptr;
+  HANDLE taken_ = nullptr;
+  HANDLE ping_ = nullptr;
+  ULONGLONG pingSentAt_ = 0;   // 0: no ping unanswered
+  ULONGLONG answeredAt_ = 0;   // when it last answered one
+  bool jobTaken_ = false;      // the job of the moment was taken
   // The job of the moment.
   HANDLE answer_ = nullptr;
   DecodeLimits limits_;

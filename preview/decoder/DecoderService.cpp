@@ -35,6 +35,13 @@ struct DecoderService::Job {
   // decoders found ended while kept ready for it, and decoders ended in the middle of
   // it not by falling.
   ULONGLONG lostSince = 0;
+  // When its road ends: from when it first wanted a decoder, its deadline (less the
+  // moment its view takes to show the verdict), whatever it went through.
+  ULONGLONG roadEnds = 0;
+  // After a second fall: a fresh decoder is first given a sound picture (the probe),
+  // which tells a broken decoder from a damaged picture; the fall's result waits.
+  bool wantsProbe = false;
+  DecodeResult fellResult;
   std::uint64_t startsEndedEarlySeen = 0;
   std::uint64_t decodersEndedReady = 0;
   std::uint64_t decodersEndedUnder = 0;
@@ -47,8 +54,34 @@ struct DecoderService::Job {
 
 namespace {
 
-// The queue of a priority: the clicked file's first.
+// The queue of a priority, and its lane: the clicked file's, then a page's.
 std::size_t QueueOf(DecodePriority priority) { return priority == DecodePriority::kClickedFile ? 0 : 1; }
+
+// Decoders kept ready that a lane leaves to the other: a page's pictures always
+// leave one for the file the user clicks next.
+constexpr std::size_t kLeftForClicks[2] = {0, 1};
+
+// A sound picture every decoder decodes (a BMP of 2 x 2 pixels), given to a fresh
+// decoder to prove it sound before a picture is called damaged for its falls.
+constexpr std::uint8_t kSoundPicture[] = {
+    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0,
+    0,   0,   16, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0,
+    0,   0,   0,  0, 0, 0};
+
+DecodeJob SoundPictureJob(const DecodeJob& request) {
+  DecodeJob probe;
+  probe.mode = DecodeMode::kImage;
+  probe.imageType = 1;  // BMP (ImageFormat.h)
+  probe.bytes.assign(std::begin(kSoundPicture), std::end(kSoundPicture));
+  probe.limits.mostPixelBytes = 4096;
+  probe.limits.mostMemoryBytes = request.limits.mostMemoryBytes;
+  probe.limits.milliseconds = request.limits.milliseconds;
+  return probe;
+}
+
+// The part of a job's deadline its road may take: the rest is for the file's copy
+// before it and for its view to show the verdict, beside a busy processor too.
+ULONGLONG RoadMilliseconds(std::uint32_t deadline) { return deadline - std::min<std::uint32_t>(3000, deadline / 4); }
 
 DecodeResult Stopped() {
   DecodeResult result;
@@ -216,12 +249,10 @@ void DecoderService::CancelGroup(DecodeGroupId group) {
   for (DecodeJobId id : ids) Cancel(id);
 }
 
-std::shared_ptr<DecoderService::Job> DecoderService::NextJob() {
-  for (auto& queue : queues_) {
-    while (!queue.empty() && queue.front()->cancelled) queue.pop_front();
-    if (!queue.empty()) return queue.front();
-  }
-  return nullptr;
+std::shared_ptr<DecoderService::Job> DecoderService::NextJob(std::size_t lane) {
+  auto& queue = queues_[lane];
+  while (!queue.empty() && queue.front()->cancelled) queue.pop_front();
+  return queue.empty() ? nullptr : queue.front();
 }
 
 void DecoderService::Serve() {
@@ -230,7 +261,10 @@ void DecoderService::Serve() {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
     }
-    if (StartNextJob()) continue;
+    bool started = false;
+    jobWaitsForDecoder_ = false;
+    for (std::size_t lane = 0; lane < std::size(queues_); ++lane) started = StartNextJob(lane) || started;
+    if (started) continue;
     // Looked at every 15 ms while decoders work, and at once when one answers or
     // falls, or a job comes or goes.
     std::vector<HANDLE> waits{wake_};
@@ -238,32 +272,38 @@ void DecoderService::Serve() {
       waits.push_back(work.decoder->Answered());
       waits.push_back(work.decoder->Process());
     }
-    // A job waiting for a decoder is looked at every second, for its bound.
+    // A job waiting for a decoder is looked at often, for its road's end; the
+    // decoders kept ready are asked now and then whether they are there.
     ::WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE,
-                             !working_.empty() ? 15 : jobWaitsForDecoder_ ? 1000 : INFINITE);
+                             !working_.empty() ? 15 : jobWaitsForDecoder_ ? 50 : 250);
     LookAtWork();
+    AskReadyDecoders();
   }
 }
 
-bool DecoderService::StartNextJob() {
+bool DecoderService::StartNextJob(std::size_t lane) {
   std::shared_ptr<Job> job;
   std::unique_ptr<DecoderProcess> decoder;
   bool noDecoder = false;
   std::string noDecoderWhy;
   bool startWanted = false;
   bool lostOneNow = false;  // a decoder was lost to the job since it was last looked at
+  bool probe = false;
+  ULONGLONG roadLeft = 0;
   // Decoders given up here, ended once the lock is left.
   std::vector<std::unique_ptr<DecoderProcess>> retired;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobWaitsForDecoder_ = false;
-    // One wanted job at a time; those no longer wanted may still work on.
+    laneWaits_[lane] = false;
+    // One wanted job a lane at a time; those no longer wanted may still work on.
     for (const Working& work : working_)
-      if (!work.job->cancelled) return false;
-    job = NextJob();
+      if (!work.job->cancelled && QueueOf(work.job->request.priority) == lane) return false;
+    job = NextJob(lane);
     if (job == nullptr) return false;
+    const ULONGLONG now = ::GetTickCount64();
     if (job->lostSince == 0) {
-      job->lostSince = ::GetTickCount64();
+      job->lostSince = now;
+      job->roadEnds = now + RoadMilliseconds(job->request.limits.milliseconds);
       job->startsEndedEarlySeen = startsEndedEarly_;
     }
     // A decoder kept ready may have ended meanwhile (fallen, or ended from outside
@@ -279,7 +319,8 @@ bool DecoderService::StartNextJob() {
       lostOneNow = true;
       startWanted = true;
     }
-    if (job->wantsFreshDecoder) {
+    probe = job->wantsProbe;
+    if (job->wantsFreshDecoder && ready_.size() > kLeftForClicks[lane]) {
       // After a fall, only a decoder that has decoded nothing else: the ones that
       // have give way, so that one is started for the job at once.
       const auto fresh = std::find_if(ready_.begin(), ready_.end(), [](const auto& kept) { return kept->Fresh(); });
@@ -290,7 +331,7 @@ bool DecoderService::StartNextJob() {
         ready_.clear();
       }
     }
-    if (ready_.empty()) {
+    if (ready_.size() <= kLeftForClicks[lane]) {
       startWanted = true;
       // None ready: one is asked for, and the job waits for it, unless starts fail.
       // A decoder ended before it was ready, or once ready, is made anew; only
@@ -298,7 +339,7 @@ bool DecoderService::StartNextJob() {
       if (!job->waitsForDecoder) {
         job->waitsForDecoder = true;
         job->startsSeen = startsEnded_;
-        job->waitingSince = ::GetTickCount64();
+        job->waitingSince = now;
       } else if (startsEnded_ != job->startsSeen) {
         // None is ready, so the starts that ended since gave it none.
         lostOneNow = true;
@@ -311,40 +352,42 @@ bool DecoderService::StartNextJob() {
           noDecoderWhy = "its decoder did not start in time";
       }
       // Judged as a decoder is lost, never on the clock alone: once decoders are
-      // left alone, a start that comes slowly is waited for (up to the bound below).
+      // left alone, a start that comes slowly is waited for (up to the bounds below).
       if (noDecoderWhy.empty() && lostOneNow) noDecoderWhy = WhyDecodersLost(*job);
       // However long a start itself takes to come back (under Wine, making a process
-      // beside a busy processor has taken a minute), the job waits no longer than this.
-      if (noDecoderWhy.empty() && ::GetTickCount64() - job->waitingSince >= kLongestWaitForDecoder)
+      // beside a busy processor has taken a minute), the job waits no longer than
+      // this, nor past its road's end.
+      if (noDecoderWhy.empty() && now - job->waitingSince >= kLongestWaitForDecoder)
         noDecoderWhy = "its decoder did not start in time";
+      if (noDecoderWhy.empty() && now >= job->roadEnds) noDecoderWhy = WhyRoadEnded(*job);
       noDecoder = !noDecoderWhy.empty();
-      jobWaitsForDecoder_ = !noDecoder;
+      jobWaitsForDecoder_ = jobWaitsForDecoder_ || !noDecoder;
+      laneWaits_[lane] = !noDecoder;
       if (!noDecoder) {
         warm_ = true;
         job = nullptr;
       } else {
-        queues_[QueueOf(job->request.priority)].pop_front();
+        queues_[lane].pop_front();
       }
     } else {
-      queues_[QueueOf(job->request.priority)].pop_front();
+      queues_[lane].pop_front();
       decoder = std::move(ready_.front());
       ready_.pop_front();
       ++atWork_;
+      roadLeft = job->roadEnds > now ? job->roadEnds - now : 1;
     }
   }
+  retired.clear();
   if (startWanted) ::SetEvent(starterWake_);
   if (job == nullptr) return false;
   DecodeJob& request = job->request;
   if (noDecoder) {
-    DecodeResult result;
-    result.noDecoder = true;
-    result.failure = DecodeFailure::kNoDecoderRunning;
-    result.detail = std::move(noDecoderWhy);
-    Finish(job, std::move(result));
+    Finish(job, NoDecoder(std::move(noDecoderWhy)));
     return true;
   }
   std::optional<DecodeResult> refused;
-  if (!request.path.empty() && !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
+  if (!probe && !request.path.empty() &&
+      !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
     refused = DecodeResult();
     refused->failure = DecodeFailure::kDamaged;
     Keep(std::move(decoder));
@@ -355,14 +398,15 @@ bool DecoderService::StartNextJob() {
     }
     wantedId_ = decoder->Id();
     ++jobsStarted_;
-    refused = decoder->Begin(request);
+    const auto milliseconds = static_cast<std::uint32_t>(std::min<ULONGLONG>(roadLeft, 0xFFFFFFFFull));
+    refused = decoder->Begin(probe ? SoundPictureJob(request) : request, milliseconds);
     // A file's bytes are read again should the job go to another decoder; bytes
     // given are kept for that until the job ends.
-    if (!request.path.empty()) request.bytes = {};
+    if (!probe && !request.path.empty()) request.bytes = {};
     if (refused)
       Keep(std::move(decoder));
     else
-      working_.push_back({std::move(decoder), job});
+      working_.push_back({std::move(decoder), job, probe});
   }
   if (refused) {
     wantedId_ = 0;
@@ -392,7 +436,26 @@ void DecoderService::LookAtWork() {
       continue;
     }
     if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
-    if (!ended->decoderEnded || !Retry(work->job, *ended)) Finish(work->job, std::move(*ended));
+    if (work->probe && !ended->stopped && !ended->decoderEnded && ended->failure != DecodeFailure::kTooMuchWork) {
+      // The fresh decoder decoded the sound picture: it is sound, so the picture
+      // that made two fall, the second started for it alone, is the cause.
+      Finish(work->job, std::move(work->job->fellResult));
+    } else if (work->probe && ended->decoderFell) {
+      // It fell over the sound picture too: the decoder is broken, not the picture.
+      ++decodersFallen_;
+      DecodeResult broken = NoDecoder("its decoders fail on every picture, a sound one too");
+      broken.decoderEnded = broken.decoderFell = true;
+      Finish(work->job, std::move(broken));
+    } else if (std::string why = ended->failure == DecodeFailure::kTooMuchWork && !ended->stopped
+                                     ? WhyRoadEndedAfterLosses(*work->job)
+                                     : std::string();
+               !why.empty()) {
+      // The road ended in this decoder, its time spent on decoders lost: nothing
+      // is known of the picture.
+      Finish(work->job, NoDecoder(std::move(why)));
+    } else if (!ended->decoderEnded || !Retry(work->job, *ended)) {
+      Finish(work->job, std::move(*ended));
+    }
     Keep(std::move(work->decoder));
     work = working_.erase(work);
   }
@@ -418,14 +481,19 @@ void DecoderService::KeepDecoders() {
       std::lock_guard<std::mutex> lock(mutex_);
       if (ending_) return;
       const std::size_t kept = ready_.size() + atWork_;
-      if (warm_ && kept < kDecoders) {
-        // Made at once where none is left; else once no job has come for a while,
-        // so that the copy of the program's memory a start takes never holds the
-        // window while the user browses.
+      // One is always kept ready for the file the user clicks next, whatever a page
+      // keeps at work.
+      jobWaits = (laneWaits_[0] && ready_.size() <= kLeftForClicks[0]) ||
+                 (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]);
+      if (warm_ && (kept < kDecoders || ready_.empty() || jobWaits)) {
+        // Made at once where none is left, a job waits, or the one kept ready was
+        // lost; else once no job has come for a while, so that the copy of the
+        // program's memory a start takes never holds the window while the user browses.
         const ULONGLONG now = ::GetTickCount64();
         const ULONGLONG quiet = now - lastJobAt_;
-        wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
-        jobWaits = ready_.empty() && (!queues_[0].empty() || !queues_[1].empty());
+        jobWaits = jobWaits || (ready_.empty() && readyLost_);
+        wait = kept == 0 || jobWaits || quiet >= kQuietMilliseconds ? 0
+                                                                   : static_cast<DWORD>(kQuietMilliseconds - quiet);
         // One that ended as it started is not started again at once.
         const ULONGLONG sinceEnded = now - lastStartEndedAt_;
         if (lastStartFailure_ == DecoderStartFailure::kEnded && sinceEnded < kPauseAfterStartEnded)
@@ -457,6 +525,7 @@ void DecoderService::KeepDecoders() {
       }
       if (started != nullptr) {
         ++decodersStarted_;
+        readyLost_ = false;
         ready_.push_back(std::move(started));
       } else {
         // No start is tried again until a job asks for a decoder.
@@ -483,7 +552,15 @@ bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result
       lostWhy = WhyDecodersLost(*job);
       endedAgainAndAgain = !lostWhy.empty();
     }
-    if (!fellTwice && !endedAgainAndAgain) {
+    if (fellTwice) {
+      // Damaged only once a fresh decoder has proven sound on a sound picture.
+      result.pixels.Reset();
+      result.failure = DecodeFailure::kEndedDecoders;
+      result.detail = "it made its decoder fail, and then one started for it alone";
+      job->fellResult = std::move(result);
+      job->wantsProbe = true;
+    }
+    if (!endedAgainAndAgain) {
       job->waitsForDecoder = false;
       job->failedStarts = 0;
       queues_[QueueOf(job->request.priority)].push_front(job);
@@ -491,15 +568,54 @@ bool DecoderService::Retry(const std::shared_ptr<Job>& job, DecodeResult& result
     }
   }
   result.pixels.Reset();
-  if (fellTwice) {
-    result.failure = DecodeFailure::kEndedDecoders;
-    result.detail = "it made its decoder fail, and then one started for it alone";
-  } else {
-    result.failure = DecodeFailure::kNoDecoderRunning;
-    result.noDecoder = true;
-    result.detail = std::move(lostWhy);
-  }
+  result.failure = DecodeFailure::kNoDecoderRunning;
+  result.noDecoder = true;
+  result.detail = std::move(lostWhy);
   return false;
+}
+
+std::string DecoderService::WhyRoadEndedAfterLosses(const Job& job) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const bool lost = job.decodersFell > 0 || startsEndedEarly_ != job.startsEndedEarlySeen ||
+                    job.decodersEndedReady > 0 || job.decodersEndedUnder > 0;
+  return lost ? WhyRoadEnded(job) : std::string();
+}
+
+std::string DecoderService::WhyRoadEnded(const Job& job) const {
+  const std::uint64_t endedStarting = startsEndedEarly_ - job.startsEndedEarlySeen;
+  const std::uint64_t lost = endedStarting + job.decodersEndedReady + job.decodersEndedUnder;
+  if (job.decodersFell > 0) return "its decoder failed, and no other could be had in time";
+  if (lost == 0) return "its decoder did not start in time";
+  if (lost == 1) return "its decoder ended, and no other could be had in time";
+  if (lost == endedStarting) return "its decoder ended each time it was started";
+  if (lost == job.decodersEndedUnder) return "its decoders were ended from outside again and again";
+  return "its decoders ended again and again before it was decoded";
+}
+
+DecodeResult DecoderService::NoDecoder(std::string why) {
+  DecodeResult result;
+  result.noDecoder = true;
+  result.failure = DecodeFailure::kNoDecoderRunning;
+  result.detail = std::move(why);
+  return result;
+}
+
+void DecoderService::AskReadyDecoders() {
+  std::vector<std::unique_ptr<DecoderProcess>> gone;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto kept = ready_.begin(); kept != ready_.end();) {
+      if ((*kept)->Ping()) {
+        ++kept;
+        continue;
+      }
+      // Ended, or alive yet answering nothing (held): made anew at once.
+      gone.push_back(std::move(*kept));
+      kept = ready_.erase(kept);
+      readyLost_ = true;
+    }
+  }
+  if (!gone.empty()) ::SetEvent(starterWake_);
 }
 
 std::string DecoderService::WhyDecodersLost(const Job& job) const {

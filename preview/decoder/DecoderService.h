@@ -1,7 +1,9 @@
 // The picture decoder as a service: decoder processes (PelmoPictureDecoder.exe),
-// started with the preview and kept warm, take the jobs of the program from a
-// queue, one wanted job at a time, the clicked file's first, then a page's visible
-// pictures. Nobody waits on the window's thread: a window submits a job and gets
+// started with the preview and kept warm, take the jobs of the program from two
+// lanes, one wanted job a lane at a time: the clicked file's, and a page's visible
+// pictures beside it. A page's pictures always leave one decoder ready for the
+// clicked file's lane, so that no page, and no decoder start, stands between a click
+// and its picture. Nobody waits on the window's thread: a window submits a job and gets
 // its result as a posted message (the job's id in wParam), which it takes on its own
 // thread; a worker thread submits and waits, with its stop event or flag.
 //
@@ -10,7 +12,9 @@
 // fell by itself may have fallen over the picture, or over what an earlier picture
 // left in it, so the job goes once more, first in its queue, to a decoder started
 // for it alone, and only a picture that makes that one fall too fails, for that
-// reason (kEndedDecoders). A decoder ended from outside (the system's task list, a
+// reason (kEndedDecoders), once a fresh decoder has decoded a sound picture kept in
+// the program: one that falls over that too is broken, and the job fails for want
+// of a decoder. A decoder ended from outside (the system's task list, a
 // kill), or gone before it had the picture, says nothing of it: the job goes again
 // as it was. Nor does one that ends before its job came, ready or starting: it is
 // made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
@@ -22,9 +26,15 @@
 // job goes through meanwhile starts that count anew (kMostStartsEnded,
 // kLongestWaitForStartsEnding).
 //
-// Every job carries its deadline and memory bound. A job past its deadline, or whose
-// decoder holds more than its bound while it works (measured), ends that decoder;
-// the job fails for that reason, and the next goes to another. A job no longer
+// Every job carries its deadline and memory bound. The deadline bounds the job's
+// whole road, from when it first wants a decoder (waiting for starts, decoders
+// lost, retries included), less a moment for its view to show the verdict: at its
+// end the job fails, for want of a decoder where decoders were lost to it, else as
+// too much work. A job past its deadline, or whose decoder holds more than its
+// bound while it works (measured), ends that decoder; the job fails for that
+// reason, and the next goes to another. A decoder that does not take its job at
+// once (held: a stop signal, a debugger) is ended and another takes the job; those
+// kept ready are asked every second whether they are there. A job no longer
 // wanted is dropped before it starts; one that already works is left to finish
 // for a moment (an ordinary picture is done by then) while the next job goes to
 // the other decoder, and its decoder is ended past that moment.
@@ -202,15 +212,20 @@ class DecoderService {
   struct Working {
     std::unique_ptr<DecoderProcess> decoder;
     std::shared_ptr<Job> job;
+    bool probe = false;  // it decodes the sound picture for the job (SoundPictureJob)
   };
   void Serve();
   void KeepDecoders();
-  // Hands the next wanted job to a decoder kept ready, when no wanted job works;
-  // true when a job was taken from the queue (started, or ended at once).
-  bool StartNextJob();
+  // Hands the next wanted job of the lane (0 the clicked file's, 1 a page's) to a
+  // decoder kept ready, when no wanted job of the lane works; true when a job was
+  // taken from the queue (started, or ended at once).
+  bool StartNextJob(std::size_t lane);
   // Looks at every decoder at work; their ended jobs finished.
   void LookAtWork();
-  std::shared_ptr<Job> NextJob();
+  // Asks the decoders kept ready whether they are there; those that do not answer
+  // are ended and made anew.
+  void AskReadyDecoders();
+  std::shared_ptr<Job> NextJob(std::size_t lane);
   void Finish(const std::shared_ptr<Job>& job, DecodeResult result);
   // A job whose decoder ended under it: queued again, first (true), for a decoder
   // started for it alone where the decoder fell; else its result says why not: it
@@ -219,6 +234,12 @@ class DecoderService {
   // Why the job fails for want of a decoder once it has lost decoders again and
   // again, not of its doing, for a while; empty while it has not. Under the lock.
   std::string WhyDecodersLost(const Job& job) const;
+  // Why a job whose road has ended fails for want of a decoder. Under the lock.
+  std::string WhyRoadEnded(const Job& job) const;
+  // The same where the job lost decoders on its road, else empty (its own decoder
+  // took its time).
+  std::string WhyRoadEndedAfterLosses(const Job& job) const;
+  static DecodeResult NoDecoder(std::string why);
   // A decoder done with its job, kept when it still runs and holds little.
   void Keep(std::unique_ptr<DecoderProcess> decoder);
   DecodeJobId Enqueue(DecodeJob job, HWND window, UINT message, bool waited);
@@ -234,6 +255,8 @@ class DecoderService {
   DecodeJobId nextId_ = 1;
   DecodeGroupId nextGroup_ = 1;
   bool warm_ = false;  // decoders are kept once one was wanted
+  bool laneWaits_[2] = {false, false};  // the lane's next job waits for a decoder to be started
+  bool readyLost_ = false;              // a decoder kept ready was lost: made anew at once
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
   std::size_t atWork_ = 0;                             // decoders at work

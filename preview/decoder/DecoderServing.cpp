@@ -182,9 +182,15 @@ int ServeProgram(const RequestDecode& decode) {
   ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   PrepareImageDecoders();
   const HANDLE work = AsHandle(channel.workEvent), done = AsHandle(channel.doneEvent);
+  const HANDLE taken = AsHandle(channel.takenEvent), ping = AsHandle(channel.pingEvent);
   ::SetEvent(done);
   for (;;) {
-    if (::WaitForSingleObject(work, INFINITE) != WAIT_OBJECT_0) return 2;
+    // A job before a ping: both only ask that it is taken.
+    const HANDLE waits[2] = {work, ping};
+    const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    if (woke != WAIT_OBJECT_0 && woke != WAIT_OBJECT_0 + 1) return 2;
+    ::SetEvent(taken);
+    if (woke == WAIT_OBJECT_0 + 1) continue;
     DecoderChannel job{};
     job.requestSection = shared->requestSection;
     job.answerSection = shared->answerSection;

@@ -2367,6 +2367,87 @@ class CraftedFilePreview : public HugePagePreview {
     return seen;
   }
 
+  // The photo of folder "pages" (write_picture_pages.py's line.jpg, of LINE_COLOUR)
+  // clicked: the milliseconds from its click until the image view showed it (the
+  // middle of the picture it draws 200 pixels wide at the top), -1 when it did not
+  // within 30 s; `said` is what the pane shows then.
+  static long long ClickAndTimeLinePhoto(HWND list, HWND pane, std::wstring& said) {
+    const int row = RowOf(list, L"line.jpg");
+    if (row < 0) {
+      said = L"line.jpg is not listed";
+      return -1;
+    }
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    HWND before = TopViewer(pane);
+    const ULONGLONG clicked = ::GetTickCount64();
+    if (const std::wstring failed = ClickRowName(list, row, (++clicks_ % 2) == 0); !failed.empty()) {
+      said = failed;
+      return -1;
+    }
+    const auto shown = [&] {
+      HWND viewer = TopViewer(pane);
+      if (viewer == nullptr || viewer == before) return false;
+      said = WindowText(viewer);
+      RECT client{};
+      ::GetClientRect(viewer, &client);
+      return said.empty() && Near(ScreenPixel(viewer, client.right / 2, 110), 0x30, 0x60, 0xC0);
+    };
+    return WaitUntil(shown, 30000) ? static_cast<long long>(::GetTickCount64() - clicked) : -1;
+  }
+
+  // Holds every picture decoder of the program as a stop signal holds a process
+  // (under Wine a decoder is a process of the machine's, whose command line names
+  // the program's id): alive, doing nothing. Their ids on the machine; none when
+  // none could be held.
+  static std::vector<std::string> HoldDecoders(DWORD programId) {
+    return SignalDecoders(programId, L"STOP", {});
+  }
+  // Ends the decoders held: the program has ended them on its side already, and
+  // the machine keeps a process stopped until it is told otherwise.
+  static void EndHeld(const std::vector<std::string>& held) { SignalDecoders(0, L"KILL", held); }
+  static std::vector<std::string> SignalDecoders(DWORD programId, const std::wstring& signal,
+                                                 const std::vector<std::string>& ids) {
+    const std::string stem = "pelmo-decoders-" + std::to_string(::GetCurrentProcessId());
+    const std::string script = "/tmp/" + stem + ".sh", done = "/tmp/" + stem + ".done";
+    const std::wstring doneWindows = L"Z:\\tmp\\" + std::wstring(stem.begin(), stem.end()) + L".done";
+    ::DeleteFileW(doneWindows.c_str());
+    std::string text = "ids=''\n";
+    if (ids.empty()) {
+      // A decoder's command line: its program, "--serve" and the program's id.
+      text += "for d in /proc/[0-9]*; do\n"
+              "  line=$(tr '\\0' ' ' < \"$d/cmdline\" 2>/dev/null)\n"
+              "  case \"$line\" in *PelmoPictureDecoder.exe\\ --serve\\ " + std::to_string(programId) +
+              "\\ *) ids=\"$ids ${d#/proc/}\" ;; esac\n"
+              "done\n";
+    } else {
+      for (const std::string& id : ids) text += "ids=\"$ids " + id + "\"\n";
+    }
+    text += "for id in $ids; do kill -" + std::string(signal.begin(), signal.end()) + " $id; done\n"
+            "echo $ids > " + done + ".part && mv " + done + ".part " + done + "\n";
+    {
+      std::ofstream out("Z:\\tmp\\" + stem + ".sh", std::ios::binary);
+      out << text;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    // Wine runs a program of the machine's itself, and hands back no process.
+    std::wstring line = L"/bin/sh " + std::wstring(script.begin(), script.end());
+    if (!::CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+      return {};
+    if (info.hProcess != nullptr) ::CloseHandle(info.hProcess);
+    if (info.hThread != nullptr) ::CloseHandle(info.hThread);
+    if (!WaitUntil([&] { return ::GetFileAttributesW(doneWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
+      return {};
+    std::ifstream in("Z:\\tmp\\" + stem + ".done");
+    std::vector<std::string> held;
+    for (std::string id; in >> id;) held.push_back(id);
+    in.close();
+    ::DeleteFileW(doneWindows.c_str());
+    ::DeleteFileW((L"Z:\\tmp\\" + std::wstring(stem.begin(), stem.end()) + L".sh").c_str());
+    return held;
+  }
+
   static int clicks_;
   // When ClickAndWatch clicked its row.
   static ULONGLONG clickTick_;
@@ -3040,6 +3121,34 @@ TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPrevie
   EXPECT_TRUE(allShown != 0 && allShown - clicked <= 3000)
       << "the photos were not all shown within 3 s: " << mostShown << " of them at most";
   smallTextAfter("photos.html");
+
+  // The page again, its decoders held (alive, doing nothing, as a stop signal holds
+  // a process) as soon as its photos come; the user looks at it a moment, as the
+  // preview makes its decoders anew, and clicks the next photo: shown within 2 s.
+  {
+    HWND before = TopViewer(pane);
+    ASSERT_EQ(ClickRowName(list, RowOf(list, L"photos.html"), (++clicks_ % 2) == 0), L"");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          HWND viewer = TopViewer(pane);
+          return viewer != nullptr && viewer != before && WindowText(viewer) == L"Fifty photos" &&
+                 PhotosShown(viewer) >= 1;
+        },
+        30000))
+        << "the page's photos did not come";
+    const LRESULT readyBefore = DecodersReady(pane);
+    const std::vector<std::string> held = HoldDecoders(Id());
+    ASSERT_FALSE(held.empty()) << "no decoder of the program could be held";
+    const bool madeAnew = WaitUntil([&] { return DecodersReady(pane) >= readyBefore + 2; }, 20000);
+    std::wstring said;
+    const long long shown = ClickAndTimeLinePhoto(list, pane, said);
+    EndHeld(held);
+    std::printf("%zu decoders held during photos.html; %s made anew; the next photo shown %lld ms after its click\n",
+                held.size(), madeAnew ? "two" : "not two", shown);
+    Screenshot(pane, L"picture-pages-held-decoders");
+    EXPECT_GE(shown, 0) << "the next photo was not shown: the pane says \"" << Narrow(said) << "\"";
+    EXPECT_LE(shown, 2000) << "the next photo took more than 2 s to show";
+  }
 
   // Fifty pictures of seconds each: the page shows while they wait for the decoder
   // (which takes them one after another, each to its deadline); the file clicked

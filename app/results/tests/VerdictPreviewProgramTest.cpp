@@ -114,10 +114,14 @@ constexpr COLORREF kUpColours[] = {RGB(0x80, 0x40, 0x10), RGB(0x10, 0x80, 0x40),
 // A picture the page shows at 80 x 60 is drawn when half its pixels are its colour.
 constexpr int kDrawnPixels = 80 * 60 / 2;
 
+// The image view's deadline (CxImage::kDecodeMilliseconds): a photo's verdict is
+// shown within it of the click, however its decoders fare.
+constexpr ULONGLONG kImageViewDeadline = 10000;
+
 // Every decoder of the program ended as soon as it is seen: a photo clicked
-// meanwhile says that the preview could not start a decoder, not that the file is
-// damaged; a page's picture that waited in vain is counted so, not as no picture;
-// once the decoders are left alone, the photo is shown.
+// meanwhile says within the image view's deadline that the preview could not start
+// a decoder, not that the file is damaged; a page's picture that waited in vain is
+// counted so, not as no picture; once the decoders are left alone, the photo is shown.
 TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamagedForIt) {
   ASSERT_EQ(Narrow(program_.Start()), "");
   ASSERT_EQ(Narrow(program_.OpenRootFolder(L"storm", L"one.jpg")), "");
@@ -129,10 +133,14 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
     DecoderEnder ender(program_.Id(), [&] { return program_.PageStatus() == L"Loaded Image 1 of 2"; });
     HWND before = program_.TopViewer();
     ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
+    const ULONGLONG clicked = ::GetTickCount64();
     const std::wstring said = Verdict(before, [] { return false; });
+    const ULONGLONG waited = ::GetTickCount64() - clicked;
+    std::printf("the verdict came %llu ms after the click: %ls\n", waited, said.c_str());
     Screenshot(program_.Frame(), L"verdict-no-decoder-had");
     EXPECT_EQ(said.rfind(L"Preview Not Supported", 0), 0u) << Narrow(said);
     EXPECT_NE(said.find(L"The preview could not start a decoder for the picture"), std::wstring::npos) << Narrow(said);
+    EXPECT_LE(waited, kImageViewDeadline) << "the verdict came past the image view's deadline";
 
     // The page's first picture waits in vain; the decoders are left alone once it
     // has, and the second is shown.
@@ -158,6 +166,33 @@ TEST_F(VerdictPreview, DecodersThatCannotBeHadAreSaidSoAndNoPictureIsCalledDamag
   HWND before = program_.TopViewer();
   ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
   EXPECT_EQ(Narrow(Verdict(before, [] { return program_.ShowsColour(kOneColour); })), "");
+  EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// A decoder that falls over every picture, a sound one too (the test build's
+// decoder, told so by the program's environment): a sound photo is not called
+// damaged; the pane says, within the image view's deadline, that no decoder could
+// be had for it.
+TEST_F(VerdictPreview, ABrokenDecoderMakesNoSoundPictureDamagedAndIsSaidSo) {
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PELMO_DECODER_FALLS_ALWAYS", L"1"));
+  const std::wstring started = program_.Start();
+  ::SetEnvironmentVariableW(L"PELMO_DECODER_FALLS_ALWAYS", nullptr);
+  ASSERT_EQ(Narrow(started), "");
+  ASSERT_EQ(Narrow(program_.OpenRootFolder(L"storm", L"one.jpg")), "");
+  ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+      << "the program and the busy loop could not be held to one processor";
+  ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+  HWND before = program_.TopViewer();
+  ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(L"one.jpg"))), "");
+  const ULONGLONG clicked = ::GetTickCount64();
+  const std::wstring said = Verdict(before, [] { return program_.ShowsColour(kOneColour); }, 30000);
+  const ULONGLONG waited = ::GetTickCount64() - clicked;
+  std::printf("the verdict came %llu ms after the click: %ls\n", waited, said.c_str());
+  Screenshot(program_.Frame(), L"verdict-broken-decoder");
+  EXPECT_EQ(said.rfind(L"Preview Not Supported", 0), 0u) << Narrow(said);
+  EXPECT_NE(said.find(L"The preview could not start a decoder for the picture"), std::wstring::npos) << Narrow(said);
+  EXPECT_EQ(said.find(L"damaged"), std::wstring::npos) << Narrow(said);
+  EXPECT_LE(waited, kImageViewDeadline) << "the verdict came past the image view's deadline";
   EXPECT_EQ(Narrow(program_.Exit()), "");
 }
 

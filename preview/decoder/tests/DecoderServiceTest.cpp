@@ -579,6 +579,20 @@ TEST(DecoderServiceTest, APictureIsDamagedOnlyWhenADecoderStartedForItAloneFalls
             DecodeFailure::kNone);
 }
 
+// A decoder that falls over every picture (the test build's decoder, told so by
+// the environment it inherits) calls no picture damaged: the fresh decoder given a
+// sound picture falls too, and the job fails for want of a decoder.
+TEST(DecoderServiceTest, ADecoderThatFallsOverEveryPictureCallsNoPictureDamaged) {
+  ASSERT_TRUE(::SetEnvironmentVariableW(L"PELMO_DECODER_FALLS_ALWAYS", L"1"));
+  DecoderService service;
+  const DecodeResult failed = service.Decode(Job(DecodeMode::kImage, kImageBmp, Bmp(4, 4, 0, 0, 0)), nullptr);
+  ::SetEnvironmentVariableW(L"PELMO_DECODER_FALLS_ALWAYS", nullptr);
+  EXPECT_EQ(failed.failure, DecodeFailure::kNoDecoderRunning) << failed.detail;
+  EXPECT_TRUE(failed.noDecoder);
+  EXPECT_EQ(failed.detail, "its decoders fail on every picture, a sound one too");
+  EXPECT_EQ(service.DecodersFallen(), 3u);
+}
+
 // A decoder that falls over a valid picture for what an earlier picture left in it
 // says nothing of the picture: the one started for it alone shows it, also where
 // every decoder kept has decoded a picture before.
