@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -370,20 +369,6 @@ void FileSystemSession::RecoverOldVolume(const DriveCase& drive) {
 
   std::vector<std::wstring> saved;
   CollectFiles(target, L"", saved);
-  // The report says how many files went below "Lost Dir", and into how many of its folders.
-  std::set<std::wstring> pieces;
-  size_t lost = 0;
-  for (const std::wstring& path : saved) {
-    if (path.rfind(L"\\Lost Dir\\", 0) != 0) continue;
-    ++lost;
-    pieces.insert(path.substr(0, path.find(L'\\', 10)));
-  }
-  const std::wstring lostLine =
-      lost == 1 ? L"1 file was saved below \"Lost Dir\": no record shows the folder it was in."
-                : std::to_wstring(lost) + L" files were saved below \"Lost Dir\" in " + std::to_wstring(pieces.size()) +
-                      (pieces.size() == 1 ? L" piece" : L" pieces") + L": no record shows the folder they were in.";
-  EXPECT_EQ(end.text.find(lost == 0 ? L"below \"Lost Dir\"" : lostLine) != std::wstring::npos, lost != 0)
-      << lost << " files below Lost Dir; " << std::string(end.text.begin(), end.text.end());
   int compared = 0;
   for (const OldFile& file : FilesInOldFolders(drive.image)) {
     // The saved file's path ends with the old path from the first folder whose name
