@@ -60,8 +60,8 @@ EOF
   echo "$kind: $differing files differ from their originals, $named named as not whole"
 }
 
-truncate -s 64M "$out/fat32.img"
-mkfs.fat -F 32 -s 8 "$out/fat32.img" >/dev/null
+truncate -s 128M "$out/fat32.img"
+mkfs.fat -F 32 "$out/fat32.img" >/dev/null
 mcopy -s -i "$out/fat32.img" "$out/src/level-1-"* ::/
 save_cut "$out/fat32.img" fat32
 

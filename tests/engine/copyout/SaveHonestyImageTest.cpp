@@ -447,7 +447,7 @@ TEST_F(DamagedImageSave, APreviewCopyWithUnreadableSectorsIsShownOnEveryFileSyst
 }
 
 // The image cut short by another program while the save reads it (a file
-// truncated under it, a card pulled out): from the first file on, reads past
+// truncated under it, a card pulled out): from the save's first file on, reads past
 // its new end come back short, as they do from a file. Every file that then
 // holds other bytes than a save of the whole image gives is named as not
 // whole, never counted saved, on every file system.
@@ -463,28 +463,26 @@ TEST_F(DamagedImageSave, FilesReadAfterTheImageWasCutShortAreNeverWhole) {
     Serve(fixtures::StandardImage(kind), code);
     ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
     const uint32_t root = ntfs ? 5 : 0;
-    target = u"C:\whole";
+    target = u"C:\\whole";
     SaveRoot(root);
     const auto reference = files.Files;
 
     // Cut a sector into big-300k.bin's data as the save's first file begins.
     const uint64_t cut = (FirstDataSector(u"big-300k.bin") + 1) * 512;
     ASSERT_GT(cut, 512u);
-    host.AtFile = [&](int processed) {
-      if (processed == 1) opener.Devices[u"\\.\D:"].EndsAt->store(cut);
-    };
-    target = u"C:\cut";
+    host.AtFile = [&](int) { opener.Devices[u"\\\\.\\D:"].EndsAt->store(cut); };
+    target = u"C:\\cut";
     const engine::SaveTally tally = SaveRoot(root);
     host.AtFile = nullptr;
-    target = u"C:\out";
+    target = u"C:\\out";
 
     std::set<std::u16string> notWhole(tally.DamagedFiles.begin(), tally.DamagedFiles.end());
     notWhole.insert(tally.GuessedFiles.begin(), tally.GuessedFiles.end());
     notWhole.insert(tally.PartialFiles.begin(), tally.PartialFiles.end());
     uint64_t differing = 0;
     for (const auto& [path, stored] : files.Files) {
-      if (path.rfind(u"C:\cut\", 0) != 0) continue;
-      const auto before = reference.find(u"C:\whole\" + path.substr(7));
+      if (path.rfind(u"C:\\cut\\", 0) != 0) continue;
+      const auto before = reference.find(u"C:\\whole\\" + path.substr(7));
       if (before != reference.end() && before->second.Bytes == stored.Bytes) continue;
       ++differing;
       EXPECT_EQ(notWhole.count(path), 1u) << ToUtf8(path) << " holds other bytes and is counted whole";
@@ -492,10 +490,10 @@ TEST_F(DamagedImageSave, FilesReadAfterTheImageWasCutShortAreNeverWhole) {
     EXPECT_GT(differing, 0u);
     EXPECT_FALSE(tally.AllSaved());
     EXPECT_EQ(tally.Handled(), tally.Ticked);
-    const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), u"C:\cut\big-300k.bin");
-    ASSERT_NE(named, tally.DamagedFiles.end());
-    EXPECT_NE(tally.DamageNotes[named - tally.DamagedFiles.begin()].find(engine::kDamagePastDriveEnd),
-              std::u16string::npos);
+    const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), u"C:\\cut\\big-300k.bin");
+    EXPECT_TRUE(named != tally.DamagedFiles.end() &&
+                tally.DamageNotes[named - tally.DamagedFiles.begin()].find(engine::kDamagePastDriveEnd) !=
+                    std::u16string::npos);
   }
 }
 
