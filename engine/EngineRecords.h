@@ -154,6 +154,10 @@ struct ReadStatistics {
   std::atomic<uint64_t> UnreadableSectors{0};
   // Of those, the sectors passed over without a read inside a bad area.
   std::atomic<uint64_t> SkippedSectors{0};
+  // Sectors handed back as zeros because the source ended before them (a read
+  // it answered short), once per read. Not unreadable: a scan reads up to a
+  // drive's end. A file whose copy moved this count holds zeros all the same.
+  std::atomic<uint64_t> PastEndSectors{0};
   // The same sectors each counted once, since the scan or save in work began:
   // what the user is told.
   SectorRanges UnreadableSet;

@@ -63,10 +63,11 @@ ReadOutcome ReadOneSector(SectorSource& source, uint64_t sector, uint8_t* buffer
 }
 
 // The sectors of a run from `firstPastEnd` on lie beyond the device's end: they
-// are zeros, but nothing there was unreadable, so nothing is counted.
-bool EndRunAtDeviceEnd(BadAreaPosition& bad, uint8_t* buffer, uint32_t count, uint32_t firstPastEnd) {
+// are zeros, but nothing there was unreadable, so they are counted apart.
+bool EndRunAtDeviceEnd(ReadStatistics& stats, uint8_t* buffer, uint32_t count, uint32_t firstPastEnd) {
   std::memset(buffer + uint64_t{firstPastEnd} * kSectorSize, 0, uint64_t{count - firstPastEnd} * kSectorSize);
-  bad = BadAreaPosition{};
+  stats.PastEndSectors.fetch_add(count - firstPastEnd);
+  stats.BadArea = BadAreaPosition{};
   return false;
 }
 
@@ -109,7 +110,7 @@ bool ReadRun(EngineContext& ctx, SectorSource& source, uint64_t firstSector, uin
       bad = BadAreaPosition{};
       return true;
     }
-    if (outcome == ReadOutcome::PastEnd) return EndRunAtDeviceEnd(bad, buffer, count, bytesRead / kSectorSize);
+    if (outcome == ReadOutcome::PastEnd) return EndRunAtDeviceEnd(stats, buffer, count, bytesRead / kSectorSize);
   }
 
   if (attempts == 0) {  // nothing is read again: the whole run stays unread
@@ -140,7 +141,7 @@ bool ReadRun(EngineContext& ctx, SectorSource& source, uint64_t firstSector, uin
     const ReadOutcome outcome = ReadOneSector(source, firstSector + i, bytes, probing ? uint16_t{1} : attempts);
     if (outcome == ReadOutcome::PastEnd) {
       countPassed(i);
-      return EndRunAtDeviceEnd(bad, buffer, count, i);
+      return EndRunAtDeviceEnd(stats, buffer, count, i);
     }
     lastReadSucceeded = outcome == ReadOutcome::Whole;
     if (lastReadSucceeded) {
@@ -205,6 +206,12 @@ bool TryReadSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, st
   if (volume && count > kMaxVolumeSectorsPerRead) return false;
   SectorSource* source = volume ? ctx.SourceDevice.VolumeHandle.get() : ctx.SourceDevice.DiskHandle.get();
   return source != nullptr && ReadAt(*source, firstSector * kSectorSize, buffer.data(), count * kSectorSize);
+}
+
+bool ChosenSourceChanged(EngineContext& ctx) {
+  const bool volume = ctx.SourceDevice.SourceKind == kSourceLogicalDrive;
+  SectorSource* source = volume ? ctx.SourceDevice.VolumeHandle.get() : ctx.SourceDevice.DiskHandle.get();
+  return source != nullptr && source->ChangedSinceOpened();
 }
 
 std::unique_ptr<SectorSource> OpenChosenSourceAgain(EngineContext& ctx) {

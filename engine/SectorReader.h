@@ -31,7 +31,8 @@ std::u16string VolumeDevicePath(char16_t driveLetter);
 // over a doubling stretch between single tries, reads back to where the bad area
 // ended, and counts what it passed over in ReadStats.SkippedSectors as well.
 // A read the device answers short has reached its end: the sectors past it are
-// zeros but not unreadable, so they are neither tried again nor counted.
+// zeros but not unreadable, so they are not tried again, and are counted in
+// ReadStats.PastEndSectors only.
 // True when the last sector of the run was read.
 bool ReadSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer);
 
@@ -45,6 +46,10 @@ bool TryReadSectors(EngineContext& ctx, uint64_t firstSector, uint32_t count, st
 // retried, zero-filled or counted; the caller reads what it needs with
 // ReadSectors, which does all of that for just those sectors.
 bool TryReadSectorsOnce(EngineContext& ctx, uint64_t firstSector, uint32_t count, std::span<uint8_t> buffer);
+
+// Whether the chosen source's bytes or size changed since it was opened, where
+// it can tell (SectorSource::ChangedSinceOpened).
+bool ChosenSourceChanged(EngineContext& ctx);
 
 // A second handle to the chosen source (SectorSource::OpenAnother), for reads made
 // ahead on another thread; null when the source cannot give one.

@@ -26,6 +26,10 @@ class SectorSource {
   // its holes (a sparse image file) passes over them: a hole reads as zeros.
   // Every other source answers `offset` itself; past the end, any offset there.
   virtual uint64_t DataAtOrAfter(uint64_t offset) { return offset; }
+  // Whether its bytes were written or its size changed since it was opened,
+  // where the source can tell (an image file another program writes to or cuts
+  // short); a device cannot, and answers false.
+  virtual bool ChangedSinceOpened() { return false; }
 };
 
 // How other openers may share a device we open (the devices are only ever read).

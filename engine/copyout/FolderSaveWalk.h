@@ -19,12 +19,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "EngineContext.h"
 #include "copyout/SavePaths.h"
 #include "copyout/SaveSession.h"
+#include "extensive/FoundFatTree.h"
 
 namespace engine {
 
@@ -83,9 +85,14 @@ void WalkFolderTree(const EngineContext* stoppable, const Tree& tree, uint32_t k
   }
 }
 
+// Also counts the files written below "Lost Dir" (kLostDirKey, the folder the
+// scans make for what no record places) and the pieces they went into: each
+// folder of its own right below it, and "Lost Dir" itself for its own files.
 template <class Tree>
 void SaveFolderTree(EngineContext& ctx, SaveSession& session, const Tree& tree, uint32_t key,
                     const std::u16string& parentPath, const std::u16string& name) {
+  std::unordered_map<std::u16string, uint32_t> pieceOfPath;  // folders made below "Lost Dir", by path
+  std::unordered_set<uint32_t> piecesWritten;
   WalkFolderTree(&ctx, tree, key, parentPath, name,
                  [&](uint32_t folder, const std::u16string& parent, const std::u16string& folderName,
                      int depth) -> std::optional<std::u16string> {
@@ -96,7 +103,24 @@ void SaveFolderTree(EngineContext& ctx, SaveSession& session, const Tree& tree, 
                      FailFilesBelow(session, tree, folder, JoinPath(parent, folderName));
                      return std::nullopt;
                    }
+                   std::optional<uint32_t> piece;
+                   if (folder == kLostDirKey) {
+                     piece = kLostDirKey;
+                   } else if (!pieceOfPath.empty()) {
+                     if (const auto above = pieceOfPath.find(parent); above != pieceOfPath.end()) {
+                       piece = above->second == kLostDirKey ? folder : above->second;
+                     }
+                   }
+                   if (!piece) {
+                     tree.SaveFiles(session, folder, *path);
+                     return path;
+                   }
+                   pieceOfPath.emplace(*path, *piece);
+                   const uint64_t before = session.Tally.Written();
                    tree.SaveFiles(session, folder, *path);
+                   const uint64_t written = session.Tally.Written() - before;
+                   session.Tally.LostDirFiles += written;
+                   if (written != 0 && piecesWritten.insert(*piece).second) ++session.Tally.LostDirPieces;
                    return path;
                  });
 }

@@ -153,6 +153,13 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          u"checksums agree):");
     AppendPaths(text, namesPerList, tally.JoinedFolders);
   }
+  if (tally.LostDirFiles != 0) {
+    const bool one = tally.LostDirFiles == 1;
+    AppendLine(text, FileCount(tally.LostDirFiles) + (one ? u" was" : u" were") + u" saved below \"Lost Dir\"" +
+                         (one ? u"" : u" in " + DecimalText(tally.LostDirPieces) +
+                                          (tally.LostDirPieces == 1 ? u" piece" : u" pieces")) +
+                         u": no record shows the folder " + (one ? u"it was in." : u"they were in."));
+  }
   if (tally.ChosenSize != 0) {
     AppendLine(text, FileCount(tally.ChosenSize) + u" saved at the chosen size of " + DecimalText(tally.ChosenMegabytes) +
                          (tally.ChosenSize == 1 ? u" MB (a longer file is cut, a shorter one padded); please check it:"

@@ -70,6 +70,10 @@ inline constexpr char16_t kTargetDiskFull[] = u"the disk that holds the save fol
 // What is wrong with a file saved with damage besides what its records tell (SaveSession.h).
 inline constexpr char16_t kDamageUnreadableSectors[] = u"unreadable sectors written as zeros";
 inline constexpr char16_t kDamageCutAtVolumeEnd[] = u"cut at the end of the volume";
+// The drive answered short: it ended (an image cut short, a card pulled) before sectors the file has.
+inline constexpr char16_t kDamagePastDriveEnd[] = u"sectors past the end of the drive written as zeros";
+// The drive's bytes or size changed after it was opened (an image another program writes to or cuts short).
+inline constexpr char16_t kDamageDriveChanged[] = u"the drive changed after it was scanned";
 inline constexpr char16_t kFirstClusterTaken[] = u"its first cluster now belongs to another file";
 // A deleted FAT entry of exactly a live file's data: no reader can tell a move
 // from a file of that name and size replaced within one 2-second step.
@@ -116,6 +120,10 @@ struct SaveTally {
   // Folders as written whose later clusters, their chain gone, were joined to them
   // by long names whose entries run on from one cluster into the next.
   std::vector<std::u16string> JoinedFolders;
+  // Files written below "Lost Dir" (no record shows the folder they were in),
+  // and into how many of its pieces: its folders of their own, and itself.
+  uint64_t LostDirFiles = 0;
+  uint64_t LostDirPieces = 0;
 
   // Counts the file's outcome and names it where the report lists that outcome:
   // `note` says why (damage, what was kept, why it was skipped).
@@ -152,7 +160,8 @@ struct SaveTally {
 // The text the end of a save shows: " Files successfully saved." when every file
 // was saved whole; else (first, why the save could not go on and how many of the
 // ticked files it never came to) what was saved, saved along a guessed layout,
-// saved at the chosen size, damaged (a heading for each kind of damage),
+// saved at the chosen size, how many files went below "Lost Dir" and in how
+// many pieces, damaged (a heading for each kind of damage),
 // overwritten, cut short, failed and skipped,
 // and the sectors that could not be read. Every ending then names the files
 // written under a new name and the files skipped, each with why. A message box names the first `namesPerList` of each list and
@@ -161,7 +170,7 @@ constexpr size_t kEndTextNamesPerList = 20;
 std::u16string SaveEndText(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 // What the end text says below its first line, for a report that counts the
 // files in its own first line (the command line's); empty when every file was
-// saved whole under its own name and no sector failed.
+// saved whole under its own name, none below "Lost Dir", and no sector failed.
 std::u16string SaveEndDetails(const SaveTally& tally, size_t namesPerList = kEndTextNamesPerList);
 // "3 of the 15 ticked files were not reached.": the files given to a save that
 // ended early and never came to, as every ending of a save says it; empty when

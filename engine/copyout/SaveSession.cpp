@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ReadErrorReport.h"
+#include "SectorReader.h"
 #include "WorkerFailure.h"
 #include "copyout/NameFolding.h"
 #include "SavePaths.h"
@@ -243,6 +244,7 @@ OutputFile* CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveT
   session.OpenFile->File = std::move(file);
   session.OpenFile->Target = target;
   session.OpenFile->PathFree = pathFree;
+  session.OpenFile->PastEndBefore = ctx.ReadStats.PastEndSectors.load();
   return session.OpenFile->File.get();
 }
 
@@ -470,9 +472,14 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
   const std::unique_ptr<SaveSession::FileBeingWritten> open = std::move(session.OpenFile);
   bool writeFailed = copied == CopyResult::WriteFailed;
   FileSaveOutcome outcome = FileSaveOutcome::Saved;
-  if (writeFailed || copied == CopyResult::Interrupted) {
+  const bool cutShort = writeFailed || copied == CopyResult::Interrupted;
+  // Short reads and a changed source only matter to a file written to its end.
+  const bool pastDriveEnd = !cutShort && ctx.ReadStats.PastEndSectors.load() != open->PastEndBefore;
+  const bool driveChanged = !cutShort && ChosenSourceChanged(ctx);
+  if (cutShort) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
+             pastDriveEnd || driveChanged ||
              known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
              known == KnownDamage::ClustersTaken || known == KnownDamage::ClustersShared ||
              known == KnownDamage::ClustersCrossLinked) {
@@ -490,6 +497,8 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
     add(KnownDamageText(known));
     if (copied == CopyResult::CutAtVolumeEnd) add(kDamageCutAtVolumeEnd);
     if (UnreadableSectorCount(ctx) != unreadableBefore) add(kDamageUnreadableSectors);
+    if (pastDriveEnd) add(kDamagePastDriveEnd);
+    if (driveChanged) add(kDamageDriveChanged);
   }
   std::u16string renamedWhy = std::move(session.TargetRenamedWhy);
   session.TargetRenamedWhy.clear();

@@ -115,6 +115,7 @@ struct SaveSession::FileBeingWritten {
   std::unique_ptr<OutputFile> File;
   SaveTarget Target;
   bool PathFree = false;  // nothing but this file may take Target.Path (a folder this run made, the name not in it)
+  uint64_t PastEndBefore = 0;  // the reader's sectors beyond the source's end when the file was made
 };
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
@@ -188,7 +189,10 @@ std::u16string KnownDamageText(KnownDamage damage);
 // shortened (NotNamed, asked about as such); a file cut short (also by a failed
 // write or close) keeps its partial name; a failed write or close asks whether
 // to go on; a file holding sectors that became unreadable since
-// `unreadableBefore`, or with known damage, is damaged. A write that found the
+// `unreadableBefore`, or with known damage, is damaged; so is one for which the
+// source answered short (it ended before sectors read for the file since
+// CreateSaveFile) or whose source changed since it was opened: nothing read
+// then is known to be the file's. A write that found the
 // disk full asks nothing: the save could not go on (kTargetDiskFull), Stop is
 // set, and a file of which nothing was written is removed and left uncounted
 // (not reached). One larger than the output takes is cut short and the save

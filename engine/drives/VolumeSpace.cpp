@@ -57,6 +57,7 @@ class BorrowedSource final : public SectorSource {
   bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override {
     return source_.Read(buffer, byteCount, bytesRead);
   }
+  bool ChangedSinceOpened() override { return source_.ChangedSinceOpened(); }
 
  private:
   SectorSource& source_;

@@ -10,7 +10,21 @@ namespace platform {
 std::unique_ptr<ImageFileSource> ImageFileSource::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd));
+  return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd, StampOf(fd)));
+}
+
+std::optional<ImageFileSource::Stamp> ImageFileSource::StampOf(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return Stamp{static_cast<uint64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
+               static_cast<int64_t>(status.st_mtim.tv_nsec)};
+}
+
+bool ImageFileSource::ChangedSinceOpened() {
+  if (!opened_) return false;
+  // A file that can no longer be looked at cannot be vouched for either.
+  const std::optional<Stamp> now = StampOf(fd_);
+  return !now || *now != *opened_;
 }
 
 ImageFileSource::~ImageFileSource() { ::close(fd_); }
@@ -48,7 +62,8 @@ bool ImageFileSource::Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead
 std::unique_ptr<engine::SectorSource> ImageFileSource::OpenAnother() {
   const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
-  return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd));
+  // The same file as opened: a change since is a change to both.
+  return std::unique_ptr<ImageFileSource>(new ImageFileSource(fd, opened_));
 }
 
 uint64_t ImageFileSource::DataAtOrAfter(uint64_t offset) {

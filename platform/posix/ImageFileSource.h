@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "SectorSource.h"
@@ -23,10 +24,23 @@ class ImageFileSource final : public engine::SectorSource {
   std::unique_ptr<engine::SectorSource> OpenAnother() override;
   // Through lseek's SEEK_DATA, where the file system tells.
   uint64_t DataAtOrAfter(uint64_t offset) override;
+  // A regular file whose size or time of last write differs from when it was
+  // opened (another program cut it short or wrote to it); a device never.
+  bool ChangedSinceOpened() override;
 
  private:
-  explicit ImageFileSource(int fd) : fd_(fd) {}
+  // What tells a regular file's bytes changed; nothing for a device.
+  struct Stamp {
+    uint64_t Size = 0;
+    int64_t WrittenSeconds = 0;
+    int64_t WrittenNanoseconds = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  static std::optional<Stamp> StampOf(int fd);
+
+  ImageFileSource(int fd, std::optional<Stamp> opened) : fd_(fd), opened_(opened) {}
   int fd_;
+  std::optional<Stamp> opened_;
   uint64_t position_ = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
+
+#include <unistd.h>
 
 #include "EngineContext.h"
 #include "FaultySectorSource.h"
@@ -34,6 +37,19 @@ TEST(ImageFileSourceTest, ServesAnImageAsADevice) {
   EXPECT_FALSE(engine::ReadSectors(ctx, 7, 2, buffer)) << "the last sector lies past the end of the image";
   EXPECT_EQ(engine::SeekHandle(*ctx.SourceDevice.VolumeHandle, 0, engine::SeekMethod::End),
             static_cast<int64_t>(image.size()));
+  EXPECT_EQ(ctx.ReadStats.PastEndSectors.load(), 1u) << "the sector past the end is counted apart";
+  EXPECT_EQ(ctx.ReadStats.UnreadableSectors.load(), 0u);
+
+  // Cut short by another program after it was opened: the source says it
+  // changed, a second handle to it too; one opened since has not.
+  EXPECT_FALSE(engine::ChosenSourceChanged(ctx));
+  std::unique_ptr<engine::SectorSource> another = engine::OpenChosenSourceAgain(ctx);
+  ASSERT_NE(another, nullptr);
+  ASSERT_EQ(::truncate(path.c_str(), 4 * engine::kSectorSize), 0);
+  EXPECT_TRUE(engine::ChosenSourceChanged(ctx));
+  EXPECT_TRUE(another->ChangedSinceOpened());
+  ASSERT_NE(engine::OpenLogicalVolume(ctx, u'D'), nullptr);
+  EXPECT_FALSE(engine::ChosenSourceChanged(ctx));
   std::remove(path.c_str());
 }
 

@@ -121,6 +121,18 @@ check_folders() {
   done
   echo "$label: $at_path at their path, $unnamed in their folder of a lost name, $lost below Lost Dir," \
     "$elsewhere in another folder, $missing missing"
+  # The report (beside SAVED) says how many files went below "Lost Dir", and
+  # into how many of its folders (its own files one more), as the folder holds them.
+  local report=${saved%/*}/report files pieces line
+  files=$(find "$saved/Lost Dir" -type f 2>/dev/null | wc -l)
+  pieces=$(find "$saved/Lost Dir" -type f -printf '%P\n' 2>/dev/null | awk -F/ '{print (NF > 1 ? $1 : ".")}' | sort -u | wc -l)
+  if [ "$files" -eq 0 ]; then
+    ! grep -q 'below "Lost Dir"' "$report" || fail "$label: the report says files went below Lost Dir, none did"
+    return
+  fi
+  line="$files files were saved below \"Lost Dir\" in $pieces $([ "$pieces" -eq 1 ] && echo piece || echo pieces): no record shows the folder they were in."
+  [ "$files" -eq 1 ] && line='1 file was saved below "Lost Dir": no record shows the folder it was in.'
+  grep -qxF "$line" "$report" || fail "$label: the report does not say \"$line\": $(grep 'Lost Dir' "$report")"
 }
 
 # Long names as a phone gives its photos: 26 characters, two long-name entries

@@ -41,7 +41,8 @@ bool FaultySectorSource::Read(void* buffer, uint32_t byteCount, uint32_t& bytesR
     if (BadSectors.count(sector) != 0) return false;
   }
   // Past the end of the bytes a read succeeds short, as a file read does.
-  const uint64_t available = position_ < bytes_.size() ? std::min<uint64_t>(byteCount, bytes_.size() - position_) : 0;
+  const uint64_t size = EndsAt ? std::min<uint64_t>(bytes_.size(), EndsAt->load()) : bytes_.size();
+  const uint64_t available = position_ < size ? std::min<uint64_t>(byteCount, size - position_) : 0;
   if (available != 0) std::memcpy(buffer, bytes_.data() + position_, available);
   bytesRead = static_cast<uint32_t>(available);
   position_ += available;
@@ -66,6 +67,7 @@ std::unique_ptr<engine::SectorSource> FakeDeviceOpener::OpenForReading(const std
   auto source = std::make_unique<FaultySectorSource>(found->second.Bytes, found->second.Counters);
   source->BadSectors = found->second.BadSectors;
   source->Holes = found->second.Holes;
+  source->EndsAt = found->second.EndsAt;
   return source;
 }
 

@@ -3,6 +3,7 @@
 // cut-off end past which nothing can be read. A read fails as a whole when it touches
 // any unreadable byte, as a disk's multi-sector read does. Counts every call.
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -31,6 +32,9 @@ class FaultySectorSource final : public engine::SectorSource {
   // Stretches it tells are holes (as of a sparse image), by their first byte to
   // one past their last; their bytes read as they are all the same.
   std::map<uint64_t, uint64_t> Holes;
+  // Where the bytes end now, when a test cuts them short while they are read (an
+  // image another program truncates): reads from there come back short.
+  std::shared_ptr<const std::atomic<uint64_t>> EndsAt;
 
   bool Seek(int64_t distance, engine::SeekMethod method, uint64_t& newPosition) override;
   bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override;
@@ -50,6 +54,8 @@ class FakeDeviceOpener final : public engine::DeviceOpener {
     std::set<uint64_t> BadSectors;
     std::map<uint64_t, uint64_t> Holes;
     std::shared_ptr<SourceCounters> Counters = std::make_shared<SourceCounters>();
+    // Shared by every source opened on the device: a test lowers it to cut the bytes short.
+    std::shared_ptr<std::atomic<uint64_t>> EndsAt = std::make_shared<std::atomic<uint64_t>>(UINT64_MAX);
   };
   std::map<std::u16string, Device> Devices;
   std::vector<std::pair<std::u16string, engine::DeviceShare>> Opened;

@@ -40,6 +40,8 @@ class BadSectorSource final : public engine::SectorSource {
     return std::max(offset, std::min(data, *bad * engine::kSectorSize));
   }
 
+  bool ChangedSinceOpened() override { return inner_->ChangedSinceOpened(); }
+
   std::unique_ptr<engine::SectorSource> OpenAnother() override {
     std::unique_ptr<engine::SectorSource> another = inner_->OpenAnother();
     if (!another) return nullptr;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <deque>
 #include <set>
 
@@ -49,8 +51,10 @@ class UserAtSaveHost final : public testsupport::RecordingHost {
   std::atomic<int32_t>* StopFlag = nullptr;
   std::u16string SkipAt;
   std::u16string StopAt;
+  std::function<void(int processed)> AtFile;  // whatever else the test does as each file begins
   void SaveReportFile(const std::u16string& folder, const std::u16string& name, int processed) override {
     RecordingHost::SaveReportFile(folder, name, processed);
+    if (AtFile) AtFile(processed);
     if (name == SkipAt && SkipFlag != nullptr) *SkipFlag = 1;
     if (name == StopAt && StopFlag != nullptr) *StopFlag = 1;
   }
@@ -91,6 +95,29 @@ class DamagedImageSave : public testing::Test {
       if (file->Name == name) return file;
     }
     return nullptr;
+  }
+  const engine::FatFileEntry* FatRootFile(const std::u16string& name) {
+    for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(0)) {
+      if (file->Name == name) return file;
+    }
+    return nullptr;
+  }
+
+  // The first data sector of a file in the root, from its own runs or chain; 0 when not found.
+  uint64_t FirstDataSector(const std::u16string& name) {
+    if (ctx.ActiveVolume.FileSystemCode == engine::kFileSystemNtfs) {
+      const engine::TreeFileNode* file = NtfsRootFile(name);
+      engine::ntfs::RecordBuffer record{};
+      engine::ntfs::MftRecordReader records;
+      if (file == nullptr || records.Read(ctx, file->Id, record) != engine::ntfs::RecordRead::Ok) return 0;
+      const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
+      const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, file->Id, records);
+      if (stream.Runs.empty()) return 0;
+      return geometry.VolumeStart + stream.Runs[0].FirstCluster * geometry.SectorsPerCluster;
+    }
+    const engine::FatFileEntry* file = FatRootFile(name);
+    const std::optional<engine::FatLayout> layout = engine::CurrentFatLayout(ctx);
+    return file != nullptr && layout ? engine::ClusterFirstSector(*layout, file->FirstCluster) : 0;
   }
 
   // Ticks every folder and file of the root and saves them the way the results page does.
@@ -393,26 +420,10 @@ TEST_F(DamagedImageSave, APreviewCopyWithUnreadableSectorsIsShownOnEveryFileSyst
     Serve(image, code);
     ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
     const size_t askedBefore = host.CallsStartingWith("Question").size();
-    // The first data sector of big-300k.bin, from its own runs or chain.
-    uint64_t firstSector = 0;
     const engine::TreeFileNode* ntfsFile = ntfs ? NtfsRootFile(u"big-300k.bin") : nullptr;
-    const engine::FatFileEntry* fatFile = nullptr;
-    if (ntfs) {
-      ASSERT_NE(ntfsFile, nullptr);
-      engine::ntfs::RecordBuffer record{};
-      engine::ntfs::MftRecordReader records;
-      ASSERT_EQ(records.Read(ctx, ntfsFile->Id, record), engine::ntfs::RecordRead::Ok);
-      const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
-      const engine::ntfs::DataStream stream = engine::ntfs::CollectDataStream(ctx, geometry, record, ntfsFile->Id, records);
-      ASSERT_FALSE(stream.Runs.empty());
-      firstSector = geometry.VolumeStart + stream.Runs[0].FirstCluster * geometry.SectorsPerCluster;
-    } else {
-      for (const engine::FatFileEntry* file : ctx.Results.FatFilesIn(0)) fatFile = file->Name == u"big-300k.bin" ? file : fatFile;
-      ASSERT_NE(fatFile, nullptr);
-      const std::optional<engine::FatLayout> layout = engine::CurrentFatLayout(ctx);
-      ASSERT_TRUE(layout.has_value());
-      firstSector = engine::ClusterFirstSector(*layout, fatFile->FirstCluster);
-    }
+    const engine::FatFileEntry* fatFile = ntfs ? nullptr : FatRootFile(u"big-300k.bin");
+    const uint64_t firstSector = FirstDataSector(u"big-300k.bin");
+    ASSERT_NE(firstSector, 0u);
     opener.Devices[u"\\\\.\\D:"].BadSectors = {firstSector + 1};
     engine::OpenLogicalVolume(ctx, u'D');  // the bad sector comes with the next open
 
@@ -432,6 +443,57 @@ TEST_F(DamagedImageSave, APreviewCopyWithUnreadableSectorsIsShownOnEveryFileSyst
     ASSERT_EQ(files.Files.count(u"T:\\tmp1.bin"), 1u);
     EXPECT_EQ(files.Files.at(u"T:\\tmp1.bin").Bytes, expected);
     EXPECT_EQ(host.CallsStartingWith("Question").size(), askedBefore);
+  }
+}
+
+// The image cut short by another program while the save reads it (a file
+// truncated under it, a card pulled out): from the save's first file on, reads past
+// its new end come back short, as they do from a file. Every file that then
+// holds other bytes than a save of the whole image gives is named as not
+// whole, never counted saved, on every file system.
+TEST_F(DamagedImageSave, FilesReadAfterTheImageWasCutShortAreNeverWhole) {
+  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32, fixtures::ImageKind::Ntfs}) {
+    const bool ntfs = kind == fixtures::ImageKind::Ntfs;
+    SCOPED_TRACE(ntfs ? "NTFS" : kind == fixtures::ImageKind::Fat16 ? "FAT16" : "FAT32");
+    opener.Devices.clear();
+    files.Files.clear();
+    host.AtFile = nullptr;
+    const uint16_t code = ntfs ? engine::kFileSystemNtfs
+                               : (kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
+    Serve(fixtures::StandardImage(kind), code);
+    ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+    const uint32_t root = ntfs ? 5 : 0;
+    target = u"C:\\whole";
+    SaveRoot(root);
+    const auto reference = files.Files;
+
+    // Cut a sector into big-300k.bin's data as the save's first file begins.
+    const uint64_t cut = (FirstDataSector(u"big-300k.bin") + 1) * 512;
+    ASSERT_GT(cut, 512u);
+    host.AtFile = [&](int) { opener.Devices[u"\\\\.\\D:"].EndsAt->store(cut); };
+    target = u"C:\\cut";
+    const engine::SaveTally tally = SaveRoot(root);
+    host.AtFile = nullptr;
+    target = u"C:\\out";
+
+    std::set<std::u16string> notWhole(tally.DamagedFiles.begin(), tally.DamagedFiles.end());
+    notWhole.insert(tally.GuessedFiles.begin(), tally.GuessedFiles.end());
+    notWhole.insert(tally.PartialFiles.begin(), tally.PartialFiles.end());
+    uint64_t differing = 0;
+    for (const auto& [path, stored] : files.Files) {
+      if (path.rfind(u"C:\\cut\\", 0) != 0) continue;
+      const auto before = reference.find(u"C:\\whole\\" + path.substr(7));
+      if (before != reference.end() && before->second.Bytes == stored.Bytes) continue;
+      ++differing;
+      EXPECT_EQ(notWhole.count(path), 1u) << ToUtf8(path) << " holds other bytes and is counted whole";
+    }
+    EXPECT_GT(differing, 0u);
+    EXPECT_FALSE(tally.AllSaved());
+    EXPECT_EQ(tally.Handled(), tally.Ticked);
+    const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), u"C:\\cut\\big-300k.bin");
+    EXPECT_TRUE(named != tally.DamagedFiles.end() &&
+                tally.DamageNotes[named - tally.DamagedFiles.begin()].find(engine::kDamagePastDriveEnd) !=
+                    std::u16string::npos);
   }
 }
 

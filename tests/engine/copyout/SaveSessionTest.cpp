@@ -323,6 +323,32 @@ TEST_F(SaveSessionTest, EndTextSaysWhatHappenedToEveryFileInEveryEnding) {
   EXPECT_NE(engine::SaveEndText(tally, 1).find(u"    C:\\out\\$Secure\r\n    and 1 more\r\n"), std::u16string::npos);
 }
 
+// Where the files below "Lost Dir" went is said in every ending, a success too,
+// in the voice of the rest: how many, in how many pieces, and why there.
+TEST_F(SaveSessionTest, EndTextSaysHowManyFilesWentBelowLostDirInHowManyPieces) {
+  const struct {
+    uint64_t Files, Pieces;
+    const char16_t* Line;
+  } cases[] = {
+      {873, 7, u"873 files were saved below \"Lost Dir\" in 7 pieces: no record shows the folder they were in."},
+      {2, 1, u"2 files were saved below \"Lost Dir\" in 1 piece: no record shows the folder they were in."},
+      {1, 1, u"1 file was saved below \"Lost Dir\": no record shows the folder it was in."},
+  };
+  for (const auto& c : cases) {
+    engine::SaveTally tally;
+    tally.Record(engine::FileSaveOutcome::Saved, u"C:\\out\\a");
+    tally.LostDirFiles = c.Files;
+    tally.LostDirPieces = c.Pieces;
+    EXPECT_EQ(engine::SaveEndText(tally), u" Files successfully saved.\r\n" + std::u16string(c.Line));
+    EXPECT_EQ(engine::SaveEndDetails(tally), c.Line);
+    tally.Record(engine::FileSaveOutcome::Damaged, u"C:\\out\\c", engine::kDamagePastDriveEnd);
+    EXPECT_EQ(engine::StoppedSaveEndText(tally), u"The save was stopped.\r\n1 file saved whole.\r\n" +
+                                                     std::u16string(c.Line) +
+                                                     u"\r\n1 file saved with damage (sectors past the end of the "
+                                                     u"drive written as zeros):\r\n    C:\\out\\c");
+  }
+}
+
 // Why a file goes under another name, or is left out, is known where the save
 // decides it and reaches the report once the file is written.
 TEST_F(SaveSessionTest, RenamedAndSkippedFilesAreNotedWithWhy) {

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "DamagedImage.h"
+#include "MemoryOutputFileSystem.h"
 #include "Fixtures.h"
 #include "RecordingHost.h"
 #include "ReformattedImage.h"
+#include "copyout/SaveCheckedItems.h"
 #include "extensive/FoundFatTree.h"
+#include "listing/ResultRows.h"
 #include "results/ResultStore.h"
 
 namespace {
@@ -90,6 +94,37 @@ TEST_F(ExtensiveFatScan, FolderOfAFormattedVolumeIsReadPastItsFirstCluster) {
     if (piece.ParentCluster == engine::kLostDirKey) listed += ctx.Results.FatFilesIn(piece.FirstCluster).size();
   }
   EXPECT_EQ(listed, 150u);
+
+  // Saved with "Lost Dir" ticked, the report says how many files went below it
+  // and into how many of its folders, as the save folder holds them.
+  testsupport::MemoryOutputFileSystem files;
+  ctx.Files = &files;
+  ctx.SaveControl.TargetFolder = u"C:\\out";
+  engine::SaveSelection selection;
+  for (engine::FatFolderEntry& lost : ctx.Results.FatFolders) {
+    if (lost.FirstCluster != engine::kLostDirKey && &lost != folder) continue;
+    ctx.Results.SetTreeItem(lost, 900 + selection.TickedFolders.size());
+    selection.TickedFolders.push_back(900 + selection.TickedFolders.size());
+  }
+  ASSERT_EQ(selection.TickedFolders.size(), 2u);
+  const engine::SaveTally tally = engine::SaveCheckedItems(ctx, selection);
+  const std::u16string below = u"C:\\out\\Lost Dir\\";
+  uint64_t lostFiles = 0;
+  std::set<std::u16string> pieces;
+  for (const auto& [path, stored] : files.Files) {
+    if (path.rfind(below, 0) != 0) continue;
+    ++lostFiles;
+    pieces.insert(path.substr(0, path.find(u'\\', below.size())));
+  }
+  ASSERT_GT(pieces.size(), 1u);
+  EXPECT_EQ(lostFiles, 150u - ctx.Results.FatFilesIn(folder->FirstCluster).size());
+  EXPECT_EQ(tally.LostDirFiles, lostFiles);
+  EXPECT_EQ(tally.LostDirPieces, pieces.size());
+  EXPECT_NE(engine::SaveEndText(tally).find(engine::DecimalText(lostFiles) + u" files were saved below \"Lost Dir\" in " +
+                                            engine::DecimalText(pieces.size()) +
+                                            u" pieces: no record shows the folder they were in."),
+            std::u16string::npos)
+      << ToUtf8(engine::SaveEndText(tally));
 }
 
 TEST_P(ExtensiveFatImage, EmptyFilesAreListed) {
