@@ -39,14 +39,14 @@ constexpr std::string_view kEteUtf8 = "\xC3\xA9t\xC3\xA9";
 constexpr std::string_view kArabicUtf8 = "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A";
 constexpr std::string_view kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";
 
-std::string Page(std::string_view head, std::string_view body) {
+std::string PageOf(std::string_view head, std::string_view body) {
   return "<html><head>" + std::string(head) + "</head><body>" + std::string(body) + "</body></html>";
 }
 
 std::vector<Case> Cases() {
   const std::string padding = "<!-- " + std::string(1100, 'x') + " -->";
   return {
-      {"a UTF-8 mark", Bytes("\xEF\xBB\xBF" + Page("", kArabicUtf8)), {PageEncoding::kUtf8, 65001, 3},
+      {"a UTF-8 mark", Bytes("\xEF\xBB\xBF" + PageOf("", kArabicUtf8)), {PageEncoding::kUtf8, 65001, 3},
        u"<html><head></head><body>\u0639\u0631\u0628\u064A</body></html>"},
       {"a UTF-16 little-endian mark", Utf16Bytes(u"\xFEFF<p>\u4E2D\u6587 \u00E9t\u00E9</p>", false),
        {PageEncoding::kUtf16LittleEndian, 1200, 2}, u"<p>\u4E2D\u6587 \u00E9t\u00E9</p>"},
@@ -55,44 +55,44 @@ std::vector<Case> Cases() {
       {"a UTF-16 mark over a declaration of windows-1252",
        Utf16Bytes(u"\xFEFF<meta charset=windows-1252>\u00E9", false),
        {PageEncoding::kUtf16LittleEndian, 1200, 2}, u"<meta charset=windows-1252>\u00E9"},
-      {"<meta charset>", Bytes(Page("<meta charset=\"utf-8\">", kChineseUtf8)), kUtf8,
+      {"<meta charset>", Bytes(PageOf("<meta charset=\"utf-8\">", kChineseUtf8)), kUtf8,
        u"<html><head><meta charset=\"utf-8\"></head><body>\u4E2D\u6587</body></html>"},
-      {"<meta charset> unquoted, upper case", Bytes(Page("<META CHARSET=UTF-8>", kEteUtf8)), kUtf8, {}},
+      {"<meta charset> unquoted, upper case", Bytes(PageOf("<META CHARSET=UTF-8>", kEteUtf8)), kUtf8, {}},
       {"the http-equiv form",
-       Bytes(Page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", kEteUtf8)), kUtf8, {}},
+       Bytes(PageOf("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">", kEteUtf8)), kUtf8, {}},
       {"the http-equiv form, content first, charset quoted",
-       Bytes(Page("<meta content='text/html; charset=\"windows-1251\"' http-equiv='content-type'>", "\xCF")),
+       Bytes(PageOf("<meta content='text/html; charset=\"windows-1251\"' http-equiv='content-type'>", "\xCF")),
        CodePage(1251), {}},
       {"content without http-equiv declares nothing",
-       Bytes(Page("<meta name=x content=\"text/html; charset=windows-1251\">", kEte1252)), CodePage(1252),
+       Bytes(PageOf("<meta name=x content=\"text/html; charset=windows-1251\">", kEte1252)), CodePage(1252),
        u"<html><head><meta name=x content=\"text/html; charset=windows-1251\"></head><body>\u00E9t\u00E9</body></html>"},
-      {"windows-1256 declared", Bytes(Page("<meta charset=windows-1256>", "\xC7")), CodePage(1256), {}},
-      {"windows-1255 declared", Bytes(Page("<meta charset=windows-1255>", "\xF9")), CodePage(1255), {}},
-      {"iso-8859-1 read as windows-1252", Bytes(Page("<meta charset=ISO-8859-1>", "\x93quoted\x94")), CodePage(1252),
+      {"windows-1256 declared", Bytes(PageOf("<meta charset=windows-1256>", "\xC7")), CodePage(1256), {}},
+      {"windows-1255 declared", Bytes(PageOf("<meta charset=windows-1255>", "\xF9")), CodePage(1255), {}},
+      {"iso-8859-1 read as windows-1252", Bytes(PageOf("<meta charset=ISO-8859-1>", "\x93quoted\x94")), CodePage(1252),
        u"<html><head><meta charset=ISO-8859-1></head><body>\u201Cquoted\u201D</body></html>"},
-      {"undeclared UTF-8", Bytes(Page("", kEteUtf8)), kUtf8,
+      {"undeclared UTF-8", Bytes(PageOf("", kEteUtf8)), kUtf8,
        u"<html><head></head><body>\u00E9t\u00E9</body></html>"},
-      {"undeclared windows-1252", Bytes(Page("", kEte1252)), CodePage(1252),
+      {"undeclared windows-1252", Bytes(PageOf("", kEte1252)), CodePage(1252),
        u"<html><head></head><body>\u00E9t\u00E9</body></html>"},
-      {"undeclared ASCII", Bytes(Page("", "plain")), kUtf8, {}},
+      {"undeclared ASCII", Bytes(PageOf("", "plain")), kUtf8, {}},
       {"a declaration past the first 1024 bytes is not read",
-       Bytes(Page(padding + "<meta charset=windows-1251>", kEteUtf8)), kUtf8, {}},
-      {"a declaration inside a comment is not read", Bytes(Page("<!-- <meta charset=windows-1251> -->", kEteUtf8)),
+       Bytes(PageOf(padding + "<meta charset=windows-1251>", kEteUtf8)), kUtf8, {}},
+      {"a declaration inside a comment is not read", Bytes(PageOf("<!-- <meta charset=windows-1251> -->", kEteUtf8)),
        kUtf8, {}},
       {"a declaration inside another tag's value is not read",
-       Bytes(Page("<link title='<meta charset=windows-1251>'>", kEteUtf8)), kUtf8, {}},
-      {"<metadata> declares nothing", Bytes(Page("<metadata charset=windows-1251>", kEteUtf8)), kUtf8, {}},
-      {"an unknown label is passed over", Bytes(Page("<meta charset=klingon>", kEte1252)), CodePage(1252), {}},
+       Bytes(PageOf("<link title='<meta charset=windows-1251>'>", kEteUtf8)), kUtf8, {}},
+      {"<metadata> declares nothing", Bytes(PageOf("<metadata charset=windows-1251>", kEteUtf8)), kUtf8, {}},
+      {"an unknown label is passed over", Bytes(PageOf("<meta charset=klingon>", kEte1252)), CodePage(1252), {}},
       // A declaration that cannot be true: UTF-8 over bytes that are not.
-      {"UTF-8 declared over windows-1252 bytes", Bytes(Page("<meta charset=utf-8>", kEte1252)), CodePage(1252),
+      {"UTF-8 declared over windows-1252 bytes", Bytes(PageOf("<meta charset=utf-8>", kEte1252)), CodePage(1252),
        u"<html><head><meta charset=utf-8></head><body>\u00E9t\u00E9</body></html>"},
       // One that can: the page's own word is taken, as browsers take it.
-      {"windows-1252 declared over UTF-8 bytes", Bytes(Page("<meta charset=windows-1252>", kEteUtf8)), CodePage(1252),
+      {"windows-1252 declared over UTF-8 bytes", Bytes(PageOf("<meta charset=windows-1252>", kEteUtf8)), CodePage(1252),
        u"<html><head><meta charset=windows-1252></head><body>\u00C3\u00A9t\u00C3\u00A9</body></html>"},
       // A UTF-16 declaration was read as single bytes: it is UTF-8 that says so.
-      {"UTF-16 declared without a mark", Bytes(Page("<meta charset=utf-16>", kEteUtf8)), kUtf8, {}},
+      {"UTF-16 declared without a mark", Bytes(PageOf("<meta charset=utf-16>", kEteUtf8)), kUtf8, {}},
       // A recovered page cut inside a letter, and one ending in zero-filled clusters.
-      {"UTF-8 cut inside its last letter", Bytes(Page("", kEteUtf8) + "\xE4\xB8"), kUtf8,
+      {"UTF-8 cut inside its last letter", Bytes(PageOf("", kEteUtf8) + "\xE4\xB8"), kUtf8,
        u"<html><head></head><body>\u00E9t\u00E9</body></html>\uFFFD"},
       {"UTF-8 followed by zeros", Bytes(std::string(kChineseUtf8) + std::string(3, '\0')), kUtf8, u"\u4E2D\u6587   "},
   };
