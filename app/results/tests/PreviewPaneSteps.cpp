@@ -219,13 +219,15 @@ COLORREF ScreenPixelOf(HWND window, int x, int y) {
   return color;
 }
 
-int PixelsNear(HWND window, COLORREF colour, int tolerance) {
+int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow) {
   RECT client{};
   ::GetClientRect(window, &client);
   POINT origin{0, 0};
   ::ClientToScreen(window, &origin);
-  const int width = client.right, height = client.bottom;
+  const int top = static_cast<int>(client.bottom * fromRow);
+  const int width = client.right, height = client.bottom - top;
   if (width <= 0 || height <= 0) return 0;
+  origin.y += top;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
   HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);

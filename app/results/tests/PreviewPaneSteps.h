@@ -104,8 +104,9 @@ HWND TopViewerOf(HWND pane);
 // The colour of the screen at a client point of the window.
 COLORREF ScreenPixelOf(HWND window, int x, int y);
 // How many pixels of the window's client area, as the screen shows them, are
-// within `tolerance` of the colour in each of red, green and blue.
-int PixelsNear(HWND window, COLORREF colour, int tolerance);
+// within `tolerance` of the colour in each of red, green and blue, in its rows
+// from `fromRow` (a fraction of its height) down.
+int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow = 0);
 // Whether two colours are within `tolerance` in each of red, green and blue.
 bool ColourNear(COLORREF color, COLORREF wanted, int tolerance);
 std::string Narrow(const std::wstring& text);

@@ -55,6 +55,16 @@ class SelectionPreview : public testing::Test {
     Key(key, false);
   }
 
+  // Ends the probe and expects that no step of the window's thread was long.
+  static void ExpectNoLongStep(AnswerProbe& probe) {
+    probe.Stop();
+    std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
+                "processor time\n",
+                probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
+    EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
+        << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  }
+
   // The index of the picture a row's name gives ("p123.png": 123), -1 for another row.
   int PictureOfRow(int row) const {
     if (row < 0) return -1;
@@ -215,12 +225,7 @@ TEST_F(SelectionPreview, HeldDownEndHomePageDownAndATypedNameEndWithTheSelectedR
   EXPECT_EQ(Followed(last, typed), "") << "after p123 was typed";
   Screenshot(program_.Frame(), L"selection-typed-name");
 
-  probe.Stop();
-  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
-              "processor time\n",
-              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
-  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
-      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  ExpectNoLongStep(probe);
   EXPECT_EQ(Narrow(program_.Exit()), "");
 }
 
@@ -292,12 +297,7 @@ TEST_F(SelectionPreview, FiveHundredDownPressesTwentyMillisecondsApartEndWithThe
   std::printf("10 presses of Up at once:\n");
   EXPECT_EQ(Followed(Now(), rows - 11), "") << "after 10 presses of Up at once";
 
-  probe.Stop();
-  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
-              "processor time\n",
-              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
-  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
-      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  ExpectNoLongStep(probe);
   EXPECT_EQ(Narrow(program_.Exit()), "");
 }
 
@@ -441,12 +441,7 @@ TEST_F(HeldKeyPreview, PageDownHeldThenPageUpEndAndHomeInRunsStopAtTheLastKeyWit
   }
   Screenshot(program_.Frame(), L"held-key-preview");
 
-  probe.Stop();
-  std::printf("%d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s of "
-              "processor time\n",
-              probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds);
-  EXPECT_LE(probe.longestStepProcessorSeconds, kLongestStepSeconds)
-      << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+  ExpectNoLongStep(probe);
   EXPECT_EQ(Narrow(program_.Exit()), "");
 }
 

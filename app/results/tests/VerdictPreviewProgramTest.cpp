@@ -372,40 +372,9 @@ double ThreadSeconds(HANDLE thread) {
   return seconds(kernel) + seconds(user);
 }
 
-// Pixels of the colour in the window's client area on the screen, in its rows from
-// `fromRow` (a fraction of its height) down.
-int PixelsOfColour(HWND window, COLORREF colour, double fromRow = 0) {
-  RECT client{};
-  if (!::GetClientRect(window, &client) || client.right <= 0 || client.bottom <= 0) return 0;
-  POINT origin{0, 0};
-  ::ClientToScreen(window, &origin);
-  const int width = client.right, top = static_cast<int>(client.bottom * fromRow), height = client.bottom - top;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = ::GetDC(nullptr);
-  HDC memory = ::CreateCompatibleDC(screen);
-  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  int count = 0;
-  if (bitmap != nullptr) {
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y + top, SRCCOPY);
-    ::GdiFlush();
-    const auto* pixel = static_cast<const uint32_t*>(bits);
-    const uint32_t wanted = GetRValue(colour) << 16 | GetGValue(colour) << 8 | GetBValue(colour);
-    for (int i = 0; i < width * height; ++i) count += (pixel[i] & 0xFFFFFF) == wanted;
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-  }
-  ::DeleteDC(memory);
-  ::ReleaseDC(nullptr, screen);
-  return count;
-}
+// Pixels of exactly the colour in the window's client area on the screen, in its
+// rows from `fromRow` (a fraction of its height) down.
+int PixelsOfColour(HWND window, COLORREF colour, double fromRow = 0) { return PixelsNear(window, colour, 0, fromRow); }
 
 // A document of 1,000 small red pictures, each after a word, and one of 8 bytes
 // that no decoder reads (write_verdict_files.rtf_of_many_pictures), clicked beside a
