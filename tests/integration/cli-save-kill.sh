@@ -169,11 +169,7 @@ done
 # Into a FAT folder through fusefat: what the killed save left under its
 # temporary name goes with the next save into that folder, which names it.
 if [ -c /dev/fuse ] && command -v fusefat >/dev/null; then
-  truncate -s 200M "$out/target.img"
-  mkfs.fat -F 32 -n TARGET "$out/target.img" >/dev/null
-  mkdir "$out/target"
-  trap 'fusermount -u "$out/target" 2>/dev/null || true; rm -rf "$out"' EXIT
-  fusefat -o rw+ "$out/target.img" "$out/target" >/dev/null 2>&1
+  mount_fat_save_folder "$out/target.img" "$out/target" "$out"
   killed_save ntfs.img Big/b1.bin "$out/target/saved" 1
   left=$(cd "$out/target/saved" && find . -name '~pelmo-*' | sed 's|^\./||')
   [ -n "$left" ] || fail "the save killed on FAT left nothing under its temporary name"

@@ -79,11 +79,7 @@ saves_into() {
 saves_into "$out/local"
 
 if [ -c /dev/fuse ] && command -v fusefat >/dev/null; then
-  truncate -s 200M "$out/target.img"
-  mkfs.fat -F 32 -n TARGET "$out/target.img" >/dev/null
-  mkdir "$out/target"
-  trap 'fusermount -u "$out/target" 2>/dev/null || true; rm -rf "$out"' EXIT
-  fusefat -o rw+ "$out/target.img" "$out/target" >/dev/null 2>&1
+  mount_fat_save_folder "$out/target.img" "$out/target" "$out"
   saves_into "$out/target"
   folder="$out/target/saved"
 

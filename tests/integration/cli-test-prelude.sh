@@ -20,6 +20,16 @@ random_file() {
              open(my $f, ">:raw", $path) or die; print $f substr($b, 0, $size); close($f) }' "$@"
 }
 
+# IMAGE MOUNTPOINT CLEANUP: a save folder on a FAT32 volume of 200 MB mounted
+# through fusefat; at exit the mount is released and CLEANUP removed.
+mount_fat_save_folder() {
+  truncate -s 200M "$1"
+  mkfs.fat -F 32 -n TARGET "$1" >/dev/null
+  mkdir "$2"
+  trap "fusermount -u '$2' 2>/dev/null || true; rm -rf '$3'" EXIT
+  fusefat -o rw+ "$1" "$2" >/dev/null 2>&1
+}
+
 # MOUNTPOINT: unmounts a FUSE mount. A mount is busy for a moment after a file
 # written through it is closed (the server answers the close after the writer
 # has gone on), more so on a loaded machine: the unmount is tried again,

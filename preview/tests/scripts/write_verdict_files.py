@@ -21,10 +21,10 @@
     write_verdict_files.py FOLDER
     write_verdict_files.py --short-page PAGE FOLDER_SHORT FILE_SHORT"""
 import os
-import struct
 import subprocess
 import sys
-import zlib
+
+from write_many_pictures import png_of_one_colour
 
 ONE_COLOUR = (0x60, 0xA0, 0x20)
 PAIR_COLOURS = ((0xE0, 0x60, 0x20), (0x20, 0x60, 0xE0))
@@ -52,13 +52,6 @@ def short_name_page(folder_short, file_short):
 MANY_PICTURES_COLOUR = (0xFF, 0x00, 0x00)
 
 
-def png_of_one_colour(rgb, width, height):
-    def chunk(kind, content):
-        return struct.pack(">I", len(content)) + kind + content + struct.pack(">I", zlib.crc32(kind + content))
-    rows = (b"\0" + bytes(rgb) * width) * height
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) +
-            chunk(b"IEND", b""))
 
 
 def rtf_of_many_pictures(count=1000):
