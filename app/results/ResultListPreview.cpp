@@ -191,7 +191,9 @@ void CResultListCtrl::BuildPreviewItemPath(uint32_t parentKey, const CString& na
     item = folder->TreeItem;
   }
   if (item != 0 && tree_ != nullptr) path += tree_->GetItemPath(reinterpret_cast<HTREEITEM>(item));
-  path += L"\\" + name;
+  // A file of the root (no folder record, or the root's own) is "\name", not "\\name".
+  if (path.Right(1) != L"\\") path += L"\\";
+  path += name;
   SetPreviewItemPath(path);
 }
 

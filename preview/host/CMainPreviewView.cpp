@@ -23,6 +23,7 @@
 #include "PreviewSession.h"
 #include "ProcessMemory.h"
 
+#include <algorithm>
 #include <string>
 
 using preview::PreviewSlot;
@@ -36,6 +37,8 @@ BEGIN_MESSAGE_MAP(CMainPreviewView, CView)
     ON_WM_SIZE()
     ON_MESSAGE(kViewerFailedLateMessage, OnViewerFailedLate)
     ON_REGISTERED_MESSAGE(kDecodesStartedMessage, OnDecodesStarted)
+    ON_MESSAGE(WM_GETTEXT, OnGetText)
+    ON_MESSAGE(WM_GETTEXTLENGTH, OnGetTextLength)
 END_MESSAGE_MAP()
 
 namespace {
@@ -398,6 +401,33 @@ LRESULT CMainPreviewView::OnDecodesStarted(WPARAM wParam, LPARAM)
     return static_cast<LRESULT>(wParam == 1   ? decoder.DecodersStarted()
                                 : wParam == 2 ? decoder.DecodersFallen()
                                               : decoder.JobsStarted());
+}
+
+// The pane's text is what its band says, so that a screen reader reads the path
+// of the file in preview as the band shows it.
+CString CMainPreviewView::BandText()
+{
+    CPreviewSession* pSession = GetSession();
+    if (pSession == nullptr || pSession->PreviewItemPath.IsEmpty())
+        return m_strCaption;
+    return m_strCaption + L" " + pSession->PreviewItemPath;
+}
+
+LRESULT CMainPreviewView::OnGetText(WPARAM wParam, LPARAM lParam)
+{
+    auto* buffer = reinterpret_cast<wchar_t*>(lParam);
+    if (wParam == 0 || buffer == nullptr)
+        return 0;
+    const CString text = BandText();
+    const size_t copied = std::min<size_t>(static_cast<size_t>(text.GetLength()), wParam - 1);
+    std::copy_n(text.GetString(), copied, buffer);
+    buffer[copied] = L'\0';
+    return static_cast<LRESULT>(copied);
+}
+
+LRESULT CMainPreviewView::OnGetTextLength(WPARAM, LPARAM)
+{
+    return BandText().GetLength();
 }
 
 void CMainPreviewView::ShowNoPreview(UINT nBitmapId, const CString& strReason)

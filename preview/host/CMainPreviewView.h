@@ -69,11 +69,15 @@ public:
     // Shows the pictures of the folder as thumbnails, then deletes them and the folder.
     void CreateThumbView(CString strFolder);
 
+    // "Preview:" and the path of the file in preview, as the band draws them.
+    CString BandText();
     void OnDraw(CDC* pDC) override;
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnViewerFailedLate(WPARAM, LPARAM lParam);
     afx_msg LRESULT OnDecodesStarted(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetTextLength(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -300,6 +300,10 @@ TEST_F(PreviewRoad, EachFileRowIsCopiedAndShownAndTheCopiesGoAtExit) {
   });
   ASSERT_NE(viewer, nullptr) << "the text file was not shown";
   EXPECT_EQ(RichText(FindDescendantById(viewer, kRichEditId)), L"Preview road\rsecond line\r");
+  // The band above names the file by its path from the root: one backslash before a root file's name.
+  wchar_t band[256] = {};
+  ::SendMessageTimeoutW(pane, WM_GETTEXT, std::size(band), reinterpret_cast<LPARAM>(band), SMTO_NORMAL, 5000, nullptr);
+  EXPECT_STREQ(band, L"Preview: \\notes.txt");
   std::set<std::wstring> copies = TempCopies();
   const bool textCopy = std::any_of(copies.begin(), copies.end(), [](const std::wstring& name) {
     return name.size() > 4 && name.compare(name.size() - 4, 4, L".txt") == 0 && before_.count(name) == 0;
