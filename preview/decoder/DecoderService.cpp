@@ -7,6 +7,7 @@
 #include "DecoderProcess.h"
 #include "ProgramActivity.h"
 #include "ReaderFile.h"
+#include "SoundPicture.h"
 
 namespace preview {
 
@@ -61,21 +62,14 @@ std::size_t QueueOf(DecodePriority priority) { return priority == DecodePriority
 // leave one for the file the user clicks next.
 constexpr std::size_t kLeftForClicks[2] = {0, 1};
 
-// A sound picture every decoder decodes (a BMP of 2 x 2 pixels), given to a fresh
-// decoder to prove it sound before a picture is called damaged for its falls.
-constexpr std::uint8_t kSoundPicture[] = {
-    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0,
-    0,   0,   16, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0,
-    0,   0,   0,  0, 0, 0};
-
-DecodeJob SoundPictureJob(const DecodeJob& request) {
+// The job that tests a fresh decoder with a sound picture like the job's own
+// (SoundPicture.h), through the same mode of decoding where it is a picture file's.
+DecodeJob SoundPictureJob(const DecodeJob& request, const SoundPicture& sound) {
   DecodeJob probe;
-  probe.mode = DecodeMode::kImage;
-  probe.imageType = 1;  // BMP (ImageFormat.h)
-  probe.bytes.assign(std::begin(kSoundPicture), std::end(kSoundPicture));
-  probe.limits.mostPixelBytes = 4096;
-  probe.limits.mostMemoryBytes = request.limits.mostMemoryBytes;
-  probe.limits.milliseconds = request.limits.milliseconds;
+  probe.mode = request.mode == DecodeMode::kPagePicture ? DecodeMode::kPagePicture : DecodeMode::kImage;
+  probe.imageType = sound.imageType;
+  probe.bytes = sound.bytes;
+  probe.limits = request.limits;
   return probe;
 }
 
@@ -386,12 +380,17 @@ bool DecoderService::StartNextJob(std::size_t lane) {
     return true;
   }
   std::optional<DecodeResult> refused;
-  if (!probe && !request.path.empty() &&
-      !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
+  if (!request.path.empty() && !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
     refused = DecodeResult();
     refused->failure = DecodeFailure::kDamaged;
     Keep(std::move(decoder));
   } else {
+    // The decoder is tested with a sound picture of the picture's kind and size.
+    std::shared_ptr<const SoundPicture> sound;
+    if (probe)
+      sound = std::make_shared<SoundPicture>(SoundPictureLike(
+          request.bytes, request.mode == DecodeMode::kImage ? request.imageType : 0, request.limits.mostPixelBytes,
+          kLargestFile));
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->startedAt = ::GetTickCount64();
@@ -399,14 +398,14 @@ bool DecoderService::StartNextJob(std::size_t lane) {
     wantedId_ = decoder->Id();
     ++jobsStarted_;
     const auto milliseconds = static_cast<std::uint32_t>(std::min<ULONGLONG>(roadLeft, 0xFFFFFFFFull));
-    refused = decoder->Begin(probe ? SoundPictureJob(request) : request, milliseconds);
+    refused = decoder->Begin(sound != nullptr ? SoundPictureJob(request, *sound) : request, milliseconds);
     // A file's bytes are read again should the job go to another decoder; bytes
     // given are kept for that until the job ends.
-    if (!probe && !request.path.empty()) request.bytes = {};
+    if (!request.path.empty()) request.bytes = {};
     if (refused)
       Keep(std::move(decoder));
     else
-      working_.push_back({std::move(decoder), job, probe});
+      working_.push_back({std::move(decoder), job, std::move(sound)});
   }
   if (refused) {
     wantedId_ = 0;
@@ -436,13 +435,19 @@ void DecoderService::LookAtWork() {
       continue;
     }
     if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
-    if (work->probe && !ended->stopped && !ended->decoderEnded && ended->failure != DecodeFailure::kTooMuchWork) {
-      // The fresh decoder decoded the sound picture: it is sound, so the picture
-      // that made two fall, the second started for it alone, is the cause.
+    // What the fresh decoder made of the sound picture: only its pixels prove it sound.
+    const bool probeAnswered = work->sound != nullptr && !ended->stopped && !ended->decoderEnded &&
+                               ended->failure != DecodeFailure::kTooMuchWork;
+    if (probeAnswered && ended->failure == DecodeFailure::kNone &&
+        ShowsSoundPicture(*work->sound, ended->pixels.Width(), ended->pixels.Height(), ended->pixels.Data())) {
+      // The decoder is sound, so the picture that made two fall, the second started
+      // for it alone, is the cause.
       Finish(work->job, std::move(work->job->fellResult));
-    } else if (work->probe && ended->decoderFell) {
-      // It fell over the sound picture too: the decoder is broken, not the picture.
-      ++decodersFallen_;
+    } else if (probeAnswered || (work->sound != nullptr && ended->decoderFell)) {
+      // It fell over the sound picture too, or answered it wrong: the decoder is
+      // broken, not the picture.
+      if (ended->decoderFell) ++decodersFallen_;
+      work->decoder->Stop();
       DecodeResult broken = NoDecoder("its decoders fail on every picture, a sound one too");
       broken.decoderEnded = broken.decoderFell = true;
       Finish(work->job, std::move(broken));

@@ -12,9 +12,10 @@
 // fell by itself may have fallen over the picture, or over what an earlier picture
 // left in it, so the job goes once more, first in its queue, to a decoder started
 // for it alone, and only a picture that makes that one fall too fails, for that
-// reason (kEndedDecoders), once a fresh decoder has decoded a sound picture kept in
-// the program: one that falls over that too is broken, and the job fails for want
-// of a decoder. A decoder ended from outside (the system's task list, a
+// reason (kEndedDecoders), once a fresh decoder has decoded a sound picture of the
+// picture's kind and size made in the program (SoundPicture.h), its pixels checked:
+// one that falls over that too, or answers it wrong, is broken, and the job fails
+// for want of a decoder. A decoder ended from outside (the system's task list, a
 // kill), or gone before it had the picture, says nothing of it: the job goes again
 // as it was. Nor does one that ends before its job came, ready or starting: it is
 // made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
@@ -70,6 +71,7 @@
 namespace preview {
 
 class DecoderProcess;
+struct SoundPicture;
 
 using DecodeJobId = std::uint64_t;
 using DecodeGroupId = std::uint64_t;  // 0: a job of no group
@@ -212,7 +214,8 @@ class DecoderService {
   struct Working {
     std::unique_ptr<DecoderProcess> decoder;
     std::shared_ptr<Job> job;
-    bool probe = false;  // it decodes the sound picture for the job (SoundPictureJob)
+    // The sound picture it decodes for the job (SoundPictureJob), if it does.
+    std::shared_ptr<const SoundPicture> sound;
   };
   void Serve();
   void KeepDecoders();
