@@ -46,7 +46,11 @@
 // tenth of a second to twenty), so while the user browses a decoder ended is made
 // anew only where none is left; else once no job has come for a while. A decoder
 // no job waits for is started only while the program itself is quiet
-// (ProgramActivity.h), never beside the file the user clicked as it loads.
+// (ProgramActivity.h), never beside the file the user clicked as it loads. Each
+// start runs on a thread of its own (DecoderStart.h): a decoder held as it starts
+// (a stop signal, a debugger) holds up no other, and where a job waits, a start
+// that has not given a decoder within a moment has another begun beside it while
+// the job has the time for one.
 //
 // The decoders live in a job object that ends them when the program's handle to it
 // closes, also when the program itself is ended.
@@ -159,6 +163,11 @@ class DecoderService {
   static constexpr DWORD kLongestWaitForDecoder = 2 * kStartMilliseconds;
   // The pause before a start that follows one whose decoder ended as it started.
   static constexpr DWORD kPauseAfterStartEnded = 500;
+  // How long a start may take before another is begun beside it where a job waits
+  // for a decoder (each start runs on a thread of its own: one held, by a stop signal
+  // or a debugger, holds up no other), and the most starts under way at once.
+  static constexpr DWORD kStartPatienceMilliseconds = 1000;
+  static constexpr std::size_t kMostStarts = 6;
 
   // The decoder beside the module that runs (PictureDecoderPath), or the one named.
   DecoderService();
@@ -259,6 +268,7 @@ class DecoderService {
   DecodeGroupId nextGroup_ = 1;
   bool warm_ = false;  // decoders are kept once one was wanted
   bool laneWaits_[2] = {false, false};  // the lane's next job waits for a decoder to be started
+  ULONGLONG laneRoadEnds_[2] = {0, 0};   // and when its road ends
   bool readyLost_ = false;              // a decoder kept ready was lost: made anew at once
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
