@@ -5,8 +5,10 @@
 #include <iterator>
 
 #include "DecoderProcess.h"
+#include "DecoderStart.h"
 #include "ProgramActivity.h"
 #include "ReaderFile.h"
+#include "SoundPicture.h"
 
 namespace preview {
 
@@ -61,21 +63,14 @@ std::size_t QueueOf(DecodePriority priority) { return priority == DecodePriority
 // leave one for the file the user clicks next.
 constexpr std::size_t kLeftForClicks[2] = {0, 1};
 
-// A sound picture every decoder decodes (a BMP of 2 x 2 pixels), given to a fresh
-// decoder to prove it sound before a picture is called damaged for its falls.
-constexpr std::uint8_t kSoundPicture[] = {
-    'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0,
-    0,   0,   16, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0,
-    0,   0,   0,  0, 0, 0};
-
-DecodeJob SoundPictureJob(const DecodeJob& request) {
+// The job that tests a fresh decoder with a sound picture like the job's own
+// (SoundPicture.h), through the same mode of decoding where it is a picture file's.
+DecodeJob SoundPictureJob(const DecodeJob& request, const SoundPicture& sound) {
   DecodeJob probe;
-  probe.mode = DecodeMode::kImage;
-  probe.imageType = 1;  // BMP (ImageFormat.h)
-  probe.bytes.assign(std::begin(kSoundPicture), std::end(kSoundPicture));
-  probe.limits.mostPixelBytes = 4096;
-  probe.limits.mostMemoryBytes = request.limits.mostMemoryBytes;
-  probe.limits.milliseconds = request.limits.milliseconds;
+  probe.mode = request.mode == DecodeMode::kPagePicture ? DecodeMode::kPagePicture : DecodeMode::kImage;
+  probe.imageType = sound.imageType;
+  probe.bytes = sound.bytes;
+  probe.limits = request.limits;
   return probe;
 }
 
@@ -363,6 +358,7 @@ bool DecoderService::StartNextJob(std::size_t lane) {
       noDecoder = !noDecoderWhy.empty();
       jobWaitsForDecoder_ = jobWaitsForDecoder_ || !noDecoder;
       laneWaits_[lane] = !noDecoder;
+      laneRoadEnds_[lane] = job->roadEnds;
       if (!noDecoder) {
         warm_ = true;
         job = nullptr;
@@ -386,12 +382,17 @@ bool DecoderService::StartNextJob(std::size_t lane) {
     return true;
   }
   std::optional<DecodeResult> refused;
-  if (!probe && !request.path.empty() &&
-      !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
+  if (!request.path.empty() && !ReadFileBytes(std::filesystem::path(request.path), kLargestFile, request.bytes)) {
     refused = DecodeResult();
     refused->failure = DecodeFailure::kDamaged;
     Keep(std::move(decoder));
   } else {
+    // The decoder is tested with a sound picture of the picture's kind and size.
+    std::shared_ptr<const SoundPicture> sound;
+    if (probe)
+      sound = std::make_shared<SoundPicture>(SoundPictureLike(
+          request.bytes, request.mode == DecodeMode::kImage ? request.imageType : 0, request.limits.mostPixelBytes,
+          kLargestFile));
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job->startedAt = ::GetTickCount64();
@@ -399,14 +400,14 @@ bool DecoderService::StartNextJob(std::size_t lane) {
     wantedId_ = decoder->Id();
     ++jobsStarted_;
     const auto milliseconds = static_cast<std::uint32_t>(std::min<ULONGLONG>(roadLeft, 0xFFFFFFFFull));
-    refused = decoder->Begin(probe ? SoundPictureJob(request) : request, milliseconds);
+    refused = decoder->Begin(sound != nullptr ? SoundPictureJob(request, *sound) : request, milliseconds);
     // A file's bytes are read again should the job go to another decoder; bytes
     // given are kept for that until the job ends.
-    if (!probe && !request.path.empty()) request.bytes = {};
+    if (!request.path.empty()) request.bytes = {};
     if (refused)
       Keep(std::move(decoder));
     else
-      working_.push_back({std::move(decoder), job, probe});
+      working_.push_back({std::move(decoder), job, std::move(sound)});
   }
   if (refused) {
     wantedId_ = 0;
@@ -436,13 +437,19 @@ void DecoderService::LookAtWork() {
       continue;
     }
     if (wantedId_ == work->decoder->Id()) wantedId_ = 0;
-    if (work->probe && !ended->stopped && !ended->decoderEnded && ended->failure != DecodeFailure::kTooMuchWork) {
-      // The fresh decoder decoded the sound picture: it is sound, so the picture
-      // that made two fall, the second started for it alone, is the cause.
+    // What the fresh decoder made of the sound picture: only its pixels prove it sound.
+    const bool probeAnswered = work->sound != nullptr && !ended->stopped && !ended->decoderEnded &&
+                               ended->failure != DecodeFailure::kTooMuchWork;
+    if (probeAnswered && ended->failure == DecodeFailure::kNone &&
+        ShowsSoundPicture(*work->sound, ended->pixels.Width(), ended->pixels.Height(), ended->pixels.Data())) {
+      // The decoder is sound, so the picture that made two fall, the second started
+      // for it alone, is the cause.
       Finish(work->job, std::move(work->job->fellResult));
-    } else if (work->probe && ended->decoderFell) {
-      // It fell over the sound picture too: the decoder is broken, not the picture.
-      ++decodersFallen_;
+    } else if (probeAnswered || (work->sound != nullptr && ended->decoderFell)) {
+      // It fell over the sound picture too, or answered it wrong: the decoder is
+      // broken, not the picture.
+      if (ended->decoderFell) ++decodersFallen_;
+      work->decoder->Stop();
       DecodeResult broken = NoDecoder("its decoders fail on every picture, a sound one too");
       broken.decoderEnded = broken.decoderFell = true;
       Finish(work->job, std::move(broken));
@@ -474,48 +481,19 @@ void DecoderService::Keep(std::unique_ptr<DecoderProcess> decoder) {
 
 void DecoderService::KeepDecoders() {
   const ProgramActivity activity;
+  // The starts under way, each on a thread of its own (DecoderStart.h).
+  std::vector<std::shared_ptr<DecoderStart>> starts;
   for (;;) {
-    DWORD wait = INFINITE;
-    bool jobWaits = false;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (ending_) return;
-      const std::size_t kept = ready_.size() + atWork_;
-      // One is always kept ready for the file the user clicks next, whatever a page
-      // keeps at work.
-      jobWaits = (laneWaits_[0] && ready_.size() <= kLeftForClicks[0]) ||
-                 (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]);
-      if (warm_ && (kept < kDecoders || ready_.empty() || jobWaits)) {
-        // Made at once where none is left, a job waits, or the one kept ready was
-        // lost; else once no job has come for a while, so that the copy of the
-        // program's memory a start takes never holds the window while the user browses.
-        const ULONGLONG now = ::GetTickCount64();
-        const ULONGLONG quiet = now - lastJobAt_;
-        jobWaits = jobWaits || (ready_.empty() && readyLost_);
-        wait = kept == 0 || jobWaits || quiet >= kQuietMilliseconds ? 0
-                                                                   : static_cast<DWORD>(kQuietMilliseconds - quiet);
-        // One that ended as it started is not started again at once.
-        const ULONGLONG sinceEnded = now - lastStartEndedAt_;
-        if (lastStartFailure_ == DecoderStartFailure::kEnded && sinceEnded < kPauseAfterStartEnded)
-          wait = std::max<DWORD>(wait, static_cast<DWORD>(kPauseAfterStartEnded - sinceEnded));
+    // The starts that ended hand their decoders over.
+    bool ended = false;
+    for (auto start = starts.begin(); start != starts.end();) {
+      if (!(*start)->Ended()) {
+        ++start;
+        continue;
       }
-    }
-    if (wait != 0) {
-      ::WaitForSingleObject(starterWake_, wait);
-      continue;
-    }
-    // A decoder kept in reserve waits until the program is quiet; one a job waits
-    // for is made at once.
-    if (!jobWaits && !activity.Quiet(starterWake_)) continue;
-    DecoderStartFailure failure = DecoderStartFailure::kNone;
-    std::unique_ptr<DecoderProcess> started = DecoderProcess::Start(
-        program_, jobObject_, kStartMilliseconds, starterWake_,
-        [this] {
-          std::lock_guard<std::mutex> lock(mutex_);
-          return !ending_;
-        },
-        failure);
-    {
+      DecoderStartFailure failure = DecoderStartFailure::kNone;
+      std::unique_ptr<DecoderProcess> started = (*start)->Take(failure);
+      start = starts.erase(start);
       std::lock_guard<std::mutex> lock(mutex_);
       ++startsEnded_;
       lastStartFailure_ = failure;
@@ -527,12 +505,69 @@ void DecoderService::KeepDecoders() {
         ++decodersStarted_;
         readyLost_ = false;
         ready_.push_back(std::move(started));
-      } else {
+      } else if (failure != DecoderStartFailure::kNotWanted) {
         // No start is tried again until a job asks for a decoder.
         warm_ = false;
       }
+      ended = true;
     }
-    ::SetEvent(wake_);
+    if (ended) ::SetEvent(wake_);
+    // A start under way for less than a moment is waited for; one that takes longer
+    // may be held (a stop signal), and another is begun beside it.
+    const ULONGLONG now = ::GetTickCount64();
+    std::size_t coming = 0;
+    ULONGLONG youngest = kStartPatienceMilliseconds;
+    for (const auto& start : starts)
+      if (const ULONGLONG age = now - start->Since(); age < kStartPatienceMilliseconds) {
+        ++coming;
+        youngest = std::min(youngest, age);
+      }
+    DWORD wait = INFINITE;
+    bool jobWaits = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (ending_) {
+        for (const auto& start : starts) start->Abandon();
+        return;
+      }
+      // One is always kept ready for the file the user clicks next, whatever a page
+      // keeps at work; and one kept ready that was lost is made anew at once.
+      jobWaits = (laneWaits_[0] && ready_.size() <= kLeftForClicks[0]) ||
+                 (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]) || (ready_.empty() && readyLost_);
+      const std::size_t kept = ready_.size() + atWork_ + starts.size();
+      if (warm_ && jobWaits) {
+        // Made at once, unless one begun less than a moment ago is coming; beside
+        // one that takes longer only while the job has the time for another start.
+        bool roadLeft = !laneWaits_[0] && !laneWaits_[1];
+        for (std::size_t lane = 0; lane < std::size(laneWaits_); ++lane)
+          roadLeft = roadLeft || (laneWaits_[lane] && laneRoadEnds_[lane] > now + kStartPatienceMilliseconds);
+        wait = coming > 0                       ? static_cast<DWORD>(kStartPatienceMilliseconds - youngest)
+               : starts.empty() || roadLeft ? 0
+                                            : INFINITE;
+      } else if (warm_ && (kept < kDecoders || (ready_.empty() && starts.empty()))) {
+        // Made at once where none is left; else once no job has come for a while, so
+        // that the copy of the program's memory a start takes never holds the window
+        // while the user browses.
+        const ULONGLONG quiet = now - lastJobAt_;
+        wait = kept == 0 || quiet >= kQuietMilliseconds ? 0 : static_cast<DWORD>(kQuietMilliseconds - quiet);
+      }
+      // One that ended as it started is not started again at once.
+      const ULONGLONG sinceEnded = now - lastStartEndedAt_;
+      if (wait != INFINITE && lastStartFailure_ == DecoderStartFailure::kEnded && sinceEnded < kPauseAfterStartEnded)
+        wait = std::max<DWORD>(wait, static_cast<DWORD>(kPauseAfterStartEnded - sinceEnded));
+      if (starts.size() >= kMostStarts) wait = INFINITE;
+    }
+    if (wait != 0) {
+      // Woken by news, or a start that ends.
+      std::vector<HANDLE> waits{starterWake_};
+      for (const auto& start : starts) waits.push_back(start->EndedEvent());
+      ::WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, wait);
+      continue;
+    }
+    // A decoder kept in reserve waits until the program is quiet; one a job waits
+    // for is made at once.
+    if (!jobWaits && !activity.Quiet(starterWake_)) continue;
+    starts.push_back(DecoderStart::Begin(program_, jobObject_, kStartMilliseconds));
   }
 }
 

@@ -12,9 +12,10 @@
 // fell by itself may have fallen over the picture, or over what an earlier picture
 // left in it, so the job goes once more, first in its queue, to a decoder started
 // for it alone, and only a picture that makes that one fall too fails, for that
-// reason (kEndedDecoders), once a fresh decoder has decoded a sound picture kept in
-// the program: one that falls over that too is broken, and the job fails for want
-// of a decoder. A decoder ended from outside (the system's task list, a
+// reason (kEndedDecoders), once a fresh decoder has decoded a sound picture of the
+// picture's kind and size made in the program (SoundPicture.h), its pixels checked:
+// one that falls over that too, or answers it wrong, is broken, and the job fails
+// for want of a decoder. A decoder ended from outside (the system's task list, a
 // kill), or gone before it had the picture, says nothing of it: the job goes again
 // as it was. Nor does one that ends before its job came, ready or starting: it is
 // made anew. A job fails for want of a decoder (kNoDecoderRunning, never a verdict
@@ -45,7 +46,11 @@
 // tenth of a second to twenty), so while the user browses a decoder ended is made
 // anew only where none is left; else once no job has come for a while. A decoder
 // no job waits for is started only while the program itself is quiet
-// (ProgramActivity.h), never beside the file the user clicked as it loads.
+// (ProgramActivity.h), never beside the file the user clicked as it loads. Each
+// start runs on a thread of its own (DecoderStart.h): a decoder held as it starts
+// (a stop signal, a debugger) holds up no other, and where a job waits, a start
+// that has not given a decoder within a moment has another begun beside it while
+// the job has the time for one.
 //
 // The decoders live in a job object that ends them when the program's handle to it
 // closes, also when the program itself is ended.
@@ -70,6 +75,7 @@
 namespace preview {
 
 class DecoderProcess;
+struct SoundPicture;
 
 using DecodeJobId = std::uint64_t;
 using DecodeGroupId = std::uint64_t;  // 0: a job of no group
@@ -157,6 +163,11 @@ class DecoderService {
   static constexpr DWORD kLongestWaitForDecoder = 2 * kStartMilliseconds;
   // The pause before a start that follows one whose decoder ended as it started.
   static constexpr DWORD kPauseAfterStartEnded = 500;
+  // How long a start may take before another is begun beside it where a job waits
+  // for a decoder (each start runs on a thread of its own: one held, by a stop signal
+  // or a debugger, holds up no other), and the most starts under way at once.
+  static constexpr DWORD kStartPatienceMilliseconds = 1000;
+  static constexpr std::size_t kMostStarts = 6;
 
   // The decoder beside the module that runs (PictureDecoderPath), or the one named.
   DecoderService();
@@ -212,7 +223,8 @@ class DecoderService {
   struct Working {
     std::unique_ptr<DecoderProcess> decoder;
     std::shared_ptr<Job> job;
-    bool probe = false;  // it decodes the sound picture for the job (SoundPictureJob)
+    // The sound picture it decodes for the job (SoundPictureJob), if it does.
+    std::shared_ptr<const SoundPicture> sound;
   };
   void Serve();
   void KeepDecoders();
@@ -256,6 +268,7 @@ class DecoderService {
   DecodeGroupId nextGroup_ = 1;
   bool warm_ = false;  // decoders are kept once one was wanted
   bool laneWaits_[2] = {false, false};  // the lane's next job waits for a decoder to be started
+  ULONGLONG laneRoadEnds_[2] = {0, 0};   // and when its road ends
   bool readyLost_ = false;              // a decoder kept ready was lost: made anew at once
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready

@@ -371,10 +371,12 @@ TEST(DecoderServiceTest, AJobPastItsDeadlineOrItsMemoryEndsItsDecoderAndAFreshOn
   DecoderService service;
   const std::vector<std::uint8_t> bmp = Bmp(40, 30, 0, 0, 0x80);
   // Queued together: the slow job ends its decoder at its deadline, the next is
-  // not lost.
+  // not lost. A decoder is ready first: a start beside a busy machine takes more
+  // than the slow job's deadline.
+  service.Warm();
+  HANDLE first = OpenDecoder(service);
   const DecodeJobId slow = service.Submit(Job(DecodeMode::kImage, kImageJpeg, JpegOfManyScans(20000), 256ull << 20, 1500));
   const DecodeJobId next = service.Submit(Job(DecodeMode::kImage, kImageBmp, bmp));
-  HANDLE first = OpenDecoder(service);
   const DecodeResult late = service.Wait(slow, nullptr);
   EXPECT_EQ(late.failure, DecodeFailure::kTooMuchWork);
   EXPECT_TRUE(late.pixels.Empty());
