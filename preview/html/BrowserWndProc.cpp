@@ -154,8 +154,10 @@ LRESULT CALLBACK BrowserWndProc(HWND window, UINT message, WPARAM wParam, LPARAM
         Scroll(window, r, message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam));
       return 0;
     case WM_MOUSEWHEEL: {
-      const int code = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? SB_LINEDOWN : SB_LINEUP;
-      for (int i = 0; i < 3; ++i) Scroll(window, r, SB_VERT, code);
+      // Three lines a notch, a turn of less than a notch counting as one, in one scroll.
+      const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
+      const int notches = delta / WHEEL_DELTA != 0 ? delta / WHEEL_DELTA : (delta < 0 ? -1 : delta > 0 ? 1 : 0);
+      ScrollBy(window, r, SB_VERT, 3LL * r.lineStep[SB_VERT] * notches);
       return 0;
     }
     case WM_LBUTTONDOWN:

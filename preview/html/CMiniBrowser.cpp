@@ -4,6 +4,8 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cwchar>
 #include <tuple>
 #include <vector>
@@ -174,6 +176,7 @@ void CMiniBrowser::ReplaceDocument(std::unique_ptr<DeferredPageHost> host, std::
   document_ = std::move(document);
   pageHost_ = std::move(host);
   paintPass_.running = false;  // what it had painted was of the page left
+  heldInput_.clear();
   fieldElementsStale_ = true;
   if (retired->document == nullptr) return;
   // Its elements and pictures are freed on a worker of their own; nothing there
@@ -299,6 +302,7 @@ void CMiniBrowser::MakeSomeControls() {
   controlStep_ = &step;
   pageHost_->MakeControls([this] { return !StepOver(); });
   controlStep_ = nullptr;
+  GiveHeldInput();
   if (ControlsPending() && !controlsTimer_)
     controlsTimer_ = ::SetTimer(canvas_, kControlsTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
 }
@@ -754,6 +758,7 @@ LRESULT CALLBACK CMiniBrowser::FocusedControlProc(HWND window, UINT message, WPA
   const WNDPROC original = browser != nullptr && browser->focusedControl_ == window ? browser->focusedControlProc_
                                                                                     : nullptr;
   if (original == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
+  if (browser->HoldsInput() && browser->HoldsFieldInput(window, message, wParam, lParam)) return 0;
   switch (message) {
     case WM_GETDLGCODE:
       // A dialog's own Tab handling passes Tab on to the field.
@@ -780,8 +785,8 @@ void CMiniBrowser::MoveFocus(bool forward) {
   int at = focused_;
   for (int step = 0; step < count; ++step) {
     at = forward ? (at + 1) % count : (at <= 0 ? count - 1 : at - 1);
+    if (!TakesFocus(at)) continue;
     BrowserElement* element = FieldElement(at);
-    if (element == nullptr || element->width <= 0 || element->height <= 0 || fields_[at].hidden) continue;
     // The page scrolled so that the field is shown, before its control is placed on it.
     RECT client{};
     ::GetClientRect(canvas_, &client);
@@ -908,6 +913,8 @@ void CMiniBrowser::Redraw(const HtmlRect& r) {
 }
 
 void CMiniBrowser::ClearControls() {
+  // What was held for this page's fields is not given to another page's.
+  heldInput_.clear();
   HWND control = focusedControl_;
   focusedControl_ = nullptr;
   DestroyFocusedWindow(control);
@@ -1132,6 +1139,27 @@ void CMiniBrowser::PaintStep() {
     paintTimer_ = ::SetTimer(canvas_, kPaintTimerId, USER_TIMER_MINIMUM, nullptr) != 0;
 }
 
+void CMiniBrowser::OnWheel(int delta, LPARAM at) {
+  // The notches waiting behind this one, for the page or its focused field, are taken
+  // with it: one scroll and one paint for them all. Scrolled a notch at a time, a
+  // wheel spun over a page of photos kept a click waiting for seconds behind it. None
+  // is taken past a click, a key or any other mouse message waiting before it.
+  const auto notches = [](int d) { return std::abs(d) >= WHEEL_DELTA ? d : (d < 0 ? -WHEEL_DELTA : WHEEL_DELTA); };
+  int total = notches(delta);
+  MSG next{};
+  while (HIWORD(::GetQueueStatus(QS_KEY)) == 0 &&
+         ::PeekMessageW(&next, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE | PM_NOYIELD) &&
+         next.message == WM_MOUSEWHEEL && (next.hwnd == canvas_ || next.hwnd == focusedControl_)) {
+    const int more = notches(GET_WHEEL_DELTA_WPARAM(next.wParam));
+    // What one wheel message can say; the rest is taken by the next.
+    if (std::abs(total + more) > SHRT_MAX) break;
+    ::PeekMessageW(&next, next.hwnd, WM_MOUSEWHEEL, WM_MOUSEWHEEL, PM_REMOVE | PM_NOYIELD);
+    total += more;
+  }
+  if (total == 0) return;
+  BrowserWndProc(canvas_, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<short>(total))), at);
+}
+
 void CMiniBrowser::OnMouseMove(int x, int y) {
   document_->OnMouseMove(x + ScrollPosition(SHM_GETHPOS), y + ScrollPosition(SHM_GETVPOS));
   if (::GetCapture() != canvas_) return;
@@ -1159,6 +1187,12 @@ void CMiniBrowser::OnMouseMove(int x, int y) {
 
 void CMiniBrowser::OnLeftButtonDown(int x, int y) {
   const int h = ScrollPosition(SHM_GETHPOS), v = ScrollPosition(SHM_GETVPOS);
+  if (HoldsInput() || !ClickReachesTakenField(x + h, y + v)) {
+    // The keys after it come to the canvas, which holds them too.
+    HoldInput(HeldInput{WM_LBUTTONDOWN, 0, 0, x + h, y + v});
+    ::SetFocus(canvas_);
+    return;
+  }
   if (ClickFieldAt(x + h, y + v)) return;
   document_->OnClick(x + h, y + v);  // links are followed on the press
   dragAnchor_ = {x, y};
@@ -1201,12 +1235,18 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
       PreferVisiblePictures();
       return TRUE;
     case BWM_MOVEFOCUS:
-      MoveFocus(wParam != 0);
+      TabTo(wParam != 0);
       return TRUE;
     case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
       // The canvas holds the focus between fields: Tab goes on to the next.
-      if (wParam != VK_TAB) return FALSE;
-      MoveFocus((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
+      if (message == WM_KEYDOWN && wParam == VK_TAB) {
+        TabTo((::GetKeyState(VK_SHIFT) & 0x8000) == 0);
+        return TRUE;
+      }
+      if (!HoldsInput()) return FALSE;
+      HoldInput(HeldInput{message, wParam, lParam});
       return TRUE;
     case WM_TIMER:
       if (wParam == kArrivalsTimerId) {
@@ -1227,6 +1267,9 @@ INT_PTR CMiniBrowser::DialogProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (paintPass_.running || !IsEmpty(dirty_)) PaintStep();
       }
       return TRUE;
+    case WM_MOUSEWHEEL:
+      OnWheel(GET_WHEEL_DELTA_WPARAM(wParam), lParam);
+      return DialogResult(window, 0);
     case WM_MOUSEMOVE:
       OnMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
       return TRUE;

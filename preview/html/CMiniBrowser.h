@@ -157,6 +157,34 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // The focus to the next field in the page's order (or the one before), wrapping
   // round, the page scrolled to show it.
   void MoveFocus(bool forward);
+  // Whether field `index` is one Tab stops at: shown, of a size, not hidden.
+  bool TakesFocus(int index);
+  // Input given while the page's fields are still taken (a step at a time), in
+  // CMiniBrowserHeldInput.cpp: a click on a field not yet taken, or Tab towards one,
+  // is held, and so is all the page's input after it, until the field it reaches
+  // has been taken; then each is given in the order it came, where it would have
+  // gone had the page been whole.
+  struct HeldInput {
+    UINT message = 0;  // WM_KEYDOWN, WM_KEYUP or WM_CHAR, or WM_LBUTTONDOWN for a click
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    int x = 0, y = 0;  // a click's point on the page (document coordinates)
+    bool forward = true;  // a Tab's way: false for Shift+Tab
+  };
+  bool HoldsInput() const { return !heldInput_.empty() && !givingHeldInput_; }
+  void HoldInput(const HeldInput& input) { heldInput_.push_back(input); }
+  // Tab (or Shift+Tab): the focus moves, or the Tab is held.
+  void TabTo(bool forward);
+  // Whether the field a click at the point reaches (if any) has been taken.
+  bool ClickReachesTakenField(int x, int y);
+  // Whether the field Tab reaches from the focused one has been taken.
+  bool TabReachesTakenField(bool forward);
+  // A message of the focused field's control, held while input is held: true when held.
+  bool HoldsFieldInput(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  // Gives the input held, in order, as far as the fields taken let it go.
+  void GiveHeldInput();
+  // A click held, given at its point on the page as the canvas would have taken it.
+  void GiveHeldClick(int x, int y);
   // What the focused control holds goes into its field's record and drawing.
   void ReadFocusedControl();
   // The focused control is read and destroyed; its field is drawn again.
@@ -192,6 +220,9 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   // the screen always shows what the buffer holds, so that a scroll of the window's
   // pixels moves exactly what the buffer's scroll moves.
   void PaintStep();
+  // The wheel turned by `delta` over the page (or its focused field), `at` the
+  // pointer: the page scrolls three lines a notch.
+  void OnWheel(int delta, LPARAM at);
   void OnMouseMove(int x, int y);
   void OnLeftButtonDown(int x, int y);
   // The pictures that arrived are shown: a batch at a time, however many come.
@@ -290,6 +321,8 @@ class CMiniBrowser : public CMiniBrowserCallbacks {
   ULONGLONG relayoutSpacingMs_ = 0;
   bool relayoutTimer_ = false;
   bool settingContentSize_ = false;
+  std::deque<HeldInput> heldInput_;
+  bool givingHeldInput_ = false;
 };
 
 }  // namespace preview

@@ -2294,6 +2294,29 @@ class CraftedFilePreview : public HugePagePreview {
     return seconds(kernel) + seconds(user);
   }
 
+  // The processor time the thread of the window has used, in seconds.
+  static double ThreadSeconds(HWND window) {
+    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(window, nullptr));
+    const double seconds = ThreadSeconds(thread);
+    if (thread != nullptr) ::CloseHandle(thread);
+    return seconds;
+  }
+
+  // A click of the left button at the screen point, as the hand makes it: the mouse
+  // moved there, pressed and released, without a look at the program first.
+  static void ClickAt(POINT screen) {
+    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    INPUT inputs[3] = {};
+    const DWORD flags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
+    for (int i = 0; i < 3; ++i) {
+      inputs[i].type = INPUT_MOUSE;
+      inputs[i].mi.dwFlags = flags[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+      inputs[i].mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
+      inputs[i].mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
+    }
+    ::SendInput(3, inputs, sizeof(INPUT));
+  }
+
   // The processor time the program has used, all its threads together, in seconds.
   static double ProgramProcessorSeconds() {
     FILETIME created{}, ended{}, kernel{}, user{};
@@ -2878,21 +2901,6 @@ class ClickBurstPreview : public CraftedFilePreview {
     return points;
   }
 
-  // A click of the left button at the screen point, as the hand makes it: the mouse
-  // moved there, pressed and released, without a look at the program first.
-  static void ClickAt(POINT screen) {
-    const LONG width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
-    INPUT inputs[3] = {};
-    const DWORD flags[3] = {0, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP};
-    for (int i = 0; i < 3; ++i) {
-      inputs[i].type = INPUT_MOUSE;
-      inputs[i].mi.dwFlags = flags[i] | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-      inputs[i].mi.dx = static_cast<LONG>((static_cast<LONGLONG>(screen.x) * 65536 + width - 1) / width);
-      inputs[i].mi.dy = static_cast<LONG>((static_cast<LONGLONG>(screen.y) * 65536 + height - 1) / height);
-    }
-    ::SendInput(3, inputs, sizeof(INPUT));
-  }
-
   // Whether the pane shows m01.jpg: the image view on top, its picture drawn (no
   // text of loading), the middle of it the square's colour.
   static bool ShowsLastPhoto(HWND pane) {
@@ -2952,21 +2960,6 @@ class ClickBurstPreview : public CraftedFilePreview {
     for (int other = -1; (other = static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, other, LVNI_SELECTED))) >= 0;)
       rows += " " + Narrow(ListItemText(list, Id(), other, 0));
     return "the selection moved after the last file was shown: selected" + rows;
-  }
-
-  // The processor time the thread of the window has used, in seconds.
-  static double ThreadSeconds(HWND window) {
-    HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(window, nullptr));
-    FILETIME created{}, ended{}, kernel{}, user{};
-    double seconds = 0;
-    if (thread != nullptr && ::GetThreadTimes(thread, &created, &ended, &kernel, &user)) {
-      const auto ticks = [](const FILETIME& time) {
-        return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
-      };
-      seconds = static_cast<double>(ticks(kernel) + ticks(user)) / 1e7;
-    }
-    if (thread != nullptr) ::CloseHandle(thread);
-    return seconds;
   }
 };
 
@@ -3720,6 +3713,169 @@ TEST_F(AlbumPagePreview, ASavedPageShowsThePicturesOfItsFilesFolder) {
                                          RGB(0xE0, 0xE0, 0x20), RGB(0x20, 0xE0, 0xE0), RGB(0xE0, 0x20, 0xE0)};
   const std::set<int> drawn = PhotosDrawn(viewer, colours, 200 * 150 * 4 / 10, L"album-saved-page");
   EXPECT_EQ(drawn.size(), colours.size()) << "of the 6 photos of the page's folder " << drawn.size() << " were drawn";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+// Input given while a page keeps the window's thread busy, beside a busy loop on the
+// program's processor: 300 notches of the wheel spun over an album of 300 photos (as
+// fast as a hand spins it) keep no click waiting behind them; and the clicks and keys
+// given to a large form as soon as it shows go, in order, where they go once its
+// fields have all been taken.
+class PageInputPreview : public AlbumPagePreview {
+ protected:
+  // Notches of the wheel down the page, one at a time as a hand spins it, the pointer
+  // over the middle of the canvas (moved there first, and not again).
+  static void SpinWheelDown(HWND canvas, int notches) {
+    Wheel(canvas, -1);
+    INPUT notch{};
+    notch.type = INPUT_MOUSE;
+    notch.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    notch.mi.mouseData = static_cast<DWORD>(-WHEEL_DELTA);
+    for (int i = 1; i < notches; ++i) {
+      ::Sleep(20);
+      ::SendInput(1, &notch, sizeof(INPUT));
+    }
+  }
+
+  // The screen point of the name of the list's row (empty: not found).
+  static std::optional<POINT> NamePoint(HWND list, int row) {
+    ::SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
+    RemoteMemory memory(Id(), sizeof(RECT));
+    RECT label{};
+    label.left = LVIR_LABEL;
+    memory.Write(&label, sizeof(label));
+    if (row < 0 || ::SendMessageW(list, LVM_GETITEMRECT, row, memory.Address()) == 0) return std::nullopt;
+    memory.Read(&label, sizeof(label));
+    POINT point{label.left + 12, (label.top + label.bottom) / 2};
+    ::ClientToScreen(list, &point);
+    return point;
+  }
+
+  // The program of the test at the folder "pages", its page `name` clicked in the
+  // list and shown under its title (its pictures may still load): empty when it is,
+  // else what went wrong.
+  static std::string ShowPage(const wchar_t* name, const std::wstring& title, HWND& list, HWND& pane, HWND& viewer,
+                              HWND& canvas) {
+    if (std::string failed = OpenPages(list, pane); !failed.empty()) return failed;
+    HWND before = TopViewer(pane);
+    if (!ClickRowName(list, RowOf(list, name), (++clicks_ % 2) == 0).empty()) return "the page's row was not clicked";
+    viewer = nullptr;
+    WaitUntil([&] {
+      HWND shown = TopViewer(pane);
+      return shown != nullptr && shown != before && WindowText(shown) == title && (viewer = shown) != nullptr;
+    }, 120000);
+    canvas = viewer != nullptr ? Canvas(viewer) : nullptr;
+    return canvas != nullptr ? "" : Narrow(name) + " was not shown";
+  }
+
+  // write_picture_pages.HELD_CELLS and HELD_VALUES: the large form's four fields.
+  static constexpr COLORREF kHeldCells[] = {RGB(0xFF, 0xD0, 0xD0), RGB(0xD0, 0xFF, 0xD0), RGB(0xD0, 0xD0, 0xFF),
+                                            RGB(0xFF, 0xFF, 0xC0)};
+  static constexpr const wchar_t* kHeldValues[] = {L"Alpha", L"Bravo", L"Charlie", L"Delta"};
+
+  // The text of the page's focused field once it lies in the cell and holds `sought`
+  // (bounded); what it holds, or what went wrong.
+  static std::wstring FocusedFieldText(HWND canvas, const RECT& cell, const std::wstring& sought) {
+    std::wstring text = L"<no field of the cell focused>";
+    WaitUntil([&] {
+      HWND focus = FocusOf(canvas);
+      if (focus == nullptr || ::GetParent(focus) != canvas) return false;
+      const RECT placed = PlaceOn(canvas, focus);
+      if (!::PtInRect(&cell, POINT{placed.left + 3, placed.top + 3})) return false;
+      // Asked of the control itself: the text typed into it is its own.
+      wchar_t typed[256] = {};
+      DWORD_PTR copied = 0;
+      ::SendMessageTimeoutW(focus, WM_GETTEXT, std::size(typed), reinterpret_cast<LPARAM>(typed), SMTO_NORMAL, 5000,
+                            &copied);
+      text.assign(typed, std::min<std::size_t>(copied, std::size(typed) - 1));
+      return text.find(sought) != std::wstring::npos;
+    }, 60000);
+    return text;
+  }
+};
+
+TEST_F(PageInputPreview, AClickAfterThreeHundredNotchesOfTheWheelOverAnAlbumIsTakenAtOnce) {
+  // What the window's thread may spend from the click until the list's selection
+  // moves, and until the photo clicked shows.
+  constexpr double kMostSecondsUntilSelected = 1.0, kMostSecondsUntilShown = 2.0;
+  HWND list = nullptr, pane = nullptr, viewer = nullptr, canvas = nullptr;
+  ASSERT_EQ(ShowPage(L"album300.html", L"Album of 300", list, pane, viewer, canvas), "");
+  ASSERT_EQ(ClickWhenReady(canvas, POINT{2, 2}), L"");  // the page takes the wheel
+  ASSERT_TRUE(WaitUntil([&] { return FocusOf(canvas) == canvas; }, 30000)) << "the page did not take the focus";
+  const int row = RowOf(list, L"line.jpg");
+  const std::optional<POINT> next = NamePoint(list, row);
+  ASSERT_TRUE(next.has_value()) << "line.jpg is not listed";
+
+  SpinWheelDown(canvas, 300);
+  const double atClick = ThreadSeconds(frame_);
+  ClickAt(*next);
+  const bool selected = WaitUntil([&] { return SelectedListRow(list) == row; }, 120000);
+  const double untilSelected = ThreadSeconds(frame_) - atClick;
+  const bool shown = WaitUntil([&] {
+    HWND now = TopViewer(pane);
+    if (now == nullptr || now == viewer || !WindowText(now).empty()) return false;
+    RECT client{};
+    ::GetClientRect(now, &client);
+    return ::Near(ScreenPixel(now, client.right / 2, 110), 0x30, 0x60, 0xC0);
+  }, 120000);
+  const double untilShown = ThreadSeconds(frame_) - atClick;
+  Screenshot(pane, L"wheel-then-click");
+  std::printf("line.jpg clicked after 300 notches of the wheel over album300.html: selected after %.2f s and shown "
+              "after %.2f s of the window thread's processor time\n",
+              untilSelected, untilShown);
+  ASSERT_TRUE(selected) << "the click on line.jpg was not taken";
+  EXPECT_LE(untilSelected, kMostSecondsUntilSelected)
+      << "the click waited behind the wheel: " << untilSelected << " s of the window thread's processor time";
+  EXPECT_TRUE(shown) << "line.jpg was not shown";
+  EXPECT_LE(untilShown, kMostSecondsUntilShown)
+      << "the photo waited behind the wheel: " << untilShown << " s of the window thread's processor time";
+  EXPECT_TRUE(program_->Running()) << "the program ended";
+  program_->Terminate();
+}
+
+TEST_F(PageInputPreview, ClicksAndKeysGivenWhileALargeFormIsTakenGoWhereTheyGoOnceItIsWhole) {
+  HWND list = nullptr, pane = nullptr, viewer = nullptr, canvas = nullptr;
+  ASSERT_EQ(ShowPage(L"held.html", L"A large form", list, pane, viewer, canvas), "");
+  RECT client{};
+  ::GetClientRect(canvas, &client);
+  // As soon as its four fields are drawn.
+  std::vector<uint32_t> pixels;
+  RECT cells[std::size(kHeldCells)]{};
+  ASSERT_TRUE(WaitUntil([&] {
+    pixels = ScreenPixels(canvas);
+    for (std::size_t i = 0; i < std::size(kHeldCells); ++i) {
+      cells[i] = RegionOf(pixels, client.right, kHeldCells[i]);
+      if (cells[i].right <= cells[i].left) return false;
+    }
+    return true;
+  }, 60000)) << (Screenshot(pane, L"held-form-not-drawn"), "the form's fields were not drawn");
+  POINT first = FieldIn(pixels, client.right, cells[0]), last = FieldIn(pixels, client.right, cells[3]);
+  ::ClientToScreen(canvas, &first);
+  ::ClientToScreen(canvas, &last);
+  // Into the first field, Tab, Tab and letters; into the last, and letters.
+  ClickAt(first);
+  Keys({{VK_TAB, false}, {VK_TAB, true}, {VK_TAB, false}, {VK_TAB, true}});
+  Type(L"xyz");
+  ClickAt(last);
+  Type(L"uvw");
+
+  const std::wstring fourth = FocusedFieldText(canvas, cells[3], L"uvw");
+  Screenshot(pane, L"held-form-typed");
+  std::printf("held.html: the fourth field holds \"%ls\"\n", fourth.c_str());
+  EXPECT_NE(fourth.find(L"uvw"), std::wstring::npos) << "the letters after the click did not reach the fourth field: "
+                                                      << Narrow(fourth);
+  // Once the form is whole, each field as the keys left it: the third the letters
+  // after two Tabs, the first none.
+  for (int field : {2, 0, 1}) {
+    ASSERT_EQ(ClickWhenReady(canvas, FieldIn(pixels, client.right, cells[field])), L"");
+    const std::wstring text = FocusedFieldText(canvas, cells[field], kHeldValues[field]);
+    std::printf("held.html: field %d holds \"%ls\"\n", field, text.c_str());
+    if (field == 2)
+      EXPECT_NE(text.find(L"xyz"), std::wstring::npos) << "the letters after two Tabs did not reach the third field";
+    else
+      EXPECT_EQ(text, kHeldValues[field]) << "field " << field << " took letters meant for another";
+  }
   EXPECT_TRUE(program_->Running()) << "the program ended";
   program_->Terminate();
 }

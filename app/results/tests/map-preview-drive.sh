@@ -15,7 +15,8 @@
 # file written after it took; its folder "pages" the pages of many pictures of
 # write_picture_pages.py (fifty photos, fifty pictures slow to decode, an album of sixty
 # photos of 1600 x 1200, a page of three hundred photos, a line before a picture, a
-# page saved with its "_files" folder); and its folder "mixed" sixteen files of
+# page saved with its "_files" folder, an album of 300 photos in its "_files" folder,
+# a form of 3.9 MB); and its folder "mixed" sixteen files of
 # fifteen kinds a user clicks through (two photos of 800 x 600, each with a square of
 # its own colour, two pages with titles, and a picture, text, document, archive or
 # table of every other kind); and the folders "storm", "saved", "climb" and

@@ -23,10 +23,19 @@ them, each picture named beside the page:
   radio button, an unchecked one, a list whose selected option is not its first, a
   text field with a value and a text area with text; then 40 text fields, one a
   line, and paragraphs below them, so that the page scrolls;
+- album300.html, a page saved with its folder "album300_files" of 300 ordinary
+  photos (many.html's) shown at 200 x 150, a page long enough for 300 notches of
+  the wheel;
+- held.html, a form of 3.9 MB: four text fields in cells of their own colours
+  (HELD_CELLS, values HELD_VALUES) at its top, each but the last followed by
+  HELD_HIDDEN hidden fields, as a saved page keeps its state in them (45,000 of the
+  50,000 elements a page may hold), so that the fields after the first are taken
+  long after the page shows;
 - small.txt, the plain file previewed after each page.
 
     write_picture_pages.py FOLDER"""
 import os
+import shutil
 import subprocess
 import sys
 
@@ -144,6 +153,35 @@ def form(folder):
                        + paragraphs + "<p>The end of the form page.</p>"))
 
 
+def album300(folder):
+    """300 photos named in the page's "_files" folder, copies of many.html's."""
+    files = os.path.join(folder, "album300_files")
+    os.makedirs(files, exist_ok=True)
+    pictures = []
+    for i in range(MANY_PHOTOS):
+        shutil.copyfile(os.path.join(folder, "many", f"m{i:03d}.jpg"), os.path.join(files, f"p{i:03d}.jpg"))
+        pictures.append(f'<img src="album300_files/p{i:03d}.jpg" width=200 height=150>')
+    with open(os.path.join(folder, "album300.html"), "w") as out:
+        out.write(page("Album of 300", "<h1>Album of 300</h1>" + " ".join(pictures) + "<p>After the photos.</p>"))
+
+
+HELD_CELLS = [(0xFF, 0xD0, 0xD0), (0xD0, 0xFF, 0xD0), (0xD0, 0xD0, 0xFF), (0xFF, 0xFF, 0xC0)]
+HELD_VALUES = ["Alpha", "Bravo", "Charlie", "Delta"]
+HELD_HIDDEN = 15000
+
+
+def held(folder):
+    """Four fields at the top of a form of 3.9 MB, hidden fields between them."""
+    cells = []
+    for i, (colour, value) in enumerate(zip(HELD_CELLS, HELD_VALUES)):
+        hidden = "" if i == len(HELD_VALUES) - 1 else "".join(
+            f'<input type=hidden name=s{i}_{n} value="{n:08d}-state-of-the-page-its-server-keeps">' for n in range(HELD_HIDDEN))
+        cells.append(f'<td bgcolor="{hex_colour(colour)}"><input name=f{i} value="{value}" size=12>{hidden}</td>')
+    with open(os.path.join(folder, "held.html"), "w") as out:
+        out.write(page("A large form", f"<form><table cellpadding=8><tr>{''.join(cells)}</tr></table></form>"
+                       "<p>The end of the large form.</p>"))
+
+
 def main(folder):
     os.makedirs(os.path.join(folder, "photos"), exist_ok=True)
     os.makedirs(os.path.join(folder, "slow"), exist_ok=True)
@@ -167,6 +205,8 @@ def main(folder):
     line(folder)
     saved_page(folder)
     form(folder)
+    album300(folder)
+    held(folder)
     name, builder = AFTER_EACH
     with open(os.path.join(folder, name), "w") as out:
         out.write(builder())
