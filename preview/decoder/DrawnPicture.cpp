@@ -9,8 +9,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BoundedMetafile.h"
+#include "FittedSize.h"
 #include "ImageFormat.h"
 #include "MetafileStructure.h"
 #include "PictureHeader.h"
@@ -204,6 +206,13 @@ DecodeFailure CanvasFits(SIZE size, const std::shared_ptr<PreviewBudget>& budget
   return bytesOfPixels > room || !drawn ? DecodeFailure::kTooLarge : DecodeFailure::kNone;
 }
 
+// The pixels a picture of `own` size is drawn into for a room: its own size while
+// it fits, else the largest in its proportions that does.
+SIZE Fitted(std::int64_t ownWidth, std::int64_t ownHeight, std::int32_t roomWidth, std::int32_t roomHeight) {
+  const FittedSize fitted = FitInRoom({ownWidth, ownHeight}, {roomWidth, roomHeight});
+  return SIZE{static_cast<LONG>(fitted.width), static_cast<LONG>(fitted.height)};
+}
+
 // An enhanced metafile's bounded copy played over the whole canvas of `size`.
 DecodedPicture PlayEnhanced(const BoundedMetafile& bounded, SIZE size, std::uint32_t milliseconds,
                             const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
@@ -291,8 +300,7 @@ DecodedPicture DrawPlaceableMetafile(std::span<const std::uint8_t> bytes, SIZE f
   };
   const std::int32_t width = pixels(box->right - box->left, dpiX), height = pixels(box->bottom - box->top, dpiY);
   if (width <= 0 || height <= 0) return FailedPicture(DecodeFailure::kDamaged, "the picture has no size to show");
-  const SIZE size{std::clamp<LONG>(width, 1, fit.cx > 0 ? fit.cx : width),
-                  std::clamp<LONG>(height, 1, fit.cy > 0 ? fit.cy : height)};
+  const SIZE size = Fitted(width, height, fit.cx > 0 ? fit.cx : width, fit.cy > 0 ? fit.cy : height);
   DecodedPicture picture = DrawWindowsMetafile(bytes, size, milliseconds, budget, room, box);
   picture.transparent = true;
   picture.pictureWidth = width;
@@ -325,8 +333,7 @@ DecodedPicture DrawMetafile(std::span<const std::uint8_t> bytes, const DrawnPict
   BoundedMetafile bounded;
   if (std::optional<DecodedPicture> failed = BoundForPlay(bytes, true, request.milliseconds, budget, copying, bounded))
     return std::move(*failed);
-  const SIZE size{std::clamp<LONG>(sized.pictureWidth, 1, std::max(request.fitWidth, 1)),
-                  std::clamp<LONG>(sized.pictureHeight, 1, std::max(request.fitHeight, 1))};
+  const SIZE size = Fitted(sized.pictureWidth, sized.pictureHeight, request.fitWidth, request.fitHeight);
   DecodedPicture picture = PlayEnhanced(bounded, size, request.milliseconds, budget, room);
   picture.transparent = true;
   picture.pictureWidth = sized.pictureWidth;
@@ -368,6 +375,48 @@ DecodedPicture DrawPictureFile(std::span<const std::uint8_t> bytes, SIZE size,
   return target.Taken();
 }
 
+// An icon (or cursor) drawn from its largest entry, a bitmap or a PNG, by the system's
+// icon maker: its size is that entry's own, whatever the directory says (0 there is
+// 256), and it is drawn in its proportions no larger than `fit`.
+DecodedPicture DrawIconFile(std::span<const std::uint8_t> bytes, const PictureHeader& header, SIZE fit,
+                        const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
+  if (header.entryBytes == 0 || header.entryAt > bytes.size() || header.entryBytes > bytes.size() - header.entryAt ||
+      header.entryBytes > 0x7FFFFFFF || header.width > 0x7FFF || header.height > 0x7FFF)
+    return FailedPicture(DecodeFailure::kDamaged, "its largest image lies outside the file");
+  const BudgetCharge loading(budget, header.PictureLoaderBytes());
+  if (!loading) return FailedPicture(DecodeFailure::kTooLarge);
+  const SIZE size = Fitted(header.width, header.height, fit.cx, fit.cy);
+  // The icon maker takes the entry's own bytes; it keeps nothing of them.
+  std::vector<std::uint8_t> entry(bytes.begin() + static_cast<std::ptrdiff_t>(header.entryAt),
+                                  bytes.begin() + static_cast<std::ptrdiff_t>(header.entryAt + header.entryBytes));
+  // A PNG entry through the imaging component, laid over white: Wine's icon maker
+  // gives its red and blue the other way round.
+  if (entry.size() >= 8 && std::memcmp(entry.data(), "\x89PNG\r\n\x1a\n", 8) == 0) {
+    DecodedPicture picture = DrawPictureFile(entry, size, budget, room);
+    picture.transparent = true;
+    picture.pictureWidth = static_cast<std::int32_t>(header.width);
+    picture.pictureHeight = static_cast<std::int32_t>(header.height);
+    return picture;
+  }
+  HICON icon = ::CreateIconFromResourceEx(entry.data(), static_cast<DWORD>(entry.size()), TRUE, 0x00030000,
+                                          static_cast<int>(header.width), static_cast<int>(header.height),
+                                          LR_DEFAULTCOLOR);
+  if (icon == nullptr) return FailedPicture(DecodeFailure::kDamaged, "the system cannot make an icon of it");
+  BudgetCharge drawn;
+  WhiteCanvas target(size.cx, size.cy);
+  if (CanvasFits(size, budget, room, drawn) != DecodeFailure::kNone || !target.Made()) {
+    ::DestroyIcon(icon);
+    return FailedPicture(DecodeFailure::kTooLarge);
+  }
+  ::DrawIconEx(target.Dc(), 0, 0, icon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+  ::DestroyIcon(icon);
+  DecodedPicture picture = target.Taken();
+  picture.transparent = true;
+  picture.pictureWidth = static_cast<std::int32_t>(header.width);
+  picture.pictureHeight = static_cast<std::int32_t>(header.height);
+  return picture;
+}
+
 }  // namespace
 
 int HimetricToPixels(int himetric, int pixelsPerInch) {
@@ -379,6 +428,8 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
                                   const std::shared_ptr<PreviewBudget>& budget, std::uint64_t room) {
   const std::optional<PictureHeader> header = ReadPictureHeader(bytes);
   if (header && header->format == PictureFormat::kEnhancedMetafile) return DrawMetafile(bytes, request, budget, room);
+  if (header && header->format == PictureFormat::kIcon)
+    return DrawIconFile(bytes, *header, SIZE{request.fitWidth, request.fitHeight}, budget, room);
   if (header && header->format == PictureFormat::kPlaceableMetafile)
     return DrawPlaceableMetafile(bytes, SIZE{std::max(request.fitWidth, 1), std::max(request.fitHeight, 1)},
                                  request.dpiX, request.dpiY, request.milliseconds, budget, room);
@@ -398,7 +449,7 @@ DecodedPicture DecodeDrawnPicture(std::span<const std::uint8_t> bytes, const Dra
   // of which the view shows what its client area holds.
   const SIZE own{sized.pictureWidth, sized.pictureHeight};
   const auto within = [](LONG size, std::int32_t room) { return std::clamp<LONG>(size, 1, std::max(room, 1)); };
-  const SIZE canvas = transparent ? SIZE{within(own.cx, request.fitWidth), within(own.cy, request.fitHeight)}
+  const SIZE canvas = transparent ? Fitted(own.cx, own.cy, request.fitWidth, request.fitHeight)
                                   : SIZE{within(own.cx, request.clipWidth), within(own.cy, request.clipHeight)};
   DecodedPicture drawn = DrawOnWhite(*picture, canvas, transparent ? canvas : own, budget, room);
   drawn.transparent = transparent;

@@ -200,6 +200,27 @@ void GdiHtmlCanvas::FillRect(const HtmlRect& r, HtmlColour colour) {
   ::ExtTextOutW(dc_, 0, 0, ETO_OPAQUE, &rect, nullptr, 0, nullptr);
 }
 
+void GdiHtmlCanvas::DrawRadioButton(const HtmlRect& box, bool checked) {
+  // A circle in the box's square: a grey ring, sunken as a field's frame is, round
+  // white, and a black dot a third as wide when checked.
+  const int side = std::min(box.right - box.left, box.bottom - box.top);
+  if (side <= 0) return;
+  const int left = box.left + (box.right - box.left - side) / 2, top = box.top + (box.bottom - box.top - side) / 2;
+  HGDIOBJ oldPen = ::SelectObject(dc_, ::GetStockObject(DC_PEN));
+  HGDIOBJ oldBrush = ::SelectObject(dc_, ::GetStockObject(DC_BRUSH));
+  ::SetDCPenColor(dc_, kFrameGrey);
+  ::SetDCBrushColor(dc_, kFrameWhite);
+  ::Ellipse(dc_, left, top, left + side, top + side);
+  if (checked) {
+    const int inset = side / 3;
+    ::SetDCPenColor(dc_, 0x000000);
+    ::SetDCBrushColor(dc_, 0x000000);
+    ::Ellipse(dc_, left + inset, top + inset, left + side - inset, top + side - inset);
+  }
+  ::SelectObject(dc_, oldBrush);
+  ::SelectObject(dc_, oldPen);
+}
+
 void GdiHtmlCanvas::DrawTextRun(const BrowserElement& run, int x, int y, HtmlColour colour, bool underline, bool strike) {
   SelectFont(run, underline, strike);
   ::SetTextColor(dc_, colour);

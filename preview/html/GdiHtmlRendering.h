@@ -104,6 +104,7 @@ class GdiHtmlCanvas : public HtmlCanvas {
   void StretchBitmap(const HtmlBitmap& bitmap, const HtmlRect& destination) override;
   void DrawBitmapPart(const HtmlBitmap& bitmap, int x, int y, int width, int height) override;
   void DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside, HtmlColour colour) override;
+  void DrawRadioButton(const HtmlRect& box, bool checked) override;
 
  private:
   // The run's font, selected into the context.

@@ -82,6 +82,14 @@ class ElementPainter {
                      e.y - request_.scrollY + e.height};
     if (!Meets(r, request_.clip)) return true;
     const bool hovered = e.link >= 0 && e.link == request_.hoveredLink;
+    // A radio button is round over the page, no square field.
+    if (e.fieldMark == kMarkDot) {
+      if (!drawnBefore) {
+        ++drawn_;
+        canvas_.DrawRadioButton(r, e.checked != 0);
+      }
+      return true;
+    }
 
     if (!drawnBefore) {
       if (e.selected) Fill(r, kSelectionNavy);
@@ -122,7 +130,7 @@ class ElementPainter {
   }
 
   // What a field's control shows inside its frame besides its text: a tick box's
-  // tick and a radio button's dot when checked, a list's drop-down button.
+  // tick when checked, a list's drop-down button.
   void FieldMark(const BrowserElement& e, const HtmlRect& r) {
     const HtmlRect inside{r.left + e.edgeWidth, r.top + e.edgeWidth, r.right - e.edgeWidth, r.bottom - e.edgeWidth};
     const int w = inside.right - inside.left, h = inside.bottom - inside.top;
@@ -150,12 +158,6 @@ class ElementPainter {
         const int y = x <= knee ? bottom - (knee - x) : bottom - (x - knee);
         Fill({x0 + x, y - 2, x0 + x + 1, y + 1}, kMarkBlack);
       }
-    } else if (e.fieldMark == kMarkDot) {
-      const int size = std::max(std::min(w, h) / 2, 2);
-      const int cx = inside.left + w / 2, cy = inside.top + h / 2;
-      const int a = size / 2, b = size - a;
-      Fill({cx - a + 1, cy - a, cx + b - 1, cy + b}, kMarkBlack);
-      Fill({cx - a, cy - a + 1, cx + b, cy + b - 1}, kMarkBlack);
     }
   }
 

@@ -21,6 +21,9 @@ class HtmlCanvas {
   // A drawn form field's lines (its text, '\n' between them) in its own font, the
   // first at (x, y) and each the font's height below the last, clipped to `inside`.
   virtual void DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside, HtmlColour colour) = 0;
+  // A radio button filling the square `box`: round, sunken, white inside, with a dot
+  // when checked.
+  virtual void DrawRadioButton(const HtmlRect& box, bool checked) = 0;
 };
 
 constexpr HtmlColour kSelectionNavy = 0x800000;

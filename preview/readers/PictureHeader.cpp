@@ -257,6 +257,8 @@ std::optional<PictureHeader> Icon(std::span<const std::uint8_t> b) {
     // The entry's decoder, its conversion and the icon's own 32-bit frame.
     held->decoderBytes = held->DecodingBytes() + held->PixelBytes();
     held->conversionBytes = 0;
+    held->entryAt = offset;
+    held->entryBytes = image.size();
     if (!largest || held->decoderBytes > largest->decoderBytes) largest = held;
   }
   if (!largest) return std::nullopt;

@@ -39,6 +39,9 @@ struct PictureHeader {
   // Whether it may have transparent pixels, for which the picture loader keeps a
   // second bitmap and a mask.
   bool mayBeTransparent = false;
+  // An icon's largest entry, the one drawn: where its image lies in the file, and
+  // its bytes there (within the file).
+  std::uint64_t entryAt = 0, entryBytes = 0;
 
   bool IsMetafile() const {
     return format == PictureFormat::kEnhancedMetafile || format == PictureFormat::kPlaceableMetafile;

@@ -10,6 +10,7 @@
 // its cost, or the bounded copy of a metafile whose every record is proven), and
 // the picture group made of the pixels it hands back.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,12 @@ namespace preview {
 // what the decoder keeps of a photo grows with it (a document of four photos of
 // 2000 x 1500 took 13 s to decode into bitmaps twice this large beside a busy loop).
 constexpr uint32_t kLargestRtfBitmapSide = 256;
+// The most pictures of one document given placeholders, and so shown; the rest are
+// left out as more than the preview can hold. Each is an object of the rich edit
+// with a bitmap of the system's of its own, found among the others and put in on the
+// window's thread: Wine's rich edit finds its n-th object by walking them from the
+// first, and a document of 35,000 pictures held the window for seconds at a time.
+constexpr size_t kMostRtfPictures = 2000;
 // What a rich edit holds for each pixel of a bitmap it is given: the bitmap read
 // from the digits, the one it makes of it for the screen, and its drawing's copy.
 constexpr uint64_t kRtfBitmapBytesPerPixel = 3 * 4;

@@ -498,6 +498,10 @@ bool RtfPieces::ReadToken(std::string& out) {
       position_ = GroupEnd(position_ + 1);
       return true;
     }
+    // A picture is a character of its paragraph: a paragraph of thousands of them
+    // and no word is broken as a long one of text is, and a piece may end there.
+    if (pictureHandler_ && IsRtfPictureGroup(rtf_, position_) && BreakLongParagraph(out) && AtPieceEnd(out))
+      return false;
     if (!HandlesPicture(out)) OpenGroup(out);
     return true;
   }

@@ -14,6 +14,10 @@ std::optional<std::string> PlaceholderInPlace(std::string_view group, RtfProof& 
                                                                : RtfPictureLeftOut::kTooLong);
     return std::nullopt;
   }
+  if (proof.pictures.size() >= kMostRtfPictures) {
+    proof.picturesLeftOut.Add(RtfPictureLeftOut::kBeyondBudget);
+    return std::nullopt;
+  }
   RtfPicturePlan plan = PlanRtfPicture(ReadRtfPicture(group), gate);
   if (!plan.decode) {
     proof.picturesLeftOut.Add(plan.reason);

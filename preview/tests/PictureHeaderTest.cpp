@@ -184,6 +184,29 @@ TEST(PictureHeaderTest, TheDecodersOwnFormatIsCharged) {
   EXPECT_EQ(png->decodedBytes, png->decoderBytes);
 }
 
+// An icon's largest entry is the one drawn: where its image lies, found by what the
+// image says of its size (a directory gives 256 as 0), not by its place.
+TEST(PictureHeaderTest, AnIconsLargestEntryIsFoundWhereItsImageLies) {
+  const std::string small = BitmapInfo(16, 32, 32) + std::string(1024, '\0');
+  const std::string large = Png(256, 256, 8, 6);
+  for (const bool largeFirst : {false, true}) {
+    SCOPED_TRACE(largeFirst ? "the large entry first" : "the large entry last");
+    const std::string icon = largeFirst ? Icon({large, small}) : Icon({small, large});
+    const auto header = ReadPictureHeader(Bytes(icon));
+    ASSERT_TRUE(header.has_value());
+    EXPECT_EQ(header->width, 256u);
+    EXPECT_EQ(header->height, 256u);
+    EXPECT_EQ(header->entryAt, 6 + 2 * 16 + (largeFirst ? 0 : small.size()));
+    EXPECT_EQ(header->entryBytes, large.size());
+  }
+  // An entry said to reach past the file's end is held to what the file has.
+  std::string cut = Icon({large});
+  cut.resize(cut.size() - 4);
+  const auto header = ReadPictureHeader(Bytes(cut));
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->entryAt + header->entryBytes, cut.size());
+}
+
 TEST(PictureHeaderTest, ThePictureLoaderIsChargedItsDecodingItsCopyAndTheBitmapsItKeeps) {
   const auto png = ReadPictureHeader(Bytes(Png(4800, 4800, 16, 6)));
   ASSERT_TRUE(png.has_value());

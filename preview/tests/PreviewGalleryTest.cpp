@@ -32,7 +32,10 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -191,6 +194,38 @@ protected:
         ::DeleteDC(memory);
         ::ReleaseDC(nullptr, screen);
         return found;
+    }
+    // Where the pixels of the colour (each of red, green and blue within 8) lie in
+    // the window on the screen: the rectangle around them all, empty when none.
+    static CRect ColourBounds(CWnd* pWnd, COLORREF color)
+    {
+        CRect client;
+        pWnd->GetClientRect(&client);
+        CRect bounds(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        HDC screen = ::GetDC(nullptr);
+        HDC memory = ::CreateCompatibleDC(screen);
+        HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.Width(), client.Height());
+        HGDIOBJ old = ::SelectObject(memory, bitmap);
+        POINT origin{0, 0};
+        ::ClientToScreen(pWnd->GetSafeHwnd(), &origin);
+        ::BitBlt(memory, 0, 0, client.Width(), client.Height(), screen, origin.x, origin.y, SRCCOPY);
+        for (int y = 0; y < client.Height(); ++y)
+            for (int x = 0; x < client.Width(); ++x)
+            {
+                const COLORREF shown = ::GetPixel(memory, x, y);
+                if (std::abs(GetRValue(shown) - GetRValue(color)) > 8 || std::abs(GetGValue(shown) - GetGValue(color)) > 8 ||
+                    std::abs(GetBValue(shown) - GetBValue(color)) > 8)
+                    continue;
+                bounds.left = std::min<LONG>(bounds.left, x);
+                bounds.top = std::min<LONG>(bounds.top, y);
+                bounds.right = std::max<LONG>(bounds.right, x + 1);
+                bounds.bottom = std::max<LONG>(bounds.bottom, y + 1);
+            }
+        ::SelectObject(memory, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(memory);
+        ::ReleaseDC(nullptr, screen);
+        return bounds.left == INT_MAX ? CRect() : bounds;
     }
     static CString ListText(HWND hList, int item, int column)
     {
@@ -677,7 +712,7 @@ TEST_F(PreviewGalleryTest, GreyMapAndJpeg2000AreDecodedAndADamagedCodestreamIsCo
     EXPECT_EQ(NoPreview()->GetBitmapId(), static_cast<UINT>(IDB_PREVIEW_CORRUPTED));
 }
 
-TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
+TEST_F(PreviewGalleryTest, IconIsShownAtItsOwnSizeInTheMiddleBetweenTheMargins)
 {
     Show(L"badge.ico", L"preview-icon.bmp");
     auto* pView = Viewer<CTextView>(PreviewSlot::kPicture);
@@ -688,6 +723,37 @@ TEST_F(PreviewGalleryTest, IconIsStretchedBetweenTheMargins)
     pView->GetClientRect(&client);
     EXPECT_EQ(ScreenPixel(pView, client.Width() / 2, client.Height() / 2), RGB(0xFF, 0x80, 0));
     EXPECT_EQ(ScreenPixel(pView, 100, client.Height() / 2), RGB(255, 255, 255));
+    EXPECT_EQ(ColourBounds(pView, RGB(0xFF, 0x80, 0)).Size(), CSize(32, 32));
+}
+
+// An icon of 256 x 256 (its directory says 0 x 0), of a PNG or of a bitmap, is
+// shown square: at its own size where the room between the margins holds it, else
+// as large as fits; never stretched over the room, as the tester saw it (329 x 161).
+TEST_F(PreviewGalleryTest, ALargeIconIsShownInItsOwnProportions)
+{
+    const struct
+    {
+        const wchar_t* name;
+        COLORREF colour;
+        const wchar_t* screenshot;
+    } icons[] = {{L"large.ico", RGB(0, 0x80, 0xFF), L"preview-large-icon.bmp"},
+                 {L"largebitmap.ico", RGB(0, 0x80, 0xFF), L"preview-large-bitmap-icon.bmp"}};
+    for (const auto& icon : icons)
+    {
+        SCOPED_TRACE(std::string(icon.name, icon.name + wcslen(icon.name)));
+        Show(icon.name, icon.screenshot);
+        auto* pView = Viewer<CTextView>(PreviewSlot::kPicture);
+        ASSERT_NE(pView, nullptr);
+        ASSERT_EQ(NoPreview(), nullptr) << NoPreview()->GetReason().GetString();
+        EXPECT_EQ(pView->GetPixelSize(), CSize(256, 256));
+        CRect client;
+        pView->GetClientRect(&client);
+        const CRect room = CTextView::TransparentTarget(client);
+        const int side = std::min({256, room.Width(), room.Height()});
+        const CRect shown = ColourBounds(pView, icon.colour);
+        EXPECT_EQ(shown.Size(), CSize(side, side)) << "in a room of " << room.Width() << " x " << room.Height();
+        EXPECT_NEAR(shown.CenterPoint().x, room.CenterPoint().x, 1);
+    }
 }
 
 // An enhanced metafile drawn by GDI: a blue square on its own.

@@ -329,6 +329,27 @@ TEST(RtfProof, TheWordsOfADocumentOfManyPicturesComeBeforeAnyPictureIsDecoded) {
             std::vector<std::string>{"Pictures of the document are left out: they are damaged and cannot be read."});
 }
 
+// A document of more pictures than the preview shows (35,000 of a pixel each) gives
+// the first ones placeholders, in the document's order, and leaves the rest out as
+// more than the preview can hold: its words all come, between them and after.
+TEST(RtfProof, PicturesPastTheMostShownAreLeftOutAsMoreThanThePreviewCanHold) {
+  const std::string one = Picture("\\pngblip", PngHeader(1, 1));
+  std::string rtf = "{\\rtf1\\ansi First ";
+  for (size_t n = 0; n < kMostRtfPictures + 10; ++n) rtf += (n == kMostRtfPictures ? " middle " : "") + one;
+  rtf += " last\\par}";
+  WorkGate gate;
+  const RtfProof proof = ProveRtf(rtf, RtfPieceLimits{}, std::make_shared<PreviewBudget>(), gate, true);
+  const std::string all = Joined(proof);
+  EXPECT_FALSE(proof.cutShort);
+  EXPECT_EQ(proof.pictures.size(), kMostRtfPictures);
+  EXPECT_EQ(Count(all, RtfPlaceholderGroup()), kMostRtfPictures);
+  EXPECT_LT(all.find(RtfPlaceholderGroup()), all.find(" middle "));
+  EXPECT_EQ(all.find(RtfPlaceholderGroup(), all.find(" middle ")), std::string::npos);
+  EXPECT_NE(all.find(" last\\par}"), std::string::npos);
+  EXPECT_EQ(proof.picturesLeftOut.Of(RtfPictureLeftOut::kBeyondBudget), 10u);
+  EXPECT_EQ(proof.picturesLeftOut.Total(), 10u);
+}
+
 // Each picture left out is said for its own reason, one sentence a reason.
 TEST(RtfProof, PicturesLeftOutAreSaidForTheirOwnReasons) {
   const std::string png = Picture("\\pngblip", PngHeader(8, 8));

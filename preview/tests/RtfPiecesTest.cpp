@@ -528,6 +528,45 @@ TEST(RtfPieces, APictureGivenLargerThanItIsReadCountsToItsPieceAsGiven) {
   }
 }
 
+// A paragraph of thousands of pictures and no word (35,000 of a pixel each, by
+// digits or in binary) is broken and cut as a long line of text is: no paragraph
+// holds more pictures than the longest paragraph's characters, and no piece much
+// more than its bytes, so that the rich edit never takes them in one step.
+TEST(RtfPieces, AParagraphOfPicturesAloneIsBrokenAndCutAsTextIs) {
+  const std::string picture = "{\\pict\\pngblip\\picw1\\pich1 " + Hex(PngHeader(1, 1)) + "}";
+  const std::string binary = "{\\pict\\pngblip\\bin" + std::to_string(PngHeader(1, 1).size()) + " " + PngHeader(1, 1) + "}";
+  const std::string given = "{\\pict\\dibitmap0 " + std::string(280, '0') + "}";
+  const RtfPieceLimits limits{256, 16384, 256, 64 * 1024};
+  constexpr size_t kPictures = 5000;
+  for (const std::string* form : {&picture, &binary}) {
+    SCOPED_TRACE(form == &picture ? "digits" : "binary");
+    std::string rtf = std::string(kHeader) + "\\f1 First words.\\par ";
+    for (size_t i = 0; i < kPictures; ++i) rtf += *form;
+    rtf += "\\par The end.\\par}";
+    RtfPieces pieces(rtf, limits);
+    pieces.SetPictureHandler([&](std::string_view) -> std::optional<std::string> { return given; });
+    std::vector<std::string> made;
+    std::string piece, all;
+    while (pieces.Next(piece)) made.push_back(piece), all += ShownText(piece);
+    size_t bitmaps = 0, mostInAParagraph = 0;
+    for (const std::string& one : made) {
+      EXPECT_TRUE(BracesBalance(one));
+      EXPECT_LE(one.size(), limits.pieceBytes + limits.longestParagraph * given.size() + 1024);
+      size_t inParagraph = 0;
+      for (size_t at = 0; at < one.size(); ++at) {
+        if (one.compare(at, 4, "\\par") == 0) inParagraph = 0;
+        if (one.compare(at, 9, "\\dibitmap") == 0) mostInAParagraph = std::max(mostInAParagraph, ++inParagraph), ++bitmaps;
+      }
+    }
+    EXPECT_EQ(bitmaps, kPictures);
+    EXPECT_LE(mostInAParagraph, limits.longestParagraph);
+    EXPECT_GE(made.size(), kPictures * given.size() / (limits.pieceBytes + limits.longestParagraph * given.size()));
+    EXPECT_EQ(all.find("First words.|"), 0u);
+    EXPECT_EQ(all.size() - all.rfind("|The end.|"), std::string("|The end.|").size());
+    EXPECT_EQ(pieces.Characters(), std::string("First words.The end.").size() + kPictures + pieces.ParagraphMarks());
+  }
+}
+
 // A picture left out gives nothing, wherever it stands: first (the header ends
 // before it, however long it is), between paragraphs or last, with or without a
 // paragraph mark after it, as digits, as a word processor writes it or in binary,

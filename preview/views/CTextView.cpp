@@ -1,5 +1,6 @@
 #include "CTextView.h"
 
+#include "FittedSize.h"
 #include "PreviewSession.h"
 
 #include <algorithm>
@@ -60,10 +61,20 @@ void CTextView::RequestDrawing(CSize client)
 
 CSize CTextView::DrawnSize(CSize client) const
 {
-    const CRect target = TransparentTarget(CRect(CPoint(0, 0), client));
-    const CSize room = m_transparent ? CSize(target.Width(), target.Height()) : client;
-    return CSize(std::clamp<LONG>(m_pictureSize.cx, 1, std::max<LONG>(room.cx, 1)),
-                 std::clamp<LONG>(m_pictureSize.cy, 1, std::max<LONG>(room.cy, 1)));
+    if (m_transparent)
+        return ShownRect(CRect(CPoint(0, 0), client)).Size();
+    return CSize(std::clamp<LONG>(m_pictureSize.cx, 1, std::max<LONG>(client.cx, 1)),
+                 std::clamp<LONG>(m_pictureSize.cy, 1, std::max<LONG>(client.cy, 1)));
+}
+
+CRect CTextView::ShownRect(const CRect& client) const
+{
+    const CRect target = TransparentTarget(client);
+    const preview::FittedSize shown = preview::FitInRoom({m_pictureSize.cx, m_pictureSize.cy},
+                                                         {target.Width(), target.Height()});
+    const CPoint corner(target.left + (target.Width() - static_cast<int>(shown.width)) / 2,
+                        target.top + (target.Height() - static_cast<int>(shown.height)) / 2);
+    return CRect(corner, CSize(static_cast<int>(shown.width), static_cast<int>(shown.height)));
 }
 
 void CTextView::OnSize(UINT nType, int cx, int cy)
@@ -205,7 +216,8 @@ void CTextView::OnDraw(CDC* pDC)
         m_image.Stretch(pDC->GetSafeHdc(), 0, 0, width, height, SRCCOPY);
         return;
     }
-    const CRect target = TransparentTarget(client);
-    if (target.Width() > 0 && target.Height() > 0)
-        m_image.Stretch(pDC->GetSafeHdc(), target.left, target.top, target.Width(), target.Height(), SRCCOPY);
+    // In its own proportions, in the middle between the margins.
+    const CRect shown = ShownRect(client);
+    if (shown.Width() > 0 && shown.Height() > 0)
+        m_image.Stretch(pDC->GetSafeHdc(), shown.left, shown.top, shown.Width(), shown.Height(), SRCCOPY);
 }

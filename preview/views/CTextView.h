@@ -1,8 +1,9 @@
 // The viewer of icons, cursors and metafiles. Nothing of the picture is loaded or
 // played in this process: the preview's decoder draws it in its own, into pixels
 // of the size this view draws it (DrawnPicture.h), and the view only shows them:
-// a transparent picture stretched between 200-pixel margins, an opaque one at its
-// own size from the top left. Until the decoder answers the view says that the
+// a transparent picture in the middle between 200-pixel margins, at its own size
+// or, where that does not fit, as large as fits in its own proportions; an opaque
+// one at its own size from the top left. Until the decoder answers the view says that the
 // picture is loading, and answers every input; a new size is drawn anew. A picture
 // drawn without part of it says so on a line under it; one not drawn says why.
 #pragma once
@@ -30,8 +31,8 @@ public:
     bool IsLoading() const { return m_job != 0; }
     // The picture's own size in pixels, once drawn.
     CSize GetPixelSize() const { return m_pictureSize; }
-    // Where a transparent picture is stretched in a client area: 200 pixels in from
-    // each side, 10 from the top and the bottom.
+    // The room a transparent picture is shown in, in a client area: 200 pixels in
+    // from each side, 10 from the top and the bottom.
     static CRect TransparentTarget(const CRect& client);
 
     void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
@@ -47,6 +48,8 @@ private:
     void RequestDrawing(CSize client);
     // The size of the pixels the decoder makes of the picture for that client area.
     CSize DrawnSize(CSize client) const;
+    // Where a transparent picture is shown in a client area.
+    CRect ShownRect(const CRect& client) const;
     void ReportFailure(const preview::DecodeResult& result);
 
     CxImage m_image;

@@ -86,6 +86,34 @@ TEST(BrowserDocumentTest, CheckedFieldsAreDrawnWithTheirMarks) {
   }
 }
 
+// Radio buttons are round, drawn whole over the page (no square field, frame or
+// background of their own), checked ones with their dot; tick boxes stay square.
+TEST(BrowserDocumentTest, RadioButtonsAreDrawnRoundWithADotWhenChecked) {
+  Page page(u"<body bgcolor=#FFFF00><form><input type=radio name=r value=1>"
+            u"<input type=radio name=r value=2 checked><input type=checkbox checked></form>");
+  RecordingCanvas canvas;
+  page.document.Paint(canvas, HtmlRect{0, 0, 400, 300}, 0, 0);
+  std::vector<const BrowserElement*> radios;
+  for (const auto& e : page.document.Elements())
+    if (e->fieldMark == kMarkDot) radios.push_back(e.get());
+  ASSERT_EQ(radios.size(), 2u);
+  const auto at = [](const BrowserElement& e, bool checked) {
+    return std::to_string(e.width) + "x" + std::to_string(e.height) + "@" + std::to_string(e.x) + "," +
+           std::to_string(e.y) + (checked ? " checked" : "");
+  };
+  EXPECT_EQ(canvas.radios, (std::vector<std::string>{at(*radios[0], false), at(*radios[1], true)}));
+  for (const BrowserElement* radio : radios)
+    for (const auto& fill : canvas.fills) {
+      const bool inside = fill.rectangle.left < radio->x + radio->width && radio->x < fill.rectangle.right &&
+                          fill.rectangle.top < radio->y + radio->height && radio->y < fill.rectangle.bottom;
+      EXPECT_TRUE(!inside || fill.colour == 0x00FFFFu) << "a square drawn in the radio button at " << radio->x;
+    }
+  // The tick box keeps its square frame and its tick.
+  EXPECT_GE(std::count_if(canvas.fills.begin(), canvas.fills.end(), [](const auto& f) { return f.colour == 0u; }), 5);
+  EXPECT_GE(std::count_if(canvas.fills.begin(), canvas.fills.end(), [](const auto& f) { return f.colour == kFrameGrey; }),
+            2);
+}
+
 TEST(BrowserDocumentTest, WithoutAHostFieldsArePaintedByTheRenderer) {
   Page page(u"<form action=x><input value=typed></form>", false);
   ASSERT_EQ(page.document.Elements().size(), 1u);

@@ -246,10 +246,14 @@ class RecordingCanvas : public HtmlCanvas {
       at = end + 1;
     }
   }
-  int Calls() const { return static_cast<int>(fills.size() + texts.size() + images.size()) + tiles; }
+  void DrawRadioButton(const HtmlRect& box, bool checked) override {
+    radios.push_back(std::to_string(box.right - box.left) + "x" + std::to_string(box.bottom - box.top) + "@" +
+                     std::to_string(box.left) + "," + std::to_string(box.top) + (checked ? " checked" : ""));
+  }
+  int Calls() const { return static_cast<int>(fills.size() + texts.size() + images.size() + radios.size()) + tiles; }
 
   std::vector<Fill> fills;
-  std::vector<std::string> texts, images;
+  std::vector<std::string> texts, images, radios;
   int tiles = 0;
 };
 

@@ -32,6 +32,18 @@ python3 -c "import wave; w = wave.open('sound.wav', 'wb'); w.setnchannels(1); w.
 # A wireless bitmap, one bit a pixel: a black band over white.
 convert -size 16x8 xc:white -fill black -draw 'rectangle 0,0 15,3' mark.wbmp
 convert -size 32x32 xc:'#FF8000' badge.ico
+# Icons of 256 x 256, which their directories give as 0 x 0: a PNG entry, as
+# ImageMagick writes one that large, and a bitmap entry, its colours above its mask.
+convert -size 256x256 xc:'#0080FF' large.ico
+python3 - largebitmap.ico <<'ICON'
+import struct, sys
+side = 256
+colours = bytes((0xFF, 0x80, 0x00, 0xFF)) * side * side
+mask = bytes(side // 8 * side)
+entry = struct.pack("<IiiHHIIiiII", 40, side, 2 * side, 1, 32, 0, len(colours) + len(mask), 0, 0, 0, 0) + colours + mask
+open(sys.argv[1], "wb").write(struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", 0, 0, 0, 0, 1, 32, len(entry), 22) +
+                              entry)
+ICON
 convert photo.png -type Palette photo.pcx
 echo first > cabroot/a.txt
 echo second > cabroot/b.txt
