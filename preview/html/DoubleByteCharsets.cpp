@@ -14,7 +14,9 @@ constexpr char16_t kReplacement = u'\xFFFD';
 
 bool Within(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
 
-void Append(std::u16string& text, char32_t point) {
+}  // namespace
+
+void AppendPageLetter(std::u16string& text, char32_t point) {
   if (point == 0) {
     text += u' ';
   } else if (point < 0x10000) {
@@ -25,6 +27,8 @@ void Append(std::u16string& text, char32_t point) {
     text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
   }
 }
+
+namespace {
 
 // The letter at `pointer` of a table, or a replacement where it has none.
 char16_t LetterAt(const DoubleByteTable& table, std::size_t pointer) {
@@ -69,7 +73,7 @@ std::u16string DecodeGb18030(std::span<const std::uint8_t> bytes, const Gb18030T
   for (std::size_t at = 0; at < size;) {
     const std::uint8_t first = bytes[at];
     if (first < 0x80) {
-      Append(text, first);
+      AppendPageLetter(text, first);
       ++at;
       continue;
     }
@@ -96,7 +100,7 @@ std::u16string DecodeGb18030(std::span<const std::uint8_t> bytes, const Gb18030T
       const std::size_t pointer =
           ((static_cast<std::size_t>(first - 0x81) * 10 + (second - 0x30)) * 126 + (bytes[at + 2] - 0x81)) * 10 +
           (bytes[at + 3] - 0x30);
-      if (pointer >= 189000 && pointer <= 1237575) Append(text, 0x10000 + static_cast<char32_t>(pointer - 189000));
+      if (pointer >= 189000 && pointer <= 1237575) AppendPageLetter(text, 0x10000 + static_cast<char32_t>(pointer - 189000));
       else if (pointer == 7457) text += u'\xE7C7';
       else text += pointer < table.fourByte.size() ? table.fourByte[pointer] : kReplacement;
       at += 4;
@@ -123,7 +127,7 @@ std::u16string DecodeEucJp(std::span<const std::uint8_t> bytes, const DoubleByte
   for (std::size_t at = 0; at < size;) {
     const std::uint8_t first = bytes[at];
     if (first < 0x80) {
-      Append(text, first);
+      AppendPageLetter(text, first);
       ++at;
       continue;
     }
@@ -193,7 +197,7 @@ std::u16string DecodeIso2022Jp(std::span<const std::uint8_t> bytes, const Double
         if (byte >= 0x80 || byte == 0x0E || byte == 0x0F) text += kReplacement;
         else if (mode == Mode::kRoman && byte == 0x5C) text += u'\x00A5';
         else if (mode == Mode::kRoman && byte == 0x7E) text += u'\x203E';
-        else Append(text, byte);
+        else AppendPageLetter(text, byte);
         ++at;
         break;
       case Mode::kKatakana:

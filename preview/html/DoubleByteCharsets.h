@@ -38,6 +38,9 @@ std::u16string DecodeGb18030(std::span<const std::uint8_t> bytes, const Gb18030T
 std::u16string DecodeEucJp(std::span<const std::uint8_t> bytes, const DoubleByteTable& jis0208);
 std::u16string DecodeIso2022Jp(std::span<const std::uint8_t> bytes, const DoubleByteTable& jis0208);
 
+// Appends a letter of a page as UTF-16; a NUL as a space.
+void AppendPageLetter(std::u16string& text, char32_t point);
+
 // The tables as the system's code pages give them, made once at first use. Where
 // the system has no such code page (the native build) every letter is missing.
 const Gb18030Table& SystemGb18030Table();

@@ -178,25 +178,13 @@ Utf8Step ReadUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
   return step;
 }
 
-void AppendPoint(std::u16string& text, char32_t point) {
-  if (point == 0) {
-    text += u' ';
-  } else if (point < 0x10000) {
-    text += static_cast<char16_t>(point);
-  } else {
-    point -= 0x10000;
-    text += static_cast<char16_t>(0xD800 + (point >> 10));
-    text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
-  }
-}
-
 std::u16string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
     const Utf8Step step = ReadUtf8(bytes, at);
     if (step.fault) text += kReplacement;
-    else AppendPoint(text, step.point);
+    else AppendPageLetter(text, step.point);
     at += step.length;
   }
   return text;
