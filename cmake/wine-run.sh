@@ -52,17 +52,20 @@ wine_fonts=${PELMO_WINE_FONTS:-/usr/share/wine/fonts}
 # an activation already undone sends the main frame WM_CANCELMODE, which ends the
 # drag or click on a floating frame that follows; clicks on a floating frame then
 # also reach the main frame under it.
-prefix_stamp=.pelmo-prefix-4
+prefix_stamp=.pelmo-prefix-5
 managed=N
 case ${PELMO_WINE_LANE:-} in docking*) managed=Y ;; esac
 # A face a page names that the prefix lacks (Times New Roman, Arial, Courier New)
 # is drawn in DejaVu, which has Arabic and Hebrew but no Chinese or Japanese: each
 # DejaVu face is linked to WenQuanYi Micro Hei (Debian's fonts-wqy-microhei), from
 # which Wine's text output takes the letters the face lacks, as Windows takes them
-# from the fonts its FontLink names.
+# from the fonts its FontLink names. Wine looks a face's links up by its full name,
+# so each bold and italic face (headings, <b>, <i>) is linked as well.
 link_cjk_font() {
   local face
-  for face in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"; do
+  for face in "DejaVu Sans" "DejaVu Sans Bold" "DejaVu Sans Oblique" "DejaVu Sans Bold Oblique" \
+    "DejaVu Serif" "DejaVu Serif Bold" "DejaVu Serif Italic" "DejaVu Serif Bold Italic" \
+    "DejaVu Sans Mono" "DejaVu Sans Mono Bold" "DejaVu Sans Mono Oblique" "DejaVu Sans Mono Bold Oblique"; do
     wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "$face" \
       /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f </dev/null >/dev/null 2>&1 9>&- || return 1
   done

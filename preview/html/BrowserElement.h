@@ -100,6 +100,11 @@ class HtmlTextMeasurer {
   // font (measured prefix by prefix unless the measurer knows better).
   virtual std::size_t FitText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text,
                               int width);
+  // The order in which the runs of one line (given in the page's order) are shown
+  // from left to right, as the system's bidirectional algorithm orders a paragraph
+  // written left to right: the index of each run in the order shown. Empty (the
+  // measurer has no such algorithm): the runs stay in the page's order.
+  virtual std::vector<std::size_t> VisualOrder(const std::vector<std::u16string_view>& /*runs*/) { return {}; }
 };
 
 // The image store as the parser sees it: one index per (address, background-only).

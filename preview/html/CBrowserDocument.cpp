@@ -83,7 +83,7 @@ void CBrowserDocument::SizeImage(BrowserElement& image) {
 }
 
 void CBrowserDocument::Layout(LayoutArea& area) {
-  if (!LayoutDocument(elements_, area, *this)) images_.Budget()->MarkLeftOut();
+  if (!LayoutDocument(elements_, area, *this, &measurer_)) images_.Budget()->MarkLeftOut();
   PlaceControls();
 }
 

@@ -2,9 +2,12 @@
 
 #include <ocidl.h>
 #include <olectl.h>
+#include <usp10.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "HtmlText.h"
 #include "PictureHeader.h"
@@ -81,6 +84,37 @@ std::size_t GdiTextMeasurer::FitText(std::u16string_view face, int height, bool 
 }
 
 int GdiTextMeasurer::ScrollBarWidth() { return ::GetSystemMetrics(SM_CXVSCROLL); }
+
+std::vector<std::size_t> GdiTextMeasurer::VisualOrder(const std::vector<std::u16string_view>& runs) {
+  // The line as one paragraph written left to right; an empty run stands as an object.
+  std::u16string line;
+  std::vector<std::size_t> starts;
+  starts.reserve(runs.size());
+  for (std::u16string_view run : runs) {
+    starts.push_back(line.size());
+    line += run.empty() ? std::u16string_view(u"\xFFFC") : run;
+  }
+  if (runs.empty() || line.size() > 0x7FFFFFF) return {};
+  const int length = static_cast<int>(line.size());
+  SCRIPT_CONTROL control{};
+  SCRIPT_STATE state{};
+  std::vector<SCRIPT_ITEM> items(line.size() + 2);
+  int count = 0;
+  if (FAILED(::ScriptItemize(AsWide(line), length, length + 1, &control, &state, items.data(), &count)) || count <= 0)
+    return {};
+  std::vector<BYTE> levels(runs.size());
+  int item = 0;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    while (item + 1 < count && static_cast<std::size_t>(items[item + 1].iCharPos) <= starts[k]) ++item;
+    levels[k] = static_cast<BYTE>(items[item].a.s.uBidiLevel);
+  }
+  std::vector<int> visualToLogical(runs.size());
+  if (FAILED(::ScriptLayout(static_cast<int>(runs.size()), levels.data(), visualToLogical.data(), nullptr))) return {};
+  std::vector<std::size_t> order;
+  order.reserve(runs.size());
+  for (int logical : visualToLogical) order.push_back(static_cast<std::size_t>(logical));
+  return order;
+}
 
 GdiBitmap::~GdiBitmap() {
   if (bitmap_ != nullptr) ::DeleteObject(bitmap_);
@@ -224,8 +258,41 @@ void GdiHtmlCanvas::DrawRadioButton(const HtmlRect& box, bool checked) {
 void GdiHtmlCanvas::DrawTextRun(const BrowserElement& run, int x, int y, HtmlColour colour, bool underline, bool strike) {
   SelectFont(run, underline, strike);
   ::SetTextColor(dc_, colour);
-  ::ExtTextOutW(dc_, x, y, ReadingOrder(run.text), nullptr, reinterpret_cast<const wchar_t*>(run.text.c_str()),
-                static_cast<UINT>(ClampLength(run.text.size())), nullptr);
+  const std::u16string_view text = std::u16string_view(run.text).substr(0, ClampLength(run.text.size()));
+  const UINT order = ReadingOrder(run.text);
+  // Drawing a long run costs a part of a second however little of it shows (a word
+  // of a few ten thousand letters): past some letters only those inside the clip
+  // box, and a few beside them (joined letters), are drawn, where they stand.
+  constexpr std::size_t kWholeRunLetters = 512, kLettersBeside = 16;
+  RECT clip{};
+  std::vector<INT> ends;
+  SIZE size{};
+  if (text.size() > kWholeRunLetters && ::GetClipBox(dc_, &clip) != ERROR) {
+    ends.resize(text.size());
+    if (!::GetTextExtentExPointW(dc_, reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), 0,
+                                 nullptr, ends.data(), &size))
+      ends.clear();
+  }
+  if (ends.empty()) {
+    ::ExtTextOutW(dc_, x, y, order, nullptr, reinterpret_cast<const wchar_t*>(text.data()),
+                  static_cast<UINT>(text.size()), nullptr);
+    return;
+  }
+  // The clip box as distances from where the run begins to read: its left edge, or
+  // its right edge for a run read right to left.
+  const long long whole = ends.back();
+  const bool rightToLeft = order != 0;
+  const long long from = rightToLeft ? x + whole - clip.right : static_cast<long long>(clip.left) - x;
+  const long long to = rightToLeft ? x + whole - clip.left : static_cast<long long>(clip.right) - x;
+  std::size_t first = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), from) - ends.begin());
+  std::size_t last = static_cast<std::size_t>(std::lower_bound(ends.begin(), ends.end(), to) - ends.begin()) + 1;
+  first = first > kLettersBeside ? first - kLettersBeside : 0;
+  last = std::min(text.size(), last + kLettersBeside);
+  if (first >= last) return;
+  const long long before = first == 0 ? 0 : ends[first - 1];
+  const long long drawnX = rightToLeft ? x + whole - ends[last - 1] : x + before;
+  ::ExtTextOutW(dc_, static_cast<int>(std::clamp<long long>(drawnX, INT_MIN, INT_MAX)), y, order, nullptr,
+                reinterpret_cast<const wchar_t*>(text.data() + first), static_cast<UINT>(last - first), nullptr);
 }
 
 void GdiHtmlCanvas::DrawFieldLines(const BrowserElement& field, int x, int y, const HtmlRect& inside,

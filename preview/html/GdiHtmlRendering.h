@@ -28,6 +28,9 @@ class GdiTextMeasurer : public HtmlTextMeasurer {
   int ScrollBarWidth() override;
   std::size_t FitText(std::u16string_view face, int height, bool bold, bool italic, std::u16string_view text,
                       int width) override;
+  // By Uniscribe: each run takes the embedding level ScriptItemize gives its first
+  // letter, and ScriptLayout orders the levels.
+  std::vector<std::size_t> VisualOrder(const std::vector<std::u16string_view>& runs) override;
 
  private:
   void ReleaseFont();

@@ -131,7 +131,8 @@ struct PlacedCell {
 
 class Layouter {
  public:
-  Layouter(LayoutImageSizer& images, long long budget) : images_(images), budget_(budget) {}
+  Layouter(LayoutImageSizer& images, HtmlTextMeasurer* lineOrder, long long budget)
+      : images_(images), lineOrder_(lineOrder), budget_(budget) {}
   bool Exhausted() const { return budget_ <= 0; }
 
   void Lay(BrowserElementList& list, const LayoutArea& area, int depth) {
@@ -240,7 +241,7 @@ class Layouter {
     const std::size_t lineLength = j - walk.lineStart;
     if (alignment == kAlignJustify && walk.area.width > 0 && !IsBreak(end) && end != nullptr && lineLength > 2)
       Justify(walk, j, available - lineWidth);
-    OrderRightToLeftWords(walk, j);
+    OrderByDirection(walk, j);
 
     if (IsBreak(end)) {
       end->x = walk.LeftEdge();
@@ -257,34 +258,67 @@ class Layouter {
     walk.lineStart = j;
   }
 
-  // A word of a script written right to left: a run of text drawn by the renderer
-  // (not a field) whose first letter is of such a script.
-  static bool IsRightToLeftWord(const BrowserElement& e) {
-    return e.kind == kElementText && e.edges == 0 && e.fieldLines == 0 && e.field < 0 && e.control == -1 &&
-           IsRightToLeftText(e.text);
+  // Text drawn by the renderer (not a field, a control or a framed run), whose
+  // letters take part in the line's order; anything else stands in it as an object.
+  static bool IsDrawnText(const BrowserElement& e) {
+    return e.kind == kElementText && e.edges == 0 && e.fieldLines == 0 && e.field < 0 && e.control == -1;
   }
 
-  // Words of a script written right to left follow one another leftwards: each
-  // stretch of them on the line, with the spaces between them, is turned round in
-  // the place it takes, as browsers order such words within a line.
-  static void OrderRightToLeftWords(Walk& walk, std::size_t j) {
-    BrowserElementList& list = walk.list;
-    for (std::size_t i = walk.lineStart; i < j;) {
-      if (!IsRightToLeftWord(*list[i])) {
-        ++i;
-        continue;
+  static bool HasRightToLeftLetter(std::u16string_view text) {
+    return std::any_of(text.begin(), text.end(), IsRightToLeftLetter);
+  }
+
+  // A line holding letters of a script written right to left is shown in the order
+  // the bidirectional algorithm gives its runs (numbers beside such words, words
+  // that follow one another leftwards), each run in the place the order gives it:
+  // the runs follow one another from the left edge of those ordered, each keeping
+  // the gap that followed it. The order is found from each run's first letters and
+  // a long line's runs a piece at a time, so that a step's cost is bounded however
+  // long its words and lines.
+  void OrderByDirection(Walk& walk, std::size_t j) {
+    if (lineOrder_ == nullptr) return;
+    std::vector<std::size_t> piece;
+    for (std::size_t i = walk.lineStart; i < j; ++i) {
+      if (walk.list[i]->kind == kElementBreak) continue;
+      piece.push_back(i);
+      if (piece.size() == kOrderedRunsAtOnce) {
+        OrderPiece(walk.list, piece);
+        piece.clear();
       }
-      std::size_t last = i;
-      for (std::size_t k = i + 1; k < j; ++k) {
-        if (IsRightToLeftWord(*list[k])) last = k;
-        else if (!IsOneSpaceRun(*list[k])) break;
-      }
-      const long long left = list[i]->x, right = static_cast<long long>(list[last]->x) + list[last]->width;
-      for (std::size_t k = i; k <= last; ++k) {
-        BrowserElement& e = *list[k];
-        e.x = Pixels(left + right - e.x - e.width);
-      }
-      i = last + 1;
+    }
+    OrderPiece(walk.list, piece);
+  }
+
+  // Orders runs that follow one another on a line (`placed`, in the page's order).
+  void OrderPiece(BrowserElementList& list, const std::vector<std::size_t>& placed) {
+    if (placed.size() < 2) return;
+    bool rightToLeft = false;
+    std::vector<std::u16string_view> runs;
+    runs.reserve(placed.size());
+    for (std::size_t i : placed) {
+      const BrowserElement& e = *list[i];
+      runs.push_back(IsDrawnText(e) ? std::u16string_view(e.text).substr(0, kOrderedRunLetters) : u"\xFFFC");
+      rightToLeft = rightToLeft || (IsDrawnText(e) && HasRightToLeftLetter(runs.back()));
+    }
+    if (!rightToLeft) return;
+    const std::vector<std::size_t> order = lineOrder_->VisualOrder(runs);
+    if (order.size() != runs.size()) return;
+    std::vector<bool> seen(runs.size(), false);
+    for (std::size_t k : order) {
+      if (k >= runs.size() || seen[k]) return;
+      seen[k] = true;
+    }
+    std::vector<long long> gaps(placed.size(), 0);
+    long long left = list[placed.front()]->x;
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      const BrowserElement& e = *list[placed[k]];
+      left = std::min<long long>(left, e.x);
+      if (k + 1 < placed.size()) gaps[k] = std::max(0LL, static_cast<long long>(list[placed[k + 1]]->x) - e.x - e.width);
+    }
+    for (std::size_t k : order) {
+      BrowserElement& e = *list[placed[k]];
+      e.x = Pixels(left);
+      left += static_cast<long long>(e.width) + gaps[k];
     }
   }
 
@@ -575,6 +609,7 @@ class Layouter {
   }
 
   LayoutImageSizer& images_;
+  HtmlTextMeasurer* lineOrder_;
   long long budget_;
 };
 
@@ -584,10 +619,11 @@ bool IsOneSpaceRun(const BrowserElement& element) {
   return element.kind == kElementText && element.text.size() == 1 && element.text[0] == u' ';
 }
 
-bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images) {
+bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images,
+                    HtmlTextMeasurer* lineOrder) {
   area.width = std::max(0, area.width - 2);
   const long long count = ResetMeasures(elements, 0);
-  Layouter layouter(images, std::max(kLeastLayoutBudget, count * kLayoutsPerElement));
+  Layouter layouter(images, lineOrder, std::max(kLeastLayoutBudget, count * kLayoutsPerElement));
   layouter.Lay(elements, area, 0);
   int right = 0, bottom = 0;
   for (const auto& e : elements) {

@@ -35,7 +35,17 @@ constexpr int kMaxTableColumns = 256;
 // area's width and height the extent: the largest right and bottom edges of the
 // elements, one-space runs left out. Cached box measures are reset first. False when
 // the work limit left part of the page where it was.
-bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images);
+// Lines holding letters of a script written right to left are shown in the order
+// `lineOrder`'s VisualOrder gives (none: in the page's order).
+bool LayoutDocument(BrowserElementList& elements, LayoutArea& area, LayoutImageSizer& images,
+                    HtmlTextMeasurer* lineOrder = nullptr);
+
+// The letters of one run a line's order is found from: enough to give the run its
+// direction and that of the neutral runs beside it, however long the run.
+constexpr std::size_t kOrderedRunLetters = 32;
+// Runs ordered at once: a longer line (preformatted text) is ordered in pieces of
+// this many, so that no step of the order costs more than such a piece.
+constexpr std::size_t kOrderedRunsAtOnce = 256;
 
 // True for a text run of exactly one space (line ends and extents pass over them).
 bool IsOneSpaceRun(const BrowserElement& element);

@@ -13,11 +13,11 @@ bool HtmlEqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
   return a.size() == b.size() && HtmlStartsWithIgnoringCase(a, b);
 }
 
-namespace {
-
 bool IsRightToLeftLetter(char16_t c) {
   return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
+
+namespace {
 
 // Characters that give text no direction of their own: controls, spaces, digits,
 // ASCII and Latin-1 punctuation and signs, general punctuation and the marks that

@@ -17,6 +17,8 @@ bool HtmlEqualsIgnoringCase(std::u16string_view a, std::u16string_view b);
 // spaces pass) is of a script written so (Hebrew, Arabic, Syriac, Thaana, N'Ko and
 // their presentation forms).
 bool IsRightToLeftText(std::u16string_view text);
+// Whether the letter is of such a script.
+bool IsRightToLeftLetter(char16_t c);
 bool HtmlStartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix);
 
 }  // namespace preview

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AnsiText.h"
+#include "DoubleByteCharsets.h"
 
 namespace preview {
 
@@ -54,6 +55,10 @@ constexpr Label kLabels[] = {
     {"ibm866", CodePage(866)},
     {"shift_jis", CodePage(932)}, {"gbk", CodePage(936)}, {"gb2312", CodePage(936)}, {"big5", CodePage(950)},
     {"euc-kr", CodePage(949)},
+    {"gb18030", {PageEncoding::kGb18030, 54936, 0}},
+    {"euc-jp", {PageEncoding::kEucJp, 51932, 0}}, {"x-euc-jp", {PageEncoding::kEucJp, 51932, 0}},
+    {"cseucpkdfmtjapanese", {PageEncoding::kEucJp, 51932, 0}},
+    {"iso-2022-jp", {PageEncoding::kIso2022Jp, 50220, 0}}, {"csiso2022jp", {PageEncoding::kIso2022Jp, 50220, 0}},
 };
 
 // The attribute of a tag read from `at` (past spaces and slashes), as the HTML
@@ -173,25 +178,13 @@ Utf8Step ReadUtf8(std::span<const std::uint8_t> bytes, std::size_t at) {
   return step;
 }
 
-void AppendPoint(std::u16string& text, char32_t point) {
-  if (point == 0) {
-    text += u' ';
-  } else if (point < 0x10000) {
-    text += static_cast<char16_t>(point);
-  } else {
-    point -= 0x10000;
-    text += static_cast<char16_t>(0xD800 + (point >> 10));
-    text += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
-  }
-}
-
 std::u16string DecodeUtf8(std::span<const std::uint8_t> bytes) {
   std::u16string text;
   text.reserve(bytes.size());
   for (std::size_t at = 0; at < bytes.size();) {
     const Utf8Step step = ReadUtf8(bytes, at);
     if (step.fault) text += kReplacement;
-    else AppendPoint(text, step.point);
+    else AppendPageLetter(text, step.point);
     at += step.length;
   }
   return text;
@@ -305,6 +298,21 @@ bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+bool IsMostlyUtf8(std::span<const std::uint8_t> bytes) {
+  std::size_t letters = 0, faults = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] < 0x80) {
+      ++at;
+      continue;
+    }
+    const Utf8Step step = ReadUtf8(bytes, at);
+    if (step.cut) break;
+    ++(step.fault ? faults : letters);
+    at += step.length;
+  }
+  return faults == 0 || letters > faults;
+}
+
 PageCharset DetectPageCharset(std::span<const std::uint8_t> bytes) {
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
     return {PageEncoding::kUtf8, 65001, 3};
@@ -314,10 +322,9 @@ PageCharset DetectPageCharset(std::span<const std::uint8_t> bytes) {
   if (std::optional<PageCharset> declared = CharsetOfLabel(label)) {
     if (declared->encoding == PageEncoding::kUtf16LittleEndian || declared->encoding == PageEncoding::kUtf16BigEndian)
       return PageCharset{};
-    if (declared->encoding != PageEncoding::kUtf8) return *declared;
-    return IsValidUtf8(bytes) ? *declared : CodePage(kWindows1252);
+    return *declared;
   }
-  return IsValidUtf8(bytes) ? PageCharset{} : CodePage(kWindows1252);
+  return IsMostlyUtf8(bytes) ? PageCharset{} : CodePage(kWindows1252);
 }
 
 std::u16string DecodePage(std::span<const std::uint8_t> bytes, const PageCharset& charset) {
@@ -329,6 +336,12 @@ std::u16string DecodePage(std::span<const std::uint8_t> bytes, const PageCharset
       return DecodeUtf16(bytes, false);
     case PageEncoding::kUtf16BigEndian:
       return DecodeUtf16(bytes, true);
+    case PageEncoding::kGb18030:
+      return DecodeGb18030(bytes, SystemGb18030Table());
+    case PageEncoding::kEucJp:
+      return DecodeEucJp(bytes, SystemJis0208Table());
+    case PageEncoding::kIso2022Jp:
+      return DecodeIso2022Jp(bytes, SystemJis0208Table());
     case PageEncoding::kCodePage:
       break;
   }

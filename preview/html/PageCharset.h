@@ -2,9 +2,10 @@
 // Which character set a page's bytes are in, and the page as UTF-16 text, found as
 // a browser finds it: a byte-order mark first; then a declaration in the first
 // 1024 bytes (<meta charset="..."> or <meta http-equiv="Content-Type"
-// content="...; charset=...">); an undeclared page is UTF-8 when its bytes are
-// valid UTF-8, and windows-1252 otherwise. A page saved on a Windows machine in its
-// own code page says so in its declaration, which names the code page it is read in.
+// content="...; charset=...">); an undeclared page is UTF-8 when most of its
+// sequences past ASCII are UTF-8 (a recovered page often holds a foreign cluster),
+// and windows-1252 otherwise. A page saved on a Windows machine in its own code page
+// says so in its declaration, which names the code page it is read in.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,11 +19,12 @@ namespace preview {
 // How far the declaration is looked for, as browsers look.
 constexpr std::size_t kCharsetPrescanBytes = 1024;
 
-enum class PageEncoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian, kCodePage };
+// gb18030, euc-jp and iso-2022-jp are read by the preview itself (DoubleByteCharsets.h).
+enum class PageEncoding { kUtf8, kUtf16LittleEndian, kUtf16BigEndian, kCodePage, kGb18030, kEucJp, kIso2022Jp };
 
 struct PageCharset {
   PageEncoding encoding = PageEncoding::kUtf8;
-  unsigned codePage = 65001;  // the Windows code page of kCodePage (1252, 1251 ...)
+  unsigned codePage = 65001;  // the Windows code page's number (1252, 1251 ... 54936 for gb18030)
   std::size_t markBytes = 0;  // the byte-order mark's length, skipped
   bool operator==(const PageCharset&) const = default;
 };
@@ -40,15 +42,19 @@ std::string DeclaredCharsetLabel(std::span<const std::uint8_t> bytes);
 // bytes (a recovered file cut short) is not counted against them.
 bool IsValidUtf8(std::span<const std::uint8_t> bytes);
 
-// The page's character set, by its mark, its declaration or its bytes. A
-// declaration of UTF-8 over bytes that are not UTF-8 cannot be true: the bytes are
-// read as windows-1252, which shows their letters rather than replacement marks.
-// A declaration of UTF-16 without a mark is read as UTF-8, as browsers read it: the
-// declaration itself was readable as single bytes.
+// Whether the bytes read as UTF-8 better than as single bytes: no fault, or more
+// sequences of UTF-8 past ASCII than faults (a few foreign bytes among its letters).
+bool IsMostlyUtf8(std::span<const std::uint8_t> bytes);
+
+// The page's character set, by its mark, its declaration or its bytes. A declared
+// charset is taken over bytes that are not all of it, as browsers take it: each bad
+// sequence is one mark, and the page's other letters are its own. A declaration of
+// UTF-16 without a mark is read as UTF-8, as browsers read it: the declaration
+// itself was readable as single bytes.
 PageCharset DetectPageCharset(std::span<const std::uint8_t> bytes);
 
-// The page as UTF-16 text in `charset`, its mark left out. Faults in UTF-8 and
-// UTF-16 become U+FFFD each; NULs (a recovered file's zero-filled clusters) become
+// The page as UTF-16 text in `charset`, its mark left out. Each fault becomes one
+// U+FFFD (in UTF-8 each maximal part of a sequence that cannot go on); NULs (a recovered file's zero-filled clusters) become
 // spaces, as the page's text reads on past them.
 std::u16string DecodePage(std::span<const std::uint8_t> bytes, const PageCharset& charset);
 

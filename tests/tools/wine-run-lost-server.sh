@@ -7,7 +7,7 @@ script=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/root/wineprefix"
-touch "$work/root/wineprefix/system.reg" "$work/root/wineprefix/.pelmo-prefix-4"
+touch "$work/root/wineprefix/system.reg" "$work/root/wineprefix/.pelmo-prefix-5"
 cat >"$work/bin/wineserver" <<'STUB'
 #!/bin/sh
 exit 1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake/wine-run.sh sets up every prefix it runs in as the tests' own: Wine's
 # fonts (without them the dialogs' Tahoma and MS Sans Serif fall back to a wider
-# face), a font of Chinese letters linked to the faces pages fall back to, Wine-drawn captions and windows that wait for no window manager (but in
+# face), a font of Chinese letters linked to the faces pages fall back to (their
+# bold and italic faces too), Wine-drawn captions and windows that wait for no window manager (but in
 # the docking lane, whose floating frames need it). A prefix whose setting up was cut short after
 # wineboot, and a prefix the caller brought, are set up on their next run; a
 # set-up prefix is left alone. Stand-ins for Wine's programs record their calls.
@@ -38,7 +39,8 @@ check "a prefix cut short did not get Wine's fonts" cmp -s "$cut/drive_c/windows
 check "a prefix cut short was made again" not grep -qs '^wineboot' "$work/calls"
 check "a prefix cut short draws no captions of its own" grep -qs 'Decorated /d N' "$work/calls"
 check "a prefix cut short waits for a window manager" grep -qs 'Managed /d N' "$work/calls"
-for face in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono"; do
+for face in "DejaVu Sans" "DejaVu Serif" "DejaVu Sans Mono" "DejaVu Sans Bold" "DejaVu Sans Bold Oblique" \
+  "DejaVu Serif Italic" "DejaVu Serif Bold Italic" "DejaVu Sans Mono Oblique"; do
   check "$face is not linked to a font of Chinese letters" \
     grep -qs "FontLink.SystemLink /v $face /t REG_MULTI_SZ /d wqy-microhei.ttc,WenQuanYi Micro Hei" "$work/calls"
 done
@@ -66,7 +68,13 @@ mkdir -p "$unlinked/drive_c/windows/Fonts"
 touch "$unlinked/system.reg" "$unlinked/.pelmo-prefix-3"
 prepare "$unlinked"
 check "a prefix set up before the link was not linked" grep -qs 'FontLink.SystemLink /v DejaVu Sans ' "$work/calls"
-check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-4"
+boldless=$work/boldless
+mkdir -p "$boldless/drive_c/windows/Fonts"
+touch "$boldless/system.reg" "$boldless/.pelmo-prefix-4"
+prepare "$boldless"
+check "a prefix set up before the bold faces were linked was not linked" \
+  grep -qs 'FontLink.SystemLink /v DejaVu Sans Bold ' "$work/calls"
+check "an older prefix was not marked set up" test -f "$older/.pelmo-prefix-5"
 
 # The docking lane's prefix, set up before, is handed to window management.
 docking=$work/docking
@@ -74,7 +82,7 @@ mkdir -p "$docking/drive_c/windows/Fonts"
 touch "$docking/system.reg" "$docking/.pelmo-prefix-2"
 prepare "$docking" docking
 check "the docking lane's prefix does not leave its windows to window management" grep -qs 'Managed /d Y' "$work/calls"
-check "the docking lane's prefix was not marked set up" test -f "$docking/.pelmo-prefix-4"
+check "the docking lane's prefix was not marked set up" test -f "$docking/.pelmo-prefix-5"
 
 # A new prefix is made, then set up.
 fresh=$work/fresh
@@ -88,7 +96,7 @@ mkdir -p "$broken"
 touch "$broken/system.reg"
 rm -rf "$work/fonts"
 prepare "$broken"
-check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-4"
+check "a prefix without Wine's fonts was marked set up" test ! -f "$broken/.pelmo-prefix-5"
 
 echo "$passed passed, $failures failed"
 [ "$failures" = 0 ]

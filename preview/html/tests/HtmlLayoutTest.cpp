@@ -87,6 +87,21 @@ TEST(HtmlLayoutTest, WordsWrittenRightToLeftFollowOneAnotherLeftwardsWithinTheLi
   EXPECT_EQ(page.Run(u"\u0623\u0647\u0644\u0627").x, 49);
 }
 
+TEST(HtmlLayoutTest, ALinesOrderIsFoundFromBoundedPiecesHoweverLongItsWordsAndLines) {
+  // A word of 100,000 Hebrew letters before a number, and a preformatted line of
+  // 1,000 Hebrew words.
+  std::u16string html = u"<p>" + std::u16string(100000, u'\u05D0') + u" 17141</p><pre>";
+  for (int i = 0; i < 1000; ++i) html += u"\u05E9\u05DC\u05D5\u05DD ";
+  html += u"</pre>";
+  LaidOut page(html);
+  EXPECT_GT(page.measurer.lineOrders, 0u);
+  EXPECT_LE(page.measurer.mostRunsOrdered, kOrderedRunsAtOnce);
+  EXPECT_LE(page.measurer.longestRunOrdered, kOrderedRunLetters);
+  // Lines without such letters are not ordered.
+  LaidOut plain(u"<p>left 17141 right</p>");
+  EXPECT_EQ(plain.measurer.lineOrders, 0u);
+}
+
 TEST(HtmlLayoutTest, WordsOfDifferentSizesShareTheirBottom) {
   LaidOut page(u"a<font size=7>B</font>");
   EXPECT_EQ(page.Run(u"a").y + 15, page.Run(u"B").y + page.Run(u"B").height);

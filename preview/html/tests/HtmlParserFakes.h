@@ -2,11 +2,13 @@
 // Stand-ins for the screen and the image store: every character is half the font
 // height wide, and images are numbered in the order the parser asks for them.
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "BrowserElement.h"
+#include "HtmlText.h"
 
 namespace preview {
 
@@ -15,6 +17,29 @@ class FakeTextMeasurer : public HtmlTextMeasurer {
   TextExtent MeasureText(std::u16string_view, int height, bool, bool, std::u16string_view text) override {
     return {static_cast<int>(text.size()) * (height / 2), height};
   }
+  // A stand-in for the system's bidirectional algorithm: each stretch of words
+  // written right to left, with the spaces between them, is turned round.
+  std::vector<std::size_t> VisualOrder(const std::vector<std::u16string_view>& runs) override {
+    ++lineOrders;
+    mostRunsOrdered = std::max(mostRunsOrdered, runs.size());
+    for (std::u16string_view run : runs) longestRunOrdered = std::max(longestRunOrdered, run.size());
+    std::vector<std::size_t> order(runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) order[i] = i;
+    for (std::size_t i = 0; i < runs.size();) {
+      if (!IsRightToLeftText(runs[i])) {
+        ++i;
+        continue;
+      }
+      std::size_t last = i;
+      for (std::size_t k = i + 1; k < runs.size() && (IsRightToLeftText(runs[k]) || runs[k] == u" "); ++k)
+        if (IsRightToLeftText(runs[k])) last = k;
+      std::reverse(order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+      i = last + 1;
+    }
+    return order;
+  }
+  // What the lines' orders were asked with.
+  std::size_t lineOrders = 0, mostRunsOrdered = 0, longestRunOrdered = 0;
 };
 
 class FakeImageRegistry : public HtmlImageRegistry {

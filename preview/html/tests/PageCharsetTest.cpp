@@ -38,6 +38,8 @@ constexpr std::string_view kEteUtf8 = "\xC3\xA9t\xC3\xA9";
 // "عربي" and "中文" in UTF-8.
 constexpr std::string_view kArabicUtf8 = "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A";
 constexpr std::string_view kChineseUtf8 = "\xE4\xB8\xAD\xE6\x96\x87";
+// "Мир" in UTF-8.
+const std::string kCyrillicUtf8 = "\xD0\x9C\xD0\xB8\xD1\x80";
 
 std::string PageOf(std::string_view head, std::string_view body) {
   return "<html><head>" + std::string(head) + "</head><body>" + std::string(body) + "</body></html>";
@@ -83,9 +85,29 @@ std::vector<Case> Cases() {
        Bytes(PageOf("<link title='<meta charset=windows-1251>'>", kEteUtf8)), kUtf8, {}},
       {"<metadata> declares nothing", Bytes(PageOf("<metadata charset=windows-1251>", kEteUtf8)), kUtf8, {}},
       {"an unknown label is passed over", Bytes(PageOf("<meta charset=klingon>", kEte1252)), CodePage(1252), {}},
-      // A declaration that cannot be true: UTF-8 over bytes that are not.
-      {"UTF-8 declared over windows-1252 bytes", Bytes(PageOf("<meta charset=utf-8>", kEte1252)), CodePage(1252),
-       u"<html><head><meta charset=utf-8></head><body>\u00E9t\u00E9</body></html>"},
+      // A declaration is taken over bytes that are not all of it: one mark for each
+      // bad sequence, the other letters the page's own.
+      {"UTF-8 declared over windows-1252 bytes", Bytes(PageOf("<meta charset=utf-8>", kEte1252)), kUtf8,
+       u"<html><head><meta charset=utf-8></head><body>\uFFFDt\uFFFD</body></html>"},
+      {"UTF-8 declared, one foreign byte among Cyrillic",
+       Bytes(PageOf("<meta charset=utf-8>", kCyrillicUtf8 + std::string("\xFF") + kCyrillicUtf8)), kUtf8,
+       u"<html><head><meta charset=utf-8></head><body>\u041C\u0438\u0440\uFFFD\u041C\u0438\u0440</body></html>"},
+      {"UTF-8 declared, a cut sequence before ASCII is one mark",
+       Bytes(PageOf("<meta charset=utf-8>", "\xE4\xB8" "a\xF0\x9F\x98" "b")), kUtf8,
+       u"<html><head><meta charset=utf-8></head><body>\uFFFDa\uFFFDb</body></html>"},
+      {"UTF-8 but for a few bytes, undeclared",
+       Bytes(PageOf("", kCyrillicUtf8 + std::string("\xD0\xE9\x80") + kCyrillicUtf8 + kCyrillicUtf8)), kUtf8,
+       u"<html><head></head><body>\u041C\u0438\u0440\uFFFD\uFFFD\u041C\u0438\u0440\u041C\u0438\u0440</body></html>"},
+      {"windows-1252 with one pair that reads as UTF-8, undeclared",
+       Bytes(PageOf("", std::string(kEte1252) + " \xC3\xA9")), CodePage(1252), {}},
+      {"gb18030 declared", Bytes(PageOf("<meta charset=GB18030>", "x")), {PageEncoding::kGb18030, 54936, 0},
+       u"<html><head><meta charset=GB18030></head><body>x</body></html>"},
+      {"euc-jp declared", Bytes(PageOf("<meta charset=euc-jp>", "\x8E\xB1")), {PageEncoding::kEucJp, 51932, 0},
+       u"<html><head><meta charset=euc-jp></head><body>\uFF71</body></html>"},
+      {"iso-2022-jp declared in the http-equiv form",
+       Bytes(PageOf("<meta http-equiv=content-type content='text/html; charset=ISO-2022-JP'>", "\x1B(I1\x1B(B")),
+       {PageEncoding::kIso2022Jp, 50220, 0},
+       u"<html><head><meta http-equiv=content-type content='text/html; charset=ISO-2022-JP'></head><body>\uFF71</body></html>"},
       // One that can: the page's own word is taken, as browsers take it.
       {"windows-1252 declared over UTF-8 bytes", Bytes(PageOf("<meta charset=windows-1252>", kEteUtf8)), CodePage(1252),
        u"<html><head><meta charset=windows-1252></head><body>\u00C3\u00A9t\u00C3\u00A9</body></html>"},
