@@ -148,6 +148,9 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
     }
   }
   if (const CopyResult step = copier.Finish(); step != CopyResult::Complete) return step;
+  // An empty file has no clusters: nothing was read, nothing guessed, whatever
+  // its entry or its folder may be.
+  if (request.Size == 0) return CopyResult::Complete;
   const ClusterVerdict met = owners != nullptr ? owners->Met() : ClusterVerdict::Own;
   if (met == ClusterVerdict::Taken) {
     known = KnownDamage::ClustersTaken;
@@ -250,7 +253,8 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
   }
   // The file's clusters start at its first: when another file holds that one
   // now, whatever is read from there is that file's, not this one's.
-  if (owners && owners->VerdictAt(request.FirstCluster, ClaimBasis::Recorded) == ClusterVerdict::Taken) {
+  if (owners && request.Size != 0 &&
+      owners->VerdictAt(request.FirstCluster, ClaimBasis::Recorded) == ClusterVerdict::Taken) {
     session.TargetRenamedWhy.clear();
     session.Tally.Record(FileSaveOutcome::Overwritten, target->Path, kFirstClusterTaken);
     return 0;

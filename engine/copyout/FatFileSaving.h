@@ -34,7 +34,8 @@ std::pair<std::u16string_view, bool> DescribeFatFile(const FatFileEntry* file);
 // A visible save of a listed file into `folder`.
 FatFileSaveRequest FatSaveRequestFor(const FatFileEntry& file, const std::u16string& folder);
 
-// 1 when the file was written whole (an empty file too), 0 when it was skipped,
+// 1 when the file was written whole (an empty file too: it has no clusters, so
+// none is guessed nor taken, wherever its entry was found), 0 when it was skipped,
 // could not be created or written, or Stop or Skip cut it short. The clusters are
 // those of the chain in FAT 1, else FAT 2, else, for a deleted file (whose chain
 // is gone), the layout the ownership map guessed (ownership/FatOwnership.h): its

@@ -66,6 +66,17 @@ std::u16string FitFileName(std::u16string_view name, size_t limit) {
   return stem + std::u16string(extension);
 }
 
+std::u16string AsciiFileName(std::u16string_view name) {
+  std::u16string ascii;
+  ascii.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF) ++i;
+    ascii += c < 0x80 ? c : u'_';
+  }
+  return ascii;
+}
+
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name) {
   std::u16string path(folder);
   if (path.empty() || path.back() != u'\\') path += u'\\';

@@ -26,6 +26,10 @@ std::u16string SanitizeFileName(std::u16string_view name);
 // surrogate pair nor ending in a dot or blank.
 std::u16string FitFileName(std::u16string_view name, size_t limit = kMaxFileNameLength);
 
+// The name with '_' for each letter beyond ASCII (a surrogate pair is one
+// letter): a name for a folder that refuses those letters (fusefat's FAT does).
+std::u16string AsciiFileName(std::u16string_view name);
+
 // The folder, a '\' unless the folder already ends with one, and the name.
 std::u16string JoinPath(std::u16string_view folder, std::u16string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ListedFileLengths.h"
 #include "ReadErrorReport.h"
 #include "SectorReader.h"
 #include "WorkerFailure.h"
@@ -381,28 +382,52 @@ std::u16string KeepUnderDerivedName(SaveSession& session, OutputFile& file, std:
   return {};
 }
 
-// A file cut short: its partial name, "NAME.partial".
+// A file cut short: its partial name, "NAME.partial", or that of its name in
+// ASCII where the folder refused the first.
 std::u16string KeepUnderPartialName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
   std::u16string_view folder, name;
   SplitPath(target.Path, folder, name);
+  std::u16string kept = KeepUnderDerivedName(session, file, folder, kMaxFileNameLength,
+                                             [&](size_t limit) { return PartialFileName(name, limit); });
+  const std::u16string ascii = AsciiFileName(name);
+  if (!kept.empty() || ascii == name) return kept;
   return KeepUnderDerivedName(session, file, folder, kMaxFileNameLength,
-                              [&](size_t limit) { return PartialFileName(name, limit); });
+                              [&](size_t limit) { return PartialFileName(ascii, limit); });
 }
 
 // A file written whole that the folder would not give its name: that name
-// shortened (never a partial name, which says the file was cut, nor a
-// temporary one); the report says which file it is.
-std::u16string KeepUnderShorterName(SaveSession& session, OutputFile& file, const SaveTarget& target) {
+// shortened where it was too long, in ASCII where the folder refused it (never
+// a partial name, which says the file was cut, nor a temporary one); the report
+// says which file it is.
+std::u16string KeepUnderShorterName(SaveSession& session, OutputFile& file, const SaveTarget& target,
+                                    const std::u16string& why) {
   std::u16string_view folder, name;
   SplitPath(target.Path, folder, name);
+  if (why == kNameRefused) {
+    const std::u16string ascii = AsciiFileName(name);
+    if (ascii == name) return {};
+    return KeepUnderDerivedName(session, file, folder, kMaxFileNameLength,
+                                [&](size_t fit) { return FitFileName(ascii, fit); });
+  }
   if (name.size() <= kShorterBy) return {};
   return KeepUnderDerivedName(session, file, folder, name.size() - kShorterBy,
                               [&](size_t fit) { return FitFileName(name, fit); });
 }
 
+// Whether the folder holds the file kept at `path`: listed, read afresh once the
+// file is closed (a file system may drop a file whose naming it refused, and
+// still answer for its name a while), with every byte written where it was
+// written whole.
+bool FolderHolds(OutputFileSystem& files, const std::u16string& path, uint64_t written, bool whole) {
+  auto* listing = dynamic_cast<ListedFileLengths*>(&files);
+  if (listing == nullptr) return files.FileExists(path);
+  const std::optional<uint64_t> listed = listing->ListedFileLength(path);
+  return listed && (!whole || *listed == written);
+}
+
 // Keeps a file that is not whole under its partial name, or one written whole
-// and not given its name under a shorter one, and records it as the folder
-// holds it. Nothing is kept of a preview copy.
+// and not given its name under another, and records it as the folder holds it.
+// Nothing is kept of a preview copy.
 void KeepNotWhole(EngineContext& ctx, SaveSession& session, SaveSession::FileBeingWritten& open,
                   FileSaveOutcome outcome, const std::u16string& note) {
   OutputFile& file = *open.File;
@@ -413,15 +438,13 @@ void KeepNotWhole(EngineContext& ctx, SaveSession& session, SaveSession::FileBei
     return;
   }
   const bool whole = outcome == FileSaveOutcome::NotNamed;
-  std::u16string kept = whole ? KeepUnderShorterName(session, file, open.Target)
+  std::u16string kept = whole ? KeepUnderShorterName(session, file, open.Target, note)
                               : KeepUnderPartialName(session, file, open.Target);
   file.Close();
-  // Only what the folder holds is said: a file system may drop a file whose
-  // naming it refused (fusefat does).
-  if (!kept.empty() && !ctx.Files->FileExists(kept)) kept.clear();
   if (kept.empty()) kept = file.KeepUnderTemporaryName();
+  if (!kept.empty() && !FolderHolds(*ctx.Files, kept, file.BytesWritten(), whole)) kept.clear();
   if (kept.empty()) {
-    // No name could be given to a file that has none, or it is gone: nothing of it stays.
+    // No name could be given to a file that has none, or it is gone: nothing of it is said kept.
     if (whole) {
       session.Tally.Record(FileSaveOutcome::Failed, meant, note + u"; nothing of it kept");
     } else {

@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -66,6 +68,29 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+// The length of the regular file `name` as the folder `folder` lists it, read
+// afresh: a file system may still answer a lookup of a name it has dropped.
+std::optional<uint64_t> ListedLength(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<uint64_t> length;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat info {};
+    if (name == entry->d_name && ::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      length = static_cast<uint64_t>(info.st_size);
+      break;
+    }
+  }
+  ::closedir(dir);
+  return length;
+}
+
+std::string NameOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace
 
 // How a file of the save comes by a temporary name and leaves it: the process's
@@ -114,6 +139,7 @@ class PosixOutputFile final : public engine::OutputFile {
   bool SetTimes(const engine::OutputFileTimes& times) override {
     if (fd_ < 0) return false;
     // POSIX keeps no creation time; access and modification are what it has.
+    times_ = times;
     const timespec specs[2] = {ToTimespec(times.LastAccess), ToTimespec(times.LastWrite)};
     return ::futimens(fd_, specs) == 0;
   }
@@ -164,6 +190,9 @@ class PosixOutputFile final : public engine::OutputFile {
                           ? (::rename(current_.c_str(), target.c_str()) == 0 ? 0 : errno)
                           : RenameWithoutReplacing(current_, target);
     if (error == 0) Leave();
+    if (error != 0 && error != EEXIST && error != ENAMETOOLONG && !ListedLength(FolderOf(current_), NameOf(current_))) {
+      RemakeDropped();
+    }
     return NameResultOf(error);
   }
 
@@ -187,6 +216,60 @@ class PosixOutputFile final : public engine::OutputFile {
   void Leave() {
     if (!named_ && !unnamed_ && !temporary_.empty() && names_.Strike) names_.Strike(temporary_);
     named_ = true;
+  }
+
+  // A file system that drops a file whose naming it refused (fusefat: its
+  // clusters stay taken, its descriptor still reads them) would leave nothing
+  // to keep: its bytes are written again, read through the descriptor, under a
+  // new temporary name, which another name may then be given.
+  void RemakeDropped() {
+    if (temporary_.empty() || !names_.New) return;
+    const size_t slash = temporary_.rfind(u'\\');
+    const std::u16string_view folder = std::u16string_view(temporary_).substr(0, slash == std::u16string::npos ? 0 : slash);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::u16string temporary = names_.New(folder);
+      const std::string path = ToPosixPath(temporary);
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+      if (fd < 0) {
+        const int error = errno;
+        names_.Strike(temporary);
+        if (error == EEXIST) continue;
+        return;
+      }
+      if (::flock(fd, LOCK_EX) != 0 || !CopyWrittenTo(fd)) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        names_.Strike(temporary);
+        return;
+      }
+      const timespec specs[2] = {ToTimespec(times_.LastAccess), ToTimespec(times_.LastWrite)};
+      ::futimens(fd, specs);
+      ::close(fd_);
+      names_.Strike(temporary_);
+      fd_ = fd;
+      current_ = path;
+      temporary_ = std::move(temporary);
+      return;
+    }
+  }
+
+  // Copies the bytes written so far from this file's descriptor to `fd`.
+  bool CopyWrittenTo(int fd) {
+    std::vector<uint8_t> buffer(std::min<uint64_t>(bytesWritten_, uint64_t{1} << 20));
+    for (uint64_t at = 0; at < bytesWritten_;) {
+      const ssize_t read = ::pread(fd_, buffer.data(), std::min<uint64_t>(buffer.size(), bytesWritten_ - at),
+                                   static_cast<off_t>(at));
+      if (read < 0 && errno == EINTR) continue;
+      if (read <= 0) return false;
+      for (ssize_t done = 0; done < read;) {
+        const ssize_t written = ::write(fd, buffer.data() + done, static_cast<size_t>(read - done));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += written;
+      }
+      at += static_cast<uint64_t>(read);
+    }
+    return true;
   }
 
   // Called right after the failed call, while errno still says why.
@@ -223,6 +306,7 @@ class PosixOutputFile final : public engine::OutputFile {
   TemporaryNames names_;
   std::shared_ptr<const HeldFolder> folder_;
   uint64_t bytesWritten_ = 0;
+  engine::OutputFileTimes times_;  // as last set, for a file written again
   bool diskFull_ = false;
   bool tooLarge_ = false;
 };
@@ -293,7 +377,8 @@ std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(con
   const std::u16string engineFolder = slash == std::u16string::npos ? FromUtf8(folder) : path.substr(0, slash);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::u16string temporary = NewTemporaryPath(engineFolder);
-    const int fd = ::open(ToPosixPath(temporary).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Readable too: a file system that drops it when refusing a name still reads it through this descriptor.
+    const int fd = ::open(ToPosixPath(temporary).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
       const int error = errno;
       StrikeTemporaryPath(temporary);
@@ -549,6 +634,11 @@ std::vector<std::u16string> PosixOutputFileSystem::FilesInFolder(const std::u16s
   }
   ::closedir(dir);
   return names;
+}
+
+std::optional<uint64_t> PosixOutputFileSystem::ListedFileLength(const std::u16string& path) {
+  const std::string posix = ToPosixPath(path);
+  return ListedLength(FolderOf(posix), NameOf(posix));
 }
 
 std::u16string PosixOutputFileSystem::TempFolder() {

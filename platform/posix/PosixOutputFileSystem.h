@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "ListedFileLengths.h"
 #include "OutputFileSystem.h"
 
 namespace platform {
@@ -23,12 +24,13 @@ struct HeldFolder {
   const int Fd;
 };
 
-class PosixOutputFileSystem final : public engine::OutputFileSystem {
+class PosixOutputFileSystem final : public engine::OutputFileSystem, public engine::ListedFileLengths {
  public:
   // tempFolder: where preview copies go; empty means $TMPDIR, else /tmp.
   explicit PosixOutputFileSystem(std::string tempFolder = {});
 
   bool FileExists(const std::u16string& path) override;
+  std::optional<uint64_t> ListedFileLength(const std::u16string& path) override;
   bool FolderExists(const std::u16string& path) override;
   bool LinkExists(const std::u16string& path) override;
   bool CreateFolder(const std::u16string& path) override;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "copyout/NameFolding.h"
 #include "copyout/SavePaths.h"
 #include "listing/ResultRows.h"
 
@@ -115,6 +116,22 @@ std::u16string LongPathForm(const std::u16string& path, std::size_t limit) {
 
 bool Win32OutputFileSystem::FileExists(const std::u16string& path) {
   return GetFileAttributesW(ApiPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<uint64_t> Win32OutputFileSystem::ListedFileLength(const std::u16string& path) {
+  // A search reads the folder's own entry; it also matches a file's short name, so the name found is compared.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(ApiPath(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  FindClose(search);
+  const size_t slash = path.find_last_of(u"\\/");
+  const std::u16string_view name = slash == std::u16string::npos ? std::u16string_view(path)
+                                                                 : std::u16string_view(path).substr(slash + 1);
+  if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      engine::FoldedName(reinterpret_cast<const char16_t*>(found.cFileName)) != engine::FoldedName(name)) {
+    return std::nullopt;
+  }
+  return (uint64_t{found.nFileSizeHigh} << 32) | found.nFileSizeLow;
 }
 
 bool Win32OutputFileSystem::FolderExists(const std::u16string& path) {

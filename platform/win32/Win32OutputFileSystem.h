@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "ListedFileLengths.h"
 #include "OutputFileSystem.h"
 
 namespace platform {
@@ -15,9 +16,10 @@ namespace platform {
 // paths, and those already in a \\?\ or \\.\ form, are left alone.
 std::u16string LongPathForm(const std::u16string& path, std::size_t limit = 260);
 
-class Win32OutputFileSystem final : public engine::OutputFileSystem {
+class Win32OutputFileSystem final : public engine::OutputFileSystem, public engine::ListedFileLengths {
  public:
   bool FileExists(const std::u16string& path) override;
+  std::optional<uint64_t> ListedFileLength(const std::u16string& path) override;
   // A folder that is a reparse point (a junction or a link) is no folder to save into.
   bool FolderExists(const std::u16string& path) override;
   bool LinkExists(const std::u16string& path) override;

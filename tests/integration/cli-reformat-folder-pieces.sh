@@ -9,7 +9,8 @@
 # old geometry: read in the new one, a photo of one cluster would be written
 # from another file's sectors. No file is counted whole (written and named in no
 # list of the report) with bytes other than those of the file of its name, in
-# either volume, and the new files come back whole.
+# either volume, and the new files come back whole. An empty file below "Lost
+# Dir" is whole: it has no clusters to guess.
 # Usage: cli-reformat-folder-pieces.sh PELMO_CLI
 set -euo pipefail
 cli=$1
@@ -35,6 +36,10 @@ make_card() {
     name=$(printf 'IMG_20230601_%06d%03d.jpg' $((i * 37)) "$i")
     random_file "$originals/Camera/$name" $((i * 7919 % 9000 + 500)) "$i"
     mcopy -i "$card" "$originals/Camera/$name" ::/DCIM/Camera/
+    if [ $((i % 30)) -eq 0 ]; then
+      : >"$originals/Camera/EMPTY$i.TXT"
+      mcopy -i "$card" "$originals/Camera/EMPTY$i.TXT" ::/DCIM/Camera/
+    fi
   done
   for i in $(seq 1 100); do
     name=$(printf 'IMG_20230602_%06d%03d.jpg' $((i * 41)) "$i")
@@ -69,6 +74,11 @@ check_card() {
       fi
     done < <(comm -23 "$out/written" "$out/named")
     [ "$wrong" -eq 0 ] || fail "$1, volume $volume: $wrong of $whole files counted whole hold other bytes"
+    # An empty file has no clusters: nothing of it is guessed, wherever its entry was found.
+    while IFS= read -r file; do
+      lost_empty=$((lost_empty + 1))
+      ! grep -qxF "$file" "$out/named" || fail "$1, volume $volume: the empty $file is named in the report"
+    done < <(find "$saved/Lost Dir" -type f -empty 2>/dev/null)
     [ "$volume" -eq 1 ] || continue
     for i in 0 1 2; do
       cmp -s "$originals/new/note$i.txt" "$saved/note$i.txt" || fail "$1: the new volume's note$i.txt did not come back"
@@ -78,6 +88,7 @@ check_card() {
 }
 
 # card, whether the old folders' first clusters survive, volumes found
+lost_empty=0
 while read -r card keep volumes; do
   make_card "$card" "$keep"
   check_card "$card" "$volumes"
@@ -85,5 +96,7 @@ done <<'CARDS'
 old-volume-found yes 2
 old-volume-gone no 1
 CARDS
+
+[ "$lost_empty" -gt 0 ] || fail "no empty file was saved below Lost Dir; the test no longer tests what it says"
 
 finish "cli-reformat-folder-pieces: no file counted whole with another's bytes"

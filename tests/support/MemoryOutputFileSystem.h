@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ListedFileLengths.h"
 #include "NtfsUpcaseTable.h"
 #include "OutputFileSystem.h"
 #include "Utf8Text.h"
@@ -37,7 +38,7 @@ struct WindowsNameLess {
   }
 };
 
-class MemoryOutputFileSystem final : public engine::OutputFileSystem {
+class MemoryOutputFileSystem final : public engine::OutputFileSystem, public engine::ListedFileLengths {
  public:
   struct StoredFile {
     std::vector<uint8_t> Bytes;
@@ -65,6 +66,11 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
 
   bool FileExists(const std::u16string& path) override {
     return Files.count(path) != 0 || Folders.count(path) != 0 || Links.count(path) != 0;
+  }
+  std::optional<uint64_t> ListedFileLength(const std::u16string& path) override {
+    const auto found = Files.find(path);
+    if (found == Files.end()) return std::nullopt;
+    return found->second.Bytes.size();
   }
   bool FolderExists(const std::u16string& path) override { return Folders.count(path) != 0; }
   bool LinkExists(const std::u16string& path) override { return Links.count(path) != 0; }
@@ -152,6 +158,8 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
   std::map<int, std::vector<uint8_t>> JournalsLeft;
   // A file system dropped by a rename it refuses (as fusefat does): the file that was to be renamed is gone.
   bool RefusedRenamesDrop = false;
+  // Names with letters beyond ASCII are refused (as fusefat refuses them).
+  bool RefusesLettersBeyondAscii = false;
   // Names longer than this in bytes of UTF-8 are refused as too long (ext4 takes 255).
   size_t LongestNameBytes = SIZE_MAX;
   // Called with the path a file is about to be given (another program taking it meanwhile).
@@ -239,6 +247,10 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem {
       return engine::NameResult::TooLong;
     }
     if (how != engine::Naming::Over && FileExists(to)) return engine::NameResult::Taken;
+    if (RefusesLettersBeyondAscii && std::any_of(to.begin(), to.end(), [](char16_t c) { return c >= 0x80; })) {
+      if (RefusedRenamesDrop) Files.erase(from);
+      return engine::NameResult::Failed;
+    }
     if (how == engine::Naming::NewSurelyFree) RenamedToFreeName.insert(to);
     if (how == engine::Naming::Over && (Folders.count(to) != 0 || Links.count(to) != 0)) return engine::NameResult::Failed;
     if (!Move(from, to)) {

@@ -500,6 +500,38 @@ TEST_F(SaveSessionTest, NamesUpToTheOutputsLimitAreSavedAndOneBeyondItIsSaidAsIt
   EXPECT_NE(questions[0].find("written to its end, but it could not be given its name"), std::string::npos);
 }
 
+// A name the folder refuses (fusefat refuses letters beyond ASCII): the file,
+// written whole, or cut short, is kept under that name with '_' for each such
+// letter, said beside its own name; never under a temporary name.
+TEST_F(SaveSessionTest, AFileWhoseNameIsRefusedIsKeptUnderItsNameInAscii) {
+  files.RefusesLettersBeyondAscii = true;
+  host.QuestionAnswers = {true, true, true};
+  const std::u16string accented = u"\u00e9.txt", wide = u"\U0001F600\u65e5.txt";
+  const auto save = [&](const std::u16string& name, engine::CopyResult copied) {
+    const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", name, true, std::nullopt);
+    engine::OutputFile* file = engine::CreateSaveFile(ctx, session, *target);
+    EXPECT_TRUE(file && file->Write(std::vector<uint8_t>(name.size(), 7)));
+    return engine::FinishSaveFile(ctx, session, *file, copied, 0);
+  };
+  EXPECT_EQ(save(accented, engine::CopyResult::Complete), engine::FileSaveOutcome::NotNamed);
+  EXPECT_EQ(save(wide, engine::CopyResult::Complete), engine::FileSaveOutcome::NotNamed);
+  EXPECT_EQ(save(accented, engine::CopyResult::Interrupted), engine::FileSaveOutcome::Partial);
+  ASSERT_EQ(session.Tally.NotNamedFiles.size(), 2u);
+  const std::u16string keptAs[] = {u"C:\\out\\_.txt", u"C:\\out\\__.txt"};
+  const std::u16string meant[] = {u"C:\\out\\" + accented, u"C:\\out\\" + wide};
+  for (size_t i = 0; i < 2; ++i) {
+    const engine::KeptFile& kept = session.Tally.NotNamedFiles[i];
+    EXPECT_EQ(kept.Path, keptAs[i]);
+    EXPECT_EQ(kept.Meant, meant[i]);
+    EXPECT_EQ(kept.Why, engine::kNameRefused);
+    ASSERT_EQ(files.Files.count(kept.Path), 1u);
+    EXPECT_EQ(files.Files.at(kept.Path).Bytes.size(), meant[i].size() - 7);
+  }
+  EXPECT_EQ(session.Tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\_.txt.partial"});
+  EXPECT_TRUE(session.Tally.FailedFiles.empty());
+  for (const auto& [path, stored] : files.Files) EXPECT_EQ(path.find(u"~pelmo-"), std::u16string::npos);
+}
+
 // A record a killed process left (SaveJournal.h): the temporary paths it made,
 // and those of them it struck before it was killed.
 std::vector<uint8_t> KilledProcessRecord(uint64_t process, const std::vector<std::u16string>& made,
