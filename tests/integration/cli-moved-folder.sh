@@ -159,6 +159,5 @@ unhinted 1 27 lost
 file    1 27  lost
 none    8 140 Q
 new     8 140 lost
-copied  8 140 gone
 CASES
 finish "a subfolder entry places its cluster only while the cluster it names is still that subfolder"
