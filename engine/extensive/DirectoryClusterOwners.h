@@ -30,6 +30,10 @@ class DirectoryClusterOwners {
   // The live 8.3 names the clusters read of a folder that was ever open hold
   // (a folder read whole at once is never asked); null for another.
   const ShortNameSet* NamesOf(uint32_t folderKey) const;
+  // A walk of a folder whose chain today's FAT holds whole read folder entries,
+  // deleted ones too, naming `clusters`: today's file system gave each to a folder.
+  void NoteTodaysFolderClusters(std::span<const uint32_t> clusters) { todaysFolders_.insert(clusters.begin(), clusters.end()); }
+  bool IsTodaysFolderCluster(uint32_t cluster) const { return todaysFolders_.contains(cluster); }
   // The open folders, by key, in key order.
   std::vector<uint32_t> OpenFolders() const;
   // How the open folder `folderKey`'s last cluster ends; nothing when it is not open.
@@ -51,6 +55,7 @@ class DirectoryClusterOwners {
   std::unordered_set<uint32_t> walked_;  // folders a walk read clusters of
   std::unordered_map<uint32_t, OpenFolder> open_;
   std::unordered_map<uint32_t, ShortNameSet> names_;
+  std::unordered_set<uint32_t> todaysFolders_;
 };
 
 }  // namespace engine

@@ -160,6 +160,8 @@ bool WalkDirectory(EngineContext& ctx, const FatLayout& layout, DirectoryCluster
   // A chain that ended where the FAT says, or an end mark read, closes the folder.
   const SeamEnd end = broken && !walk.ReachedEnd ? walk.End : SeamEnd{};
   owners.NoteWalk(folderKey, walk.Clusters, end, walk.Live);
+  // A chain today's FAT holds whole is a folder of today's file system.
+  if (!broken) owners.NoteTodaysFolderClusters(walk.Live.FolderClusters);
   return walk.HoldsNothing;
 }
 

@@ -15,6 +15,7 @@
 #include "extensive/FoundVolumeStructures.h"
 #include "extensive/ScanText.h"
 #include "fat/DirectorySeam.h"
+#include "fat/FatAllocationHint.h"
 #include "fat/FatDirectoryEntry.h"
 #include "fat/FatDirectoryReader.h"
 #include "fat/FatTable.h"
@@ -82,7 +83,7 @@ class OrphanAttachment {
  public:
   OrphanAttachment(EngineContext& ctx, const FatLayout& layout, DirectoryClusterOwners& owners,
                    const OrphanWalk& walk)
-      : ctx_(ctx), layout_(layout), owners_(owners), walk_(walk) {}
+      : ctx_(ctx), layout_(layout), owners_(owners), walk_(walk), lastGivenOut_(LastClusterGivenOut(ctx, layout)) {}
 
   void Run() {
     NoteOpenFolders();
@@ -132,6 +133,10 @@ class OrphanAttachment {
       // throughout is file data, and must neither become a folder nor join one.
       // One that begins with "." is a folder's first, whose walk read nothing.
       if (!LooksLikeDirectoryEntries(cluster.data(), cluster.size()) || StartsDirectory(cluster.data())) continue;
+      // Today's FAT gives the cluster to a live file (today's folders were read
+      // by their chains): bytes that look like entries, which are no folder of
+      // the old tree, and neither place nor join one.
+      if (ClusterInUse(ctx_, layout_, number)) continue;
       const std::span<const uint8_t> bytes(cluster);
       SeamNode node;
       node.Cluster = number;
@@ -164,13 +169,20 @@ class OrphanAttachment {
   }
 
   // Whether the cluster a live subfolder entry names is still that subfolder:
-  // today's FAT does not hold it, and its "." may be the subfolder's own. A
-  // folder made after a format takes the lowest clusters, where the old tree's
-  // first folders were, and its ".." names its own parent.
+  // today's FAT does not hold it, today's file system neither gave it out since
+  // the format (fat/FatAllocationHint.h) nor names it in a folder entry (a
+  // folder made there since and deleted, whose "." may bear the same stamps),
+  // and its "." may be the subfolder's own. A folder made after a format takes
+  // the lowest clusters, where the old tree's first folders were, and its ".."
+  // names its own parent.
   bool IsStillSubfolder(const LiveSubfolder& entry) {
-    if (!IsDataCluster(layout_, entry.FirstCluster) || ClusterInUse(ctx_, layout_, entry.FirstCluster)) return false;
+    const uint32_t cluster = entry.FirstCluster;
+    if (!IsDataCluster(layout_, cluster) || ClusterInUse(ctx_, layout_, cluster) ||
+        (lastGivenOut_ && cluster <= *lastGivenOut_) || owners_.IsTodaysFolderCluster(cluster)) {
+      return false;
+    }
     std::array<uint8_t, kSectorSize> first{};
-    ReadSectors(ctx_, ClusterFirstSector(layout_, entry.FirstCluster), 1, first);
+    ReadSectors(ctx_, ClusterFirstSector(layout_, cluster), 1, first);
     const std::optional<FatShortEntry> dot = DecodeShortEntry(first, 0, layout_.Is32);
     return dot && MayBeDotEntryOf(*dot, entry);
   }
@@ -414,6 +426,7 @@ class OrphanAttachment {
   const FatLayout& layout_;
   DirectoryClusterOwners& owners_;
   const OrphanWalk& walk_;
+  const std::optional<uint32_t> lastGivenOut_;  // today's file system gave out every cluster up to it
   std::vector<SeamNode> nodes_;  // the open folders' ends, then the orphans in cluster order
   std::vector<uint32_t> chainOf_;  // a node's chain, by union
   std::vector<Chain> chains_;      // kept at each chain's root node

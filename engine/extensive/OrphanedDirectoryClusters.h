@@ -18,8 +18,10 @@
 //  - a cluster whose live subfolder entries name found folders whose ".." all
 //    name one open folder is that folder's (a deleted entry may name a folder
 //    moved since, whose ".." names its new parent), each entry only while the
-//    cluster it names is still its subfolder: one today's FAT holds, or whose
-//    "." does not agree with the entry (fat/LiveDirectoryEntries.h), is a folder
+//    cluster it names is still its subfolder: one today's FAT holds, one
+//    today's file system gave out since the format (fat/FatAllocationHint.h),
+//    one a folder entry of today's file system names, deleted or not, or whose "."
+//    does not agree with the entry (fat/LiveDirectoryEntries.h), is a folder
 //    made since, as the first folders made after a format take the lowest
 //    clusters, where the old tree's first folders were;
 //  - every other cluster begins a piece of its own, a folder below "Lost Dir"
@@ -29,7 +31,8 @@
 // only takes that entry's evidence away): an edit, a deletion or an empty file
 // moves them. The folders a long name joined later clusters to are listed in
 // ResultStore::FatFoldersJoinedBySeam.
-// A directory cluster in another found volume's structures is that volume's.
+// A directory cluster in another found volume's structures is that volume's;
+// one today's FAT holds that no walk read is a live file's, and no folder's.
 
 #include <cstdint>
 #include <functional>

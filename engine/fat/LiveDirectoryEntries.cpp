@@ -17,12 +17,16 @@ void AppendLiveEntries(std::span<const uint8_t> entries, bool fat32, LiveDirecto
   for (size_t offset = 0; offset + kDirEntrySize <= entries.size(); offset += kDirEntrySize) {
     const auto entry = DecodeShortEntry(entries, offset, fat32);
     if (!entry || entry->FirstByte == 0) return;
-    if (entry->Deleted || entry->FirstByte == '.') continue;
-    if (entry->Attributes == kAttrLongName || (entry->Attributes & kAttrVolumeLabel) != 0) continue;
+    if (entry->FirstByte == '.' || entry->Attributes == kAttrLongName || (entry->Attributes & kAttrVolumeLabel) != 0) {
+      continue;
+    }
+    const bool folder = (entry->Attributes & kAttrDirectory) != 0;
+    if (folder && entry->FirstCluster != 0) live.FolderClusters.push_back(entry->FirstCluster);
+    if (entry->Deleted) continue;
     ShortName name;
     std::copy_n(entries.begin() + static_cast<std::ptrdiff_t>(offset), name.size(), name.begin());
     live.Names.push_back(name);
-    if ((entry->Attributes & kAttrDirectory) != 0) {
+    if (folder) {
       live.Subfolders.push_back(LiveSubfolder{entry->FirstCluster, entry->WriteDate, entry->Times});
     }
   }

@@ -43,15 +43,18 @@ struct LiveSubfolder {
 struct LiveDirectoryEntries {
   std::vector<ShortName> Names;           // of the live files and folders
   std::vector<LiveSubfolder> Subfolders;  // the live folders'
+  std::vector<uint32_t> FolderClusters;   // the first clusters every folder entry names, deleted ones too
 };
 
 // Appends what the live entries of `entries` (whole 32-byte entries, up to an
-// end mark) hold; neither long-name entries, volume labels, "." nor "..".
+// end mark) hold, and the clusters its folder entries name, deleted ones too;
+// neither long-name entries, volume labels, "." nor "..".
 void AppendLiveEntries(std::span<const uint8_t> entries, bool fat32, LiveDirectoryEntries& live);
 
 // Whether `dot`, the "." entry that begins the cluster the live subfolder entry
-// `subfolder` names, may be that subfolder's own: it names that cluster, and was
-// written no later than the entry. A folder's "." is written when the folder is
+// `subfolder` names, may be that subfolder's own: it is a folder's (a file's
+// bytes may look like a "." entry), names that cluster, and was written no
+// later than the entry. A folder's "." is written when the folder is
 // made (a writer that moves it may write it again, with its new entry); its
 // entry then, and again as drivers note the folder's changes there. A stamp a
 // writer left zero tells nothing.

@@ -1,5 +1,6 @@
 // What the live entries of a directory's bytes tell: their 8.3 names and their
-// subfolders' first clusters, never a deleted entry's, a long name's or a label's;
+// subfolders' first clusters, never a deleted entry's, a long name's or a label's
+// (every folder entry's cluster, deleted ones too, apart);
 // and whether the "." a subfolder entry's cluster begins with may be its own.
 
 #include "fat/LiveDirectoryEntries.h"
@@ -49,13 +50,16 @@ TEST(LiveDirectoryEntries, OnlyLiveFilesAndFoldersUpToTheEndMark) {
   Entry(sector, 5, "PHOTOS     ", engine::kAttrDirectory, 0x2000A);
   Entry(sector, 6, "STICK      ", engine::kAttrVolumeLabel, 0);
   Entry(sector, 7, "\x05OLIDA~2BIN", 0x20, 41);  // a live name whose first byte is 0xE5
-  // 8: the end mark; nothing after it is read.
-  Entry(sector, 9, "AFTER   BIN", 0x20, 42);
+  Entry(sector, 8, "\xE5LBUM      ", engine::kAttrDirectory, 0x3000B);  // a deleted folder
+  // 9: the end mark; nothing after it is read.
+  Entry(sector, 10, "AFTER   BIN", 0x20, 42);
+  Entry(sector, 11, "LATER      ", engine::kAttrDirectory, 43);
 
   engine::LiveDirectoryEntries fat32;
   engine::AppendLiveEntries(sector, true, fat32);
   EXPECT_EQ(Names(fat32), (std::vector<std::string>{"HOLIDA~3BIN", "PHOTOS     ", std::string("\x05OLIDA~2BIN")}));
   EXPECT_EQ(Clusters(fat32), (std::vector<uint32_t>{0x2000A}));
+  EXPECT_EQ(fat32.FolderClusters, (std::vector<uint32_t>{0x2000A, 0x3000B}));
 
   // FAT16 keeps no high word of a first cluster; the runs append.
   engine::LiveDirectoryEntries fat16;
@@ -63,6 +67,7 @@ TEST(LiveDirectoryEntries, OnlyLiveFilesAndFoldersUpToTheEndMark) {
   engine::AppendLiveEntries(std::span<const uint8_t>(sector).subspan(7 * 32), false, fat16);
   EXPECT_EQ(fat16.Names.size(), 3u);
   EXPECT_EQ(Clusters(fat16), (std::vector<uint32_t>{0x000A}));
+  EXPECT_EQ(fat16.FolderClusters, (std::vector<uint32_t>{0x000A, 0x000B}));
 }
 
 TEST(LiveDirectoryEntries, ADotEntryWrittenAfterItsSubfolderEntryIsAnotherFolders) {
@@ -100,6 +105,8 @@ TEST(LiveDirectoryEntries, ADotEntryWrittenAfterItsSubfolderEntryIsAnotherFolder
       {"written after the entry", [](engine::FatShortEntry& d) { d.Times.WriteTime = kEight + 1; }, false},
       {"naming another cluster", [](engine::FatShortEntry& d) { d.FirstCluster = 0xA; }, false},
       {"no \".\" entry", [](engine::FatShortEntry& d) { d.FirstByte = 'S'; }, false},
+      {"a \".\" without the folder attribute (a file's bytes)",
+       [](engine::FatShortEntry& d) { d.Attributes = 0x20; }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
