@@ -170,7 +170,9 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     copy = CopyStreamData(ctx, stream, copier, owners);
   }
   const CopyResult copied = copy.Result;
-  if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
+  const bool written = copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd;
+  if (written) file->SetTimes(times);
+  if (written && owners != nullptr && owners->ReadClustersTakenSince()) MarkClustersTakenMeanwhile(session);
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;
