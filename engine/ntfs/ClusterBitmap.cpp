@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "SectorReader.h"
 #include "ntfs/NtfsStreamCopy.h"
 
 namespace engine::ntfs {
@@ -14,8 +13,6 @@ namespace {
 constexpr uint64_t kPieceBytes = 64 * 1024;
 // Pieces held at most (4 MiB); a save over a larger volume reads some again.
 constexpr std::size_t kMaxPiecesHeld = 64;
-// Sectors read at a time when a file's clusters are looked up on the drive again.
-constexpr uint64_t kMostSectorsAtOnce = 64;
 
 bool BitSet(const std::vector<uint8_t>& piece, uint64_t offsetInPiece, uint64_t cluster) {
   return (piece[static_cast<std::size_t>(offsetInPiece)] >> (cluster & 7) & 1) != 0;
@@ -111,41 +108,6 @@ uint64_t ClusterBitmap::Stretch(EngineContext& ctx, uint64_t first, uint64_t cou
   // Past the bitmap's reach every cluster answers free: the stretch goes on there.
   if (cluster == end && !inUse) return count;
   return cluster - first;
-}
-
-bool ClusterBitmap::AnyInUseOnDrive(EngineContext& ctx, uint64_t first, uint64_t count) const {
-  const uint64_t answered = answerBytes_ * 8;
-  const uint64_t clusterBytes = geometry_.ClusterBytes();
-  if (runs_.empty() || count == 0 || first >= answered || clusterBytes == 0) return false;
-  const uint64_t last = first + std::min(count, answered - first) - 1;
-  const uint64_t lastByte = last / 8;
-  std::vector<uint8_t> sectors;
-  uint64_t byte = first / 8;
-  uint64_t runStart = 0;  // the bitmap's first byte in the run
-  for (const DataRun& run : runs_) {
-    const uint64_t runEnd = runStart + run.Length * clusterBytes;
-    while (byte >= runStart && byte < runEnd && byte <= lastByte) {
-      // The sectors from the one holding `byte` on, within the run.
-      const uint64_t sectorStart = byte - (byte - runStart) % kSectorSize;
-      const uint64_t end = std::min({lastByte + 1, runEnd, sectorStart + kMostSectorsAtOnce * kSectorSize});
-      const auto sectorCount = static_cast<uint32_t>((end - sectorStart + kSectorSize - 1) / kSectorSize);
-      sectors.resize(size_t{sectorCount} * kSectorSize);
-      const uint64_t firstSector = geometry_.VolumeStart + run.FirstCluster * geometry_.SectorsPerCluster +
-                                   (sectorStart - runStart) / kSectorSize;
-      if (TryReadSectors(ctx, firstSector, sectorCount, sectors)) {
-        for (; byte < end; ++byte) {
-          uint8_t bits = sectors[static_cast<size_t>(byte - sectorStart)];
-          if (byte == first / 8) bits &= static_cast<uint8_t>(0xFF << (first & 7));
-          if (byte == lastByte) bits &= static_cast<uint8_t>(0xFF >> (7 - (last & 7)));
-          if (bits != 0) return true;
-        }
-      }
-      byte = end;
-    }
-    if (byte > lastByte) break;
-    runStart = runEnd;
-  }
-  return false;
 }
 
 ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records) {

@@ -31,11 +31,6 @@ class ClusterBitmap {
   // How many of the `count` clusters from `first` give the answer `first` gives
   // (at least 1 unless `count` is 0); `inUse` gets that answer.
   uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& inUse);
-  // Whether the bitmap as the drive holds it now gives one of the `count`
-  // clusters from `first` to a file: only the sectors of the bitmap that cover
-  // them are read, never the pieces held, and nothing is counted (a sector that
-  // cannot be read tells nothing). A bitmap kept in its record is as it was read.
-  bool AnyInUseOnDrive(EngineContext& ctx, uint64_t first, uint64_t count) const;
   // Whether a bitmap of the volume was read: one that was not answers free throughout.
   bool Known() const { return answerBytes_ != 0; }
 

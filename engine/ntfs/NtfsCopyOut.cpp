@@ -170,9 +170,7 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     copy = CopyStreamData(ctx, stream, copier, owners);
   }
   const CopyResult copied = copy.Result;
-  const bool written = copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd;
-  if (written) file->SetTimes(times);
-  if (written && owners != nullptr && owners->ReadClustersTakenSince()) MarkClustersTakenMeanwhile(session);
+  if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;

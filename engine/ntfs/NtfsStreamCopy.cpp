@@ -94,7 +94,6 @@ class NtfsStreamWriter {
       bool taken = false;
       const uint64_t clusters = StretchFrom(cluster, run.FirstCluster + run.Length - cluster, taken);
       const uint64_t stretch = std::min(clusters * geometry_.ClusterBytes(), read - done);
-      if (!taken) NoteRead(cluster, stretch);
       step = taken ? copier_.AppendZeros(stretch) : copier_.CopySectors(FirstSector(cluster), stretch);
       done += stretch;
     }
@@ -111,11 +110,6 @@ class NtfsStreamWriter {
     const uint64_t clusters = owners_->Stretch(cluster, count, ClaimBasis::Recorded, verdict);
     taken = verdict == ClusterVerdict::Taken;
     return clusters;
-  }
-
-  // The clusters `bytes` from `cluster` take, read as the file's.
-  void NoteRead(uint64_t cluster, uint64_t bytes) {
-    if (owners_ != nullptr) owners_->NoteRead(cluster, (bytes + geometry_.ClusterBytes() - 1) / geometry_.ClusterBytes());
   }
 
   uint64_t FirstSector(uint64_t cluster) const { return geometry_.VolumeStart + cluster * geometry_.SectorsPerCluster; }
@@ -239,8 +233,6 @@ class NtfsStreamWriter {
       if (taken) {
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(done * clusterBytes),
                     static_cast<std::ptrdiff_t>(clusters * clusterBytes), uint8_t{0});
-      } else {
-        NoteRead(extent.FirstCluster + done, clusters * clusterBytes);
       }
       done += clusters;
     }

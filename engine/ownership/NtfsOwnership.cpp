@@ -113,30 +113,21 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     results.NtfsClaims.Clear();
     results.NtfsClaimsLogged = false;
   }
+  if (unread == 0) {
+    auto ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
+    if (replaced) ownership->NoteRecordsReplacedByAFormat();
+    return ownership;
+  }
+  // Some records could not be read: what $Bitmap marks may be theirs.
   auto bitmap = std::make_shared<ntfs::ClusterBitmap>();
   {
     ntfs::MftRecordReader records;
     *bitmap = ntfs::ReadClusterBitmap(ctx, records);
   }
-  std::unique_ptr<VolumeOwnership> ownership;
-  if (unread == 0) {
-    ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
-    if (replaced) ownership->NoteRecordsReplacedByAFormat();
-  } else {
-    // Some records could not be read: what $Bitmap marks may be theirs.
-    auto table = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
-      return bitmap->Stretch(context, first, count, marked);
-    };
-    ownership = std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Shared);
-  }
-  // A file written during the save is in no record the scan read: $Bitmap, read
-  // again, tells which clusters it took.
-  ownership->SetAllocationNow([bitmap](EngineContext& context, std::span<const LayoutRun> clusters) {
-    return std::any_of(clusters.begin(), clusters.end(), [&](const LayoutRun& run) {
-      return bitmap->AnyInUseOnDrive(context, run.First, run.Clusters);
-    });
-  });
-  return ownership;
+  auto table = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
+    return bitmap->Stretch(context, first, count, marked);
+  };
+  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Shared);
 }
 
 

@@ -108,9 +108,9 @@ class VolumeOwnership {
   }
 
   // Whether the drive, read again now, gives one of `clusters` to a file: the
-  // volume's allocation as it stands (FAT entries, $Bitmap bits), read from the
-  // drive for just those clusters, never from what was read before. Set by the
-  // map's maker; without it nothing is known.
+  // volume's allocation as it stands (FAT entries), read from the drive for
+  // just those clusters, never from what was read before. Set by the map's
+  // maker (FAT); without it nothing is known.
   using AllocationNow = std::function<bool(EngineContext&, std::span<const LayoutRun>)>;
   void SetAllocationNow(AllocationNow allocation) { allocationNow_ = std::move(allocation); }
   bool AnyInUseNow(EngineContext& ctx, std::span<const LayoutRun> clusters) const {

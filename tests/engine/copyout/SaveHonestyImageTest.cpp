@@ -520,13 +520,13 @@ TEST_F(DamagedImageSave, FilesReadAfterTheImageChangedAreNeverWhole) {
 // A drive still in use (the system drive) gives a deleted file's clusters to a
 // new file while the save reads them. Read as a device, the drive cannot tell
 // it changed, but its allocation read again can: FAT entries (both copies, as a
-// file system writes them) and $Bitmap bits set as the save reads the file's
-// first sector, and that sector's bytes the new file's. The file is named, "may
+// file system writes them) set as the save reads the file's first sector, and
+// that sector's bytes the new file's. The file is named, "may
 // hold another file's bytes"; every other file ends as a save of the drive left
 // alone ends.
 TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) {
   const std::u16string victim = u"Deleted Root File.txt";
-  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32, fixtures::ImageKind::Ntfs}) {
+  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32}) {
     const bool ntfs = kind == fixtures::ImageKind::Ntfs;
     SCOPED_TRACE(ntfs ? "NTFS" : kind == fixtures::ImageKind::Fat16 ? "FAT16" : "FAT32");
     opener.Devices.clear();
