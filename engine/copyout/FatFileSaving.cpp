@@ -140,6 +140,9 @@ CopyResult CopyClusters(EngineContext& ctx, SaveSession& session, const FatLayou
       }
       otherVolumeData = otherVolumeData || (owners != nullptr && owners->MayHoldOtherVolumeData(cluster, stretch));
       const uint64_t bytes = std::min(stretch * clusterBytes, size - copier.Appended());
+      if (verdict != ClusterVerdict::Taken && owners != nullptr) {
+        owners->NoteRead(cluster, (bytes + clusterBytes - 1) / clusterBytes);
+      }
       const CopyResult step = verdict == ClusterVerdict::Taken
                                   ? copier.AppendZeros(bytes)
                                   : copier.CopySectors(ClusterFirstSector(layout, static_cast<uint32_t>(cluster)), bytes);
@@ -278,6 +281,7 @@ int SaveFatFile(EngineContext& ctx, SaveSession& session, const FatFileSaveReque
       times = session.FatEntryLookup.Find(ctx, *layout, identity).value_or(request.Times);
     }
     out->SetTimes(FatSavedFileTimes(request.WriteDate, request.AccessDate, times));
+    if (owners && owners->ReadClustersTakenSince()) MarkClustersTakenMeanwhile(session);
   }
   return FinishSaveFile(ctx, session, *out, copied, unreadableBefore, known) == FileSaveOutcome::Saved
              ? 1

@@ -249,6 +249,10 @@ OutputFile* CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveT
   return session.OpenFile->File.get();
 }
 
+void MarkClustersTakenMeanwhile(SaveSession& session) {
+  if (session.OpenFile) session.OpenFile->ClustersTakenMeanwhile = true;
+}
+
 uint64_t UnreadableSectorCount(const EngineContext& ctx) { return ctx.ReadStats.UnreadableSectors.load(); }
 
 std::u16string KnownDamageText(KnownDamage damage) {
@@ -499,10 +503,16 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
   // Short reads and a changed source only matter to a file written to its end.
   const bool pastDriveEnd = !cutShort && ctx.ReadStats.PastEndSectors.load() != open->PastEndBefore;
   const bool driveChanged = !cutShort && ChosenSourceChanged(ctx);
+  // Clusters the drive gave another file while they were read: whatever their
+  // layout, they may hold that file's bytes.
+  const bool takenMeanwhile = !cutShort && open->ClustersTakenMeanwhile;
+  if (takenMeanwhile && (known == KnownDamage::None || known == KnownDamage::GuessedLayout)) {
+    known = KnownDamage::ClustersShared;
+  }
   if (cutShort) {
     outcome = FileSaveOutcome::Partial;
   } else if (copied == CopyResult::CutAtVolumeEnd || UnreadableSectorCount(ctx) != unreadableBefore ||
-             pastDriveEnd || driveChanged ||
+             pastDriveEnd || driveChanged || takenMeanwhile ||
              known == KnownDamage::TornRecord || known == KnownDamage::UndecodableData ||
              known == KnownDamage::ClustersTaken || known == KnownDamage::ClustersShared ||
              known == KnownDamage::ClustersCrossLinked) {
@@ -518,6 +528,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
     // Each damage by its own name: the report heads the files by what is wrong with them.
     const auto add = [&](const std::u16string& what) { note += (note.empty() ? u"" : u"; ") + what; };
     add(KnownDamageText(known));
+    if (takenMeanwhile && known != KnownDamage::ClustersShared) add(KnownDamageText(KnownDamage::ClustersShared));
     if (copied == CopyResult::CutAtVolumeEnd) add(kDamageCutAtVolumeEnd);
     if (UnreadableSectorCount(ctx) != unreadableBefore) add(kDamageUnreadableSectors);
     if (pastDriveEnd) add(kDamagePastDriveEnd);

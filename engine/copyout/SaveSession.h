@@ -116,7 +116,13 @@ struct SaveSession::FileBeingWritten {
   SaveTarget Target;
   bool PathFree = false;  // nothing but this file may take Target.Path (a folder this run made, the name not in it)
   uint64_t PastEndBefore = 0;  // the reader's sectors beyond the source's end when the file was made
+  bool ClustersTakenMeanwhile = false;  // MarkClustersTakenMeanwhile
 };
+
+// Marks the file being written as one some of whose clusters the drive gave
+// another file while the save read them (FileOwnership::ReadClustersTakenSince):
+// written to its end, it "may hold another file's bytes", whatever else is known.
+void MarkClustersTakenMeanwhile(SaveSession& session);
 
 // The path a file is to be written to under the existing-name policy: 1 (and a
 // name this run took, or a folder in the way, whatever the policy) tries

@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+#include "LeBytes.h"
+#include "SectorReader.h"
 #include "copyout/FatEntryTimesLookup.h"
 #include "fat/FatGeometry.h"
 #include "fat/FatTable.h"
@@ -19,6 +21,47 @@ constexpr uint64_t kLargestDirectoryBytes = uint64_t{65536} * 32;
 
 uint64_t ClustersFor(uint64_t size, uint64_t clusterBytes) {
   return std::max<uint64_t>(1, (size + clusterBytes - 1) / clusterBytes);
+}
+
+// FAT sectors read at a time when the allocation of a file's clusters is read again.
+constexpr uint32_t kMostFatSectorsAtOnce = 64;
+
+// Whether FAT copy 1 (copy 2 where a sector of it cannot be read), read from the
+// drive now, gives one of `clusters` to a file: only the sectors of the FAT that
+// cover them, the last read kept for the next run. Nothing is counted: a sector
+// neither copy gives tells nothing, and damages no file.
+bool AnyClusterInUseNow(EngineContext& ctx, const FatLayout& layout, std::span<const LayoutRun> clusters) {
+  if (layout.Fat1Start == 0) return false;
+  const uint32_t entryBytes = layout.Is32 ? 4 : 2;
+  const uint64_t entriesPerSector = kSectorSize / entryBytes;
+  std::vector<uint8_t> held;
+  uint64_t heldFirst = 0, heldEnd = 0;  // the FAT's sectors `held` holds, when read
+  bool heldRead = false;
+  for (const LayoutRun& run : clusters) {
+    if (run.First > layout.MaxCluster || run.First < 2) continue;
+    const uint64_t last = std::min<uint64_t>(run.First + run.Clusters - 1, layout.MaxCluster);
+    for (uint64_t cluster = run.First; cluster <= last;) {
+      const uint64_t sector = cluster / entriesPerSector;
+      if (sector < heldFirst || sector >= heldEnd) {
+        const uint64_t lastSector = last / entriesPerSector;
+        const auto count = static_cast<uint32_t>(std::min<uint64_t>(lastSector - sector + 1, kMostFatSectorsAtOnce));
+        held.resize(size_t{count} * kSectorSize);
+        heldFirst = sector;
+        heldEnd = sector + count;
+        heldRead = TryReadSectors(ctx, layout.Fat1Start + sector, count, held) ||
+                   (layout.Fat2Start != 0 && TryReadSectors(ctx, layout.Fat2Start + sector, count, held));
+      }
+      const uint64_t end = std::min(last + 1, heldEnd * entriesPerSector);
+      LeBytes bytes(held);
+      for (; heldRead && cluster < end; ++cluster) {
+        const size_t at = static_cast<size_t>((cluster - heldFirst * entriesPerSector) * entryBytes);
+        const uint32_t raw = layout.Is32 ? bytes.U32(at) : bytes.U16(at);
+        if (ClassifyFatEntry(layout.Is32, raw, layout.MaxCluster).Kind != FatLinkKind::Free) return true;
+      }
+      cluster = end;
+    }
+  }
+  return false;
 }
 
 // The times of an entry a loaded snapshot does not hold, read from the entry.
@@ -327,8 +370,13 @@ std::unique_ptr<VolumeOwnership> BuildFatOwnership(EngineContext& ctx) {
     }
     return ClustersInUseStretch(context, layout, static_cast<uint32_t>(first), count, inUse);
   };
-  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken, std::move(guessed),
-                                           std::move(reaches), LaterVolumeWrites::Of(ctx, layout));
+  auto ownership = std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Taken,
+                                                     std::move(guessed), std::move(reaches),
+                                                     LaterVolumeWrites::Of(ctx, layout));
+  ownership->SetAllocationNow([layout](EngineContext& context, std::span<const LayoutRun> clusters) {
+    return AnyClusterInUseNow(context, layout, clusters);
+  });
+  return ownership;
 }
 
 }  // namespace engine

@@ -107,6 +107,16 @@ class VolumeOwnership {
     return later_.MayHoldOtherVolumeData(ctx, first, count);
   }
 
+  // Whether the drive, read again now, gives one of `clusters` to a file: the
+  // volume's allocation as it stands (FAT entries), read from the drive for
+  // just those clusters, never from what was read before. Set by the map's
+  // maker (FAT); without it nothing is known.
+  using AllocationNow = std::function<bool(EngineContext&, std::span<const LayoutRun>)>;
+  void SetAllocationNow(AllocationNow allocation) { allocationNow_ = std::move(allocation); }
+  bool AnyInUseNow(EngineContext& ctx, std::span<const LayoutRun> clusters) const {
+    return allocationNow_ && !clusters.empty() && allocationNow_(ctx, clusters);
+  }
+
   // A volume found after a format with its own parameters (NTFS): the newer
   // volume's records lie where some of the older one's did, and what those
   // claimed went with them. A deleted record's clusters that no record claims
@@ -121,6 +131,7 @@ class VolumeOwnership {
   GuessedLayouts guessedLayouts_;
   GuessedReaches reaches_;
   LaterVolumeWrites later_;
+  AllocationNow allocationNow_;
   bool recordsReplaced_ = false;
 };
 
@@ -141,6 +152,21 @@ class FileOwnership {
   }
   // Notes a verdict met otherwise (a stretch of a guessed layout taken since).
   void Meet(ClusterVerdict verdict) { met_ = std::max(met_, verdict); }
+  // Notes `count` clusters from `first` whose bytes the copy took for the file's.
+  void NoteRead(uint64_t first, uint64_t count) {
+    if (count == 0) return;
+    if (!read_.empty() && read_.back().First + read_.back().Clusters == first) {
+      read_.back().Clusters += count;
+    } else {
+      read_.push_back({first, count, false});
+    }
+  }
+  // Whether the drive now gives a file one of the clusters a deleted file's copy
+  // read: a drive in use (the system drive) may give them to a new file while
+  // the save reads them, which the scan's map cannot know. Their allocation is
+  // read again from the drive, once, after the copy: the file then "may hold
+  // another file's bytes". A live file's clusters are its own.
+  bool ReadClustersTakenSince() const { return AskerDeleted() && volume_.AnyInUseNow(ctx_, read_); }
   // The worst verdict the copy met: Taken when it wrote zeros for another
   // file's clusters, Shared when some it read may hold another's bytes.
   ClusterVerdict Met() const { return met_; }
@@ -166,6 +192,7 @@ class FileOwnership {
   VolumeOwnership& volume_;
   uint32_t asker_;
   ClusterVerdict met_ = ClusterVerdict::Own;
+  std::vector<LayoutRun> read_;  // the clusters read as the file's (NoteRead)
 };
 
 // The ownership of the volume in work: made on the first call, kept until the

@@ -16,8 +16,10 @@ std::unique_ptr<ImageFileSource> ImageFileSource::Open(const std::string& path) 
 std::optional<ImageFileSource::Stamp> ImageFileSource::StampOf(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  return Stamp{static_cast<uint64_t>(status.st_size), static_cast<int64_t>(status.st_mtim.tv_sec),
-               static_cast<int64_t>(status.st_mtim.tv_nsec)};
+  return Stamp{static_cast<uint64_t>(status.st_dev),         static_cast<uint64_t>(status.st_ino),
+               static_cast<uint64_t>(status.st_size),        static_cast<int64_t>(status.st_mtim.tv_sec),
+               static_cast<int64_t>(status.st_mtim.tv_nsec), static_cast<int64_t>(status.st_ctim.tv_sec),
+               static_cast<int64_t>(status.st_ctim.tv_nsec)};
 }
 
 bool ImageFileSource::ChangedSinceOpened() {

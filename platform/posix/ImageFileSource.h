@@ -24,16 +24,23 @@ class ImageFileSource final : public engine::SectorSource {
   std::unique_ptr<engine::SectorSource> OpenAnother() override;
   // Through lseek's SEEK_DATA, where the file system tells.
   uint64_t DataAtOrAfter(uint64_t offset) override;
-  // A regular file whose size or time of last write differs from when it was
-  // opened (another program cut it short or wrote to it); a device never.
+  // A regular file whose size, time of last write or time of last change
+  // differs from when it was opened (another program cut it short, grew it or
+  // wrote to it, even one that put the time of last write back, as `touch -r`
+  // or `rsync -t --inplace` do: the change time no program sets); a device never.
   bool ChangedSinceOpened() override;
 
  private:
-  // What tells a regular file's bytes changed; nothing for a device.
+  // What tells a regular file's bytes changed; nothing for a device. The file
+  // (device and inode) is compared too: a handle reads the one it opened.
   struct Stamp {
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
     uint64_t Size = 0;
     int64_t WrittenSeconds = 0;
     int64_t WrittenNanoseconds = 0;
+    int64_t ChangedSeconds = 0;
+    int64_t ChangedNanoseconds = 0;
     bool operator==(const Stamp&) const = default;
   };
   static std::optional<Stamp> StampOf(int fd);

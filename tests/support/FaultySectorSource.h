@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +19,34 @@ namespace testsupport {
 struct SourceCounters {
   int Seeks = 0;
   int Reads = 0;
+};
+
+// Bytes another program writes to a device while it is read, shared by every
+// source opened on it: written at once (WriteNow) or as the first read touches
+// a sector (WhenSectorRead, before that read is served), as a drive in use
+// gives a file's clusters to a new one while the save reads them.
+class LaterWrites {
+ public:
+  uint64_t WhenSectorRead = UINT64_MAX;
+  // Whether a source opened before says it changed once they are written, as
+  // an image file does; a drive read as a device cannot tell.
+  bool SourceTells = false;
+  // The bytes to write, by their offset.
+  std::map<uint64_t, std::vector<uint8_t>> Pending;
+
+  void WriteNow();
+  // Called by a source about to read [offset, offset + count): writes the
+  // pending bytes where the read touches WhenSectorRead, then lays the bytes
+  // written over what was read.
+  void BeforeRead(uint64_t offset, uint64_t count);
+  void Overlay(uint64_t offset, uint8_t* bytes, uint64_t count) const;
+  // How many times bytes were written: a source opened since sees them as its own.
+  uint64_t Writes() const { return writes_; }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<uint64_t, std::vector<uint8_t>> written_;
+  std::atomic<uint64_t> writes_{0};
 };
 
 class FaultySectorSource final : public engine::SectorSource {
@@ -35,12 +64,18 @@ class FaultySectorSource final : public engine::SectorSource {
   // Where the bytes end now, when a test cuts them short while they are read (an
   // image another program truncates): reads from there come back short.
   std::shared_ptr<const std::atomic<uint64_t>> EndsAt;
+  // What another program writes while the source is read; the writes made
+  // before it was opened are the bytes it was opened with.
+  void WatchLaterWrites(std::shared_ptr<LaterWrites> later);
 
   bool Seek(int64_t distance, engine::SeekMethod method, uint64_t& newPosition) override;
   bool Read(void* buffer, uint32_t byteCount, uint32_t& bytesRead) override;
   uint64_t DataAtOrAfter(uint64_t offset) override;
+  bool ChangedSinceOpened() override;
 
  private:
+  std::shared_ptr<LaterWrites> later_;
+  uint64_t writesWhenOpened_ = 0;
   std::vector<uint8_t> bytes_;
   std::shared_ptr<SourceCounters> counters_;
   uint64_t position_ = 0;
@@ -56,6 +91,7 @@ class FakeDeviceOpener final : public engine::DeviceOpener {
     std::shared_ptr<SourceCounters> Counters = std::make_shared<SourceCounters>();
     // Shared by every source opened on the device: a test lowers it to cut the bytes short.
     std::shared_ptr<std::atomic<uint64_t>> EndsAt = std::make_shared<std::atomic<uint64_t>>(UINT64_MAX);
+    std::shared_ptr<LaterWrites> Later = std::make_shared<LaterWrites>();
   };
   std::map<std::u16string, Device> Devices;
   std::vector<std::pair<std::u16string, engine::DeviceShare>> Opened;

@@ -446,54 +446,151 @@ TEST_F(DamagedImageSave, APreviewCopyWithUnreadableSectorsIsShownOnEveryFileSyst
   }
 }
 
-// The image cut short by another program while the save reads it (a file
-// truncated under it, a card pulled out): from the save's first file on, reads past
-// its new end come back short, as they do from a file. Every file that then
-// holds other bytes than a save of the whole image gives is named as not
-// whole, never counted saved, on every file system.
-TEST_F(DamagedImageSave, FilesReadAfterTheImageWasCutShortAreNeverWhole) {
-  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32, fixtures::ImageKind::Ntfs}) {
+// The image changed by another program while the save reads it: cut short (a
+// file truncated under it, a card pulled out), reads past its new end come back
+// short, as they do from a file; rewritten in place (its size and time of last
+// write as they were), the image file tells it changed, and its new bytes are
+// read. From the save's first file on, every file that then holds other bytes
+// than a save of the whole image gives is named as not whole, never counted
+// saved, on every file system.
+TEST_F(DamagedImageSave, FilesReadAfterTheImageChangedAreNeverWhole) {
+  struct Case {
+    const char* Change;
+    bool CutShort;
+    const char16_t* Damage;  // what the report says of big-300k.bin
+  };
+  const Case cases[] = {{"cut short", true, engine::kDamagePastDriveEnd},
+                        {"rewritten in place", false, engine::kDamageDriveChanged}};
+  for (const Case& change : cases) {
+    for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32, fixtures::ImageKind::Ntfs}) {
+      const bool ntfs = kind == fixtures::ImageKind::Ntfs;
+      SCOPED_TRACE(std::string(change.Change) + (ntfs ? " NTFS" : kind == fixtures::ImageKind::Fat16 ? " FAT16" : " FAT32"));
+      opener.Devices.clear();
+      files.Files.clear();
+      host.AtFile = nullptr;
+      const uint16_t code = ntfs ? engine::kFileSystemNtfs
+                                 : (kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
+      Serve(fixtures::StandardImage(kind), code);
+      ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+      const uint32_t root = ntfs ? 5 : 0;
+      target = u"C:\\whole";
+      SaveRoot(root);
+      const auto reference = files.Files;
+
+      // Cut a sector into big-300k.bin's data, or write over its first
+      // sectors, as the save's first file begins.
+      const uint64_t firstSector = FirstDataSector(u"big-300k.bin");
+      ASSERT_GT(firstSector, 0u);
+      testsupport::FakeDeviceOpener::Device& device = opener.Devices[u"\\\\.\\D:"];
+      device.Later->SourceTells = true;
+      device.Later->Pending[firstSector * 512] = std::vector<uint8_t>(4 * 512, 0xA5);
+      host.AtFile = [&, cut = (firstSector + 1) * 512](int) {
+        if (change.CutShort) {
+          device.EndsAt->store(cut);
+        } else {
+          device.Later->WriteNow();
+        }
+      };
+      target = u"C:\\cut";
+      const engine::SaveTally tally = SaveRoot(root);
+      host.AtFile = nullptr;
+      target = u"C:\\out";
+
+      std::set<std::u16string> notWhole(tally.DamagedFiles.begin(), tally.DamagedFiles.end());
+      notWhole.insert(tally.GuessedFiles.begin(), tally.GuessedFiles.end());
+      notWhole.insert(tally.PartialFiles.begin(), tally.PartialFiles.end());
+      uint64_t differing = 0;
+      for (const auto& [path, stored] : files.Files) {
+        if (path.rfind(u"C:\\cut\\", 0) != 0) continue;
+        const auto before = reference.find(u"C:\\whole\\" + path.substr(7));
+        if (before != reference.end() && before->second.Bytes == stored.Bytes) continue;
+        ++differing;
+        EXPECT_EQ(notWhole.count(path), 1u) << ToUtf8(path) << " holds other bytes and is counted whole";
+      }
+      EXPECT_GT(differing, 0u);
+      EXPECT_FALSE(tally.AllSaved());
+      EXPECT_EQ(tally.Handled(), tally.Ticked);
+      const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), u"C:\\cut\\big-300k.bin");
+      EXPECT_TRUE(named != tally.DamagedFiles.end() &&
+                  tally.DamageNotes[named - tally.DamagedFiles.begin()].find(change.Damage) != std::u16string::npos);
+    }
+  }
+}
+
+// A drive still in use (the system drive) gives a deleted file's clusters to a
+// new file while the save reads them. Read as a device, the drive cannot tell
+// it changed, but its allocation read again can: FAT entries (both copies, as a
+// file system writes them) set as the save reads the file's first sector, and
+// that sector's bytes the new file's. The file is named, "may
+// hold another file's bytes"; every other file ends as a save of the drive left
+// alone ends.
+TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) {
+  const std::u16string victim = u"Deleted Root File.txt";
+  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32}) {
     const bool ntfs = kind == fixtures::ImageKind::Ntfs;
     SCOPED_TRACE(ntfs ? "NTFS" : kind == fixtures::ImageKind::Fat16 ? "FAT16" : "FAT32");
     opener.Devices.clear();
     files.Files.clear();
-    host.AtFile = nullptr;
     const uint16_t code = ntfs ? engine::kFileSystemNtfs
                                : (kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
     Serve(fixtures::StandardImage(kind), code);
     ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
     const uint32_t root = ntfs ? 5 : 0;
-    target = u"C:\\whole";
-    SaveRoot(root);
-    const auto reference = files.Files;
+    target = u"C:\\left";
+    const engine::SaveTally left = SaveRoot(root);
+    ASSERT_EQ(files.Files.count(u"C:\\left\\" + victim), 1u);
+    ASSERT_EQ(std::count(left.DamagedFiles.begin(), left.DamagedFiles.end(), u"C:\\left\\" + victim), 0)
+        << "a deleted file the drive leaves alone is saved as it was";
 
-    // Cut a sector into big-300k.bin's data as the save's first file begins.
-    const uint64_t cut = (FirstDataSector(u"big-300k.bin") + 1) * 512;
-    ASSERT_GT(cut, 512u);
-    host.AtFile = [&](int) { opener.Devices[u"\\\\.\\D:"].EndsAt->store(cut); };
-    target = u"C:\\cut";
+    // Where the drive marks the file's first cluster in use.
+    const uint64_t firstSector = FirstDataSector(victim);
+    ASSERT_GT(firstSector, 0u);
+    testsupport::LaterWrites& later = *opener.Devices[u"\\\\.\\D:"].Later;
+    if (ntfs) {
+      const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
+      const uint64_t cluster = (firstSector - geometry.VolumeStart) / geometry.SectorsPerCluster;
+      engine::ntfs::RecordBuffer record{};
+      engine::ntfs::MftRecordReader records;
+      ASSERT_EQ(records.Read(ctx, engine::ntfs::kBitmapRecord, record), engine::ntfs::RecordRead::Ok);
+      const engine::ntfs::DataStream bitmap =
+          engine::ntfs::CollectDataStream(ctx, geometry, record, engine::ntfs::kBitmapRecord, records);
+      ASSERT_FALSE(bitmap.Runs.empty());
+      ASSERT_LT(cluster / 8, bitmap.Runs[0].Length * geometry.ClusterBytes());
+      const uint64_t at = (geometry.VolumeStart + bitmap.Runs[0].FirstCluster * geometry.SectorsPerCluster) * 512 +
+                          cluster / 8;
+      ASSERT_EQ(Bytes()[at] >> (cluster % 8) & 1, 0) << "the deleted file's cluster is free";
+      later.Pending[at] = {static_cast<uint8_t>(Bytes()[at] | 1 << (cluster % 8))};
+    } else {
+      const std::optional<engine::FatLayout> layout = engine::CurrentFatLayout(ctx);
+      ASSERT_TRUE(layout);
+      const engine::FatFileEntry* file = FatRootFile(victim);
+      ASSERT_NE(file, nullptr);
+      const std::vector<uint8_t> endOfChain = layout->Is32 ? std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0x0F}
+                                                           : std::vector<uint8_t>{0xFF, 0xFF};
+      for (const uint64_t fat : {layout->Fat1Start, layout->Fat2Start}) {
+        later.Pending[fat * 512 + uint64_t{file->FirstCluster} * endOfChain.size()] = endOfChain;
+      }
+    }
+    later.Pending[firstSector * 512] = std::vector<uint8_t>(512, 0x5A);
+    later.WhenSectorRead = firstSector;
+    target = u"C:\\taken";
     const engine::SaveTally tally = SaveRoot(root);
-    host.AtFile = nullptr;
     target = u"C:\\out";
 
-    std::set<std::u16string> notWhole(tally.DamagedFiles.begin(), tally.DamagedFiles.end());
-    notWhole.insert(tally.GuessedFiles.begin(), tally.GuessedFiles.end());
-    notWhole.insert(tally.PartialFiles.begin(), tally.PartialFiles.end());
-    uint64_t differing = 0;
+    EXPECT_EQ(later.Writes(), 1u) << "the file's first sector was read";
+    const std::u16string taken = u"C:\\taken\\" + victim;
+    ASSERT_EQ(files.Files.count(taken), 1u);
+    EXPECT_NE(files.Files.at(taken).Bytes, files.Files.at(u"C:\\left\\" + victim).Bytes);
+    const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), taken);
+    ASSERT_TRUE(named != tally.DamagedFiles.end()) << "the file is counted whole";
+    EXPECT_EQ(tally.DamageNotes[named - tally.DamagedFiles.begin()], u"may hold another file's bytes");
+    EXPECT_EQ(tally.Saved + tally.LayoutGuessed + 1, left.Saved + left.LayoutGuessed);
+    EXPECT_EQ(tally.Damaged, left.Damaged + 1);
     for (const auto& [path, stored] : files.Files) {
-      if (path.rfind(u"C:\\cut\\", 0) != 0) continue;
-      const auto before = reference.find(u"C:\\whole\\" + path.substr(7));
-      if (before != reference.end() && before->second.Bytes == stored.Bytes) continue;
-      ++differing;
-      EXPECT_EQ(notWhole.count(path), 1u) << ToUtf8(path) << " holds other bytes and is counted whole";
+      if (path.rfind(u"C:\\taken\\", 0) != 0 || path == taken) continue;
+      const auto before = files.Files.find(u"C:\\left\\" + path.substr(9));
+      EXPECT_TRUE(before != files.Files.end() && before->second.Bytes == stored.Bytes) << ToUtf8(path);
     }
-    EXPECT_GT(differing, 0u);
-    EXPECT_FALSE(tally.AllSaved());
-    EXPECT_EQ(tally.Handled(), tally.Ticked);
-    const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), u"C:\\cut\\big-300k.bin");
-    EXPECT_TRUE(named != tally.DamagedFiles.end() &&
-                tally.DamageNotes[named - tally.DamagedFiles.begin()].find(engine::kDamagePastDriveEnd) !=
-                    std::u16string::npos);
   }
 }
 
