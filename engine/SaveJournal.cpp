@@ -44,13 +44,16 @@ std::vector<uint8_t> StruckEntry(std::u16string_view path) {
   return bytes;
 }
 
-// A decimal number of at most 19 digits, and what follows it; nothing when the text does not start with one.
+// A decimal number that fits 64 bits, taken off the text's start; nothing when the text does not start with one.
 std::optional<uint64_t> TakeNumber(std::string_view& text) {
   size_t digits = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-  if (digits == 0 || digits > 19) return std::nullopt;
   uint64_t value = 0;
-  for (size_t i = 0; i < digits; ++i) value = value * 10 + static_cast<uint64_t>(text[i] - '0');
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const uint64_t digit = static_cast<uint64_t>(text[digits] - '0');
+    if (value > (UINT64_MAX - digit) / 10) return std::nullopt;
+    value = value * 10 + digit;
+  }
+  if (digits == 0) return std::nullopt;
   text.remove_prefix(digits);
   return value;
 }

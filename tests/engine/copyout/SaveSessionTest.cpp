@@ -595,9 +595,10 @@ TEST_F(SaveSessionTest, OnlyALeftoverARecordProvesAKilledSaveMadeIsRemoved) {
 // record loses only the names a save dealt with (removed, or no longer there),
 // not those it found held.
 TEST_F(SaveSessionTest, ARecordProvesTheFileItsSaveMadeWhateverProcessNowBearsItsNumber) {
-  const std::u16string killed = u"C:\\out\\~pelmo-77-0.tmp", held = u"C:\\out\\~pelmo-77-1.tmp",
-                       replaced = u"C:\\out\\~pelmo-77-2.tmp", forged = u"C:\\out\\~pelmo-77-3.tmp",
-                       gone = u"C:\\new\\X\\~pelmo-77-4.tmp";
+  // Numbered past those this process's own files take here.
+  const std::u16string killed = u"C:\\out\\~pelmo-77-10.tmp", held = u"C:\\out\\~pelmo-77-11.tmp",
+                       replaced = u"C:\\out\\~pelmo-77-12.tmp", forged = u"C:\\out\\~pelmo-77-13.tmp",
+                       gone = u"C:\\new\\X\\~pelmo-77-14.tmp";
   for (const std::u16string& path : {killed, held, replaced, gone}) files.Files[path].Bytes = {1};
   files.JournalsLeft[0] = KilledProcessRecord(files, 77, {killed, held, replaced, gone});
   files.Files.erase(replaced);
