@@ -17,7 +17,7 @@ class TemporarilyNamedFile final : public OutputFile {
  public:
   // `leave` strikes the temporary path from the process's record once the file no longer stands there unfinished.
   TemporarilyNamedFile(OutputFileSystem& files, std::unique_ptr<OutputFile> file, std::u16string path,
-                       std::function<void(const std::u16string&)> leave)
+                       std::function<void(const std::u16string&, bool kept)> leave)
       : files_(files), file_(std::move(file)), path_(std::move(path)), leave_(std::move(leave)) {}
 
   bool Write(std::span<const uint8_t> bytes) override { return file_->Write(bytes); }
@@ -55,9 +55,14 @@ class TemporarilyNamedFile final : public OutputFile {
   std::u16string KeepUnderTemporaryName() override {
     if (named_) return {};
     CloseOnce();
-    Leave();
+    named_ = true;
+    // Said kept only once no record on the disk names it unfinished: struck
+    // there, or the record removed.
+    leave_(path_, true);
     return files_.FileExists(path_) ? path_ : std::u16string();
   }
+
+  std::optional<FileIdentity> Identity() const override { return file_->Identity(); }
 
  private:
   bool CloseOnce() {
@@ -70,13 +75,13 @@ class TemporarilyNamedFile final : public OutputFile {
 
   void Leave() {
     named_ = true;
-    leave_(path_);
+    leave_(path_, false);
   }
 
   OutputFileSystem& files_;
   std::unique_ptr<OutputFile> file_;
   std::u16string path_;
-  std::function<void(const std::u16string&)> leave_;
+  std::function<void(const std::u16string&, bool kept)> leave_;
   bool closed_ = false;
   bool closedWhole_ = false;
   bool closeFailureTold_ = false;
@@ -96,13 +101,16 @@ SaveJournal* OutputFileSystem::Journal() {
 
 std::u16string OutputFileSystem::NewTemporaryPath(std::u16string_view folder) {
   const std::u16string name = SaveTemporaryName(ProcessNumber(), temporaryNames_.fetch_add(1));
-  std::u16string path = folder.empty() ? name : JoinPath(folder, name);
-  if (SaveJournal* journal = Journal()) journal->Made(path);
-  return path;
+  return folder.empty() ? name : JoinPath(folder, name);
 }
 
-void OutputFileSystem::StrikeTemporaryPath(std::u16string_view path) {
-  if (SaveJournal* journal = Journal()) journal->Struck(path);
+void OutputFileSystem::RecordTemporaryFile(std::u16string_view path, const std::optional<FileIdentity>& identity) {
+  SaveJournal* journal = Journal();
+  if (!journal || !identity || !journal->Made(path, *identity)) unrecorded_ = true;
+}
+
+void OutputFileSystem::StrikeTemporaryPath(std::u16string_view path, bool kept) {
+  if (SaveJournal* journal = Journal()) journal->Struck(path, kept);
 }
 
 std::unique_ptr<OutputFile> OutputFileSystem::CreateUnnamedFile(const std::u16string& meant) {
@@ -111,10 +119,11 @@ std::unique_ptr<OutputFile> OutputFileSystem::CreateUnnamedFile(const std::u16st
   for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
     std::u16string path = NewTemporaryPath(folder);
     if (std::unique_ptr<OutputFile> file = CreateNewFile(path)) {
-      return std::make_unique<TemporarilyNamedFile>(*this, std::move(file), std::move(path),
-                                                    [this](const std::u16string& left) { StrikeTemporaryPath(left); });
+      RecordTemporaryFile(path, file->Identity());
+      return std::make_unique<TemporarilyNamedFile>(
+          *this, std::move(file), std::move(path),
+          [this](const std::u16string& left, bool kept) { StrikeTemporaryPath(left, kept); });
     }
-    StrikeTemporaryPath(path);
     if (!FileExists(path)) return nullptr;  // not a name in the way: the folder takes no file
   }
   return nullptr;

@@ -80,6 +80,15 @@ class OutputFile {
   // it stands there (it has no name at all, as with Linux's O_TMPFILE, or the
   // file system dropped it when a name was refused).
   virtual std::u16string KeepUnderTemporaryName() { return {}; }
+  // Which file this is (SaveJournal.h); nothing when the system does not say.
+  virtual std::optional<FileIdentity> Identity() const { return std::nullopt; }
+};
+
+// What RemoveLeftFile found at a path a record lists.
+enum class LeftFile {
+  Removed,  // the file the record names, removed
+  Gone,     // nothing there, or another file: the record's file is gone
+  Held,     // there, but held or unreadable: nothing changed, nothing known
 };
 
 class OutputFileSystem {
@@ -119,20 +128,29 @@ class OutputFileSystem {
   // take for a saved file before it is given its name (OutputFile::GiveName): in
   // the folder of `path`, with no name at all where the system allows it, so that
   // nothing of it stays when the process is killed; else under a short temporary
-  // name of the save's own (SaveTemporaryName), recorded in this process's
-  // record (SaveJournal.h) before it is made, created new and held by this
+  // name of the save's own (SaveTemporaryName), created new, recorded in this
+  // process's record (SaveJournal.h) with its identity, and held by this
   // process while it is written. Null when neither can be made.
   virtual std::unique_ptr<OutputFile> CreateUnnamedFile(const std::u16string& path);
   // The records of temporary names that processes left when they ended, each
   // held by the caller until dropped (SaveJournal.h); those another process
-  // holds are not among them.
+  // holds are not among them. No other save deals with records until every one
+  // returned is dropped: a save holds them only while it deals with them, so
+  // that a record a save is dealing with is never taken for a running one's.
   virtual std::vector<std::unique_ptr<SaveJournalFile>> SaveJournalsLeft() { return {}; }
   // The names in `folder` that have the form of a save's temporary name
   // (SaveTemporaryNameProcess) and whose file no process holds open.
   virtual std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& /*folder*/) { return {}; }
-  // Removes the file at `path`, a file and no folder or link, when no process
-  // holds it open; false, changing nothing, otherwise.
-  virtual bool RemoveUnheldFile(const std::u16string& /*path*/) { return false; }
+  // Removes the file at `path`, a file and no folder or link, when it is the
+  // file `identity` and no process holds it open; whatever process bears the
+  // number in its name now (a record no process holds proves its maker ended).
+  virtual LeftFile RemoveLeftFile(const std::u16string& /*path*/, const FileIdentity& /*identity*/) {
+    return LeftFile::Held;
+  }
+  // True once this process made a file under a temporary name that no record
+  // keeps (none could be kept, or it failed): should the process be ended by
+  // force, no later save removes what it leaves.
+  bool TemporaryFilesUnrecorded() const { return unrecorded_.load(); }
   // Gives a file a new name in the same file system; false, changing nothing,
   // when a file or folder already has that name.
   // A rename keeps the file's times.
@@ -165,11 +183,16 @@ class OutputFileSystem {
   // temporary names then go unrecorded: no later save removes what they leave).
   virtual std::unique_ptr<SaveJournalFile> CreateSaveJournalFile() { return nullptr; }
   // The path of the next temporary name of this process (SaveTemporaryName) in
-  // `folder` (none: the name alone), recorded before its file is made.
+  // `folder` (none: the name alone).
   std::u16string NewTemporaryPath(std::u16string_view folder);
+  // The file `identity` (none: the system does not say) was just made at the
+  // temporary path: recorded, so that a later save removes it should this
+  // process be ended by force before it strikes it.
+  void RecordTemporaryFile(std::u16string_view path, const std::optional<FileIdentity>& identity);
   // The temporary path holds no unfinished file of this process any more: it
-  // was given another name, removed, never made, or kept as it is.
-  void StrikeTemporaryPath(std::u16string_view path);
+  // was given another name, removed, or never made. `kept`: kept as it is, the
+  // stroke on the disk (or the record removed) before this returns.
+  void StrikeTemporaryPath(std::u16string_view path, bool kept = false);
 
  private:
   SaveJournal* Journal();
@@ -177,6 +200,7 @@ class OutputFileSystem {
   std::atomic<uint64_t> temporaryNames_{0};
   std::once_flag journalOpened_;
   std::unique_ptr<SaveJournal> journal_;
+  std::atomic<bool> unrecorded_{false};
 };
 
 }  // namespace engine

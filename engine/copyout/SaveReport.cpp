@@ -222,6 +222,10 @@ void AppendDetails(std::u16string& text, const SaveTally& tally, size_t namesPer
                          u"force, left as " + (one ? u"it is:" : u"they are:"));
     AppendPaths(text, namesPerList, tally.LookAlikesLeft);
   }
+  if (tally.LeftoversUnrecorded) {
+    AppendLine(text, u"No record of this save's temporary files could be kept: had it been ended by force, the file "
+                     u"it was writing would not have been removed by a later save.");
+  }
 }
 
 }  // namespace

@@ -111,6 +111,9 @@ struct SaveTally {
   // Files under a name of that form that no record shows a killed save left
   // (the user's, recovered ones, kept ones): left as they are.
   std::vector<std::u16string> LookAlikesLeft;
+  // The save wrote under temporary names that no record keeps: were it ended
+  // by force, no later save would remove what it left.
+  bool LeftoversUnrecorded = false;
   std::vector<NotedFile> OverwrittenFiles;    // the paths they were to have, with why
   std::vector<std::u16string> FailedFiles;    // paths that were to be written
   std::vector<std::u16string> FailureNotes;   // beside each failed path: why, when known

@@ -216,12 +216,17 @@ namespace {
 // files there that only look like it, left as they are (SaveLeftovers.h).
 void RemoveLeftoversOnce(OutputFileSystem& files, SaveSession& session, std::u16string_view folder,
                          std::u16string_view path) {
-  if (session.PreviewCopies || NameSurelyFree(session, folder, path)) return;
-  if (session.LastFolderMadeNow) return;  // made by this run: nothing was left in it
+  if (session.PreviewCopies) return;
+  NameSurelyFree(session, folder, path);
   // The files of a folder come one after another: it is looked up once for them.
   if (session.LastFolderCleared == folder) return;
   session.LastFolderCleared = folder;
   if (!session.FoldersCleared.insert(FoldedName(folder)).second) return;
+  if (session.LastFolderMadeNow) {
+    // Made by this run: nothing was left in it, and what a record names there went with the folder before.
+    session.Leftovers.Forget(files, std::u16string(folder));
+    return;
+  }
   SaveLeftovers::Found found = session.Leftovers.Clear(files, std::u16string(folder));
   for (std::u16string& removed : found.Removed) session.Tally.RemovedLeftovers.push_back(std::move(removed));
   for (std::u16string& alike : found.LeftAlone) session.Tally.LookAlikesLeft.push_back(std::move(alike));
@@ -236,6 +241,7 @@ OutputFile* CreateSaveFile(EngineContext& ctx, SaveSession& session, const SaveT
   RemoveLeftoversOnce(files, session, folder, target.Path);
   const bool pathFree = !target.Replaces && NameSurelyFree(session, folder, target.Path);
   std::unique_ptr<OutputFile> file = files.CreateUnnamedFile(target.Path);
+  if (!session.PreviewCopies && files.TemporaryFilesUnrecorded()) session.Tally.LeftoversUnrecorded = true;
   if (!file) {
     session.Tally.Record(FileSaveOutcome::Failed, target.Path);
     if (!session.PreviewCopies) AskAfterCreateFailure(ctx, target.Path);

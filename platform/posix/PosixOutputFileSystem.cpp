@@ -56,6 +56,10 @@ int RenameWithoutReplacing(const std::string& source, const std::string& target)
   return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : errno;
 }
 
+engine::FileIdentity IdentityOf(const struct stat& info) {
+  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
 engine::NameResult NameResultOf(int error) {
   if (error == 0) return engine::NameResult::Named;
   if (error == EEXIST || error == ENOTEMPTY) return engine::NameResult::Taken;
@@ -97,7 +101,8 @@ std::string NameOf(const std::string& path) {
 // own names, recorded (OutputFileSystem::NewTemporaryPath, StrikeTemporaryPath).
 struct TemporaryNames {
   std::function<std::u16string(std::u16string_view folder)> New;
-  std::function<void(std::u16string_view path)> Strike;
+  std::function<void(std::u16string_view path, const engine::FileIdentity& identity)> Record;
+  std::function<void(std::u16string_view path, bool kept)> Strike;
 };
 
 namespace {
@@ -176,12 +181,13 @@ class PosixOutputFile final : public engine::OutputFile {
         std::u16string temporary = names_.New(folder);
         const int error = LinkUnnamed(ToPosixPath(temporary));
         if (error == 0) {
+          struct stat info {};
+          if (::fstat(fd_, &info) == 0) names_.Record(temporary, IdentityOf(info));
           unnamed_ = false;
           current_ = ToPosixPath(temporary);
           temporary_ = std::move(temporary);
           continue;
         }
-        names_.Strike(temporary);
         if (error != EEXIST) return NameResultOf(error);
       }
       if (unnamed_) return engine::NameResult::Failed;
@@ -205,16 +211,23 @@ class PosixOutputFile final : public engine::OutputFile {
 
   std::u16string KeepUnderTemporaryName() override {
     if (named_ || unnamed_ || temporary_.empty()) return {};
-    Leave();
+    Leave(true);
     // A file system may have dropped it when it refused a name (fusefat does).
     struct stat info {};
     return ::lstat(current_.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? temporary_ : std::u16string();
   }
 
+  std::optional<engine::FileIdentity> Identity() const override {
+    struct stat info {};
+    if (fd_ < 0 || ::fstat(fd_, &info) != 0) return std::nullopt;
+    return IdentityOf(info);
+  }
+
  private:
-  // The file no longer stands unfinished under a temporary name of the save's.
-  void Leave() {
-    if (!named_ && !unnamed_ && !temporary_.empty() && names_.Strike) names_.Strike(temporary_);
+  // The file no longer stands unfinished under a temporary name of the save's;
+  // `kept`: it stays there, said kept once the stroke is on the disk.
+  void Leave(bool kept = false) {
+    if (!named_ && !unnamed_ && !temporary_.empty() && names_.Strike) names_.Strike(temporary_, kept);
     named_ = true;
   }
 
@@ -353,7 +366,8 @@ void PosixOutputFileSystem::ForgetHeldFolder() {
 
 TemporaryNames PosixOutputFileSystem::Names() {
   return {[this](std::u16string_view folder) { return NewTemporaryPath(folder); },
-          [this](std::u16string_view path) { StrikeTemporaryPath(path); }};
+          [this](std::u16string_view path, const engine::FileIdentity& identity) { RecordTemporaryFile(path, identity); },
+          [this](std::u16string_view path, bool kept) { StrikeTemporaryPath(path, kept); }};
 }
 
 std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(const std::u16string& path) {
@@ -380,19 +394,17 @@ std::unique_ptr<engine::OutputFile> PosixOutputFileSystem::CreateUnnamedFile(con
     // Readable too: a file system that drops it when refusing a name still reads it through this descriptor.
     const int fd = ::open(ToPosixPath(temporary).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
-      const int error = errno;
-      StrikeTemporaryPath(temporary);
-      if (error == EEXIST) continue;
+      if (errno == EEXIST) continue;
       return nullptr;
     }
     // Held while written, so that no other save takes it for a leftover; one
     // looking at it now lets go at once.
     struct stat info {};
     if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+      RecordTemporaryFile(temporary, IdentityOf(info));
       return std::make_unique<PosixOutputFile>(fd, std::move(temporary), false, Names());
     }
     ::close(fd);
-    StrikeTemporaryPath(temporary);
   }
   return nullptr;
 }
@@ -415,11 +427,22 @@ int LockUnheld(int folderFd, const char* name, int flags) {
   return -1;
 }
 
+// A descriptor closed with its holder.
+struct HeldDescriptor {
+  explicit HeldDescriptor(int fd) : Fd(fd) {}
+  ~HeldDescriptor() { ::close(Fd); }
+  HeldDescriptor(const HeldDescriptor&) = delete;
+  HeldDescriptor& operator=(const HeldDescriptor&) = delete;
+  const int Fd;
+};
+
 // A record of a process's temporary names (SaveJournal.h): a file in the
-// records' folder, locked while its holder has it.
+// records' folder, locked while its holder has it. A record left, taken to be
+// dealt with, also holds the records' own lock (`dealing`) until dropped.
 class PosixJournalFile final : public engine::SaveJournalFile {
  public:
-  PosixJournalFile(int folderFd, std::string name, int fd) : folderFd_(folderFd), name_(std::move(name)), fd_(fd) {}
+  PosixJournalFile(int folderFd, std::string name, int fd, std::shared_ptr<HeldDescriptor> dealing = {})
+      : folderFd_(folderFd), name_(std::move(name)), fd_(fd), dealing_(std::move(dealing)) {}
   ~PosixJournalFile() override {
     ::close(fd_);
     ::close(folderFd_);
@@ -462,26 +485,53 @@ class PosixJournalFile final : public engine::SaveJournalFile {
     }
   }
 
+  // The data alone: the record's size and bytes, not its times.
+  bool Flush() override { return ::fdatasync(fd_) == 0; }
+
  private:
   const int folderFd_;
   const std::string name_;
   const int fd_;
+  const std::shared_ptr<HeldDescriptor> dealing_;
 };
 
 constexpr std::string_view kJournalEnding = ".journal";
+// Held (flock) by a save while it deals with records left, so that no two do
+// at once: a record locked is then its running process's.
+constexpr const char* kDealingLock = "dealing.lock";
 
-}  // namespace
-
-int PosixOutputFileSystem::OpenJournalFolder() const {
-  // The user's own folder in the temporary folder, which other users share:
-  // a record someone else could write is no proof of anything.
-  const std::string folder = tempFolder_ + "/pelmo-saves-" + std::to_string(::geteuid());
-  ::mkdir(folder.c_str(), 0700);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+// The folder at `path`, made where missing (with the folders above it), held
+// open; -1 when it is not the user's own alone (another user's, one others may
+// write, a link).
+int OpenOwnFolder(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+  ::mkdir(path.c_str(), 0700);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat info {};
   if (fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && (info.st_mode & 022) == 0) return fd;
   if (fd >= 0) ::close(fd);
   return -1;
+}
+
+}  // namespace
+
+std::string SaveRecordsFolder() {
+  const auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+  };
+  if (std::string chosen = variable("PELMO_SAVE_RECORDS"); !chosen.empty()) return chosen;
+  if (std::string state = variable("XDG_STATE_HOME"); !state.empty()) return state + "/pelmo/saves";
+  if (std::string home = variable("HOME"); !home.empty()) return home + "/.local/state/pelmo/saves";
+  return {};
+}
+
+int PosixOutputFileSystem::OpenJournalFolder() const {
+  // A record someone else could write is no proof of anything.
+  const std::string folder = SaveRecordsFolder();
+  return folder.empty() ? -1 : OpenOwnFolder(folder);
 }
 
 std::unique_ptr<engine::SaveJournalFile> PosixOutputFileSystem::CreateSaveJournalFile() {
@@ -510,7 +560,13 @@ std::vector<std::unique_ptr<engine::SaveJournalFile>> PosixOutputFileSystem::Sav
   std::vector<std::unique_ptr<engine::SaveJournalFile>> left;
   const int folderFd = OpenJournalFolder();
   if (folderFd < 0) return left;
-  const int listFd = ::dup(folderFd);
+  // Another save deals with records for a moment only: waited for.
+  const int lockFd = ::openat(folderFd, kDealingLock, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  auto dealing = lockFd >= 0 ? std::make_shared<HeldDescriptor>(lockFd) : nullptr;
+  int locked = -1;
+  while (dealing && (locked = ::flock(lockFd, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  const int listFd = locked == 0 ? ::dup(folderFd) : -1;
   DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
   if (dir == nullptr) {
     if (listFd >= 0) ::close(listFd);
@@ -528,7 +584,7 @@ std::vector<std::unique_ptr<engine::SaveJournalFile>> PosixOutputFileSystem::Sav
       ::close(fd);
       continue;
     }
-    left.push_back(std::make_unique<PosixJournalFile>(ownFolderFd, std::string(name), fd));
+    left.push_back(std::make_unique<PosixJournalFile>(ownFolderFd, std::string(name), fd, dealing));
   }
   ::closedir(dir);
   ::close(folderFd);
@@ -551,19 +607,28 @@ std::vector<std::u16string> PosixOutputFileSystem::UnheldTemporaryNames(const st
   return names;
 }
 
-bool PosixOutputFileSystem::RemoveUnheldFile(const std::u16string& path) {
+engine::LeftFile PosixOutputFileSystem::RemoveLeftFile(const std::u16string& path, const engine::FileIdentity& identity) {
   const std::string posix = ToPosixPath(path);
-  const std::string folder = FolderOf(posix);
-  const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (folderFd < 0) return false;
+  const int folderFd = ::open(FolderOf(posix).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folderFd < 0) return errno == ENOENT || errno == ENOTDIR ? engine::LeftFile::Gone : engine::LeftFile::Held;
   const std::string name = posix.substr(posix.rfind('/') + 1);
-  // Removed only while locked here, so that no save holds it, and only while
-  // the name is still the file that was locked.
-  const int fd = LockUnheld(folderFd, name.c_str(), O_RDONLY);
-  const bool removed = fd >= 0 && ::unlinkat(folderFd, name.c_str(), 0) == 0;
-  if (fd >= 0) ::close(fd);
+  engine::LeftFile found = engine::LeftFile::Held;
+  struct stat there {};
+  if (::fstatat(folderFd, name.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) found = engine::LeftFile::Gone;
+  } else if (!S_ISREG(there.st_mode) || !(IdentityOf(there) == identity)) {
+    found = engine::LeftFile::Gone;  // another file stands there now
+  } else if (const int fd = LockUnheld(folderFd, name.c_str(), O_RDONLY); fd >= 0) {
+    // Removed only while locked here, so that no save holds it, and only while
+    // the name is still the file the record names.
+    struct stat held {};
+    if (::fstat(fd, &held) == 0 && IdentityOf(held) == identity && ::unlinkat(folderFd, name.c_str(), 0) == 0) {
+      found = engine::LeftFile::Removed;
+    }
+    ::close(fd);
+  }
   ::close(folderFd);
-  return removed;
+  return found;
 }
 
 // Links count as what they are, not as what they point to: a link planted in the

@@ -40,11 +40,13 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem, public engi
   // With no name (O_TMPFILE) where the folder's file system allows it and /proc
   // lets it be linked; else under a temporary name, locked (flock) while written.
   std::unique_ptr<engine::OutputFile> CreateUnnamedFile(const std::u16string& path) override;
-  // Records in the user's own folder in the temporary folder that no process holds locked.
+  // Records in the records' folder (SaveRecordsFolder) that no process holds
+  // locked, taken under the records' own lock, which they hold until dropped.
   std::vector<std::unique_ptr<engine::SaveJournalFile>> SaveJournalsLeft() override;
   // Those no process holds locked (flock), as a save holds its file while it writes it.
   std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& folder) override;
-  bool RemoveUnheldFile(const std::u16string& path) override;
+  // The identity is the device and inode.
+  engine::LeftFile RemoveLeftFile(const std::u16string& path, const engine::FileIdentity& identity) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   bool RenameFileOver(const std::u16string& from, const std::u16string& to) override;
   bool RemoveFolder(const std::u16string& path) override;
@@ -53,8 +55,7 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem, public engi
 
  protected:
   uint64_t ProcessNumber() const override;
-  // In the user's own folder of records in the temporary folder
-  // ("pelmo-saves-" and the user's number), locked (flock) while this process runs.
+  // In the records' folder (SaveRecordsFolder), locked (flock) while this process runs.
   std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override;
 
  private:
@@ -79,6 +80,12 @@ class PosixOutputFileSystem final : public engine::OutputFileSystem, public engi
   // under temporary names without asking again.
   std::string refusedFolder_;
 };
+
+// Where the records of saves' temporary names are kept (SaveJournal.h): a folder
+// that outlives a restart, as a temporary folder may not. $PELMO_SAVE_RECORDS
+// (a test's own), else the user's state folder: $XDG_STATE_HOME/pelmo/saves,
+// else ~/.local/state/pelmo/saves. Empty when none is known.
+std::string SaveRecordsFolder();
 
 // UTF-16 to UTF-8 with '\' turned into '/'; unpaired surrogates become U+FFFD.
 std::string ToPosixPath(const std::u16string& path);

@@ -34,6 +34,11 @@ FILETIME ToFileTime(uint64_t value) {
   return time;
 }
 
+// The volume's serial number and the file's index on it.
+engine::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 class Win32OutputFile final : public engine::OutputFile {
  public:
   explicit Win32OutputFile(HANDLE handle) : handle_(handle) {}
@@ -78,6 +83,11 @@ class Win32OutputFile final : public engine::OutputFile {
   uint64_t BytesWritten() const override { return bytesWritten_; }
   bool DiskFull() const override { return diskFull_; }
   bool TooLarge() const override { return tooLarge_; }
+  std::optional<engine::FileIdentity> Identity() const override {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle_ == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle_, &info)) return std::nullopt;
+    return IdentityOf(info);
+  }
 
  private:
   // Called right after the failed call, while GetLastError still says why.
@@ -232,11 +242,22 @@ bool RemoveOpenFile(HANDLE file) {
   return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
+// A handle closed with its holder.
+struct HeldHandle {
+  explicit HeldHandle(HANDLE handle) : Handle(handle) {}
+  ~HeldHandle() { CloseHandle(Handle); }
+  HeldHandle(const HeldHandle&) = delete;
+  HeldHandle& operator=(const HeldHandle&) = delete;
+  const HANDLE Handle;
+};
+
 // A record of a process's temporary names (SaveJournal.h), held with no
-// sharing while its holder has it.
+// sharing while its holder has it. A record left, taken to be dealt with, also
+// holds the records' own lock (`dealing`) until dropped.
 class Win32JournalFile final : public engine::SaveJournalFile {
  public:
-  explicit Win32JournalFile(HANDLE file) : file_(file) {}
+  explicit Win32JournalFile(HANDLE file, std::shared_ptr<HeldHandle> dealing = {})
+      : file_(file), dealing_(std::move(dealing)) {}
   ~Win32JournalFile() override { CloseHandle(file_); }
   Win32JournalFile(const Win32JournalFile&) = delete;
   Win32JournalFile& operator=(const Win32JournalFile&) = delete;
@@ -269,16 +290,42 @@ class Win32JournalFile final : public engine::SaveJournalFile {
 
   void Remove() override { RemoveOpenFile(file_); }
 
+  bool Flush() override { return FlushFileBuffers(file_) != FALSE; }
+
  private:
   HANDLE file_;
+  std::shared_ptr<HeldHandle> dealing_;
 };
 
 constexpr DWORD kJournalAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
 
+// The environment variable's value; empty when it is not set.
+std::u16string EnvironmentValue(const wchar_t* name) {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH + 1);
+  if (length == 0 || length > MAX_PATH) return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
+}
+
 }  // namespace
 
 std::u16string Win32OutputFileSystem::JournalFolder() {
-  std::u16string folder = TempFolder() + u"pelmo-saves";
+  std::u16string folder = EnvironmentValue(L"PELMO_SAVE_RECORDS");
+  if (folder.starts_with(u"/")) {
+    // A Unix path, as a test under Wine gives it.
+    for (char16_t& c : folder) {
+      if (c == u'/') c = u'\\';
+    }
+    folder = u"\\\\?\\unix" + folder;
+    for (size_t slash = folder.find(u'\\', 9); slash != std::u16string::npos; slash = folder.find(u'\\', slash + 1)) {
+      CreateDirectoryW(ApiPath(folder.substr(0, slash)).c_str(), nullptr);
+    }
+  } else if (folder.empty()) {
+    const std::u16string local = EnvironmentValue(L"LOCALAPPDATA");
+    if (local.empty()) return {};
+    CreateDirectoryW(ApiPath(local + u"\\Pelmo").c_str(), nullptr);
+    folder = local + u"\\Pelmo\\saves";
+  }
   CreateDirectoryW(ApiPath(folder).c_str(), nullptr);
   return FolderExists(folder) ? folder : std::u16string();
 }
@@ -302,13 +349,20 @@ std::vector<std::unique_ptr<engine::SaveJournalFile>> Win32OutputFileSystem::Sav
   const std::u16string folder = JournalFolder();
   if (folder.empty()) return left;
   WIN32_FIND_DATAW found;
+  // Another save deals with records for a moment only: waited for.
+  HANDLE lock = CreateFileW(ApiPath(folder + u"\\dealing.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (lock == INVALID_HANDLE_VALUE) return left;
+  auto dealing = std::make_shared<HeldHandle>(lock);
+  OVERLAPPED whole{};
+  if (!LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &whole)) return left;
   HANDLE search = FindFirstFileW(ApiPath(folder + u"\\*.journal").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return left;
   do {
     const std::u16string path = folder + u"\\" + reinterpret_cast<const char16_t*>(found.cFileName);
     // Its process holds it with no sharing while it runs.
     HANDLE file = OpenUnshared(path, kJournalAccess);
-    if (file != INVALID_HANDLE_VALUE) left.push_back(std::make_unique<Win32JournalFile>(file));
+    if (file != INVALID_HANDLE_VALUE) left.push_back(std::make_unique<Win32JournalFile>(file, dealing));
   } while (FindNextFileW(search, &found));
   FindClose(search);
   return left;
@@ -339,12 +393,32 @@ std::vector<std::u16string> Win32OutputFileSystem::UnheldTemporaryNames(const st
   return names;
 }
 
-bool Win32OutputFileSystem::RemoveUnheldFile(const std::u16string& path) {
-  HANDLE file = OpenUnshared(path, DELETE);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool removed = RemoveOpenFile(file);
+engine::LeftFile Win32OutputFileSystem::RemoveLeftFile(const std::u16string& path, const engine::FileIdentity& identity) {
+  // Looked at first sharing everything, asking for its attributes alone: that
+  // keeps no save from renaming a file of its own that bears the same number.
+  HANDLE look = CreateFileW(ApiPath(path).c_str(), FILE_READ_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (look == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? engine::LeftFile::Gone
+                                                                          : engine::LeftFile::Held;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool read = GetFileInformationByHandle(look, &info) != FALSE;
+  CloseHandle(look);
+  if (!read) return engine::LeftFile::Held;
+  if ((info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+      !(IdentityOf(info) == identity)) {
+    return engine::LeftFile::Gone;  // another file stands there now
+  }
+  // Removed only while no other handle to it is open, and while it is still that file.
+  HANDLE file = OpenUnshared(path, DELETE | FILE_READ_ATTRIBUTES);
+  if (file == INVALID_HANDLE_VALUE) return engine::LeftFile::Held;
+  const bool same = GetFileInformationByHandle(file, &info) && IdentityOf(info) == identity;
+  const bool removed = same && RemoveOpenFile(file);
   CloseHandle(file);
-  return removed;
+  return removed ? engine::LeftFile::Removed : same ? engine::LeftFile::Held : engine::LeftFile::Gone;
 }
 
 std::u16string Win32OutputFileSystem::UnixFormOfFolder(const std::u16string& folder) {

@@ -36,11 +36,13 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem, public engi
   // CREATE_NEW, held with no sharing while written.
   std::unique_ptr<engine::OutputFile> CreateNewFile(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
-  // Records in the user's temporary folder ("pelmo-saves") that no process holds open.
+  // Records in the records' folder that no process holds open, taken under the
+  // records' own lock (LockFileEx on "dealing.lock"), which they hold until dropped.
   std::vector<std::unique_ptr<engine::SaveJournalFile>> SaveJournalsLeft() override;
   // Those bearing a process no longer running that no program holds open.
   std::vector<std::u16string> UnheldTemporaryNames(const std::u16string& folder) override;
-  bool RemoveUnheldFile(const std::u16string& path) override;
+  // The identity is the volume's serial number and the file's index.
+  engine::LeftFile RemoveLeftFile(const std::u16string& path, const engine::FileIdentity& identity) override;
   bool RenameFile(const std::u16string& from, const std::u16string& to) override;
   // A rename to a name known to be free goes by the Unix paths as
   // CreateFileWithFreeName does; elsewhere, or when that fails, it is RenameFile.
@@ -55,11 +57,13 @@ class Win32OutputFileSystem final : public engine::OutputFileSystem, public engi
 
  protected:
   uint64_t ProcessNumber() const override;
-  // In the user's temporary folder ("pelmo-saves"), held with no sharing while this process runs.
+  // In the records' folder (JournalFolder), held with no sharing while this process runs.
   std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override;
 
  private:
-  // The folder of the records; empty when it cannot be made.
+  // The folder of the records, which outlives a restart: %PELMO_SAVE_RECORDS%
+  // (a test's own; a Unix path is taken as Wine's), else "Pelmo\saves" in the
+  // user's local application data folder. Empty when it cannot be made.
   std::u16string JournalFolder();
 
   // The "\\?\unix\..." form of a folder; empty when there is none (not Wine).

@@ -1,9 +1,12 @@
 # Sourced by the command-line tests: $out, a temporary folder removed when the
-# test ends; fail, which says what failed and counts it in $failed; finish,
-# which ends the test with its summary when nothing failed; and random_file,
-# which writes a file of pseudo-random bytes.
+# test ends, which also holds the records of the test's saves (SaveJournal.h);
+# fail, which says what failed and counts it in $failed; finish, which ends the
+# test with its summary when nothing failed; and random_file, which writes a
+# file of pseudo-random bytes.
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+# The records of the saves' temporary names: the test's own, whoever runs it.
+export PELMO_SAVE_RECORDS="$out/save-records"
 failed=0
 fail() { echo "FAILED: $*"; failed=$((failed + 1)); }
 finish() {

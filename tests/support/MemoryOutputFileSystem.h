@@ -45,6 +45,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
     engine::OutputFileTimes Times;
     bool Closed = false;
     int Writes = 0;
+    uint64_t Number = 0;  // its identity, new with each file made under a temporary name
   };
   using Names = std::set<std::u16string, WindowsNameLess>;
   std::map<std::u16string, StoredFile, WindowsNameLess> Files;
@@ -138,13 +139,12 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
     if (Uncreatable.count(meant) != 0) return nullptr;
     const size_t slash = meant.rfind(u'\\');
     const std::u16string temporary = NewTemporaryPath(meant.substr(0, slash == std::u16string::npos ? 0 : slash));
-    if (FileExists(temporary)) {
-      StrikeTemporaryPath(temporary);
-      return nullptr;
-    }
+    if (FileExists(temporary)) return nullptr;
     ++Creations;
     StoredFile& stored = Files[temporary];
     stored = StoredFile{};
+    stored.Number = ++lastNumber_;
+    RecordTemporaryFile(temporary, IdentityOf(temporary));
     auto file = std::make_unique<File>(*this, stored, Unwritable.count(meant) != 0,
                                        !ThrowingPath.empty() && meant == ThrowingPath);
     return std::make_unique<Unnamed>(*this, std::move(file), temporary);
@@ -187,7 +187,27 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
     }
     return names;
   }
-  bool RemoveUnheldFile(const std::u16string& path) override { return Files.erase(path) != 0; }
+  // A file's identity: volume 1 and its number.
+  std::optional<engine::FileIdentity> IdentityOf(const std::u16string& path) {
+    const auto found = Files.find(path);
+    if (found == Files.end()) return std::nullopt;
+    if (found->second.Number == 0) found->second.Number = ++lastNumber_;
+    return engine::FileIdentity{1, found->second.Number};
+  }
+  // Files the running process holds open: a record left names none of them.
+  engine::LeftFile RemoveLeftFile(const std::u16string& path, const engine::FileIdentity& identity) override {
+    const auto found = Files.find(path);
+    if (found == Files.end() || !(IdentityOf(path) == identity)) return engine::LeftFile::Gone;
+    if (HeldFiles.count(path) != 0) return engine::LeftFile::Held;
+    Files.erase(found);
+    return engine::LeftFile::Removed;
+  }
+  // Files another process holds open: RemoveLeftFile leaves them, telling nothing.
+  Names HeldFiles;
+  // No record can be kept: CreateSaveJournalFile makes none.
+  bool NoJournal = false;
+  // How much of this process's record is on the disk (flushed).
+  std::shared_ptr<size_t> OwnJournalFlushed = std::make_shared<size_t>(0);
   // Files named as they were created: every creation's path, in order.
   std::vector<std::u16string> CreatedNames;
   bool RemoveFolder(const std::u16string& path) override { return Folders.erase(path) != 0; }
@@ -197,14 +217,21 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
  protected:
   uint64_t ProcessNumber() const override { return TemporaryProcess; }
   std::unique_ptr<engine::SaveJournalFile> CreateSaveJournalFile() override {
+    if (NoJournal) return nullptr;
     OwnJournal = std::make_shared<std::vector<uint8_t>>();
-    return std::make_unique<OwnJournalFile>(OwnJournal);
+    *OwnJournalFlushed = 0;
+    return std::make_unique<OwnJournalFile>(OwnJournal, OwnJournalFlushed);
   }
 
  private:
   class OwnJournalFile final : public engine::SaveJournalFile {
    public:
-    explicit OwnJournalFile(std::shared_ptr<std::vector<uint8_t>> bytes) : bytes_(std::move(bytes)) {}
+    OwnJournalFile(std::shared_ptr<std::vector<uint8_t>> bytes, std::shared_ptr<size_t> flushed)
+        : bytes_(std::move(bytes)), flushed_(std::move(flushed)) {}
+    bool Flush() override {
+      *flushed_ = bytes_->size();
+      return true;
+    }
     bool Append(std::span<const uint8_t> bytes) override {
       bytes_->insert(bytes_->end(), bytes.begin(), bytes.end());
       return true;
@@ -218,6 +245,7 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
 
    private:
     std::shared_ptr<std::vector<uint8_t>> bytes_;
+    std::shared_ptr<size_t> flushed_;
   };
 
   class LeftJournal final : public engine::SaveJournalFile {
@@ -239,6 +267,8 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
     MemoryOutputFileSystem& system_;
     int number_;
   };
+
+  uint64_t lastNumber_ = 0;
 
   engine::NameResult GiveName(const std::u16string& from, const std::u16string& to, engine::Naming how) {
     if (BeforeNaming) BeforeNaming(to);
@@ -335,13 +365,13 @@ class MemoryOutputFileSystem final : public engine::OutputFileSystem, public eng
     std::u16string KeepUnderTemporaryName() override {
       if (named_) return {};
       CloseOnce();
-      Leave();
+      Leave(true);
       return system_.Files.count(path_) != 0 ? path_ : std::u16string();
     }
 
    private:
-    void Leave() {
-      if (!named_) system_.StrikeTemporaryPath(path_);
+    void Leave(bool kept = false) {
+      if (!named_) system_.StrikeTemporaryPath(path_, kept);
       named_ = true;
     }
     bool CloseOnce() {

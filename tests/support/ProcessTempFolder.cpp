@@ -14,6 +14,9 @@ class OwnTempFolder {
     std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
     path_ = pattern;
+    // The records of this process's saves' temporary names: its own, beside
+    // the cases ctest runs at once (SaveJournal.h).
+    ::setenv("PELMO_SAVE_RECORDS", (path_ / "save-records").c_str(), 1);
   }
   ~OwnTempFolder() {
     std::error_code ignored;

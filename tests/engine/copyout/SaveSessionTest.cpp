@@ -534,7 +534,8 @@ TEST_F(SaveSessionTest, AFileWhoseNameIsRefusedIsKeptUnderItsNameInAscii) {
 
 // A record a killed process left (SaveJournal.h): the temporary paths it made,
 // and those of them it struck before it was killed.
-std::vector<uint8_t> KilledProcessRecord(uint64_t process, const std::vector<std::u16string>& made,
+std::vector<uint8_t> KilledProcessRecord(testsupport::MemoryOutputFileSystem& files, uint64_t process,
+                                         const std::vector<std::u16string>& made,
                                          const std::vector<std::u16string>& struck = {}) {
   class Bytes final : public engine::SaveJournalFile {
    public:
@@ -555,7 +556,7 @@ std::vector<uint8_t> KilledProcessRecord(uint64_t process, const std::vector<std
   };
   std::vector<uint8_t> bytes;
   engine::SaveJournal journal(std::make_unique<Bytes>(bytes), process);
-  for (const std::u16string& path : made) journal.Made(path);
+  for (const std::u16string& path : made) journal.Made(path, files.IdentityOf(path).value_or(engine::FileIdentity{}));
   for (const std::u16string& path : struck) journal.Struck(path);
   return bytes;  // the process is killed: the record stays as it is
 }
@@ -576,7 +577,7 @@ TEST_F(SaveSessionTest, OnlyALeftoverARecordProvesAKilledSaveMadeIsRemoved) {
   files.Files[u"C:\\out\\~pelmo-x.tmp"].Bytes = {6};          // not a save's name
   files.Files[u"C:\\other\\~pelmo-77-1.tmp"].Bytes = {7};     // the killed process's, in another folder
   files.JournalsLeft[0] = KilledProcessRecord(
-      77, {u"C:\\out\\~pelmo-77-0.tmp", u"C:\\other\\~pelmo-77-1.tmp", u"C:\\out\\~pelmo-77-3.tmp",
+      files, 77, {u"C:\\out\\~pelmo-77-0.tmp", u"C:\\other\\~pelmo-77-1.tmp", u"C:\\out\\~pelmo-77-3.tmp",
            u"C:\\out\\~pelmo-5-7.tmp"},  // bears another process: no proof of anything
       {u"C:\\out\\~pelmo-77-3.tmp"});
   const auto target = engine::PrepareSaveTarget(ctx, session, u"C:\\out", u"n.txt", true, std::nullopt);
@@ -598,7 +599,8 @@ TEST_F(SaveSessionTest, OnlyALeftoverARecordProvesAKilledSaveMadeIsRemoved) {
   ASSERT_EQ(files.JournalsLeft.size(), 1u);
   const auto record = engine::ReadSaveJournal(files.JournalsLeft.at(0));
   ASSERT_TRUE(record);
-  EXPECT_EQ(record->Unfinished, std::vector<std::u16string>{u"C:\\other\\~pelmo-77-1.tmp"});
+  ASSERT_EQ(record->Unfinished.size(), 1u);
+  EXPECT_EQ(record->Unfinished[0].Path, u"C:\\other\\~pelmo-77-1.tmp");
   EXPECT_NE(engine::SaveEndText(session.Tally)
                 .find(u"1 file that a save ended by force had left unfinished under a temporary name removed:\r\n"
                       u"    C:\\out\\~pelmo-77-0.tmp\r\n"
@@ -614,6 +616,80 @@ TEST_F(SaveSessionTest, OnlyALeftoverARecordProvesAKilledSaveMadeIsRemoved) {
   engine::FinishSaveFile(ctx, next, *engine::CreateSaveFile(ctx, next, *other), engine::CopyResult::Complete, 0);
   EXPECT_EQ(next.Tally.RemovedLeftovers, std::vector<std::u16string>{u"C:\\other\\~pelmo-77-1.tmp"});
   EXPECT_TRUE(files.JournalsLeft.empty());
+}
+
+// A record proves a file, not a path: what stands at a path it lists is
+// removed only while it is the file the killed save made. Another file made
+// there since (a recovered file at that very path, the user's own), a record of
+// another form (hand-written, or an older build's, which names paths alone),
+// and whatever a record names in a folder a save made new, are no proof; a
+// leftover is removed whatever process now bears the number in its name; and a
+// record loses only the names a save dealt with (removed, or no longer there),
+// not those it found held.
+TEST_F(SaveSessionTest, ARecordProvesTheFileItsSaveMadeWhateverProcessNowBearsItsNumber) {
+  // Numbered past those this process's own files take here.
+  const std::u16string killed = u"C:\\out\\~pelmo-77-10.tmp", held = u"C:\\out\\~pelmo-77-11.tmp",
+                       replaced = u"C:\\out\\~pelmo-77-12.tmp", forged = u"C:\\out\\~pelmo-77-13.tmp",
+                       gone = u"C:\\new\\X\\~pelmo-77-14.tmp";
+  for (const std::u16string& path : {killed, held, replaced, gone}) files.Files[path].Bytes = {1};
+  files.JournalsLeft[0] = KilledProcessRecord(files, 77, {killed, held, replaced, gone});
+  files.Files.erase(replaced);
+  files.Files.erase(gone);
+  files.Files[replaced].Bytes = {2};  // made at that path since: another file
+  files.Files[forged].Bytes = {3};
+  const std::string older = std::string("PELMO-SAVE-JOURNAL-1") + '\0' + "77" + '\0' + "+" +
+                            engine::Utf16ToUtf8(forged) + '\0';
+  files.JournalsLeft[1].assign(older.begin(), older.end());
+  files.HeldFiles.insert(held);
+  files.TemporaryProcess = 77;  // the number came round again: this process bears it
+  files.ReportsNewFolders = true;
+  const auto save = [&](engine::SaveSession& run, const std::u16string& folder) {
+    const auto target = engine::PrepareSaveTarget(ctx, run, folder, u"n.txt", true, std::nullopt);
+    ASSERT_TRUE(target);
+    engine::FinishSaveFile(ctx, run, *engine::CreateSaveFile(ctx, run, *target), engine::CopyResult::Complete, 0);
+  };
+  files.Folders.insert(u"C:\\out");
+  save(session, u"C:\\new\\X");
+  save(session, u"C:\\out");
+  EXPECT_EQ(session.Tally.RemovedLeftovers, std::vector<std::u16string>{killed});
+  EXPECT_EQ(files.Files.count(killed), 0u);
+  for (const auto& [path, byte] : {std::pair{held, 1}, std::pair{replaced, 2}, std::pair{forged, 3}}) {
+    ASSERT_EQ(files.Files.count(path), 1u);
+    EXPECT_EQ(files.Files.at(path).Bytes, std::vector<uint8_t>{static_cast<uint8_t>(byte)});
+  }
+  ASSERT_EQ(files.JournalsLeft.count(0), 1u);
+  const auto record = engine::ReadSaveJournal(files.JournalsLeft.at(0));
+  ASSERT_TRUE(record);
+  ASSERT_EQ(record->Unfinished.size(), 1u);
+  EXPECT_EQ(record->Unfinished[0].Path, held);
+  EXPECT_EQ(files.JournalsLeft.count(1), 1u);  // not a record this build reads: left as it is
+
+  // Let go by whoever held it, the file goes with the next save into that folder.
+  files.HeldFiles.clear();
+  files.TemporaryProcess = 78;
+  engine::SaveSession next;
+  save(next, u"C:\\out");
+  EXPECT_EQ(next.Tally.RemovedLeftovers, std::vector<std::u16string>{held});
+  EXPECT_EQ(files.JournalsLeft.count(0), 0u);
+}
+
+// Where no record of the temporary files can be kept, the report says that a
+// file left by a save ended by force would not be removed.
+TEST_F(SaveSessionTest, ASaveWithNoRecordSaysItsLeftoversWouldStay) {
+  for (const bool kept : {true, false}) {
+    testsupport::MemoryOutputFileSystem fresh;
+    fresh.NoJournal = !kept;
+    ctx.Files = &fresh;
+    engine::SaveSession run;
+    const auto target = engine::PrepareSaveTarget(ctx, run, u"C:\\out", u"n.txt", true, std::nullopt);
+    ASSERT_TRUE(target);
+    engine::FinishSaveFile(ctx, run, *engine::CreateSaveFile(ctx, run, *target), engine::CopyResult::Complete, 0);
+    EXPECT_EQ(engine::SaveEndText(run.Tally).find(u"No record of this save's temporary files could be kept: had it "
+                                                   u"been ended by force, the file it was writing would not have "
+                                                   u"been removed by a later save.") != std::u16string::npos,
+              !kept);
+    ctx.Files = &files;
+  }
 }
 
 // A whole file the folder would not name stays under its temporary name as a
@@ -637,6 +713,11 @@ TEST_F(SaveSessionTest, AFileKeptUnderItsTemporaryNameOutlivesLaterSavesAndOnlyW
   EXPECT_EQ(files.Files.at(kept).Bytes, (std::vector<uint8_t>{9, 8}));
   ASSERT_TRUE(files.OwnJournal);
   EXPECT_TRUE(engine::ReadSaveJournal(*files.OwnJournal)->Unfinished.empty());
+  // On the disk before the file is said kept: a power cut then leaves a record that strikes it.
+  const std::vector<uint8_t> onDisk(files.OwnJournal->begin(),
+                                    files.OwnJournal->begin() + static_cast<std::ptrdiff_t>(*files.OwnJournalFlushed));
+  ASSERT_TRUE(engine::ReadSaveJournal(onDisk));
+  EXPECT_TRUE(engine::ReadSaveJournal(onDisk)->Unfinished.empty());
 
   // The process ends; the saves after it into that folder leave the file as it is.
   files.JournalsLeft[0] = *files.OwnJournal;
