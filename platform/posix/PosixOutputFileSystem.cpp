@@ -245,20 +245,21 @@ class PosixOutputFile final : public engine::OutputFile {
       const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (fd < 0) {
         const int error = errno;
-        names_.Strike(temporary);
         if (error == EEXIST) continue;
         return;
       }
       if (::flock(fd, LOCK_EX) != 0 || !CopyWrittenTo(fd)) {
         ::close(fd);
         ::unlink(path.c_str());
-        names_.Strike(temporary);
         return;
       }
       const timespec specs[2] = {ToTimespec(times_.LastAccess), ToTimespec(times_.LastWrite)};
       ::futimens(fd, specs);
+      // The copy is recorded as the file this save made there; the dropped one is gone.
+      struct stat info {};
+      if (names_.Record && ::fstat(fd, &info) == 0) names_.Record(temporary, IdentityOf(info));
       ::close(fd_);
-      names_.Strike(temporary_);
+      if (names_.Strike) names_.Strike(temporary_, false);
       fd_ = fd;
       current_ = path;
       temporary_ = std::move(temporary);

@@ -10,9 +10,9 @@ namespace preview {
 
 namespace {
 
-constexpr char16_t kReplacement = u'\xFFFD';
+constexpr char16_t kBadSequenceMark = u'\xFFFD';
 
-bool Within(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
+bool ByteWithin(std::uint8_t byte, std::uint8_t low, std::uint8_t high) { return byte >= low && byte <= high; }
 
 }  // namespace
 
@@ -33,7 +33,7 @@ namespace {
 // The letter at `pointer` of a table, or a replacement where it has none.
 char16_t LetterAt(const DoubleByteTable& table, std::size_t pointer) {
   const char16_t letter = pointer < table.size() ? table[pointer] : 0;
-  return letter != 0 ? letter : kReplacement;
+  return letter != 0 ? letter : kBadSequenceMark;
 }
 
 #ifdef _WIN32
@@ -78,21 +78,21 @@ std::u16string DecodeGb18030(std::span<const std::uint8_t> bytes, const Gb18030T
       continue;
     }
     if (first == 0x80 || first == 0xFF) {
-      text += first == 0x80 ? u'\x20AC' : kReplacement;
+      text += first == 0x80 ? u'\x20AC' : kBadSequenceMark;
       ++at;
       continue;
     }
     if (at + 1 >= size) {  // cut after its lead
-      text += kReplacement;
+      text += kBadSequenceMark;
       break;
     }
     const std::uint8_t second = bytes[at + 1];
-    if (Within(second, 0x30, 0x39)) {
+    if (ByteWithin(second, 0x30, 0x39)) {
       // Four bytes: lead, digit, lead, digit. A broken one is read again from its digit.
-      const bool thirdFits = at + 2 < size && Within(bytes[at + 2], 0x81, 0xFE);
-      const bool fourthFits = at + 3 < size && Within(bytes[at + 3], 0x30, 0x39);
+      const bool thirdFits = at + 2 < size && ByteWithin(bytes[at + 2], 0x81, 0xFE);
+      const bool fourthFits = at + 3 < size && ByteWithin(bytes[at + 3], 0x30, 0x39);
       if (!thirdFits || !fourthFits) {
-        text += kReplacement;
+        text += kBadSequenceMark;
         const bool cut = at + 2 >= size || (thirdFits && at + 3 >= size);
         at = cut ? size : at + 1;
         continue;
@@ -102,19 +102,19 @@ std::u16string DecodeGb18030(std::span<const std::uint8_t> bytes, const Gb18030T
           (bytes[at + 3] - 0x30);
       if (pointer >= 189000 && pointer <= 1237575) AppendPageLetter(text, 0x10000 + static_cast<char32_t>(pointer - 189000));
       else if (pointer == 7457) text += u'\xE7C7';
-      else text += pointer < table.fourByte.size() ? table.fourByte[pointer] : kReplacement;
+      else text += pointer < table.fourByte.size() ? table.fourByte[pointer] : kBadSequenceMark;
       at += 4;
       continue;
     }
-    if (Within(second, 0x40, 0x7E) || Within(second, 0x80, 0xFE)) {
+    if (ByteWithin(second, 0x40, 0x7E) || ByteWithin(second, 0x80, 0xFE)) {
       const std::size_t pointer = static_cast<std::size_t>(first - 0x81) * 190 + (second - (second < 0x7F ? 0x40 : 0x41));
       const char16_t letter = LetterAt(table.twoByte, pointer);
       text += letter;
       // An unknown pair whose second byte is ASCII gives that byte back.
-      at += letter == kReplacement && second < 0x80 ? 1 : 2;
+      at += letter == kBadSequenceMark && second < 0x80 ? 1 : 2;
       continue;
     }
-    text += kReplacement;
+    text += kBadSequenceMark;
     at += second < 0x80 ? 1 : 2;
   }
   return text;
@@ -131,29 +131,29 @@ std::u16string DecodeEucJp(std::span<const std::uint8_t> bytes, const DoubleByte
       ++at;
       continue;
     }
-    const bool lead = first == 0x8E || first == 0x8F || Within(first, 0xA1, 0xFE);
+    const bool lead = first == 0x8E || first == 0x8F || ByteWithin(first, 0xA1, 0xFE);
     if (!lead) {
-      text += kReplacement;
+      text += kBadSequenceMark;
       ++at;
       continue;
     }
     if (at + 1 >= size) {
-      text += kReplacement;
+      text += kBadSequenceMark;
       break;
     }
     const std::uint8_t second = bytes[at + 1];
-    if (first == 0x8E && Within(second, 0xA1, 0xDF)) {  // half-width katakana
+    if (first == 0x8E && ByteWithin(second, 0xA1, 0xDF)) {  // half-width katakana
       text += static_cast<char16_t>(0xFF61 + (second - 0xA1));
       at += 2;
-    } else if (first == 0x8F && Within(second, 0xA1, 0xFE)) {
+    } else if (first == 0x8F && ByteWithin(second, 0xA1, 0xFE)) {
       // JIS X 0212, which the system's tables lack: one mark for the letter.
-      text += kReplacement;
-      at += at + 2 < size && Within(bytes[at + 2], 0xA1, 0xFE) ? 3 : 2;
-    } else if (Within(first, 0xA1, 0xFE) && Within(second, 0xA1, 0xFE)) {
+      text += kBadSequenceMark;
+      at += at + 2 < size && ByteWithin(bytes[at + 2], 0xA1, 0xFE) ? 3 : 2;
+    } else if (ByteWithin(first, 0xA1, 0xFE) && ByteWithin(second, 0xA1, 0xFE)) {
       text += LetterAt(jis0208, static_cast<std::size_t>(first - 0xA1) * 94 + (second - 0xA1));
       at += 2;
     } else {
-      text += kReplacement;
+      text += kBadSequenceMark;
       at += second < 0x80 ? 1 : 2;
     }
   }
@@ -179,12 +179,12 @@ std::u16string DecodeIso2022Jp(std::span<const std::uint8_t> bytes, const Double
       else if (a == '$' && (b == '@' || b == 'B')) next = Mode::kJis0208;
       else known = false;
       if (!known) {
-        text += kReplacement;
+        text += kBadSequenceMark;
         ++at;
         escapedLast = false;
         continue;
       }
-      if (escapedLast) text += kReplacement;
+      if (escapedLast) text += kBadSequenceMark;
       mode = next;
       escapedLast = true;
       at += 3;
@@ -194,33 +194,33 @@ std::u16string DecodeIso2022Jp(std::span<const std::uint8_t> bytes, const Double
     switch (mode) {
       case Mode::kAscii:
       case Mode::kRoman:
-        if (byte >= 0x80 || byte == 0x0E || byte == 0x0F) text += kReplacement;
+        if (byte >= 0x80 || byte == 0x0E || byte == 0x0F) text += kBadSequenceMark;
         else if (mode == Mode::kRoman && byte == 0x5C) text += u'\x00A5';
         else if (mode == Mode::kRoman && byte == 0x7E) text += u'\x203E';
         else AppendPageLetter(text, byte);
         ++at;
         break;
       case Mode::kKatakana:
-        text += Within(byte, 0x21, 0x5F) ? static_cast<char16_t>(0xFF61 + (byte - 0x21)) : kReplacement;
+        text += ByteWithin(byte, 0x21, 0x5F) ? static_cast<char16_t>(0xFF61 + (byte - 0x21)) : kBadSequenceMark;
         ++at;
         break;
       case Mode::kJis0208: {
-        if (!Within(byte, 0x21, 0x7E)) {
-          text += byte == 0x0A ? u'\n' : kReplacement;
+        if (!ByteWithin(byte, 0x21, 0x7E)) {
+          text += byte == 0x0A ? u'\n' : kBadSequenceMark;
           ++at;
           break;
         }
         if (at + 1 >= size) {
-          text += kReplacement;
+          text += kBadSequenceMark;
           at = size;
           break;
         }
         const std::uint8_t trail = bytes[at + 1];
-        if (Within(trail, 0x21, 0x7E)) {
+        if (ByteWithin(trail, 0x21, 0x7E)) {
           text += LetterAt(jis0208, static_cast<std::size_t>(byte - 0x21) * 94 + (trail - 0x21));
           at += 2;
         } else {
-          text += kReplacement;
+          text += kBadSequenceMark;
           at += trail == 0x1B ? 1 : 2;  // an escape is read as one
         }
         break;

@@ -9,7 +9,7 @@
 #include "DoubleByteCharsets.h"
 
 namespace preview {
-namespace {
+namespace double_byte_cases {
 
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
@@ -103,5 +103,5 @@ TEST(DoubleByteCharsetsTest, Iso2022JpFollowsItsEscapesAndMarksEachBadSequence) 
   }
 }
 
-}  // namespace
+}  // namespace double_byte_cases
 }  // namespace preview
