@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -448,6 +449,101 @@ TEST_F(VerdictPreview, AnRtfDocumentOfManyPicturesShowsItsWordsAtOnceThenItsPict
   EXPECT_EQ(Narrow(program_.Notice()), "Pictures of the document are left out: they are damaged and cannot be read.");
   ::CloseHandle(windowThread);
   EXPECT_EQ(Narrow(program_.Exit()), "");
+}
+
+// Documents of tens of thousands of pictures (write_verdict_files.
+// rtf_of_thousands_of_pictures: 35,000 of 1 x 1 and 10,000 of 32 x 32, given in
+// binary and by digits, one paragraph of them between two of words), each clicked
+// beside a busy loop on the program's processor: their words come, the first
+// pictures after them, and the notice says that the pictures past the most shown
+// are more than the preview can hold. No step of the window's thread, from the
+// click until it has nothing more to do (or a minute), takes more than 0.4 s of its
+// processor time (a second by the clock with half a processor), and the program's
+// working set stays within 300 MB of what it was before.
+class ManyPicturesPreview : public VerdictPreview {
+ protected:
+  void ShowsEachBesideABusyLoop(std::initializer_list<const wchar_t*> names) {
+    ASSERT_EQ(Narrow(program_.Start()), "");
+    ASSERT_EQ(Narrow(program_.OpenRootFolder(L"pictured", L"hex10000.rtf")), "");
+    ASSERT_TRUE(program_.ShareProcessorWithBusyLoop())
+        << "the program and the busy loop could not be held to one processor";
+    ASSERT_TRUE(WaitForAnswer(program_.Frame())) << "the program does not answer";
+    HANDLE windowThread =
+        ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, ::GetWindowThreadProcessId(program_.Frame(), nullptr));
+    ASSERT_NE(windowThread, nullptr);
+    const auto workingSet = [&] {
+      PROCESS_MEMORY_COUNTERS memory{};
+      memory.cb = sizeof(memory);
+      return ::K32GetProcessMemoryInfo(program_.Process().Handle(), &memory, sizeof(memory)) ? memory.WorkingSetSize
+                                                                                             : SIZE_T{0};
+    };
+    for (const wchar_t* name : names) {
+      SCOPED_TRACE(Narrow(name));
+      std::printf("%s:\n", Narrow(name).c_str());
+      const SIZE_T before = workingSet();
+      SIZE_T most = before;
+      const auto watched = [&](const std::function<bool()>& condition) {
+        return [&, condition] {
+          most = std::max(most, workingSet());
+          return condition();
+        };
+      };
+      HWND previous = program_.TopViewer();
+      AnswerProbe probe(program_.Frame());
+      ASSERT_EQ(Narrow(program_.ClickRow(program_.RowOf(name))), "");
+      std::wstring text;
+      const bool words = WaitUntil(watched([&] {
+                                     HWND viewer = program_.TopViewer();
+                                     if (viewer == nullptr || viewer == previous) return false;
+                                     text = program_.ViewerText();
+                                     return text.rfind(L"First words.", 0) == 0 && text.size() >= 8 &&
+                                            text.compare(text.size() - 8, 8, L"The end.") == 0;
+                                   }),
+                                   120000);
+      EXPECT_TRUE(words) << "the words are not shown: " << Narrow(text.substr(0, 60));
+      EXPECT_TRUE(WaitUntil(watched([&] {
+                              return program_.Notice() ==
+                                     L"Pictures of the document are left out: they are more than the preview can hold.";
+                            }),
+                            30000))
+          << "the notice says \"" << Narrow(program_.Notice()) << "\"";
+      HWND viewer = program_.TopViewer();
+      HWND edit = viewer != nullptr ? FindDescendantById(viewer, PaneProgram::kRichEditId) : nullptr;
+      ASSERT_NE(edit, nullptr);
+      EXPECT_TRUE(WaitUntil(watched([&] { return PixelsOfColour(edit, RGB(0xFF, 0, 0)) >= 100; }), 120000))
+          << "the first pictures did not come: " << PixelsOfColour(edit, RGB(0xFF, 0, 0)) << " red pixels";
+      // Watched until the window's thread spends less than a twentieth of the
+      // processor's seconds twice in a row: every picture put in.
+      int quiet = 0;
+      WaitUntil(watched([&] {
+                  const double spent = ThreadSeconds(windowThread);
+                  ::Sleep(1000);
+                  quiet = ThreadSeconds(windowThread) - spent < 0.05 ? quiet + 1 : 0;
+                  return quiet >= 2;
+                }),
+                60000);
+      probe.Stop();
+      Screenshot(program_.Frame(), std::wstring(L"many-pictures-") + name);
+      std::printf("  %d probes unanswered, the longest answer %.2f s, the longest step of the window's thread %.2f s "
+                  "of processor time; the working set %llu MB before, at most %llu MB; %s\n",
+                  probe.unanswered, probe.longestAnswerSeconds, probe.longestStepProcessorSeconds,
+                  static_cast<unsigned long long>(before >> 20), static_cast<unsigned long long>(most >> 20),
+                  quiet >= 2 ? "the window's thread came to rest" : "pictures still went in after a minute");
+      EXPECT_LE(probe.longestStepProcessorSeconds, 0.4)
+          << "a step of the window's thread took " << probe.longestStepProcessorSeconds << " s of processor time";
+      EXPECT_LT(most, before + (SIZE_T{300} << 20)) << "the working set grew by " << ((most - before) >> 20) << " MB";
+    }
+    ::CloseHandle(windowThread);
+    EXPECT_EQ(Narrow(program_.Exit()), "");
+  }
+};
+
+TEST_F(ManyPicturesPreview, ThirtyFiveThousandPicturesInBinaryAndTenThousandByDigitsNeverHoldTheWindow) {
+  ShowsEachBesideABusyLoop({L"bin35000.rtf", L"hex10000.rtf"});
+}
+
+TEST_F(ManyPicturesPreview, ThirtyFiveThousandPicturesInDigitsAndTenThousandInBinaryNeverHoldTheWindow) {
+  ShowsEachBesideABusyLoop({L"hex35000.rtf", L"bin10000.rtf"});
 }
 
 }  // namespace

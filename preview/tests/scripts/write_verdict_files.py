@@ -16,11 +16,17 @@
   and "&#x2E;&#x2E;&#x2F;", beside a picture on the web;
 - pictured/words1000.rtf: 1,000 small red PNGs of 8 x 8, each after a word of
   six characters ("w0000 " to "w0999 "), then a PNG of its 8-byte signature alone,
-  which no decoder reads, and "The end." (rtf_of_many_pictures).
+  which no decoder reads, and "The end." (rtf_of_many_pictures);
+- pictured/bin35000.rtf, hex35000.rtf, bin10000.rtf, hex10000.rtf: "First
+  words." and a paragraph of red pictures side by side with no word between
+  them, then "The end.": 35,000 PNGs of 1 x 1 by \\bin, 35,000 packed bitmaps of
+  1 x 1 by hexadecimal digits, 10,000 PNGs of 32 x 32 by \\bin and by digits
+  (rtf_of_thousands_of_pictures; each under the preview's 5 MB).
 
     write_verdict_files.py FOLDER
     write_verdict_files.py --short-page PAGE FOLDER_SHORT FILE_SHORT"""
 import os
+import struct
 import subprocess
 import sys
 
@@ -63,6 +69,22 @@ def rtf_of_many_pictures(count=1000):
     return ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 " + body + signature + "The end.\\par}").encode("ascii")
 
 
+def rtf_of_thousands_of_pictures(count, side, binary):
+    """`count` red pictures of `side` x `side` in one paragraph between two of words:
+    PNGs given by \\bin, or, by digits, PNGs of 32 x 32 and packed bitmaps of 1 x 1
+    (a PNG's digits would take 35,000 of those past 5 MB)."""
+    if binary or side > 1:
+        data, kind = png_of_one_colour(MANY_PICTURES_COLOUR, side, side), b"\\pngblip"
+    else:
+        red = bytes(reversed(MANY_PICTURES_COLOUR)) + b"\0"
+        data = struct.pack("<IiiHHIIiiII", 40, 1, 1, 1, 32, 0, 4, 0, 0, 0, 0) + red
+        kind = b"\\dibitmap0"
+    given = b"\\bin%d " % len(data) + data if binary else b" " + data.hex().encode("ascii")
+    picture = b"{\\pict" + kind + b"\\picw%d\\pich%d" % (side, side) + given + b"}"
+    return (b"{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 First words.\\par " + picture * count +
+            b"\\par The end.\\par}")
+
+
 def main(folder):
     storm = os.path.join(folder, "storm")
     os.makedirs(storm, exist_ok=True)
@@ -99,6 +121,10 @@ def main(folder):
     os.makedirs(pictured, exist_ok=True)
     with open(os.path.join(pictured, "words1000.rtf"), "wb") as out:
         out.write(rtf_of_many_pictures())
+    for name, count, side, binary in (("bin35000.rtf", 35000, 1, True), ("hex35000.rtf", 35000, 1, False),
+                                      ("bin10000.rtf", 10000, 32, True), ("hex10000.rtf", 10000, 32, False)):
+        with open(os.path.join(pictured, name), "wb") as out:
+            out.write(rtf_of_thousands_of_pictures(count, side, binary))
 
 
 if __name__ == "__main__":
