@@ -592,7 +592,7 @@ FileSaveOutcome FinishSaveFile(EngineContext& ctx, SaveSession& session, OutputF
   KeepNotWhole(ctx, session, *open, outcome, note);
   if (!session.PreviewCopies) {
     if (outcome == FileSaveOutcome::NotNamed) {
-      AskAfterNamingFailure(ctx, open->Target.Path, note);
+      if (session.NamingFailuresAsked.insert(note).second) AskAfterNamingFailure(ctx, open->Target.Path, note);
     } else if (writeFailed && !diskFull && !tooLarge) {
       AskAfterWriteFailure(ctx, open->Target.Path);
     }

@@ -88,6 +88,9 @@ struct SaveSession {
   // take; a deleted file of such a name gives it up (LiveNamesKept.h).
   std::u16string KeptNamesFolder;
   std::unordered_set<std::u16string> KeptNames;
+  // Why names were refused that the user was asked about once: a folder that
+  // refuses one name refuses its like, and the end report lists every file.
+  std::unordered_set<std::u16string> NamingFailuresAsked;
 };
 
 // Runs a save's walk. Whatever it throws (the output's file system failing in a

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "MemoryOutputFileSystem.h"
 #include "RecordingHost.h"
 #include "FaultySectorSource.h"
@@ -530,6 +532,11 @@ TEST_F(SaveSessionTest, AFileWhoseNameIsRefusedIsKeptUnderItsNameInAscii) {
   EXPECT_EQ(session.Tally.PartialFiles, std::vector<std::u16string>{u"C:\\out\\_.txt.partial"});
   EXPECT_TRUE(session.Tally.FailedFiles.empty());
   for (const auto& [path, stored] : files.Files) EXPECT_EQ(path.find(u"~pelmo-"), std::u16string::npos);
+  // The user is asked once whether to go on, not once per file the folder refuses.
+  const auto calls = host.Calls();
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& call) { return call.find("could not be given its name") != std::string::npos; }),
+            1);
 }
 
 // A record a killed process left (SaveJournal.h): the temporary paths it made,
