@@ -34,9 +34,12 @@ FILETIME ToFileTime(uint64_t value) {
   return time;
 }
 
-// The volume's serial number and the file's index on it.
+// The file's index on its volume. The volume's serial number is left out: Wine
+// gives a file opened through its Unix form (as a save makes it) another serial
+// than the same file opened through its drive letter, and the record's path
+// already names the volume.
 engine::FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info) {
-  return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  return {0, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 class Win32OutputFile final : public engine::OutputFile {

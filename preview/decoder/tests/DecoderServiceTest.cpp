@@ -227,9 +227,10 @@ TEST(DecoderServiceTest, AMetafileIsPlayedInTheDecoderNoLargerThanTheViewDrawsIt
   ASSERT_EQ(drawn.failure, DecodeFailure::kNone) << drawn.detail;
   EXPECT_TRUE(drawn.transparent);
   EXPECT_GT(drawn.pictureWidth, 40);
-  ASSERT_EQ(drawn.pixels.Width(), 40u);
+  // A square keeps its proportions in a room wider than high.
+  ASSERT_EQ(drawn.pixels.Width(), 30u);
   ASSERT_EQ(drawn.pixels.Height(), 30u);
-  EXPECT_EQ(drawn.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, 0x0000FFu);
+  EXPECT_EQ(drawn.pixels.Data()[15 * 30 + 15] & 0xFFFFFF, 0x0000FFu);
 
   // Its size at the screen's pixels an inch, rounded half up.
   EXPECT_EQ(HimetricToPixels(2540, 96), 96);
@@ -326,9 +327,9 @@ TEST(DecoderServiceTest, APlaceableWindowsMetafileIsPlayedFromItsBoundedCopy) {
     EXPECT_TRUE(drawn.transparent);
     EXPECT_EQ(drawn.leftOut, c.leftOut);
     EXPECT_EQ(drawn.pictureWidth, 100);
-    ASSERT_EQ(drawn.pixels.Width(), 40u);
+    ASSERT_EQ(drawn.pixels.Width(), 30u);
     ASSERT_EQ(drawn.pixels.Height(), 30u);
-    EXPECT_EQ(drawn.pixels.Data()[15 * 40 + 20] & 0xFFFFFF, c.colour);
+    EXPECT_EQ(drawn.pixels.Data()[15 * 30 + 15] & 0xFFFFFF, c.colour);
   }
   EXPECT_EQ(service.DecodersFallen(), 0u);
 }
