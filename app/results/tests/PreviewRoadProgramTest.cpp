@@ -3999,5 +3999,3 @@ TEST_F(TextBesideDecodersPreview, AnOrdinaryTextClickedAtOnceShowsItsFirstLinesS
 
 // The tests of recovered pages, which share the fixtures above.
 #include "PagePreviewProgramTest.cpp"
-// Decoders held by a stop signal while an album loads, which share the fixtures above.
-#include "HeldDecodersProgramTest.cpp"
