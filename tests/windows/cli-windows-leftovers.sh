@@ -64,8 +64,11 @@ for round in 1 2; do
 done
 
 # Killed while it writes the large file: once that file stands under its
-# temporary name, the Wine process of pelmo-cli.exe, among those this test
-# started, ends at once. The save waits on GO until the watcher runs.
+# temporary name and holds a MiB, the Wine process of pelmo-cli.exe, among
+# those this test started, ends at once. The save records a file it makes
+# before writing into it, so a file that holds bytes is one the record names;
+# a kill between making and recording leaves a file no save may remove, which
+# the round above shows. The save waits on GO until the watcher runs.
 mkfifo "$work/go"
 (read -r _ <"$work/go"; exec bash "$source_root/cmake/wine-run.sh" "$cli" quick "$(windows_path "$work/volume.img")" \
   --save "$saved_windows" >/dev/null 2>&1) &
@@ -101,7 +104,8 @@ with open(go, "w") as release:
 deadline = time.monotonic() + 240
 while time.monotonic() < deadline and not ended(runner):
     try:
-        writing = any(temporary.fullmatch(name) for name in os.listdir(folder))
+        writing = any(temporary.fullmatch(name) and os.path.getsize(os.path.join(folder, name)) > (1 << 20)
+                      for name in os.listdir(folder))
     except OSError:
         writing = False
     program = next((pid for pid in descendants(runner) if is_the_program(pid)), None) if writing else None
