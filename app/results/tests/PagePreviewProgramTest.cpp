@@ -101,6 +101,31 @@ class PagePreview : public CraftedFilePreview {
     return WaitForAnswer(frame_) ? "" : "the program does not answer";
   }
 
+  // How many pixels of the window are of the colour, and the mean column they lie in.
+  struct Ink {
+    int pixels = 0;
+    double column = 0;
+  };
+
+  static Ink InkOf(HWND window, COLORREF colour) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    const std::vector<uint32_t> pixels = ScreenPixels(window);
+    Ink ink;
+    long long columns = 0;
+    for (std::size_t i = 0; i < pixels.size() && client.right > 0; ++i) {
+      const uint32_t p = pixels[i];
+      if (std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 48 &&
+          std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 48 &&
+          std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 48) {
+        ++ink.pixels;
+        columns += static_cast<long long>(i % static_cast<std::size_t>(client.right));
+      }
+    }
+    if (ink.pixels > 0) ink.column = static_cast<double>(columns) / ink.pixels;
+    return ink;
+  }
+
   static void JudgeSteps(const std::string& what, const Watched& seen) {
     std::printf("%s: shown after %.1f s; longest answer %.2f s, %d unanswered, step %.2f s of processor time; "
                 "through the queue %.2f s, %d unanswered, step %.2f s\n",
@@ -216,35 +241,12 @@ TEST_F(PagePreview, PagesOfThousandsOfNamesNeverHoldTheWindowAndAPhotoAfterThemI
   }
 }
 
-// How many pixels of the window are of the colour, and the mean column they lie in.
-struct Ink {
-  int pixels = 0;
-  double column = 0;
-};
-
 TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
   HWND list = nullptr, pane = nullptr;
   ASSERT_EQ(OpenPages(list, pane, L"charsets", L"utf16.html"), "");
   const SIZE_T baseline = ProgramAndDecoders();
 
-  const auto inkOf = [](HWND window, COLORREF colour) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    const std::vector<uint32_t> pixels = ScreenPixels(window);
-    Ink ink;
-    long long columns = 0;
-    for (std::size_t i = 0; i < pixels.size() && client.right > 0; ++i) {
-      const uint32_t p = pixels[i];
-      if (std::abs(static_cast<int>((p >> 16) & 0xFF) - GetRValue(colour)) < 48 &&
-          std::abs(static_cast<int>((p >> 8) & 0xFF) - GetGValue(colour)) < 48 &&
-          std::abs(static_cast<int>(p & 0xFF) - GetBValue(colour)) < 48) {
-        ++ink.pixels;
-        columns += static_cast<long long>(i % static_cast<std::size_t>(client.right));
-      }
-    }
-    if (ink.pixels > 0) ink.column = static_cast<double>(columns) / ink.pixels;
-    return ink;
-  };
+  const auto inkOf = InkOf;
   // The page's text as the renderer read it: what it writes beside the program.
   const auto pageText = [] {
     std::wstring dump = ProgramPath();
@@ -275,6 +277,20 @@ TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
        L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435", false},
       // 9.8 KB of Arabic, a text area of 1,400 letters among it: all of it shown.
       {L"rtlform.html", L"\u0627\u0633\u062A\u0645\u0627\u0631\u0629", L"\u0633\u0644\u0627\u0645 \u0633\u0644\u0627\u0645", false},
+      // The character sets the preview reads itself, four-byte letters of gb18030 and
+      // half-width katakana among them.
+      {L"gb18030.html", L"\u4E2D\u6587\u7F51\u9875", L"\u4F60\u597D\uFF0C\u4E16\u754C \u00C0 \U0001F600", true},
+      {L"eucjp.html", L"\u65E5\u672C\u8A9E\u306E\u30DA\u30FC\u30B8",
+       L"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C \uFF71\uFF72", true},
+      {L"iso2022jp.html", L"\u65E5\u672C\u8A9E\u306E\u30DA\u30FC\u30B8", L"\u3053\u3093\u306B\u3061\u306F\u3001\u4E16\u754C",
+       true},
+      // Chinese in the bold faces of headings.
+      {L"heading.html", L"\u65B0\u95FB\u6807\u9898", L"\u4F60\u597D\uFF0C\u4E16\u754C", true},
+      // A byte that is not UTF-8 is one mark; the page's other letters are its own.
+      {L"badutf8.html", L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+       L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435\uFFFD \u043C\u0438\u0440", false},
+      {L"mostlyutf8.html", L"\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+       L"\u0417\u0434\u0440\u0430\u0432\u0441\u0442\u0432\u0443\u0439\u0442\u0435\uFFFD\uFFFD \u043C\u0438\u0440", false},
   };
   for (const Page& page : pages) {
     const std::string name = Narrow(page.name);
@@ -355,5 +371,43 @@ TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
   }
   EXPECT_GT(named, 40) << "the pane's header names no file";
   ScreenshotOfPainted(pane, L"charset-big");
+  ExitProgram();
+}
+
+TEST_F(PagePreview, NumbersStandWhereTheBidirectionalAlgorithmPutsThemAndALongRightToLeftWordNeverHoldsTheWindow) {
+  HWND list = nullptr, pane = nullptr;
+  ASSERT_EQ(OpenPages(list, pane, L"charsets", L"numbers.html"), "");
+  const SIZE_T baseline = ProgramAndDecoders();
+
+  // "عليكم السلام 17141 left" and "right 591 עולם שלום 62.70 end": each number is
+  // drawn left of the words written right to left before it.
+  JudgeSteps("numbers.html", ClickAndWatch(list, pane, L"numbers.html", PageReady, baseline));
+  HWND viewer = TopViewer(pane);
+  ASSERT_NE(viewer, nullptr);
+  ScreenshotOfPainted(pane, L"charset-numbers");
+  const Ink arabic = InkOf(viewer, RGB(0, 0xA0, 0)), number = InkOf(viewer, RGB(0xE0, 0, 0));
+  const Ink hebrew = InkOf(viewer, RGB(0xC0, 0, 0xC0)), decimal = InkOf(viewer, RGB(0, 0, 0xE0));
+  std::printf("numbers.html: Arabic at column %.0f, 17141 at %.0f; Hebrew at %.0f, 62.70 at %.0f\n", arabic.column,
+              number.column, hebrew.column, decimal.column);
+  for (const Ink& ink : {arabic, number, hebrew, decimal}) EXPECT_GT(ink.pixels, 20) << "a run is not drawn";
+  EXPECT_LT(number.column, arabic.column) << "17141 is drawn right of the Arabic words before it";
+  EXPECT_LT(decimal.column, hebrew.column) << "62.70 is drawn right of the Hebrew words before it";
+
+  // One word of 100,000 Hebrew letters, as a page and as a text, beside a busy loop
+  // on the program's core: no step of the window's thread is long while the word
+  // comes, the text watched until all of it is in the view.
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
+  JudgeSteps("rtlword.html", ClickAndWatch(list, pane, L"rtlword.html", PageReady, baseline));
+  ScreenshotOfPainted(pane, L"charset-rtlword");
+  JudgeSteps("rtlword.txt", ClickAndWatch(list, pane, L"rtlword.txt", [](HWND v) -> std::string {
+    HWND edit = FindDescendantById(v, kRichEditId);
+    if (edit == nullptr) return "no text view";
+    DWORD_PTR length = 0;
+    if (::SendMessageTimeoutW(edit, WM_GETTEXTLENGTH, 0, 0, SMTO_BLOCK, 10000, &length) == 0 || length < 100000)
+      return "the word is not all in";
+    return RichText(edit).find(L"\u05D0\u05D0\u05D0") == 0 ? "" : "not the long word";
+  }, baseline));
+  ScreenshotOfPainted(pane, L"charset-rtlword-text");
   ExitProgram();
 }
