@@ -245,6 +245,9 @@ TEST_F(PagePreview, PagesAreReadInTheirCharacterSetsAndDrawnInTheirOwnLetters) {
   HWND list = nullptr, pane = nullptr;
   ASSERT_EQ(OpenPages(list, pane, L"charsets", L"utf16.html"), "");
   const SIZE_T baseline = ProgramAndDecoders();
+  // Beside a busy loop on the program's core, as on a machine whose cores are all busy.
+  BusyLoopBeside busy(program_->Handle());
+  ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
 
   const auto inkOf = InkOf;
   // The page's text as the renderer read it: what it writes beside the program.
