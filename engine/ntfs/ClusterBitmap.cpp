@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "SectorReader.h"
 #include "ntfs/NtfsStreamCopy.h"
 
 namespace engine::ntfs {
@@ -13,6 +14,20 @@ namespace {
 constexpr uint64_t kPieceBytes = 64 * 1024;
 // Pieces held at most (4 MiB); a save over a larger volume reads some again.
 constexpr std::size_t kMaxPiecesHeld = 64;
+// Bitmap sectors read at a time when a file's clusters are looked up on the drive again.
+constexpr uint64_t kMostSectorsAtOnce = 64;
+
+// One plain read of the run, else sector by sector: a sector that fails is
+// zeros, and nothing is counted.
+void ReadQuietly(EngineContext& ctx, uint64_t firstSector, uint64_t count, std::span<uint8_t> bytes) {
+  if (count <= kMaxVolumeSectorsPerRead && TryReadSectors(ctx, firstSector, static_cast<uint32_t>(count), bytes)) {
+    return;
+  }
+  for (uint64_t i = 0; i < count; ++i) {
+    const std::span<uint8_t> sector = bytes.subspan(static_cast<std::size_t>(i * kSectorSize), kSectorSize);
+    if (!TryReadSectors(ctx, firstSector + i, 1, sector)) std::fill(sector.begin(), sector.end(), uint8_t{0});
+  }
+}
 
 bool BitSet(const std::vector<uint8_t>& piece, uint64_t offsetInPiece, uint64_t cluster) {
   return (piece[static_cast<std::size_t>(offsetInPiece)] >> (cluster & 7) & 1) != 0;
@@ -62,11 +77,17 @@ std::vector<uint8_t> ClusterBitmap::ReadPiece(EngineContext& ctx, uint64_t piece
     const uint64_t from = std::max(vcn, firstVcn);
     const uint64_t to = std::min(vcn + run.Length, endVcn);
     if (from < to) {
-      // Unreadable sectors come back as zeros (counted), which answer "free":
-      // the file is read along its runs, as where no bitmap is known.
-      ReadClusters(ctx, geometry_, run.FirstCluster + (from - vcn), static_cast<uint32_t>(to - from),
-                   std::span<uint8_t>(bytes).subspan(static_cast<std::size_t>((from - firstVcn) * clusterBytes),
-                                                     static_cast<std::size_t>((to - from) * clusterBytes)));
+      // Unreadable sectors come back as zeros, which answer "free": the file is
+      // read along its runs, as where no bitmap is known.
+      const std::span<uint8_t> into =
+          std::span<uint8_t>(bytes).subspan(static_cast<std::size_t>((from - firstVcn) * clusterBytes),
+                                            static_cast<std::size_t>((to - from) * clusterBytes));
+      if (reads_ == BitmapReads::Counted) {
+        ReadClusters(ctx, geometry_, run.FirstCluster + (from - vcn), static_cast<uint32_t>(to - from), into);
+      } else {
+        ReadQuietly(ctx, geometry_.VolumeStart + (run.FirstCluster + (from - vcn)) * geometry_.SectorsPerCluster,
+                    (to - from) * geometry_.SectorsPerCluster, into);
+      }
     }
     vcn += run.Length;
   }
@@ -110,8 +131,67 @@ uint64_t ClusterBitmap::Stretch(EngineContext& ctx, uint64_t first, uint64_t cou
   return cluster - first;
 }
 
-ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records) {
+std::pair<uint64_t, uint64_t> ClusterBitmap::DriveSectorsOf(uint64_t sector, uint64_t most) const {
+  const uint64_t perCluster = geometry_.SectorsPerCluster;
+  uint64_t runStart = 0;  // the bitmap's sector the run begins with
+  for (const DataRun& run : runs_) {
+    // Within the volume (RunsHoldBitmap): no product overflows.
+    const uint64_t runSectors = run.Length * perCluster;
+    if (sector - runStart < runSectors) {
+      const uint64_t inRun = sector - runStart;
+      return {geometry_.VolumeStart + run.FirstCluster * perCluster + inRun, std::min(most, runSectors - inRun)};
+    }
+    runStart += runSectors;
+  }
+  return {0, 0};
+}
+
+bool ClusterBitmap::AnyInUseOnDrive(EngineContext& ctx, std::span<const LayoutRun> clusters) const {
+  if (runs_.empty() || geometry_.SectorsPerCluster == 0) return false;
+  // The clusters the bitmap answers for, in order, so that each of its sectors is read once.
+  const uint64_t lastAnswered = answerBytes_ > UINT64_MAX / 8 ? UINT64_MAX : answerBytes_ * 8 - 1;
+  std::vector<std::pair<uint64_t, uint64_t>> asked;  // (first, last)
+  for (const LayoutRun& run : clusters) {
+    if (run.Clusters == 0 || run.First > lastAnswered) continue;
+    const uint64_t last = run.Clusters - 1 > UINT64_MAX - run.First ? UINT64_MAX : run.First + run.Clusters - 1;
+    asked.emplace_back(run.First, std::min(last, lastAnswered));
+  }
+  std::sort(asked.begin(), asked.end());
+  std::vector<uint8_t> held;
+  uint64_t heldFirst = 0, heldEnd = 0;  // the bitmap's sectors `held` holds, counted from its first
+  bool heldRead = false;
+  for (const auto& [first, last] : asked) {
+    for (uint64_t byte = first / 8; byte <= last / 8; ++byte) {
+      const uint64_t sector = byte / kSectorSize;
+      if (sector < heldFirst || sector >= heldEnd) {
+        const uint64_t wanted = std::min(last / 8 / kSectorSize - sector + 1, kMostSectorsAtOnce);
+        auto [driveSector, count] = DriveSectorsOf(sector, wanted);
+        if (count == 0) return false;  // the runs hold every byte that answers
+        held.resize(static_cast<std::size_t>(count * kSectorSize));
+        heldRead = TryReadSectors(ctx, driveSector, static_cast<uint32_t>(count), held);
+        if (!heldRead && count > 1) {  // then the sector asked for alone
+          count = 1;
+          heldRead = TryReadSectors(ctx, driveSector, 1, held);
+        }
+        heldFirst = sector;
+        heldEnd = sector + count;
+      }
+      if (!heldRead) {  // an unreadable sector tells nothing: on to the next
+        byte = heldEnd * kSectorSize - 1;
+        continue;
+      }
+      uint8_t mask = 0xFF;
+      if (byte == first / 8) mask &= static_cast<uint8_t>(0xFF << (first & 7));
+      if (byte == last / 8) mask &= static_cast<uint8_t>(0xFF >> (7 - (last & 7)));
+      if ((held[static_cast<std::size_t>(byte - heldFirst * kSectorSize)] & mask) != 0) return true;
+    }
+  }
+  return false;
+}
+
+ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records, BitmapReads reads) {
   ClusterBitmap bitmap;
+  bitmap.reads_ = reads;
   const NtfsGeometry geometry = GeometryOf(ctx.ActiveVolume);
   const uint64_t clusterBytes = geometry.ClusterBytes();
   if (clusterBytes == 0) return bitmap;

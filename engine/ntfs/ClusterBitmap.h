@@ -6,18 +6,29 @@
 // file's. $Bitmap is found like any record by its number (MftRecordReader,
 // through the MFT's run map and its fix-up check) and its data along its runs
 // like any file's (CollectDataStream); its bytes are read a piece at a time as
-// clusters are asked about, and a save keeps them (SaveSession).
+// clusters are asked about, and a save keeps them (SaveSession). After a
+// deleted file's copy, the bits of the clusters it read are read again from the
+// drive (AnyInUseOnDrive): a drive in use may have given them away meanwhile.
 
 #include <cstdint>
+#include <span>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "EngineContext.h"
 #include "ntfs/DataRuns.h"
 #include "ntfs/MftRecordReader.h"
 #include "ntfs/NtfsVolume.h"
+#include "ownership/VolumeOwnership.h"
 
 namespace engine::ntfs {
+
+// How the pieces are read: counted like any read (a sector that fails is an
+// unreadable sector of the scan or the file being saved), or quietly, where
+// the bitmap is only kept to be compared with later (a sector that fails
+// answers free and counts nowhere).
+enum class BitmapReads { Counted, Quiet };
 
 class ClusterBitmap {
  public:
@@ -33,13 +44,23 @@ class ClusterBitmap {
   uint64_t Stretch(EngineContext& ctx, uint64_t first, uint64_t count, bool& inUse);
   // Whether a bitmap of the volume was read: one that was not answers free throughout.
   bool Known() const { return answerBytes_ != 0; }
+  // Whether the bitmap as the drive holds it now gives one of `clusters` to a
+  // file: only the sectors of the bitmap that cover them are read, each once
+  // and never from the pieces held, and nothing is counted (a sector that
+  // cannot be read tells nothing). A cluster past the bitmap's reach is free;
+  // a bitmap kept in its record is not read again.
+  bool AnyInUseOnDrive(EngineContext& ctx, std::span<const LayoutRun> clusters) const;
 
  private:
-  friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
+  friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records, BitmapReads reads);
 
   // The piece holding byte `byte` of the bitmap (byte < answerBytes_), read when not held.
   const std::vector<uint8_t>& PieceHolding(EngineContext& ctx, uint64_t byte);
   std::vector<uint8_t> ReadPiece(EngineContext& ctx, uint64_t piece) const;
+  // The drive's sectors holding the bitmap's sectors from `sector` on (counted
+  // from its first), at most `most` of them, in one run: (first, count); count
+  // 0 past the runs.
+  std::pair<uint64_t, uint64_t> DriveSectorsOf(uint64_t sector, uint64_t most) const;
 
   NtfsGeometry geometry_;
   std::vector<DataRun> runs_;
@@ -47,6 +68,7 @@ class ClusterBitmap {
   uint64_t answerBytes_ = 0;
   uint64_t pieceBytes_ = 0;
   std::unordered_map<uint64_t, std::vector<uint8_t>> pieces_;
+  BitmapReads reads_ = BitmapReads::Counted;
 };
 
 // The bitmap of the volume in work, read through `records`. One that does not
@@ -54,6 +76,7 @@ class ClusterBitmap {
 // volume's clusters, runs beyond the volume, a bitmap that leaves the boot
 // sector's, the MFT's or its own first cluster free) knows nothing: a deleted
 // file is then read along its runs, as where no bitmap is known.
-ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records);
+ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records,
+                                BitmapReads reads = BitmapReads::Counted);
 
 }  // namespace engine::ntfs

@@ -170,7 +170,11 @@ FileSaveOutcome WriteRunsToFile(EngineContext& ctx, SaveSession& session, const 
     copy = CopyStreamData(ctx, stream, copier, owners);
   }
   const CopyResult copied = copy.Result;
-  if (copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd) file->SetTimes(times);
+  const bool written = copied == CopyResult::Complete || copied == CopyResult::CutAtVolumeEnd;
+  if (written) file->SetTimes(times);
+  // Once a deleted file is written, the allocation of the clusters it was read
+  // from is read again: a drive in use may have given them away meanwhile.
+  if (written && owners != nullptr && owners->ReadClustersTakenSince()) MarkClustersTakenMeanwhile(session);
   KnownDamage known = KnownDamage::None;
   if (stream.FromTornRecord) {
     known = KnownDamage::TornRecord;

@@ -94,6 +94,7 @@ class NtfsStreamWriter {
       bool taken = false;
       const uint64_t clusters = StretchFrom(cluster, run.FirstCluster + run.Length - cluster, taken);
       const uint64_t stretch = std::min(clusters * geometry_.ClusterBytes(), read - done);
+      if (!taken) NoteRead(cluster, (stretch + geometry_.ClusterBytes() - 1) / geometry_.ClusterBytes());
       step = taken ? copier_.AppendZeros(stretch) : copier_.CopySectors(FirstSector(cluster), stretch);
       done += stretch;
     }
@@ -110,6 +111,12 @@ class NtfsStreamWriter {
     const uint64_t clusters = owners_->Stretch(cluster, count, ClaimBasis::Recorded, verdict);
     taken = verdict == ClusterVerdict::Taken;
     return clusters;
+  }
+
+  // Clusters about to be read as the file's, whose allocation a deleted file's
+  // save reads again once the copy is done (FileOwnership::ReadClustersTakenSince).
+  void NoteRead(uint64_t cluster, uint64_t clusters) {
+    if (owners_ != nullptr) owners_->NoteRead(cluster, clusters);
   }
 
   uint64_t FirstSector(uint64_t cluster) const { return geometry_.VolumeStart + cluster * geometry_.SectorsPerCluster; }
@@ -198,10 +205,14 @@ class NtfsStreamWriter {
     std::size_t filled = 0;
     for (const ntfs::DataRun& extent : unit.Extents) {
       const auto bytes = static_cast<std::size_t>(extent.Length * clusterBytes);
+      const std::vector<ntfs::DataRun> taken = NoteExtentRead(extent);
       // The reader fills every sector it could not read with zeros and counts it.
       const std::span<uint8_t> extentBytes = std::span<uint8_t>(stored_).subspan(filled, bytes);
       ReadSectors(ctx_, FirstSector(extent.FirstCluster), static_cast<uint32_t>(bytes / kSectorSize), extentBytes);
-      ZeroClustersTaken(extent, extentBytes);
+      for (const ntfs::DataRun& stretch : taken) {
+        const auto from = static_cast<std::ptrdiff_t>((stretch.FirstCluster - extent.FirstCluster) * clusterBytes);
+        std::fill_n(extentBytes.begin() + from, static_cast<std::ptrdiff_t>(stretch.Length * clusterBytes), uint8_t{0});
+      }
       filled += bytes;
     }
     return std::span<const uint8_t>(stored_).first(filled);
@@ -222,20 +233,23 @@ class NtfsStreamWriter {
   }
 
   // Another file's bytes in a compressed unit would be decoded as this file's:
-  // its clusters are zeros before the unit is decoded. A chunk header of 0 there
-  // ends the unit (zeros to its end); a chunk that runs into them decodes from
-  // zeros, never from that file's bytes.
-  void ZeroClustersTaken(const ntfs::DataRun& extent, std::span<uint8_t> bytes) {
-    const uint64_t clusterBytes = geometry_.ClusterBytes();
+  // the stretches of the extent that file holds now, made zeros once read, before
+  // the unit is decoded. A chunk header of 0 there ends the unit (zeros to its
+  // end); a chunk that runs into them decodes from zeros, never from that
+  // file's bytes. The rest is noted as read for the file.
+  std::vector<ntfs::DataRun> NoteExtentRead(const ntfs::DataRun& extent) {
+    std::vector<ntfs::DataRun> taken;
     for (uint64_t done = 0; done < extent.Length;) {
-      bool taken = false;
-      const uint64_t clusters = StretchFrom(extent.FirstCluster + done, extent.Length - done, taken);
-      if (taken) {
-        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(done * clusterBytes),
-                    static_cast<std::ptrdiff_t>(clusters * clusterBytes), uint8_t{0});
+      bool isTaken = false;
+      const uint64_t clusters = StretchFrom(extent.FirstCluster + done, extent.Length - done, isTaken);
+      if (isTaken) {
+        taken.push_back({extent.FirstCluster + done, clusters, false});
+      } else {
+        NoteRead(extent.FirstCluster + done, clusters);
       }
       done += clusters;
     }
+    return taken;
   }
 
   EngineContext& ctx_;

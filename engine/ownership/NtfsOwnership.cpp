@@ -113,21 +113,34 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     results.NtfsClaims.Clear();
     results.NtfsClaimsLogged = false;
   }
-  if (unread == 0) {
-    auto ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
-    if (replaced) ownership->NoteRecordsReplacedByAFormat();
-    return ownership;
-  }
-  // Some records could not be read: what $Bitmap marks may be theirs.
+  // Where some records could not be read, what $Bitmap marks may be theirs: it
+  // weighs in for every copy, and its reads count. Otherwise it is kept only to
+  // be compared with as it stands after a deleted file's copy, read quietly.
   auto bitmap = std::make_shared<ntfs::ClusterBitmap>();
   {
     ntfs::MftRecordReader records;
-    *bitmap = ntfs::ReadClusterBitmap(ctx, records);
+    const ntfs::BitmapReads reads = unread == 0 ? ntfs::BitmapReads::Quiet : ntfs::BitmapReads::Counted;
+    *bitmap = ntfs::ReadClusterBitmap(ctx, records, reads);
   }
-  auto table = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
+  auto marks = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
     return bitmap->Stretch(context, first, count, marked);
   };
-  return std::make_unique<VolumeOwnership>(std::move(owners), table, ClusterVerdict::Shared);
+  std::unique_ptr<VolumeOwnership> ownership;
+  if (unread == 0) {
+    ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
+    if (replaced) ownership->NoteRecordsReplacedByAFormat();
+  } else {
+    ownership = std::make_unique<VolumeOwnership>(std::move(owners), marks, ClusterVerdict::Shared);
+  }
+  // A file written during the save is in no record the scan read: $Bitmap, read
+  // again, tells which clusters it took. A bit already set as the copy read the
+  // cluster (no record stands behind it: a hint) tells nothing new.
+  ownership->SetAllocationNow(
+      [bitmap](EngineContext& context, std::span<const LayoutRun> clusters) {
+        return bitmap->AnyInUseOnDrive(context, clusters);
+      },
+      marks);
+  return ownership;
 }
 
 

@@ -6,7 +6,9 @@
 // records of the volume could not be read, a cluster it marks may be theirs. On a
 // volume the Extensive Scan found, a record in use none of whose clusters it
 // marks was left by a volume formatted over: the newer volume's records replaced
-// some of that one's, whose claims are gone (RecordsReplacedByAFormat).
+// some of that one's, whose claims are gone (RecordsReplacedByAFormat). After
+// a deleted file's copy, the $Bitmap bits of the clusters it read unmarked are
+// read again from the drive (VolumeOwnership::SetAllocationNow).
 
 #include <memory>
 

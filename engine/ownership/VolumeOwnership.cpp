@@ -1,5 +1,6 @@
 #include "ownership/VolumeOwnership.h"
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -92,6 +93,30 @@ ClusterVerdict VolumeOwnership::VerdictAt(EngineContext& ctx, uint32_t asker, ui
   ClusterVerdict verdict = ClusterVerdict::Own;
   Stretch(ctx, asker, cluster, 1, basis, verdict);
   return verdict;
+}
+
+uint64_t VolumeOwnership::MarkedBeforeRead(EngineContext& ctx, uint64_t first, uint64_t count, bool& marked) const {
+  marked = false;
+  if (!allocationBefore_ || count == 0) return count;
+  return std::clamp<uint64_t>(allocationBefore_(ctx, first, count, marked), 1, count);
+}
+
+void FileOwnership::NoteRead(uint64_t first, uint64_t count) {
+  // Only a deleted file's allocation is read again.
+  if (!AskerDeleted()) return;
+  while (count != 0) {
+    bool marked = false;
+    const uint64_t stretch = volume_.MarkedBeforeRead(ctx_, first, count, marked);
+    if (!marked) {
+      if (!read_.empty() && read_.back().First + read_.back().Clusters == first) {
+        read_.back().Clusters += stretch;
+      } else {
+        read_.push_back({first, stretch, false});
+      }
+    }
+    first += stretch;
+    count -= stretch;
+  }
 }
 
 VolumeOwnership& OwnershipOfVolumeInWork(EngineContext& ctx) {

@@ -9,6 +9,8 @@
 // guess, kept here so that the save reads the clusters the map weighed); the
 // FAT answers for clusters it gives to files the scan never listed.
 // NTFS (NtfsOwnership.h): every record's runs; $Bitmap is a hint only.
+// Both read the allocation of a deleted file's clusters again after its copy
+// (FileOwnership::ReadClustersTakenSince).
 
 #include <algorithm>
 #include <cstdint>
@@ -108,14 +110,24 @@ class VolumeOwnership {
   }
 
   // Whether the drive, read again now, gives one of `clusters` to a file: the
-  // volume's allocation as it stands (FAT entries), read from the drive for
-  // just those clusters, never from what was read before. Set by the map's
-  // maker (FAT); without it nothing is known.
+  // volume's allocation as it stands (FAT entries, $Bitmap bits), read from the
+  // drive for just those clusters, never from what was read before. Set by the
+  // map's maker; without it nothing is known.
+  // `before`: what the allocation marked as a copy read its clusters, where a
+  // copy reads clusters it marks (NTFS: a $Bitmap bit no record stands behind
+  // is a hint, and the cluster is read). Such a cluster's mark now tells
+  // nothing new. FAT reads no cluster its table marks.
   using AllocationNow = std::function<bool(EngineContext&, std::span<const LayoutRun>)>;
-  void SetAllocationNow(AllocationNow allocation) { allocationNow_ = std::move(allocation); }
+  void SetAllocationNow(AllocationNow allocation, Table before = nullptr) {
+    allocationNow_ = std::move(allocation);
+    allocationBefore_ = std::move(before);
+  }
   bool AnyInUseNow(EngineContext& ctx, std::span<const LayoutRun> clusters) const {
     return allocationNow_ && !clusters.empty() && allocationNow_(ctx, clusters);
   }
+  // How many of the `count` clusters from `first` the allocation marks alike
+  // (`marked`) as they are read: all unmarked where nothing is kept before.
+  uint64_t MarkedBeforeRead(EngineContext& ctx, uint64_t first, uint64_t count, bool& marked) const;
 
   // A volume found after a format with its own parameters (NTFS): the newer
   // volume's records lie where some of the older one's did, and what those
@@ -132,6 +144,7 @@ class VolumeOwnership {
   GuessedReaches reaches_;
   LaterVolumeWrites later_;
   AllocationNow allocationNow_;
+  Table allocationBefore_;
   bool recordsReplaced_ = false;
 };
 
@@ -152,15 +165,10 @@ class FileOwnership {
   }
   // Notes a verdict met otherwise (a stretch of a guessed layout taken since).
   void Meet(ClusterVerdict verdict) { met_ = std::max(met_, verdict); }
-  // Notes `count` clusters from `first` whose bytes the copy took for the file's.
-  void NoteRead(uint64_t first, uint64_t count) {
-    if (count == 0) return;
-    if (!read_.empty() && read_.back().First + read_.back().Clusters == first) {
-      read_.back().Clusters += count;
-    } else {
-      read_.push_back({first, count, false});
-    }
-  }
+  // Notes `count` clusters from `first` whose bytes the copy takes for the
+  // file's, before it reads them: of a deleted file, those the allocation gives
+  // to no file then (VolumeOwnership::MarkedBeforeRead).
+  void NoteRead(uint64_t first, uint64_t count);
   // Whether the drive now gives a file one of the clusters a deleted file's copy
   // read: a drive in use (the system drive) may give them to a new file while
   // the save reads them, which the scan's map cannot know. Their allocation is

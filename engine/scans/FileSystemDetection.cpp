@@ -81,6 +81,9 @@ int DetectFileSystem(EngineContext& ctx) {
   if (ctx.SourceDevice.SourceKind == kSourceLogicalDrive) ctx.SourceSelection.StartSector = 0;
   const uint64_t start = ChosenVolumeStart(ctx);
   const uint16_t code = ctx.SourceSelection.FileSystemCode;
+  // Nothing of the volume scanned before stays: NTFS sets only its own fields,
+  // and a FAT volume's last sector left there would bound this volume's runs.
+  ctx.ActiveVolume = VolumeParameters{};
   ctx.ActiveVolume.FileSystemCode = code;
 
   switch (code) {

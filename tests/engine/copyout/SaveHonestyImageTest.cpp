@@ -90,8 +90,8 @@ class DamagedImageSave : public testing::Test {
     return nullptr;
   }
 
-  const engine::TreeFileNode* NtfsRootFile(const std::u16string& name) {
-    for (const engine::TreeFileNode* file : ctx.Results.TreeFilesIn(5)) {
+  const engine::TreeFileNode* NtfsRootFile(const std::u16string& name, uint32_t folder = 5) {
+    for (const engine::TreeFileNode* file : ctx.Results.TreeFilesIn(folder)) {
       if (file->Name == name) return file;
     }
     return nullptr;
@@ -103,10 +103,11 @@ class DamagedImageSave : public testing::Test {
     return nullptr;
   }
 
-  // The first data sector of a file in the root, from its own runs or chain; 0 when not found.
-  uint64_t FirstDataSector(const std::u16string& name) {
+  // The first data sector of a file in the root (or an NTFS folder), from its
+  // own runs or chain; 0 when not found.
+  uint64_t FirstDataSector(const std::u16string& name, uint32_t ntfsFolder = 5) {
     if (ctx.ActiveVolume.FileSystemCode == engine::kFileSystemNtfs) {
-      const engine::TreeFileNode* file = NtfsRootFile(name);
+      const engine::TreeFileNode* file = NtfsRootFile(name, ntfsFolder);
       engine::ntfs::RecordBuffer record{};
       engine::ntfs::MftRecordReader records;
       if (file == nullptr || records.Read(ctx, file->Id, record) != engine::ntfs::RecordRead::Ok) return 0;
@@ -520,32 +521,58 @@ TEST_F(DamagedImageSave, FilesReadAfterTheImageChangedAreNeverWhole) {
 // A drive still in use (the system drive) gives a deleted file's clusters to a
 // new file while the save reads them. Read as a device, the drive cannot tell
 // it changed, but its allocation read again can: FAT entries (both copies, as a
-// file system writes them) set as the save reads the file's first sector, and
-// that sector's bytes the new file's. The file is named, "may
-// hold another file's bytes"; every other file ends as a save of the drive left
-// alone ends.
+// file system writes them) and $Bitmap bits set as the save reads the file's
+// first sector, and that sector's bytes the new file's. The file is named, "may
+// hold another file's bytes" (a compressed one's unit no longer decodes, too);
+// every other file ends as a save of the drive left alone ends, and so does
+// every file where the allocation stays as it was: also a $Bitmap bit already
+// set at the scan that no record stands behind (a deletion an unclean shutdown
+// left half done), a hint. NTFS comes after FAT32, a larger volume, scanned in
+// the same context.
 TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) {
-  const std::u16string victim = u"Deleted Root File.txt";
-  for (const auto kind : {fixtures::ImageKind::Fat16, fixtures::ImageKind::Fat32}) {
-    const bool ntfs = kind == fixtures::ImageKind::Ntfs;
-    SCOPED_TRACE(ntfs ? "NTFS" : kind == fixtures::ImageKind::Fat16 ? "FAT16" : "FAT32");
+  struct Case {
+    const char* Name;
+    fixtures::ImageKind Kind;
+    const char* Fixture;  // instead of the standard image of the kind
+    const char16_t* Folder;  // the victim's, below the root; none for the root
+    const char16_t* Victim;
+    bool MarkedAtTheScan;  // its $Bitmap bits set before the scan, and left so
+    const char16_t* Note;
+  };
+  const Case cases[] = {
+      {"FAT16", fixtures::ImageKind::Fat16, nullptr, nullptr, u"Deleted Root File.txt", false,
+       u"may hold another file's bytes"},
+      {"FAT32", fixtures::ImageKind::Fat32, nullptr, nullptr, u"Deleted Root File.txt", false,
+       u"may hold another file's bytes"},
+      {"NTFS", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt", false,
+       u"may hold another file's bytes"},
+      {"NTFS compressed", fixtures::ImageKind::Ntfs, "ntfs-compressed", u"Compressed", u"deleted words.txt", false,
+       u"compressed data damaged; may hold another file's bytes"},
+      {"NTFS marked at the scan", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt", true,
+       nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const bool ntfs = c.Kind == fixtures::ImageKind::Ntfs;
     opener.Devices.clear();
     files.Files.clear();
     const uint16_t code = ntfs ? engine::kFileSystemNtfs
-                               : (kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
-    Serve(fixtures::StandardImage(kind), code);
+                               : (c.Kind == fixtures::ImageKind::Fat16 ? engine::kFileSystemFat16 : engine::kFileSystemFat32);
+    const fixtures::FixtureImage image =
+        c.Fixture != nullptr ? fixtures::LoadFixture(c.Fixture) : fixtures::StandardImage(c.Kind);
+    Serve(image, code);
     ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
-    const uint32_t root = ntfs ? 5 : 0;
-    target = u"C:\\left";
-    const engine::SaveTally left = SaveRoot(root);
-    ASSERT_EQ(files.Files.count(u"C:\\left\\" + victim), 1u);
-    ASSERT_EQ(std::count(left.DamagedFiles.begin(), left.DamagedFiles.end(), u"C:\\left\\" + victim), 0)
-        << "a deleted file the drive leaves alone is saved as it was";
+    uint32_t root = ntfs ? 5 : 0;
+    for (const engine::TreeFolderNode& folder : ctx.Results.TreeFolders) {
+      if (c.Folder != nullptr && folder.ParentId == 5 && folder.Name == c.Folder) root = folder.Id;
+    }
+    ASSERT_EQ(root == 5 || root == 0, c.Folder == nullptr);
+    const std::u16string victim = c.Victim;
 
-    // Where the drive marks the file's first cluster in use.
-    const uint64_t firstSector = FirstDataSector(victim);
+    // The byte of $Bitmap that holds the bit of the file's first cluster, and the bit.
+    const uint64_t firstSector = FirstDataSector(victim, root);
     ASSERT_GT(firstSector, 0u);
-    testsupport::LaterWrites& later = *opener.Devices[u"\\\\.\\D:"].Later;
+    uint64_t bitmapByte = 0;
+    uint8_t bit = 0;
     if (ntfs) {
       const engine::ntfs::NtfsGeometry geometry = engine::ntfs::GeometryOf(ctx.ActiveVolume);
       const uint64_t cluster = (firstSector - geometry.VolumeStart) / geometry.SectorsPerCluster;
@@ -556,10 +583,32 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
           engine::ntfs::CollectDataStream(ctx, geometry, record, engine::ntfs::kBitmapRecord, records);
       ASSERT_FALSE(bitmap.Runs.empty());
       ASSERT_LT(cluster / 8, bitmap.Runs[0].Length * geometry.ClusterBytes());
-      const uint64_t at = (geometry.VolumeStart + bitmap.Runs[0].FirstCluster * geometry.SectorsPerCluster) * 512 +
-                          cluster / 8;
-      ASSERT_EQ(Bytes()[at] >> (cluster % 8) & 1, 0) << "the deleted file's cluster is free";
-      later.Pending[at] = {static_cast<uint8_t>(Bytes()[at] | 1 << (cluster % 8))};
+      const uint64_t bitmapSector = geometry.VolumeStart + bitmap.Runs[0].FirstCluster * geometry.SectorsPerCluster;
+      bitmapByte = bitmapSector * 512 + cluster / 8;
+      bit = static_cast<uint8_t>(1 << (cluster % 8));
+      ASSERT_EQ(Bytes()[bitmapByte] & bit, 0) << "the deleted file's cluster is free";
+    }
+    if (c.MarkedAtTheScan) {
+      Bytes()[bitmapByte] |= bit;
+      engine::OpenLogicalVolume(ctx, u'D');  // serve the changed bytes
+      ctx.ScanControl.StopOrDone = 0;
+      ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+    }
+
+    target = u"C:\\left";
+    const engine::SaveTally left = SaveRoot(root);
+    ASSERT_EQ(files.Files.count(u"C:\\left\\" + victim), 1u);
+    ASSERT_EQ(std::count(left.DamagedFiles.begin(), left.DamagedFiles.end(), u"C:\\left\\" + victim), 0)
+        << "a deleted file the drive leaves alone is saved as it was";
+    if (c.MarkedAtTheScan) {
+      EXPECT_EQ(files.Files.at(u"C:\\left\\" + victim).Bytes, image.ReadOriginal(*image.Find("/" + ToUtf8(victim))));
+      continue;
+    }
+
+    // Where the drive marks the file's first cluster in use.
+    testsupport::LaterWrites& later = *opener.Devices[u"\\\\.\\D:"].Later;
+    if (ntfs) {
+      later.Pending[bitmapByte] = {static_cast<uint8_t>(Bytes()[bitmapByte] | bit)};
     } else {
       const std::optional<engine::FatLayout> layout = engine::CurrentFatLayout(ctx);
       ASSERT_TRUE(layout);
@@ -583,7 +632,7 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
     EXPECT_NE(files.Files.at(taken).Bytes, files.Files.at(u"C:\\left\\" + victim).Bytes);
     const auto named = std::find(tally.DamagedFiles.begin(), tally.DamagedFiles.end(), taken);
     ASSERT_TRUE(named != tally.DamagedFiles.end()) << "the file is counted whole";
-    EXPECT_EQ(tally.DamageNotes[named - tally.DamagedFiles.begin()], u"may hold another file's bytes");
+    EXPECT_EQ(tally.DamageNotes[named - tally.DamagedFiles.begin()], c.Note);
     EXPECT_EQ(tally.Saved + tally.LayoutGuessed + 1, left.Saved + left.LayoutGuessed);
     EXPECT_EQ(tally.Damaged, left.Damaged + 1);
     for (const auto& [path, stored] : files.Files) {
