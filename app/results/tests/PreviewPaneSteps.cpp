@@ -219,14 +219,19 @@ COLORREF ScreenPixelOf(HWND window, int x, int y) {
   return color;
 }
 
-int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow) {
+namespace {
+
+// The window's client rows from `fromRow` (a fraction of its height) down, as the
+// screen shows them, a row after another; `width` is set to a row's pixels.
+std::vector<uint32_t> ClientPixels(HWND window, double fromRow, int& width) {
   RECT client{};
   ::GetClientRect(window, &client);
   POINT origin{0, 0};
   ::ClientToScreen(window, &origin);
   const int top = static_cast<int>(client.bottom * fromRow);
-  const int width = client.right, height = client.bottom - top;
-  if (width <= 0 || height <= 0) return 0;
+  width = client.right;
+  const int height = client.bottom - top;
+  if (width <= 0 || height <= 0) return {};
   origin.y += top;
   HDC screen = ::GetDC(nullptr);
   HDC memory = ::CreateCompatibleDC(screen);
@@ -246,9 +251,33 @@ int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow) {
   ::DeleteObject(bitmap);
   ::DeleteDC(memory);
   ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+COLORREF AsColour(uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
+
+}  // namespace
+
+int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow) {
+  int width = 0;
+  const std::vector<uint32_t> pixels = ClientPixels(window, fromRow, width);
   return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) {
-    return ColourNear(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), colour, tolerance);
+    return ColourNear(AsColour(p), colour, tolerance);
   }));
+}
+
+int LongestRunNear(HWND window, std::initializer_list<COLORREF> colours, int tolerance) {
+  int width = 0;
+  const std::vector<uint32_t> pixels = ClientPixels(window, 0, width);
+  int longest = 0, run = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (i % static_cast<size_t>(width) == 0) run = 0;
+    const bool inked = std::any_of(colours.begin(), colours.end(),
+                                  [&](COLORREF colour) { return ColourNear(AsColour(pixels[i]), colour, tolerance); });
+    run = inked ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
 }
 
 bool ColourNear(COLORREF color, COLORREF wanted, int tolerance) {

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -107,6 +108,9 @@ COLORREF ScreenPixelOf(HWND window, int x, int y);
 // within `tolerance` of the colour in each of red, green and blue, in its rows
 // from `fromRow` (a fraction of its height) down.
 int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow = 0);
+// The most pixels one after another on a row of the window's client area, as the
+// screen shows them, each within `tolerance` of one of the colours.
+int LongestRunNear(HWND window, std::initializer_list<COLORREF> colours, int tolerance);
 // Whether two colours are within `tolerance` in each of red, green and blue.
 bool ColourNear(COLORREF color, COLORREF wanted, int tolerance);
 std::string Narrow(const std::wstring& text);

@@ -510,8 +510,13 @@ class ManyPicturesPreview : public VerdictPreview {
       HWND viewer = program_.TopViewer();
       HWND edit = viewer != nullptr ? FindDescendantById(viewer, PaneProgram::kRichEditId) : nullptr;
       ASSERT_NE(edit, nullptr);
-      EXPECT_TRUE(WaitUntil(watched([&] { return PixelsOfColour(edit, RGB(0xFF, 0, 0)) >= 100; }), 120000))
-          << "the first pictures did not come: " << PixelsOfColour(edit, RGB(0xFF, 0, 0)) << " red pixels";
+      // The first pictures, side by side: a row of more of them than a line of
+      // words is long. Wine's rich edit reads a bitmap's bits one colour further on
+      // than its header ends, which shows a picture of one pixel as the black of
+      // the padding after it: red or black.
+      const auto firstPictures = [&] { return LongestRunNear(edit, {RGB(0xFF, 0, 0), RGB(0, 0, 0)}, 48); };
+      EXPECT_TRUE(WaitUntil(watched([&] { return firstPictures() >= 100; }), 120000))
+          << "the first pictures did not come: the longest row of them is " << firstPictures() << " pixels";
       // Watched until the window's thread spends less than a twentieth of the
       // processor's seconds twice in a row: every picture put in.
       int quiet = 0;
