@@ -369,6 +369,12 @@ bool DecoderService::StartNextJob(std::size_t lane) {
       queues_[lane].pop_front();
       decoder = std::move(ready_.front());
       ready_.pop_front();
+      // The clicked file's job took the last decoder ready: should that one not take
+      // it (held), the replacement is already on its way.
+      if (lane == 0 && ready_.empty()) {
+        spareWanted_ = true;
+        startWanted = true;
+      }
       ++atWork_;
       roadLeft = job->roadEnds > now ? job->roadEnds - now : 1;
     }
@@ -503,7 +509,7 @@ void DecoderService::KeepDecoders() {
       }
       if (started != nullptr) {
         ++decodersStarted_;
-        readyLost_ = false;
+        readyLost_ = spareWanted_ = false;
         ready_.push_back(std::move(started));
       } else if (failure != DecoderStartFailure::kNotWanted) {
         // No start is tried again until a job asks for a decoder.
@@ -531,9 +537,11 @@ void DecoderService::KeepDecoders() {
         return;
       }
       // One is always kept ready for the file the user clicks next, whatever a page
-      // keeps at work; and one kept ready that was lost is made anew at once.
+      // keeps at work; and one kept ready that was lost, or taken last by the
+      // clicked file's job, is made anew at once.
       jobWaits = (laneWaits_[0] && ready_.size() <= kLeftForClicks[0]) ||
-                 (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]) || (ready_.empty() && readyLost_);
+                 (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]) ||
+                 (ready_.empty() && (readyLost_ || spareWanted_));
       const std::size_t kept = ready_.size() + atWork_ + starts.size();
       if (warm_ && jobWaits) {
         // Made at once, unless one begun less than a moment ago is coming; beside

@@ -46,7 +46,10 @@
 // tenth of a second to twenty), so while the user browses a decoder ended is made
 // anew only where none is left; else once no job has come for a while. A decoder
 // no job waits for is started only while the program itself is quiet
-// (ProgramActivity.h), never beside the file the user clicked as it loads. Each
+// (ProgramActivity.h), never beside the file the user clicked as it loads, save
+// one: where the clicked file's job takes the last decoder ready, another is begun
+// at once, so that should that one not take the job (held), its replacement is on
+// its way already rather than begun once the job comes back. Each
 // start runs on a thread of its own (DecoderStart.h): a decoder held as it starts
 // (a stop signal, a debugger) holds up no other, and where a job waits, a start
 // that has not given a decoder within a moment has another begun beside it while
@@ -270,6 +273,7 @@ class DecoderService {
   bool laneWaits_[2] = {false, false};  // the lane's next job waits for a decoder to be started
   ULONGLONG laneRoadEnds_[2] = {0, 0};   // and when its road ends
   bool readyLost_ = false;              // a decoder kept ready was lost: made anew at once
+  bool spareWanted_ = false;            // the clicked file's job took the last one ready: one made at once
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
   std::size_t atWork_ = 0;                             // decoders at work

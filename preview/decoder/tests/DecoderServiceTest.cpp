@@ -697,6 +697,41 @@ class ResultWindow {
   HWND window_;
 };
 
+// The clicked file's job takes the last decoder ready while a page's picture keeps
+// the other at work and the user goes on browsing: another decoder is started at
+// once beside them, not once they end, so that should the one the job went to not
+// take it (held), its replacement is on its way already.
+TEST(DecoderServiceTest, TheClickedFileTakingTheLastDecoderReadyHasAnotherStartedAtOnce) {
+  DecoderService service;
+  service.Warm();
+  for (int tries = 0; tries < 6000 && service.DecodersStarted() < DecoderService::kDecoders; ++tries) ::Sleep(10);
+  ASSERT_EQ(service.DecodersStarted(), DecoderService::kDecoders);
+  const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
+  // Seconds of work each.
+  DecodeJob picture = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+  picture.priority = DecodePriority::kVisiblePicture;
+  const DecodeJobId onPage = service.Submit(std::move(picture));
+  for (int tries = 0; tries < 6000 && service.JobsStarted() < 1; ++tries) ::Sleep(10);
+  const DecodeJobId clicked = service.Submit(Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000));
+  for (int tries = 0; tries < 6000 && service.JobsStarted() < 2; ++tries) ::Sleep(10);
+  ASSERT_EQ(service.JobsStarted(), 2u) << "the two jobs did not both go to a decoder";
+  // The user browses on (a page's pictures asked for and dropped every fifth of a
+  // second), so that the program is never idle long enough for a reserve start.
+  bool clickedEnded = false;
+  for (int tries = 0; tries < 600 && service.DecodersStarted() <= DecoderService::kDecoders; ++tries) {
+    if ((clickedEnded = service.Take(clicked).has_value())) break;
+    DecodeJob more = Job(DecodeMode::kPagePicture, 0, Bmp(4, 4, 0, 0, 0));
+    more.priority = DecodePriority::kVisiblePicture;
+    service.Cancel(service.Submit(std::move(more)));
+    ::Sleep(200);
+  }
+  std::printf("%llu decoders started\n", static_cast<unsigned long long>(service.DecodersStarted()));
+  EXPECT_FALSE(clickedEnded) << "the clicked file's job ended before another decoder was started";
+  EXPECT_GT(service.DecodersStarted(), DecoderService::kDecoders) << "no decoder was started beside the two at work";
+  service.Cancel(onPage);
+  service.Cancel(clicked);
+}
+
 TEST(DecoderServiceTest, TheClickedFileGoesBeforeAPagesPicturesAndAJobNoLongerWantedNeverStarts) {
   DecoderService service;
   ResultWindow results;
