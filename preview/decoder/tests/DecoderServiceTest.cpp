@@ -706,13 +706,14 @@ TEST(DecoderServiceTest, TheClickedFileTakingTheLastDecoderReadyHasAnotherStarte
   service.Warm();
   for (int tries = 0; tries < 6000 && service.DecodersStarted() < DecoderService::kDecoders; ++tries) ::Sleep(10);
   ASSERT_EQ(service.DecodersStarted(), DecoderService::kDecoders);
-  const std::vector<std::uint8_t> jpeg = JpegOfManyScans(20000);
-  // Seconds of work each.
-  DecodeJob picture = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000);
+  // Tens of seconds of work each, far more than a decoder takes to start on a
+  // loaded machine: the clicked file's job is still at work when the next starts.
+  const std::vector<std::uint8_t> jpeg = JpegOfManyScans(80000);
+  DecodeJob picture = Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 600000);
   picture.priority = DecodePriority::kVisiblePicture;
   const DecodeJobId onPage = service.Submit(std::move(picture));
   for (int tries = 0; tries < 6000 && service.JobsStarted() < 1; ++tries) ::Sleep(10);
-  const DecodeJobId clicked = service.Submit(Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 60000));
+  const DecodeJobId clicked = service.Submit(Job(DecodeMode::kImage, kImageJpeg, jpeg, 256ull << 20, 600000));
   for (int tries = 0; tries < 6000 && service.JobsStarted() < 2; ++tries) ::Sleep(10);
   ASSERT_EQ(service.JobsStarted(), 2u) << "the two jobs did not both go to a decoder";
   // The user browses on (a page's pictures asked for and dropped every fifth of a
