@@ -159,26 +159,18 @@ bool ClusterBitmap::AnyInUseOnDrive(EngineContext& ctx, std::span<const LayoutRu
   std::sort(asked.begin(), asked.end());
   std::vector<uint8_t> held;
   uint64_t heldFirst = 0, heldEnd = 0;  // the bitmap's sectors `held` holds, counted from its first
-  bool heldRead = false;
   for (const auto& [first, last] : asked) {
     for (uint64_t byte = first / 8; byte <= last / 8; ++byte) {
       const uint64_t sector = byte / kSectorSize;
       if (sector < heldFirst || sector >= heldEnd) {
         const uint64_t wanted = std::min(last / 8 / kSectorSize - sector + 1, kMostSectorsAtOnce);
-        auto [driveSector, count] = DriveSectorsOf(sector, wanted);
+        const auto [driveSector, count] = DriveSectorsOf(sector, wanted);
         if (count == 0) return false;  // the runs hold every byte that answers
         held.resize(static_cast<std::size_t>(count * kSectorSize));
-        heldRead = TryReadSectors(ctx, driveSector, static_cast<uint32_t>(count), held);
-        if (!heldRead && count > 1) {  // then the sector asked for alone
-          count = 1;
-          heldRead = TryReadSectors(ctx, driveSector, 1, held);
-        }
+        // An unreadable sector reads as zeros, free: it tells nothing.
+        ReadQuietly(ctx, driveSector, count, held);
         heldFirst = sector;
         heldEnd = sector + count;
-      }
-      if (!heldRead) {  // an unreadable sector tells nothing: on to the next
-        byte = heldEnd * kSectorSize - 1;
-        continue;
       }
       uint8_t mask = 0xFF;
       if (byte == first / 8) mask &= static_cast<uint8_t>(0xFF << (first & 7));

@@ -372,7 +372,7 @@ bool DecoderService::StartNextJob(std::size_t lane) {
       // The clicked file's job took the last decoder ready: should that one not take
       // it (held), the replacement is already on its way.
       if (lane == 0 && ready_.empty()) {
-        spareWanted_ = true;
+        readyLost_ = true;
         startWanted = true;
       }
       ++atWork_;
@@ -509,7 +509,7 @@ void DecoderService::KeepDecoders() {
       }
       if (started != nullptr) {
         ++decodersStarted_;
-        readyLost_ = spareWanted_ = false;
+        readyLost_ = false;
         ready_.push_back(std::move(started));
       } else if (failure != DecoderStartFailure::kNotWanted) {
         // No start is tried again until a job asks for a decoder.
@@ -541,7 +541,7 @@ void DecoderService::KeepDecoders() {
       // clicked file's job, is made anew at once.
       jobWaits = (laneWaits_[0] && ready_.size() <= kLeftForClicks[0]) ||
                  (laneWaits_[1] && ready_.size() <= kLeftForClicks[1]) ||
-                 (ready_.empty() && (readyLost_ || spareWanted_));
+                 (ready_.empty() && readyLost_);
       const std::size_t kept = ready_.size() + atWork_ + starts.size();
       if (warm_ && jobWaits) {
         // Made at once, unless one begun less than a moment ago is coming; beside

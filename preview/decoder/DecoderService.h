@@ -272,8 +272,8 @@ class DecoderService {
   bool warm_ = false;  // decoders are kept once one was wanted
   bool laneWaits_[2] = {false, false};  // the lane's next job waits for a decoder to be started
   ULONGLONG laneRoadEnds_[2] = {0, 0};   // and when its road ends
-  bool readyLost_ = false;              // a decoder kept ready was lost: made anew at once
-  bool spareWanted_ = false;            // the clicked file's job took the last one ready: one made at once
+  // A decoder kept ready was lost, or the clicked file's job took the last one: made anew at once.
+  bool readyLost_ = false;
   bool ending_ = false;
   std::deque<std::unique_ptr<DecoderProcess>> ready_;  // decoders kept ready
   std::size_t atWork_ = 0;                             // decoders at work

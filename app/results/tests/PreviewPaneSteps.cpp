@@ -219,10 +219,6 @@ COLORREF ScreenPixelOf(HWND window, int x, int y) {
   return color;
 }
 
-namespace {
-
-// The window's client rows from `fromRow` (a fraction of its height) down, as the
-// screen shows them, a row after another; `width` is set to a row's pixels.
 std::vector<uint32_t> ClientPixels(HWND window, double fromRow, int& width) {
   RECT client{};
   ::GetClientRect(window, &client);
@@ -253,6 +249,8 @@ std::vector<uint32_t> ClientPixels(HWND window, double fromRow, int& width) {
   ::ReleaseDC(nullptr, screen);
   return pixels;
 }
+
+namespace {
 
 COLORREF AsColour(uint32_t pixel) { return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF); }
 

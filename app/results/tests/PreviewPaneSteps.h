@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ProgramDriver.h"
 
@@ -108,6 +109,10 @@ COLORREF ScreenPixelOf(HWND window, int x, int y);
 // within `tolerance` of the colour in each of red, green and blue, in its rows
 // from `fromRow` (a fraction of its height) down.
 int PixelsNear(HWND window, COLORREF colour, int tolerance, double fromRow = 0);
+// The window's client rows from `fromRow` (a fraction of its height) down, as the
+// screen shows them, a row after another, 0x00RRGGBB a pixel; `width` is set to a
+// row's pixels.
+std::vector<uint32_t> ClientPixels(HWND window, double fromRow, int& width);
 // The most pixels one after another on a row of the window's client area, as the
 // screen shows them, each within `tolerance` of one of the colours.
 int LongestRunNear(HWND window, std::initializer_list<COLORREF> colours, int tolerance);

@@ -1825,26 +1825,8 @@ class CraftedFilePreview : public HugePagePreview {
 
   // The window's client area as the screen shows it, in one copy: 0x00RRGGBB a pixel.
   static std::vector<uint32_t> ScreenPixels(HWND window) {
-    RECT client{};
-    ::GetClientRect(window, &client);
-    POINT origin{0, 0};
-    ::ClientToScreen(window, &origin);
-    const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return {};
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    ::SelectObject(memory, old);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    ::GetDIBits(memory, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return pixels;
+    int width = 0;
+    return ClientPixels(window, 0, width);
   }
 
   // A picture drawn: by the image view (a square of grey in the middle of its top),
