@@ -12,8 +12,12 @@ namespace {
 // Bitmap bytes read at a time: 64 KiB answer for half a million clusters, 2 GiB
 // of a volume of 4 KiB clusters, so a save mostly reads one or two pieces.
 constexpr uint64_t kPieceBytes = 64 * 1024;
-// Pieces held at most (4 MiB); a save over a larger volume reads some again.
+// Pieces held at most (4 MiB) besides those held for good; a save over a
+// larger volume reads some again.
 constexpr std::size_t kMaxPiecesHeld = 64;
+// Pieces held for good at most (32 MiB): the whole bitmap of a volume of up to
+// 256 Mi clusters, 1 TiB of 4 KiB clusters.
+constexpr uint64_t kMostPiecesHeldForGood = 512;
 // Bitmap sectors read at a time when a file's clusters are looked up on the drive again.
 constexpr uint64_t kMostSectorsAtOnce = 64;
 
@@ -60,9 +64,19 @@ bool SizeFitsVolume(uint64_t bytes, uint64_t volumeClusters) {
 const std::vector<uint8_t>& ClusterBitmap::PieceHolding(EngineContext& ctx, uint64_t byte) {
   const uint64_t piece = byte / pieceBytes_;
   if (const auto held = pieces_.find(piece); held != pieces_.end()) return held->second;
-  // A resident bitmap is one piece, put there when it was read, and never let go.
-  if (pieces_.size() >= kMaxPiecesHeld) pieces_.clear();
+  if (pieces_.size() >= piecesHeldForGood_ + kMaxPiecesHeld) {
+    std::erase_if(pieces_, [this](const auto& held) { return held.first >= piecesHeldForGood_; });
+  }
   return pieces_.emplace(piece, ReadPiece(ctx, piece)).first->second;
+}
+
+void ClusterBitmap::HoldWhole(EngineContext& ctx) {
+  if (answerBytes_ == 0) return;
+  const uint64_t pieces = std::min((answerBytes_ - 1) / pieceBytes_ + 1, kMostPiecesHeldForGood);
+  for (uint64_t piece = piecesHeldForGood_; piece < pieces; ++piece) {
+    if (!pieces_.contains(piece)) pieces_.emplace(piece, ReadPiece(ctx, piece));
+  }
+  piecesHeldForGood_ = std::max(piecesHeldForGood_, pieces);
 }
 
 std::vector<uint8_t> ClusterBitmap::ReadPiece(EngineContext& ctx, uint64_t piece) const {
@@ -205,9 +219,10 @@ ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records, Bi
   bitmap.geometry_ = geometry;
   bitmap.pieceBytes_ = std::max(kPieceBytes, clusterBytes);
   if (stream.Resident) {
-    // At most a record's bytes: one piece, never let go (PieceHolding).
+    // At most a record's bytes: one piece, never let go.
     bitmap.pieces_.emplace(0, std::move(stream.ResidentBytes));
     bitmap.pieces_[0].resize(static_cast<std::size_t>(bitmap.pieceBytes_), 0);
+    bitmap.piecesHeldForGood_ = 1;
   } else if (RunsHoldBitmap(stream.Runs, bytes, volumeClusters, clusterBytes)) {
     bitmap.runs_ = std::move(stream.Runs);
   } else {

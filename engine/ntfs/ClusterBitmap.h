@@ -6,9 +6,10 @@
 // file's. $Bitmap is found like any record by its number (MftRecordReader,
 // through the MFT's run map and its fix-up check) and its data along its runs
 // like any file's (CollectDataStream); its bytes are read a piece at a time as
-// clusters are asked about, and a save keeps them (SaveSession). After a
-// deleted file's copy, the bits of the clusters it read are read again from the
-// drive (AnyInUseOnDrive): a drive in use may have given them away meanwhile.
+// clusters are asked about. The Quick Scan holds the whole of it as the walk
+// begins (HoldWhole): after a deleted file's copy, the bits of the clusters it
+// read are read again from the drive (AnyInUseOnDrive), and one set since the
+// scan tells that a drive in use gave the cluster away meanwhile.
 
 #include <cstdint>
 #include <span>
@@ -50,6 +51,10 @@ class ClusterBitmap {
   // cannot be read tells nothing). A cluster past the bitmap's reach is free;
   // a bitmap kept in its record is not read again.
   bool AnyInUseOnDrive(EngineContext& ctx, std::span<const LayoutRun> clusters) const;
+  // Reads every piece now (up to a bound) and keeps them for good, so that what
+  // the bitmap answers later is what the drive held now, not when a piece was
+  // first asked about.
+  void HoldWhole(EngineContext& ctx);
 
  private:
   friend ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records, BitmapReads reads);
@@ -68,6 +73,8 @@ class ClusterBitmap {
   uint64_t answerBytes_ = 0;
   uint64_t pieceBytes_ = 0;
   std::unordered_map<uint64_t, std::vector<uint8_t>> pieces_;
+  // Pieces below this one are held for good (a resident bitmap, HoldWhole).
+  uint64_t piecesHeldForGood_ = 0;
   BitmapReads reads_ = BitmapReads::Counted;
 };
 

@@ -114,32 +114,44 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
     results.NtfsClaimsLogged = false;
   }
   // Where some records could not be read, what $Bitmap marks may be theirs: it
-  // weighs in for every copy, and its reads count. Otherwise it is kept only to
-  // be compared with as it stands after a deleted file's copy, read quietly.
-  auto bitmap = std::make_shared<ntfs::ClusterBitmap>();
-  {
+  // weighs in for every copy, and its reads count.
+  std::shared_ptr<ntfs::ClusterBitmap> marking;
+  if (unread != 0) {
     ntfs::MftRecordReader records;
-    const ntfs::BitmapReads reads = unread == 0 ? ntfs::BitmapReads::Quiet : ntfs::BitmapReads::Counted;
-    *bitmap = ntfs::ReadClusterBitmap(ctx, records, reads);
+    marking = std::make_shared<ntfs::ClusterBitmap>(ntfs::ReadClusterBitmap(ctx, records, ntfs::BitmapReads::Counted));
   }
-  auto marks = [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
-    return bitmap->Stretch(context, first, count, marked);
+  // What a deleted file's clusters were before any of them was read: as the
+  // Quick Scan began, else as now, read quietly and held.
+  std::shared_ptr<ntfs::ClusterBitmap> before;
+  if (ctx.RecoveryMode != kModeExtensiveScan && results.NtfsBitmapAtScan && results.NtfsBitmapAtScan->Known()) {
+    before = results.NtfsBitmapAtScan;
+  } else if (marking) {
+    before = marking;
+  } else {
+    ntfs::MftRecordReader records;
+    before = std::make_shared<ntfs::ClusterBitmap>(ntfs::ReadClusterBitmap(ctx, records, ntfs::BitmapReads::Quiet));
+    before->HoldWhole(ctx);
+  }
+  const auto marksOf = [](std::shared_ptr<ntfs::ClusterBitmap> bitmap) {
+    return [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
+      return bitmap->Stretch(context, first, count, marked);
+    };
   };
   std::unique_ptr<VolumeOwnership> ownership;
   if (unread == 0) {
     ownership = std::make_unique<VolumeOwnership>(std::move(owners), nullptr, ClusterVerdict::Own);
     if (replaced) ownership->NoteRecordsReplacedByAFormat();
   } else {
-    ownership = std::make_unique<VolumeOwnership>(std::move(owners), marks, ClusterVerdict::Shared);
+    ownership = std::make_unique<VolumeOwnership>(std::move(owners), marksOf(marking), ClusterVerdict::Shared);
   }
-  // A file written during the save is in no record the scan read: $Bitmap, read
-  // again, tells which clusters it took. A bit already set as the copy read the
-  // cluster (no record stands behind it: a hint) tells nothing new.
+  // A file written since is in no record the scan read: $Bitmap, read again,
+  // tells which clusters it took. A bit already set before (no record stands
+  // behind it: a hint) tells nothing new.
   ownership->SetAllocationNow(
-      [bitmap](EngineContext& context, std::span<const LayoutRun> clusters) {
-        return bitmap->AnyInUseOnDrive(context, clusters);
+      [before](EngineContext& context, std::span<const LayoutRun> clusters) {
+        return before->AnyInUseOnDrive(context, clusters);
       },
-      marks);
+      marksOf(before));
   return ownership;
 }
 

@@ -195,6 +195,7 @@ void ResultStore::ClearTreeLists() {
   KeptRecords.Clear();
   NtfsClaims.Clear();
   NtfsClaimsLogged = false;
+  NtfsBitmapAtScan.reset();
   Ownership.reset();
 }
 

@@ -27,6 +27,9 @@ namespace engine {
 
 struct EngineContext;
 class VolumeOwnership;
+namespace ntfs {
+class ClusterBitmap;
+}
 
 // The keys deleted FAT folders listed as an old place of a live folder get in
 // place of the cluster the live folder owns (AddFatFolder): above every cluster
@@ -88,6 +91,10 @@ class ResultStore {
   // that a save need not read them again.
   NtfsClaimLog NtfsClaims;
   bool NtfsClaimsLogged = false;
+  // The volume's $Bitmap as the Quick Scan's walk began (cleared with the tree
+  // lists): what a deleted file's clusters were then, when a save asks whether
+  // a drive in use has given them away since.
+  std::shared_ptr<ntfs::ClusterBitmap> NtfsBitmapAtScan;
   NtfsClaimLog FoundNtfsClaims;
   bool FoundNtfsClaimsLogged = false;
   // Who owns each cluster of the volume in work (ownership/VolumeOwnership.h),

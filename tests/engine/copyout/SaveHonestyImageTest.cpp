@@ -536,20 +536,26 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
     const char* Fixture;  // instead of the standard image of the kind
     const char16_t* Folder;  // the victim's, below the root; none for the root
     const char16_t* Victim;
-    bool MarkedAtTheScan;  // its $Bitmap bits set before the scan, and left so
-    const char16_t* Note;
+    // When the drive takes the file's first cluster.
+    enum { AsTheSaveReadsIt, AfterTheScanBeforeTheSave, BeforeTheScan } Taken;
+    const char16_t* Note;  // none: its bits set before the scan, and left so, are a hint
   };
   const Case cases[] = {
-      {"FAT16", fixtures::ImageKind::Fat16, nullptr, nullptr, u"Deleted Root File.txt", false,
+      {"FAT16", fixtures::ImageKind::Fat16, nullptr, nullptr, u"Deleted Root File.txt", Case::AsTheSaveReadsIt,
        u"may hold another file's bytes"},
-      {"FAT32", fixtures::ImageKind::Fat32, nullptr, nullptr, u"Deleted Root File.txt", false,
+      {"FAT32", fixtures::ImageKind::Fat32, nullptr, nullptr, u"Deleted Root File.txt", Case::AsTheSaveReadsIt,
        u"may hold another file's bytes"},
-      {"NTFS", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt", false,
+      {"NTFS", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt", Case::AsTheSaveReadsIt,
        u"may hold another file's bytes"},
-      {"NTFS compressed", fixtures::ImageKind::Ntfs, "ntfs-compressed", u"Compressed", u"deleted words.txt", false,
-       u"compressed data damaged; may hold another file's bytes"},
-      {"NTFS marked at the scan", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt", true,
-       nullptr}};
+      {"NTFS compressed", fixtures::ImageKind::Ntfs, "ntfs-compressed", u"Compressed", u"deleted words.txt",
+       Case::AsTheSaveReadsIt, u"compressed data damaged; may hold another file's bytes"},
+      {"NTFS taken after the scan", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt",
+       Case::AfterTheScanBeforeTheSave, u"may hold another file's bytes"},
+      // Past the clusters the first 64 KiB of $Bitmap answer for, which the save reads first.
+      {"NTFS taken after the scan, in $Bitmap's second piece", fixtures::ImageKind::Ntfs, "ntfs-wide-bitmap",
+       u"Beyond", u"Past The First Piece.bin", Case::AfterTheScanBeforeTheSave, u"may hold another file's bytes"},
+      {"NTFS marked at the scan", fixtures::ImageKind::Ntfs, nullptr, nullptr, u"Deleted Root File.txt",
+       Case::BeforeTheScan, nullptr}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const bool ntfs = c.Kind == fixtures::ImageKind::Ntfs;
@@ -588,7 +594,7 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
       bit = static_cast<uint8_t>(1 << (cluster % 8));
       ASSERT_EQ(Bytes()[bitmapByte] & bit, 0) << "the deleted file's cluster is free";
     }
-    if (c.MarkedAtTheScan) {
+    if (c.Taken == Case::BeforeTheScan) {
       Bytes()[bitmapByte] |= bit;
       engine::OpenLogicalVolume(ctx, u'D');  // serve the changed bytes
       ctx.ScanControl.StopOrDone = 0;
@@ -600,7 +606,7 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
     ASSERT_EQ(files.Files.count(u"C:\\left\\" + victim), 1u);
     ASSERT_EQ(std::count(left.DamagedFiles.begin(), left.DamagedFiles.end(), u"C:\\left\\" + victim), 0)
         << "a deleted file the drive leaves alone is saved as it was";
-    if (c.MarkedAtTheScan) {
+    if (c.Taken == Case::BeforeTheScan) {
       EXPECT_EQ(files.Files.at(u"C:\\left\\" + victim).Bytes, image.ReadOriginal(*image.Find("/" + ToUtf8(victim))));
       continue;
     }
@@ -621,7 +627,14 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
       }
     }
     later.Pending[firstSector * 512] = std::vector<uint8_t>(512, 0x5A);
-    later.WhenSectorRead = firstSector;
+    if (c.Taken == Case::AfterTheScanBeforeTheSave) {
+      // Scanned again, so that nothing the save weighs by was read before.
+      ctx.ScanControl.StopOrDone = 0;
+      ASSERT_EQ(engine::QuickScanThreadProc(ctx, {}), 1);
+      later.WriteNow();
+    } else {
+      later.WhenSectorRead = firstSector;
+    }
     target = u"C:\\taken";
     const engine::SaveTally tally = SaveRoot(root);
     target = u"C:\\out";
@@ -637,6 +650,8 @@ TEST_F(DamagedImageSave, ADeletedFileWhoseClustersAreTakenDuringTheSaveIsNamed) 
     EXPECT_EQ(tally.Damaged, left.Damaged + 1);
     for (const auto& [path, stored] : files.Files) {
       if (path.rfind(u"C:\\taken\\", 0) != 0 || path == taken) continue;
+      // $Bitmap itself changed before the save read it.
+      if (c.Taken == Case::AfterTheScanBeforeTheSave && path == u"C:\\taken\\$Bitmap") continue;
       const auto before = files.Files.find(u"C:\\left\\" + path.substr(9));
       EXPECT_TRUE(before != files.Files.end() && before->second.Bytes == stored.Bytes) << ToUtf8(path);
     }
