@@ -1741,7 +1741,7 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   HWND edit = WaitForLabelEdit(s);
   ASSERT_NE(edit, nullptr) << "F2 begins no label edit";
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"first name.txt"));
-  PressKeys({VK_RETURN});
+  ASSERT_EQ(PressKeysWhenReady(edit, {VK_RETURN}), L"");
   EXPECT_TRUE(WaitUntil([&] { return s.Row(L"first name.txt") >= 0; }, 5000));
 
   // The context-menu key opens the list's menu; "Re&name" is the second command of its letter.
@@ -1755,8 +1755,10 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   PressKeys({'N', 'N', VK_RETURN});
   edit = WaitForLabelEdit(s);
   ASSERT_NE(edit, nullptr) << "\"Re&name\" begins no label edit";
+  // Return once the menu has given the window back: while the menu's window is in
+  // front, the key goes to it.
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"renamed readme.txt"));
-  PressKeys({VK_RETURN});
+  ASSERT_EQ(PressKeysWhenReady(edit, {VK_RETURN}), L"");
   ASSERT_TRUE(WaitUntil([&] { return s.Row(L"renamed readme.txt") >= 0; }, 5000));
 
   // Saved under the new name, with the file's own bytes.
