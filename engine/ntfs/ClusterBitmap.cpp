@@ -240,4 +240,11 @@ ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records, Bi
   return bitmap;
 }
 
+std::shared_ptr<ClusterBitmap> ReadWholeClusterBitmap(EngineContext& ctx) {
+  MftRecordReader records;
+  auto bitmap = std::make_shared<ClusterBitmap>(ReadClusterBitmap(ctx, records, BitmapReads::Quiet));
+  bitmap->HoldWhole(ctx);
+  return bitmap;
+}
+
 }  // namespace engine::ntfs

@@ -12,6 +12,7 @@
 // scan tells that a drive in use gave the cluster away meanwhile.
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -85,5 +86,8 @@ class ClusterBitmap {
 // file is then read along its runs, as where no bitmap is known.
 ClusterBitmap ReadClusterBitmap(EngineContext& ctx, MftRecordReader& records,
                                 BitmapReads reads = BitmapReads::Counted);
+// The bitmap as the drive holds it now, read quietly and held whole
+// (HoldWhole): what later copies are compared with.
+std::shared_ptr<ClusterBitmap> ReadWholeClusterBitmap(EngineContext& ctx);
 
 }  // namespace engine::ntfs

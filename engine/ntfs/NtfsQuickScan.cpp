@@ -222,14 +222,9 @@ bool WalkMftRecords(EngineContext& ctx) {
   results.FolderCount = 0;
   results.FileCount = 0;
   EngineHost& host = *ctx.Host;
-  {
-    // Before the first record is read: a cluster given to a file from here on
-    // is then known to have been taken since the scan, listed or not.
-    ntfs::MftRecordReader bitmapRecords;
-    results.NtfsBitmapAtScan =
-        std::make_shared<ntfs::ClusterBitmap>(ntfs::ReadClusterBitmap(ctx, bitmapRecords, ntfs::BitmapReads::Quiet));
-    results.NtfsBitmapAtScan->HoldWhole(ctx);
-  }
+  // Before the first record is read: a cluster given to a file from here on is
+  // then known to have been taken since the scan, listed or not.
+  results.NtfsBitmapAtScan = ntfs::ReadWholeClusterBitmap(ctx);
 
   // A save of the deleted files alone wants of the live ones only how many each
   // folder holds (and that their folders exist): nothing of them is listed.

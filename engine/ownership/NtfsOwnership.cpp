@@ -128,9 +128,7 @@ std::unique_ptr<VolumeOwnership> BuildNtfsOwnership(EngineContext& ctx) {
   } else if (marking) {
     before = marking;
   } else {
-    ntfs::MftRecordReader records;
-    before = std::make_shared<ntfs::ClusterBitmap>(ntfs::ReadClusterBitmap(ctx, records, ntfs::BitmapReads::Quiet));
-    before->HoldWhole(ctx);
+    before = ntfs::ReadWholeClusterBitmap(ctx);
   }
   const auto marksOf = [](std::shared_ptr<ntfs::ClusterBitmap> bitmap) {
     return [bitmap](EngineContext& context, uint64_t first, uint64_t count, bool& marked) {
