@@ -180,6 +180,8 @@ class CResultListCtrl : public CUiListCtrl {
   int SelectionRow() const;
   // The preview asked for, if its row still holds the file it held (the list may
   // have been filled anew since).
+  // The preview asked for and not yet made, made now.
+  void MakePendingPreviewNow();
   void MakePendingPreview();
   // The preview of the row: by the click's road or by the keys' (`clicked` false).
   void PreviewRow(int row, bool clicked);

@@ -334,6 +334,12 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
   MakePendingPreview();
 }
 
+void CResultListCtrl::MakePendingPreviewNow() {
+  if (!pendingPreview_) return;
+  KillTimer(kPreviewTimerId);
+  MakePendingPreview();
+}
+
 void CResultListCtrl::MakePendingPreview() {
   std::optional<PendingPreview> pending = std::exchange(pendingPreview_, std::nullopt);
   // A list left since (Back hides the results page) previews nothing more.

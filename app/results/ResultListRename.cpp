@@ -11,6 +11,9 @@
 void CResultListCtrl::BeginRename() {
   const int row = static_cast<int>(SendMessage(LVM_GETSELECTIONMARK));
   if (row < 0 || (GetStyle() & LVS_EDITLABELS) == 0) return;
+  // The row's preview first: made after, it would take the focus from the edit, and
+  // the edit would end as soon as it began (a row clicked and renamed at once).
+  MakePendingPreviewNow();
   SetFocus();
   // The list asks its owner at once, inside this message.
   renameAsked_ = true;

@@ -1747,6 +1747,7 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   // The context-menu key opens the list's menu; "Re&name" is the second command of its letter.
   readme = s.Row(L"first name.txt");
   ASSERT_GE(readme, 0);
+  const PreviewWatch watch(s.Page());
   ASSERT_TRUE(ClickRowIcon(s, readme));
   ASSERT_TRUE(WaitUntil([&] { return FocusOf(s.List()) == s.List(); }, 5000));
   PressKeys({VK_APPS});
@@ -1755,6 +1756,10 @@ TEST_F(FatResults, RenameByF2OrTheMenuNamesTheSavedFile) {
   PressKeys({'N', 'N', VK_RETURN});
   edit = WaitForLabelEdit(s);
   ASSERT_NE(edit, nullptr) << "\"Re&name\" begins no label edit";
+  // The user takes a moment over the new name: the preview the click asked for is
+  // shown meanwhile, and the edit stays.
+  EXPECT_EQ(watch.Shows(Original(L"standard-fat16", L"/README.TXT")), "");
+  ASSERT_TRUE(::IsWindow(edit)) << "the row's preview ended the rename";
   // Return once the menu has given the window back: while the menu's window is in
   // front, the key goes to it.
   ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"renamed readme.txt"));
