@@ -95,8 +95,11 @@ EOF
 
 # Holds the save PID into FOLDER (SIGSTOP) once it has reached WHEN: a number
 # of files, or the Nth large file of a folder (Big/bN.bin): the N-1 before it
-# there under their names and the save holding a file open in that folder (with
-# no name on a Linux file system, so found through the save's descriptors).
+# there under their names and the save writing a file in that folder (with no
+# name on a Linux file system, so found through the save's descriptors), one
+# that holds bytes: in a folder that takes no file without a name, the save
+# records its file just after making it, before its first byte, and a file
+# killed in between is left and named, as no record proves it the save's.
 # Watched every millisecond or so, without starting a process each time: a
 # file of 12 MiB is written in a few dozen. The save waits for the watcher: it
 # starts once a line comes through GO (a FIFO). Fails when the save ended first.
@@ -112,7 +115,8 @@ def writing(directory, before):
         if len(named) < before:
             return False
         for fd in os.listdir(f"/proc/{pid}/fd"):
-            if os.readlink(f"/proc/{pid}/fd/{fd}").startswith(directory + "/"):
+            path = f"/proc/{pid}/fd/{fd}"
+            if os.readlink(path).startswith(directory + "/") and os.stat(path).st_size > 0:
                 return True
     except OSError:
         pass
