@@ -14,8 +14,11 @@
 
 namespace {
 
+// Up to two minutes: the first window of a test's Wine, beside other tests'
+// starting theirs, has taken forty seconds to show, and a question nobody
+// answers holds the test until its time runs out.
 HWND WaitForOwnDialog(const wchar_t* caption) {
-  for (int attempt = 0; attempt < 200; ++attempt) {
+  for (int attempt = 0; attempt < 2400; ++attempt) {
     HWND window = ::FindWindowW(L"#32770", caption);
     DWORD process = 0;
     if (window != nullptr) ::GetWindowThreadProcessId(window, &process);
