@@ -178,10 +178,10 @@ class CResultListCtrl : public CUiListCtrl {
   // The row the selection rests on: the focused row when selected, else the first
   // selected; -1 when none is.
   int SelectionRow() const;
+  // The preview asked for and not yet made, made now (its timer stopped).
+  void MakePendingPreviewNow();
   // The preview asked for, if its row still holds the file it held (the list may
   // have been filled anew since).
-  // The preview asked for and not yet made, made now.
-  void MakePendingPreviewNow();
   void MakePendingPreview();
   // The preview of the row: by the click's road or by the keys' (`clicked` false).
   void PreviewRow(int row, bool clicked);

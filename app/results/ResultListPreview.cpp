@@ -330,12 +330,10 @@ void CResultListCtrl::OnTimer(UINT_PTR id) {
   // unless hurried.
   const bool hurried = std::exchange(previewHurried_, false);
   if (!hurried && HIWORD(::GetQueueStatus(QS_MOUSEBUTTON | QS_KEY)) != 0) return;
-  KillTimer(kPreviewTimerId);
-  MakePendingPreview();
+  MakePendingPreviewNow();
 }
 
 void CResultListCtrl::MakePendingPreviewNow() {
-  if (!pendingPreview_) return;
   KillTimer(kPreviewTimerId);
   MakePendingPreview();
 }
