@@ -2416,10 +2416,6 @@ class CraftedFilePreview : public HugePagePreview {
   static void EndHeld(const std::vector<std::string>& held) { SignalDecoders(0, L"KILL", held); }
   static std::vector<std::string> SignalDecoders(DWORD programId, const std::wstring& signal,
                                                  const std::vector<std::string>& ids) {
-    const std::string stem = "pelmo-decoders-" + std::to_string(::GetCurrentProcessId());
-    const std::string script = "/tmp/" + stem + ".sh", done = "/tmp/" + stem + ".done";
-    const std::wstring doneWindows = L"Z:\\tmp\\" + std::wstring(stem.begin(), stem.end()) + L".done";
-    ::DeleteFileW(doneWindows.c_str());
     std::string text = "ids=''\n";
     if (ids.empty()) {
       // A decoder's command line: its program, "--serve" and the program's id.
@@ -2431,8 +2427,39 @@ class CraftedFilePreview : public HugePagePreview {
     } else {
       for (const std::string& id : ids) text += "ids=\"$ids " + id + "\"\n";
     }
-    text += "for id in $ids; do kill -" + std::string(signal.begin(), signal.end()) + " $id; done\n"
-            "echo $ids > " + done + ".part && mv " + done + ".part " + done + "\n";
+    text += "for id in $ids; do kill -" + std::string(signal.begin(), signal.end()) + " $id; done\n";
+    return RunDecoderScript(text, 20000);
+  }
+  // Holds every picture decoder of the program as soon as it runs its own code (a
+  // second thread: the one that watches the program), for `milliseconds`, in one
+  // script of the machine's that looks every tenth of a second with one pgrep, so
+  // that the program's starts meet a machine as busy as a user's, not one making a
+  // process for every process it has at each look. One held earlier, in Wine's
+  // making of the process, would hold up the call that made it, which Windows does
+  // not. Their ids on the machine.
+  static std::vector<std::string> HoldDecodersFor(DWORD programId, DWORD milliseconds) {
+    const std::string text =
+        "ids=''\n"
+        "now() { echo $(( $(date +%s%N) / 1000000 )); }\n"
+        "end=$(( $(now) + " + std::to_string(milliseconds) + " ))\n"
+        "while [ $(now) -lt $end ]; do\n"
+        "  for id in $(pgrep -f 'PelmoPictureDecoder[.]exe --serve " + std::to_string(programId) + "( |$)'); do\n"
+        "    case \" $ids \" in *\" $id \"*) continue ;; esac\n"
+        "    [ \"$(ls /proc/$id/task 2>/dev/null | wc -l)\" -ge 2 ] && kill -STOP $id && ids=\"$ids $id\"\n"
+        "  done\n"
+        "  sleep 0.1\n"
+        "done\n";
+    return RunDecoderScript(text, milliseconds + 20000);
+  }
+  // Runs `text`, a script of the machine's shell that leaves the ids it dealt with in
+  // $ids (Wine runs a program of the machine's itself, and hands back no process);
+  // those ids once it has ended, none when it could not be run within `milliseconds`.
+  static std::vector<std::string> RunDecoderScript(std::string text, DWORD milliseconds) {
+    const std::string stem = "pelmo-decoders-" + std::to_string(::GetCurrentProcessId());
+    const std::string script = "/tmp/" + stem + ".sh", done = "/tmp/" + stem + ".done";
+    const std::wstring doneWindows = L"Z:\\tmp\\" + std::wstring(stem.begin(), stem.end()) + L".done";
+    ::DeleteFileW(doneWindows.c_str());
+    text += "echo $ids > " + done + ".part && mv " + done + ".part " + done + "\n";
     {
       std::ofstream out("Z:\\tmp\\" + stem + ".sh", std::ios::binary);
       out << text;
@@ -2440,13 +2467,12 @@ class CraftedFilePreview : public HugePagePreview {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    // Wine runs a program of the machine's itself, and hands back no process.
     std::wstring line = L"/bin/sh " + std::wstring(script.begin(), script.end());
     if (!::CreateProcessW(L"Z:\\bin\\sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
       return {};
     if (info.hProcess != nullptr) ::CloseHandle(info.hProcess);
     if (info.hThread != nullptr) ::CloseHandle(info.hThread);
-    if (!WaitUntil([&] { return ::GetFileAttributesW(doneWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000))
+    if (!WaitUntil([&] { return ::GetFileAttributesW(doneWindows.c_str()) != INVALID_FILE_ATTRIBUTES; }, milliseconds))
       return {};
     std::ifstream in("Z:\\tmp\\" + stem + ".done");
     std::vector<std::string> held;
@@ -3981,3 +4007,5 @@ TEST_F(TextBesideDecodersPreview, AnOrdinaryTextClickedAtOnceShowsItsFirstLinesS
 
 // The tests of recovered pages, which share the fixtures above.
 #include "PagePreviewProgramTest.cpp"
+// Decoders held by a stop signal while an album loads, which share the fixtures above.
+#include "HeldDecodersProgramTest.cpp"
