@@ -12,9 +12,7 @@ class HeldDecodersPreview : public PicturePagePreview {};
 TEST_F(HeldDecodersPreview, DecodersHeldWhileAnAlbumLoadsHoldNeitherTheWindowNorTheNextPhoto) {
   constexpr SIZE_T kMostAboveIdle = SIZE_T{300} << 20;
   HWND list = nullptr, tree = nullptr, pane = nullptr;
-  ASSERT_EQ(ScanToResults(list, tree, pane), "");
-  ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
-  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  ASSERT_EQ(OpenPages(list, tree, pane), "");
   const SIZE_T idle = ProgramAndDecoders();
   BusyLoopBeside busy(program_->Handle());
   ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";

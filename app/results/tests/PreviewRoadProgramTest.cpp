@@ -3050,6 +3050,14 @@ class PicturePagePreview : public CraftedFilePreview {
   }
   void SetUp() override { PreviewRoad::SetUp(); }
 
+  // The results of the scan of P:, the folder "pages" open and the program
+  // answering; empty when so, else what went wrong.
+  static std::string OpenPages(HWND& list, HWND& tree, HWND& pane) {
+    if (std::string failed = ScanToResults(list, tree, pane); !failed.empty()) return failed;
+    if (std::string failed = OpenRootFolder(tree, list, L"pages", L"small.txt"); !failed.empty()) return failed;
+    return WaitForAnswer(frame_) ? "" : "the program does not answer";
+  }
+
   // The colours of photos.html's photos, as write_picture_pages.py gives them.
   static std::vector<COLORREF> PhotoColours() {
     constexpr int kLevels[] = {0x20, 0x60, 0xA0, 0xE0};
@@ -3081,9 +3089,7 @@ class PicturePagePreview : public CraftedFilePreview {
 
 TEST_F(PicturePagePreview, PagesOfManyPicturesNeverHoldTheWindowAndTheNextPreviewComes) {
   HWND list = nullptr, tree = nullptr, pane = nullptr;
-  ASSERT_EQ(ScanToResults(list, tree, pane), "");
-  ASSERT_EQ(OpenRootFolder(tree, list, L"pages", L"small.txt"), "");
-  ASSERT_TRUE(WaitForAnswer(frame_)) << "the program does not answer";
+  ASSERT_EQ(OpenPages(list, tree, pane), "");
   const SIZE_T baseline = WorkingSet();
   BusyLoopBeside busy(program_->Handle());
   ASSERT_TRUE(busy.Sharing()) << "the program and the busy loop could not be held to one processor";
