@@ -145,18 +145,26 @@ EOF
 # IMAGE WHEN [FOLDER TEMPORARY]: a save into a folder of its own (or FOLDER),
 # held once it has reached WHEN, killed and its folder checked (TEMPORARY: the
 # files it may leave under its temporary name, 0 by default). Its process group
-# is its own, so that anything it left running is found.
+# is its own, so that anything it left running is found. A save that passes WHEN
+# while the watcher waits for the processor (a machine busy with other work) is
+# made again into an empty folder, up to five times.
 killed_save() {
-  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid label
+  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid label attempt
   [ -n "$folder" ] || folder="$out/saved-$(basename "$image" .img)-${when//\//-}"
   label="$(basename "$image") killed at $when into $folder"
-  rm -f "$out/go"
-  mkfifo "$out/go"
-  set -m
-  (read -r _ <"$out/go"; exec "$cli" quick "$out/$image" --save "$folder" >/dev/null 2>&1) &
-  pid=$!
-  set +m
-  hold_when_reached "$pid" "$folder" "$when" "$out/go" || fail "$label: the save ended before it"
+  for attempt in 1 2 3 4 5; do
+    rm -f "$out/go"
+    mkfifo "$out/go"
+    set -m
+    (read -r _ <"$out/go"; exec "$cli" quick "$out/$image" --save "$folder" >/dev/null 2>&1) &
+    pid=$!
+    set +m
+    hold_when_reached "$pid" "$folder" "$when" "$out/go" && break
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ "$attempt" -lt 5 ] || fail "$label: the save ended before it, five times"
+    rm -rf "$folder"
+  done
   [ -z "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ] || fail "$label: the save has a process of its own"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
