@@ -102,7 +102,8 @@ EOF
 # killed in between is left and named, as no record proves it the save's.
 # Watched every millisecond or so, without starting a process each time: a
 # file of 12 MiB is written in a few dozen. The save waits for the watcher: it
-# starts once a line comes through GO (a FIFO). Fails when the save ended first.
+# starts once a line comes through GO (a FIFO). Ends with 1 when the save ended
+# first, with 2 when it was still short of WHEN after two minutes.
 hold_when_reached() {
   python3 - "$1" "$2" "$3" "$4" <<'EOF'
 import os, signal, sys, time
@@ -138,7 +139,7 @@ while time.monotonic() < deadline and running():
         os.kill(pid, signal.SIGSTOP)
         sys.exit(0)
     time.sleep(0.0005)
-sys.exit(1)
+sys.exit(2 if running() else 1)
 EOF
 }
 
@@ -146,10 +147,11 @@ EOF
 # held once it has reached WHEN, killed and its folder checked (TEMPORARY: the
 # files it may leave under its temporary name, 0 by default). Its process group
 # is its own, so that anything it left running is found. A save that passes WHEN
-# while the watcher waits for the processor (a machine busy with other work) is
-# made again into an empty folder, up to five times.
+# while the watcher waits for the processor (a machine busy with other work) must
+# have ended with 0 and saved every file whole; it is then made again into an
+# empty folder, up to five times.
 killed_save() {
-  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid label attempt
+  local image=$1 when=$2 folder=${3:-} temporary=${4:-0} pid label attempt watched
   [ -n "$folder" ] || folder="$out/saved-$(basename "$image" .img)-${when//\//-}"
   label="$(basename "$image") killed at $when into $folder"
   for attempt in 1 2 3 4 5; do
@@ -159,10 +161,17 @@ killed_save() {
     (read -r _ <"$out/go"; exec "$cli" quick "$out/$image" --save "$folder" >/dev/null 2>&1) &
     pid=$!
     set +m
-    hold_when_reached "$pid" "$folder" "$when" "$out/go" && break
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    [ "$attempt" -lt 5 ] || fail "$label: the save ended before it, five times"
+    watched=0
+    hold_when_reached "$pid" "$folder" "$when" "$out/go" || watched=$?
+    [ "$watched" -ne 0 ] || break
+    if [ "$watched" -ne 1 ]; then
+      kill -KILL "$pid" 2>/dev/null || true
+      fail "$label: the save had not reached it after two minutes"
+      return
+    fi
+    wait "$pid" || { fail "$label: the save ended before it, not with 0"; return; }
+    check_saved "$folder" "$label, a save that ended before it" 0
+    [ "$attempt" -lt 5 ] || { fail "$label: the save ended before it, five times"; return; }
     rm -rf "$folder"
   done
   [ -z "$(cat /proc/"$pid"/task/*/children 2>/dev/null)" ] || fail "$label: the save has a process of its own"
